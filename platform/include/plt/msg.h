@@ -1,0 +1,23 @@
+/* Message layer: the lookup registry and msgSend, which routes a message by class name and
+ * message name through the schema's parent chain to the first bound implementation. */
+#ifndef PLT_MSG_H
+#define PLT_MSG_H
+#include "plt/types.h"
+PLT_BEGIN_C
+
+/* Sends `msg` to the class `cls` (class message, obj null) or to `obj` (instance message;
+ * `cls` null, or with getParent 1 the class whose parent's implementation is to run).
+ * r1, r2, ctor, fed and sync are accepted and ignored. args[i] is the address of the
+ * sender's i-th argument, types[i] its type code. Returns 0 when the method has run, with
+ * its status in *mstat; 20 when no implementation is bound on the chain. */
+PLTstatus msgSend(PLTconstString msg, PLTconstString cls, void* r1, void* r2, int getParent,
+                  ObjectPtr obj, int ctor, int fed, int sync, void** args, int* types,
+                  int count, PLTstatus* mstat);
+
+/* Adds a library's lookup to those asked at every class of the chain (once per function). */
+PLTstatus msgRegisterGetMethodPtr(getMethodPtr_t fn);
+/* Removes a lookup again (tests and library unloading). */
+PLTstatus msgUnregisterGetMethodPtr(getMethodPtr_t fn);
+
+PLT_END_C
+#endif

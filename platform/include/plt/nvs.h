@@ -1,0 +1,17 @@
+/* Name-value sets: names with a text or a pointer value, in insertion order, hashed on demand. */
+#ifndef PLT_NVS_H
+#define PLT_NVS_H
+#include "plt/types.h"
+PLT_BEGIN_C
+
+PLTstatus dlow_nvs_set(NVSET* nvs, PLTconstString name, PLTconstString value); /* copies; creates the set */
+PLTstatus dlow_nvs_setp(NVSET* nvs, PLTconstString name, void* pointer);       /* creates the set */
+PLTstatus dlow_nvs_get(NVSET nvs, PLTconstString name, string* value);         /* value stays the set's */
+PLTstatus dlow_nvs_getp(NVSET nvs, PLTconstString name, void** pointer);       /* not found: status 30 */
+PLTstatus dlow_nvs_hash(NVSET* nvs, int buckets);
+int dlow_nvs_size(NVSET nvs);
+PLTstatus dlow_nvs_get_byi(NVSET nvs, int i, string* name, string* value);
+PLTstatus dlow_nvs_destroy(NVSET* nvs);
+
+PLT_END_C
+#endif

@@ -1,0 +1,12 @@
+/* The whole platform interface. */
+#ifndef PLT_PLT_H
+#define PLT_PLT_H
+#include "plt/types.h"
+#include "plt/msg.h"
+#include "plt/cfg.h"
+#include "plt/nls.h"
+#include "plt/ui.h"
+#include "plt/sys.h"
+#include "plt/set.h"
+#include "plt/nvs.h"
+#endif

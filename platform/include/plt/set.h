@@ -1,0 +1,22 @@
+/* Low-level sets: ordered sets of pointers (objects) or of strings (the set keeps copies). */
+#ifndef PLT_SET_H
+#define PLT_SET_H
+#include "plt/types.h"
+PLT_BEGIN_C
+
+SetPtr low_set_create(int room);
+SetPtr low_set_create_str(int room);
+int low_set_add(SetPtr set, void* element);           /* position, -1 when it fails */
+int low_set_add_str(SetPtr set, PLTconstString text);  /* adds a copy; null is ignored (-1) */
+void* low_set_get(SetPtr set, int i);                 /* null outside the set */
+string low_set_get_str(SetPtr set, int i);            /* owned by the set */
+int low_set_size(SetPtr set);                         /* 0 for null */
+void* low_set_remove(SetPtr set, int i);              /* later members move up */
+int low_set_find_str(SetPtr set, PLTconstString text); /* position, -1 when absent */
+SetPtr low_set_cpy_str(SetPtr target, SetPtr source); /* copies the strings; new set for null target */
+/* Destroys the set and sets *set to null; the members of an object set are kept, the
+ * copies of a string set are freed. */
+void low_set_destroy(SetPtr* set);
+
+PLT_END_C
+#endif

@@ -1,0 +1,114 @@
+// Name-value sets: entries in insertion order; a later set of a name replaces its value.
+// The hash index is built on demand and kept up to date by later adds.
+#include "plt/nvs.h"
+
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "plt/nls.h"
+
+namespace {
+struct Entry {
+  std::string name;
+  bool isText = false;
+  char* text = nullptr;  // owned copy when isText
+  void* pointer = nullptr;
+};
+}  // namespace
+
+struct pltNvs {
+  std::vector<Entry> entries;
+  bool hashed = false;
+  std::unordered_map<std::string, size_t> index;
+};
+
+static Entry* nvsFind(NVSET nvs, PLTconstString name) {
+  if (!nvs || !name) return nullptr;
+  if (nvs->hashed) {
+    auto it = nvs->index.find(name);
+    return it == nvs->index.end() ? nullptr : &nvs->entries[it->second];
+  }
+  for (auto& e : nvs->entries)
+    if (e.name == name) return &e;
+  return nullptr;
+}
+
+static Entry* nvsPut(NVSET* nvs, PLTconstString name) {
+  if (!*nvs) *nvs = new pltNvs;
+  Entry* e = nvsFind(*nvs, name);
+  if (e) {
+    if (e->isText) nlsStrFree(e->text);
+    e->text = nullptr;
+    e->pointer = nullptr;
+    return e;
+  }
+  (*nvs)->entries.push_back(Entry{name});
+  if ((*nvs)->hashed) (*nvs)->index[name] = (*nvs)->entries.size() - 1;
+  return &(*nvs)->entries.back();
+}
+
+extern "C" {
+
+PLTstatus dlow_nvs_set(NVSET* nvs, PLTconstString name, PLTconstString value) {
+  if (!nvs || !name) return PLT_ERR_ARG;
+  Entry* e = nvsPut(nvs, name);
+  e->isText = true;
+  e->text = nlsStrDup(value);
+  return 0;
+}
+
+PLTstatus dlow_nvs_setp(NVSET* nvs, PLTconstString name, void* pointer) {
+  if (!nvs || !name) return PLT_ERR_ARG;
+  Entry* e = nvsPut(nvs, name);
+  e->isText = false;
+  e->pointer = pointer;
+  return 0;
+}
+
+PLTstatus dlow_nvs_get(NVSET nvs, PLTconstString name, string* value) {
+  if (!value) return PLT_ERR_ARG;
+  Entry* e = nvsFind(nvs, name);
+  if (!e || !e->isText) return PLT_ERR_NOTFOUND;
+  *value = e->text;
+  return 0;
+}
+
+PLTstatus dlow_nvs_getp(NVSET nvs, PLTconstString name, void** pointer) {
+  if (!pointer) return PLT_ERR_ARG;
+  Entry* e = nvsFind(nvs, name);
+  if (!e || e->isText) return PLT_ERR_NOTFOUND;
+  *pointer = e->pointer;
+  return 0;
+}
+
+PLTstatus dlow_nvs_hash(NVSET* nvs, int buckets) {
+  if (!nvs || !*nvs || buckets <= 0) return PLT_ERR_ARG;
+  auto& n = **nvs;
+  n.index.clear();
+  n.index.reserve(static_cast<size_t>(buckets));
+  for (size_t i = 0; i < n.entries.size(); ++i) n.index[n.entries[i].name] = i;
+  n.hashed = true;
+  return 0;
+}
+
+int dlow_nvs_size(NVSET nvs) { return nvs ? static_cast<int>(nvs->entries.size()) : 0; }
+
+PLTstatus dlow_nvs_get_byi(NVSET nvs, int i, string* name, string* value) {
+  if (!nvs || i < 0 || static_cast<size_t>(i) >= nvs->entries.size()) return PLT_ERR_NOTFOUND;
+  Entry& e = nvs->entries[static_cast<size_t>(i)];
+  if (name) *name = const_cast<char*>(e.name.c_str());
+  if (value) *value = e.isText ? e.text : nullptr;
+  return 0;
+}
+
+PLTstatus dlow_nvs_destroy(NVSET* nvs) {
+  if (!nvs || !*nvs) return 0;
+  for (auto& e : (*nvs)->entries)
+    if (e.isText) nlsStrFree(e.text);
+  delete *nvs;
+  *nvs = nullptr;
+  return 0;
+}
+
+}  // extern "C"

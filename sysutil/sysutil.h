@@ -1,0 +1,7 @@
+/* The utility and network library: everything the folder exports. Each unit has its own
+ * header beside its source; this header includes them all. */
+#ifndef SYSUTIL_SYSUTIL_H
+#define SYSUTIL_SYSUTIL_H
+#include "plt/types.h"
+/* unit headers */
+#endif

@@ -1,0 +1,27 @@
+// The product method table: every key of the product (libsvyd) library with its entry function,
+// the builder metaresInit and the exported lookup getMethodPtr. The server program is
+// linked with its own copy of this unit. The rows stand in vyd/svr/vydrows.inc, one
+// METHOD_ROW(class, message) a line; a row is added when its implementation lands.
+#include "fep/svr/methodtable.h"
+
+#define METHOD_ROW(cls, msg) extern "C" PLTstatus _vyd##cls##msg(void** args);
+#include "vyd/svr/vydrows.inc"
+#undef METHOD_ROW
+
+static NVSET Methods = nullptr;
+
+#define METHOD_ROW(cls, msg) {#cls #msg, _vyd##cls##msg},
+static const MethodRow kRows[] = {
+#include "vyd/svr/vydrows.inc"
+    {nullptr, nullptr}};
+#undef METHOD_ROW
+
+static PLTstatus metaresInit() {
+  return methodTableInit(&Methods, kRows, static_cast<int>(sizeof kRows / sizeof kRows[0]) - 1, 4500);
+}
+
+extern "C" PLTstatus getMethodPtr(char* method, methodPtr_t* a_mrp) {
+  return methodTableLookup(metaresInit(), Methods, method, a_mrp);
+}
+
+extern "C" PLTstatus vydhelloWorld() { return 0; }
