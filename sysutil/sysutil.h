@@ -5,6 +5,7 @@
 #include "plt/types.h"
 /* unit headers */
 #include "sysutil/sys_err.h"
+#include "sysutil/sys_file.h"
 #include "sysutil/sys_form.h"
 #include "sysutil/sys_string.h"
 #endif
