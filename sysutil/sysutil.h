@@ -9,4 +9,5 @@
 #include "sysutil/sys_file.h"
 #include "sysutil/sys_form.h"
 #include "sysutil/sys_string.h"
+#include "sysutil/sys_system.h"
 #endif
