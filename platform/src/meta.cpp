@@ -207,14 +207,21 @@ PLTstatus loadSchemaDir(const std::string& dir, MetaPtr* meta, std::string* erro
   auto* m = new pltMeta;
   Loader ld{m, "", ""};
   bool ok = true;
-  for (size_t f = 0; ok && f < files.size(); ++f) {
-    std::ifstream in(files[f]);
-    std::string text;
-    for (int n = 1; ok && std::getline(in, text); ++n) {
-      ld.where = files[f].filename().string() + ":" + std::to_string(n);
-      std::vector<std::string> words;
-      if (!tokenize(text, &words, &ld.error)) { ld.error = ld.where + ": " + ld.error; ok = false; break; }
-      if (!words.empty()) ok = ld.line(words);
+  // Classes first, so that attributes and constants may stand in any file.
+  for (int pass = 0; ok && pass < 2; ++pass) {
+    for (size_t f = 0; ok && f < files.size(); ++f) {
+      std::ifstream in(files[f]);
+      std::string text;
+      for (int n = 1; ok && std::getline(in, text); ++n) {
+        ld.where = files[f].filename().string() + ":" + std::to_string(n);
+        std::vector<std::string> words;
+        if (!tokenize(text, &words, &ld.error)) {
+          ld.error = ld.where + ": " + ld.error;
+          ok = false;
+        } else if (!words.empty() && (words[0] == "class") == (pass == 0)) {
+          ok = ld.line(words);
+        }
+      }
     }
   }
   if (ok) ok = ld.check();
