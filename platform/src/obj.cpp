@@ -161,8 +161,7 @@ PLTstatus objIsAttributeNull(ObjectPtr obj, PLTconstString attr, int* isNull) {
   if (!isNull) return PLT_ERR_ARG;
   *isNull = 1;
   plt::Kind k;
-  PLTstatus st = attrKind(obj, attr, plt::Kind::String, &k);
-  if (st == PLT_ERR_ARG && obj && attr) st = 0;  // any kind may be asked
+  PLTstatus st = attrKind(obj, attr, plt::Kind::String, &k);  // any kind may be asked
   if (st) return st;
   const Value* v = find(obj, attr);
   if (v && (v->text || v->object || v->set || v->nvs)) *isNull = 0;

@@ -219,3 +219,27 @@ TEST_F(RoutingTest, AFrameLeftOpenByTheOutermostMessageIsRolledBack) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(RoutingTest, MethodLibrariesRegisterTheirLookupByName) {
+  getMethodPtr_t fn = loadMethodLibrary("libsvyd.so");
+  ASSERT_NE(fn, nullptr);
+  methodPtr_t entry = nullptr;
+  char key[] = "x0WkBnchNoSuchMessage";
+  EXPECT_EQ(fn(key, &entry), PLT_ERR_NOMETHOD);
+  EXPECT_EQ(entry, nullptr);
+  // Registered after the test's own lookups: their keys still route as before.
+  PLTstatus mstat = -1;
+  ASSERT_EQ(send("x3Probe", "x0CTFile", 0, nullptr, &mstat), 0);
+  EXPECT_STREQ(out_, "g0GenMod");
+  string at = nullptr;
+  ASSERT_EQ(msgResolve("x3Probe", "x0CTMod", 0, nullptr, &entry, &at), 0);
+  EXPECT_EQ(entry, &modProbe);
+  EXPECT_STREQ(at, "g0GenMod");
+  ASSERT_EQ(msgResolve("DoCreatePost", "g0GenBin", 0, nullptr, &entry, &at), 0);
+  EXPECT_EQ(entry, nullptr);  // the platform's own root default
+  EXPECT_STREQ(at, "PltRoot");
+}
+
+}  // namespace

@@ -27,8 +27,9 @@ typedef PLTstatus (*msgTransport_t)(PLTconstString msg, PLTconstString cls, int 
                                     PLTstatus* mstat);
 PLTstatus msgSetTransport(msgTransport_t fn);
 
-/* Routes without running: *entry is the implementation that msgSend would run and
- * *foundAt the class where it was found (the schema's text); 20 when none is bound. */
+/* Routes without running: *entry is the library implementation that msgSend would run
+ * (null when it is one of the platform's own messages) and *foundAt the class where it
+ * was found (the schema's text); 20 when nothing is bound on the chain. */
 PLTstatus msgResolve(PLTconstString msg, PLTconstString cls, int getParent, ObjectPtr obj,
                      methodPtr_t* entry, string* foundAt);
 
