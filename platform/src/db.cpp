@@ -108,7 +108,8 @@ void closeStore(Home& h) {
 
 void rollbackOpenFrames() {
   Home* h = store();
-  if (h && !h->frames.empty()) dbClearFrame(h->frames.front());
+  // Frames opened before the message (by a caller outside any message) are the caller's.
+  if (h && h->frames.size() > h->framesAtEntry) dbClearFrame(h->frames[h->framesAtEntry]);
 }
 
 PLTstatus nextUniqueNumber(long long* n) {

@@ -60,6 +60,7 @@ struct Home {
   std::vector<int> frames;  // open savepoints, outermost first
   int nextFrame = 1;
   int msgDepth = 0;
+  size_t framesAtEntry = 0;  // frames open when the outermost message began
 };
 
 Home* home();  // null when no home is open
@@ -67,7 +68,7 @@ PLTstatus readConfig(Home& h);
 PLTstatus readCatalogue(Home& h);
 PLTstatus openStore(Home& h);
 void closeStore(Home& h);
-void rollbackOpenFrames();  // the outermost message has returned
+void rollbackOpenFrames();  // the outermost message has returned: its frames go
 PLTstatus nextUniqueNumber(long long* n);
 Session* currentSession();  // null without a home
 

@@ -164,7 +164,7 @@ PLTstatus msgSend(PLTconstString msg, PLTconstString cls, void* r1, void* r2, in
   PLTstatus st = route(msg, cls, getParent, obj, &f);
   if (st) return st;
   plt::Home* h = plt::home();
-  if (h) ++h->msgDepth;
+  if (h && h->msgDepth++ == 0) h->framesAtEntry = h->frames.size();
   PLTstatus result = f.library ? f.library(args) : f.platform(args, types, count);
   if (h && --h->msgDepth == 0) plt::rollbackOpenFrames();
   *mstat = result;

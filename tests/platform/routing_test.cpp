@@ -218,6 +218,26 @@ TEST_F(RoutingTest, AFrameLeftOpenByTheOutermostMessageIsRolledBack) {
   }
 }
 
+TEST_F(RoutingTest, AFrameOpenedBeforeTheMessageStaysTheCallers) {
+  registerLookup(framesLookup);
+  int mine = 0;
+  ASSERT_EQ(dbBeginFrame(&mine), 0);
+  ObjectPtr o = nullptr;
+  ASSERT_EQ(objNew("g0GenBin", &o), 0);
+  ASSERT_EQ(objSetAttribute(o, "OBID", "kept"), 0);
+  PLTstatus mstat = -1;
+  void* args[] = {&o};
+  int types[] = {0x10B};
+  ASSERT_EQ(msgSend("x3StoreOpen", nullptr, nullptr, nullptr, 0, o, 0, 0, 0, args, types, 1, &mstat), 0);
+  EXPECT_EQ(dbOpenFrames(), 1);  // the method's own frame is gone, the caller's is open
+  ASSERT_EQ(dbStoreObject(o), 0);
+  ASSERT_EQ(dbEndFrame(mine), 0);
+  ObjectPtr back = nullptr;
+  EXPECT_EQ(dbLoadObject("kept", &back), 0);
+  objDispose(back);
+  objDispose(o);
+}
+
 }  // namespace
 
 namespace {
