@@ -34,7 +34,8 @@ PLTstatus readConfig(Home& h) {
     if (t.empty() || t[0] == '#') continue;
     if (t.front() == '[' && t.back() == ']') {
       std::string inner = trim(t.substr(1, t.size() - 2));
-      if (inner.rfind("host", 0) != 0) return PLT_ERR_ARG;
+      if (inner.rfind("host", 0) != 0 || inner.size() < 5 || (inner[4] != ' ' && inner[4] != '\t'))
+        return PLT_ERR_ARG;
       section = trim(inner.substr(4));
       if (section.empty()) return PLT_ERR_ARG;
       h.cfg[section];

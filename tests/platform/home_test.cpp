@@ -52,9 +52,14 @@ TEST_F(CfgTest, TheNewHomeDeclaresItsLocalHost) {
 }
 
 TEST_F(CfgTest, AMalformedConfigurationKeepsTheHomeClosed) {
-  addConfig("NO EQUALS SIGN\n");
-  EXPECT_NE(pltHomeOpen(dir_.c_str(), schemaDir_.c_str()), 0);
-  EXPECT_EQ(pltHomeDir(), nullptr);
+  for (const char* bad : {"NO EQUALS SIGN", "=value", "[hostws1]", "[host ]", "[section x]"}) {
+    const std::string saved = dir_ + "/plt.cfg.saved";
+    std::filesystem::copy_file(dir_ + "/plt.cfg", saved, std::filesystem::copy_options::overwrite_existing);
+    addConfig(bad);
+    EXPECT_NE(pltHomeOpen(dir_.c_str(), schemaDir_.c_str()), 0) << bad;
+    EXPECT_EQ(pltHomeDir(), nullptr);
+    std::filesystem::rename(saved, dir_ + "/plt.cfg");
+  }
 }
 
 using HomeTest = plttest::PltHomeTest;
