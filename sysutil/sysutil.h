@@ -4,4 +4,9 @@
 #define SYSUTIL_SYSUTIL_H
 #include "plt/types.h"
 /* unit headers */
+#include "sysutil/sys_hash.h"
+#include "sysutil/sys_list.h"
+#include "sysutil/sys_vlist.h"
+#include "sysutil/sys_objset.h"
+#include "sysutil/sys_objset_form.h"
 #endif
