@@ -4,6 +4,9 @@
 #define SYSUTIL_SYSUTIL_H
 #include "plt/types.h"
 /* unit headers */
+#include "sysutil/sys_err.h"
+#include "sysutil/sys_form.h"
+#include "sysutil/sys_string.h"
 #include "sysutil/sys_hash.h"
 #include "sysutil/sys_list.h"
 #include "sysutil/sys_vlist.h"
