@@ -9,6 +9,7 @@
 
 #include "sysutil/sys_hash.h"
 #include "sysutil/sys_string.h"
+#include "fresh_process.h"
 
 namespace {
 
@@ -249,45 +250,35 @@ TEST(SysHash, StatisticsText) {
 }
 
 // The generated keys come from process-wide counters, so these run in a fresh process.
-class SysHashCounters : public testing::Test {
- protected:
-  void SetUp() override { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
-};
-
-void numeric_keys_in_fresh_process() {
-  sysHTabStrPtr* table = table_of({"1", "2"});
-  int value = 0;
-  void* previous = &value;
-  const char* key = sys_htab_str_ptr_entry_insnk(table, &value, &previous);
-  bool ok = key && std::strcmp(key, "3") == 0 && previous == nullptr &&
-            sys_htab_str_ptr_entry_get(table, "3") == &value &&
-            sys_htab_str_ptr_counter_set(2) == 3 && sys_htab_str_ptr_counter_set(10) == 10 &&
-            std::strcmp(sys_htab_str_ptr_entry_insnk(table, &value, nullptr), "11") == 0 &&
-            sys_htab_str_ptr_entry_insnk(nullptr, &value, nullptr) == nullptr &&
-            sys_htab_str_ptr_counter_set(0) == 11;
-  sys_htab_str_ptr_rm(&table);
-  std::exit(ok ? 0 : 1);
+TEST(SysHashCounters, NumericKeysSkipKeysInUse) {
+  EXPECT_IN_FRESH_PROCESS({
+    sysHTabStrPtr* table = table_of({"1", "2"});
+    int value = 0;
+    void* previous = &value;
+    EXPECT_STREQ(sys_htab_str_ptr_entry_insnk(table, &value, &previous), "3");
+    EXPECT_EQ(previous, nullptr);
+    EXPECT_EQ(sys_htab_str_ptr_entry_get(table, "3"), &value);
+    EXPECT_EQ(sys_htab_str_ptr_counter_set(2), 3);
+    EXPECT_EQ(sys_htab_str_ptr_counter_set(10), 10);
+    EXPECT_STREQ(sys_htab_str_ptr_entry_insnk(table, &value, nullptr), "11");
+    EXPECT_EQ(sys_htab_str_ptr_entry_insnk(nullptr, &value, nullptr), nullptr);
+    EXPECT_EQ(sys_htab_str_ptr_counter_set(0), 11);  // a null table leaves the counter
+    sys_htab_str_ptr_rm(&table);
+  });
 }
 
-void slot_names_in_fresh_process() {
-  sysHTabStrStr* first = sys_htab_str_str_create();
-  sysHTabStrStr* second = sys_htab_str_str_create();
-  sys_htab_str_str_entry_ins(second, "S2", "taken", nullptr);
-  bool ok = std::strcmp(sys_htab_str_str_entry_insnk(first, "x", nullptr), "S1") == 0 &&
-            std::strcmp(sys_htab_str_str_entry_insnk(second, nullptr, nullptr), "S3") == 0 &&
-            std::strcmp(sys_htab_str_str_entry_get(second, "S3"), "") == 0 &&
-            std::strcmp(sys_htab_str_str_entry_get(first, "S1"), "x") == 0;
-  sys_htab_str_str_rm(&first);
-  sys_htab_str_str_rm(&second);
-  std::exit(ok ? 0 : 1);
-}
-
-TEST_F(SysHashCounters, NumericKeysSkipKeysInUse) {
-  EXPECT_EXIT(numeric_keys_in_fresh_process(), testing::ExitedWithCode(0), "");
-}
-
-TEST_F(SysHashCounters, SlotNamesCountAcrossTables) {
-  EXPECT_EXIT(slot_names_in_fresh_process(), testing::ExitedWithCode(0), "");
+TEST(SysHashCounters, SlotNamesCountAcrossTables) {
+  EXPECT_IN_FRESH_PROCESS({
+    sysHTabStrStr* first = sys_htab_str_str_create();
+    sysHTabStrStr* second = sys_htab_str_str_create();
+    sys_htab_str_str_entry_ins(second, "S2", "taken", nullptr);
+    EXPECT_STREQ(sys_htab_str_str_entry_insnk(first, "x", nullptr), "S1");
+    EXPECT_STREQ(sys_htab_str_str_entry_insnk(second, nullptr, nullptr), "S3");
+    EXPECT_STREQ(sys_htab_str_str_entry_get(second, "S3"), "");
+    EXPECT_STREQ(sys_htab_str_str_entry_get(first, "S1"), "x");
+    sys_htab_str_str_rm(&first);
+    sys_htab_str_str_rm(&second);
+  });
 }
 
 }  // namespace
