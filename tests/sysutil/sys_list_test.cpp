@@ -199,7 +199,9 @@ TEST(SysList, Search) {
   EXPECT_EQ(sys_strlist_item_search("a {} b", nullptr, 0), 1);
   EXPECT_EQ(sys_strlist_item_search("a {} b", "b", 0), 2);
   EXPECT_EQ(sys_strlist_item_search("a {} b", "z", 0), -1);
+  testing::internal::CaptureStdout();
   EXPECT_EQ(sys_strlist_item_search("{a b", "a", 0), -1);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "unmatched open brace in list\n");
   testing::internal::CaptureStdout();
   EXPECT_EQ(sys_strlist_item_search("a {} b", "b", 1), 2);
   EXPECT_EQ(testing::internal::GetCapturedStdout(),
