@@ -4,6 +4,7 @@
 #define SYSUTIL_SYSUTIL_H
 #include "plt/types.h"
 /* unit headers */
+#include "sysutil/feput_debug.h"
 #include "sysutil/sys_env.h"
 #include "sysutil/sys_err.h"
 #include "sysutil/sys_file.h"
