@@ -17,6 +17,7 @@
 
 #include "sysutil/sys_form.h"
 #include "sysutil/sys_string.h"
+#include "sysutil/sys_vlist.h"
 
 namespace {
 
@@ -296,14 +297,9 @@ char* sys_time_form_create(long time, int kind) {
 }
 
 void sys_time_form_create_f(int* time, int* kind, int* length, char* field) {
-  if (!field || !length || *length <= 0)
+  if (!field || !length)
     return;
-  const char* text = sys_time_form_create(time ? *time : 0, kind ? *kind : 0);
-  // A fixed field: cut to its length or padded with blanks, no terminator.
-  size_t n = static_cast<size_t>(*length), m = strlen(text);
-  memcpy(field, text, std::min(n, m));
-  if (m < n)
-    memset(field + m, ' ', n - m);
+  c2fset(field, sys_time_form_create(time ? *time : 0, kind ? *kind : 0), length);
 }
 
 }  // extern "C"

@@ -18,6 +18,7 @@
 
 #include "sysutil/sys_form.h"
 #include "sysutil/sys_internal.h"
+#include "sysutil/sys_list.h"
 #include "sysutil/sys_string.h"
 
 extern char** environ;
@@ -299,6 +300,47 @@ int sys_conf_line_is_empty(const char* line) {
 
 int sys_conf_line_is_comment_or_empty(const char* line) {
   return sys_conf_line_is_comment(line) || sys_conf_line_is_empty(line);
+}
+
+int sys_conf_line_split_2args(const char* line, char** first, char** rest) {
+  if (first)
+    *first = sys_string_trim(sys_strlist_index(line, 0));
+  if (rest)
+    *rest = sys_string_trim(sys_strlist_range(line, 1, -1));
+  return 1;
+}
+
+int sys_conf_line_split_3args(const char* line, char** first, char** second, char** rest) {
+  if (first)
+    *first = sys_string_trim(sys_strlist_index(line, 0));
+  if (second)
+    *second = sys_string_trim(sys_strlist_index(line, 1));
+  if (rest)
+    *rest = sys_string_trim(sys_strlist_range(line, 2, -1));
+  return 1;
+}
+
+void sys_conf_options_read_from_file(const char* path, int* argc, char*** argv) {
+  if (!argc || !argv)
+    return;
+  *argc = 0;
+  *argv = nullptr;
+  FILE* f = empty(path) ? nullptr : fopen(path, "r");
+  if (!f)
+    return;
+  const char* line = sys_stream_line_read(f);
+  fclose(f);
+  int count = 0;
+  char** elements = nullptr;
+  if (!line || !sys_strlist_split(line, &count, &elements) || count <= 0) {
+    sys_strlist_split_free(count, elements);
+    return;
+  }
+  *argv = static_cast<char**>(sys_malloc(static_cast<size_t>(count) * sizeof(char*)));
+  for (int i = 0; i < count; ++i)
+    (*argv)[i] = sys_string_dup(elements[i]);
+  *argc = count;
+  sys_strlist_split_free(count, elements);
 }
 
 const char* sys_conf_options_write_to_file(const char* path, const char* text) {

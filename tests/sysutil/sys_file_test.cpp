@@ -278,6 +278,58 @@ TEST(SysConf, CommentAndEmptyLines) {
   }
 }
 
+TEST(SysConf, SplitsLinesInListSyntax) {
+  struct {
+    const char *line, *first, *rest;
+  } two[] = {{"{a b} c d", "a b", "c d"}, {"key", "key", ""},      {"", "", ""},
+             {"  k  {v w}  x ", "k", "{v w}  x"}, {"\"q r\" s", "q r", "s"}, {nullptr, "", ""}};
+  for (auto& c : two) {
+    char *first = nullptr, *rest = nullptr;
+    EXPECT_EQ(sys_conf_line_split_2args(c.line, &first, &rest), 1);
+    EXPECT_STREQ(first, c.first) << str(c.line);
+    EXPECT_STREQ(rest, c.rest) << str(c.line);
+  }
+  char *first = nullptr, *second = nullptr, *rest = nullptr;
+  EXPECT_EQ(sys_conf_line_split_3args("a {b c} d {e}", &first, &second, &rest), 1);
+  EXPECT_STREQ(first, "a");
+  EXPECT_STREQ(second, "b c");
+  EXPECT_STREQ(rest, "d {e}");
+  EXPECT_EQ(sys_conf_line_split_3args("only", &first, &second, &rest), 1);
+  EXPECT_STREQ(first, "only");
+  EXPECT_STREQ(second, "");
+  EXPECT_STREQ(rest, "");
+}
+
+TEST_F(SysFile, OptionsReadFromTheFirstLine) {
+  write("opts", "-h {my host} -p 17321\nsecond line\n");
+  int argc = -1;
+  char** argv = reinterpret_cast<char**>(1);
+  sys_conf_options_read_from_file(at("opts").c_str(), &argc, &argv);
+  ASSERT_EQ(argc, 4);
+  EXPECT_STREQ(argv[0], "-h");
+  EXPECT_STREQ(argv[1], "my host");
+  EXPECT_STREQ(argv[3], "17321");
+  EXPECT_STREQ(sys_conf_argument_get_by_option(argc, argv, "-p"), "17321");
+  sys_conf_args_free(argc, &argv);
+  EXPECT_EQ(argv, nullptr);
+
+  struct {
+    const char* text;
+  } empty_cases[] = {{""}, {"\nlater"}, {"   \n"}, {"{unclosed\n"}};
+  for (auto& c : empty_cases) {
+    write("opts", c.text);
+    argc = -1;
+    argv = reinterpret_cast<char**>(1);
+    sys_conf_options_read_from_file(at("opts").c_str(), &argc, &argv);
+    EXPECT_EQ(argc, 0) << c.text;
+    EXPECT_EQ(argv, nullptr) << c.text;
+  }
+  sys_conf_options_read_from_file(at("missing").c_str(), &argc, &argv);
+  EXPECT_EQ(argc, 0);
+  sys_conf_options_read_from_file("", &argc, &argv);
+  EXPECT_EQ(argv, nullptr);
+}
+
 TEST_F(SysFile, OptionsWrittenToAFile) {
   EXPECT_STREQ(sys_conf_options_write_to_file(at("opts").c_str(), "-a b"), at("opts").c_str());
   EXPECT_EQ(read(at("opts")), "-a b");
