@@ -7,6 +7,7 @@
 #include "sysutil/feput_debug.h"
 #include "sysutil/sys_env.h"
 #include "sysutil/sys_err.h"
+#include "sysutil/sys_err_file.h"
 #include "sysutil/sys_file.h"
 #include "sysutil/sys_form.h"
 #include "sysutil/sys_string.h"
