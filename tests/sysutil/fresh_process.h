@@ -6,12 +6,14 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
-#define EXPECT_IN_FRESH_PROCESS(block)                                               \
+// The block may hold commas of its own (declarations, braced lists).
+#define EXPECT_IN_FRESH_PROCESS(...)                                                 \
   do {                                                                               \
     GTEST_FLAG_SET(death_test_style, "threadsafe");                                  \
+    auto fresh_process_body_ = [&]() { __VA_ARGS__; };                               \
     EXPECT_EXIT(                                                                     \
         {                                                                            \
-          block;                                                                     \
+          fresh_process_body_();                                                     \
           fflush(stdout);                                                            \
           exit(::testing::Test::HasFailure() ? 1 : 0);                               \
         },                                                                           \
