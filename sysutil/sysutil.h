@@ -12,4 +12,5 @@
 #include "sysutil/sys_vlist.h"
 #include "sysutil/sys_objset.h"
 #include "sysutil/sys_objset_form.h"
+#include "sysutil/feput_debug.h"
 #endif
