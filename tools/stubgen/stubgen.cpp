@@ -134,9 +134,14 @@ std::string baseName(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+// The include guard of a header: its include name in upper case, other characters as '_'.
 std::string guardOf(const std::string& include) {
   std::string g;
-  for (char c : include) g += (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : ((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) ? c : '_';
+  for (char c : include) {
+    if (c >= 'a' && c <= 'z') g += static_cast<char>(c - 'a' + 'A');
+    else if ((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) g += c;
+    else g += '_';
+  }
   return g;
 }
 
