@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "fresh_process.h"
+#include "support/fresh_process.h"
 #include "support/plthome.h"
 
 namespace {
