@@ -10,7 +10,7 @@
 #include "fep/feputil/g7trafo.h"
 #include "plt/plt.h"
 #include "support/plthome.h"
-#include "sysutil/fresh_process.h"
+#include "support/fresh_process.h"
 
 namespace {
 
