@@ -4,4 +4,5 @@
 #define SYSUTIL_SYSUTIL_H
 #include "plt/types.h"
 /* unit headers */
+#include "sysutil/sys_net.h"
 #endif
