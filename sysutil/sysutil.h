@@ -4,5 +4,8 @@
 #define SYSUTIL_SYSUTIL_H
 #include "plt/types.h"
 /* unit headers */
+#include "sysutil/sys_err.h"
+#include "sysutil/sys_form.h"
+#include "sysutil/sys_string.h"
 #include "sysutil/sys_net.h"
 #endif

@@ -1,0 +1,24 @@
+/* Runs a block in a freshly started copy of the test program, so that the library's
+ * process-wide state (rings, message store, switches) is as at process start. The
+ * block's own expectations decide the outcome. */
+#ifndef TESTS_SYSUTIL_FRESH_PROCESS_H
+#define TESTS_SYSUTIL_FRESH_PROCESS_H
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#define EXPECT_IN_FRESH_PROCESS(block)                                               \
+  do {                                                                               \
+    GTEST_FLAG_SET(death_test_style, "threadsafe");                                  \
+    EXPECT_EXIT(                                                                     \
+        {                                                                            \
+          block;                                                                     \
+          fflush(stdout);                                                            \
+          exit(::testing::Test::HasFailure() ? 1 : 0);                               \
+        },                                                                           \
+        ::testing::ExitedWithCode(0), "");                                           \
+  } while (0)
+
+// The exit status of a process that the library ended with exit(-1).
+inline ::testing::ExitedWithCode ExitedByLibrary() { return ::testing::ExitedWithCode(255); }
+
+#endif
