@@ -7,5 +7,10 @@
 #include "sysutil/sys_err.h"
 #include "sysutil/sys_form.h"
 #include "sysutil/sys_string.h"
+#include "sysutil/sys_hash.h"
+#include "sysutil/sys_list.h"
+#include "sysutil/sys_vlist.h"
+#include "sysutil/sys_objset.h"
+#include "sysutil/sys_objset_form.h"
 #include "sysutil/sys_net.h"
 #endif
