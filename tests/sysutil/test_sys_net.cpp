@@ -567,6 +567,57 @@ TEST(LineProtocol, FtpCheckWithoutHostOrUserIsRefused) {
   EXPECT_EQ(clnt_ftplogin_check("127.0.0.1", nullptr, "p", 1), -100);
 }
 
+/* A scripted FTP server on port 21 of the loopback: greets, asks for the password, and
+ * takes only the password "secret". */
+void fake_ftp(int listener, std::string* seen) {
+  int c = accept(listener, nullptr, nullptr);
+  auto say = [&](const char* line) { send(c, line, strlen(line), MSG_NOSIGNAL); };
+  auto hear = [&] {
+    char buf[512];
+    ssize_t n = recv(c, buf, sizeof buf - 1, 0);
+    std::string got = n > 0 ? std::string(buf, size_t(n)) : "";
+    *seen += got;
+    return got;
+  };
+  say("220 welcome\r\n");
+  if (hear().rfind("USER ", 0) == 0) {
+    say("331 password please\r\n");
+    say(hear() == "PASS secret\n" ? "230 logged in\r\n" : "530 refused\r\n");
+    if (hear() == "QUIT\n") say("221 bye\r\n");
+  }
+  close(c);
+}
+
+TEST(LineProtocol, FtpLoginCheckAgainstAScriptedServer) {
+  int l = socket(AF_INET, SOCK_STREAM, 0);
+  int one = 1;
+  setsockopt(l, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+  sockaddr_in sa{};
+  sa.sin_family = AF_INET;
+  sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  sa.sin_port = htons(21);
+  if (bind(l, reinterpret_cast<sockaddr*>(&sa), sizeof sa) != 0) {
+    close(l);
+    GTEST_SKIP() << "port 21 of the loopback is not free";
+  }
+  listen(l, 2);
+  struct Case {
+    const char* password;
+    int result;
+    const char* dialogue;
+  } cases[] = {{"secret", 1, "USER anna\nPASS secret\nQUIT\n"},
+               {"wrong", -100, "USER anna\nPASS wrong\nQUIT\n"},
+               {nullptr, -100, "USER anna\nQUIT\n"}};
+  for (const Case& c : cases) {
+    std::string seen;
+    std::thread server(fake_ftp, l, &seen);
+    EXPECT_EQ(clnt_ftplogin_check("127.0.0.1", "anna", c.password, 2), c.result);
+    server.join();
+    EXPECT_EQ(seen, c.dialogue);
+  }
+  close(l);
+}
+
 /* ---- connecting, listening, lookups ---- */
 
 TEST(Connect, EmptyHostLeavesTheSocketAloneAndDisconnectOfNothingIsMinusOne) {
