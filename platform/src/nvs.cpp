@@ -68,9 +68,9 @@ PLTstatus dlow_nvs_setp(NVSET* nvs, PLTconstString name, void* pointer) {
 
 PLTstatus dlow_nvs_get(NVSET nvs, PLTconstString name, string* value) {
   if (!value) return PLT_ERR_ARG;
+  // A missing set or entry answers no value with success; callers test the value.
   Entry* e = nvsFind(nvs, name);
-  if (!e || !e->isText) return PLT_ERR_NOTFOUND;
-  *value = e->text;
+  *value = e && e->isText ? e->text : nullptr;
   return 0;
 }
 

@@ -65,7 +65,8 @@ int low_set_find_str(SetPtr set, PLTconstString text) {
 
 SetPtr low_set_cpy_str(SetPtr target, SetPtr source) {
   if (!target) target = low_set_create_str(low_set_size(source));
-  for (int i = 0; i < low_set_size(source); ++i) low_set_add_str(target, low_set_get_str(source, i));
+  const int n = low_set_size(source);  // a set copied onto itself doubles once
+  for (int i = 0; i < n; ++i) low_set_add_str(target, low_set_get_str(source, i));
   return target;
 }
 

@@ -59,6 +59,8 @@ TEST(SysList, ElementsOfWellFormedLists) {
       {"{a {b c}", {"a {b c"}},           // unmatched inner brace settled by the rescan
       {"{a{b} c}", {"a{b", "c}"}},        // a brace after a letter opens no level
       {"{a}b}", {"a}b"}},
+      {"{a\t{b} c}", {"a\t{b", "c}"}},  // only a blank before a brace opens a level
+      {"{a}\tb}", {"a}\tb"}},           // only a blank after a brace closes one
       {"a\\ b", {"a\\ b"}},               // escaped blank keeps the word, backslash kept
       {"a\\\n   b c", {"a\\\n   b", "c"}},  // backslash-newline continues the word
       {"\"x y\" z", {"x y", "z"}},
@@ -199,7 +201,9 @@ TEST(SysList, Search) {
   EXPECT_EQ(sys_strlist_item_search("a {} b", nullptr, 0), 1);
   EXPECT_EQ(sys_strlist_item_search("a {} b", "b", 0), 2);
   EXPECT_EQ(sys_strlist_item_search("a {} b", "z", 0), -1);
+  testing::internal::CaptureStdout();
   EXPECT_EQ(sys_strlist_item_search("{a b", "a", 0), -1);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "unmatched open brace in list\n");
   testing::internal::CaptureStdout();
   EXPECT_EQ(sys_strlist_item_search("a {} b", "b", 1), 2);
   EXPECT_EQ(testing::internal::GetCapturedStdout(),

@@ -19,5 +19,19 @@ PLTstatus msgRegisterGetMethodPtr(getMethodPtr_t fn);
 /* Removes a lookup again (tests and library unloading). */
 PLTstatus msgUnregisterGetMethodPtr(getMethodPtr_t fn);
 
+/* A transport takes over every msgSend of the process (a client forwards to its server);
+ * it gets the arguments of msgSend and returns what msgSend returns. Null restores
+ * in-process routing. */
+typedef PLTstatus (*msgTransport_t)(PLTconstString msg, PLTconstString cls, int getParent,
+                                    ObjectPtr obj, void** args, int* types, int count,
+                                    PLTstatus* mstat);
+PLTstatus msgSetTransport(msgTransport_t fn);
+
+/* Routes without running: *entry is the library implementation that msgSend would run
+ * (null when it is one of the platform's own messages) and *foundAt the class where it
+ * was found (the schema's text); 20 when nothing is bound on the chain. */
+PLTstatus msgResolve(PLTconstString msg, PLTconstString cls, int getParent, ObjectPtr obj,
+                     methodPtr_t* entry, string* foundAt);
+
 PLT_END_C
 #endif

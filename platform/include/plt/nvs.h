@@ -6,7 +6,7 @@ PLT_BEGIN_C
 
 PLTstatus dlow_nvs_set(NVSET* nvs, PLTconstString name, PLTconstString value); /* copies; creates the set */
 PLTstatus dlow_nvs_setp(NVSET* nvs, PLTconstString name, void* pointer);       /* creates the set */
-PLTstatus dlow_nvs_get(NVSET nvs, PLTconstString name, string* value);         /* value stays the set's */
+PLTstatus dlow_nvs_get(NVSET nvs, PLTconstString name, string* value);         /* stays the set's; null, status 0 when missing */
 PLTstatus dlow_nvs_getp(NVSET nvs, PLTconstString name, void** pointer);       /* not found: status 30 */
 PLTstatus dlow_nvs_hash(NVSET* nvs, int buckets);
 int dlow_nvs_size(NVSET nvs);

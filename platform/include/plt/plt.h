@@ -9,4 +9,9 @@
 #include "plt/sys.h"
 #include "plt/set.h"
 #include "plt/nvs.h"
+#include "plt/meta.h"
+#include "plt/obj.h"
+#include "plt/sm.h"
+#include "plt/db.h"
+#include "plt/home.h"
 #endif

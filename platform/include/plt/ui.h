@@ -19,5 +19,25 @@ PLTstatus uiGetLastText(string* text);
 /* Renders a catalogue text with inserts into a platform string to free. */
 PLTstatus nlsGetText(PLTconstString id, NVSET params, string* text);
 
+/* Text types the recorded texts carry besides the callers' own (0, 1, 2, 6, 8, ...). */
+enum { PLT_UI_FATAL = -1 };
+
+/* One recorded text: the texts are platform strings freed by uiFreeRecord. */
+typedef struct PLTuiRecord {
+  string id;        /* null for a fatal error */
+  string inserts;   /* "name=value" lines joined by newlines, in insert order */
+  int kind;         /* the caller's text type, PLT_UI_FATAL for uiShowFatalError */
+  integer mfail;    /* the status the caller passed */
+  string unit;
+  string function;
+  int line;
+  string text;      /* the rendered text */
+} PLTuiRecord;
+
+/* Number of texts recorded for the current session, and the i-th of them (from 0). */
+int uiRecordCount(void);
+PLTstatus uiGetRecord(int i, PLTuiRecord* rec);
+void uiFreeRecord(PLTuiRecord* rec);
+
 PLT_END_C
 #endif

@@ -1,0 +1,31 @@
+/* The store of the platform home: persistent objects by OBID in SQLite, and frames
+ * (savepoints) around changes. Writes outside any frame commit at once; a frame still open
+ * when the outermost message returns is rolled back. */
+#ifndef PLT_DB_H
+#define PLT_DB_H
+#include "plt/types.h"
+PLT_BEGIN_C
+
+/* Stores the object's string and integer attributes under its OBID, giving it a new OBID
+ * when it has none; its class must be persistent (else 10). An update keeps the object's
+ * place in creation order. */
+PLTstatus dbStoreObject(ObjectPtr obj);
+/* A new object from the store; an unknown OBID gives 30. */
+PLTstatus dbLoadObject(PLTconstString obid, ObjectPtr* obj);
+PLTstatus dbDeleteObject(PLTconstString obid);
+/* Objects of `cls` and its subclasses whose attribute equals `value` exactly (like 0) or
+ * matches it with "*" as wildcard (like 1), in creation order; *result null for no hit.
+ * An attribute the class does not have gives 30; an unset attribute matches nothing. */
+PLTstatus dbQueryAttr(PLTconstString cls, PLTconstString attr, int like, PLTconstString value,
+                      SetOfObjects* result);
+
+/* Frames: *frame is a number above 0. Ending or clearing a frame also ends or undoes the
+ * frames opened inside it; frame 0 does nothing; a frame that is not open gives 10. */
+PLTstatus dbBeginFrame(int* frame);
+PLTstatus dbEndFrame(int frame);
+PLTstatus dbClearFrame(int frame);
+/* Number of frames open. */
+int dbOpenFrames(void);
+
+PLT_END_C
+#endif

@@ -1,0 +1,28 @@
+/* Schema: classes with their parents, flags, attributes and constants, loaded from the
+ * *.schema files of a schema directory. Texts handed out stay the schema's. */
+#ifndef PLT_META_H
+#define PLT_META_H
+#include "plt/types.h"
+PLT_BEGIN_C
+
+/* The schema of the open home; no home open gives 30. */
+PLTstatus oiMetaGetDefaultMeta(MetaPtr* meta);
+/* Loads every *.schema file of `dir` into a new schema (for tools and tests). */
+PLTstatus metaLoad(PLTconstString dir, MetaPtr* meta);
+PLTstatus metaDispose(MetaPtr* meta);
+
+/* The constant `name` of `cls`, declared on the class or inherited from the nearest
+ * ancestor that declares it; an unknown class or constant gives 30 and a null value. */
+PLTstatus metaGetConstant(MetaPtr meta, PLTconstString cls, PLTconstString name, string* value);
+/* The parent class name, null at the top; an unknown class gives 30. */
+PLTstatus metaGetParent(MetaPtr meta, PLTconstString cls, string* parent);
+PLTstatus metaClassIsPersistent(MetaPtr meta, PLTconstString cls, int* flag);
+PLTstatus metaIsClassDynamic(MetaPtr meta, PLTconstString cls, int* flag);
+/* The declared maximum length of an attribute, 0 when none is declared. */
+PLTstatus metaMaxAttributeLength(MetaPtr meta, PLTconstString cls, PLTconstString attr, int* length);
+/* *flag 1 when `cls` is `ancestor` or below it, on the default schema; an unknown `cls`
+ * gives 30. */
+PLTstatus ulyIsSubClass(PLTconstString ancestor, PLTconstString cls, int* flag);
+
+PLT_END_C
+#endif

@@ -1,0 +1,47 @@
+/* Objects: a class and attribute values in memory. Texts, objects and sets handed out
+ * stay the object's; setters copy. Attribute names are checked against the schema. */
+#ifndef PLT_OBJ_H
+#define PLT_OBJ_H
+#include "plt/types.h"
+PLT_BEGIN_C
+
+/* A new object of a schema class with the schema's defaults; an unknown class gives 30. */
+PLTstatus objNew(PLTconstString cls, ObjectPtr* obj);
+/* The class name (the object's text). */
+PLTstatus objGetClass(ObjectPtr obj, string* cls);
+
+/* Text of a string or integer attribute, null when unset; an attribute that the class
+ * does not have gives 30, one of another kind 10. */
+PLTstatus objGetAttribute(ObjectPtr obj, PLTconstString attr, string* value);
+/* Copies `value` into the object in memory; null makes the attribute unset. */
+PLTstatus objSetAttribute(ObjectPtr obj, PLTconstString attr, PLTconstString value);
+/* *isNull 1 when the attribute holds no value (of any kind). */
+PLTstatus objIsAttributeNull(ObjectPtr obj, PLTconstString attr, int* isNull);
+
+/* The object's own object or set, changed in place by the caller; null when unset. */
+PLTstatus objGetObject(ObjectPtr obj, PLTconstString attr, ObjectPtr* value);
+PLTstatus objGetSetOfObjects(ObjectPtr obj, PLTconstString attr, SetOfObjects* value);
+/* Store deep copies; the caller keeps its own. Passing the object's own set is a no-op. */
+PLTstatus objSetObject(ObjectPtr obj, PLTconstString attr, ObjectPtr value);
+PLTstatus objSetSetOfObjects(ObjectPtr obj, PLTconstString attr, SetOfObjects value);
+
+/* Name-value attributes: entries in insertion order; a missing entry reads as null. */
+PLTstatus objNameValueGet(ObjectPtr obj, PLTconstString attr, PLTconstString name, string* value);
+PLTstatus objNameValueSet(ObjectPtr obj, PLTconstString attr, PLTconstString name, PLTconstString value);
+PLTstatus objNameValueSize(ObjectPtr obj, PLTconstString attr, int* count);
+PLTstatus objNameValueGet_byi(ObjectPtr obj, PLTconstString attr, int i, string* name, string* value);
+
+/* A deep copy owned by the caller. */
+PLTstatus objCopy(ObjectPtr obj, ObjectPtr* copy);
+/* Frees the object with everything it holds; null does nothing. */
+PLTstatus objDispose(ObjectPtr obj);
+/* Frees every member and the set itself. */
+PLTstatus objDisposeAll(SetOfObjects set);
+/* The same, and sets *set to null. */
+PLTstatus ulyObjDisposeAll(SetOfObjects* set);
+/* Appends the object itself (ulyAdd...) or a deep copy (ulyCopy...), creating the set. */
+PLTstatus ulyAddObjectToSet(SetOfObjects* set, ObjectPtr obj);
+PLTstatus ulyCopyObjectToSet(SetOfObjects* set, ObjectPtr obj);
+
+PLT_END_C
+#endif

@@ -1,0 +1,294 @@
+// The home store: "home.db" holds persistent objects and their attributes, and changes to
+// it follow frames (savepoints); "journal.db" holds what must survive a rolled-back frame
+// (the unique-name counter, the recorded texts). Both use WAL and a busy time-out so that
+// several processes of one home can share them.
+#include "plt/db.h"
+
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "internal.h"
+#include "plt/meta.h"
+#include "plt/nls.h"
+#include "plt/obj.h"
+#include "plt/set.h"
+#include "plt/sys.h"
+
+namespace {
+
+const char* kStoreSchema =
+    "CREATE TABLE IF NOT EXISTS objects(seq INTEGER PRIMARY KEY AUTOINCREMENT,"
+    " obid TEXT NOT NULL UNIQUE, class TEXT NOT NULL);"
+    "CREATE TABLE IF NOT EXISTS attrs(obid TEXT NOT NULL, name TEXT NOT NULL, value TEXT NOT NULL,"
+    " PRIMARY KEY(obid, name)) WITHOUT ROWID;"
+    "CREATE INDEX IF NOT EXISTS attrs_by_value ON attrs(name, value);";
+
+const char* kJournalSchema =
+    "CREATE TABLE IF NOT EXISTS counter(id INTEGER PRIMARY KEY CHECK(id = 1), next INTEGER NOT NULL);"
+    "INSERT OR IGNORE INTO counter VALUES(1, 1);"
+    "CREATE TABLE IF NOT EXISTS ui_texts(seq INTEGER PRIMARY KEY AUTOINCREMENT, session TEXT,"
+    " id TEXT, inserts TEXT, kind INTEGER, mfail INTEGER, unit TEXT, function TEXT, line INTEGER,"
+    " text TEXT);";
+
+struct StmtDeleter {
+  void operator()(sqlite3_stmt* s) const { sqlite3_finalize(s); }
+};
+using Stmt = std::unique_ptr<sqlite3_stmt, StmtDeleter>;
+
+Stmt prepare(sqlite3* db, const char* sql) {
+  sqlite3_stmt* s = nullptr;
+  if (sqlite3_prepare_v2(db, sql, -1, &s, nullptr) != SQLITE_OK) return Stmt();
+  return Stmt(s);
+}
+
+void bind(sqlite3_stmt* s, int i, const std::string& v) {
+  sqlite3_bind_text(s, i, v.c_str(), static_cast<int>(v.size()), SQLITE_TRANSIENT);
+}
+
+PLTstatus exec(sqlite3* db, const std::string& sql) {
+  return sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK ? 0 : PLT_ERR_DB;
+}
+
+PLTstatus openOne(const std::string& path, const char* schema, sqlite3** db) {
+  if (sqlite3_open_v2(path.c_str(), db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK)
+    return PLT_ERR_DB;
+  sqlite3_busy_timeout(*db, 10000);
+  PLTstatus st = exec(*db, "PRAGMA journal_mode=WAL; PRAGMA case_sensitive_like=ON;");
+  if (st == 0) st = exec(*db, schema);
+  return st;
+}
+
+plt::Home* store() {
+  plt::Home* h = plt::home();
+  return h && h->db ? h : nullptr;
+}
+
+// The platform's LIKE: "*" is the wildcard; SQL's own wildcards are taken literally.
+std::string likePattern(const char* v) {
+  std::string p;
+  for (; *v; ++v) {
+    if (*v == '*') p += '%';
+    else if (*v == '%' || *v == '_' || *v == '\\') { p += '\\'; p += *v; }
+    else p += *v;
+  }
+  return p;
+}
+
+// Runs fn inside a savepoint of its own so that a multi-statement write is all or nothing,
+// inside or outside the caller's frames.
+template <class Fn>
+PLTstatus atomically(sqlite3* db, Fn fn) {
+  PLTstatus st = exec(db, "SAVEPOINT pltwrite");
+  if (st) return st;
+  st = fn();
+  if (st) exec(db, "ROLLBACK TO pltwrite");
+  exec(db, "RELEASE pltwrite");
+  return st;
+}
+
+}  // namespace
+
+namespace plt {
+
+PLTstatus openStore(Home& h) {
+  PLTstatus st = openOne(h.dir + "/home.db", kStoreSchema, &h.db);
+  if (st == 0) st = openOne(h.dir + "/journal.db", kJournalSchema, &h.journal);
+  if (st) closeStore(h);
+  return st;
+}
+
+void closeStore(Home& h) {
+  if (h.db && !h.frames.empty()) exec(h.db, "ROLLBACK");
+  h.frames.clear();
+  sqlite3_close(h.db);
+  sqlite3_close(h.journal);
+  h.db = h.journal = nullptr;
+}
+
+void rollbackOpenFrames() {
+  Home* h = store();
+  // Frames opened before the message (by a caller outside any message) are the caller's.
+  if (h && h->frames.size() > h->framesAtEntry) dbClearFrame(h->frames[h->framesAtEntry]);
+}
+
+PLTstatus nextUniqueNumber(long long* n) {
+  Home* h = home();
+  if (!h || !h->journal) return PLT_ERR_NOTFOUND;
+  Stmt s = prepare(h->journal, "UPDATE counter SET next = next + 1 WHERE id = 1 RETURNING next - 1");
+  if (!s || sqlite3_step(s.get()) != SQLITE_ROW) return PLT_ERR_DB;
+  *n = sqlite3_column_int64(s.get(), 0);
+  return 0;
+}
+
+}  // namespace plt
+
+extern "C" {
+
+PLTstatus dbStoreObject(ObjectPtr obj) {
+  plt::Home* h = store();
+  if (!h) return PLT_ERR_NOTFOUND;
+  if (!obj) return PLT_ERR_ARG;
+  string cls = nullptr;
+  int persistent = 0;
+  PLTstatus st = objGetClass(obj, &cls);
+  if (st == 0) st = metaClassIsPersistent(h->meta, cls, &persistent);
+  if (st) return st;
+  if (!persistent) return PLT_ERR_ARG;
+  string obid = nullptr;
+  objGetAttribute(obj, "OBID", &obid);
+  if (!obid) {
+    string fresh = nullptr;
+    if ((st = sysGetTempName("", &fresh))) return st;
+    st = objSetAttribute(obj, "OBID", fresh);
+    nlsStrFree(fresh);
+    if (st) return st;
+    objGetAttribute(obj, "OBID", &obid);
+  }
+  const std::string id = obid;
+  const std::string className = cls;
+  return atomically(h->db, [&]() -> PLTstatus {
+    Stmt up = prepare(h->db, "INSERT INTO objects(obid, class) VALUES(?1, ?2)"
+                             " ON CONFLICT(obid) DO UPDATE SET class = excluded.class");
+    Stmt del = prepare(h->db, "DELETE FROM attrs WHERE obid = ?1");
+    Stmt ins = prepare(h->db, "INSERT INTO attrs(obid, name, value) VALUES(?1, ?2, ?3)");
+    if (!up || !del || !ins) return PLT_ERR_DB;
+    bind(up.get(), 1, id);
+    bind(up.get(), 2, className);
+    bind(del.get(), 1, id);
+    if (sqlite3_step(up.get()) != SQLITE_DONE || sqlite3_step(del.get()) != SQLITE_DONE) return PLT_ERR_DB;
+    for (const plt::AttrDef* a : plt::allAttrs(h->meta, className)) {
+      if (a->kind != plt::Kind::String && a->kind != plt::Kind::Integer) continue;
+      string v = nullptr;
+      if (objGetAttribute(obj, a->name.c_str(), &v) || !v) continue;
+      sqlite3_reset(ins.get());
+      bind(ins.get(), 1, id);
+      bind(ins.get(), 2, a->name);
+      bind(ins.get(), 3, v);
+      if (sqlite3_step(ins.get()) != SQLITE_DONE) return PLT_ERR_DB;
+    }
+    return 0;
+  });
+}
+
+PLTstatus dbLoadObject(PLTconstString obid, ObjectPtr* obj) {
+  plt::Home* h = store();
+  if (!h) return PLT_ERR_NOTFOUND;
+  if (!obid || !obj) return PLT_ERR_ARG;
+  *obj = nullptr;
+  Stmt c = prepare(h->db, "SELECT class FROM objects WHERE obid = ?1");
+  Stmt a = prepare(h->db, "SELECT name, value FROM attrs WHERE obid = ?1");
+  if (!c || !a) return PLT_ERR_DB;
+  bind(c.get(), 1, obid);
+  int rc = sqlite3_step(c.get());
+  if (rc == SQLITE_DONE) return PLT_ERR_NOTFOUND;
+  if (rc != SQLITE_ROW) return PLT_ERR_DB;
+  ObjectPtr o = nullptr;
+  PLTstatus st = objNew(reinterpret_cast<const char*>(sqlite3_column_text(c.get(), 0)), &o);
+  if (st == 0) st = objSetAttribute(o, "OBID", obid);
+  bind(a.get(), 1, obid);
+  while (st == 0 && (rc = sqlite3_step(a.get())) == SQLITE_ROW) {
+    // An attribute dropped from the schema since it was stored is left out.
+    objSetAttribute(o, reinterpret_cast<const char*>(sqlite3_column_text(a.get(), 0)),
+                    reinterpret_cast<const char*>(sqlite3_column_text(a.get(), 1)));
+  }
+  if (st == 0 && rc != SQLITE_DONE) st = PLT_ERR_DB;
+  if (st) {
+    objDispose(o);
+    return st;
+  }
+  *obj = o;
+  return 0;
+}
+
+PLTstatus dbDeleteObject(PLTconstString obid) {
+  plt::Home* h = store();
+  if (!h) return PLT_ERR_NOTFOUND;
+  if (!obid) return PLT_ERR_ARG;
+  return atomically(h->db, [&]() -> PLTstatus {
+    Stmt d1 = prepare(h->db, "DELETE FROM attrs WHERE obid = ?1");
+    Stmt d2 = prepare(h->db, "DELETE FROM objects WHERE obid = ?1");
+    if (!d1 || !d2) return PLT_ERR_DB;
+    bind(d1.get(), 1, obid);
+    bind(d2.get(), 1, obid);
+    if (sqlite3_step(d1.get()) != SQLITE_DONE || sqlite3_step(d2.get()) != SQLITE_DONE) return PLT_ERR_DB;
+    return sqlite3_changes(h->db) ? 0 : PLT_ERR_NOTFOUND;
+  });
+}
+
+PLTstatus dbQueryAttr(PLTconstString cls, PLTconstString attr, int like, PLTconstString value,
+                      SetOfObjects* result) {
+  plt::Home* h = store();
+  if (!h) return PLT_ERR_NOTFOUND;
+  if (!cls || !attr || !value || !result) return PLT_ERR_ARG;
+  *result = nullptr;
+  if (!plt::findClass(h->meta, cls)) return PLT_ERR_NOTFOUND;
+  const bool builtIn = std::strcmp(attr, "OBID") == 0 || std::strcmp(attr, "Class") == 0;
+  if (!builtIn && !plt::findAttr(h->meta, cls, attr)) return PLT_ERR_NOTFOUND;
+  std::string sql = "SELECT o.obid FROM objects o";
+  if (std::strcmp(attr, "OBID") == 0) sql += " WHERE o.obid";
+  else if (std::strcmp(attr, "Class") == 0) sql += " WHERE o.class";
+  else sql += " JOIN attrs a ON a.obid = o.obid AND a.name = ?2 WHERE a.value";
+  sql += like ? " LIKE ?1 ESCAPE '\\'" : " = ?1";
+  const auto classes = plt::classAndSubclasses(h->meta, cls);
+  sql += " AND o.class IN (";
+  for (size_t i = 0; i < classes.size(); ++i) sql += i ? ",?" + std::to_string(i + 3) : "?" + std::to_string(i + 3);
+  sql += ") ORDER BY o.seq";
+  Stmt q = prepare(h->db, sql.c_str());
+  if (!q) return PLT_ERR_DB;
+  bind(q.get(), 1, like ? likePattern(value) : std::string(value));
+  if (!builtIn) bind(q.get(), 2, attr);
+  for (size_t i = 0; i < classes.size(); ++i) bind(q.get(), static_cast<int>(i) + 3, classes[i]);
+  PLTstatus st = 0;
+  SetOfObjects found = nullptr;
+  int rc;
+  while (st == 0 && (rc = sqlite3_step(q.get())) == SQLITE_ROW) {
+    ObjectPtr o = nullptr;
+    st = dbLoadObject(reinterpret_cast<const char*>(sqlite3_column_text(q.get(), 0)), &o);
+    if (st == 0) st = ulyAddObjectToSet(&found, o);
+  }
+  if (st == 0 && rc != SQLITE_DONE) st = PLT_ERR_DB;
+  if (st) {
+    ulyObjDisposeAll(&found);
+    return st;
+  }
+  *result = found;
+  return 0;
+}
+
+PLTstatus dbBeginFrame(int* frame) {
+  plt::Home* h = store();
+  if (!h) return PLT_ERR_NOTFOUND;
+  if (!frame) return PLT_ERR_ARG;
+  int n = h->nextFrame++;
+  PLTstatus st = exec(h->db, "SAVEPOINT f" + std::to_string(n));
+  if (st) return st;
+  h->frames.push_back(n);
+  *frame = n;
+  return 0;
+}
+
+// Ends (rollback false) or undoes (true) the frame and the frames opened inside it.
+static PLTstatus closeFrame(int frame, bool rollback) {
+  plt::Home* h = store();
+  if (!h) return PLT_ERR_NOTFOUND;
+  if (frame == 0) return 0;
+  size_t pos = 0;
+  while (pos < h->frames.size() && h->frames[pos] != frame) ++pos;
+  if (pos == h->frames.size()) return PLT_ERR_ARG;
+  const std::string name = "f" + std::to_string(frame);
+  PLTstatus st = rollback ? exec(h->db, "ROLLBACK TO " + name) : 0;
+  if (st == 0) st = exec(h->db, "RELEASE " + name);
+  if (st == 0) h->frames.resize(pos);
+  return st;
+}
+
+PLTstatus dbEndFrame(int frame) { return closeFrame(frame, false); }
+PLTstatus dbClearFrame(int frame) { return closeFrame(frame, true); }
+
+int dbOpenFrames(void) {
+  plt::Home* h = store();
+  return h ? static_cast<int>(h->frames.size()) : 0;
+}
+
+}  // extern "C"

@@ -1,0 +1,115 @@
+// Home life cycle: creating the directory layout of a new home, and opening and closing
+// the one home a process works on (configuration, store, schema, catalogue, session).
+#include "plt/home.h"
+
+#include <pwd.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+#include "internal.h"
+#include "plt/cfg.h"
+#include "plt/sm.h"
+
+#ifndef PLT_SCHEMA_DIR
+#define PLT_SCHEMA_DIR "schema"
+#endif
+
+namespace {
+
+std::unique_ptr<plt::Home> current;
+
+std::string thisHost() {
+  char name[256] = {};
+  if (gethostname(name, sizeof name - 1) != 0 || !name[0]) return "localhost";
+  return name;
+}
+
+std::string thisUser() {
+  if (const passwd* pw = getpwuid(geteuid())) return pw->pw_name;
+  const char* u = std::getenv("USER");
+  return u ? u : "unknown";
+}
+
+}  // namespace
+
+namespace plt {
+Home* home() { return current.get(); }
+}  // namespace plt
+
+extern "C" {
+
+PLTstatus pltHomeCreate(PLTconstString dir, PLTconstString host) {
+  namespace fs = std::filesystem;
+  if (!dir) return PLT_ERR_ARG;
+  std::error_code ec;
+  fs::path root(dir);
+  if (fs::exists(root / "plt.cfg", ec) || fs::exists(root / "home.db", ec)) return PLT_ERR_ARG;
+  const std::string h = host ? host : thisHost();
+  fs::create_directories(root / "hosts" / h, ec);
+  if (!ec) fs::create_directories(root / "vault", ec);
+  if (ec) return PLT_ERR_IO;
+  std::ofstream cfg(root / "plt.cfg");
+  cfg << "# Platform home configuration: KEY=VALUE, and [host NAME] sections.\n"
+      << "PLT_LOCAL_HOST=" << h << "\n\n"
+      << "[host " << h << "]\n"
+      << "PLT_HOST_ROOT=" << fs::absolute(root / "hosts" / h).string() << "\n"
+      << "PLT_HOST_OSTYPE=UNIX\n";
+  cfg.close();
+  if (!cfg) return PLT_ERR_IO;
+  // The store's tables come into being on the first open.
+  auto probe = std::make_unique<plt::Home>();
+  probe->dir = dir;
+  PLTstatus st = plt::openStore(*probe);
+  plt::closeStore(*probe);
+  return st;
+}
+
+PLTstatus pltHomeOpen(PLTconstString dir, PLTconstString schemaDir) {
+  namespace fs = std::filesystem;
+  if (!dir) return PLT_ERR_ARG;
+  if (current) return PLT_ERR_ARG;
+  std::error_code ec;
+  if (!fs::exists(fs::path(dir) / "home.db", ec)) return PLT_ERR_NOTFOUND;
+  auto h = std::make_unique<plt::Home>();
+  h->dir = dir;
+  if (schemaDir) h->schemaDir = schemaDir;
+  else if (fs::is_directory(fs::path(dir) / "schema", ec)) h->schemaDir = (fs::path(dir) / "schema").string();
+  else h->schemaDir = PLT_SCHEMA_DIR;
+  std::string error;
+  PLTstatus st = plt::readConfig(*h);
+  if (st) std::fprintf(stderr, "plt.cfg of %s is malformed\n", dir);
+  if (st == 0 && (st = plt::loadSchemaDir(h->schemaDir, &h->meta, &error)))
+    std::fprintf(stderr, "schema: %s\n", error.c_str());
+  if (st == 0 && (st = plt::readCatalogue(*h)))
+    std::fprintf(stderr, "catalogue %s/messages.cat is missing or malformed\n", h->schemaDir.c_str());
+  if (st == 0) st = plt::openStore(*h);
+  if (st) {
+    plt::closeStore(*h);
+    plt::disposeSchema(h->meta);
+    return st;
+  }
+  current = std::move(h);
+  cfgSetHostName(nullptr);
+  string local = nullptr;
+  smGetHostName(&local);
+  const std::string localHost = local ? local : thisHost();
+  return smSetSession(thisUser().c_str(), localHost.c_str(), "local");
+}
+
+PLTstatus pltHomeClose(void) {
+  if (!current) return 0;
+  plt::closeStore(*current);
+  plt::disposeSchema(current->meta);
+  current.reset();
+  cfgSetHostName(nullptr);
+  return 0;
+}
+
+PLTconstString pltHomeDir(void) { return current ? current->dir.c_str() : nullptr; }
+
+}  // extern "C"

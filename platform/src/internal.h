@@ -1,0 +1,77 @@
+// Process state shared by the platform's areas: the open home, its store connections, the
+// loaded schema, the configuration and the current session. Never installed or exported.
+#ifndef PLT_SRC_INTERNAL_H
+#define PLT_SRC_INTERNAL_H
+
+#include <sqlite3.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "plt/types.h"
+
+namespace plt {
+
+enum class Kind { String, Integer, Object, Objects, Strings, List, Nvs, Table };
+
+struct AttrDef {
+  std::string name;
+  Kind kind = Kind::String;
+  int maxLength = 0;  // 0: no limit declared
+  bool hasDefault = false;
+  std::string defaultValue;
+  std::vector<std::string> columns;  // table attributes only
+};
+
+struct ClassDef {
+  std::string name;
+  std::string parent;  // empty at the top
+  bool persistent = false, dynamic = false, abstract = false;
+  std::map<std::string, AttrDef> attrs;
+  std::map<std::string, std::string> constants;
+};
+
+// Schema lookups used by objects, the store and routing.
+const ClassDef* findClass(MetaPtr meta, const std::string& cls);
+const AttrDef* findAttr(MetaPtr meta, const std::string& cls, const std::string& attr);
+std::vector<std::string> classAndSubclasses(MetaPtr meta, const std::string& cls);
+std::vector<const AttrDef*> allAttrs(MetaPtr meta, const std::string& cls);  // nearest wins
+PLTstatus loadSchemaDir(const std::string& dir, MetaPtr* meta, std::string* error);
+void disposeSchema(MetaPtr meta);
+
+struct Session {
+  std::string name, user, workHost;
+  std::string lastText;
+  bool hasLastText = false;
+};
+
+struct Home {
+  std::string dir;
+  std::string schemaDir;
+  sqlite3* db = nullptr;       // objects: undone by frames
+  sqlite3* journal = nullptr;  // names and recorded texts: never undone by frames
+  MetaPtr meta = nullptr;
+  std::map<std::string, std::string> catalogue;
+  // configuration: section "" holds the keys before any [host NAME] line
+  std::map<std::string, std::map<std::string, std::string>> cfg;
+  std::map<std::string, Session> sessions;
+  Session* session = nullptr;
+  std::vector<int> frames;  // open savepoints, outermost first
+  int nextFrame = 1;
+  int msgDepth = 0;
+  size_t framesAtEntry = 0;  // frames open when the outermost message began
+};
+
+Home* home();  // null when no home is open
+PLTstatus readConfig(Home& h);
+PLTstatus readCatalogue(Home& h);
+PLTstatus openStore(Home& h);
+void closeStore(Home& h);
+void rollbackOpenFrames();  // the outermost message has returned: its frames go
+PLTstatus nextUniqueNumber(long long* n);
+Session* currentSession();  // null without a home
+
+}  // namespace plt
+
+#endif

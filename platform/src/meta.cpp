@@ -1,0 +1,333 @@
+// Schema loader and lookups: reads schema/*.schema (format in schema/README.md), checks
+// that parents exist and form no cycle, and answers constants, parents and class flags.
+// Files of other kinds in the directory (message declarations, the catalogue) are left alone.
+#include "plt/meta.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include "internal.h"
+
+struct pltMeta {
+  std::map<std::string, plt::ClassDef> classes;
+};
+
+namespace {
+
+using plt::AttrDef;
+using plt::ClassDef;
+using plt::Kind;
+
+// Splits one line into words; "..." is one word with \" and \\ escapes. A # outside
+// quotes starts a comment.
+bool tokenize(const std::string& line, std::vector<std::string>* words, std::string* error) {
+  size_t i = 0;
+  while (i < line.size()) {
+    char c = line[i];
+    if (c == ' ' || c == '\t' || c == '\r') { ++i; continue; }
+    if (c == '#') break;
+    std::string w;
+    if (c == '"') {
+      ++i;
+      bool closed = false;
+      while (i < line.size()) {
+        char d = line[i++];
+        if (d == '\\' && i < line.size()) { w += line[i++]; continue; }
+        if (d == '"') { closed = true; break; }
+        w += d;
+      }
+      if (!closed) { *error = "unterminated quoted text"; return false; }
+    } else {
+      while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\r') w += line[i++];
+    }
+    words->push_back(w);
+  }
+  return true;
+}
+
+bool parseKind(const std::string& w, AttrDef* a) {
+  static const std::map<std::string, Kind> kinds = {
+      {"string", Kind::String}, {"integer", Kind::Integer}, {"object", Kind::Object},
+      {"objects", Kind::Objects}, {"strings", Kind::Strings}, {"list", Kind::List},
+      {"nvs", Kind::Nvs}};
+  auto it = kinds.find(w);
+  if (it != kinds.end()) { a->kind = it->second; return true; }
+  if (w.rfind("table(", 0) == 0 && w.back() == ')') {
+    a->kind = Kind::Table;
+    std::stringstream cols(w.substr(6, w.size() - 7));
+    std::string col;
+    while (std::getline(cols, col, ',')) if (!col.empty()) a->columns.push_back(col);
+    return !a->columns.empty();
+  }
+  return false;
+}
+
+struct Loader {
+  pltMeta* meta;
+  std::string where;  // file:line of the current line
+  std::string error;
+
+  bool fail(const std::string& what) { error = where + ": " + what; return false; }
+
+  ClassDef* cls(const std::string& name) {
+    auto it = meta->classes.find(name);
+    return it == meta->classes.end() ? nullptr : &it->second;
+  }
+
+  bool line(const std::vector<std::string>& w) {
+    const std::string& d = w[0];
+    if (d == "class") {
+      if (w.size() < 3) return fail("class NAME PARENT|- [flags]");
+      if (cls(w[1])) return fail("class " + w[1] + " declared twice");
+      ClassDef c;
+      c.name = w[1];
+      if (w[2] != "-") c.parent = w[2];
+      for (size_t i = 3; i < w.size(); ++i) {
+        if (w[i] == "persistent") c.persistent = true;
+        else if (w[i] == "dynamic") c.dynamic = true;
+        else if (w[i] == "abstract") c.abstract = true;
+        else return fail("unknown class flag " + w[i]);
+      }
+      if (c.persistent && c.dynamic) return fail("class " + c.name + " both persistent and dynamic");
+      meta->classes.emplace(c.name, std::move(c));
+      return true;
+    }
+    if (d == "attr") {
+      if (w.size() < 4) return fail("attr CLASS NAME KIND [max N] [default TEXT]");
+      ClassDef* c = cls(w[1]);
+      if (!c) return fail("attr on undeclared class " + w[1]);
+      AttrDef a;
+      a.name = w[2];
+      if (!parseKind(w[3], &a)) return fail("unknown attribute kind " + w[3]);
+      for (size_t i = 4; i < w.size(); i += 2) {
+        if (i + 1 >= w.size()) return fail("missing value after " + w[i]);
+        if (w[i] == "max") {
+          char* end = nullptr;
+          long n = std::strtol(w[i + 1].c_str(), &end, 10);
+          if (*end || n <= 0) return fail("bad maximum length " + w[i + 1]);
+          a.maxLength = static_cast<int>(n);
+        } else if (w[i] == "default") {
+          a.hasDefault = true;
+          a.defaultValue = w[i + 1];
+        } else {
+          return fail("unknown attribute option " + w[i]);
+        }
+      }
+      if (c->attrs.count(a.name)) return fail("attribute " + a.name + " declared twice on " + c->name);
+      c->attrs.emplace(a.name, std::move(a));
+      return true;
+    }
+    if (d == "const") {
+      if (w.size() != 4) return fail("const CLASS NAME VALUE");
+      ClassDef* c = cls(w[1]);
+      if (!c) return fail("const on undeclared class " + w[1]);
+      if (c->constants.count(w[2])) return fail("constant " + w[2] + " declared twice on " + c->name);
+      c->constants[w[2]] = w[3];
+      return true;
+    }
+    // Declarations that later areas read; accepted now so that schema files may carry them.
+    static const std::set<std::string> reserved = {"prompt", "valueset", "drop", "relation"};
+    if (reserved.count(d)) return true;
+    return fail("unknown declaration " + d);
+  }
+
+  bool check() {
+    for (auto& [name, c] : meta->classes) {
+      if (!c.parent.empty() && !cls(c.parent)) {
+        error = "class " + name + ": undeclared parent " + c.parent;
+        return false;
+      }
+      std::set<std::string> seen{name};
+      for (const ClassDef* p = cls(c.parent); p; p = p->parent.empty() ? nullptr : cls(p->parent)) {
+        if (!seen.insert(p->name).second) {
+          error = "class " + name + ": parent chain loops";
+          return false;
+        }
+      }
+    }
+    return true;
+  }
+};
+
+const ClassDef* parentOf(MetaPtr meta, const ClassDef* c) {
+  if (c->parent.empty()) return nullptr;
+  auto it = meta->classes.find(c->parent);
+  return it == meta->classes.end() ? nullptr : &it->second;
+}
+
+}  // namespace
+
+namespace plt {
+
+const ClassDef* findClass(MetaPtr meta, const std::string& cls) {
+  if (!meta) return nullptr;
+  auto it = meta->classes.find(cls);
+  return it == meta->classes.end() ? nullptr : &it->second;
+}
+
+const AttrDef* findAttr(MetaPtr meta, const std::string& cls, const std::string& attr) {
+  for (const ClassDef* c = findClass(meta, cls); c; c = parentOf(meta, c)) {
+    auto it = c->attrs.find(attr);
+    if (it != c->attrs.end()) return &it->second;
+  }
+  return nullptr;
+}
+
+std::vector<const AttrDef*> allAttrs(MetaPtr meta, const std::string& cls) {
+  std::vector<const AttrDef*> out;
+  std::set<std::string> seen;
+  for (const ClassDef* c = findClass(meta, cls); c; c = parentOf(meta, c))
+    for (auto& [n, a] : c->attrs)
+      if (seen.insert(n).second) out.push_back(&a);
+  return out;
+}
+
+std::vector<std::string> classAndSubclasses(MetaPtr meta, const std::string& cls) {
+  std::vector<std::string> out;
+  if (!meta) return out;
+  for (auto& [name, c] : meta->classes) {
+    for (const ClassDef* p = &c; p; p = parentOf(meta, p))
+      if (p->name == cls) { out.push_back(name); break; }
+  }
+  return out;
+}
+
+PLTstatus loadSchemaDir(const std::string& dir, MetaPtr* meta, std::string* error) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  std::vector<fs::path> files;
+  for (auto& e : fs::directory_iterator(dir, ec))
+    if (e.is_regular_file() && e.path().extension() == ".schema") files.push_back(e.path());
+  if (ec) { *error = dir + ": " + ec.message(); return PLT_ERR_IO; }
+  std::sort(files.begin(), files.end());
+  auto* m = new pltMeta;
+  Loader ld{m, "", ""};
+  bool ok = true;
+  // Classes first, so that attributes and constants may stand in any file.
+  for (int pass = 0; ok && pass < 2; ++pass) {
+    for (size_t f = 0; ok && f < files.size(); ++f) {
+      std::ifstream in(files[f]);
+      std::string text;
+      for (int n = 1; ok && std::getline(in, text); ++n) {
+        ld.where = files[f].filename().string() + ":" + std::to_string(n);
+        std::vector<std::string> words;
+        if (!tokenize(text, &words, &ld.error)) {
+          ld.error = ld.where + ": " + ld.error;
+          ok = false;
+        } else if (!words.empty() && (words[0] == "class") == (pass == 0)) {
+          ok = ld.line(words);
+        }
+      }
+    }
+  }
+  if (ok) ok = ld.check();
+  if (!ok) {
+    *error = ld.error;
+    delete m;
+    return PLT_ERR_ARG;
+  }
+  *meta = m;
+  return 0;
+}
+
+void disposeSchema(MetaPtr meta) { delete meta; }
+
+}  // namespace plt
+
+extern "C" {
+
+PLTstatus oiMetaGetDefaultMeta(MetaPtr* meta) {
+  if (!meta) return PLT_ERR_ARG;
+  plt::Home* h = plt::home();
+  *meta = h ? h->meta : nullptr;
+  return *meta ? 0 : PLT_ERR_NOTFOUND;
+}
+
+PLTstatus metaLoad(PLTconstString dir, MetaPtr* meta) {
+  if (!dir || !meta) return PLT_ERR_ARG;
+  std::string error;
+  PLTstatus st = plt::loadSchemaDir(dir, meta, &error);
+  if (st) std::fprintf(stderr, "schema: %s\n", error.c_str());
+  return st;
+}
+
+PLTstatus metaDispose(MetaPtr* meta) {
+  if (meta && *meta) {
+    plt::Home* h = plt::home();
+    if (!h || h->meta != *meta) delete *meta;  // the default schema belongs to the home
+    *meta = nullptr;
+  }
+  return 0;
+}
+
+PLTstatus metaGetConstant(MetaPtr meta, PLTconstString cls, PLTconstString name, string* value) {
+  if (!meta || !cls || !name || !value) return PLT_ERR_ARG;
+  *value = nullptr;
+  for (const ClassDef* c = plt::findClass(meta, cls); c; c = parentOf(meta, c)) {
+    auto it = c->constants.find(name);
+    if (it != c->constants.end()) {
+      *value = const_cast<char*>(it->second.c_str());
+      return 0;
+    }
+  }
+  return PLT_ERR_NOTFOUND;
+}
+
+PLTstatus metaGetParent(MetaPtr meta, PLTconstString cls, string* parent) {
+  if (!meta || !cls || !parent) return PLT_ERR_ARG;
+  *parent = nullptr;
+  const ClassDef* c = plt::findClass(meta, cls);
+  if (!c) return PLT_ERR_NOTFOUND;
+  if (!c->parent.empty()) *parent = const_cast<char*>(c->parent.c_str());
+  return 0;
+}
+
+PLTstatus metaClassIsPersistent(MetaPtr meta, PLTconstString cls, int* flag) {
+  if (!meta || !cls || !flag) return PLT_ERR_ARG;
+  *flag = 0;
+  const ClassDef* c = plt::findClass(meta, cls);
+  if (!c) return PLT_ERR_NOTFOUND;
+  // A flag holds for the whole subtree below the class that declares it.
+  for (; c; c = parentOf(meta, c))
+    if (c->persistent) { *flag = 1; break; } else if (c->dynamic) break;
+  return 0;
+}
+
+PLTstatus metaIsClassDynamic(MetaPtr meta, PLTconstString cls, int* flag) {
+  if (!meta || !cls || !flag) return PLT_ERR_ARG;
+  *flag = 0;
+  const ClassDef* c = plt::findClass(meta, cls);
+  if (!c) return PLT_ERR_NOTFOUND;
+  for (; c; c = parentOf(meta, c))
+    if (c->dynamic) { *flag = 1; break; } else if (c->persistent) break;
+  return 0;
+}
+
+PLTstatus metaMaxAttributeLength(MetaPtr meta, PLTconstString cls, PLTconstString attr, int* length) {
+  if (!meta || !cls || !attr || !length) return PLT_ERR_ARG;
+  *length = 0;
+  if (!plt::findClass(meta, cls)) return PLT_ERR_NOTFOUND;
+  const AttrDef* a = plt::findAttr(meta, cls, attr);
+  if (!a) return PLT_ERR_NOTFOUND;
+  *length = a->maxLength;
+  return 0;
+}
+
+PLTstatus ulyIsSubClass(PLTconstString ancestor, PLTconstString cls, int* flag) {
+  if (!ancestor || !cls || !flag) return PLT_ERR_ARG;
+  *flag = 0;
+  MetaPtr meta = nullptr;
+  PLTstatus st = oiMetaGetDefaultMeta(&meta);
+  if (st) return st;
+  const ClassDef* c = plt::findClass(meta, cls);
+  if (!c) return PLT_ERR_NOTFOUND;
+  for (; c; c = parentOf(meta, c))
+    if (c->name == ancestor) { *flag = 1; break; }
+  return 0;
+}
+
+}  // extern "C"

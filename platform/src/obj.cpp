@@ -1,0 +1,325 @@
+// Objects in memory: a class name and attribute values by name. An object owns what its
+// attributes hold (texts, objects, sets with their members, name-value sets), so that
+// objDispose frees it all and objCopy copies it all.
+#include "plt/obj.h"
+
+#include <map>
+#include <string>
+
+#include "internal.h"
+#include "plt/meta.h"
+#include "plt/nls.h"
+#include "plt/nvs.h"
+#include "plt/set.h"
+
+namespace {
+
+struct Value {
+  plt::Kind kind = plt::Kind::String;
+  char* text = nullptr;      // String, Integer
+  ObjectPtr object = nullptr;
+  SetPtr set = nullptr;      // Objects (owned members), Strings, List
+  NVSET nvs = nullptr;
+};
+
+}  // namespace
+
+struct pltObject {
+  std::string cls;
+  std::map<std::string, Value> attrs;
+};
+
+namespace {
+
+// Attributes that every object has whatever the schema says: its identity and class.
+bool builtIn(const std::string& attr) { return attr == "OBID" || attr == "Class"; }
+
+void clear(Value& v) {
+  nlsStrFree(v.text);
+  v.text = nullptr;
+  objDispose(v.object);
+  v.object = nullptr;
+  if (v.kind == plt::Kind::Objects) objDisposeAll(v.set);
+  else low_set_destroy(&v.set);
+  v.set = nullptr;
+  dlow_nvs_destroy(&v.nvs);
+}
+
+PLTstatus copyObjects(SetPtr from, SetPtr* to) {
+  *to = nullptr;
+  if (!from) return 0;
+  *to = low_set_create(low_set_size(from));
+  for (int i = 0; i < low_set_size(from); ++i) {
+    ObjectPtr c = nullptr;
+    PLTstatus st = objCopy(static_cast<ObjectPtr>(low_set_get(from, i)), &c);
+    if (st) return st;
+    low_set_add(*to, c);
+  }
+  return 0;
+}
+
+PLTstatus copyValue(const Value& from, Value* to) {
+  to->kind = from.kind;
+  to->text = nlsStrDup(from.text);
+  PLTstatus st = 0;
+  if (from.object) st = objCopy(from.object, &to->object);
+  if (st == 0 && from.set) {
+    if (from.kind == plt::Kind::Objects) st = copyObjects(from.set, &to->set);
+    else to->set = low_set_cpy_str(nullptr, from.set);
+  }
+  for (int i = 0; st == 0 && i < dlow_nvs_size(from.nvs); ++i) {
+    string n = nullptr, t = nullptr;
+    dlow_nvs_get_byi(from.nvs, i, &n, &t);
+    st = dlow_nvs_set(&to->nvs, n, t);
+  }
+  return st;
+}
+
+// The declared kind of an attribute of the object's class. Without a loaded schema every
+// attribute is taken as the kind the caller uses.
+PLTstatus attrKind(ObjectPtr obj, const char* attr, plt::Kind wanted, plt::Kind* kind) {
+  if (!obj || !attr) return PLT_ERR_ARG;
+  *kind = wanted;
+  if (builtIn(attr)) return wanted == plt::Kind::String ? 0 : PLT_ERR_ARG;
+  plt::Home* h = plt::home();
+  if (!h || !h->meta) return 0;
+  const plt::AttrDef* a = plt::findAttr(h->meta, obj->cls, attr);
+  if (!a) return PLT_ERR_NOTFOUND;
+  *kind = a->kind;
+  return 0;
+}
+
+bool textKind(plt::Kind k) { return k == plt::Kind::String || k == plt::Kind::Integer; }
+
+// The attribute's value slot for writing, created with its kind.
+Value& slot(ObjectPtr obj, const char* attr, plt::Kind kind) {
+  Value& v = obj->attrs[attr];
+  if (v.kind != kind) {
+    clear(v);  // frees by the old kind before the slot changes kind
+    v.kind = kind;
+  }
+  return v;
+}
+
+const Value* find(ObjectPtr obj, const char* attr) {
+  auto it = obj->attrs.find(attr);
+  return it == obj->attrs.end() ? nullptr : &it->second;
+}
+
+}  // namespace
+
+extern "C" {
+
+PLTstatus objNew(PLTconstString cls, ObjectPtr* obj) {
+  if (!cls || !obj) return PLT_ERR_ARG;
+  *obj = nullptr;
+  MetaPtr meta = nullptr;
+  PLTstatus st = oiMetaGetDefaultMeta(&meta);
+  if (st) return st;
+  if (!plt::findClass(meta, cls)) return PLT_ERR_NOTFOUND;
+  auto* o = new pltObject;
+  o->cls = cls;
+  o->attrs["Class"].text = nlsStrDup(cls);
+  for (const plt::AttrDef* a : plt::allAttrs(meta, cls))
+    if (a->hasDefault && textKind(a->kind)) slot(o, a->name.c_str(), a->kind).text = nlsStrDup(a->defaultValue.c_str());
+  *obj = o;
+  return 0;
+}
+
+PLTstatus objGetClass(ObjectPtr obj, string* cls) {
+  if (!obj || !cls) return PLT_ERR_ARG;
+  *cls = obj->cls.data();
+  return 0;
+}
+
+PLTstatus objGetAttribute(ObjectPtr obj, PLTconstString attr, string* value) {
+  if (!value) return PLT_ERR_ARG;
+  *value = nullptr;
+  plt::Kind k;
+  PLTstatus st = attrKind(obj, attr, plt::Kind::String, &k);
+  if (st) return st;
+  if (!textKind(k)) return PLT_ERR_ARG;
+  const Value* v = find(obj, attr);
+  if (v) *value = v->text;
+  return 0;
+}
+
+PLTstatus objSetAttribute(ObjectPtr obj, PLTconstString attr, PLTconstString value) {
+  plt::Kind k;
+  PLTstatus st = attrKind(obj, attr, plt::Kind::String, &k);
+  if (st) return st;
+  if (!textKind(k)) return PLT_ERR_ARG;
+  if (std::string(attr) == "Class") return PLT_ERR_ARG;  // the class is fixed at creation
+  Value& v = slot(obj, attr, k);
+  char* copy = nlsStrDup(value);
+  clear(v);
+  v.text = copy;
+  return 0;
+}
+
+PLTstatus objIsAttributeNull(ObjectPtr obj, PLTconstString attr, int* isNull) {
+  if (!isNull) return PLT_ERR_ARG;
+  *isNull = 1;
+  plt::Kind k;
+  PLTstatus st = attrKind(obj, attr, plt::Kind::String, &k);  // any kind may be asked
+  if (st) return st;
+  const Value* v = find(obj, attr);
+  if (v && (v->text || v->object || v->set || v->nvs)) *isNull = 0;
+  return 0;
+}
+
+PLTstatus objGetObject(ObjectPtr obj, PLTconstString attr, ObjectPtr* value) {
+  if (!value) return PLT_ERR_ARG;
+  *value = nullptr;
+  plt::Kind k;
+  PLTstatus st = attrKind(obj, attr, plt::Kind::Object, &k);
+  if (st) return st;
+  if (k != plt::Kind::Object) return PLT_ERR_ARG;
+  const Value* v = find(obj, attr);
+  if (v) *value = v->object;
+  return 0;
+}
+
+PLTstatus objSetObject(ObjectPtr obj, PLTconstString attr, ObjectPtr value) {
+  plt::Kind k;
+  PLTstatus st = attrKind(obj, attr, plt::Kind::Object, &k);
+  if (st) return st;
+  if (k != plt::Kind::Object) return PLT_ERR_ARG;
+  if (value == obj) return PLT_ERR_ARG;
+  const Value* old = find(obj, attr);
+  if (old && old->object == value) return 0;
+  ObjectPtr copy = nullptr;
+  if (value && (st = objCopy(value, &copy))) return st;
+  Value& v = slot(obj, attr, k);
+  clear(v);
+  v.object = copy;
+  return 0;
+}
+
+PLTstatus objGetSetOfObjects(ObjectPtr obj, PLTconstString attr, SetOfObjects* value) {
+  if (!value) return PLT_ERR_ARG;
+  *value = nullptr;
+  plt::Kind k;
+  PLTstatus st = attrKind(obj, attr, plt::Kind::Objects, &k);
+  if (st) return st;
+  if (k != plt::Kind::Objects) return PLT_ERR_ARG;
+  const Value* v = find(obj, attr);
+  if (v) *value = v->set;
+  return 0;
+}
+
+PLTstatus objSetSetOfObjects(ObjectPtr obj, PLTconstString attr, SetOfObjects value) {
+  plt::Kind k;
+  PLTstatus st = attrKind(obj, attr, plt::Kind::Objects, &k);
+  if (st) return st;
+  if (k != plt::Kind::Objects) return PLT_ERR_ARG;
+  const Value* old = find(obj, attr);
+  if (old && old->set == value) return 0;
+  SetPtr copy = nullptr;
+  if ((st = copyObjects(value, &copy))) {
+    objDisposeAll(copy);
+    return st;
+  }
+  Value& v = slot(obj, attr, k);
+  clear(v);
+  v.set = copy;
+  return 0;
+}
+
+PLTstatus objNameValueGet(ObjectPtr obj, PLTconstString attr, PLTconstString name, string* value) {
+  if (!value || !name) return PLT_ERR_ARG;
+  *value = nullptr;
+  plt::Kind k;
+  PLTstatus st = attrKind(obj, attr, plt::Kind::Nvs, &k);
+  if (st) return st;
+  if (k != plt::Kind::Nvs) return PLT_ERR_ARG;
+  const Value* v = find(obj, attr);
+  if (v) dlow_nvs_get(v->nvs, name, value);
+  return 0;
+}
+
+PLTstatus objNameValueSet(ObjectPtr obj, PLTconstString attr, PLTconstString name, PLTconstString value) {
+  if (!name) return PLT_ERR_ARG;
+  plt::Kind k;
+  PLTstatus st = attrKind(obj, attr, plt::Kind::Nvs, &k);
+  if (st) return st;
+  if (k != plt::Kind::Nvs) return PLT_ERR_ARG;
+  return dlow_nvs_set(&slot(obj, attr, k).nvs, name, value);
+}
+
+PLTstatus objNameValueSize(ObjectPtr obj, PLTconstString attr, int* count) {
+  if (!count) return PLT_ERR_ARG;
+  *count = 0;
+  plt::Kind k;
+  PLTstatus st = attrKind(obj, attr, plt::Kind::Nvs, &k);
+  if (st) return st;
+  if (k != plt::Kind::Nvs) return PLT_ERR_ARG;
+  const Value* v = find(obj, attr);
+  if (v) *count = dlow_nvs_size(v->nvs);
+  return 0;
+}
+
+PLTstatus objNameValueGet_byi(ObjectPtr obj, PLTconstString attr, int i, string* name, string* value) {
+  if (name) *name = nullptr;
+  if (value) *value = nullptr;
+  plt::Kind k;
+  PLTstatus st = attrKind(obj, attr, plt::Kind::Nvs, &k);
+  if (st) return st;
+  if (k != plt::Kind::Nvs) return PLT_ERR_ARG;
+  const Value* v = find(obj, attr);
+  return dlow_nvs_get_byi(v ? v->nvs : nullptr, i, name, value);
+}
+
+PLTstatus objCopy(ObjectPtr obj, ObjectPtr* copy) {
+  if (!obj || !copy) return PLT_ERR_ARG;
+  *copy = nullptr;
+  auto* o = new pltObject;
+  o->cls = obj->cls;
+  PLTstatus st = 0;
+  for (auto it = obj->attrs.begin(); st == 0 && it != obj->attrs.end(); ++it)
+    st = copyValue(it->second, &o->attrs[it->first]);
+  if (st) {
+    objDispose(o);
+    return st;
+  }
+  *copy = o;
+  return 0;
+}
+
+PLTstatus objDispose(ObjectPtr obj) {
+  if (!obj) return 0;
+  for (auto& [n, v] : obj->attrs) clear(v);
+  delete obj;
+  return 0;
+}
+
+PLTstatus objDisposeAll(SetOfObjects set) {
+  if (!set) return 0;
+  for (int i = 0; i < low_set_size(set); ++i) objDispose(static_cast<ObjectPtr>(low_set_get(set, i)));
+  low_set_destroy(&set);
+  return 0;
+}
+
+PLTstatus ulyObjDisposeAll(SetOfObjects* set) {
+  if (!set) return PLT_ERR_ARG;
+  objDisposeAll(*set);
+  *set = nullptr;
+  return 0;
+}
+
+PLTstatus ulyAddObjectToSet(SetOfObjects* set, ObjectPtr obj) {
+  if (!set || !obj) return PLT_ERR_ARG;
+  if (!*set) *set = low_set_create(4);
+  return low_set_add(*set, obj) < 0 ? PLT_ERR_ARG : 0;
+}
+
+PLTstatus ulyCopyObjectToSet(SetOfObjects* set, ObjectPtr obj) {
+  if (!set || !obj) return PLT_ERR_ARG;
+  ObjectPtr copy = nullptr;
+  PLTstatus st = objCopy(obj, &copy);
+  if (st == 0) st = ulyAddObjectToSet(set, copy);
+  if (st) objDispose(copy);
+  return st;
+}
+
+}  // extern "C"

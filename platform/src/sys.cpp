@@ -1,0 +1,49 @@
+// Time, unique names and the return trace. Unique names come from the counter in the
+// home's journal, which frames never roll back, so a name is never handed out twice.
+#include "plt/sys.h"
+
+#include <cstdio>
+#include <ctime>
+#include <string>
+
+#include "internal.h"
+#include "plt/nls.h"
+
+extern "C" {
+
+PLTstatus sysGMTTimeL(integer* hours, integer* minutes, integer* seconds, integer* millis) {
+  if (!hours || !minutes || !seconds || !millis) return PLT_ERR_ARG;
+  timespec ts{};
+  std::tm tm{};
+  if (clock_gettime(CLOCK_REALTIME, &ts) != 0 || !gmtime_r(&ts.tv_sec, &tm)) return PLT_ERR_IO;
+  *hours = tm.tm_hour;
+  *minutes = tm.tm_min;
+  *seconds = tm.tm_sec;
+  *millis = static_cast<integer>(ts.tv_nsec / 1000000);
+  return 0;
+}
+
+PLTstatus sysGetTempName(PLTconstString prefix, string* name) {
+  if (!name) return PLT_ERR_ARG;
+  *name = nullptr;
+  long long n = 0;
+  PLTstatus st = plt::nextUniqueNumber(&n);
+  if (st) return st;
+  char digits[32];
+  std::snprintf(digits, sizeof digits, "%012llX", n);
+  *name = nlsStrDup((std::string(prefix ? prefix : "") + digits).c_str());
+  return 0;
+}
+
+PLTstatus dlow_return_trace(PLTconstString function, PLTstatus status) {
+  plt::Home* h = plt::home();
+  if (h) {
+    if (FILE* f = std::fopen((h->dir + "/plt.log").c_str(), "a")) {
+      std::fprintf(f, "%s returns %d\n", function ? function : "(null)", status);
+      std::fclose(f);
+    }
+  }
+  return status;
+}
+
+}  // extern "C"

@@ -1,0 +1,175 @@
+// Configuration, sessions, recorded texts, unique names and the home's life cycle.
+#include <filesystem>
+#include <fstream>
+#include <set>
+
+#include "support/plthome.h"
+
+namespace {
+
+class CfgTest : public plttest::PltHomeTest {
+ protected:
+  bool openInSetUp() const override { return false; }
+  std::string get(const char* key) {
+    string v = reinterpret_cast<string>(1);
+    EXPECT_EQ(cfgGetValue(key, &v), 0);
+    return v ? "=" + std::string(v) : "unset";
+  }
+};
+
+TEST_F(CfgTest, HostSectionsAnswerWhileTheHostIsBound) {
+  addConfig("SHARED=global\nEMPTY=\n[host ws1]\nSHARED=ws1 value\nONLY_WS1=yes\n[host ws2]\nEMPTY=filled\n");
+  openHome();
+  struct Case {
+    const char* host;  // bound host, null for none
+    const char* key;
+    const char* want;
+  } cases[] = {
+      {nullptr, "SHARED", "=global"}, {nullptr, "EMPTY", "="},        {nullptr, "ONLY_WS1", "unset"},
+      {nullptr, "NEVER", "unset"},    {"ws1", "SHARED", "=ws1 value"}, {"ws1", "ONLY_WS1", "=yes"},
+      {"ws1", "EMPTY", "="},          {"ws2", "EMPTY", "=filled"},     {"ws2", "SHARED", "=global"},
+      {"other", "SHARED", "=global"},
+  };
+  for (const Case& c : cases) {
+    ASSERT_EQ(cfgSetHostName(c.host), 0);
+    EXPECT_EQ(get(c.key), c.want) << (c.host ? c.host : "no host") << " " << c.key;
+  }
+  ASSERT_EQ(cfgSetHostName(nullptr), 0);
+  EXPECT_EQ(get("ONLY_WS1"), "unset");
+}
+
+TEST_F(CfgTest, TheNewHomeDeclaresItsLocalHost) {
+  openHome();
+  EXPECT_EQ(get("PLT_LOCAL_HOST"), "=pltlocal");
+  cfgSetHostName("pltlocal");
+  EXPECT_EQ(get("PLT_HOST_ROOT"), "=" + std::filesystem::absolute(dir_ + "/hosts/pltlocal").string());
+  cfgSetHostName(nullptr);
+  EXPECT_TRUE(std::filesystem::is_directory(dir_ + "/vault"));
+  string host = nullptr;
+  ASSERT_EQ(smGetHostName(&host), 0);
+  EXPECT_STREQ(host, "pltlocal");
+  EXPECT_EQ(pltHomeCreate(dir_.c_str(), nullptr), PLT_ERR_ARG);  // already a home
+}
+
+TEST_F(CfgTest, AMalformedConfigurationKeepsTheHomeClosed) {
+  for (const char* bad : {"NO EQUALS SIGN", "=value", "[hostws1]", "[host ]", "[section x]"}) {
+    const std::string saved = dir_ + "/plt.cfg.saved";
+    std::filesystem::copy_file(dir_ + "/plt.cfg", saved, std::filesystem::copy_options::overwrite_existing);
+    addConfig(bad);
+    EXPECT_NE(pltHomeOpen(dir_.c_str(), schemaDir_.c_str()), 0) << bad;
+    EXPECT_EQ(pltHomeDir(), nullptr);
+    std::filesystem::rename(saved, dir_ + "/plt.cfg");
+  }
+}
+
+using HomeTest = plttest::PltHomeTest;
+
+TEST_F(HomeTest, SessionsKeepTheirOwnUserHostAndLastText) {
+  ASSERT_EQ(smSetSession("anna", "ws1", "s1"), 0);
+  ASSERT_EQ(uiShowText1("23x0WkBnch003", nullptr, nullptr, 0, 0, "unit", "fn", 1), 0);
+  ASSERT_EQ(smSetSession("ben", "ws2", "s2"), 0);
+  string user = nullptr, host = nullptr, text = nullptr;
+  ASSERT_EQ(smGetSessionUsrName(&user), 0);
+  ASSERT_EQ(smGetSessionCurWrkHost(&host), 0);
+  EXPECT_STREQ(user, "ben");
+  EXPECT_STREQ(host, "ws2");
+  ASSERT_EQ(uiGetLastText(&text), 0);
+  EXPECT_EQ(text, nullptr);  // nothing shown in this session
+  EXPECT_TRUE(shownTexts().empty());
+  ASSERT_EQ(smSetSession(nullptr, nullptr, "s1"), 0);
+  ASSERT_EQ(smGetSessionUsrName(&user), 0);
+  EXPECT_STREQ(user, "anna");
+  ASSERT_EQ(uiGetLastText(&text), 0);
+  EXPECT_STREQ(text, "The workbench has no pending request that it can answer.");
+  nlsStrFree(text);
+  EXPECT_EQ(shownTexts().size(), 1u);
+}
+
+class UiTest : public plttest::PltHomeTest {
+ protected:
+  bool openInSetUp() const override { return false; }
+  void SetUp() override {
+    PltHomeTest::SetUp();
+    std::filesystem::copy(VYD_SOURCE_DIR "/schema", dir_ + "/cat", std::filesystem::copy_options::recursive);
+    std::ofstream(dir_ + "/cat/messages.cat", std::ios::app) << "t1 = File {file} on {host} is {file}.\n";
+    schemaDir_ = dir_ + "/cat";
+    openHome();
+  }
+};
+
+TEST_F(UiTest, TextsAreRecordedWithTheirInserts) {
+  NVSET p = nullptr;
+  dlow_nvs_set(&p, "file", "a.model");
+  dlow_nvs_set(&p, "host", "ws1");
+  ASSERT_EQ(uiShowText("t1", p, 1, 1001, "vydmess", "x3Fn", 12), 0);
+  dlow_nvs_destroy(&p);
+  ASSERT_EQ(uiShowText1("t1", "file", "b", 8, 0, "u", "f", 3), 0);
+  auto shown = shownTexts();
+  ASSERT_EQ(shown.size(), 2u);
+  EXPECT_EQ(shown[0].id, "t1");
+  EXPECT_EQ(shown[0].inserts, "file=a.model\nhost=ws1");
+  EXPECT_EQ(shown[0].kind, 1);
+  EXPECT_EQ(shown[0].mfail, 1001);
+  EXPECT_EQ(shown[0].unit, "vydmess");
+  EXPECT_EQ(shown[0].function, "x3Fn");
+  EXPECT_EQ(shown[0].text, "File a.model on ws1 is a.model.");
+  EXPECT_EQ(shown[1].text, "File b on {host} is b.");  // a missing insert stays named
+  string last = nullptr;
+  ASSERT_EQ(uiGetLastText(&last), 0);
+  EXPECT_STREQ(last, "File b on {host} is b.");
+  nlsStrFree(last);
+}
+
+TEST_F(UiTest, UnknownIdentifiersFailAndShowNothing) {
+  EXPECT_EQ(uiShowText("nope", nullptr, 0, 0, "u", "f", 1), PLT_ERR_NOTEXT);
+  EXPECT_EQ(uiShowText1("nope", "a", "b", 0, 0, "u", "f", 1), PLT_ERR_NOTEXT);
+  string t = reinterpret_cast<string>(1);
+  EXPECT_EQ(nlsGetText("nope", nullptr, &t), PLT_ERR_NOTEXT);
+  EXPECT_EQ(t, nullptr);
+  EXPECT_TRUE(shownTexts().empty());
+  ASSERT_EQ(nlsGetText("t1", nullptr, &t), 0);  // rendered, not shown
+  EXPECT_STREQ(t, "File {file} on {host} is {file}.");
+  nlsStrFree(t);
+  EXPECT_TRUE(shownTexts().empty());
+}
+
+TEST_F(UiTest, FatalErrorsAreRecordedAndReturnTheirStatus) {
+  EXPECT_EQ(uiShowFatalError(10, "className", "_x3GetProductInfo", 7), 10);
+  auto shown = shownTexts();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].id, "");
+  EXPECT_EQ(shown[0].kind, PLT_UI_FATAL);
+  EXPECT_EQ(shown[0].mfail, 10);
+  EXPECT_EQ(shown[0].text, "className");
+  EXPECT_EQ(shown[0].function, "_x3GetProductInfo");
+}
+
+TEST_F(HomeTest, TempNamesAreUniqueAcrossFramesAndReopening) {
+  std::set<std::string> names;
+  auto take = [&](const char* prefix) {
+    string n = nullptr;
+    EXPECT_EQ(sysGetTempName(prefix, &n), 0);
+    std::string s = n ? n : "";
+    nlsStrFree(n);
+    EXPECT_EQ(s.rfind(prefix, 0), 0u);
+    EXPECT_TRUE(names.insert(s.substr(std::string(prefix).size())).second) << s;
+  };
+  take("");
+  int frame = 0;
+  ASSERT_EQ(dbBeginFrame(&frame), 0);
+  take("tmp");
+  ASSERT_EQ(dbClearFrame(frame), 0);  // the counter is not rolled back with the frame
+  take("tmp");
+  reopen();
+  take("");
+  EXPECT_EQ(names.size(), 4u);
+}
+
+TEST_F(HomeTest, GmtTimeIsInRange) {
+  integer h = -1, m = -1, s = -1, ms = -1;
+  ASSERT_EQ(sysGMTTimeL(&h, &m, &s, &ms), 0);
+  EXPECT_TRUE(h >= 0 && h < 24 && m >= 0 && m < 60 && s >= 0 && s <= 60 && ms >= 0 && ms < 1000);
+  EXPECT_EQ(dlow_return_trace("fn", 40), 40);
+}
+
+}  // namespace

@@ -1,0 +1,66 @@
+// Sets, name-value sets and platform strings as callers rely on them.
+#include <gtest/gtest.h>
+
+#include "plt/plt.h"
+
+namespace {
+
+TEST(SetTest, StringSetsKeepCopiesAndIgnoreNull) {
+  SetOfStrings s = low_set_create_str(1);
+  char buf[] = "a";
+  EXPECT_EQ(low_set_add_str(s, buf), 0);
+  buf[0] = 'z';
+  EXPECT_EQ(low_set_add_str(s, nullptr), -1);
+  EXPECT_EQ(low_set_add_str(s, "b"), 1);
+  EXPECT_STREQ(low_set_get_str(s, 0), "a");
+  EXPECT_EQ(low_set_find_str(s, "b"), 1);
+  EXPECT_EQ(low_set_find_str(s, "z"), -1);
+  EXPECT_EQ(low_set_get_str(s, 2), nullptr);
+  s = low_set_cpy_str(s, s);  // onto itself: the members once more
+  EXPECT_EQ(low_set_size(s), 4);
+  string removed = static_cast<string>(low_set_remove(s, 0));
+  EXPECT_STREQ(removed, "a");
+  nlsStrFree(removed);
+  EXPECT_STREQ(low_set_get_str(s, 0), "b");
+  low_set_destroy(&s);
+  EXPECT_EQ(s, nullptr);
+  EXPECT_EQ(low_set_size(nullptr), 0);
+}
+
+TEST(NvsTest, MissingEntriesReadAsNullAndLaterSetsReplace) {
+  NVSET n = nullptr;
+  string v = reinterpret_cast<string>(1);
+  EXPECT_EQ(dlow_nvs_get(n, "x", &v), 0);  // no set at all
+  EXPECT_EQ(v, nullptr);
+  ASSERT_EQ(dlow_nvs_set(&n, "x", "1"), 0);
+  ASSERT_NE(n, nullptr);
+  int marker = 0;
+  ASSERT_EQ(dlow_nvs_setp(&n, "p", &marker), 0);
+  ASSERT_EQ(dlow_nvs_hash(&n, 16), 0);
+  ASSERT_EQ(dlow_nvs_set(&n, "y", "2"), 0);  // added after hashing, still found
+  ASSERT_EQ(dlow_nvs_set(&n, "x", "3"), 0);
+  EXPECT_EQ(dlow_nvs_get(n, "y", &v), 0);
+  EXPECT_STREQ(v, "2");
+  EXPECT_EQ(dlow_nvs_get(n, "x", &v), 0);
+  EXPECT_STREQ(v, "3");
+  void* p = nullptr;
+  EXPECT_EQ(dlow_nvs_getp(n, "p", &p), 0);
+  EXPECT_EQ(p, &marker);
+  EXPECT_EQ(dlow_nvs_getp(n, "x", &p), PLT_ERR_NOTFOUND);  // a text is no pointer
+  EXPECT_EQ(dlow_nvs_getp(n, "none", &p), PLT_ERR_NOTFOUND);
+  EXPECT_EQ(dlow_nvs_size(n), 3);
+  dlow_nvs_destroy(&n);
+  EXPECT_EQ(n, nullptr);
+}
+
+TEST(NlsTest, ComparesNullOnlyEqualToNull) {
+  EXPECT_EQ(nlsStrCmp(nullptr, nullptr), 0);
+  EXPECT_NE(nlsStrCmp(nullptr, ""), 0);
+  EXPECT_NE(nlsStrCmp("ON", "on"), 0);
+  string s = nlsStrDup("abcdef");
+  EXPECT_STREQ(nlsStrTruncate(s, 3), "abc");
+  nlsStrFree(s);
+  EXPECT_EQ(nlsStrDup(nullptr), nullptr);
+}
+
+}  // namespace

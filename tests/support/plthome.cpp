@@ -1,0 +1,91 @@
+// The fresh-home fixture: each test gets its own temporary home, removed at teardown
+// together with the lookups and libraries it registered.
+#include "support/plthome.h"
+
+#include <dlfcn.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+namespace plttest {
+
+void PltHomeTest::SetUp() {
+  char tmpl[] = "/tmp/plthome-XXXXXX";
+  ASSERT_NE(mkdtemp(tmpl), nullptr);
+  dir_ = tmpl;
+  ASSERT_EQ(pltHomeCreate(dir_.c_str(), "pltlocal"), 0);
+  if (openInSetUp()) openHome();
+}
+
+void PltHomeTest::TearDown() {
+  for (getMethodPtr_t fn : lookups_) msgUnregisterGetMethodPtr(fn);
+  lookups_.clear();
+  for (void* lib : libraries_) dlclose(lib);
+  libraries_.clear();
+  msgSetTransport(nullptr);
+  closeHome();
+  std::error_code ec;
+  if (!dir_.empty()) std::filesystem::remove_all(dir_, ec);
+}
+
+void PltHomeTest::openHome() { ASSERT_EQ(pltHomeOpen(dir_.c_str(), schemaDir_.c_str()), 0); }
+
+void PltHomeTest::closeHome() { pltHomeClose(); }
+
+void PltHomeTest::addConfig(const std::string& lines) {
+  // The new lines go before the home's first [host NAME] section, so that their keys
+  // before any section of their own stay keys of no host.
+  const std::string path = dir_ + "/plt.cfg";
+  std::ifstream in(path);
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  size_t at = text.find("\n[host ");
+  at = at == std::string::npos ? text.size() : at + 1;
+  text.insert(at, lines + (lines.empty() || lines.back() == '\n' ? "" : "\n"));
+  std::ofstream(path, std::ios::trunc) << text;
+}
+
+void PltHomeTest::reopen() {
+  closeHome();
+  openHome();
+}
+
+void PltHomeTest::addSchema(const std::string& text) {
+  namespace fs = std::filesystem;
+  const fs::path copy = fs::path(dir_) / "testschema";
+  if (!fs::exists(copy)) fs::copy(VYD_SOURCE_DIR "/schema", copy, fs::copy_options::recursive);
+  std::ofstream(copy / "zz_test.schema", std::ios::app) << text << "\n";
+  schemaDir_ = copy.string();
+}
+
+getMethodPtr_t PltHomeTest::loadMethodLibrary(const std::string& name) {
+  std::string path = std::string(VYD_LIB_DIR) + "/" + name;
+  void* lib = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  EXPECT_NE(lib, nullptr) << dlerror();
+  if (!lib) return nullptr;
+  libraries_.push_back(lib);
+  auto fn = reinterpret_cast<getMethodPtr_t>(dlsym(lib, "getMethodPtr"));
+  EXPECT_NE(fn, nullptr) << path << " has no getMethodPtr";
+  if (fn) registerLookup(fn);
+  return fn;
+}
+
+void PltHomeTest::registerLookup(getMethodPtr_t fn) {
+  ASSERT_EQ(msgRegisterGetMethodPtr(fn), 0);
+  lookups_.push_back(fn);
+}
+
+std::vector<ShownText> PltHomeTest::shownTexts() const {
+  std::vector<ShownText> out;
+  auto s = [](const char* p) { return std::string(p ? p : ""); };
+  for (int i = 0, n = uiRecordCount(); i < n; ++i) {
+    PLTuiRecord r;
+    if (uiGetRecord(i, &r) != 0) break;
+    out.push_back({s(r.id), s(r.inserts), r.kind, r.mfail, s(r.unit), s(r.function), s(r.text)});
+    uiFreeRecord(&r);
+  }
+  return out;
+}
+
+}  // namespace plttest
