@@ -13,4 +13,5 @@
 #include "sysutil/sys_objset.h"
 #include "sysutil/sys_objset_form.h"
 #include "sysutil/sys_net.h"
+#include "sysutil/sys_lstnr.h"
 #endif
