@@ -8,19 +8,17 @@
 #include <string>
 
 #include "plt/set.h"
+#include "sysutil/feput_debug.h"
 #include "sysutil/sys_form.h"
 #include "sysutil/sys_list.h"
 #include "sysutil/sys_string.h"
 
-/* The trace switch lives in the trace unit of this library; until a deliverable carries
- * that unit the string-set print stays silent instead of failing to link. */
-extern "C" int feput_check_debug(void) __attribute__((weak));
 
 namespace {
 
 constexpr int kPhysicalLineMax = 65536;
 
-bool trace_on() { return feput_check_debug && feput_check_debug() == 1; }
+bool trace_on() { return feput_check_debug() == 1; }
 
 /* One physical line without its newline; a line longer than the buffer comes in pieces. */
 bool read_physical_line(FILE* in, std::string& line) {

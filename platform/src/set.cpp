@@ -1,4 +1,5 @@
-// Low-level sets: an ordered vector of pointers; a string set owns copies of its texts.
+// Low-level sets: an ordered vector of pointers. A string added with low_set_add_str is a
+// copy that the set owns, whichever way the set was created, so destroying it frees the copy.
 #include "plt/set.h"
 
 #include <cstdlib>
@@ -10,7 +11,14 @@
 struct pltSet {
   bool strings = false;
   std::vector<void*> items;
+  std::vector<bool> owned;  // parallel to items: the set made this copy
 };
+
+static int setPush(SetPtr set, void* element, bool owned) {
+  set->items.push_back(element);
+  set->owned.push_back(owned);
+  return static_cast<int>(set->items.size()) - 1;
+}
 
 extern "C" {
 
@@ -29,14 +37,12 @@ SetPtr low_set_create_str(int room) {
 int low_set_add(SetPtr set, void* element) {
   if (!set) return -1;
   if (set->strings) return low_set_add_str(set, static_cast<const char*>(element));
-  set->items.push_back(element);
-  return static_cast<int>(set->items.size()) - 1;
+  return setPush(set, element, false);
 }
 
 int low_set_add_str(SetPtr set, PLTconstString text) {
   if (!set || !text) return -1;
-  set->items.push_back(nlsStrDup(text));
-  return static_cast<int>(set->items.size()) - 1;
+  return setPush(set, nlsStrDup(text), true);
 }
 
 void* low_set_get(SetPtr set, int i) {
@@ -52,6 +58,7 @@ void* low_set_remove(SetPtr set, int i) {
   if (!set || i < 0 || static_cast<size_t>(i) >= set->items.size()) return nullptr;
   void* e = set->items[static_cast<size_t>(i)];
   set->items.erase(set->items.begin() + i);
+  set->owned.erase(set->owned.begin() + i);  // the caller now owns a removed copy
   return e;
 }
 
@@ -72,8 +79,8 @@ SetPtr low_set_cpy_str(SetPtr target, SetPtr source) {
 
 void low_set_destroy(SetPtr* set) {
   if (!set || !*set) return;
-  if ((*set)->strings)
-    for (void* p : (*set)->items) nlsStrFree(static_cast<char*>(p));
+  for (size_t i = 0; i < (*set)->items.size(); ++i)
+    if ((*set)->owned[i]) nlsStrFree(static_cast<char*>((*set)->items[i]));
   delete *set;
   *set = nullptr;
 }

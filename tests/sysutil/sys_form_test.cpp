@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "fresh_process.h"
+#include "support/fresh_process.h"
 #include "sysutil/sysutil.h"
 
 namespace {

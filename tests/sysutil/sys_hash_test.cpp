@@ -9,7 +9,7 @@
 
 #include "sysutil/sys_hash.h"
 #include "sysutil/sys_string.h"
-#include "fresh_process.h"
+#include "support/fresh_process.h"
 
 namespace {
 

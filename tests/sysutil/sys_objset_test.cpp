@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "fresh_process.h"
+#include "support/fresh_process.h"
 #include "sysutil/sys_objset.h"
 
 namespace {

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "fresh_process.h"
+#include "support/fresh_process.h"
 #include "sysutil/sysutil.h"
 
 namespace {

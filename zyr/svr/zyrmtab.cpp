@@ -21,5 +21,6 @@ static PLTstatus metaresInit() {
 }
 
 extern "C" PLTstatus getMethodPtr(char* method, methodPtr_t* a_mrp) {
-  return methodTableLookup(metaresInit(), Methods, method, a_mrp);
+  PLTstatus dstat = metaresInit();  // before Methods is read: the first call builds it
+  return methodTableLookup(dstat, Methods, method, a_mrp);
 }

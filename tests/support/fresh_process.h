@@ -1,8 +1,8 @@
 /* Runs a block in a freshly started copy of the test program, so that the library's
  * process-wide state (rings, message store, switches) is as at process start. The
  * block's own expectations decide the outcome. */
-#ifndef TESTS_SYSUTIL_FRESH_PROCESS_H
-#define TESTS_SYSUTIL_FRESH_PROCESS_H
+#ifndef TESTS_SUPPORT_FRESH_PROCESS_H
+#define TESTS_SUPPORT_FRESH_PROCESS_H
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
