@@ -9,6 +9,7 @@
 #include "plt/set.h"
 #include "plt/sm.h"
 #include "plt/ui.h"
+#include "sysutil/feput_debug.h"
 #include "sysutil/sys_form.h"
 #include "sysutil/sys_net.h"
 #include "sysutil/sys_string.h"
@@ -33,18 +34,17 @@
  * so they are weak references: a deliverable without them still loads, and a call of one
  * that is absent fails as an unbound message does (status 20). */
 extern "C" {
-PLTstatus _g3GlobVarPut(string className, string objName, string attribute, string value,
+PLTstatus _g3GlobVarPut(PLTconstString _class, int getParent, PLTconstString className,
+                        PLTconstString objName, PLTconstString attribute, PLTconstString value,
                         integer* mfail) __attribute__((weak));
 PLTstatus x7CheckVYDVersion(sysObjSet* vObjMgr, integer* mfail) __attribute__((weak));
 PLTstatus x7ftReadStringSet(const char* host, const char* user, const char* path, SetPtr* a_set,
                             int* a_ftstat, integer* mfail) __attribute__((weak));
 
-/* Not yet in the platform's and the library's headers: the asynchronous program start
- * (argument vector ending in a null entry) and the trace switch. Without them the
- * request script cannot start (message 046) and no trace is written. */
+/* Not yet in the platform's headers: the asynchronous program start (argument vector
+ * ending in a null entry). Without it the request script cannot start (message 046). */
 PLTstatus osExecuteAsync(PLTconstString host, PLTconstString user, PLTconstString program,
                          char** argv) __attribute__((weak));
-int feput_check_debug(void) __attribute__((weak));
 }
 
 namespace {
@@ -82,24 +82,12 @@ const Limit kLimits[] = {
     {"SESSION_MANAGER_KBYTES", "x0CatiaSessionManager", "Couldn't get Catia_Session_Manager_KBYTES Slot"},
 };
 
-void trace(const char* label, const char* format, ...) __attribute__((format(printf, 2, 3)));
-void trace(const char* label, const char* format, ...) {
-  if (!feput_check_debug || !feput_check_debug()) return;
-  char message[4096];
-  va_list args;
-  va_start(args, format);
-  vsnprintf(message, sizeof message, format, args);
-  va_end(args);
-  fputs(sys_form("%s: %s\n", label, message), stdout);
-  fflush(stdout);
-}
-
 /* Shows a catalogue text with at most one insert; the display's status. */
 PLTstatus show(const char* id, const char* name, const char* value, int mfail, int line) {
   NVSET params = nullptr;
   if (name) dlow_nvs_set(&params, name, value);
   PLTstatus st = uiShowText(id, params, 0, mfail, kUnit, kHandshakeLabel, line);
-  if (st != 0) trace(kHandshakeLabel, "%s: uiShowText %s failed\n", kHandshakeLabel, id);
+  if (st != 0) feput_trace_failed(kHandshakeLabel, sys_form("uiShowText %s", id));
   if (params) dlow_nvs_destroy(&params);
   return st;
 }
@@ -147,7 +135,7 @@ int accept_cad_side(int server, int seconds, const std::vector<in_addr_t>& allow
       return 1;
     char text[INET_ADDRSTRLEN] = "?";
     inet_ntop(AF_INET, &peer.sin_addr, text, sizeof text);
-    trace(kHandshakeLabel, "Refused connection from [%s]", text);
+    feput_trace(kHandshakeLabel, "Refused connection from [%s]", text);
     serv_client_close(client);
   }
 }
@@ -223,9 +211,9 @@ bool script_host_port(const char* label, const char* vScript, const char* vComma
                       const char* vRemoteHost, std::string* host, int* port) {
   const char* local = sys_machine_name();
   std::string localHost = local ? local : "";
-  trace(label, "vLocalHost = [%s]\n", localHost.c_str());
-  trace(label, "vRemoteHost= [%s]\n", vRemoteHost ? vRemoteHost : "");
-  trace(label, "vScript    = [%s]\n", vScript ? vScript : "");
+  feput_trace(label, "vLocalHost = [%s]\n", localHost.c_str());
+  feput_trace(label, "vRemoteHost= [%s]\n", vRemoteHost ? vRemoteHost : "");
+  feput_trace(label, "vScript    = [%s]\n", vScript ? vScript : "");
   std::vector<std::string> args;
   if (vRemoteHost && *vRemoteHost && vScript && *vScript && localHost != vRemoteHost)
     args = {"rsh", vRemoteHost, shell_word(vScript) + " " + shell_word(vCommand)};
@@ -234,7 +222,7 @@ bool script_host_port(const char* label, const char* vScript, const char* vComma
   std::vector<std::string> lines;
   bool ran = run_captured(args, &lines);
   if (!ran || lines.size() <= 1) {
-    trace(label, "got only %d line\n", static_cast<int>(lines.size()));
+    feput_trace(label, "got only %d line\n", static_cast<int>(lines.size()));
     return false;
   }
   const size_t keyLen = strlen(kHostPortKey);
@@ -247,8 +235,8 @@ bool script_host_port(const char* label, const char* vScript, const char* vComma
     if (found.size() == 2) break;
   }
   if (found.size() < 2) {
-    trace(label, "host or port not found\n");
-    for (const auto& line : lines) trace(label, "%s", line.c_str());
+    feput_trace(label, "host or port not found\n");
+    for (const auto& line : lines) feput_trace(label, "%s", line.c_str());
     return false;
   }
   *host = found[0];
@@ -291,13 +279,13 @@ PLTstatus read_session(Handshake& h) {
   string host = nullptr;
   PLTstatus st = smGetSessionUsrName(&user);
   if (st != 0) {
-    trace(kHandshakeLabel, "%s: smGetSessionUsrName failed\n", kHandshakeLabel);
+    feput_trace_failed(kHandshakeLabel, "smGetSessionUsrName");
     return st;
   }
   if (user) h.user = user;
   st = smGetHostName(&host);
   if (st != 0) {
-    trace(kHandshakeLabel, "%s: smGetHostName failed\n", kHandshakeLabel);
+    feput_trace_failed(kHandshakeLabel, "smGetHostName");
     return st;
   }
   if (host) h.host = host;
@@ -313,11 +301,11 @@ int first_port() {
 
 /* The remote-desktop branch: reads the listener information file and fails. */
 void remote_desktop(Handshake& h) {
-  trace(kHandshakeLabel, "not yet implemented");
+  feput_trace(kHandshakeLabel, "not yet implemented");
   string value = nullptr;
   std::string path = "V:\\catlis.inf";
   if (cfgGetValue("CATLISINFO", &value) == 0 && value && *value) path = value;
-  trace(kHandshakeLabel, "Using CATLISINFO:%s", path.c_str());
+  feput_trace(kHandshakeLabel, "Using CATLISINFO:%s", path.c_str());
   SetPtr lines = nullptr;
   int ftstat = -1;
   int mf = 0;
@@ -325,25 +313,25 @@ void remote_desktop(Handshake& h) {
                               : PLT_ERR_NOMETHOD;
   if (lines) low_set_destroy(&lines);
   if (h.status != 0) {
-    trace(kHandshakeLabel, "%s: x7ftReadStringSet failed\n", kHandshakeLabel);
+    feput_trace_failed(kHandshakeLabel, "x7ftReadStringSet");
     return;
   }
   if (mf != 0) {
-    trace(kHandshakeLabel, "%s: x7ftReadStringSet mfailed\n", kHandshakeLabel);
+    feput_trace_mfailed(kHandshakeLabel, "x7ftReadStringSet");
     *h.mfail = mf;
     return;
   }
   if (ftstat == 0) serv_close(h.server);
-  else trace(kHandshakeLabel, "Failed to read catlis info file");
+  else feput_trace(kHandshakeLabel, "Failed to read catlis info file");
   *h.mfail = kUserFailure;
 }
 
 PLTstatus read_timeout(Handshake& h) {
-  trace(kHandshakeLabel, "Get <XT0_NET_TIMEOUT> variable from configuration ..");
+  feput_trace(kHandshakeLabel, "Get <XT0_NET_TIMEOUT> variable from configuration ..");
   string value = nullptr;
   PLTstatus st = cfgGetValue("XT0_NET_TIMEOUT", &value);
   if (st != 0) {
-    trace(kHandshakeLabel, "%s: cfgGetValue failed\n", kHandshakeLabel);
+    feput_trace_failed(kHandshakeLabel, "cfgGetValue");
     return st;
   }
   // A value that reads as no positive number would make the accept wait for ever.
@@ -351,8 +339,8 @@ PLTstatus read_timeout(Handshake& h) {
     h.timeText = value;
     h.seconds = sys_atoi(value);
   }
-  trace(kHandshakeLabel, ".. TimeOut character value is [%s]", h.timeText.c_str());
-  trace(kHandshakeLabel, ".. TimeOut integer   value is [%d]", h.seconds);
+  feput_trace(kHandshakeLabel, ".. TimeOut character value is [%s]", h.timeText.c_str());
+  feput_trace(kHandshakeLabel, ".. TimeOut integer   value is [%d]", h.seconds);
   return 0;
 }
 
@@ -362,18 +350,18 @@ void read_root(Handshake& h) {
   if (h.status != 0 || *h.mfail != 0) return;
   sysObj* root = sys_objset_obj_get(h.received, "ROOT");
   if (!root) {
-    trace(kHandshakeLabel, "Could not get Command Obj!");
+    feput_trace(kHandshakeLabel, "Could not get Command Obj!");
     h.status = kStatusMissing;
     return;
   }
   int code = sys_obj_slotvalue_get_int(root, "V_CODE");
   if (code == 0) {
-    trace(kHandshakeLabel, "Couldn't get V_CODE Slot");
+    feput_trace(kHandshakeLabel, "Couldn't get V_CODE Slot");
     h.status = kStatusMissing;
     return;
   }
   if (code != kHandshakeOk) {
-    trace(kHandshakeLabel, "handshake is not CODE_OK, value is [%d]", code);
+    feput_trace(kHandshakeLabel, "handshake is not CODE_OK, value is [%d]", code);
     const char* message = sys_obj_slotvalue_get(root, "MESSAGE");
     if (message && *message) {
       PLTstatus st = show("23x0WkBnch051", "MsgSub", message, *h.mfail, __LINE__);
@@ -387,7 +375,7 @@ void read_root(Handshake& h) {
   }
   const char* exmap = sys_obj_slotvalue_get(root, "EXMAP");
   if (!exmap || !*exmap) {
-    trace(kHandshakeLabel, "Couldn't get EXMAP Slot");
+    feput_trace(kHandshakeLabel, "Couldn't get EXMAP Slot");
     h.status = kStatusMissing;
     return;
   }
@@ -398,28 +386,27 @@ void read_root(Handshake& h) {
   for (const Limit& limit : kLimits) {
     const char* value = sys_obj_slotvalue_get(root, limit.slot);
     if (!value || !*value) {
-      trace(kHandshakeLabel, "%s", limit.missing);
+      feput_trace(kHandshakeLabel, "%s", limit.missing);
       missing = true;
       continue;
     }
     int mf = 0;
     PLTstatus st = !_g3GlobVarPut ? PLT_ERR_NOMETHOD
-                   : _g3GlobVarPut(const_cast<char*>("g0GenWB"), const_cast<char*>("x0CatPrf"),
-                                   const_cast<char*>(limit.variable), const_cast<char*>(value), &mf);
+                   : _g3GlobVarPut("g0GenWB", 0, "g0GenWB", "x0CatPrf", limit.variable, value, &mf);
     if (st != 0) {
-      trace(kHandshakeLabel, "%s: g3GlobVarPut failed\n", kHandshakeLabel);
+      feput_trace_failed(kHandshakeLabel, "g3GlobVarPut");
       h.status = st;
       sys_string_free(&h.exmap);
       return;
     }
     if (mf != 0) {
-      trace(kHandshakeLabel, "%s: g3GlobVarPut mfailed\n", kHandshakeLabel);
+      feput_trace_mfailed(kHandshakeLabel, "g3GlobVarPut");
       *h.mfail = mf;
       return;
     }
   }
   if (missing) h.status = kStatusMissing;
-  trace(kHandshakeLabel, "Exchange map [%s] received", h.exmap);
+  feput_trace(kHandshakeLabel, "Exchange map [%s] received", h.exmap);
 }
 
 void handshake(Handshake& h, const char* vCommand, const char* vCatiaHost) {
@@ -429,13 +416,13 @@ void handshake(Handshake& h, const char* vCommand, const char* vCatiaHost) {
   int serverSocket = 0;
   int r = serv_init_on_free_port_startat(first_port(), &h.port, &serverSocket);
   if (r != 1) {
-    trace(kHandshakeLabel, "Could not setup local server");
+    feput_trace(kHandshakeLabel, "Could not setup local server");
     h.fail_shown("23x0WkBnch045", "ERRCODE", sys_form("%d", r), __LINE__);
     return;
   }
   *h.server = serverSocket;
 
-  trace(kHandshakeLabel, "Before osExecuteAsync (send XT0 request) ..");
+  feput_trace(kHandshakeLabel, "Before osExecuteAsync (send XT0 request) ..");
   cfgSetHostName(vCatiaHost);
   h.hostSelected = true;
   string citrix = nullptr;
@@ -443,16 +430,16 @@ void handshake(Handshake& h, const char* vCommand, const char* vCatiaHost) {
     remote_desktop(h);
     return;
   }
-  trace(kHandshakeLabel, "server host      = [%s]", h.host.c_str());
-  trace(kHandshakeLabel, "server port      = [%d]", h.port);
-  trace(kHandshakeLabel, "catia host       = [%s]", vCatiaHost ? vCatiaHost : "");
-  trace(kHandshakeLabel, "rovuzivod user   = [%s]", h.user.c_str());
+  feput_trace(kHandshakeLabel, "server host      = [%s]", h.host.c_str());
+  feput_trace(kHandshakeLabel, "server port      = [%d]", h.port);
+  feput_trace(kHandshakeLabel, "catia host       = [%s]", vCatiaHost ? vCatiaHost : "");
+  feput_trace(kHandshakeLabel, "rovuzivod user   = [%s]", h.user.c_str());
 
   std::string portText = std::to_string(h.port);
   char* argv[] = {const_cast<char*>("xt0request.sh"), const_cast<char*>(vCommand ? vCommand : ""),
                   const_cast<char*>(h.host.c_str()), const_cast<char*>(portText.c_str()), nullptr};
   if (!osExecuteAsync || osExecuteAsync(vCatiaHost, h.user.c_str(), "xt0request.sh", argv) != 0) {
-    trace(kHandshakeLabel, "Execution on host [%s] for user [%s] failed", vCatiaHost ? vCatiaHost : "",
+    feput_trace(kHandshakeLabel, "Execution on host [%s] for user [%s] failed", vCatiaHost ? vCatiaHost : "",
           h.user.c_str());
     h.fail_shown("23x0WkBnch046", nullptr, nullptr, __LINE__);
     serv_close(h.server);
@@ -464,16 +451,16 @@ void handshake(Handshake& h, const char* vCommand, const char* vCatiaHost) {
   h.status = read_timeout(h);
   if (h.status != 0) return;
 
-  trace(kHandshakeLabel, "Waiting for client connection");
+  feput_trace(kHandshakeLabel, "Waiting for client connection");
   const char* peerHost = vCatiaHost && *vCatiaHost ? vCatiaHost : h.host.c_str();
   if (accept_cad_side(*h.server, h.seconds, allowed_peers(peerHost, h.host.c_str()), h.client) != 1) {
-    trace(kHandshakeLabel, "Accept failed; TimeOut set to [%d]", h.seconds);
+    feput_trace(kHandshakeLabel, "Accept failed; TimeOut set to [%d]", h.seconds);
     h.fail_shown("23x0WkBnch047", "TIME", h.timeText.c_str(), __LINE__);
     return;
   }
-  trace(kHandshakeLabel, "Waiting for exchange map");
+  feput_trace(kHandshakeLabel, "Waiting for exchange map");
   if (net_preceive_objset(*h.client, h.seconds, &h.received) != 1) {
-    trace(kHandshakeLabel, "No ExchangeMap; TimeOut set to [%d]", h.seconds);
+    feput_trace(kHandshakeLabel, "No ExchangeMap; TimeOut set to [%d]", h.seconds);
     h.fail_shown("23x0WkBnch048", "TIME", h.timeText.c_str(), __LINE__);
     return;
   }
@@ -486,33 +473,33 @@ extern "C" {
 
 sysBool vydut_server_send_answer_to_listener(const char* vHost, int vPort, int vCode,
                                              const sysObjSet* vObjMgr) {
-  trace(kAnswerLabel, "vydut_server_send_answer_to_listener\n");
+  feput_trace(kAnswerLabel, "vydut_server_send_answer_to_listener\n");
   const vydMsg* row = g_answers;
   while (row->code != 0 && row->code != vCode) ++row;
   if (row->code == 0) {
-    trace(kAnswerLabel, "ERROR: no such internal VYD message code\n");
+    feput_trace(kAnswerLabel, "ERROR: no such internal VYD message code\n");
     return 0;
   }
-  if (vHost) trace(kAnswerLabel, "before connect with Host %s, Port %d\n", vHost, vPort);
-  else trace(kAnswerLabel, "before connect with Host NULL, Port %d\n", vPort);
+  if (vHost) feput_trace(kAnswerLabel, "before connect with Host %s, Port %d\n", vHost, vPort);
+  else feput_trace(kAnswerLabel, "before connect with Host NULL, Port %d\n", vPort);
   int sock = 0;
   if (clnt_server_connect(vHost, vPort, &sock) != 1) {
-    trace(kAnswerLabel, "error while establishing client/server connect\n");
+    feput_trace(kAnswerLabel, "error while establishing client/server connect\n");
   } else {
-    trace(kAnswerLabel, "vClientSocket %d\n", sock);
+    feput_trace(kAnswerLabel, "vClientSocket %d\n", sock);
     if (net_psend_code_string(sock, row->caxcode, "%s", row->msg) != 1) {
-      trace(kAnswerLabel, "error - send failed\n");
+      feput_trace(kAnswerLabel, "error - send failed\n");
     } else {
-      trace(kAnswerLabel, "before sending objset or codes\n");
+      feput_trace(kAnswerLabel, "before sending objset or codes\n");
       if (row->objset == 1) {
-        trace(kAnswerLabel, "sending objset\n");
-        if (net_psend_objset(sock, vObjMgr) == 1) trace(kAnswerLabel, "sending objset done\n");
-        else trace(kAnswerLabel, "error - objset failed\n");
+        feput_trace(kAnswerLabel, "sending objset\n");
+        if (net_psend_objset(sock, vObjMgr) == 1) feput_trace(kAnswerLabel, "sending objset done\n");
+        else feput_trace(kAnswerLabel, "error - objset failed\n");
       } else if (net_psend_code_string(sock, row->caxcode, "%s", row->msg) == 1) {
-        trace(kAnswerLabel, "sending objset done\n");
+        feput_trace(kAnswerLabel, "sending objset done\n");
       } else {
-        trace(kAnswerLabel, "sending code\n");
-        trace(kAnswerLabel, "error - codesend failed\n");
+        feput_trace(kAnswerLabel, "sending code\n");
+        feput_trace(kAnswerLabel, "error - codesend failed\n");
       }
     }
   }
@@ -525,7 +512,7 @@ int vydut_server_get_exchangemap_from_catia(const char* vCommand, const char* vC
                                             int* vClientSocket, int* mfail) {
   if (!vExMap || !vServerSocket || !vClientSocket || !mfail)
     return uiShowFatalError(10, "argument missing", kHandshakeLabel, __LINE__);
-  trace(kHandshakeLabel, "====== %s: start =====================", kHandshakeLabel);
+  feput_trace_start(kHandshakeLabel);
   *vExMap = nullptr;
   *mfail = 0;
   *vServerSocket = 0;
@@ -537,7 +524,7 @@ int vydut_server_get_exchangemap_from_catia(const char* vCommand, const char* vC
     status = h.status;
     if (h.exmap) *vExMap = sys_tmpstr_create(h.exmap);
   }
-  trace(kHandshakeLabel, "====== %s: end, dstat=%d mfail=%d ====", kHandshakeLabel, status, *mfail);
+  feput_trace_end(kHandshakeLabel, status, *mfail);
   return status;
 }
 
@@ -550,14 +537,14 @@ int vydut_server_send_objset_to_catia(sysObjSet* vObjSet, const char* vScript,
   int sock = 0;
   int r = clnt_server_connect(host.c_str(), port, &sock);
   if (r != 1) {
-    if (r == -10) trace(label, "can't grab socket for port %d\n", port);
-    else if (r == -1) trace(label, "%s: can't find host\n", host.c_str());
-    else if (r == -12) trace(label, "can't connect to socket\n");
+    if (r == -10) feput_trace(label, "can't grab socket for port %d\n", port);
+    else if (r == -1) feput_trace(label, "%s: can't find host\n", host.c_str());
+    else if (r == -12) feput_trace(label, "can't connect to socket\n");
     return r;
   }
-  trace(label, "connect ok\n");
+  feput_trace(label, "connect ok\n");
   r = net_psend_objset(sock, vObjSet);
-  if (r != 1) trace(label, "failed to send object set to socket\n");
+  if (r != 1) feput_trace(label, "failed to send object set to socket\n");
   clnt_server_disconnect(&sock);
   return r;
 }

@@ -45,6 +45,7 @@ int g_varPutMfail = 0;
 int g_ftstat = 0;
 
 PLTstatus globVarPut(void** a) {
+  EXPECT_STREQ(*static_cast<const char**>(a[0]), "g0GenWB");
   const char* obj = *static_cast<char**>(a[1]);
   const char* attr = *static_cast<char**>(a[2]);
   const char* value = *static_cast<char**>(a[3]);
@@ -66,16 +67,17 @@ std::string slurp(const std::string& path) {
 
 extern "C" {
 
-/* The generic layer's stub, as generated: a class message to g0GenWB. */
-PLTstatus _g3GlobVarPut(string className, string objName, string attribute, string value,
+/* The generic layer's send stub, which this test does not carry: a class message. */
+PLTstatus _g3GlobVarPut(PLTconstString _class, int getParent, PLTconstString className,
+                        PLTconstString objName, PLTconstString attribute, PLTconstString value,
                         integer* mfail) {
   if (!className || !objName || !attribute || !mfail) return 10;
   *mfail = 0;
   void* args[] = {&className, &objName, &attribute, &value, &mfail};
   int types[] = {0x105, 0x105, 0x105, 0x105, 0x483};
   PLTstatus mstat = 0;
-  PLTstatus st = msgSend("g3GlobVarPut", className, nullptr, nullptr, 0, nullptr, 0, 0, 0, args,
-                         types, 5, &mstat);
+  PLTstatus st = msgSend("g3GlobVarPut", _class, nullptr, nullptr, getParent, nullptr, 0, 0, 0,
+                         args, types, 5, &mstat);
   if (st != 0) return st;
   if (mstat != 0) *mfail = mstat;
   return 0;
@@ -482,6 +484,25 @@ TEST_F(Handshake, RemoteDesktopReadsTheInfoFileAndFails) {
   string value = nullptr;
   cfgGetValue("VYDCITRIX", &value);
   EXPECT_EQ(value, nullptr);  // the host selection is cleared again
+}
+
+TEST_F(Handshake, TraceShowsTheStepsWhileTheSwitchIsOn) {
+  // The switch is read once per process; each test runs in a process of its own.
+  setenv("XT0_STANDIN_MODE", "none", 1);
+  open("XT0_NET_TIMEOUT=1\nPLENT_SERVER_DEBUG=ON");
+  if (!feput_check_debug()) GTEST_SKIP() << "the trace switch was read earlier in this process";
+  ::testing::internal::CaptureStdout();
+  run();
+  vydut_server_send_answer_to_listener("127.0.0.1", 1, 0, nullptr);
+  const std::string out = ::testing::internal::GetCapturedStdout();
+  const std::string l = "vydut_server_get_exchangemap_from_catia: ";
+  for (const std::string& line :
+       {l + "====== vydut_server_get_exchangemap_from_catia: start =====================\n",
+        l + "catia host       = [localhost]\n", l + "Waiting for client connection\n",
+        l + "Accept failed; TimeOut set to [1]\n",
+        l + "====== vydut_server_get_exchangemap_from_catia: end, dstat=0 mfail=1001 ====\n",
+        std::string("vydut_server_send_answer_to_listener: ERROR: no such internal VYD message code\n\n")})
+    EXPECT_NE(out.find(line), std::string::npos) << line << "\nin:\n" << out;
 }
 
 /* A caller on the port that is not the CATIA host: connects from another loopback
