@@ -1,6 +1,7 @@
 /* Runs a block in a freshly started copy of the test program, so that the library's
  * process-wide state (rings, message store, switches) is as at process start. The
- * block's own expectations decide the outcome. */
+ * block's own expectations decide the outcome. The copy ends with _Exit: the state it
+ * built is abandoned with the process, so no leak check runs over it. */
 #ifndef TESTS_SUPPORT_FRESH_PROCESS_H
 #define TESTS_SUPPORT_FRESH_PROCESS_H
 #include <gtest/gtest.h>
@@ -13,7 +14,8 @@
         {                                                                            \
           block;                                                                     \
           fflush(stdout);                                                            \
-          exit(::testing::Test::HasFailure() ? 1 : 0);                               \
+          fflush(stderr);                                                            \
+          _Exit(::testing::Test::HasFailure() ? 1 : 0);                              \
         },                                                                           \
         ::testing::ExitedWithCode(0), "");                                           \
   } while (0)
