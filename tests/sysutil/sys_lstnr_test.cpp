@@ -566,14 +566,75 @@ TEST_F(Handshake, OnlyAnImpostorCallingEndsInTheTimeOut) {
 
 /* ---- the script runs that print host and port ---- */
 
-TEST(ScriptHostPort, NoScriptOutputFindsNothing) {
-  char* host = reinterpret_cast<char*>(1);
-  int port = 5;
-  // "xt0request_new.sh" is not on this machine's search path: nothing runs.
-  EXPECT_EQ(vydut_send_xt0request_to_catia(nullptr, "READ", nullptr, &host, &port), 0);
-  EXPECT_EQ(host, nullptr);
-  EXPECT_EQ(port, 0);
-  EXPECT_EQ(vydut_server_send_objset_to_catia(nullptr, nullptr, "READ", nullptr), -1);
+/* Puts a local "xt0request_new.sh" that prints `output` first on the search path; it
+ * records its arguments, one a line. */
+class ScriptHostPort : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/xt0new-XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    dir_ = tmpl;
+    oldPath_ = getenv("PATH") ? getenv("PATH") : "";
+    setenv("PATH", (dir_ + ":" + oldPath_).c_str(), 1);
+  }
+  void TearDown() override {
+    setenv("PATH", oldPath_.c_str(), 1);
+    std::filesystem::remove_all(dir_);
+  }
+  void script(const std::string& output) {
+    const std::string path = dir_ + "/xt0request_new.sh";
+    std::ofstream(path) << "#!/bin/sh\nfor a in \"$@\"; do echo \"$a\"; done > " << dir_
+                        << "/args\ncat <<'EOF'\n" << output << "EOF\n";
+    std::filesystem::permissions(path, std::filesystem::perms::owner_all);
+  }
+  std::string dir_, oldPath_;
+};
+
+TEST_F(ScriptHostPort, HostAndPortAreTheTextsBetweenTheKeys) {
+  script("starting\n@HOSTPORTKEY@cadhost@HOSTPORTKEY@\nnoise\n"
+         "  @HOSTPORTKEY@4711@HOSTPORTKEY@  \n@HOSTPORTKEY@other@HOSTPORTKEY@\n");
+  char* host = nullptr;
+  int port = 0;
+  EXPECT_EQ(vydut_send_xt0request_to_catia(nullptr, "READ two words", nullptr, &host, &port), 1);
+  EXPECT_STREQ(host, "cadhost");
+  EXPECT_EQ(port, 4711);
+  EXPECT_EQ(slurp(dir_ + "/args"), "READ two words\n");  // one argument, no shell
+}
+
+TEST_F(ScriptHostPort, OutputWithoutBothKeysFindsNothing) {
+  for (const char* out : {"", "only one line\n", "@HOSTPORTKEY@cadhost@HOSTPORTKEY@\nno port\n"}) {
+    script(out);
+    char* host = reinterpret_cast<char*>(1);
+    int port = 5;
+    EXPECT_EQ(vydut_send_xt0request_to_catia(nullptr, "READ", nullptr, &host, &port), 0) << out;
+    EXPECT_EQ(host, nullptr);
+    EXPECT_EQ(vydut_server_send_objset_to_catia(nullptr, nullptr, "READ", nullptr), -1) << out;
+  }
+}
+
+TEST_F(ScriptHostPort, SendVariantConnectsToThePrintedAddress) {
+  int port = 0, server = 0;
+  ASSERT_EQ(serv_init_on_free_port(&port, &server), 1);
+  script("@HOSTPORTKEY@127.0.0.1@HOSTPORTKEY@\n@HOSTPORTKEY@" + std::to_string(port) +
+         "@HOSTPORTKEY@\n");
+  sysObjSet* set = sys_objset_create();
+  sysObj* o = nullptr;
+  sys_objset_obj_create(set, "CMD", &o);
+  sys_obj_slot_set(o, "ORDER", "VYD_READ_CMD");
+  EXPECT_EQ(vydut_server_send_objset_to_catia(set, nullptr, "READ", nullptr), 1);
+  sys_objset_rm(&set);
+  int client = 0;
+  ASSERT_EQ(serv_accept_with_timeout(server, 5, &client), 1);
+  sysObjSet* got = nullptr;
+  ASSERT_EQ(net_preceive_objset(client, 5, &got), 1);
+  EXPECT_STREQ(sys_obj_slotvalue_get(sys_objset_obj_get(got, "CMD"), "ORDER"), "VYD_READ_CMD");
+  sys_objset_rm(&got);
+  serv_client_close(&client);
+  serv_close(&server);
+  // Nobody listens on the port any more: the connect's failure is handed back.
+  script("@HOSTPORTKEY@127.0.0.1@HOSTPORTKEY@\n@HOSTPORTKEY@" + std::to_string(port) +
+         "@HOSTPORTKEY@\n");
+  EXPECT_EQ(vydut_server_send_objset_to_catia(nullptr, nullptr, "READ", nullptr), -12);
 }
 
 }  // namespace
