@@ -176,6 +176,7 @@ Bytes twice(const Bytes& b) {
 struct AnswerCase {
   int code;
   const char* text;
+  friend void PrintTo(const AnswerCase& c, std::ostream* os) { *os << "code " << c.code; }
 };
 
 class ListenerAnswer : public ::testing::TestWithParam<AnswerCase> {};
@@ -373,6 +374,7 @@ TEST_F(Handshake, CadSideCallsBackWithMapAndLimits) {
 struct PortCase {
   const char* setting;  // the PLENT_SERVERPORT line, empty for none
   int from;
+  friend void PrintTo(const PortCase& c, std::ostream* os) { *os << "[" << c.setting << "]"; }
 };
 
 class HandshakePort : public Handshake, public ::testing::WithParamInterface<PortCase> {};

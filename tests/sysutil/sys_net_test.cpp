@@ -124,6 +124,7 @@ Slots lib_slots(const sysObj* o) {
 struct CodeCase {
   int code;
   uint8_t lo, hi;
+  friend void PrintTo(const CodeCase& c, std::ostream* os) { *os << "code " << c.code; }
 };
 
 class CodeFraming : public ::testing::TestWithParam<CodeCase> {};
@@ -337,6 +338,7 @@ struct BadStream {
   Bytes bytes;
   bool hangup;
   int result;
+  friend void PrintTo(const BadStream& c, std::ostream* os) { *os << c.what; }
 };
 
 class MalformedObjectManager : public ::testing::TestWithParam<BadStream> {};
