@@ -9,25 +9,27 @@
 #include "plt/types.h"
 PLT_BEGIN_C
 
+typedef integer ftStatus_t;
+
 /* *lines: a new string set, one string per line without its line end; with conversion a
  * CR before the LF is dropped too. An empty file gives an empty set. */
 PLTstatus ftReadStringSet(PLTconstString host, PLTconstString account, PLTconstString path,
-                          SetOfStrings* lines, integer* ftstat);
+                          SetOfStrings* lines, ftStatus_t* ftstat);
 PLTstatus ftReadStringSetNoConvert(PLTconstString host, PLTconstString account, PLTconstString path,
-                                   SetOfStrings* lines, integer* ftstat);
+                                   SetOfStrings* lines, ftStatus_t* ftstat);
 /* Writes each string followed by the line end of the host: CR LF for "WINDOWS", else LF.
  * A null set writes an empty file. An existing file is replaced. */
 PLTstatus ftWriteStringSet(PLTconstString host, PLTconstString account, PLTconstString path,
-                           SetOfStrings lines, integer* ftstat);
+                           SetOfStrings lines, ftStatus_t* ftstat);
 /* Writes `size` bytes as they are. */
 PLTstatus ftWriteDataAsBinary(PLTconstString host, PLTconstString account, PLTconstString path,
-                              long long size, const void* data, integer* ftstat);
+                              long long size, const void* data, ftStatus_t* ftstat);
 /* Copies a file byte for byte from one host and account to another; the source must be
  * readable by the source account, the target writable by the target account. A source
  * and target that are the same file leave it alone. */
 PLTstatus ftTransferAsBinary(PLTconstString sourceHost, PLTconstString sourceAccount,
                              PLTconstString sourcePath, PLTconstString targetHost,
-                             PLTconstString targetAccount, PLTconstString targetPath, integer* ftstat);
+                             PLTconstString targetAccount, PLTconstString targetPath, ftStatus_t* ftstat);
 
 PLT_END_C
 #endif
