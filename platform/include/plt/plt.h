@@ -20,4 +20,6 @@
 #include "plt/objutil.h"
 #include "plt/query.h"
 #include "plt/window.h"
+#include "plt/os.h"
+#include "plt/ft.h"
 #endif
