@@ -287,6 +287,4 @@ PLTstatus smGetSessionObject(ObjectPtr* session) {
   return 0;
 }
 
-PLTstatus smGetSessionOrigin(string* host) { return smGetSessionCurWrkHost(host); }
-
 }  // extern "C"

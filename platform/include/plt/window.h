@@ -39,8 +39,6 @@ PLTstatus smSetSessionQuietMode(int quiet);
 PLTstatus smGetSessionQuietMode(int* quiet);
 /* The session object (class PdmSessn), the platform's: the caller does not dispose of it. */
 PLTstatus smGetSessionObject(ObjectPtr* session);
-/* The host the session's user works on (the platform's text). */
-PLTstatus smGetSessionOrigin(string* host);
 
 PLT_END_C
 #endif
