@@ -23,9 +23,10 @@ struct pltCache {
 
 namespace {
 
+// Registered caches live as long as the process: a library keeps its handle across homes.
 std::vector<PLTcache>& registry() {
-  static std::vector<PLTcache> caches;
-  return caches;
+  static auto* caches = new std::vector<PLTcache>;
+  return *caches;
 }
 
 std::string sessionKey() {
