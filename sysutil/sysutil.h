@@ -17,4 +17,7 @@
 #include "sysutil/sys_vlist.h"
 #include "sysutil/sys_objset.h"
 #include "sysutil/sys_objset_form.h"
+#include "sysutil/feput_debug.h"
+#include "sysutil/sys_net.h"
+#include "sysutil/sys_lstnr.h"
 #endif
