@@ -25,6 +25,20 @@ void split_line(const char* line) {
   sys_conf_line_split_3args(line, &first, &second, &rest);
 }
 
+/* The stream reader hands a physical line of 65535 characters or more over in pieces,
+ * the in-memory reader whole; beyond that they must agree. */
+bool short_lines(const std::string& text) {
+  size_t start = 0;
+  while (start <= text.size()) {
+    size_t nl = text.find('\n', start);
+    size_t end = nl == std::string::npos ? text.size() : nl;
+    if (end - start >= 65535) return false;
+    if (nl == std::string::npos) break;
+    start = nl + 1;
+  }
+  return true;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -45,7 +59,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   // The stream reader drops a continuation still open at the end; memory ends the line.
   if (from_memory.size() == from_stream.size() + 1) from_memory.pop_back();
-  fuzz::check(from_memory == from_stream, "stream and memory readers give the same lines");
+  if (short_lines(text))
+    fuzz::check(from_memory == from_stream, "stream and memory readers give the same lines");
 
   int argc = 0;
   char** argv = nullptr;
