@@ -75,10 +75,16 @@ class Deadline {
   std::chrono::steady_clock::time_point end_;
 };
 
-/* One read of at most n bytes; 0 means the peer closed, negative a failure or time-out. */
+/* One read of at most n bytes; 0 means the peer closed, negative a failure or time-out.
+ * Bytes already waiting are taken without a poll: a framed transfer reads a few bytes at a
+ * time, and a poll before each of those reads would double its system calls. */
 ssize_t read_some(int fd, void* buf, size_t n, Deadline& dl) {
-  if (!dl.ready(fd)) return -1;
   ssize_t r;
+  do {
+    r = recv(fd, buf, n, MSG_DONTWAIT);
+  } while (r < 0 && errno == EINTR);
+  if (r >= 0 || (errno != EAGAIN && errno != EWOULDBLOCK)) return r;
+  if (!dl.ready(fd)) return -1;
   do {
     r = recv(fd, buf, n, 0);
   } while (r < 0 && errno == EINTR);
