@@ -47,6 +47,8 @@ const PlatformRow kPlatformRows[] = {
     {"PltRootDoUpdatePre", rootHookDefault},       {"PltRootValidateForCreateRel", rootHookDefault},
     {"PltRootValidateDialog", rootHookDefault},    {"PltRootSetDialogDefaults", rootHookDefault},
     {"PltRootProcessDialog", rootHookDefault},     {"PltRootSetPreferencesPre", rootHookDefault},
+    // Display hooks of browser items: without an override the item has nothing to compute.
+    {"PltRootInflateDisplayedIcons", rootHookDefault}, {"PltRootInflateDisplayedPopups", rootHookDefault},
 };
 
 PlatformEntry platformLookup(const std::string& key) {
