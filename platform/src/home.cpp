@@ -21,7 +21,18 @@
 
 namespace {
 
-std::unique_ptr<plt::Home> current;
+// The open home. One still open when the process exits (a test child that ends with
+// exit(), a tool that never closes) releases its store and schema as pltHomeClose does.
+struct OpenHome {
+  std::unique_ptr<plt::Home> home;
+  ~OpenHome() {
+    if (!home) return;
+    plt::closeStore(*home);
+    plt::disposeSchema(home->meta);
+  }
+};
+OpenHome openHome;
+std::unique_ptr<plt::Home>& current = openHome.home;
 
 std::string thisHost() {
   char name[256] = {};
