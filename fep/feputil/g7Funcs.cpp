@@ -260,12 +260,9 @@ extern "C" PLTstatus g7FilterOSCItemsAndRels(SetOfObjects* itemObjs, SetOfObject
   feput_trace_start(label);
   *mfail = 0;
   MetaPtr meta = nullptr;
-  if ((dstat = oiMetaGetDefaultMeta(&meta)) != 0) {
-    feput_trace_failed(label, "oiMetaGetDefaultMeta");
-    return g7Return(label, dstat, *mfail);
-  }
-  feput_trace(label, "[%d] objects before filtering", low_set_size(*itemObjs));
-  for (int i = low_set_size(*itemObjs) - 1; i >= 0; --i) {
+  if ((dstat = oiMetaGetDefaultMeta(&meta)) != 0) feput_trace_failed(label, "oiMetaGetDefaultMeta");
+  else feput_trace(label, "[%d] objects before filtering", low_set_size(*itemObjs));
+  for (int i = dstat == 0 ? low_set_size(*itemObjs) - 1 : -1; i >= 0; --i) {
     ObjectPtr item = static_cast<ObjectPtr>(low_set_get(*itemObjs, i));
     if (item == nullptr) continue;
     string cls = nullptr;
@@ -278,7 +275,7 @@ extern "C" PLTstatus g7FilterOSCItemsAndRels(SetOfObjects* itemObjs, SetOfObject
       feput_trace(label, "Remove OSC rel  [%d]", i);
     }
   }
-  feput_trace(label, "[%d] objects after filtering", low_set_size(*itemObjs));
+  if (dstat == 0) feput_trace(label, "[%d] objects after filtering", low_set_size(*itemObjs));
   return g7Return(label, dstat, *mfail);
 }
 

@@ -175,6 +175,27 @@ TEST_F(G7Schema, AnOddValueSetIsTracedAsAWarning) {
   });
 }
 
+TEST_F(G7Schema, AFailingConstantLookupIsTracedByName) {
+  EXPECT_IN_FRESH_PROCESS({
+    open("PLENT_SERVER_DEBUG=ON\n");
+    string value = nullptr;
+    integer mfail = -1;
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(g7fepGetConstant("TstChild", "NoSuchC", &value, &mfail), PLT_ERR_NOTFOUND);
+    EXPECT_EQ(g7fepGetConstant("TstGrand", "g4RelsC", &value, &mfail), 0);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "g7fepGetConstant: ====== g7fepGetConstant: start =====================\n"
+              "g7fepGetConstant: g7fepGetConstant: metaGetConstant failed\n\n"
+              "g7fepGetConstant: ====== g7fepGetConstant: end, dstat=30 mfail=0 ====\n"
+              "g7fepGetConstant: ====== g7fepGetConstant: start =====================\n"
+              "g7fepGetConstant: GetConst ClassName TstGrand\n"
+              "g7fepGetConstant: GetConst ConstName g4RelsC\n"
+              "g7fepGetConstant: GetConst Value TstRelsEven\n"
+              "g7fepGetConstant: ====== g7fepGetConstant: end, dstat=0 mfail=0 ====\n");
+    nlsStrFree(value);
+  });
+}
+
 TEST_F(G7Schema, TheComponentDataModelNeedsTheExactValue) {
   struct Case {
     const char* config;
