@@ -11,6 +11,7 @@
 #include <fstream>
 #include <memory>
 
+#include "cache_internal.h"
 #include "internal.h"
 #include "plt/cfg.h"
 #include "plt/sm.h"
@@ -21,18 +22,7 @@
 
 namespace {
 
-// The open home. One still open when the process exits (a test child that ends with
-// exit(), a tool that never closes) releases its store and schema as pltHomeClose does.
-struct OpenHome {
-  std::unique_ptr<plt::Home> home;
-  ~OpenHome() {
-    if (!home) return;
-    plt::closeStore(*home);
-    plt::disposeSchema(home->meta);
-  }
-};
-OpenHome openHome;
-std::unique_ptr<plt::Home>& current = openHome.home;
+std::unique_ptr<plt::Home> current;
 
 std::string thisHost() {
   char name[256] = {};
@@ -114,6 +104,7 @@ PLTstatus pltHomeOpen(PLTconstString dir, PLTconstString schemaDir) {
 
 PLTstatus pltHomeClose(void) {
   if (!current) return 0;
+  plt::emptyRegisteredCaches();
   plt::closeStore(*current);
   plt::disposeSchema(current->meta);
   current.reset();
