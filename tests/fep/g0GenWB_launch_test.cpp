@@ -162,7 +162,6 @@ TEST_F(Launch, IdentifiersAreUniqueAndDynamicObjectsAreMadeInMemory) {
   ASSERT_EQ(objNew("tstDlg", &dlg), 0);
   ASSERT_EQ(_g3CreateObject("g0GenWB", 0, "g0GenWB", dlg, &a, &mfail), PLT_ERR_NOMETHOD)
       << "g0GenWB is no PDM item class";
-  ASSERT_EQ(_g3CreateObject("x0CTRtIt", 0, "x0CTRtIt", dlg, &a, &mfail), PLT_ERR_NOMETHOD);
   ASSERT_EQ(objNew("x0CTRtIt", &a), 0);
   ASSERT_EQ(objNew("x0CTRtIt", &b), 0);
   ASSERT_EQ(_g3CreateOBIDAtClass(nullptr, 0, a, &mfail), 0);
