@@ -55,7 +55,10 @@ const PlatformRow kPlatformRows[] = {
     {"PltRootCreateObject", plt::msgCreateObject},
     {"PltRootDoDelete", plt::msgDoDelete},
     {"PltRootEndDbFrame", plt::msgEndDbFrame},
+    // Display hooks of browser items: without an override the item has nothing to compute.
+    {"PltRootInflateDisplayedIcons", rootHookDefault},
     {"PltRootInflateDisplayedName", plt::msgInflateDisplayedName},
+    {"PltRootInflateDisplayedPopups", rootHookDefault},
     {"PltRootQueryDbObject", plt::msgQueryDbObject},
     {"PltRootQueryWhereByDbName", plt::msgQueryWhereByDbName},
     {"PltRootRefreshDbObject", plt::msgRefreshDbObject},

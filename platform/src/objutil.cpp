@@ -1,5 +1,5 @@
-// Copying like-named attributes between objects of different classes, class prompts, and
-// the date and time text of the platform.
+// Copying like-named attributes between objects of different classes, and the date and
+// time text of the platform.
 #include "plt/objutil.h"
 
 #include <ctime>
@@ -31,16 +31,6 @@ PLTstatus objCopyLikeAttributesWithUsage(ObjectPtr to, ObjectPtr from, int usage
   string obid = nullptr;
   objGetAttribute(from, "OBID", &obid);
   return objSetAttribute(to, "OBID", obid);
-}
-
-PLTstatus metaGetPromptFromTag(MetaPtr meta, PLTconstString cls, string* prompt) {
-  if (!prompt) return PLT_ERR_ARG;
-  *prompt = nullptr;
-  if (!meta || !cls) return PLT_ERR_ARG;
-  const plt::ClassDef* c = plt::findClass(meta, cls);
-  if (!c) return PLT_ERR_NOTFOUND;
-  *prompt = const_cast<char*>(c->name.c_str());
-  return 0;
 }
 
 PLTstatus sysGetDateTime(string* dateTime) {
