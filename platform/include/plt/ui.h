@@ -39,5 +39,15 @@ int uiRecordCount(void);
 PLTstatus uiGetRecord(int i, PLTuiRecord* rec);
 void uiFreeRecord(PLTuiRecord* rec);
 
+/* The names of the sessions that have recorded texts, in the order of their first text
+ * (a new set of strings, null when none has). */
+PLTstatus uiRecordedSessions(SetOfStrings* names);
+
+/* Dialog answers queued ahead of the dialog that will ask for them, oldest first; they
+ * are kept in the home's journal. uiTakeAnswer answers a platform string to free and
+ * removes it from the queue, or null with status 30 when none is queued for `dialog`. */
+PLTstatus uiQueueAnswer(PLTconstString dialog, PLTconstString answer);
+PLTstatus uiTakeAnswer(PLTconstString dialog, string* answer);
+
 PLT_END_C
 #endif
