@@ -11,6 +11,7 @@
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/time.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -37,7 +38,7 @@ namespace fs = std::filesystem;
 using plt::wire::Reader;
 using plt::wire::Writer;
 
-constexpr int kBodyTimeoutMs = 10000;  // a request that started must arrive within this
+constexpr int kSendTimeoutS = 30;  // an answer must be taken by its client within this
 
 std::string progName = "pltsvr";
 int wakeFd[2] = {-1, -1};
@@ -71,6 +72,7 @@ struct Client {
   int fd = -1;
   pid_t pid = 0;
   std::string user, host, session;
+  std::string in;  // bytes of a request not complete yet
 };
 
 std::string userOf(uid_t uid) {
@@ -204,6 +206,9 @@ struct Server {
       close(fd);
       return;
     }
+    // An answer that the client does not take in time drops the client, not the server.
+    timeval sendLimit{kSendTimeoutS, 0};
+    setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &sendLimit, sizeof sendLimit);
     Client c;
     c.fd = fd;
     c.pid = cred.pid;
@@ -215,17 +220,35 @@ struct Server {
     clients.push_back(c);
   }
 
-  // One request of the client; false when its connection is to be closed.
-  bool serve(Client& c) {
-    std::string body;
-    PLTstatus st = plt::wire::readFrame(c.fd, body, kBodyTimeoutMs);
-    if (st == PLT_ERR_ARG) {
-      say("refused an oversized request of pid %d (more than %u bytes); closing its connection",
-          static_cast<int>(c.pid), plt::wire::kMaxFrame);
-      answer(c, PLT_ERR_ARG, 0, nullptr);
-      return false;
+  // Reads what the client has sent; each complete request is served at once. A request
+  // that is not complete yet waits in the client's buffer without holding up the others.
+  // False when the connection is to be closed.
+  bool readable(Client& c) {
+    char buf[65536];
+    ssize_t n = recv(c.fd, buf, sizeof buf, MSG_DONTWAIT);
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) return true;
+    if (n <= 0) return false;  // the client went away
+    c.in.append(buf, static_cast<size_t>(n));
+    while (c.in.size() >= 4) {
+      const auto* h = reinterpret_cast<const unsigned char*>(c.in.data());
+      uint32_t len = h[0] | (h[1] << 8) | (h[2] << 16) | (static_cast<uint32_t>(h[3]) << 24);
+      if (len > plt::wire::kMaxFrame) {
+        say("refused an oversized request of pid %d (%u bytes, at most %u); closing its connection",
+            static_cast<int>(c.pid), len, plt::wire::kMaxFrame);
+        answer(c, PLT_ERR_ARG, 0, nullptr);
+        return false;
+      }
+      if (c.in.size() - 4 < len) break;
+      std::string body = c.in.substr(4, len);
+      c.in.erase(0, 4 + static_cast<size_t>(len));
+      if (!serve(c, body)) return false;
     }
-    if (st) return false;  // the client went away
+    return true;
+  }
+
+  // One request of the client; false when its connection is to be closed.
+  bool serve(Client& c, const std::string& body) {
+    PLTstatus st = 0;
     Reader r(body);
     uint8_t op = r.u8();
     if (op == plt::wire::OpHello) {
@@ -289,7 +312,7 @@ struct Server {
       for (size_t i = clients.size(); i-- > 0;) {
         short ev = fds[i + 2].revents;
         if (!ev) continue;
-        if (!(ev & POLLIN) || !serve(clients[i])) {
+        if (!(ev & POLLIN) || !readable(clients[i])) {
           close(clients[i].fd);
           clients.erase(clients.begin() + static_cast<long>(i));
         }
