@@ -9,6 +9,8 @@
 
 #include <cerrno>
 #include <cstring>
+#include <algorithm>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "plt/nls.h"
@@ -136,7 +138,8 @@ void assignStrings(SetPtr dst, SetPtr src) {
 // the sender's members that the method dropped are freed.
 static void assignMembers(SetPtr dst, SetPtr src, const std::vector<int32_t>& origin) {
   std::vector<ObjectPtr> old;
-  while (low_set_size(dst) > 0) old.insert(old.begin(), static_cast<ObjectPtr>(low_set_remove(dst, low_set_size(dst) - 1)));
+  while (low_set_size(dst) > 0) old.push_back(static_cast<ObjectPtr>(low_set_remove(dst, low_set_size(dst) - 1)));
+  std::reverse(old.begin(), old.end());
   std::vector<bool> kept(old.size(), false);
   for (int i = 0; i < low_set_size(src); ++i) {
     auto* m = static_cast<ObjectPtr>(low_set_get(src, i));
@@ -336,13 +339,12 @@ void putAnswer(Writer& w, PLTstatus status, PLTstatus mstat, Request* req) {
     if (!travelsBack(s.type) || (byAddress(s.type) && !s.hasAddress)) continue;
     putValue(w, s.type & PLT_T_MASK, fieldOf(s));
     if ((s.type & PLT_T_MASK) == PLT_T_SETOFOBJECTS && dirOf(s.type) == PLT_INOUT) {
+      std::unordered_map<void*, int32_t> origin;
+      for (size_t o = 0; o < s.members.size(); ++o) origin.emplace(s.members[o], static_cast<int32_t>(o));
       w.u32(static_cast<uint32_t>(low_set_size(s.set)));
       for (int i = 0; i < low_set_size(s.set); ++i) {
-        void* m = low_set_get(s.set, i);
-        int32_t j = -1;
-        for (size_t o = 0; o < s.members.size() && j < 0; ++o)
-          if (s.members[o] == m) j = static_cast<int32_t>(o);
-        w.i32(j);
+        auto it = origin.find(low_set_get(s.set, i));
+        w.i32(it == origin.end() ? -1 : it->second);
       }
     }
   }

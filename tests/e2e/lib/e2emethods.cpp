@@ -27,7 +27,7 @@ PLTstatus echo(void** a) {
   int i = *static_cast<int*>(a[2]);
   int b = *static_cast<int*>(a[3]);
   **static_cast<char***>(a[4]) = nlsStrDup((orEmpty(s) + "|" + std::to_string(i)).c_str());
-  **static_cast<int**>(a[5]) = i * 2;
+  **static_cast<int**>(a[5]) = static_cast<int>(static_cast<unsigned>(i) * 2u);
   **static_cast<int**>(a[6]) = !b;
   **static_cast<int**>(a[7]) = 0;
   return 0;
