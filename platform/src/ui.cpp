@@ -219,12 +219,22 @@ PLTstatus uiRecordedSessions(SetOfStrings* names) {
   if (sqlite3_prepare_v2(h->journal, "SELECT session FROM ui_texts GROUP BY session ORDER BY min(seq)", -1, &st,
                          nullptr) != SQLITE_OK)
     return PLT_ERR_DB;
-  while (sqlite3_step(st) == SQLITE_ROW) {
-    if (!*names) *names = low_set_create_str(4);
-    const char* n = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
-    low_set_add_str(*names, n ? n : "");
-  }
-  sqlite3_finalize(st);
+  auto collect = [&] {
+    while (sqlite3_step(st) == SQLITE_ROW) {
+      if (!*names) *names = low_set_create_str(4);
+      const char* n = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+      if (low_set_find_str(*names, n ? n : "") < 0) low_set_add_str(*names, n ? n : "");
+    }
+    sqlite3_finalize(st);
+    st = nullptr;
+  };
+  collect();
+  // Sessions that only had window events; the table exists once a window was used.
+  if (sqlite3_prepare_v2(h->journal, "SELECT session FROM ui_events GROUP BY session ORDER BY min(seq)", -1, &st,
+                         nullptr) == SQLITE_OK)
+    collect();
+  else
+    sqlite3_finalize(st);
   return 0;
 }
 

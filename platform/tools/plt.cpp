@@ -38,7 +38,7 @@ const char kHelp[] =
     "                            KIND s string, i integer, b boolean, ss set of strings,\n"
     "                            nv name-value set, o object, os set of objects.\n"
     "  plt dump [CLASS]          the stored objects of CLASS and below (default all)\n"
-    "  plt ui [SESSION]          the recorded texts, by session (windows and browser\n"
+    "  plt ui [SESSION]          the recorded texts and window events, by session (browser\n"
     "                            contents are not recorded by this platform yet)\n"
     "  plt answer DIALOG TEXT    queue an answer for the next dialog DIALOG\n"
     "  plt load FILE             store a data set (format below)\n"
@@ -487,6 +487,20 @@ int cmdUi(const std::vector<std::string>& words) {
                     quoteLines(rec.text ? rec.text : "", "    ").c_str());
       uiFreeRecord(&rec);
     }
+    int events = uiEventCount();
+    if (events) std::printf("session %s: %d window events\n", name, events);
+    for (int i = 0; i < events; ++i) {
+      string ev = nullptr, id = nullptr;
+      if (uiGetEvent(i, &ev, &id)) continue;
+      string title = nullptr;
+      if (id) uiGetWindowTitle(id, &title);
+      std::printf("  %s %s%s%s\n", ev, id ? id : "(no window)", title ? " title " : "", title ? title : "");
+      nlsStrFree(ev);
+      nlsStrFree(id);
+      nlsStrFree(title);
+    }
+    string cur = nullptr;
+    if (smGetSessionCurWindowId(&cur) == 0 && cur) std::printf("  current window %s\n", cur);
   }
   low_set_destroy(&sessions);
   return 0;

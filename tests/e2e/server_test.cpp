@@ -742,6 +742,23 @@ TEST_F(PltTool, LoadsADataSetWithRelationsAndDumpsIt) {
   EXPECT_EQ(r.out.find("third"), std::string::npos) << r.out;
 }
 
+TEST_F(PltTool, ShowsTheTextsAndWindowsOfEachSession) {
+  setenv("PLT_SESSION", "gamma", 1);
+  connectClient();
+  string who = nullptr;
+  string* whop = &who;
+  ASSERT_EQ(send("Who", {&whop}, {0x485}), 0) << clLastError();
+  nlsStrFree(who);
+  ASSERT_EQ(send("OpenWindow", {}, {}), 0) << clLastError();
+  EXPECT_EQ(mstat_, 0);
+  disconnectClient();
+  ToolRun r = plt("ui");
+  ASSERT_EQ(r.rc, 0) << r.err;
+  EXPECT_NE(r.out.find("session gamma: 1 texts\n  fatal 1001 e2e who (who:1)\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("session gamma: 2 window events\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find(" title e2e window\n"), std::string::npos) << r.out;
+}
+
 TEST_F(PltTool, QueuedAnswerIsStoredForItsDialog) {
   ToolRun r = plt("answer PartDialog OK");
   ASSERT_EQ(r.rc, 0) << r.err;

@@ -39,8 +39,9 @@ int uiRecordCount(void);
 PLTstatus uiGetRecord(int i, PLTuiRecord* rec);
 void uiFreeRecord(PLTuiRecord* rec);
 
-/* The names of the sessions that have recorded texts, in the order of their first text
- * (a new set of strings, null when none has). */
+/* The names of the sessions that have recorded texts or window events: those with texts
+ * in the order of their first text, then the others (a new set of strings, null when no
+ * session has any). */
 PLTstatus uiRecordedSessions(SetOfStrings* names);
 
 /* Dialog answers queued ahead of the dialog that will ask for them, oldest first; they

@@ -183,6 +183,15 @@ PLTstatus hang(void**) {
   return 0;
 }
 
+// (className, mfail): opens a browser window titled "e2e window".
+PLTstatus openWindow(void**) {
+  string id = nullptr;
+  PLTstatus st = uiOpenBrowserWindow(nullptr, &id);
+  if (st == 0) st = uiSetWindowTitle("e2e window");
+  nlsStrFree(id);
+  return st;
+}
+
 // Instance message of E2eItem: (this inout, mfail).
 PLTstatus touch(void** a) {
   objSetAttribute(*static_cast<ObjectPtr*>(a[0]), "Name", "touched");
@@ -201,6 +210,7 @@ const Row kRows[] = {
     {"E2eTestBig", big},             {"E2eTestCountSet", countSet},   {"E2eTestPickFirst", pickFirst},
     {"E2eTestReplaceObj", replaceObj}, {"E2eTestAppFailure", appFailure}, {"E2eTestOwnStatus", ownStatus},
     {"E2eTestWho", who},             {"E2eTestHang", hang},           {"E2eItemTouch", touch},
+    {"E2eTestOpenWindow", openWindow},
 };
 
 }  // namespace
