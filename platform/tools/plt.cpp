@@ -425,10 +425,11 @@ int cmdSend(std::vector<std::string> words) {
       types.push_back(a.code);
     }
     args.push_back(&mfailp);
-    types.push_back(PLT_T_INTEGER | PLT_BYADDR | PLT_OUT);
+    types.push_back(declared ? decl.mfailCode : (PLT_T_INTEGER | PLT_BYADDR | PLT_OUT));
+    const int count = declared ? std::min(decl.sendCount(), static_cast<int>(args.size())) : static_cast<int>(args.size());
     PLTstatus mstat = 0;
     st = msgSend(msg.c_str(), receiver ? nullptr : cls.c_str(), nullptr, nullptr, 0, receiver, 0, 0, 0, args.data(),
-                 types.data(), static_cast<int>(args.size()), &mstat);
+                 types.data(), count, &mstat);
     if (st == 0 && mstat) mfail = mstat;
     std::printf("status %d\nmfail %d\n", st, st == 0 ? mfail : 0);
     if (st == 0)
