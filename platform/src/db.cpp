@@ -29,7 +29,9 @@ const char* kJournalSchema =
     "INSERT OR IGNORE INTO counter VALUES(1, 1);"
     "CREATE TABLE IF NOT EXISTS ui_texts(seq INTEGER PRIMARY KEY AUTOINCREMENT, session TEXT,"
     " id TEXT, inserts TEXT, kind INTEGER, mfail INTEGER, unit TEXT, function TEXT, line INTEGER,"
-    " text TEXT);";
+    " text TEXT);"
+    "CREATE TABLE IF NOT EXISTS dialog_answers(seq INTEGER PRIMARY KEY AUTOINCREMENT, dialog TEXT NOT NULL,"
+    " answer TEXT NOT NULL);";
 
 struct StmtDeleter {
   void operator()(sqlite3_stmt* s) const { sqlite3_finalize(s); }

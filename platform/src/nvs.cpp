@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "plt/nls.h"
+#include "wire.h"
 
 namespace {
 struct Entry {
@@ -112,3 +113,20 @@ PLTstatus dlow_nvs_destroy(NVSET* nvs) {
 }
 
 }  // extern "C"
+
+namespace plt::wire {
+
+NVSET newNvs() { return new pltNvs; }
+
+// The caller keeps its set and its index; the entries become the method's.
+void assignNvs(NVSET dst, NVSET src) {
+  if (!dst || !src || dst == src) return;
+  std::swap(dst->entries, src->entries);
+  if (dst->hashed) {
+    dst->index.clear();
+    for (size_t i = 0; i < dst->entries.size(); ++i) dst->index[dst->entries[i].name] = i;
+  }
+  dlow_nvs_destroy(&src);
+}
+
+}  // namespace plt::wire

@@ -3,6 +3,7 @@
 // objDispose frees it all and objCopy copies it all.
 #include "plt/obj.h"
 
+#include <iterator>
 #include <map>
 #include <string>
 
@@ -11,6 +12,7 @@
 #include "plt/nls.h"
 #include "plt/nvs.h"
 #include "plt/set.h"
+#include "wire.h"
 
 namespace {
 
@@ -395,3 +397,84 @@ PLTstatus objListDispose(ObjectPtr obj, PLTconstString attr) {
 }
 
 }  // extern "C"
+
+extern "C" {
+
+int objAttributeCount(ObjectPtr obj) { return obj ? static_cast<int>(obj->attrs.size()) : 0; }
+
+PLTstatus objGetAttributeName_byi(ObjectPtr obj, int i, string* name, int* isNull) {
+  if (!obj || !name || i < 0 || i >= objAttributeCount(obj)) return PLT_ERR_ARG;
+  auto it = obj->attrs.begin();
+  std::advance(it, i);
+  *name = const_cast<char*>(it->first.c_str());
+  if (isNull) {
+    const Value& v = it->second;
+    *isNull = !(v.text || v.object || v.set || v.nvs);
+  }
+  return 0;
+}
+
+}  // extern "C"
+
+namespace plt::wire {
+
+// An object: present flag, class, then each attribute slot with its kind and the parts
+// of the value it holds (text, object, set, name-value set), whatever the kind.
+void putObject(Writer& w, ObjectPtr obj) {
+  w.u8(obj ? 1 : 0);
+  if (!obj) return;
+  w.bytes(obj->cls.data(), obj->cls.size());
+  w.u32(static_cast<uint32_t>(obj->attrs.size()));
+  for (const auto& [name, v] : obj->attrs) {
+    w.bytes(name.data(), name.size());
+    w.u8(static_cast<uint8_t>(v.kind));
+    w.u8(static_cast<uint8_t>((v.text ? 1 : 0) | (v.object ? 2 : 0) | (v.set ? 4 : 0) | (v.nvs ? 8 : 0)));
+    if (v.text) w.text(v.text);
+    if (v.object) putObject(w, v.object);
+    if (v.set) {
+      if (v.kind == plt::Kind::Objects) putObjects(w, v.set);
+      else putStrings(w, v.set);
+    }
+    if (v.nvs) putNvs(w, v.nvs);
+  }
+}
+
+ObjectPtr getObject(Reader& r) {
+  if (!r.u8() || !r.ok) return nullptr;
+  if (++r.depth > kMaxDepth) {
+    r.ok = false;
+    return nullptr;
+  }
+  auto* o = new pltObject;
+  plt::Home* h = plt::home();
+  if (!r.str(o->cls) || (h && h->meta && !plt::findClass(h->meta, o->cls))) r.ok = false;
+  uint32_t n = r.ok ? r.count(6) : 0;
+  for (uint32_t i = 0; r.ok && i < n; ++i) {
+    std::string name;
+    r.str(name);
+    uint8_t kind = r.u8(), mask = r.u8();
+    if (kind > static_cast<uint8_t>(plt::Kind::Table) || mask > 15 || name.empty() || o->attrs.count(name)) r.ok = false;
+    if (!r.ok) break;
+    Value& v = o->attrs[name];
+    v.kind = static_cast<plt::Kind>(kind);
+    if (mask & 1) v.text = r.text();
+    if (mask & 2) v.object = getObject(r);
+    if (mask & 4) v.set = v.kind == plt::Kind::Objects ? getObjects(r) : getStrings(r);
+    if (mask & 8) v.nvs = getNvs(r);
+  }
+  --r.depth;
+  if (!r.ok) {
+    objDispose(o);
+    return nullptr;
+  }
+  return o;
+}
+
+void assignObject(ObjectPtr dst, ObjectPtr src) {
+  if (!dst || !src || dst == src) return;
+  std::swap(dst->cls, src->cls);
+  std::swap(dst->attrs, src->attrs);
+  objDispose(src);
+}
+
+}  // namespace plt::wire

@@ -10,6 +10,7 @@
 #include "internal.h"
 #include "plt/nls.h"
 #include "plt/nvs.h"
+#include "plt/set.h"
 
 namespace {
 
@@ -207,6 +208,73 @@ void uiFreeRecord(PLTuiRecord* rec) {
     nlsStrFree(*s);
     *s = nullptr;
   }
+}
+
+PLTstatus uiRecordedSessions(SetOfStrings* names) {
+  if (!names) return PLT_ERR_ARG;
+  *names = nullptr;
+  plt::Home* h = plt::home();
+  if (!h || !h->journal) return PLT_ERR_NOTFOUND;
+  sqlite3_stmt* st = nullptr;
+  if (sqlite3_prepare_v2(h->journal, "SELECT session FROM ui_texts GROUP BY session ORDER BY min(seq)", -1, &st,
+                         nullptr) != SQLITE_OK)
+    return PLT_ERR_DB;
+  auto collect = [&] {
+    while (sqlite3_step(st) == SQLITE_ROW) {
+      if (!*names) *names = low_set_create_str(4);
+      const char* n = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+      if (low_set_find_str(*names, n ? n : "") < 0) low_set_add_str(*names, n ? n : "");
+    }
+    sqlite3_finalize(st);
+    st = nullptr;
+  };
+  collect();
+  // Sessions that only had window events; the table exists once a window was used.
+  if (sqlite3_prepare_v2(h->journal, "SELECT session FROM ui_events GROUP BY session ORDER BY min(seq)", -1, &st,
+                         nullptr) == SQLITE_OK)
+    collect();
+  else
+    sqlite3_finalize(st);
+  return 0;
+}
+
+PLTstatus uiQueueAnswer(PLTconstString dialog, PLTconstString answer) {
+  if (!dialog || !answer) return PLT_ERR_ARG;
+  plt::Home* h = plt::home();
+  if (!h || !h->journal) return PLT_ERR_NOTFOUND;
+  sqlite3_stmt* st = nullptr;
+  if (sqlite3_prepare_v2(h->journal, "INSERT INTO dialog_answers(dialog, answer) VALUES(?1, ?2)", -1, &st,
+                         nullptr) != SQLITE_OK)
+    return PLT_ERR_DB;
+  sqlite3_bind_text(st, 1, dialog, -1, SQLITE_TRANSIENT);
+  sqlite3_bind_text(st, 2, answer, -1, SQLITE_TRANSIENT);
+  int rc = sqlite3_step(st);
+  sqlite3_finalize(st);
+  return rc == SQLITE_DONE ? 0 : PLT_ERR_DB;
+}
+
+PLTstatus uiTakeAnswer(PLTconstString dialog, string* answer) {
+  if (!dialog || !answer) return PLT_ERR_ARG;
+  *answer = nullptr;
+  plt::Home* h = plt::home();
+  if (!h || !h->journal) return PLT_ERR_NOTFOUND;
+  sqlite3_stmt* st = nullptr;
+  if (sqlite3_prepare_v2(h->journal,
+                         "DELETE FROM dialog_answers WHERE seq = (SELECT min(seq) FROM dialog_answers"
+                         " WHERE dialog = ?1) RETURNING answer",
+                         -1, &st, nullptr) != SQLITE_OK)
+    return PLT_ERR_DB;
+  sqlite3_bind_text(st, 1, dialog, -1, SQLITE_TRANSIENT);
+  PLTstatus result = PLT_ERR_NOTFOUND;
+  int rc = sqlite3_step(st);
+  if (rc == SQLITE_ROW) {
+    *answer = dupColumn(st, 0);
+    result = 0;
+  } else if (rc != SQLITE_DONE) {
+    result = PLT_ERR_DB;
+  }
+  sqlite3_finalize(st);
+  return result;
 }
 
 }  // extern "C"

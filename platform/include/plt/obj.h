@@ -43,5 +43,11 @@ PLTstatus ulyObjDisposeAll(SetOfObjects* set);
 PLTstatus ulyAddObjectToSet(SetOfObjects* set, ObjectPtr obj);
 PLTstatus ulyCopyObjectToSet(SetOfObjects* set, ObjectPtr obj);
 
+/* The attribute slots the object holds (set or made unset), in name order, with OBID and
+ * Class among them: the count, and the i-th name (the object's text) and whether it holds
+ * no value (isNull may be null). */
+int objAttributeCount(ObjectPtr obj);
+PLTstatus objGetAttributeName_byi(ObjectPtr obj, int i, string* name, int* isNull);
+
 PLT_END_C
 #endif

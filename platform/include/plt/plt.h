@@ -14,6 +14,8 @@
 #include "plt/sm.h"
 #include "plt/db.h"
 #include "plt/home.h"
+#include "plt/svr.h"
+#include "plt/cl.h"
 #include "plt/cache.h"
 #include "plt/homestore.h"
 #include "plt/objlist.h"

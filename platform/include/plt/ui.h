@@ -59,5 +59,16 @@ int uiExpansionCount(void);
 PLTstatus uiGetExpansion(int i, PLTuiExpansion* rec);
 void uiFreeExpansion(PLTuiExpansion* rec);
 
+/* The names of the sessions that have recorded texts or window events: those with texts
+ * in the order of their first text, then the others (a new set of strings, null when no
+ * session has any). */
+PLTstatus uiRecordedSessions(SetOfStrings* names);
+
+/* Dialog answers queued ahead of the dialog that will ask for them, oldest first; they
+ * are kept in the home's journal. uiTakeAnswer answers a platform string to free and
+ * removes it from the queue, or null with status 30 when none is queued for `dialog`. */
+PLTstatus uiQueueAnswer(PLTconstString dialog, PLTconstString answer);
+PLTstatus uiTakeAnswer(PLTconstString dialog, string* answer);
+
 PLT_END_C
 #endif

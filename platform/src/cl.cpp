@@ -1,0 +1,185 @@
+// Client of the method server: the connection to the server of one home, the session
+// declared on it, and the transport that makes msgSend forward every message there.
+#include "plt/cl.h"
+
+#include <poll.h>
+#include <pwd.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "plt/home.h"
+#include "plt/msg.h"
+#include "plt/sm.h"
+#include "wire.h"
+
+namespace {
+
+struct ClientState {
+  std::string home;
+  int fd = -1;
+  bool openedHome = false;
+  std::string error;
+};
+
+ClientState& cl() {
+  static ClientState s;
+  return s;
+}
+
+PLTstatus fail(PLTstatus st, const std::string& why) {
+  cl().error = why;
+  return st;
+}
+
+void disconnect() {
+  if (cl().fd >= 0) close(cl().fd);
+  cl().fd = -1;
+}
+
+int answerTimeoutMs() {
+  const char* t = std::getenv("PLT_ANSWER_TIMEOUT");
+  int s = t ? std::atoi(t) : 0;
+  return s > 0 ? s * 1000 : -1;
+}
+
+// One request and its answer; a server that went away is a failed send.
+PLTstatus roundTrip(const std::string& body, std::string& answer) {
+  if (cl().fd < 0) return fail(PLT_ERR_SEND, "not connected to the server of " + cl().home);
+  PLTstatus st = plt::wire::writeFrame(cl().fd, body);
+  if (st == PLT_ERR_ARG) return fail(PLT_ERR_ARG, "the request is larger than the wire carries");
+  if (st == 0) st = plt::wire::readFrame(cl().fd, answer, answerTimeoutMs());
+  if (st) {
+    disconnect();
+    return fail(PLT_ERR_SEND, "the server of " + cl().home + " did not answer");
+  }
+  return 0;
+}
+
+PLTstatus forward(PLTconstString msg, PLTconstString cls, int getParent, ObjectPtr obj, void** args,
+                  int* types, int count, PLTstatus* mstat) {
+  plt::wire::Writer w;
+  PLTstatus st = plt::wire::putRequest(w, msg, cls, getParent, obj, args, types, count);
+  if (st) return fail(st, std::string("the arguments of ") + msg + " cannot travel to the server");
+  std::string answer;
+  if ((st = roundTrip(w.buf, answer))) return st;
+  plt::wire::Reader r(answer);
+  PLTstatus status = 0, method = 0;
+  if (!plt::wire::getAnswer(r, args, types, count, &status, &method)) {
+    disconnect();
+    return fail(PLT_ERR_SEND, std::string("malformed answer to ") + msg);
+  }
+  if (status == 0) *mstat = method;
+  return status;
+}
+
+std::string thisUser() {
+  if (const passwd* pw = getpwuid(geteuid())) return pw->pw_name;
+  const char* u = std::getenv("USER");
+  return u ? u : "unknown";
+}
+
+}  // namespace
+
+extern "C" {
+
+PLTstatus clInitMB2(int argc, char*** argv, void* reserved) {
+  (void)reserved;
+  cl().error.clear();
+  if (const char* env = std::getenv("PLT_HOME")) cl().home = env;
+  char** v = argv ? *argv : nullptr;
+  for (int i = 1; v && i < argc && v[i]; ++i) {
+    if (std::strcmp(v[i], "--home") == 0) {
+      if (i + 1 >= argc || !v[i + 1]) return fail(PLT_ERR_ARG, "--home needs a directory");
+      cl().home = v[++i];
+    } else if (std::strncmp(v[i], "--home=", 7) == 0) {
+      cl().home = v[i] + 7;
+    }
+  }
+  return 0;
+}
+
+PLTstatus clTestNetwork(void) {
+  if (cl().fd >= 0) return 0;
+  if (cl().home.empty()) return fail(PLT_ERR_SEND, "no platform home: give --home DIR or set PLT_HOME");
+  std::string path = cl().home + "/server.sock";
+  sockaddr_un addr{};
+  addr.sun_family = AF_UNIX;
+  if (path.size() >= sizeof addr.sun_path) return fail(PLT_ERR_SEND, "the socket path " + path + " is too long");
+  std::memcpy(addr.sun_path, path.c_str(), path.size() + 1);
+  int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return fail(PLT_ERR_IO, "socket: " + std::string(std::strerror(errno)));
+  if (connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
+    std::string why = std::strerror(errno);
+    close(fd);
+    return fail(PLT_ERR_SEND, "no server serves " + cl().home + " (" + why + ")");
+  }
+  cl().fd = fd;
+  return 0;
+}
+
+PLTstatus clInitialize2(int flags) {
+  (void)flags;
+  PLTstatus st = clTestNetwork();
+  if (st) return st;
+  if (!pltHomeDir()) {
+    if ((st = pltHomeOpen(cl().home.c_str(), nullptr))) return fail(st, "cannot open home " + cl().home);
+    cl().openedHome = true;
+  }
+  std::string user = thisUser();
+  std::string host;
+  string local = nullptr;
+  if (const char* h = std::getenv("PLT_WORK_HOST")) host = h;
+  else if (smGetHostName(&local) == 0 && local) host = local;
+  std::string name;
+  if (const char* n = std::getenv("PLT_SESSION")) name = n;
+  if (name.empty()) name = user + "@" + host + ":" + std::to_string(getpid());
+  smSetSession(user.c_str(), host.c_str(), name.c_str());
+  plt::wire::Writer w;
+  w.u8(plt::wire::OpHello);
+  w.text(user.c_str());
+  w.text(host.c_str());
+  w.text(name.c_str());
+  std::string answer;
+  if ((st = roundTrip(w.buf, answer))) return st;
+  plt::wire::Reader r(answer);
+  st = r.i32();
+  if (!r.ok) st = PLT_ERR_SEND;
+  if (st) return fail(st, "the server refused the session " + name);
+  msgSetTransport(forward);
+  cl().error.clear();
+  return 0;
+}
+
+PLTstatus clLogout(void) {
+  msgSetTransport(nullptr);
+  if (cl().fd < 0) return 0;
+  plt::wire::Writer w;
+  w.u8(plt::wire::OpBye);
+  std::string answer;
+  PLTstatus st = roundTrip(w.buf, answer);
+  disconnect();
+  return st;
+}
+
+PLTstatus clTerminate(void) {
+  msgSetTransport(nullptr);
+  if (cl().openedHome) pltHomeClose();
+  cl().openedHome = false;
+  return 0;
+}
+
+PLTstatus clReleaseServers(void) {
+  msgSetTransport(nullptr);
+  disconnect();
+  return 0;
+}
+
+PLTconstString clLastError(void) { return cl().error.c_str(); }
+
+}  // extern "C"

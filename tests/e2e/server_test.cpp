@@ -1,0 +1,774 @@
+// End-to-end tests of the method server: a real vydsvr process on a temporary home with
+// the e2e method library loaded, and this process as its client (the client functions and
+// msgSend), or as a raw peer on the socket where the bytes themselves are the point.
+#include <fcntl.h>
+#include <linux/capability.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "plt/plt.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const char kE2eSchema[] =
+    "class E2eTest PltRoot\n"
+    "class E2eItem PltRoot persistent\n"
+    "attr E2eItem Name string\n"
+    "attr E2eItem Count integer\n"
+    "attr E2eItem Child object\n"
+    "attr E2eItem Kids objects\n"
+    "attr E2eItem Props nvs\n";
+
+std::string readFile(const std::string& path) {
+  std::ifstream in(path);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+int connectTo(const std::string& sock) {
+  sockaddr_un addr{};
+  addr.sun_family = AF_UNIX;
+  std::strncpy(addr.sun_path, sock.c_str(), sizeof addr.sun_path - 1);
+  int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd >= 0 && connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
+    close(fd);
+    fd = -1;
+  }
+  return fd;
+}
+
+// The wire's little-endian pieces, written out by hand for the raw peer.
+struct Bytes {
+  std::string b;
+  Bytes& u8(uint8_t v) { return b.push_back(static_cast<char>(v)), *this; }
+  Bytes& u32(uint32_t v) {
+    for (int i = 0; i < 4; ++i) b.push_back(static_cast<char>(v >> (8 * i)));
+    return *this;
+  }
+  Bytes& text(const std::string& s) { return u8(1).u32(static_cast<uint32_t>(s.size())), b += s, *this; }
+  std::string frame() const { return Bytes().u32(static_cast<uint32_t>(b.size())).b + b; }
+};
+
+bool sendAll(int fd, const std::string& s) {
+  return ::send(fd, s.data(), s.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(s.size());
+}
+
+// The body of the next answer frame; empty with *closed when the server closed instead.
+std::string readAnswer(int fd, bool* closed) {
+  auto readN = [&](char* p, size_t n) {
+    while (n > 0) {
+      ssize_t got = recv(fd, p, n, 0);
+      if (got <= 0) return false;
+      p += got;
+      n -= static_cast<size_t>(got);
+    }
+    return true;
+  };
+  unsigned char h[4];
+  *closed = !readN(reinterpret_cast<char*>(h), 4);
+  if (*closed) return "";
+  std::string body(h[0] | (h[1] << 8) | (h[2] << 16) | (static_cast<uint32_t>(h[3]) << 24), '\0');
+  *closed = !readN(body.data(), body.size());
+  return body;
+}
+
+std::string i32s(std::initializer_list<int32_t> v) {
+  Bytes b;
+  for (int32_t x : v) b.u32(static_cast<uint32_t>(x));
+  return b.b;
+}
+
+// Counts through the raw wire: integer* 41 and int* 0 inout, mfail out.
+std::string countsRequest() {
+  return Bytes()
+      .u8(2).text("Counts").text("E2eTest").u32(0).u32(static_cast<uint32_t>(-1)).u8(0).u32(4)
+      .u32(0x105).text("E2eTest")
+      .u32(0x283).u8(1).u32(41)
+      .u32(0x281).u8(1).u32(0)
+      .u32(0x483).u8(1)
+      .frame();
+}
+const std::string kCountsAnswer = i32s({0, 0, 42, 1, 0});
+
+class E2eServer : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/plte2e-XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    dir_ = tmpl;
+    ASSERT_EQ(pltHomeCreate(dir_.c_str(), "e2ehost"), 0);
+    fs::copy(VYD_SOURCE_DIR "/schema", dir_ + "/schema", fs::copy_options::recursive);
+    std::ofstream(dir_ + "/schema/e2e.schema") << kE2eSchema;
+    std::string cfg = readFile(dir_ + "/plt.cfg");
+    std::ofstream(dir_ + "/plt.cfg", std::ios::trunc)
+        << "PLT_METHOD_LIBRARIES=" VYD_LIB_DIR "/libplte2e.so\n" << cfg;
+    startServer();
+  }
+
+  void TearDown() override {
+    clLogout();
+    clTerminate();
+    clReleaseServers();
+    unsetenv("PLT_SESSION");
+    unsetenv("PLT_WORK_HOST");
+    if (server_ > 0) {
+      EXPECT_EQ(stopServer(), 0) << serverLog();
+    }
+    std::error_code ec;
+    fs::remove_all(dir_, ec);
+  }
+
+  // Starts vydsvr on the home and waits until it accepts.
+  void startServer() {
+    server_ = spawn({VYD_BIN_DIR "/vydsvr", "--home", dir_});
+    for (int i = 0; i < 1000; ++i) {
+      int fd = connectTo(sock());
+      if (fd >= 0) {
+        close(fd);
+        return;
+      }
+      int status = 0;
+      ASSERT_EQ(waitpid(server_, &status, WNOHANG), 0) << "the server ended at start:\n" << serverLog();
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    FAIL() << "the server did not come up:\n" << serverLog();
+  }
+
+  // SIGTERM and the exit status (-1 when it did not exit normally).
+  int stopServer() {
+    kill(server_, SIGTERM);
+    int status = 0;
+    waitpid(server_, &status, 0);
+    server_ = -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+
+  pid_t spawn(const std::vector<std::string>& argv, const std::string& out = "") {
+    pid_t pid = fork();
+    if (pid == 0) {
+      int log = open((out.empty() ? dir_ + "/server.log" : out).c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+      dup2(log, 2);
+      if (!out.empty()) dup2(log, 1);
+      std::vector<char*> v;
+      for (const std::string& a : argv) v.push_back(const_cast<char*>(a.c_str()));
+      v.push_back(nullptr);
+      execv(v[0], v.data());
+      _exit(127);
+    }
+    return pid;
+  }
+
+  void connectClient() {
+    std::string home = "--home=" + dir_;
+    char* argv[] = {const_cast<char*>("e2e"), home.data(), nullptr};
+    char** av = argv;
+    ASSERT_EQ(clInitMB2(2, &av, nullptr), 0);
+    ASSERT_EQ(clTestNetwork(), 0) << clLastError();
+    ASSERT_EQ(clInitialize2(0), 0) << clLastError();
+  }
+
+  void disconnectClient() {
+    EXPECT_EQ(clLogout(), 0);
+    clTerminate();
+    clReleaseServers();
+  }
+
+  // A class message to E2eTest: className first, mfail last, as a stub builds it.
+  PLTstatus send(const char* msg, std::vector<void*> args, std::vector<int> types) {
+    args.insert(args.begin(), &cls_);
+    types.insert(types.begin(), 0x105);
+    args.push_back(&mfailp_);
+    types.push_back(0x483);
+    mstat_ = -1;
+    return msgSend(msg, "E2eTest", nullptr, nullptr, 0, nullptr, 0, 0, 0, args.data(), types.data(),
+                   static_cast<int>(args.size()), &mstat_);
+  }
+
+  ObjectPtr item(const char* name) {
+    ObjectPtr o = nullptr;
+    EXPECT_EQ(objNew("E2eItem", &o), 0);
+    objSetAttribute(o, "Name", name);
+    return o;
+  }
+  static std::string nameOf(ObjectPtr o) {
+    string n = nullptr;
+    objGetAttribute(o, "Name", &n);
+    return n ? n : "(null)";
+  }
+  static std::string attr(ObjectPtr o, const char* a) {
+    string n = nullptr;
+    objGetAttribute(o, a, &n);
+    return n ? n : "(null)";
+  }
+  static ObjectPtr member(SetPtr s, int i) { return static_cast<ObjectPtr>(low_set_get(s, i)); }
+
+  std::string sock() const { return dir_ + "/server.sock"; }
+  std::string serverLog() const { return readFile(dir_ + "/server.log"); }
+
+  std::string dir_;
+  pid_t server_ = -1;
+  string cls_ = const_cast<char*>("E2eTest");
+  integer mfail_ = 0;
+  integer* mfailp_ = &mfail_;
+  PLTstatus mstat_ = 0;
+};
+
+// ---- marshalling, each type and direction
+
+struct ScalarCase {
+  const char* s;
+  int i, b;
+  const char* wantS;
+};
+
+TEST_F(E2eServer, ScalarsGoInAndComeBackOut) {
+  connectClient();
+  const ScalarCase cases[] = {
+      {"abc", 21, 1, "abc|21"},
+      {"", -7, 0, "|-7"},
+      {"two\nlines \xC3\xA4 \"q\"", 2147483647, 5, "two\nlines \xC3\xA4 \"q\"|2147483647"},
+  };
+  for (const ScalarCase& c : cases) {
+    string s = const_cast<char*>(c.s), outS = nullptr;
+    int i = c.i, b = c.b, outI = 0, outB = 7;
+    string* outSp = &outS;
+    int *outIp = &outI, *outBp = &outB;
+    ASSERT_EQ(send("Echo", {&s, &i, &b, &outSp, &outIp, &outBp}, {0x105, 0x103, 0x101, 0x485, 0x483, 0x481}), 0)
+        << clLastError();
+    EXPECT_EQ(mstat_, 0);
+    ASSERT_NE(outS, nullptr);
+    EXPECT_STREQ(outS, c.wantS);
+    EXPECT_EQ(outI, static_cast<int>(static_cast<unsigned>(c.i) * 2u));
+    EXPECT_EQ(outB, !c.b);
+    nlsStrFree(outS);
+  }
+}
+
+TEST_F(E2eServer, ObjectTravelsWithNestedObjectsSetsAndNameValues) {
+  connectClient();
+  ObjectPtr in = item("n");
+  objSetAttribute(in, "Count", "3");
+  ObjectPtr child = item("c");
+  objSetObject(in, "Child", child);
+  SetOfObjects kids = nullptr;
+  ulyAddObjectToSet(&kids, item("k1"));
+  ulyAddObjectToSet(&kids, item("k2"));
+  objSetSetOfObjects(in, "Kids", kids);
+  objNameValueSet(in, "Props", "colour", "red");
+  objNameValueSet(in, "Props", "empty", "");
+  ObjectPtr out = nullptr;
+  ObjectPtr* outp = &out;
+  ASSERT_EQ(send("EchoObj", {&in, &outp}, {0x10B, 0x48B}), 0) << clLastError();
+  ASSERT_NE(out, nullptr);
+  ASSERT_NE(out, in);
+  string cls = nullptr;
+  objGetClass(out, &cls);
+  EXPECT_STREQ(cls, "E2eItem");
+  EXPECT_EQ(nameOf(out), "n!");
+  EXPECT_EQ(attr(out, "Count"), "3");
+  EXPECT_EQ(nameOf(in), "n");  // in only: the sender's object is as it was
+  ObjectPtr outChild = nullptr;
+  objGetObject(out, "Child", &outChild);
+  EXPECT_EQ(nameOf(outChild), "c");
+  SetOfObjects outKids = nullptr;
+  objGetSetOfObjects(out, "Kids", &outKids);
+  ASSERT_EQ(low_set_size(outKids), 2);
+  EXPECT_EQ(nameOf(member(outKids, 1)), "k2");
+  string v = nullptr;
+  objNameValueGet(out, "Props", "colour", &v);
+  EXPECT_STREQ(v, "red");
+  objNameValueGet(out, "Props", "empty", &v);
+  EXPECT_STREQ(v, "");
+  objDispose(out);
+  objDispose(in);
+  objDispose(child);
+  objDisposeAll(kids);
+}
+
+TEST_F(E2eServer, InoutObjectByValueHoldsTheMethodsChanges) {
+  connectClient();
+  ObjectPtr o = item("before");
+  objSetAttribute(o, "Count", "3");
+  ObjectPtr keep = o;
+  ASSERT_EQ(send("ChangeObj", {&o}, {0x20B}), 0) << clLastError();
+  EXPECT_EQ(o, keep);
+  EXPECT_EQ(nameOf(o), "changed");
+  EXPECT_EQ(attr(o, "Count"), "4");
+  ObjectPtr child = nullptr;
+  objGetObject(o, "Child", &child);
+  EXPECT_EQ(nameOf(child), "child");
+  string v = nullptr;
+  objNameValueGet(o, "Props", "touched", &v);
+  EXPECT_STREQ(v, "yes");
+  objDispose(o);
+}
+
+TEST_F(E2eServer, InoutSetByValueKeepsTheSendersMembers) {
+  connectClient();
+  SetOfObjects set = nullptr;
+  for (const char* n : {"a", "b", "c"}) ulyAddObjectToSet(&set, item(n));
+  ObjectPtr first = member(set, 0), second = member(set, 1);
+  ASSERT_EQ(send("ChangeSet", {&set}, {0x209}), 0) << clLastError();
+  ASSERT_EQ(low_set_size(set), 3);
+  EXPECT_EQ(member(set, 0), first);
+  EXPECT_EQ(nameOf(first), "first-changed");
+  EXPECT_EQ(member(set, 1), second);
+  EXPECT_EQ(nameOf(second), "b");
+  EXPECT_EQ(nameOf(member(set, 2)), "added");
+  objDisposeAll(set);
+}
+
+TEST_F(E2eServer, SetsOfStringsInOutAndInout) {
+  connectClient();
+  struct Case {
+    std::vector<const char*> in;
+    std::vector<std::string> reversed;
+  } cases[] = {{{"x", "y", "z"}, {"z", "y", "x"}}, {{}, {}}};
+  for (const Case& c : cases) {
+    SetOfStrings in = low_set_create_str(4), out = nullptr, io = low_set_create_str(2);
+    for (const char* s : c.in) low_set_add_str(in, s);
+    low_set_add_str(io, "k");
+    SetOfStrings* outp = &out;
+    SetOfStrings keep = io;
+    ASSERT_EQ(send("StringsIO", {&in, &outp, &io}, {0x10A, 0x48A, 0x20A}), 0) << clLastError();
+    ASSERT_NE(out, nullptr);  // an empty set comes back as a set
+    std::vector<std::string> got;
+    for (int i = 0; i < low_set_size(out); ++i) got.push_back(low_set_get_str(out, i));
+    EXPECT_EQ(got, c.reversed);
+    EXPECT_EQ(io, keep);
+    ASSERT_EQ(low_set_size(io), 2);
+    EXPECT_STREQ(low_set_get_str(io, 1), "added");
+    low_set_destroy(&in);
+    low_set_destroy(&out);
+    low_set_destroy(&io);
+  }
+}
+
+TEST_F(E2eServer, NameValueSetsInOutAndInoutByAddress) {
+  connectClient();
+  NVSET in = nullptr, out = nullptr, io = nullptr;
+  dlow_nvs_set(&in, "a", "1");
+  dlow_nvs_set(&in, "b", "2");
+  dlow_nvs_set(&io, "q", "0");
+  NVSET keep = io;
+  NVSET *outp = &out, *iop = &io;
+  ASSERT_EQ(send("NvsIO", {&in, &outp, &iop}, {0x108, 0x488, 0x288}), 0) << clLastError();
+  string v = nullptr;
+  dlow_nvs_get(out, "b", &v);
+  EXPECT_STREQ(v, "22");
+  EXPECT_EQ(io, keep);
+  EXPECT_EQ(dlow_nvs_size(io), 2);
+  dlow_nvs_get(io, "seen", &v);
+  EXPECT_STREQ(v, "1");
+  dlow_nvs_destroy(&in);
+  dlow_nvs_destroy(&out);
+  dlow_nvs_destroy(&io);
+}
+
+TEST_F(E2eServer, SetsOfObjectsByAddressNullAndFilled) {
+  connectClient();
+  SetOfObjects io = nullptr, out = reinterpret_cast<SetOfObjects>(&mfail_);  // out overwrites whatever
+  SetOfObjects *iop = &io, *outp = &out;
+  ASSERT_EQ(send("SetIO", {&iop, &outp}, {0x289, 0x489}), 0) << clLastError();
+  ASSERT_EQ(low_set_size(io), 1);  // the method made the set for the null the sender had
+  EXPECT_EQ(nameOf(member(io, 0)), "new-set");
+  EXPECT_EQ(out, nullptr);
+  ulyAddObjectToSet(&io, item("second"));
+  SetOfObjects keep = io;
+  ASSERT_EQ(send("SetIO", {&iop, &outp}, {0x289, 0x489}), 0) << clLastError();
+  EXPECT_EQ(io, keep);
+  ASSERT_EQ(low_set_size(out), 2);
+  EXPECT_EQ(nameOf(member(out, 1)), "made-1");
+  objDisposeAll(io);
+  objDisposeAll(out);
+}
+
+TEST_F(E2eServer, IntegersAndBooleansInoutByAddress) {
+  connectClient();
+  integer n = 41;
+  int flag = 0;
+  integer* np = &n;
+  int* fp = &flag;
+  ASSERT_EQ(send("Counts", {&np, &fp}, {0x283, 0x281}), 0) << clLastError();
+  EXPECT_EQ(n, 42);
+  EXPECT_EQ(flag, 1);
+}
+
+TEST_F(E2eServer, NullsArriveAsNulls) {
+  connectClient();
+  string s = nullptr, seen = nullptr;
+  ObjectPtr o = nullptr, out = reinterpret_cast<ObjectPtr>(&mfail_);
+  SetOfObjects set = nullptr;
+  NVSET nvs = nullptr;
+  string* seenp = &seen;
+  ObjectPtr* outp = &out;
+  ASSERT_EQ(send("Nulls", {&s, &o, &set, &nvs, &seenp, &outp}, {0x105, 0x10B, 0x109, 0x108, 0x485, 0x48B}), 0)
+      << clLastError();
+  EXPECT_STREQ(seen, "sosetnvs");
+  EXPECT_EQ(out, nullptr);
+  nlsStrFree(seen);
+}
+
+TEST_F(E2eServer, LargeSetsTravelBothWays) {
+  connectClient();
+  integer n = 10000;
+  SetOfObjects out = nullptr;
+  SetOfObjects* outp = &out;
+  ASSERT_EQ(send("Big", {&n, &outp}, {0x103, 0x489}), 0) << clLastError();
+  ASSERT_EQ(low_set_size(out), 10000);
+  EXPECT_EQ(nameOf(member(out, 0)), "item-0");
+  EXPECT_EQ(nameOf(member(out, 9999)), "item-9999");
+  integer count = 0;
+  integer* countp = &count;
+  ASSERT_EQ(send("CountSet", {&out, &countp}, {0x109, 0x483}), 0) << clLastError();
+  EXPECT_EQ(count, 10000);
+  objDisposeAll(out);
+}
+
+TEST_F(E2eServer, OutObjectThatIsAMemberOfAnInSetComesBackAsACopy) {
+  connectClient();
+  SetOfObjects in = nullptr;
+  ulyAddObjectToSet(&in, item("a"));
+  ulyAddObjectToSet(&in, item("b"));
+  ObjectPtr out = nullptr;
+  ObjectPtr* outp = &out;
+  ASSERT_EQ(send("PickFirst", {&in, &outp}, {0x109, 0x48B}), 0) << clLastError();
+  EXPECT_EQ(nameOf(out), "a");
+  EXPECT_NE(out, member(in, 0));
+  objDispose(out);
+  objDisposeAll(in);
+  // The server freed the member once: it still serves.
+  integer n = 1, b = 0;
+  integer *np = &n, *bp = &b;
+  EXPECT_EQ(send("Counts", {&np, &bp}, {0x283, 0x281}), 0);
+  EXPECT_EQ(n, 2);
+}
+
+TEST_F(E2eServer, InoutObjectByAddressReplacedKeepsTheSendersObject) {
+  connectClient();
+  ObjectPtr o = item("old");
+  ObjectPtr keep = o;
+  ObjectPtr* op = &o;
+  ASSERT_EQ(send("ReplaceObj", {&op}, {0x28B}), 0) << clLastError();
+  EXPECT_EQ(o, keep);
+  EXPECT_EQ(nameOf(o), "replacement");
+  objDispose(o);
+}
+
+TEST_F(E2eServer, InstanceMessageReceiverComesBackOnlyWhenInout) {
+  connectClient();
+  for (int code : {0x20B, 0x10B}) {
+    ObjectPtr self = item("self");
+    void* args[] = {&self, &mfailp_};
+    int types[] = {code, 0x483};
+    ASSERT_EQ(msgSend("Touch", nullptr, nullptr, nullptr, 0, self, 0, 0, 0, args, types, 2, &mstat_), 0)
+        << clLastError();
+    EXPECT_EQ(nameOf(self), code == 0x20B ? "touched" : "self") << std::hex << code;
+    objDispose(self);
+  }
+}
+
+TEST_F(E2eServer, StatusesOfMethodAndRouting) {
+  connectClient();
+  mfail_ = 0;
+  EXPECT_EQ(send("AppFailure", {}, {}), 0);
+  EXPECT_EQ(mstat_, 0);
+  EXPECT_EQ(mfail_, 1001);
+  EXPECT_EQ(send("OwnStatus", {}, {}), 0);
+  EXPECT_EQ(mstat_, 10);
+  EXPECT_EQ(send("NoSuchMessage", {}, {}), PLT_ERR_NOMETHOD);
+  void* args[] = {&cls_, &mfailp_};
+  int types[] = {0x105, 0x483};
+  EXPECT_EQ(msgSend("Echo", "NoSuchClass", nullptr, nullptr, 0, nullptr, 0, 0, 0, args, types, 2, &mstat_),
+            PLT_ERR_NOTFOUND);
+  // A type code the wire does not carry is refused before anything is sent.
+  int bad[] = {0x105, 0x10C};
+  EXPECT_EQ(msgSend("Echo", "E2eTest", nullptr, nullptr, 0, nullptr, 0, 0, 0, args, bad, 2, &mstat_), PLT_ERR_ARG);
+}
+
+// ---- bad requests, sessions, a dead server, the socket's peers
+
+TEST_F(E2eServer, MalformedRequestsFailAndTheServerGoesOn) {
+  Bytes deep;
+  deep.u8(2).text("EchoObj").text("E2eTest").u32(0).u32(static_cast<uint32_t>(-1)).u8(0).u32(3);
+  deep.u32(0x105).text("E2eTest").u32(0x10B);
+  for (int i = 0; i < 40; ++i) deep.u8(1).text("E2eItem").u32(1).text("Child").u8(2).u8(2);
+  const struct {
+    const char* what;
+    std::string body;
+  } cases[] = {
+      {"empty body", ""},
+      {"unknown request", "\x07"},
+      {"type code the wire does not carry",
+       Bytes().u8(2).text("Counts").text("E2eTest").u32(0).u32(static_cast<uint32_t>(-1)).u8(0).u32(1).u32(0x999).b},
+      {"out by value", Bytes().u8(2).text("Counts").text("E2eTest").u32(0).u32(static_cast<uint32_t>(-1)).u8(0).u32(1).u32(0x405).b},
+      {"too many arguments", Bytes().u8(2).text("Counts").text("E2eTest").u32(0).u32(static_cast<uint32_t>(-1)).u8(0).u32(65).b},
+      {"text longer than the body", Bytes().u8(2).u8(1).u32(1000).b + "Cou"},
+      {"receiver index out of range", Bytes().u8(2).text("Counts").text("E2eTest").u32(0).u32(5).u32(1).u32(0x105).text("x").b},
+      {"trailing bytes", countsRequest().substr(4) + "xyz"},
+      {"objects nested too deep", deep.b},
+      {"session without a name", Bytes().u8(1).text("u").text("h").u8(0).b},
+  };
+  int fd = connectTo(sock());
+  ASSERT_GE(fd, 0);
+  for (const auto& c : cases) {
+    ASSERT_TRUE(sendAll(fd, Bytes{c.body}.frame())) << c.what;
+    bool closed = false;
+    EXPECT_EQ(readAnswer(fd, &closed), i32s({PLT_ERR_ARG, 0})) << c.what;
+    ASSERT_FALSE(closed) << c.what;
+    ASSERT_TRUE(sendAll(fd, countsRequest()));
+    EXPECT_EQ(readAnswer(fd, &closed), kCountsAnswer) << "after " << c.what;
+  }
+  close(fd);
+  EXPECT_NE(serverLog().find("malformed request"), std::string::npos);
+}
+
+TEST_F(E2eServer, OversizedRequestIsRefusedAndTheConnectionClosed) {
+  int fd = connectTo(sock());
+  ASSERT_GE(fd, 0);
+  ASSERT_TRUE(sendAll(fd, Bytes().u32(0xFFFFFFF0u).b + "junk"));
+  bool closed = false;
+  EXPECT_EQ(readAnswer(fd, &closed), i32s({PLT_ERR_ARG, 0}));
+  readAnswer(fd, &closed);
+  EXPECT_TRUE(closed);
+  close(fd);
+  fd = connectTo(sock());
+  ASSERT_GE(fd, 0);
+  ASSERT_TRUE(sendAll(fd, countsRequest()));
+  EXPECT_EQ(readAnswer(fd, &closed), kCountsAnswer);
+  close(fd);
+  EXPECT_NE(serverLog().find("oversized request"), std::string::npos);
+}
+
+TEST_F(E2eServer, TwoClientsOneAfterTheOtherEachInItsOwnSession) {
+  const struct {
+    const char* session;
+    const char* host;
+    std::string want;
+  } clients[] = {{"alpha", nullptr, "|e2ehost|alpha"}, {"beta", "wb2", "|wb2|beta"}};
+  for (const auto& c : clients) {
+    setenv("PLT_SESSION", c.session, 1);
+    if (c.host) setenv("PLT_WORK_HOST", c.host, 1);
+    connectClient();
+    string who = nullptr;
+    string* whop = &who;
+    ASSERT_EQ(send("Who", {&whop}, {0x485}), 0) << clLastError();
+    std::string w = who;
+    EXPECT_EQ(w.substr(w.find('|')), c.want);
+    nlsStrFree(who);
+    disconnectClient();
+  }
+  // The texts each session's message showed are recorded under that session.
+  ASSERT_EQ(pltHomeOpen(dir_.c_str(), nullptr), 0);
+  SetOfStrings sessions = nullptr;
+  ASSERT_EQ(uiRecordedSessions(&sessions), 0);
+  ASSERT_EQ(low_set_size(sessions), 2);
+  EXPECT_STREQ(low_set_get_str(sessions, 0), "alpha");
+  EXPECT_STREQ(low_set_get_str(sessions, 1), "beta");
+  low_set_destroy(&sessions);
+  pltHomeClose();
+}
+
+TEST_F(E2eServer, IdleConnectionDoesNotHoldUpOthers) {
+  int idle = connectTo(sock());
+  ASSERT_GE(idle, 0);
+  ASSERT_TRUE(sendAll(idle, Bytes().u32(100).b + "only part"));  // a request that never completes
+  connectClient();
+  integer n = 1, b = 0;
+  integer *np = &n, *bp = &b;
+  EXPECT_EQ(send("Counts", {&np, &bp}, {0x283, 0x281}), 0) << clLastError();
+  EXPECT_EQ(n, 2);
+  close(idle);
+}
+
+TEST_F(E2eServer, ServerKilledWhileTheClientWaitsIsAFailedSend) {
+  connectClient();
+  std::thread killer([this] {
+    while (!fs::exists(dir_ + "/hanging")) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    kill(server_, SIGKILL);
+  });
+  EXPECT_EQ(send("Hang", {}, {}), PLT_ERR_SEND);
+  killer.join();
+  waitpid(server_, nullptr, 0);
+  server_ = -1;
+  EXPECT_NE(std::string(clLastError()).find("did not answer"), std::string::npos) << clLastError();
+  EXPECT_EQ(send("Hang", {}, {}), PLT_ERR_SEND);  // still failing, no hang
+}
+
+TEST_F(E2eServer, NoServerIsAFailedSend) {
+  ASSERT_EQ(stopServer(), 0);
+  std::string home = "--home=" + dir_;
+  char* argv[] = {const_cast<char*>("e2e"), home.data(), nullptr};
+  char** av = argv;
+  ASSERT_EQ(clInitMB2(2, &av, nullptr), 0);
+  EXPECT_EQ(clTestNetwork(), PLT_ERR_SEND);
+  EXPECT_NE(std::string(clLastError()).find("no server serves"), std::string::npos) << clLastError();
+}
+
+TEST_F(E2eServer, StopsCleanlyOnSigterm) {
+  ASSERT_EQ(stopServer(), 0);
+  EXPECT_FALSE(fs::exists(sock()));
+  EXPECT_NE(serverLog().find("stopped"), std::string::npos);
+}
+
+TEST_F(E2eServer, SecondServerOnTheSameHomeIsRefused) {
+  pid_t second = spawn({VYD_BIN_DIR "/vydsvr", "--home", dir_}, dir_ + "/second.log");
+  int status = 0;
+  waitpid(second, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  EXPECT_NE(readFile(dir_ + "/second.log").find("is served already (server pid " + std::to_string(server_)),
+            std::string::npos)
+      << readFile(dir_ + "/second.log");
+  // The first one still serves.
+  int fd = connectTo(sock());
+  ASSERT_GE(fd, 0);
+  bool closed = false;
+  ASSERT_TRUE(sendAll(fd, countsRequest()));
+  EXPECT_EQ(readAnswer(fd, &closed), kCountsAnswer);
+  close(fd);
+}
+
+TEST_F(E2eServer, SocketIsForTheServersUserOnly) {
+  struct stat st {};
+  ASSERT_EQ(stat(sock().c_str(), &st), 0);
+  EXPECT_TRUE(S_ISSOCK(st.st_mode));
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+}
+
+// A peer of another uid: as root, a child takes uid 65534 and keeps only the right to
+// pass the socket's file mode, so that the server itself must refuse it.
+TEST_F(E2eServer, PeerOfAnotherUserIsRefused) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to connect as another user";
+  pid_t child = fork();
+  if (child == 0) {
+    prctl(PR_SET_KEEPCAPS, 1);
+    if (setresgid(65534, 65534, 65534) != 0 || setresuid(65534, 65534, 65534) != 0) _exit(3);
+    __user_cap_header_struct hdr{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct data[2] = {};
+    data[0].effective = data[0].permitted = 1u << CAP_DAC_OVERRIDE;
+    if (syscall(SYS_capset, &hdr, data) != 0) _exit(4);
+    int fd = connectTo(sock());
+    if (fd < 0) _exit(5);
+    sendAll(fd, countsRequest());
+    bool closed = false;
+    readAnswer(fd, &closed);
+    _exit(closed ? 0 : 6);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "child step failed";
+  EXPECT_NE(serverLog().find("refused a connection of uid 65534"), std::string::npos) << serverLog();
+}
+
+// ---- the plt tool against the same server and home
+
+struct ToolRun {
+  int rc;
+  std::string out, err;
+};
+
+class PltTool : public E2eServer {
+ protected:
+  ToolRun plt(const std::string& args) {
+    std::string out = dir_ + "/tool.out", err = dir_ + "/tool.err";
+    std::string cmd = VYD_BIN_DIR "/plt --home " + dir_ + " " + args + " >" + out + " 2>" + err;
+    int rc = std::system(cmd.c_str());
+    return {WIFEXITED(rc) ? WEXITSTATUS(rc) : -1, readFile(out), readFile(err)};
+  }
+};
+
+TEST_F(PltTool, SendsTypedArgumentsAndPrintsTheOutValues) {
+  ToolRun r = plt("send E2eTest Echo s:hi i:4 b:0 s:out i:out b:out");
+  EXPECT_EQ(r.rc, 0) << r.err;
+  EXPECT_EQ(r.out, "status 0\nmfail 0\narg4: hi|4\narg5: 8\narg6: 1\n");
+  r = plt("send E2eTest AppFailure");
+  EXPECT_EQ(r.rc, 0) << r.err;
+  EXPECT_EQ(r.out, "status 0\nmfail 1001\n");
+}
+
+TEST_F(PltTool, ErrorsAreOneLineAndANonZeroExit) {
+  const char* cases[] = {"frobnicate", "send E2eTest", "send E2eTest Echo q:1", "send E2eTest NoSuch",
+                         "dump NoSuchClass", "load /nonexistent/file"};
+  for (const char* c : cases) {
+    ToolRun r = plt(c);
+    EXPECT_NE(r.rc, 0) << c;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << c << ": " << r.err;
+    EXPECT_EQ(r.err.rfind("plt: ", 0), 0u) << c << ": " << r.err;
+  }
+}
+
+TEST_F(PltTool, LoadsADataSetWithRelationsAndDumpsIt) {
+  std::ofstream(dir_ + "/set.txt") << "# two items and their relation\n"
+                                      "object a E2eItem Name=\"first one\" Count=1\n"
+                                      "object b E2eItem Name=second\n"
+                                      "relation Relation a b\n";
+  ToolRun r = plt("load " + dir_ + "/set.txt");
+  ASSERT_EQ(r.rc, 0) << r.err;
+  EXPECT_NE(r.out.find("loaded 2 objects and 1 relations"), std::string::npos) << r.out;
+  r = plt("dump E2eItem");
+  EXPECT_NE(r.out.find("Name = first one"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("2 objects"), std::string::npos) << r.out;
+  r = plt("dump Relation");
+  EXPECT_NE(r.out.find("LeftClass = E2eItem"), std::string::npos) << r.out;
+
+  // A bad line stores nothing of its file.
+  std::ofstream(dir_ + "/bad.txt") << "object c E2eItem Name=third\nobject d E2eItem NoSuchAttr=1\n";
+  r = plt("load " + dir_ + "/bad.txt");
+  EXPECT_NE(r.rc, 0);
+  EXPECT_NE(r.err.find("bad.txt:2:"), std::string::npos) << r.err;
+  r = plt("dump E2eItem");
+  EXPECT_EQ(r.out.find("third"), std::string::npos) << r.out;
+}
+
+TEST_F(PltTool, ShowsTheTextsAndWindowsOfEachSession) {
+  setenv("PLT_SESSION", "gamma", 1);
+  connectClient();
+  string who = nullptr;
+  string* whop = &who;
+  ASSERT_EQ(send("Who", {&whop}, {0x485}), 0) << clLastError();
+  nlsStrFree(who);
+  ASSERT_EQ(send("OpenWindow", {}, {}), 0) << clLastError();
+  EXPECT_EQ(mstat_, 0);
+  disconnectClient();
+  ToolRun r = plt("ui");
+  ASSERT_EQ(r.rc, 0) << r.err;
+  EXPECT_NE(r.out.find("session gamma: 1 texts\n  fatal 1001 e2e who (who:1)\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("session gamma: 2 window events\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find(" title e2e window\n"), std::string::npos) << r.out;
+}
+
+TEST_F(PltTool, QueuedAnswerIsStoredForItsDialog) {
+  ToolRun r = plt("answer PartDialog OK");
+  ASSERT_EQ(r.rc, 0) << r.err;
+  ASSERT_EQ(pltHomeOpen(dir_.c_str(), nullptr), 0);
+  string a = nullptr;
+  EXPECT_EQ(uiTakeAnswer("PartDialog", &a), 0);
+  EXPECT_STREQ(a, "OK");
+  nlsStrFree(a);
+  EXPECT_EQ(uiTakeAnswer("PartDialog", &a), PLT_ERR_NOTFOUND);
+  pltHomeClose();
+}
+
+}  // namespace
