@@ -227,6 +227,8 @@ class V5Listener : public ListenerInfo {
   void startListener(std::vector<std::string> extra) {
     portFile_ = dir_ + "/v5.port";
     lisRecord_ = dir_ + "/v5.record";
+    fs::remove(portFile_);
+    fs::remove(lisRecord_);
     std::vector<std::string> args = {kListener, "-P", portFile_, "-o", lisRecord_, "-w", "20"};
     args.insert(args.end(), extra.begin(), extra.end());
     std::vector<char*> argv;
