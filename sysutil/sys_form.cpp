@@ -239,10 +239,11 @@ class ArgvFormatter {
     return nullptr;
   }
 
+  // Decimal digits as an int; a number beyond any sensible width saturates.
   int digits(size_t from, size_t to) const {
     long v = 0;
-    for (size_t k = from; k < to; ++k)
-      v = v > 100000000 ? v : v * 10 + (f_[k] - '0');
+    for (size_t k = from; k < to && v <= 100000000; ++k)
+      v = v * 10 + (f_[k] - '0');
     return static_cast<int>(v);
   }
 

@@ -245,8 +245,9 @@ char* sys_string_concatn(int n, const char* s1, ...) {
 
 char* sys_string_from_argv_from_index(int argc, char** argv, int i) {
   std::string joined;
-  for (int k = std::max(i, 0); argv && k < argc; ++k) {
-    if (!joined.empty() || k > std::max(i, 0))
+  int from = std::max(i, 0);
+  for (int k = from; argv && k < argc; ++k) {
+    if (k > from)
       joined += ' ';
     joined += argv[k] ? argv[k] : "";
   }

@@ -24,3 +24,6 @@ extern "C" PLTstatus getMethodPtr(char* method, methodPtr_t* a_mrp) {
   PLTstatus dstat = metaresInit();  // before Methods is read: the first call builds it
   return methodTableLookup(dstat, Methods, method, a_mrp);
 }
+
+// Exported for the server program's start-up check; it has no effect.
+extern "C" PLTstatus fephelloWorld() { return 0; }

@@ -40,11 +40,18 @@ std::vector<const AttrDef*> allAttrs(MetaPtr meta, const std::string& cls);  // 
 PLTstatus loadSchemaDir(const std::string& dir, MetaPtr* meta, std::string* error);
 void disposeSchema(MetaPtr meta);
 
+// One level shown in the browser: objects below a parent through a relationship.
+struct Expansion {
+  std::string parent, relationship;
+  std::vector<std::string> objects, relations;  // OBIDs in set order
+};
+
 struct Session {
   std::string name, user, workHost;
   std::string origin;  // the work host the session was opened from
   std::string lastText;
   bool hasLastText = false;
+  std::vector<Expansion> expansions;
 };
 
 struct Home {

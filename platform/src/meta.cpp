@@ -11,9 +11,13 @@
 #include <sstream>
 
 #include "internal.h"
+#include "plt/nls.h"
+#include "plt/set.h"
 
 struct pltMeta {
   std::map<std::string, plt::ClassDef> classes;
+  std::map<std::string, std::vector<std::string>> valueSets;  // name: values in order
+  std::map<std::string, std::string> prompts;                 // tag (class or attribute): label
 };
 
 namespace {
@@ -129,8 +133,20 @@ struct Loader {
       c->constants[w[2]] = w[3];
       return true;
     }
+    if (d == "valueset") {
+      if (w.size() < 2) return fail("valueset NAME [VALUE...]");
+      if (meta->valueSets.count(w[1])) return fail("value set " + w[1] + " declared twice");
+      meta->valueSets[w[1]].assign(w.begin() + 2, w.end());
+      return true;
+    }
+    if (d == "prompt") {
+      if (w.size() != 3) return fail("prompt TAG TEXT");
+      if (meta->prompts.count(w[1])) return fail("prompt of " + w[1] + " declared twice");
+      meta->prompts[w[1]] = w[2];
+      return true;
+    }
     // Declarations that later areas read; accepted now so that schema files may carry them.
-    static const std::set<std::string> reserved = {"prompt", "valueset", "drop", "relation"};
+    static const std::set<std::string> reserved = {"drop", "relation"};
     if (reserved.count(d)) return true;
     return fail("unknown declaration " + d);
   }
@@ -315,6 +331,58 @@ PLTstatus metaMaxAttributeLength(MetaPtr meta, PLTconstString cls, PLTconstStrin
   if (!a) return PLT_ERR_NOTFOUND;
   *length = a->maxLength;
   return 0;
+}
+
+PLTstatus metaGetValueSet(MetaPtr meta, PLTconstString name, SetOfStrings* values) {
+  if (!values) return PLT_ERR_ARG;
+  *values = nullptr;
+  if (!meta || !name) return PLT_ERR_ARG;
+  auto it = meta->valueSets.find(name);
+  if (it == meta->valueSets.end()) return PLT_ERR_NOTFOUND;
+  *values = low_set_create_str(static_cast<int>(it->second.size()) + 1);
+  for (const std::string& v : it->second) low_set_add_str(*values, v.c_str());
+  return 0;
+}
+
+PLTstatus metaGetPromptFromTag(MetaPtr meta, PLTconstString tag, string* prompt) {
+  if (!prompt) return PLT_ERR_ARG;
+  *prompt = nullptr;
+  if (!meta || !tag) return PLT_ERR_ARG;
+  auto it = meta->prompts.find(tag);
+  if (it != meta->prompts.end()) {
+    *prompt = const_cast<char*>(it->second.c_str());
+    return 0;
+  }
+  // A class or attribute without a declared prompt is labelled with its own name.
+  auto cls = meta->classes.find(tag);
+  if (cls != meta->classes.end()) {
+    *prompt = const_cast<char*>(cls->first.c_str());
+    return 0;
+  }
+  for (auto& [cname, c] : meta->classes) {
+    auto a = c.attrs.find(tag);
+    if (a != c.attrs.end()) {
+      *prompt = const_cast<char*>(a->first.c_str());
+      return 0;
+    }
+  }
+  return PLT_ERR_NOTFOUND;
+}
+
+PLTstatus metaGetAttrMaxLength(MetaPtr meta, PLTconstString attr, string* length) {
+  if (!length) return PLT_ERR_ARG;
+  *length = nullptr;
+  if (!meta || !attr) return PLT_ERR_ARG;
+  // Attribute definitions are named once for the whole schema; the first class (in name
+  // order) that declares the attribute gives its length.
+  for (auto& [cname, c] : meta->classes) {
+    auto a = c.attrs.find(attr);
+    if (a == c.attrs.end()) continue;
+    std::string text = a->second.maxLength > 0 ? std::to_string(a->second.maxLength) : "*";
+    *length = nlsStrDup(text.c_str());
+    return 0;
+  }
+  return PLT_ERR_NOTFOUND;
 }
 
 PLTstatus ulyIsSubClass(PLTconstString ancestor, PLTconstString cls, int* flag) {

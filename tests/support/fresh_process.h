@@ -1,19 +1,23 @@
 /* Runs a block in a freshly started copy of the test program, so that the library's
  * process-wide state (rings, message store, switches) is as at process start. The
- * block's own expectations decide the outcome. */
+ * block's own expectations decide the outcome. The copy ends with _Exit: the state it
+ * built is abandoned with the process, so no leak check runs over it. */
 #ifndef TESTS_SUPPORT_FRESH_PROCESS_H
 #define TESTS_SUPPORT_FRESH_PROCESS_H
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
-#define EXPECT_IN_FRESH_PROCESS(block)                                               \
+// The block may hold commas of its own (declarations, braced lists).
+#define EXPECT_IN_FRESH_PROCESS(...)                                                 \
   do {                                                                               \
     GTEST_FLAG_SET(death_test_style, "threadsafe");                                  \
+    auto fresh_process_body_ = [&]() { __VA_ARGS__; };                               \
     EXPECT_EXIT(                                                                     \
         {                                                                            \
-          block;                                                                     \
+          fresh_process_body_();                                                     \
           fflush(stdout);                                                            \
-          exit(::testing::Test::HasFailure() ? 1 : 0);                               \
+          fflush(stderr);                                                            \
+          _Exit(::testing::Test::HasFailure() ? 1 : 0);                              \
         },                                                                           \
         ::testing::ExitedWithCode(0), "");                                           \
   } while (0)

@@ -20,6 +20,16 @@ PLTstatus metaClassIsPersistent(MetaPtr meta, PLTconstString cls, int* flag);
 PLTstatus metaIsClassDynamic(MetaPtr meta, PLTconstString cls, int* flag);
 /* The declared maximum length of an attribute, 0 when none is declared. */
 PLTstatus metaMaxAttributeLength(MetaPtr meta, PLTconstString cls, PLTconstString attr, int* length);
+/* A new string set (freed by the caller with low_set_destroy) of the values of the schema
+ * value set `name`, in declaration order; an unknown name gives 30 and a null set. */
+PLTstatus metaGetValueSet(MetaPtr meta, PLTconstString name, SetOfStrings* values);
+/* The display label of a class or attribute: its declared prompt, else its own name (the
+ * schema's text); a tag that is neither gives 30. */
+PLTstatus metaGetPromptFromTag(MetaPtr meta, PLTconstString tag, string* prompt);
+/* The maximum length of an attribute, wherever it is declared, as a new platform string
+ * (freed with nlsStrFree): the decimal number, or "*" when no maximum is declared; an
+ * attribute that no class declares gives 30. */
+PLTstatus metaGetAttrMaxLength(MetaPtr meta, PLTconstString attr, string* length);
 /* *flag 1 when `cls` is `ancestor` or below it, on the default schema; an unknown `cls`
  * gives 30. */
 PLTstatus ulyIsSubClass(PLTconstString ancestor, PLTconstString cls, int* flag);

@@ -39,5 +39,25 @@ int uiRecordCount(void);
 PLTstatus uiGetRecord(int i, PLTuiRecord* rec);
 void uiFreeRecord(PLTuiRecord* rec);
 
+/* Shows `objects` below `parent` in the browser, each reached through the relation at the
+ * same position of `relations`, under the relationship name. Both sets must be given and
+ * of equal size (else 10); the level is recorded for the current session. */
+PLTstatus uiExpandObject(SetOfObjects objects, SetOfObjects relations, ObjectPtr parent,
+                         PLTconstString relationship);
+
+/* One recorded browser level; the texts are platform strings freed by uiFreeExpansion.
+ * Objects and relations are named by OBID ("" without one), one per line in set order. */
+typedef struct PLTuiExpansion {
+  string parent;
+  string relationship;
+  string objects;
+  string relations;
+} PLTuiExpansion;
+
+/* Number of browser levels recorded for the current session, and the i-th (from 0). */
+int uiExpansionCount(void);
+PLTstatus uiGetExpansion(int i, PLTuiExpansion* rec);
+void uiFreeExpansion(PLTuiExpansion* rec);
+
 PLT_END_C
 #endif

@@ -1,0 +1,75 @@
+// The headless browser: each level that a method shows below a parent is recorded for the
+// session (parent, relationship, the OBIDs of the objects and of the relations), so that a
+// test reads the tree that the user would have seen.
+#include <string>
+
+#include "internal.h"
+#include "plt/nls.h"
+#include "plt/obj.h"
+#include "plt/set.h"
+#include "plt/ui.h"
+
+namespace {
+
+std::string obidOf(ObjectPtr obj) {
+  string v = nullptr;
+  if (obj) objGetAttribute(obj, "OBID", &v);
+  return v ? v : "";
+}
+
+std::string joined(const std::vector<std::string>& v) {
+  std::string out;
+  for (size_t i = 0; i < v.size(); ++i) out += (i ? "\n" : "") + v[i];
+  return out;
+}
+
+}  // namespace
+
+extern "C" {
+
+PLTstatus uiExpandObject(SetOfObjects objects, SetOfObjects relations, ObjectPtr parent,
+                         PLTconstString relationship) {
+  if (!objects || !relations || !parent || !relationship) return PLT_ERR_ARG;
+  if (low_set_size(objects) != low_set_size(relations)) return PLT_ERR_ARG;
+  plt::Session* s = plt::currentSession();
+  if (!s) return PLT_ERR_NOTFOUND;
+  plt::Expansion e;
+  e.parent = obidOf(parent);
+  e.relationship = relationship;
+  for (int i = 0; i < low_set_size(objects); ++i) {
+    e.objects.push_back(obidOf(static_cast<ObjectPtr>(low_set_get(objects, i))));
+    e.relations.push_back(obidOf(static_cast<ObjectPtr>(low_set_get(relations, i))));
+  }
+  s->expansions.push_back(std::move(e));
+  return 0;
+}
+
+int uiExpansionCount(void) {
+  plt::Session* s = plt::currentSession();
+  return s ? static_cast<int>(s->expansions.size()) : 0;
+}
+
+PLTstatus uiGetExpansion(int i, PLTuiExpansion* rec) {
+  if (!rec) return PLT_ERR_ARG;
+  *rec = PLTuiExpansion{};
+  plt::Session* s = plt::currentSession();
+  if (!s) return PLT_ERR_NOTFOUND;
+  if (i < 0 || i >= static_cast<int>(s->expansions.size())) return PLT_ERR_NOTFOUND;
+  const plt::Expansion& e = s->expansions[static_cast<size_t>(i)];
+  rec->parent = nlsStrDup(e.parent.c_str());
+  rec->relationship = nlsStrDup(e.relationship.c_str());
+  rec->objects = nlsStrDup(joined(e.objects).c_str());
+  rec->relations = nlsStrDup(joined(e.relations).c_str());
+  return 0;
+}
+
+void uiFreeExpansion(PLTuiExpansion* rec) {
+  if (!rec) return;
+  nlsStrFree(rec->parent);
+  nlsStrFree(rec->relationship);
+  nlsStrFree(rec->objects);
+  nlsStrFree(rec->relations);
+  *rec = PLTuiExpansion{};
+}
+
+}  // extern "C"

@@ -1,0 +1,106 @@
+// The schema's value sets, prompts and attribute lengths by name, and the loader's
+// refusal of value sets and prompts declared twice.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "plt/plt.h"
+
+namespace {
+
+class SchemaLookups : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/pltlookups-XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    dir_ = tmpl;
+  }
+  void TearDown() override {
+    metaDispose(&meta_);
+    std::filesystem::remove_all(dir_);
+  }
+  PLTstatus load(const std::string& text) {
+    std::ofstream(dir_ + "/a.schema", std::ios::trunc) << text;
+    metaDispose(&meta_);
+    return metaLoad(dir_.c_str(), &meta_);
+  }
+  std::string dir_;
+  MetaPtr meta_ = nullptr;
+};
+
+const char kSchema[] =
+    "class A - dynamic\n"
+    "class B A\n"
+    "attr A name string max 20\n"
+    "attr B free string\n"
+    "attr B label string\n"
+    "prompt label \"The label\"\n"
+    "prompt B \"Class B\"\n"
+    "valueset Rels AssmStrc usesAssm \"Part Doc\" DocumentsOfPart\n"
+    "valueset Nothing\n";
+
+TEST_F(SchemaLookups, AValueSetIsANewStringSetInDeclarationOrder) {
+  ASSERT_EQ(load(kSchema), 0);
+  SetOfStrings values = nullptr;
+  ASSERT_EQ(metaGetValueSet(meta_, "Rels", &values), 0);
+  std::vector<std::string> got;
+  for (int i = 0; i < low_set_size(values); ++i) got.push_back(low_set_get_str(values, i));
+  EXPECT_EQ(got, (std::vector<std::string>{"AssmStrc", "usesAssm", "Part Doc", "DocumentsOfPart"}));
+  low_set_destroy(&values);
+
+  ASSERT_EQ(metaGetValueSet(meta_, "Nothing", &values), 0);
+  ASSERT_NE(values, nullptr);
+  EXPECT_EQ(low_set_size(values), 0);
+  low_set_destroy(&values);
+
+  values = reinterpret_cast<SetOfStrings>(1);
+  EXPECT_EQ(metaGetValueSet(meta_, "NoSuchSet", &values), PLT_ERR_NOTFOUND);
+  EXPECT_EQ(values, nullptr);
+  EXPECT_EQ(metaGetValueSet(meta_, nullptr, &values), PLT_ERR_ARG);
+}
+
+TEST_F(SchemaLookups, APromptIsDeclaredOrTheTagsOwnName) {
+  ASSERT_EQ(load(kSchema), 0);
+  struct Case {
+    const char* tag;
+    PLTstatus status;
+    const char* prompt;
+  } cases[] = {
+      {"label", 0, "The label"}, {"B", 0, "Class B"}, {"A", 0, "A"},
+      {"free", 0, "free"},       {"name", 0, "name"}, {"unknown", PLT_ERR_NOTFOUND, nullptr},
+  };
+  for (const Case& c : cases) {
+    string prompt = reinterpret_cast<string>(1);
+    EXPECT_EQ(metaGetPromptFromTag(meta_, c.tag, &prompt), c.status) << c.tag;
+    if (c.prompt) EXPECT_STREQ(prompt, c.prompt) << c.tag;
+    else EXPECT_EQ(prompt, nullptr) << c.tag;
+  }
+}
+
+TEST_F(SchemaLookups, AnAttributesMaximumLengthIsADecimalTextOrAStar) {
+  ASSERT_EQ(load(kSchema), 0);
+  struct Case {
+    const char* attr;
+    PLTstatus status;
+    const char* length;
+  } cases[] = {{"name", 0, "20"}, {"free", 0, "*"}, {"unknown", PLT_ERR_NOTFOUND, nullptr}};
+  for (const Case& c : cases) {
+    string length = reinterpret_cast<string>(1);
+    EXPECT_EQ(metaGetAttrMaxLength(meta_, c.attr, &length), c.status) << c.attr;
+    if (c.length) EXPECT_STREQ(length, c.length) << c.attr;
+    else EXPECT_EQ(length, nullptr) << c.attr;
+    if (c.length) nlsStrFree(length);
+  }
+}
+
+TEST_F(SchemaLookups, ValueSetsAndPromptsDeclaredTwiceAreRefused) {
+  for (const char* text : {"valueset V a\nvalueset V b\n", "prompt x \"one\"\nprompt x \"two\"\n",
+                           "prompt x\n", "valueset\n"})
+    EXPECT_NE(load(text), 0) << text;
+}
+
+}  // namespace
