@@ -2,7 +2,6 @@
 // order, its results, the listener-information file, and the VYDCITRIX road against the
 // V5 listener stand-in (answers, refusal, silence bounded by XT0_NET_TIMEOUT).
 #include <arpa/inet.h>
-#include <dlfcn.h>
 #include <netinet/in.h>
 #include <signal.h>
 #include <spawn.h>
@@ -223,7 +222,6 @@ class V5Listener : public ListenerInfo {
     stopListener();
     ListenerInfo::TearDown();
   }
-  bool socketsPresent() const { return dlsym(RTLD_DEFAULT, "net_preceive_code_string") != nullptr; }
   void startListener(std::vector<std::string> extra) {
     portFile_ = dir_ + "/v5.port";
     lisRecord_ = dir_ + "/v5.record";
@@ -263,7 +261,6 @@ class V5Listener : public ListenerInfo {
 };
 
 TEST_F(V5Listener, AnswersJudgedByTextAndCode) {
-  if (!socketsPresent()) GTEST_SKIP() << "the utility library carries no socket layer yet";
   open("XT0_NET_TIMEOUT=10\n", "VYDCITRIX=YES\nVYDV5LISINFO=/lis/v5.inf\n");
   struct Case {
     const char* code;
@@ -291,7 +288,6 @@ TEST_F(V5Listener, AnswersJudgedByTextAndCode) {
 }
 
 TEST_F(V5Listener, ASilentListenerIsBoundedByTheNetTimeout) {
-  if (!socketsPresent()) GTEST_SKIP() << "the utility library carries no socket layer yet";
   open("XT0_NET_TIMEOUT=1\n", "VYDCITRIX=YES\nVYDV5LISINFO=/lis/v5.inf\n");
   startListener({"-s"});
   integer mfail = -1;

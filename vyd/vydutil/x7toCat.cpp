@@ -18,18 +18,8 @@
 #include "plt/sm.h"
 #include "plt/ui.h"
 #include "sysutil/feput_debug.h"
+#include "sysutil/sys_net.h"
 #include "vyd/vydutil/x7Exmap.h"
-
-/* The utility library's socket layer. Referenced weakly so that a deliverable carrying a
- * copy of the utility library without its socket unit still loads; the V5 listener road
- * then fails as a connection that cannot be made. */
-extern "C" {
-int clnt_server_connect(const char* vHostOrIpAdr, int vPort, int* vSocket) __attribute__((weak));
-int clnt_server_disconnect(int* vSocket) __attribute__((weak));
-int net_psend_string(int vSocket, const char* vFormat, ...) __attribute__((weak, format(printf, 2, 3)));
-int net_psend_objset(int vSocket, const sysObjSet* vObjSet) __attribute__((weak));
-int net_preceive_code_string(int vSocket, int vSeconds, int* vCode, char** vText) __attribute__((weak));
-}
 
 namespace {
 
@@ -187,7 +177,7 @@ PLTstatus x7SendToV5Lis(string host, integer port, VYDConstString command, integ
   sysObj* cmd = nullptr;
   sysObjSet* order = nullptr;
   *mfail = 0;
-  if (!clnt_server_connect || clnt_server_connect(host, port, &sock) < 0) {
+  if (clnt_server_connect(host, port, &sock) < 0) {
     sock = 0;
     feput_trace(func, "connect to old listener failed (probably not running)");
     dstat = fail("87x0WkBnch320", nullptr, mfail, func, __LINE__);
@@ -222,7 +212,7 @@ PLTstatus x7SendToV5Lis(string host, integer port, VYDConstString command, integ
 
 cleanup:
   sys_objset_rm(&order);
-  if (sock > 0 && clnt_server_disconnect) clnt_server_disconnect(&sock);
+  if (sock > 0) clnt_server_disconnect(&sock);
   return dstat;
 }
 
