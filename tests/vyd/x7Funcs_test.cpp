@@ -285,3 +285,61 @@ TEST(MultiOccurrence, CountsExactEqualOBIDs) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace exchtest;
+
+class Context : public ExchTest {
+ protected:
+  std::string restoredObid(const char* expectClass = "g0DwbMob") {
+    ObjectPtr ctx = nullptr;
+    integer mfail = -1;
+    EXPECT_EQ(x7ReStoreCtx("g0GenWB", &ctx, &mfail), 0);
+    EXPECT_EQ(mfail, 0);
+    if (!ctx) return "none";
+    string cls = nullptr, obid = nullptr;
+    objGetClass(ctx, &cls);
+    EXPECT_STREQ(cls, expectClass);
+    objGetAttribute(ctx, "OBID", &obid);
+    std::string out = obid ? obid : "no obid";
+    objDispose(ctx);
+    return out;
+  }
+  void storeAs(const char* cls, const char* obid) {
+    ObjectPtr o = nullptr;
+    ASSERT_EQ(objNew(cls, &o), 0);
+    ASSERT_EQ(objSetAttribute(o, "OBID", obid), 0);
+    ASSERT_EQ(uiSetMethodObjectAtHome("g0DwbMob", o), 0);
+    objDispose(o);
+  }
+  std::string storedClass() {
+    ObjectPtr o = nullptr;
+    EXPECT_EQ(uiGetMethodObjectFromHome("g0DwbMob", &o), 0);
+    if (!o) return "none";
+    string cls = nullptr;
+    objGetClass(o, &cls);
+    std::string out = cls;
+    objDispose(o);
+    return out;
+  }
+};
+
+TEST_F(Context, AStoredContextIsFoundAndAMissingOneMadeAndStored) {
+  open();
+  EXPECT_EQ(restoredObid(), "no obid") << "made anew";
+  EXPECT_EQ(storedClass(), "g0DwbMob");
+  storeAs("g0DwbMob", "kept");
+  EXPECT_EQ(restoredObid(), "kept");
+}
+
+TEST_F(Context, ARemovedMarkOrAnObjectOfAnotherClassIsReplaced) {
+  open();
+  for (const char* cls : {"g0RmvdOb", "g0ExchMp"}) {
+    storeAs(cls, "stale");
+    EXPECT_EQ(restoredObid(), "no obid") << cls;
+    EXPECT_EQ(storedClass(), "g0DwbMob") << cls << ": the new one is stored for next time";
+  }
+}
+
+}  // namespace

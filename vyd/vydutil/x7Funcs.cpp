@@ -12,12 +12,16 @@
 
 #include "plt/cfg.h"
 #include "plt/ft.h"
+#include "plt/homestore.h"
+#include "plt/meta.h"
+#include "plt/obj.h"
 #include "plt/nls.h"
 #include "plt/nvs.h"
 #include "plt/os.h"
 #include "plt/set.h"
 #include "plt/ui.h"
 #include "sysutil/feput_debug.h"
+#include "platform/msg/pltmess.h"
 #include "vyd/msg/vydmess.h"
 #include "vyd/vydutil/x7Exmap.h"
 
@@ -220,6 +224,35 @@ PLTstatus x7CreateSoftLink(VYDConstString sourcefile, VYDConstString targetfile,
     feput_trace("x7CreateSoftLink", "Unable to create link");
   }
   return 0;
+}
+
+ObjectPtr x0CtxObjCache = nullptr;
+
+PLTstatus x7ReStoreCtx(VYDConstString className, ObjectPtr* ctxObj, integer* mfail) {
+  MetaPtr meta = nullptr;
+  string ctxName = nullptr;
+  string cls = nullptr;
+  string stated = nullptr;
+  *mfail = 0;
+  PLTstatus dstat = oiMetaGetDefaultMeta(&meta);
+  if (dstat == 0) dstat = metaGetConstant(meta, className, "g4CtxNameC", &ctxName);
+  if (dstat) return dstat;
+  *ctxObj = nullptr;
+  if (ctxName && (dstat = uiGetMethodObjectFromHome(ctxName, ctxObj))) return dstat;
+  if (*ctxObj) {
+    if ((dstat = objGetClass(*ctxObj, &cls))) return dstat;
+    if (!same(cls, "g0RmvdOb")) {
+      if ((dstat = objGetAttribute(*ctxObj, "Class", &stated))) return dstat;
+      if (same(stated, ctxName)) return 0;
+    }
+    // A removed mark or an object of another class is no context: make a new one.
+    objDispose(*ctxObj);
+    *ctxObj = nullptr;
+  }
+  if (!ctxName) return 0;
+  dstat = _ConstructItem(ctxName, 0, ctxName, ctxObj, mfail);
+  if (dstat || *mfail) return dstat;
+  return uiSetMethodObjectAtHome(ctxName, *ctxObj);
 }
 
 PLTstatus x7ConvertMMToInch(VYDConstString strMM, string* strInch, integer* mfail) {

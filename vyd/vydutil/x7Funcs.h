@@ -1,6 +1,7 @@
 /* Small utilities of the exchange road: copying and linking CATIA files between hosts
  * with a backup of the target, unit conversion between millimetres and inches, and the
- * multiple-occurrence test of an OBID among assembly relations. */
+ * multiple-occurrence test of an OBID among assembly relations, and the restoring of the
+ * workbench context object. */
 #ifndef VYD_VYDUTIL_X7FUNCS_H
 #define VYD_VYDUTIL_X7FUNCS_H
 #include "plt/types.h"
@@ -22,6 +23,12 @@ PLTstatus x7CreateLink(VYDConstString host, VYDConstString user, VYDConstString 
                        integer* mfail);
 PLTstatus x7CreateSoftLink(VYDConstString sourcefile, VYDConstString targetfile, VYDConstString host,
                            VYDConstString user, integer* a_rtncode, integer* mfail);
+
+/* The workbench context object: restored from the session's store, made anew when it is
+ * missing, removed or of another class. x0CtxObjCache holds the one last restored for a
+ * transfer in this process. */
+extern ObjectPtr x0CtxObjCache;
+PLTstatus x7ReStoreCtx(VYDConstString className, ObjectPtr* ctxObj, integer* mfail);
 
 /* Units and occurrences. */
 PLTstatus x7ConvertMMToInch(VYDConstString strMM, string* strInch, integer* mfail);
