@@ -1,0 +1,345 @@
+// Copying CATIA files between hosts with backup and restore (good and failing transfers,
+// denied targets), linking on and off with its fall-back to a copy, the link switches,
+// and the mm/inch conversion and occurrence test.
+#include <clocale>
+
+#include "exch_fixture.h"
+#include "vyd/vydutil/x7Funcs.h"
+
+namespace {
+
+using namespace exchtest;
+
+std::vector<std::string> entries(const std::string& dir) {
+  std::vector<std::string> out;
+  for (const auto& e : fs::directory_iterator(dir)) out.push_back(e.path().filename().string());
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+class Copy : public ExchTest {
+ protected:
+  void SetUp() override {
+    ExchTest::SetUp();
+    open();
+    spit(ux_ + "/vault/m.CATPart", "new model");
+    spit(ux_ + "/w/m.CATPart", "old model");
+  }
+  PLTstatus copy(const char* source, const char* target, const char* backup, integer* mfail, int mode = 0,
+                 const char* dhost = "ux") {
+    return x7CopyWorklocDir("ux", nullptr, dhost, nullptr, source, target, backup, mode, mfail);
+  }
+};
+
+TEST_F(Copy, AnAbsentTargetIsCopiedWithoutBackup) {
+  fs::remove(ux_ + "/w/m.CATPart");
+  integer mfail = -1;
+  ASSERT_EQ(copy("/vault/m.CATPart", "/w/m.CATPart", nullptr, &mfail), 0);
+  EXPECT_EQ(mfail, 0);
+  EXPECT_EQ(slurp(ux_ + "/w/m.CATPart"), "new model");
+  EXPECT_EQ(entries(ux_ + "/w"), std::vector<std::string>{"m.CATPart"});
+}
+
+TEST_F(Copy, APresentTargetIsBackedUpAndTheBackupKeptOnlyWhenNamed) {
+  integer mfail = -1;
+  ASSERT_EQ(copy("/vault/m.CATPart", "/w/m.CATPart", nullptr, &mfail), 0);
+  EXPECT_EQ(mfail, 0);
+  EXPECT_EQ(slurp(ux_ + "/w/m.CATPart"), "new model");
+  EXPECT_EQ(entries(ux_ + "/w"), std::vector<std::string>{"m.CATPart"});
+
+  spit(ux_ + "/w/m.CATPart", "old model");
+  spit(ux_ + "/w/m.bak", "stale backup");
+  ASSERT_EQ(copy("/vault/m.CATPart", "/w/m.CATPart", "m.bak", &mfail), 0);
+  EXPECT_EQ(mfail, 0);
+  EXPECT_EQ(slurp(ux_ + "/w/m.CATPart"), "new model");
+  EXPECT_EQ(slurp(ux_ + "/w/m.bak"), "old model");
+  EXPECT_TRUE(shownTexts().empty());
+}
+
+TEST_F(Copy, AFailingTransferPutsTheFormerTargetBack) {
+  spit(ux_ + "/vault/locked.CATPart", "x", fs::perms(0000));
+  fs::create_directories(ux_ + "/ro");
+  fs::permissions(ux_ + "/ro", fs::perms(0555));
+  struct Case {
+    const char* source;
+    const char* target;
+    integer mfail;
+    const char* id;
+  } cases[] = {
+      {"/vault/missing.CATPart", "/w/m.CATPart", 31100, "99x0WkBnch002"},
+      {"/vault/locked.CATPart", "/w/m.CATPart", 31101, "99x0WkBnch003"},
+      {"/vault/m.CATPart", "/ro/m.CATPart", 31102, "99x0WkBnch001"},  // readable source, target refused
+  };
+  for (const Case& c : cases) {
+    integer mfail = -1;
+    EXPECT_EQ(copy(c.source, c.target, nullptr, &mfail), 0) << c.source;
+    EXPECT_EQ(mfail, c.mfail) << c.source;
+    auto shown = shownTexts();
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown.back().id, c.id);
+    EXPECT_EQ(shown.back().inserts, std::string("SOURCE=") + c.source + "\nTARGET=" + c.target + "\nHOST=ux");
+  }
+  EXPECT_EQ(slurp(ux_ + "/w/m.CATPart"), "old model");
+  EXPECT_EQ(entries(ux_ + "/w"), std::vector<std::string>{"m.CATPart"});
+}
+
+TEST_F(Copy, ADeniedTargetIsLeftUntouched) {
+  spit(ux_ + "/w/ro.CATPart", "old model", fs::perms(0444));
+  fs::create_directories(ux_ + "/fixed");
+  spit(ux_ + "/fixed/m.CATPart", "old model");
+  fs::permissions(ux_ + "/fixed", fs::perms(0555));
+  struct Case {
+    const char* target;
+    int mode;
+    std::string local;
+  } cases[] = {
+      {"/w/ro.CATPart", 2, ux_ + "/w/ro.CATPart"},       // the access check refuses
+      {"/fixed/m.CATPart", 0, ux_ + "/fixed/m.CATPart"},  // it cannot be moved aside
+  };
+  for (const Case& c : cases) {
+    integer mfail = -1;
+    EXPECT_EQ(copy("/vault/m.CATPart", c.target, nullptr, &mfail, c.mode), 0);
+    EXPECT_EQ(mfail, 1001) << c.target;
+    auto shown = shownTexts();
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown.back().id, "83x0WkBnch001");
+    EXPECT_EQ(shown.back().inserts, std::string("FILE=") + c.target);
+    EXPECT_EQ(slurp(c.local), "old model");
+  }
+}
+
+TEST_F(Copy, SamePathsCopyNothingAndWindowsTargetsGetTheirBackupBeside) {
+  integer mfail = -1;
+  ASSERT_EQ(copy("/w/m.CATPart", "/w/m.CATPart", nullptr, &mfail), 0);
+  EXPECT_EQ(mfail, 0);
+  EXPECT_EQ(slurp(ux_ + "/w/m.CATPart"), "old model");
+
+  spit(win_ + "/E/w/m.CATPart", "old model");
+  ASSERT_EQ(copy("/vault/m.CATPart", "E:\\w\\m.CATPart", "m.bak", &mfail, 0, "win"), 0);
+  EXPECT_EQ(mfail, 0);
+  EXPECT_EQ(slurp(win_ + "/E/w/m.CATPart"), "new model");
+  EXPECT_EQ(slurp(win_ + "/E/w/m.bak"), "old model");
+}
+
+// Linking runs the real "ln" on the destination host, so the host is this machine's own
+// root and the files lie in the test's directory.
+PLTstatus createLinkEntry(void** args) {
+  auto s = [&](int i) { return *static_cast<PLTconstString*>(args[i]); };
+  integer a_mode = *static_cast<integer*>(args[7]);
+  integer* rtn = *static_cast<integer**>(args[8]);
+  integer* mfail = *static_cast<integer**>(args[9]);
+  return x7CreateLink(s(1), s(2), s(3), s(4), s(5), s(6), a_mode, rtn, mfail);
+}
+const plttest::TestRow kLinkRows[] = {{"x0WkBnchx3CreateLink", createLinkEntry}};
+PLTstatus linkLookup(char* key, methodPtr_t* entry) { return plttest::lookupIn(kLinkRows, key, entry); }
+
+class Link : public ExchTest {
+ protected:
+  void openWith(const std::string& keys) {
+    open(keys + "\n[host lnk]\nPLT_HOST_ROOT=/\nPLT_HOST_OSTYPE=UNIX\n");
+    registerLookup(linkLookup);
+    src_ = dir_ + "/lnk/src/m.CATPart";
+    spit(src_, "model");
+    fs::create_directories(dir_ + "/lnk/dst");
+  }
+  // "link", "copy" or "none" for what lies at the target afterwards.
+  std::string put(const char* system, int createLink, const std::string& target, const char* duser = nullptr) {
+    integer mfail = -1;
+    EXPECT_EQ(x7CopyOrLinkCATIAFile("x0WkBnch", system, createLink, "lnk", nullptr, src_.c_str(), "lnk", duser,
+                                    target.c_str(), &mfail),
+              0);
+    EXPECT_EQ(mfail, 0);
+    if (fs::is_symlink(target)) return fs::read_symlink(target) == src_ ? "link" : "wrong link";
+    if (fs::exists(target)) return slurp(target) == "model" ? "copy" : "other";
+    return "none";
+  }
+  std::string src_;
+};
+
+struct Switches {
+  const char* name;
+  std::string keys;
+  int v4, v5;
+};
+
+class LinkSwitch : public ExchTest, public ::testing::WithParamInterface<Switches> {};
+
+TEST_P(LinkSwitch, EnablesLinkingPerTargetSystem) {
+  const Switches& c = GetParam();
+  open(c.keys);
+  EXPECT_EQ(x7CheckLink("V4"), c.v4);
+  EXPECT_EQ(x7CheckLink(nullptr), c.v4) << "no target system counts as V4";
+  EXPECT_EQ(x7CheckLink(""), c.v4);
+  EXPECT_EQ(x7CheckLink("V5"), c.v5);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, LinkSwitch,
+    ::testing::Values(Switches{"none", "", 0, 0}, Switches{"general", "PLENT_ENABLE_LINK=YES", 1, 1},
+                      Switches{"general_v5_no", "PLENT_ENABLE_LINK=YES\nPLENT_ENABLE_LINK_V5=NO", 1, 0},
+                      Switches{"v5_only", "PLENT_ENABLE_LINK_V5=YES", 0, 1},
+                      Switches{"lower_case", "PLENT_ENABLE_LINK=yes", 0, 0},
+                      Switches{"v5_empty", "PLENT_ENABLE_LINK=YES\nPLENT_ENABLE_LINK_V5=", 1, 1},
+                      Switches{"general_no_v5_yes", "PLENT_ENABLE_LINK=NO\nPLENT_ENABLE_LINK_V5=YES", 0, 1}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Link, V5FilesAreLinkedWhenOnlyTheGeneralSwitchIsOn) {
+  openWith("PLENT_ENABLE_LINK=YES");
+  spit(dir_ + "/lnk/dst/old.CATPart", "old");
+  EXPECT_EQ(put("V5", 1, dir_ + "/lnk/dst/a.CATPart"), "link");
+  EXPECT_EQ(put("V5", 1, dir_ + "/lnk/dst/old.CATPart"), "link") << "an existing target is replaced";
+  EXPECT_EQ(put("V4", 0, dir_ + "/lnk/dst/b.CATPart"), "copy") << "the caller did not ask for a link";
+  EXPECT_EQ(put("V5", 1, src_), "copy") << "source and target equal: left alone";
+}
+
+TEST_F(Link, TheV5SwitchTurnsLinkingOffForV5Only) {
+  openWith("PLENT_ENABLE_LINK=YES\nPLENT_ENABLE_LINK_V5=NO");
+  EXPECT_EQ(put("V5", 1, dir_ + "/lnk/dst/a.CATPart"), "copy");
+  EXPECT_EQ(put("V4", 1, dir_ + "/lnk/dst/b.CATPart"), "link");
+}
+
+TEST_F(Link, ASourceTheTargetAccountCannotReadIsCopiedInstead) {
+  openWith("PLENT_ENABLE_LINK=YES");
+  fs::permissions(dir_, fs::perms(0711));
+  fs::permissions(dir_ + "/lnk/dst", fs::perms(0777));
+  fs::permissions(src_, fs::perms(0600));
+  EXPECT_EQ(put("V4", 1, dir_ + "/lnk/dst/a.CATPart", "nobody"), "copy");
+  EXPECT_EQ(osRunCount(), 0) << "no link was tried";
+}
+
+TEST_F(Link, NamesWithBlanksAndShellCharactersReachLnAsTheyStand) {
+  openWith("PLENT_ENABLE_LINK=YES");
+  const std::string target = dir_ + "/lnk/dst/a b;$(touch x)|.CATPart";
+  EXPECT_EQ(put("V4", 1, target), "link");
+  ASSERT_EQ(osRunCount(), 1);
+  PLTosRun run;
+  ASSERT_EQ(osGetRun(0, &run), 0);
+  EXPECT_STREQ(run.host, "lnk");
+  EXPECT_STREQ(run.program, "ln");
+  ASSERT_EQ(low_set_size(run.argv), 5);
+  EXPECT_STREQ(low_set_get_str(run.argv, 3), src_.c_str());
+  EXPECT_STREQ(low_set_get_str(run.argv, 4), target.c_str());
+  osFreeRun(&run);
+  EXPECT_FALSE(fs::exists(dir_ + "/hosts/lnk/x"));
+}
+
+TEST_F(Link, ALinkThatCannotBeMadeFallsBackToACopy) {
+  openWith("PLENT_ENABLE_LINK=YES");
+  integer rtn = -1, mfail = -1;
+  ASSERT_EQ(x7CreateSoftLink(src_.c_str(), (dir_ + "/lnk/none/x").c_str(), "lnk", nullptr, &rtn, &mfail), 0);
+  EXPECT_EQ(rtn, 1);
+  EXPECT_EQ(mfail, 0);
+  ASSERT_EQ(x7CreateSoftLink(src_.c_str(), (dir_ + "/lnk/dst/x").c_str(), nullptr, nullptr, &rtn, &mfail), 0);
+  EXPECT_EQ(rtn, 1) << "no host is passed as the host \"Null\", which is not declared";
+  EXPECT_FALSE(fs::exists(dir_ + "/lnk/dst/x"));
+}
+
+TEST(LengthUnits, ConvertWithTheDecimalPoint) {
+  struct Case {
+    bool toInch;
+    const char* in;
+    const char* want;
+  } cases[] = {{true, "25.4", "1.000000"}, {false, "1", "25.400000"}, {true, "abc", "0.000000"},
+               {true, "  12.7mm", "0.500000"}, {false, "-2", "-50.800000"}};
+  for (const Case& c : cases) {
+    string out = nullptr;
+    integer mfail = -1;
+    EXPECT_EQ(c.toInch ? x7ConvertMMToInch(c.in, &out, &mfail) : x7ConvertInchToMM(c.in, &out, &mfail), 0);
+    EXPECT_EQ(mfail, 0);
+    EXPECT_STREQ(out, c.want) << c.in;
+    nlsStrFree(out);
+  }
+}
+
+TEST(LengthUnits, ACommaLocaleIsPutBackAfterwards) {
+  const char* comma = nullptr;
+  for (const char* l : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "de_DE"})
+    if (std::setlocale(LC_NUMERIC, l)) {
+      comma = l;
+      break;
+    }
+  if (!comma) GTEST_SKIP() << "no locale with a decimal comma on this machine";
+  string out = nullptr;
+  integer mfail = -1;
+  EXPECT_EQ(x7ConvertMMToInch("12.7", &out, &mfail), 0);
+  EXPECT_STREQ(out, "0.500000");
+  nlsStrFree(out);
+  EXPECT_STREQ(std::localeconv()->decimal_point, ",");
+  std::setlocale(LC_NUMERIC, "C");
+}
+
+TEST(MultiOccurrence, CountsExactEqualOBIDs) {
+  SetOfStrings rels = low_set_create_str(4);
+  for (const char* r : {"A1", "B2", "a1", "A1x"}) low_set_add_str(rels, r);
+  int has = -1;
+  integer mfail = -1;
+  EXPECT_EQ(x7CheckForMultiOccurance("A1", rels, &has, &mfail), 0);
+  EXPECT_EQ(has, 0);
+  EXPECT_EQ(x7CheckForMultiOccurance("ZZ", rels, &has, &mfail), 0);
+  EXPECT_EQ(has, 0);
+  low_set_add_str(rels, "A1");
+  EXPECT_EQ(x7CheckForMultiOccurance("A1", rels, &has, &mfail), 0);
+  EXPECT_EQ(has, 1);
+  EXPECT_EQ(mfail, 0);
+  low_set_destroy(&rels);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace exchtest;
+
+class Context : public ExchTest {
+ protected:
+  std::string restoredObid(const char* expectClass = "g0DwbMob") {
+    ObjectPtr ctx = nullptr;
+    integer mfail = -1;
+    EXPECT_EQ(x7ReStoreCtx("g0GenWB", &ctx, &mfail), 0);
+    EXPECT_EQ(mfail, 0);
+    if (!ctx) return "none";
+    string cls = nullptr, obid = nullptr;
+    objGetClass(ctx, &cls);
+    EXPECT_STREQ(cls, expectClass);
+    objGetAttribute(ctx, "OBID", &obid);
+    std::string out = obid ? obid : "no obid";
+    objDispose(ctx);
+    return out;
+  }
+  void storeAs(const char* cls, const char* obid) {
+    ObjectPtr o = nullptr;
+    ASSERT_EQ(objNew(cls, &o), 0);
+    ASSERT_EQ(objSetAttribute(o, "OBID", obid), 0);
+    ASSERT_EQ(uiSetMethodObjectAtHome("g0DwbMob", o), 0);
+    objDispose(o);
+  }
+  std::string storedClass() {
+    ObjectPtr o = nullptr;
+    EXPECT_EQ(uiGetMethodObjectFromHome("g0DwbMob", &o), 0);
+    if (!o) return "none";
+    string cls = nullptr;
+    objGetClass(o, &cls);
+    std::string out = cls;
+    objDispose(o);
+    return out;
+  }
+};
+
+TEST_F(Context, AStoredContextIsFoundAndAMissingOneMadeAndStored) {
+  open();
+  EXPECT_EQ(restoredObid(), "no obid") << "made anew";
+  EXPECT_EQ(storedClass(), "g0DwbMob");
+  storeAs("g0DwbMob", "kept");
+  EXPECT_EQ(restoredObid(), "kept");
+}
+
+TEST_F(Context, ARemovedMarkOrAnObjectOfAnotherClassIsReplaced) {
+  open();
+  for (const char* cls : {"g0RmvdOb", "g0ExchMp"}) {
+    storeAs(cls, "stale");
+    EXPECT_EQ(restoredObid(), "no obid") << cls;
+    EXPECT_EQ(storedClass(), "g0DwbMob") << cls << ": the new one is stored for next time";
+  }
+}
+
+}  // namespace

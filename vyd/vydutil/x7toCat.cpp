@@ -1,0 +1,240 @@
+// Orders to CATIA V5: the sender program ("VYDSender" or VYD_CAT_ENV_SCRIPT) run on the
+// server's own host with the order as its arguments, or, when VYDCITRIX is "YES" for the
+// work host, the order handed to the V5 listener over TCP. The listener's answer is
+// awaited at most XT0_NET_TIMEOUT seconds, so a silent listener cannot hold the server.
+#include "vyd/vydutil/x7toCat.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "plt/cfg.h"
+#include "plt/nls.h"
+#include "plt/nvs.h"
+#include "plt/os.h"
+#include "plt/set.h"
+#include "plt/sm.h"
+#include "plt/ui.h"
+#include "sysutil/feput_debug.h"
+#include "sysutil/sys_net.h"
+#include "vyd/vydutil/x7Exmap.h"
+
+namespace {
+
+const char kUnit[] = "x7toCat";
+const char kDefaultSender[10] = "VYDSender";
+const char kDefaultLisInfo[] = "V:\\vydv5lis.inf";
+const char kVersion[] = "10.19";
+constexpr integer kFailed = 1001;
+constexpr int kMaxOrderElements = 30;  // 32 vector entries: the program, the order, the null
+constexpr int kDefaultTimeout = 30;
+constexpr int kCodeOk = 105;
+constexpr int kCodeSelectFailed = 120;
+
+PLTstatus show(const char* id, NVSET params, integer mfail, const char* func, int line) {
+  return uiShowText(id, params, 0, mfail, kUnit, func, line);
+}
+
+// Shows a failure and sets mfail when the text could be shown.
+PLTstatus fail(const char* id, NVSET params, integer* mfail, const char* func, int line) {
+  PLTstatus st = show(id, params, *mfail, func, line);
+  if (st == 0) *mfail = kFailed;
+  return st;
+}
+
+// A key of the session's current work host, copied; the lookup's host is set back to
+// none whether or not the read succeeds.
+PLTstatus workHostValue(const char* key, std::string* value, bool* set) {
+  *set = false;
+  string host = nullptr;
+  PLTstatus st = smGetSessionCurWrkHost(&host);
+  if (st) return st;
+  if ((st = cfgSetHostName(host))) return st;
+  string v = nullptr;
+  st = cfgGetValue(key, &v);
+  if (st == 0 && v) {
+    *value = v;
+    *set = true;
+  }
+  PLTstatus reset = cfgSetHostName(nullptr);
+  return st ? st : reset;
+}
+
+int answerTimeout() {
+  string v = nullptr;
+  if (cfgGetValue("XT0_NET_TIMEOUT", &v) != 0 || !v) return kDefaultTimeout;
+  char* end = nullptr;
+  long n = std::strtol(v, &end, 10);
+  return end != v && n > 0 && n < 100000 ? static_cast<int>(n) : kDefaultTimeout;
+}
+
+int leadingNumber(const char* s) {
+  while (*s == ' ' || *s == '\t') ++s;
+  long n = 0;
+  for (; *s >= '0' && *s <= '9' && n < 1000000; ++s) n = n * 10 + (*s - '0');
+  return static_cast<int>(n);
+}
+
+}  // namespace
+
+extern "C" {
+
+PLTstatus x7SendOrderToV5(SetOfStrings vArgs, integer* mfail) {
+  static const char func[] = "x7SendOrderToV5";
+  std::string citrix;
+  bool citrixSet = false;
+  string lisHost = nullptr;
+  integer port = 0;
+  std::string program = kDefaultSender;
+  std::vector<char*> argv;
+  *mfail = 0;
+  PLTstatus dstat = workHostValue("VYDCITRIX", &citrix, &citrixSet);
+  if (dstat) return dstat;
+  string script = nullptr;
+  if (osGetenv(nullptr, nullptr, "VYD_CAT_ENV_SCRIPT", &script) == 0 && script && *script) program = script;
+
+  argv.push_back(program.data());
+  int n = low_set_size(vArgs);
+  if (n > kMaxOrderElements) {
+    feput_trace(func, "order of %d elements cut to %d", n, kMaxOrderElements);
+    n = kMaxOrderElements;
+  }
+  for (int i = 0; i < n; ++i) argv.push_back(low_set_get_str(vArgs, i));
+  argv.push_back(nullptr);
+
+  if (!citrixSet || citrix != "YES") {
+    const int result = osExecuteSync(nullptr, nullptr, program.c_str(), argv.data());
+    feput_trace(func, "%s returned %d", program.c_str(), result);
+    if (result == -1) dstat = show("23x0WkBnch053", nullptr, *mfail, func, __LINE__);
+    else if (result == 1) dstat = show("23x0WkBnch054", nullptr, *mfail, func, __LINE__);
+    return dstat;
+  }
+  dstat = x7GetHostAndPort(&lisHost, &port, mfail);
+  if (dstat == 0 && *mfail == 0) dstat = x7SendToV5Lis(lisHost, port, argv.size() > 2 ? argv[1] : nullptr, mfail);
+  nlsStrFree(lisHost);
+  return dstat;
+}
+
+PLTstatus x7GetHostAndPort(string* host, integer* port, integer* mfail) {
+  static const char func[] = "x7GetHostAndPort";
+  std::string fileName;
+  bool set = false;
+  string origin = nullptr;
+  string user = nullptr;
+  SetPtr lines = nullptr;
+  ftStatus_t ftstat = 0;
+  NVSET params = nullptr;
+  std::string foundHost;
+  bool hostFound = false;
+  *mfail = 0;
+  *host = nullptr;
+  *port = 0;
+  PLTstatus dstat = workHostValue("VYDV5LISINFO", &fileName, &set);
+  if (dstat) goto cleanup;
+  if (!set || fileName.empty()) fileName = kDefaultLisInfo;
+  if ((dstat = smGetSessionOrigin(&origin))) goto cleanup;
+  if ((dstat = smGetSessionUsrName(&user))) goto cleanup;
+  dstat = x7ftReadStringSet(origin, user, fileName.c_str(), &lines, &ftstat, mfail);
+  if (dstat || *mfail) goto cleanup;
+  if ((dstat = dlow_nvs_set(&params, "FILENAME", fileName.c_str()))) goto cleanup;
+  if (ftstat != 0) {
+    dstat = fail("87x0WkBnch370", params, mfail, func, __LINE__);
+    goto cleanup;
+  }
+  for (int i = 0, n = low_set_size(lines); i < n; ++i) {
+    const char* line = low_set_get_str(lines, i);
+    if (!line) continue;
+    if (std::strncmp(line, "HOST ", 5) == 0) {
+      foundHost = line + 5;
+      hostFound = true;
+    } else if (std::strncmp(line, "PORT ", 5) == 0) {
+      *port = leadingNumber(line + 5);
+    }
+  }
+  if (hostFound && *port != 0) {
+    *host = nlsStrDup(foundHost.c_str());
+    goto cleanup;
+  }
+  *port = 0;
+  dstat = fail("87x0WkBnch380", params, mfail, func, __LINE__);
+
+cleanup:
+  low_set_destroy(&lines);
+  dlow_nvs_destroy(&params);
+  cfgSetHostName(nullptr);
+  return dstat;
+}
+
+PLTstatus x7SendToV5Lis(string host, integer port, VYDConstString command, integer* mfail) {
+  static const char func[] = "x7SendToV5Lis";
+  PLTstatus dstat = 0;
+  int sock = 0;
+  int code = 0;
+  char* text = nullptr;
+  int seconds = 0;
+  sysObj* cmd = nullptr;
+  sysObjSet* order = nullptr;
+  *mfail = 0;
+  if (clnt_server_connect(host, port, &sock) < 0) {
+    sock = 0;
+    feput_trace(func, "connect to old listener failed (probably not running)");
+    dstat = fail("87x0WkBnch320", nullptr, mfail, func, __LINE__);
+    goto cleanup;
+  }
+  if (net_psend_string(sock, "%s", "CAX_VYD_MSG") != 1) {
+    feput_trace(func, "send string:CAX_MSG failed");
+    dstat = fail("87x0WkBnch350", nullptr, mfail, func, __LINE__);
+    goto cleanup;
+  }
+  order = sys_objset_create();
+  sys_objset_obj_create(order, "COMMAND", &cmd);
+  sys_obj_slot_set(cmd, "COMMAND", command);
+  if (net_psend_objset(sock, order) != 1) {
+    feput_trace(func, "send ObjMgr COMMAND failed");
+    dstat = fail("87x0WkBnch350", nullptr, mfail, func, __LINE__);
+    goto cleanup;
+  }
+  // A listener that takes the order and never answers would hold the whole server.
+  seconds = answerTimeout();
+  if (net_preceive_code_string(sock, seconds, &code, &text) != 1) {
+    feput_trace(func, "Receive Answer failed (time limit %d s)", seconds);
+    dstat = fail("87x0WkBnch350", nullptr, mfail, func, __LINE__);
+    goto cleanup;
+  }
+  feput_trace(func, "answer %d [%s]", code, text ? text : "");
+  {
+    const bool isAnswer = text && std::strcmp(text, "ANSWER") == 0;
+    if (isAnswer && code == kCodeSelectFailed) dstat = fail("87x0WkBnch340", nullptr, mfail, func, __LINE__);
+    else if (!isAnswer && code != kCodeOk) dstat = fail("87x0WkBnch330", nullptr, mfail, func, __LINE__);
+  }
+
+cleanup:
+  sys_objset_rm(&order);
+  if (sock > 0) clnt_server_disconnect(&sock);
+  return dstat;
+}
+
+PLTstatus x7GetVYDVersionInt(integer* iVYDMainVersion, integer* iVYDSubVersion, integer* mfail) {
+  *mfail = 0;
+  *iVYDMainVersion = 0;
+  *iVYDSubVersion = 0;
+  int main = 0, sub = 0;
+  if (std::sscanf(kVersion, "%d.%d", &main, &sub) == 2) {
+    *iVYDMainVersion = main;
+    *iVYDSubVersion = sub;
+  } else {
+    *mfail = kFailed;
+    feput_trace("x7GetVYDVersionInt", "Malformed VYD Version in compile environment");
+  }
+  return 0;
+}
+
+// Every protocol version of the CAD side is accepted.
+PLTstatus x7CheckVYDVersion(sysObjSet* /*vObjMgr*/, integer* mfail) {
+  *mfail = 0;
+  return 0;
+}
+
+}  // extern "C"
