@@ -43,6 +43,7 @@ void disposeSchema(MetaPtr meta);
 struct Session {
   std::string name, user, workHost;
   std::string origin;  // the work host the session was opened from
+  std::string dbName;  // the database scope; empty: every database of the home
   std::string lastText;
   bool hasLastText = false;
 };
