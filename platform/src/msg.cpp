@@ -55,11 +55,13 @@ const PlatformRow kPlatformRows[] = {
     {"PltRootCreateObject", plt::msgCreateObject},
     {"PltRootDoDelete", plt::msgDoDelete},
     {"PltRootEndDbFrame", plt::msgEndDbFrame},
+    {"PltRootGetPrefFromSesObj", plt::msgGetPrefFromSesObj},
     {"PltRootInflateDisplayedName", plt::msgInflateDisplayedName},
     {"PltRootQueryDbObject", plt::msgQueryDbObject},
     {"PltRootQueryWhereByDbName", plt::msgQueryWhereByDbName},
     {"PltRootRefreshDbObject", plt::msgRefreshDbObject},
     {"PltRootRelate", plt::msgRelate},
+    {"PltRootSetPrefInSesObj", plt::msgSetPrefInSesObj},
 };
 
 PlatformEntry platformLookup(const std::string& key) {
