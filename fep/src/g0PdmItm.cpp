@@ -1,15 +1,21 @@
 // g0PdmItm: creating workbench objects (g3CreateObject, g3CreateWidgetIds): a persistent
-// class in a database frame of its own, any other in memory with a fresh OBID.
+// class in a database frame of its own, any other in memory with a fresh OBID; the generic
+// item that stands for a PDM item (g3CreateGI) and the default processing of a dropped
+// item, which refuses it with a message (g3ProcessDroppedItem).
 #include "fep/msg/fepdynmess.h"
 #include "fep/msg/fepmethod.h"
 #include "fep/src/g0wb_support.h"
 #include "fep/svr/methodentry.h"
 #include "platform/msg/pltmess.h"
+#include "plt/objutil.h"
 
 extern "C" {
 PLTstatus fepg0PdmItmg3CreateObject(PLTconstString classOfNewObj, ObjectPtr dialogObj, ObjectPtr* newObj,
                                     integer* mfail);
 PLTstatus fepg0PdmItmg3CreateWidgetIds(PLTconstString className, SetOfObjects itemSet, integer* mfail);
+PLTstatus fepg0PdmItmg3ProcessDroppedItem(ObjectPtr this_, ObjectPtr WkBnchObj, ObjectPtr commObj,
+                                          ObjectPtr BackgroundItem, integer* mfail);
+PLTstatus fepg0PdmItmg3CreateGI(ObjectPtr this_, ObjectPtr WorkBnchObj, ObjectPtr* GIObj, integer* mfail);
 }
 
 extern "C" PLTstatus fepg0PdmItmg3CreateObject(PLTconstString classOfNewObj, ObjectPtr dialogObj, ObjectPtr* newObj,
@@ -75,5 +81,115 @@ extern "C" PLTstatus fepg0PdmItmg3CreateWidgetIds(PLTconstString className, SetO
   return dstat;
 }
 
+extern "C" PLTstatus fepg0PdmItmg3ProcessDroppedItem(ObjectPtr this_, ObjectPtr WkBnchObj, ObjectPtr commObj,
+                                                     ObjectPtr BackgroundItem, integer* mfail) {
+  static const char func[] = "fepg0PdmItmg3ProcessDroppedItem";
+  static const char label[] = "g0PdmItm:g3ProcessDroppedItem";
+  PLTstatus dstat = 0;
+  WB_REQUIRE(this_);
+  WB_REQUIRE(WkBnchObj);
+  WB_REQUIRE(BackgroundItem);
+  WB_REQUIRE(mfail);
+  if (dstat != 0) return dstat;
+  (void)commObj;
+  feput_trace_start(label);
+  *mfail = 0;
+  string cls = nullptr;
+  NVSET params = nullptr;
+  dstat = objGetAttribute(this_, "Class", &cls);
+  if (!wbFailed(label, "objGetAttribute", dstat, 0) && cls && *cls) {
+    MetaPtr meta = nullptr;
+    string prompt = nullptr;
+    dstat = oiMetaGetDefaultMeta(&meta);
+    if (dstat == 0) dstat = metaGetPromptFromTag(meta, cls, &prompt);
+    if (dstat == 0) dstat = dlow_nvs_set(&params, "CLASS", prompt);
+    if (!wbFailed(label, "metaGetPromptFromTag", dstat, 0))
+      dstat = uiShowText("23g0PdmItm001", params, 0, *mfail, "g0PdmItm", func, __LINE__);
+  } else if (dstat == 0) {
+    dstat = uiShowText("23g0PdmItm003", nullptr, 0, *mfail, "g0PdmItm", func, __LINE__);
+  }
+  // A refused item does not stop the drop of the items after it: mfail stays 0.
+  dlow_nvs_destroy(&params);
+  feput_trace_end(label, dstat, *mfail);
+  return dstat;
+}
+
+/* Makes the generic item of `giClass` from its create dialog, in quiet mode, which is
+ * switched off again whatever the creation gave. */
+static PLTstatus createFromDialog(const char* label, ObjectPtr pdmItem, const char* giClass, ObjectPtr* GIObj,
+                                  integer* mfail) {
+  char* dialogClass = nullptr;
+  SetOfStrings strings = nullptr;
+  SetOfObjects objects = nullptr;
+  ObjectPtr dialog = nullptr;
+  string pdmClass = nullptr;
+  PLTstatus dstat = wbGetConstant(giClass, "CreateDialogC", &dialogClass);
+  if (!wbFailed(label, "g7fepGetConstant", dstat, 0)) dstat = objGetAttribute(pdmItem, "Class", &pdmClass);
+  if (dstat == 0) {
+    dstat = _ConstructDialog(dialogClass, 0, dialogClass, pdmClass, pdmItem, &strings, &objects, &dialog, mfail);
+    wbFailed(label, "_ConstructDialog", dstat, *mfail);
+  }
+  if (dstat == 0 && *mfail == 0 && (dstat = smSetSessionQuietMode(1)) == 0) {
+    dstat = _g3CreateObject(giClass, 0, giClass, dialog, GIObj, mfail);
+    wbFailed(label, "_g3CreateObject", dstat, *mfail);
+    PLTstatus back = smSetSessionQuietMode(0);
+    if (dstat == 0) dstat = back;
+  }
+  objDispose(dialog);
+  ulyObjDisposeAll(&objects);
+  low_set_destroy(&strings);
+  sys_string_free(&dialogClass);
+  return dstat;
+}
+
+extern "C" PLTstatus fepg0PdmItmg3CreateGI(ObjectPtr this_, ObjectPtr WorkBnchObj, ObjectPtr* GIObj,
+                                           integer* mfail) {
+  static const char func[] = "fepg0PdmItmg3CreateGI";
+  static const char label[] = "g0PdmItm:g3CreateGI";
+  PLTstatus dstat = 0;
+  WB_REQUIRE(this_);
+  WB_REQUIRE(WorkBnchObj);
+  WB_REQUIRE(GIObj);
+  WB_REQUIRE(mfail);
+  if (dstat != 0) return dstat;
+  feput_trace_start(label);
+  *mfail = 0;
+  string giClass = nullptr;
+  char* ownObid = nullptr;
+  char* itemObid = nullptr;
+  dstat = _g3GetClassOfWkBnchItemAtClass(nullptr, 0, this_, WorkBnchObj, &giClass, mfail);
+  if (!wbFailed(label, "_g3GetClassOfWkBnchItemAtClass", dstat, *mfail))
+    dstat = createFromDialog(label, this_, giClass, GIObj, mfail);
+  string v = nullptr;
+  if (dstat == 0 && *mfail == 0 && (dstat = objGetAttribute(*GIObj, "OBID", &v)) == 0) {
+    ownObid = sys_string_dup(v);
+    feput_trace(label, "Set PartNumber of generic item object ..");
+    dstat = objCopyLikeAttributesWithUsage(*GIObj, this_, 0);
+    wbFailed(label, "objCopyLikeAttributesWithUsage", dstat, 0);
+  }
+  if (dstat == 0 && *mfail == 0) {
+    dstat = _g3SetGIPartNumberAtClass(nullptr, 0, this_, GIObj, mfail);
+    wbFailed(label, "_g3SetGIPartNumberAtClass", dstat, *mfail);
+  }
+  // The like-named copy brought the PDM item's OBID: it becomes harvoOBID, and the item
+  // gets its own back.
+  if (dstat == 0 && *mfail == 0 && (dstat = objGetAttribute(*GIObj, "OBID", &v)) == 0) {
+    itemObid = sys_string_dup(v);
+    dstat = objSetAttribute(*GIObj, "OBID", ownObid);
+    if (dstat == 0) dstat = objSetAttribute(*GIObj, "harvoOBID", itemObid);
+    if (!wbFailed(label, "objSetAttribute", dstat, 0)) {
+      dstat = _InflateDisplayedNameAtClass(nullptr, 0, *GIObj, mfail);
+      wbFailed(label, "_InflateDisplayedNameAtClass", dstat, *mfail);
+    }
+  }
+  nlsStrFree(giClass);
+  sys_string_free(&ownObid);
+  sys_string_free(&itemObid);
+  feput_trace_end(label, dstat, *mfail);
+  return dstat;
+}
+
 METHOD_ENTRY(fepg0PdmItmg3CreateObject)
 METHOD_ENTRY(fepg0PdmItmg3CreateWidgetIds)
+METHOD_ENTRY(fepg0PdmItmg3ProcessDroppedItem)
+METHOD_ENTRY(fepg0PdmItmg3CreateGI)

@@ -41,23 +41,6 @@ extern "C" PLTstatus fepg0PdmRtg3CreateWidgetId(ObjectPtr this_, integer* mfail)
                     "objSetAttribute this WidgetIdAttr");
 }
 
-/* Takes every relation whose Left or Right is `obid` out of the list, last first. */
-static PLTstatus removeRelationsOf(const char* label, SetOfObjects list, const char* obid) {
-  for (int i = low_set_size(list) - 1; i >= 0; --i) {
-    auto* rel = static_cast<ObjectPtr>(low_set_get(list, i));
-    string left = nullptr, right = nullptr;
-    PLTstatus dstat = objGetAttribute(rel, "Left", &left);
-    bool match = dstat == 0 && wbEqual(left, obid);
-    if (dstat == 0 && !match) {
-      dstat = objGetAttribute(rel, "Right", &right);
-      match = dstat == 0 && wbEqual(right, obid);
-    }
-    if (wbFailed(label, "objGetAttribute", dstat, 0)) return dstat;
-    if (match) objDispose(static_cast<ObjectPtr>(low_set_remove(list, i)));
-  }
-  return 0;
-}
-
 extern "C" PLTstatus fepg0PdmRtg3DeleteObject(ObjectPtr this_, integer* mfail) {
   static const char func[] = "fepg0PdmRtg3DeleteObject";
   static const char label[] = "g0PdmRt:g3DeleteObject";
@@ -101,7 +84,7 @@ extern "C" PLTstatus fepg0PdmRtg3DeleteObject(ObjectPtr this_, integer* mfail) {
     if (!wbFailed(label, "_g3ReStoreCtx", dstat, *mfail)) dstat = objGetSetOfObjects(ctx, "g2GnItDpList", &list);
     if (dstat == 0 && *mfail == 0) dstat = objGetAttribute(this_, "OBID", &obid);
     // An object without OBID matches no relation.
-    if (dstat == 0 && *mfail == 0 && obid) dstat = removeRelationsOf(label, list, obid);
+    if (dstat == 0 && *mfail == 0 && obid) dstat = wbRemoveRelationsOf(label, list, obid);
     if (dstat == 0 && *mfail == 0) {
       dstat = _g3StoreCtx("g0GenWB", 0, "g0GenWB", ctx, mfail);
       wbFailed(label, "_g3StoreCtx", dstat, *mfail);

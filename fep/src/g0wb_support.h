@@ -58,6 +58,28 @@ namespace {
 
 [[maybe_unused]] bool wbEqual(const char* a, const char* b) { return a && b && std::string_view(a) == b; }
 
+/* Takes every item display relation whose Left, or else whose Right, is `obid` out of the
+ * list and disposes of it, last first; an empty end matches nothing. */
+[[maybe_unused]] PLTstatus wbRemoveRelationsOf(const char* label, SetOfObjects list, const char* obid) {
+  if (!obid || !*obid) return 0;
+  for (int i = low_set_size(list) - 1; i >= 0; --i) {
+    auto* rel = static_cast<ObjectPtr>(low_set_get(list, i));
+    string left = nullptr, right = nullptr;
+    PLTstatus dstat = objGetAttribute(rel, "Left", &left);
+    bool match = dstat == 0 && wbEqual(left, obid);
+    if (dstat == 0 && !match) {
+      dstat = objGetAttribute(rel, "Right", &right);
+      match = dstat == 0 && wbEqual(right, obid);
+    }
+    if (dstat != 0) {
+      feput_trace_failed(label, "objGetAttribute");
+      return dstat;
+    }
+    if (match) objDispose(static_cast<ObjectPtr>(low_set_remove(list, i)));
+  }
+  return 0;
+}
+
 }  // namespace
 
 #endif

@@ -49,6 +49,7 @@ struct Expansion {
 struct Session {
   std::string name, user, workHost;
   std::string origin;  // the work host the session was opened from
+  std::string dbName;  // the database scope; empty: every database of the home
   std::string lastText;
   bool hasLastText = false;
   std::vector<Expansion> expansions;

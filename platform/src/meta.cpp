@@ -18,6 +18,7 @@ struct pltMeta {
   std::map<std::string, plt::ClassDef> classes;
   std::map<std::string, std::vector<std::string>> valueSets;  // name: values in order
   std::map<std::string, std::string> prompts;                 // tag (class or attribute): label
+  std::map<std::pair<std::string, std::string>, std::string> drops;  // (left, right) -> relationship
 };
 
 namespace {
@@ -145,8 +146,14 @@ struct Loader {
       meta->prompts[w[1]] = w[2];
       return true;
     }
+    if (d == "drop") {
+      if (w.size() != 4) return fail("drop LEFT RIGHT RELATIONSHIP");
+      if (!meta->drops.emplace(std::make_pair(w[1], w[2]), w[3]).second)
+        return fail("drop " + w[1] + " " + w[2] + " declared twice");
+      return true;
+    }
     // Declarations that later areas read; accepted now so that schema files may carry them.
-    static const std::set<std::string> reserved = {"drop", "relation"};
+    static const std::set<std::string> reserved = {"relation"};
     if (reserved.count(d)) return true;
     return fail("unknown declaration " + d);
   }
@@ -395,6 +402,22 @@ PLTstatus ulyIsSubClass(PLTconstString ancestor, PLTconstString cls, int* flag) 
   if (!c) return PLT_ERR_NOTFOUND;
   for (; c; c = parentOf(meta, c))
     if (c->name == ancestor) { *flag = 1; break; }
+  return 0;
+}
+
+PLTstatus metaGetDefaultDrop(MetaPtr meta, PLTconstString left, PLTconstString right, string* relationship) {
+  if (!meta || !left || !right || !relationship) return PLT_ERR_ARG;
+  *relationship = nullptr;
+  // The left class's chain decides first: a line for the left class itself and any
+  // ancestor of the right one wins over one for the left class's parent.
+  for (const ClassDef* l = plt::findClass(meta, left); l; l = parentOf(meta, l))
+    for (const ClassDef* r = plt::findClass(meta, right); r; r = parentOf(meta, r)) {
+      auto it = meta->drops.find({l->name, r->name});
+      if (it != meta->drops.end()) {
+        *relationship = const_cast<char*>(it->second.c_str());
+        return 0;
+      }
+    }
   return 0;
 }
 

@@ -55,6 +55,7 @@ const PlatformRow kPlatformRows[] = {
     {"PltRootCreateObject", plt::msgCreateObject},
     {"PltRootDoDelete", plt::msgDoDelete},
     {"PltRootEndDbFrame", plt::msgEndDbFrame},
+    {"PltRootGetPrefFromSesObj", plt::msgGetPrefFromSesObj},
     // Display hooks of browser items: without an override the item has nothing to compute.
     {"PltRootInflateDisplayedIcons", rootHookDefault},
     {"PltRootInflateDisplayedName", plt::msgInflateDisplayedName},
@@ -63,6 +64,7 @@ const PlatformRow kPlatformRows[] = {
     {"PltRootQueryWhereByDbName", plt::msgQueryWhereByDbName},
     {"PltRootRefreshDbObject", plt::msgRefreshDbObject},
     {"PltRootRelate", plt::msgRelate},
+    {"PltRootSetPrefInSesObj", plt::msgSetPrefInSesObj},
 };
 
 PlatformEntry platformLookup(const std::string& key) {

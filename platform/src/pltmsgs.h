@@ -11,10 +11,12 @@ PLTstatus msgConstructItem(void** args, int* types, int count);
 PLTstatus msgCreateObject(void** args, int* types, int count);
 PLTstatus msgDoDelete(void** args, int* types, int count);
 PLTstatus msgEndDbFrame(void** args, int* types, int count);
+PLTstatus msgGetPrefFromSesObj(void** args, int* types, int count);
 PLTstatus msgInflateDisplayedName(void** args, int* types, int count);
 PLTstatus msgQueryDbObject(void** args, int* types, int count);
 PLTstatus msgQueryWhereByDbName(void** args, int* types, int count);
 PLTstatus msgRefreshDbObject(void** args, int* types, int count);
 PLTstatus msgRelate(void** args, int* types, int count);
+PLTstatus msgSetPrefInSesObj(void** args, int* types, int count);
 }  // namespace plt
 #endif

@@ -58,4 +58,20 @@ PLTstatus smSetSession(PLTconstString user, PLTconstString host, PLTconstString 
   return 0;
 }
 
+PLTstatus smSetSessionDbName(PLTconstString dbName) {
+  plt::Session* s = plt::currentSession();
+  if (!s) return PLT_ERR_NOTFOUND;
+  s->dbName = dbName ? dbName : "";
+  return 0;
+}
+
+PLTstatus smGetSessionDbName(string* dbName) {
+  if (!dbName) return PLT_ERR_ARG;
+  *dbName = nullptr;
+  plt::Session* s = plt::currentSession();
+  if (!s) return PLT_ERR_NOTFOUND;
+  if (!s->dbName.empty()) *dbName = const_cast<char*>(s->dbName.c_str());
+  return 0;
+}
+
 }  // extern "C"

@@ -15,7 +15,8 @@ PLTstatus dbLoadObject(PLTconstString obid, ObjectPtr* obj);
 PLTstatus dbDeleteObject(PLTconstString obid);
 /* Objects of `cls` and its subclasses whose attribute equals `value` exactly (like 0) or
  * matches it with "*" as wildcard (like 1), in creation order; *result null for no hit.
- * An attribute the class does not have gives 30; an unset attribute matches nothing. */
+ * An attribute the class does not have gives 30; an unset attribute matches nothing. Within
+ * the session's database scope when it has one (smSetSessionDbName). */
 PLTstatus dbQueryAttr(PLTconstString cls, PLTconstString attr, int like, PLTconstString value,
                       SetOfObjects* result);
 

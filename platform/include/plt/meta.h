@@ -34,5 +34,10 @@ PLTstatus metaGetAttrMaxLength(MetaPtr meta, PLTconstString attr, string* length
  * gives 30. */
 PLTstatus ulyIsSubClass(PLTconstString ancestor, PLTconstString cls, int* flag);
 
+/* The relationship that a drop of a `right` object on a `left` object makes: the nearest
+ * schema line "drop LEFT RIGHT RELATIONSHIP" along both classes' parent chains (the left
+ * chain first); *relationship the schema's text, null with status 0 when none is declared
+ * or a class is unknown. */
+PLTstatus metaGetDefaultDrop(MetaPtr meta, PLTconstString left, PLTconstString right, string* relationship);
 PLT_END_C
 #endif

@@ -19,8 +19,9 @@ PLTstatus oiSqlDispose(SqlPtr* select);
 
 /* The stored objects of `cls` and its subclasses that satisfy the select, in creation
  * order, restricted to the database `dbName` (attribute CurDbName) when it is given and
- * not empty; *result a new set, null for no hit. An attribute that the class does not
- * have gives 30, a malformed select 10. */
+ * not empty, else to the session's database scope when it has one; *result a new set,
+ * null for no hit. An attribute that the class does not have gives 30, a malformed select
+ * 10. */
 PLTstatus dbQuerySelect(PLTconstString cls, SqlPtr select, PLTconstString dbName, SetOfObjects* result);
 
 PLT_END_C

@@ -17,5 +17,12 @@ PLTstatus smGetSessionOrigin(string* host);
  * (null keeps what the session has). */
 PLTstatus smSetSession(PLTconstString user, PLTconstString host, PLTconstString name);
 
+/* The session's database scope: queries that name no database see only the objects whose
+ * CurDbName is this name, and objects stored without CurDbName get it. Null or empty
+ * (the start) lets queries see every database of the home. *dbName stays the platform's
+ * (null without scope). */
+PLTstatus smSetSessionDbName(PLTconstString dbName);
+PLTstatus smGetSessionDbName(string* dbName);
+
 PLT_END_C
 #endif
