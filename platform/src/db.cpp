@@ -151,7 +151,8 @@ PLTstatus dbStoreObject(ObjectPtr obj) {
   plt::Session* session = plt::currentSession();
   string db = nullptr;
   objGetAttribute(obj, "CurDbName", &db);
-  if (!db && session && !session->dbName.empty() && (st = objSetAttribute(obj, "CurDbName", session->dbName.c_str())))
+  if (!db && session && !session->dbScope.empty() &&
+      (st = objSetAttribute(obj, "CurDbName", session->dbScope.front().c_str())))
     return st;
   const std::string id = obid;
   const std::string className = cls;
@@ -242,19 +243,16 @@ PLTstatus dbQueryAttr(PLTconstString cls, PLTconstString attr, int like, PLTcons
   sql += " AND o.class IN (";
   for (size_t i = 0; i < classes.size(); ++i) sql += i ? ",?" + std::to_string(i + 3) : "?" + std::to_string(i + 3);
   sql += ")";
-  plt::Session* session = plt::currentSession();
-  const std::string scope = session ? session->dbName : std::string();
   const int scopeParam = static_cast<int>(classes.size()) + 3;
-  if (!scope.empty())
-    sql += " AND EXISTS(SELECT 1 FROM attrs d WHERE d.obid = o.obid AND d.name = 'CurDbName' AND d.value = ?" +
-           std::to_string(scopeParam) + ")";
+  std::vector<std::string> scope;
+  sql += plt::scopeCondition(scope, scopeParam);
   sql += " ORDER BY o.seq";
   Stmt q = prepare(h->db, sql.c_str());
   if (!q) return PLT_ERR_DB;
   bind(q.get(), 1, like ? likePattern(value) : std::string(value));
   if (!builtIn) bind(q.get(), 2, attr);
   for (size_t i = 0; i < classes.size(); ++i) bind(q.get(), static_cast<int>(i) + 3, classes[i]);
-  if (!scope.empty()) bind(q.get(), scopeParam, scope);
+  for (size_t i = 0; i < scope.size(); ++i) bind(q.get(), scopeParam + static_cast<int>(i), scope[i]);
   PLTstatus st = 0;
   SetOfObjects found = nullptr;
   int rc;

@@ -49,7 +49,10 @@ struct Expansion {
 struct Session {
   std::string name, user, workHost;
   std::string origin;  // the work host the session was opened from
-  std::string dbName;  // the database scope; empty: every database of the home
+  // The database scope: with dbScoped, queries that name no database see only the
+  // databases of dbScope (none when it is empty); without it, every database of the home.
+  bool dbScoped = false;
+  std::vector<std::string> dbScope;
   std::string lastText;
   bool hasLastText = false;
   std::vector<Expansion> expansions;
@@ -79,7 +82,11 @@ PLTstatus openStore(Home& h);
 void closeStore(Home& h);
 void rollbackOpenFrames();  // the outermost message has returned: its frames go
 PLTstatus nextUniqueNumber(long long* n);
-Session* currentSession();  // null without a home
+Session* currentSession();
+// The condition that keeps a query to the current session's database scope, for objects
+// aliased `o`; its values are appended to params, numbered from firstParam on. Empty when
+// the session has no scope.
+std::string scopeCondition(std::vector<std::string>& params, int firstParam);  // null without a home
 
 }  // namespace plt
 

@@ -108,13 +108,13 @@ PLTstatus dbQuerySelect(PLTconstString cls, SqlPtr select, PLTconstString dbName
   PLTstatus st = translate(h->meta, cls, select, &t);
   if (st) return st;
   std::string sql = "SELECT o.obid FROM objects o WHERE (" + t.sql + ")";
-  // No database named: the session's scope, when it has one.
-  plt::Session* session = plt::currentSession();
-  if ((!dbName || !*dbName) && session && !session->dbName.empty()) dbName = session->dbName.c_str();
+  // A named database, else the session's scope, when it has one.
   if (dbName && *dbName) {
     t.params.push_back(dbName);
     sql += " AND EXISTS(SELECT 1 FROM attrs d WHERE d.obid = o.obid AND d.name = 'CurDbName' AND d.value = ?" +
            std::to_string(t.params.size()) + ")";
+  } else {
+    sql += plt::scopeCondition(t.params, static_cast<int>(t.params.size()) + 1);
   }
   const auto classes = plt::classAndSubclasses(h->meta, cls);
   sql += " AND o.class IN (";

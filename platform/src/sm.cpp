@@ -3,6 +3,7 @@
 #include "plt/sm.h"
 
 #include "internal.h"
+#include "plt/set.h"
 #include "plt/cfg.h"
 
 namespace plt {
@@ -61,7 +62,20 @@ PLTstatus smSetSession(PLTconstString user, PLTconstString host, PLTconstString 
 PLTstatus smSetSessionDbName(PLTconstString dbName) {
   plt::Session* s = plt::currentSession();
   if (!s) return PLT_ERR_NOTFOUND;
-  s->dbName = dbName ? dbName : "";
+  s->dbScoped = dbName && *dbName;
+  s->dbScope.clear();
+  if (s->dbScoped) s->dbScope.push_back(dbName);
+  return 0;
+}
+
+PLTstatus smSetSessionDbScope(SetOfStrings databases) {
+  plt::Session* s = plt::currentSession();
+  if (!s) return PLT_ERR_NOTFOUND;
+  if (!databases) return PLT_ERR_ARG;
+  s->dbScoped = true;
+  s->dbScope.clear();
+  for (int i = 0, n = low_set_size(databases); i < n; ++i)
+    if (string db = low_set_get_str(databases, i)) s->dbScope.push_back(db);
   return 0;
 }
 
@@ -70,8 +84,24 @@ PLTstatus smGetSessionDbName(string* dbName) {
   *dbName = nullptr;
   plt::Session* s = plt::currentSession();
   if (!s) return PLT_ERR_NOTFOUND;
-  if (!s->dbName.empty()) *dbName = const_cast<char*>(s->dbName.c_str());
+  if (!s->dbScope.empty()) *dbName = const_cast<char*>(s->dbScope.front().c_str());
   return 0;
 }
 
 }  // extern "C"
+
+namespace plt {
+
+std::string scopeCondition(std::vector<std::string>& params, int firstParam) {
+  Session* s = currentSession();
+  if (!s || !s->dbScoped) return "";
+  if (s->dbScope.empty()) return " AND 0";
+  std::string sql = " AND EXISTS(SELECT 1 FROM attrs d WHERE d.obid = o.obid AND d.name = 'CurDbName' AND d.value IN (";
+  for (size_t i = 0; i < s->dbScope.size(); ++i) {
+    params.push_back(s->dbScope[i]);
+    sql += (i ? ",?" : "?") + std::to_string(firstParam + static_cast<int>(i));
+  }
+  return sql + "))";
+}
+
+}  // namespace plt

@@ -100,6 +100,26 @@ TEST_F(Session, TheDatabaseScopeBoundsQueriesThatNameNoDatabase) {
   EXPECT_EQ(scope, nullptr);
 }
 
+TEST_F(Session, AScopeOfSeveralDatabasesKeepsQueriesToThoseDatabases) {
+  const std::string a1 = store("DB1"), a2 = store("DB2"), a3 = store("DB3");
+  SetOfStrings dbs = low_set_create_str(2);
+  low_set_add_str(dbs, "DB3");
+  low_set_add_str(dbs, "DB1");
+  ASSERT_EQ(smSetSessionDbScope(dbs), 0);
+  EXPECT_EQ(found(nullptr), (Ids{a1, a3}));
+  EXPECT_EQ(found("DB2"), Ids{a2});
+  const std::string a4 = store(nullptr);
+  EXPECT_EQ(found("DB3"), (Ids{a3, a4})) << "stored without a database: the first of the scope";
+
+  low_set_destroy(&dbs);
+  dbs = low_set_create_str(0);
+  ASSERT_EQ(smSetSessionDbScope(dbs), 0);
+  EXPECT_EQ(found(nullptr), Ids{}) << "no database selected: nothing is seen";
+  EXPECT_EQ(found("DB1"), Ids{a1});
+  low_set_destroy(&dbs);
+  EXPECT_EQ(smSetSessionDbScope(nullptr), PLT_ERR_ARG);
+}
+
 TEST_F(Session, APreferenceObjectIsTheSessionsCopyByClass) {
   EXPECT_EQ(level("tstPref"), "<none>") << "none put yet";
   ObjectPtr pref = nullptr;

@@ -4,6 +4,7 @@
 #include <clocale>
 
 #include "exch_fixture.h"
+#include "platform/msg/pltmess.h"
 #include "vyd/vydutil/x7Funcs.h"
 
 namespace {
@@ -340,6 +341,85 @@ TEST_F(Context, ARemovedMarkOrAnObjectOfAnotherClassIsReplaced) {
     EXPECT_EQ(restoredObid(), "no obid") << cls;
     EXPECT_EQ(storedClass(), "g0DwbMob") << cls << ": the new one is stored for next time";
   }
+}
+
+}  // namespace
+
+namespace {
+
+using namespace exchtest;
+
+// The database scope from the user's database selection preference.
+class DbScope : public ExchTest {
+ protected:
+  void SetUp() override {
+    ExchTest::SetUp();
+    open();
+  }
+  void prefer(const std::vector<std::pair<const char*, const char*>>& entries) {
+    ObjectPtr pref = nullptr;
+    ASSERT_EQ(objNew("SavDbP", &pref), 0);
+    for (auto& [db, value] : entries) ASSERT_EQ(objNameValueSet(pref, "DatabaseSelectionList", db, value), 0);
+    integer mfail = -1;
+    ASSERT_EQ(_SetPrefInSesObj("SavDbP", 0, "SavDbP", "OmfSesGbl", pref, &mfail), 0);
+    objDispose(pref);
+  }
+  std::string scope() {
+    string db = nullptr;
+    EXPECT_EQ(smGetSessionDbName(&db), 0);
+    return db ? db : "<none>";
+  }
+  std::vector<std::string> seen() {
+    SetOfObjects hits = nullptr;
+    EXPECT_EQ(dbQueryAttr("g0GenBin", "OBID", 1, "*", &hits), 0);
+    std::vector<std::string> dbs;
+    for (int i = 0; i < low_set_size(hits); ++i) {
+      string db = nullptr;
+      objGetAttribute(static_cast<ObjectPtr>(low_set_get(hits, i)), "CurDbName", &db);
+      dbs.push_back(db ? db : "");
+    }
+    ulyObjDisposeAll(&hits);
+    return dbs;
+  }
+  void storeIn(const char* db) {
+    ObjectPtr o = nullptr;
+    ASSERT_EQ(objNew("g0GenBin", &o), 0);
+    objSetAttribute(o, "CurDbName", db);
+    ASSERT_EQ(dbStoreObject(o), 0);
+    objDispose(o);
+  }
+};
+
+TEST_F(DbScope, TheSelectedDatabasesBecomeTheScopeInListOrder) {
+  for (const char* db : {"DB1", "DB2", "DB3"}) storeIn(db);
+  prefer({{"DB3", "+yes"}, {"DB2", "-no"}, {"DB1", "+"}});
+  integer mfail = -1;
+  ASSERT_EQ(x7SetDbScopeFrmPref(&mfail), 0);
+  EXPECT_EQ(mfail, 0);
+  EXPECT_EQ(scope(), "DB3") << "the first selected database comes first";
+  EXPECT_EQ(seen(), (std::vector<std::string>{"DB1", "DB3"}));
+}
+
+TEST_F(DbScope, NoSelectedEntryGivesAnEmptyScopeAndAnEmptyListLeavesItAlone) {
+  storeIn("DB1");
+  ASSERT_EQ(smSetSessionDbName("DB1"), 0);
+  prefer({});
+  integer mfail = -1;
+  ASSERT_EQ(x7SetDbScopeFrmPref(&mfail), 0);
+  EXPECT_EQ(scope(), "DB1") << "an empty list leaves the scope as it was";
+
+  prefer({{"DB1", "-"}, {"DB2", "x"}});
+  ASSERT_EQ(x7SetDbScopeFrmPref(&mfail), 0);
+  EXPECT_EQ(scope(), "<none>");
+  EXPECT_TRUE(seen().empty()) << "no database selected";
+}
+
+TEST_F(DbScope, WithoutAPreferenceObjectTheScopeStays) {
+  ASSERT_EQ(smSetSessionDbName("DB7"), 0);
+  integer mfail = -1;
+  EXPECT_EQ(x7SetDbScopeFrmPref(&mfail), 0);
+  EXPECT_EQ(mfail, 0);
+  EXPECT_EQ(scope(), "DB7");
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "plt/nvs.h"
 #include "plt/os.h"
 #include "plt/set.h"
+#include "plt/sm.h"
 #include "plt/ui.h"
 #include "sysutil/feput_debug.h"
 #include "platform/msg/pltmess.h"
@@ -253,6 +254,28 @@ PLTstatus x7ReStoreCtx(VYDConstString className, ObjectPtr* ctxObj, integer* mfa
   dstat = _ConstructItem(ctxName, 0, ctxName, ctxObj, mfail);
   if (dstat || *mfail) return dstat;
   return uiSetMethodObjectAtHome(ctxName, *ctxObj);
+}
+
+PLTstatus x7SetDbScopeFrmPref(integer* mfail) {
+  ObjectPtr pref = nullptr;
+  SetOfStrings scope = nullptr;
+  int count = 0;
+  *mfail = 0;
+  PLTstatus dstat = _GetPrefFromSesObj("SavDbP", 0, "SavDbP", &pref, mfail);
+  if (dstat == 0 && *mfail == 0 && pref) dstat = objNameValueSize(pref, "DatabaseSelectionList", &count);
+  if (dstat == 0 && *mfail == 0 && count > 0) {
+    scope = low_set_create_str(count);
+    for (int i = 0; i < count && dstat == 0; ++i) {
+      string name = nullptr, value = nullptr;
+      dstat = objNameValueGet_byi(pref, "DatabaseSelectionList", i, &name, &value);
+      if (dstat == 0 && name && value && value[0] == '+') low_set_add_str(scope, name);
+    }
+    // A failing read sets no scope at all rather than part of one.
+    if (dstat == 0) dstat = smSetSessionDbScope(scope);
+  }
+  low_set_destroy(&scope);
+  objDispose(pref);
+  return dstat;
 }
 
 PLTstatus x7ConvertMMToInch(VYDConstString strMM, string* strInch, integer* mfail) {

@@ -31,6 +31,9 @@ extern ObjectPtr x0CtxObjCache;
 PLTstatus x7ReStoreCtx(VYDConstString className, ObjectPtr* ctxObj, integer* mfail);
 
 /* Units and occurrences. */
+/* Sets the session's database scope to the databases selected ("+") in the user's database
+ * selection preference; no entries leave the scope as it was. */
+PLTstatus x7SetDbScopeFrmPref(integer* mfail);
 PLTstatus x7ConvertMMToInch(VYDConstString strMM, string* strInch, integer* mfail);
 PLTstatus x7ConvertInchToMM(VYDConstString strInch, string* strMM, integer* mfail);
 PLTstatus x7CheckForMultiOccurance(VYDConstString obid, SetOfStrings catiaAssRels, int* hasMultiOcc,

@@ -22,6 +22,9 @@ PLTstatus smSetSession(PLTconstString user, PLTconstString host, PLTconstString 
  * (the start) lets queries see every database of the home. *dbName stays the platform's
  * (null without scope). */
 PLTstatus smSetSessionDbName(PLTconstString dbName);
+/* The same with several databases: queries that name no database see those of the set
+ * (none for an empty set); objects stored without CurDbName get the first. */
+PLTstatus smSetSessionDbScope(SetOfStrings databases);
 PLTstatus smGetSessionDbName(string* dbName);
 
 PLT_END_C
