@@ -19,5 +19,4 @@
 #include "sysutil/sys_objset_form.h"
 #include "sysutil/feput_debug.h"
 #include "sysutil/sys_net.h"
-#include "sysutil/sys_lstnr.h"
 #endif

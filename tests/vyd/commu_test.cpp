@@ -1,16 +1,19 @@
 /* The listener answer and the request handshake against the CAD-side stand-ins: answers
  * read byte for byte by a raw listener, the handshake with the request script started
- * for real, the workbench variables served by a small test method table, and callers
- * that are not the CATIA host turned away. */
-#include "sysutil/sysutil.h"
+ * through the platform on a declared CATIA host, the limits stored by the generic
+ * workbench's own library, and callers that are not the CATIA host turned away. */
+#include "vyd/vydutil/commu.h"
 
+#include "fep/msg/fepmethod.h"
+#include "plt/plt.h"
 #include "support/plthome.h"
+#include "sysutil/sysutil.h"
 
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
+#include <dlfcn.h>
 #include <netinet/in.h>
-#include <signal.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -30,95 +33,12 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-/* ---- what the handshake calls outside the utility library ---- */
-
-struct Started {
-  std::string host, user;
-  std::vector<std::string> argv;
-};
-std::vector<Started> g_started;
-std::vector<pid_t> g_children;
-
-std::map<std::string, std::string> g_vars;  // "group/attribute" -> value
-int g_varPutMfail = 0;
-
-int g_ftstat = 0;
-
-PLTstatus globVarPut(void** a) {
-  EXPECT_STREQ(*static_cast<const char**>(a[0]), "g0GenWB");
-  const char* obj = *static_cast<char**>(a[1]);
-  const char* attr = *static_cast<char**>(a[2]);
-  const char* value = *static_cast<char**>(a[3]);
-  g_vars[std::string(obj) + "/" + attr] = value ? value : "";
-  return g_varPutMfail;
-}
-
-const plttest::TestRow kRows[] = {{"g0GenWBg3GlobVarPut", globVarPut}};
-PLTstatus lookup(char* key, methodPtr_t* e) { return plttest::lookupIn(kRows, key, e); }
-
 std::string slurp(const std::string& path) {
   std::ifstream in(path);
   std::stringstream ss;
   ss << in.rdbuf();
   return ss.str();
 }
-
-}  // namespace
-
-extern "C" {
-
-/* The generic layer's send stub, which this test does not carry: a class message. */
-PLTstatus _g3GlobVarPut(PLTconstString _class, int getParent, PLTconstString className,
-                        PLTconstString objName, PLTconstString attribute, PLTconstString value,
-                        integer* mfail) {
-  if (!className || !objName || !attribute || !mfail) return 10;
-  *mfail = 0;
-  void* args[] = {&className, &objName, &attribute, &value, &mfail};
-  int types[] = {0x105, 0x105, 0x105, 0x105, 0x483};
-  PLTstatus mstat = 0;
-  PLTstatus st = msgSend("g3GlobVarPut", _class, nullptr, nullptr, getParent, nullptr, 0, 0, 0,
-                         args, types, 5, &mstat);
-  if (st != 0) return st;
-  if (mstat != 0) *mfail = mstat;
-  return 0;
-}
-
-/* The exchange-file unit's version test tests nothing. */
-PLTstatus x7CheckVYDVersion(sysObjSet*, integer* mfail) {
-  *mfail = 0;
-  return 0;
-}
-
-PLTstatus x7ftReadStringSet(const char*, const char*, const char*, SetPtr* a_set, int* a_ftstat,
-                            integer* mfail) {
-  *a_set = low_set_create_str(1);
-  *a_ftstat = g_ftstat;
-  *mfail = 0;
-  return 0;
-}
-
-/* Program start on a host, as the platform does it: this machine, the argument vector as
- * given, no shell; an undeclared host is refused. */
-PLTstatus osExecuteAsync(PLTconstString host, PLTconstString user, PLTconstString program,
-                         char** argv) {
-  if (host && std::string(host) != "localhost") return 50;
-  Started s{host ? host : "", user ? user : "", {}};
-  for (char** p = argv; *p; ++p) s.argv.push_back(*p);
-  g_started.push_back(s);
-  pid_t pid = fork();
-  if (pid == 0) {
-    std::string path = std::string(VYD_BIN_DIR) + "/" + program;
-    execv(path.c_str(), argv);
-    _exit(127);
-  }
-  if (pid < 0) return 50;
-  g_children.push_back(pid);
-  return 0;
-}
-
-}  // extern "C"
-
-namespace {
 
 /* ---- the listener answer ---- */
 
@@ -258,6 +178,24 @@ TEST(ListenerAnswerSelect, UnknownCodeOpensNoConnectionAndNoListenerIsNoFailure)
 
 /* ---- the request handshake ---- */
 
+/* The CATIA host as the home declares it: this machine under its loopback address, with
+ * a root of its own; the server's host is this machine as "localhost", so that the
+ * request script can call back and the address check can resolve both. */
+const char kCatia[] = "127.0.0.1";
+const char* const kLimitVars[] = {"x0CatiaMaxData", "x0CatiaMaxIndex", "x0CatiaTotalOverlayIndex",
+                                  "x0CatiaSessionManager"};
+
+/* A workbench whose store hands on a failure: counts the stores, fails every one. */
+int g_failingPuts = 0;
+PLTstatus failingVarPut(void**) {
+  ++g_failingPuts;
+  return 7;
+}
+const plttest::TestRow kFailingRows[] = {{"g0GenWBg3GlobVarPut", failingVarPut}};
+PLTstatus failingLookup(char* key, methodPtr_t* e) { return plttest::lookupIn(kFailingRows, key, e); }
+
+enum class Workbench { real, failing, none };
+
 class Handshake : public plttest::PltHomeTest {
  protected:
   bool openInSetUp() const override { return false; }
@@ -265,26 +203,24 @@ class Handshake : public plttest::PltHomeTest {
   void SetUp() override {
     PltHomeTest::SetUp();
     namespace fs = std::filesystem;
-    // The home's host becomes "localhost", which the request script can reach and the
-    // address check can resolve.
     std::string cfg = slurp(dir_ + "/plt.cfg");
     for (size_t at; (at = cfg.find("pltlocal")) != std::string::npos;) cfg.replace(at, 8, "localhost");
+    catiaRoot_ = dir_ + "/hosts/cad";
+    cfg += "\n[host " + std::string(kCatia) + "]\nPLT_HOST_ROOT=" + catiaRoot_ + "\nPLT_HOST_OSTYPE=UNIX\n";
     std::ofstream(dir_ + "/plt.cfg", std::ios::trunc) << cfg;
     fs::rename(fs::path(dir_) / "hosts" / "pltlocal", fs::path(dir_) / "hosts" / "localhost");
-    // The texts the handshake shows, in a catalogue copy of the test's own.
-    const fs::path schema = fs::path(dir_) / "testschema";
-    fs::copy(VYD_SOURCE_DIR "/schema", schema, fs::copy_options::recursive);
-    std::ofstream(schema / "messages.cat", std::ios::app)
-        << "23x0WkBnch045 = No port to listen on ({ERRCODE}).\n"
-        << "23x0WkBnch046 = The request could not be started.\n"
-        << "23x0WkBnch047 = CATIA did not call back within {TIME} seconds.\n"
-        << "23x0WkBnch048 = CATIA sent no exchange map within {TIME} seconds.\n"
-        << "23x0WkBnch051 = CATIA refused: {MsgSub}\n";
-    schemaDir_ = schema.string();
-    g_started.clear();
-    g_vars.clear();
-    g_varPutMfail = 0;
-    g_ftstat = 0;
+    fs::create_directories(catiaRoot_);
+    serverRoot_ = dir_ + "/hosts/localhost";
+    // The product's schema has no variable object for the CATIA limits yet.
+    addSchema("class x0CatPrf PltRoot dynamic\n"
+              "attr x0CatPrf x0CatiaMaxData string max 32\n"
+              "attr x0CatPrf x0CatiaMaxIndex string max 32\n"
+              "attr x0CatPrf x0CatiaTotalOverlayIndex string max 32\n"
+              "attr x0CatPrf x0CatiaSessionManager string max 32");
+    // The request script is installed on the CATIA host's search path.
+    oldPath_ = getenv("PATH") ? getenv("PATH") : "";
+    setenv("PATH", (std::string(VYD_BIN_DIR) + ":" + oldPath_).c_str(), 1);
+    g_failingPuts = 0;
     record_ = dir_ + "/script.record";
     setenv("XT0_STANDIN_RECORD", record_.c_str(), 1);
   }
@@ -292,41 +228,79 @@ class Handshake : public plttest::PltHomeTest {
   void TearDown() override {
     serv_client_close(&client_);
     serv_close(&server_);
-    for (pid_t pid : g_children) {
-      int status = 0;
-      int i = 0;
-      while (waitpid(pid, &status, WNOHANG) == 0 && i++ < 100) usleep(50000);
-      if (i > 100) {
-        kill(pid, SIGKILL);
-        waitpid(pid, &status, 0);
-      }
-    }
-    g_children.clear();
     for (const char* k : {"XT0_STANDIN_MODE", "XT0_STANDIN_DELAY", "XT0_STANDIN_MESSAGE",
                           "XT0_STANDIN_MAX_ACTIVE_DATA", "XT0_STANDIN_SESSION_MANAGER_KBYTES",
                           "XT0_STANDIN_RECORD", "XT0_STANDIN_EXMAP"})
       unsetenv(k);
+    setenv("PATH", oldPath_.c_str(), 1);
     PltHomeTest::TearDown();
   }
 
-  void open(const std::string& config = "XT0_NET_TIMEOUT=5") {
+  /* Lines for the CATIA host's section, before the home opens. */
+  void catiaConfig(const std::string& lines) { std::ofstream(dir_ + "/plt.cfg", std::ios::app) << lines; }
+
+  void open(const std::string& config = "XT0_NET_TIMEOUT=5", Workbench wb = Workbench::real) {
     addConfig(config);
     openHome();
-    registerLookup(lookup);
+    if (wb == Workbench::real) {
+      // Kept loaded for the whole process: its process-wide state (the cache it has
+      // registered with the platform, its own tables) must not vanish under the platform.
+      static void* keep = dlopen(VYD_LIB_DIR "/libsfep.so", RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
+      ASSERT_NE(keep, nullptr) << dlerror();
+      loadMethodLibrary("libsfep.so");
+    }
+    if (wb == Workbench::failing) registerLookup(failingLookup);
   }
 
-  int run(const char* command = "READ") {
+  int run(const char* command = "READ", const char* host = kCatia) {
     exmap_ = reinterpret_cast<char*>(1);
     mfail_ = -1;
-    int st = vydut_server_get_exchangemap_from_catia(command, "localhost", &exmap_, &server_,
-                                                     &client_, &mfail_);
+    int st = vydut_server_get_exchangemap_from_catia(command, host, &exmap_, &server_, &client_, &mfail_);
     if (exmap_) exmapText_ = exmap_;
     return st;
   }
 
+  /* The program starts the platform recorded. */
+  struct Start {
+    std::string host, account, program;
+    std::vector<std::string> argv;
+    int sync, result;
+  };
+  static std::vector<Start> starts() {
+    std::vector<Start> out;
+    for (int i = 0, n = osRunCount(); i < n; ++i) {
+      PLTosRun r;
+      if (osGetRun(i, &r) != 0) break;
+      Start s{r.host, r.account, r.program, {}, r.sync, r.result};
+      for (int k = 0; k < low_set_size(r.argv); ++k) s.argv.emplace_back(low_set_get_str(r.argv, k));
+      out.push_back(s);
+      osFreeRun(&r);
+    }
+    return out;
+  }
+
   /* The port that the script was told to call back on. */
-  int scriptPort() const {
-    return g_started.empty() || g_started[0].argv.size() < 4 ? 0 : atoi(g_started[0].argv[3].c_str());
+  static int scriptPort() {
+    auto s = starts();
+    return s.empty() || s[0].argv.size() < 4 ? 0 : atoi(s[0].argv[3].c_str());
+  }
+
+  /* The CATIA limits as the workbench keeps them, "<none>" where none is stored. */
+  static std::map<std::string, std::string> limits() {
+    std::map<std::string, std::string> out;
+    for (const char* v : kLimitVars) {
+      string value = nullptr;
+      integer mf = -1;
+      EXPECT_EQ(_g3GlobVarGet("g0GenWB", 0, "g0GenWB", "x0CatPrf", v, &value, &mf), 0) << v;
+      out[v] = value ? value : "<none>";
+      nlsStrFree(value);
+    }
+    return out;
+  }
+  static std::map<std::string, std::string> noLimits() {
+    std::map<std::string, std::string> out;
+    for (const char* v : kLimitVars) out[v] = "<none>";
+    return out;
   }
 
   std::vector<std::string> shownIds() const {
@@ -335,7 +309,7 @@ class Handshake : public plttest::PltHomeTest {
     return ids;
   }
 
-  std::string record_;
+  std::string record_, catiaRoot_, serverRoot_, oldPath_;
   char* exmap_ = nullptr;
   std::string exmapText_;
   int server_ = 0, client_ = 0, mfail_ = 0;
@@ -349,26 +323,35 @@ TEST_F(Handshake, CadSideCallsBackWithMapAndLimits) {
   EXPECT_GT(server_, 0);
   EXPECT_GT(client_, 0);
   EXPECT_TRUE(shownIds().empty());
-  EXPECT_EQ(g_vars, (std::map<std::string, std::string>{{"x0CatPrf/x0CatiaMaxData", "1000"},
-                                                        {"x0CatPrf/x0CatiaMaxIndex", "2000"},
-                                                        {"x0CatPrf/x0CatiaTotalOverlayIndex", "3000"},
-                                                        {"x0CatPrf/x0CatiaSessionManager", "4000"}}));
-  ASSERT_EQ(g_started.size(), 1u);
-  EXPECT_EQ(g_started[0].host, "localhost");
-  EXPECT_EQ(g_started[0].argv[0], "xt0request.sh");
-  EXPECT_EQ(g_started[0].argv[1], "READ");
-  EXPECT_EQ(g_started[0].argv[2], "localhost");
+  EXPECT_EQ(limits(), (std::map<std::string, std::string>{{"x0CatiaMaxData", "1000"},
+                                                         {"x0CatiaMaxIndex", "2000"},
+                                                         {"x0CatiaTotalOverlayIndex", "3000"},
+                                                         {"x0CatiaSessionManager", "4000"}}));
+  string user = nullptr;
+  ASSERT_EQ(smGetSessionUsrName(&user), 0);
+  const auto s = starts();
+  ASSERT_EQ(s.size(), 1u);
+  EXPECT_EQ(s[0].host, kCatia);
+  EXPECT_EQ(s[0].account, user ? user : "Null");
+  EXPECT_EQ(s[0].program, "xt0request.sh");
+  EXPECT_EQ(s[0].sync, 0);
+  EXPECT_EQ(s[0].result, 0);
+  ASSERT_EQ(s[0].argv.size(), 4u);
+  EXPECT_EQ(s[0].argv[0], "xt0request.sh");
+  EXPECT_EQ(s[0].argv[1], "READ");
+  EXPECT_EQ(s[0].argv[2], "localhost");
   EXPECT_GE(scriptPort(), 17321);  // PLENT_SERVERPORT absent
 
-  // The caller answers over the accepted socket; the CAD side receives it.
+  // The caller answers over the accepted socket; the CAD side receives it once the
+  // server closes (the script is the platform's, not a child of this process).
   sysObjSet* answer = sys_objset_create();
   EXPECT_EQ(net_psend_objset(client_, answer), 1);
   sys_objset_rm(&answer);
   serv_client_close(&client_);
   serv_close(&server_);
-  for (pid_t pid : g_children) waitpid(pid, nullptr, 0);
-  g_children.clear();
-  EXPECT_EQ(slurp(record_ + ".answer"), std::string("\x04\x05", 2));
+  const std::string want("\x04\x05", 2);
+  for (int i = 0; i < 200 && slurp(record_ + ".answer") != want; ++i) usleep(50000);
+  EXPECT_EQ(slurp(record_ + ".answer"), want);
 }
 
 struct PortCase {
@@ -399,7 +382,7 @@ TEST_F(Handshake, RefusalShowsTheCadSideTextAndHandsNoMap) {
   EXPECT_EQ(mfail_, 1001);
   EXPECT_EQ(exmap_, nullptr);
   EXPECT_EQ(shownIds(), (std::vector<std::string>{"23x0WkBnch051 MsgSub=no licence"}));
-  EXPECT_TRUE(g_vars.empty());
+  EXPECT_EQ(limits(), noLimits());
 }
 
 TEST_F(Handshake, RefusalWithoutTextShowsNothing) {
@@ -419,7 +402,7 @@ TEST_F(Handshake, MalformedAnswersEndWithStatusTwenty) {
     EXPECT_EQ(run(), 20) << mode;
     EXPECT_EQ(mfail_, 0) << mode;
     EXPECT_EQ(exmap_, nullptr) << mode;
-    EXPECT_TRUE(g_vars.empty()) << mode;
+    EXPECT_EQ(limits(), noLimits()) << mode;
     serv_client_close(&client_);
     serv_close(&server_);
   }
@@ -430,17 +413,26 @@ TEST_F(Handshake, MissingLimitStoresTheOthersAndKeepsTheMap) {
   open();
   EXPECT_EQ(run(), 20);
   EXPECT_EQ(exmapText_, "/tmp/xt0exmap");
-  EXPECT_EQ(g_vars.size(), 3u);
-  EXPECT_EQ(g_vars.count("x0CatPrf/x0CatiaMaxData"), 0u);
+  EXPECT_EQ(limits(), (std::map<std::string, std::string>{{"x0CatiaMaxData", "<none>"},
+                                                         {"x0CatiaMaxIndex", "2000"},
+                                                         {"x0CatiaTotalOverlayIndex", "3000"},
+                                                         {"x0CatiaSessionManager", "4000"}}));
 }
 
-TEST_F(Handshake, FailedStoreIsHandedOnAsMfail) {
-  g_varPutMfail = 7;
-  open();
+TEST_F(Handshake, FailedStoreIsHandedOnAsMfailWithTheMap) {
+  open("XT0_NET_TIMEOUT=5", Workbench::failing);
   EXPECT_EQ(run(), 0);
   EXPECT_EQ(mfail_, 7);
   EXPECT_EQ(exmapText_, "/tmp/xt0exmap");
-  EXPECT_EQ(g_vars.size(), 1u);
+  EXPECT_EQ(g_failingPuts, 1);  // the first failure ends the stores
+}
+
+TEST_F(Handshake, StoreThatCannotBeSentEndsWithItsStatusAndNoMap) {
+  open("XT0_NET_TIMEOUT=5", Workbench::none);
+  EXPECT_NE(run(), 0);
+  EXPECT_EQ(mfail_, 0);
+  EXPECT_EQ(exmap_, nullptr);
+  EXPECT_GT(client_, 0);  // both sockets stay the caller's
 }
 
 TEST_F(Handshake, NoCallBackWithinTheTimeOut) {
@@ -463,29 +455,53 @@ TEST_F(Handshake, SilentCadSideGivesNoExchangeMapMessage) {
   EXPECT_EQ(shownIds(), (std::vector<std::string>{"23x0WkBnch048 TIME=1"}));
 }
 
-TEST_F(Handshake, ScriptThatCannotStartClosesTheServerSocket) {
+struct StartCase {
+  const char* what;
+  const char* host;
+  bool onPath;  // whether the request script is on the search path
+  friend void PrintTo(const StartCase& c, std::ostream* os) { *os << c.what; }
+};
+
+class HandshakeStart : public Handshake, public ::testing::WithParamInterface<StartCase> {};
+
+TEST_P(HandshakeStart, ScriptThatCannotStartClosesTheServerSocket) {
+  const StartCase c = GetParam();
+  if (!c.onPath) setenv("PATH", oldPath_.c_str(), 1);
   open();
-  exmap_ = nullptr;
-  EXPECT_EQ(vydut_server_get_exchangemap_from_catia("READ", "undeclared", &exmap_, &server_,
-                                                    &client_, &mfail_),
-            0);
+  EXPECT_EQ(run("READ", c.host), 0);
   EXPECT_EQ(mfail_, 1001);
   EXPECT_EQ(server_, 0);
+  EXPECT_EQ(exmap_, nullptr);
   EXPECT_EQ(shownIds(), (std::vector<std::string>{"23x0WkBnch046"}));
+  const auto s = starts();
+  ASSERT_EQ(s.size(), 1u);
+  EXPECT_EQ(s[0].host, c.host);
+  EXPECT_EQ(s[0].result, -1);
 }
 
+INSTANTIATE_TEST_SUITE_P(Cases, HandshakeStart,
+                         ::testing::Values(StartCase{"undeclared host", "cadhost", true},
+                                           StartCase{"no script on the path", kCatia, false}));
+
 TEST_F(Handshake, RemoteDesktopReadsTheInfoFileAndFails) {
-  namespace fs = std::filesystem;
-  std::ofstream(dir_ + "/plt.cfg", std::ios::app) << "VYDCITRIX=YES\n";  // in [host localhost]
-  g_ftstat = 0;
+  catiaConfig("VYDCITRIX=YES\nCATLISINFO=/catlis.inf\n");
   open();
-  EXPECT_EQ(run(), 0);
-  EXPECT_EQ(mfail_, 1001);
-  EXPECT_EQ(server_, 0);
-  EXPECT_TRUE(g_started.empty());
-  string value = nullptr;
-  cfgGetValue("VYDCITRIX", &value);
-  EXPECT_EQ(value, nullptr);  // the host selection is cleared again
+  for (bool present : {true, false}) {
+    SCOPED_TRACE(present ? "info file present" : "no info file");
+    // Read with no host given: from the server's own host.
+    if (present) std::ofstream(serverRoot_ + "/catlis.inf") << "cadhost 4711\n";
+    else std::filesystem::remove(serverRoot_ + "/catlis.inf");
+    EXPECT_EQ(run(), 0);
+    EXPECT_EQ(mfail_, 1001);
+    EXPECT_EQ(exmap_, nullptr);
+    if (present) EXPECT_EQ(server_, 0);
+    else EXPECT_GT(server_, 0);  // still the caller's to close
+    serv_close(&server_);
+    EXPECT_EQ(osRunCount(), 0);
+    string value = nullptr;
+    cfgGetValue("VYDCITRIX", &value);
+    EXPECT_EQ(value, nullptr);  // the host selection is cleared again
+  }
 }
 
 TEST_F(Handshake, TraceShowsTheStepsWhileTheSwitchIsOn) {
@@ -500,11 +516,21 @@ TEST_F(Handshake, TraceShowsTheStepsWhileTheSwitchIsOn) {
   const std::string l = "vydut_server_get_exchangemap_from_catia: ";
   for (const std::string& line :
        {l + "====== vydut_server_get_exchangemap_from_catia: start =====================\n",
-        l + "catia host       = [localhost]\n", l + "Waiting for client connection\n",
+        l + "catia host       = [127.0.0.1]\n", l + "Waiting for client connection\n",
         l + "Accept failed; TimeOut set to [1]\n",
         l + "====== vydut_server_get_exchangemap_from_catia: end, dstat=0 mfail=1001 ====\n",
         std::string("vydut_server_send_answer_to_listener: ERROR: no such internal VYD message code\n\n")})
     EXPECT_NE(out.find(line), std::string::npos) << line << "\nin:\n" << out;
+}
+
+TEST_F(Handshake, MessagesNameTheirUnit) {
+  setenv("XT0_STANDIN_MODE", "none", 1);
+  open("XT0_NET_TIMEOUT=1");
+  run();
+  const auto texts = shownTexts();
+  ASSERT_EQ(texts.size(), 1u);
+  EXPECT_EQ(texts[0].unit, "commu");
+  EXPECT_EQ(texts[0].function, "vydut_server_get_exchangemap_from_catia");
 }
 
 /* A caller on the port that is not the CATIA host: connects from another loopback
@@ -550,7 +576,7 @@ TEST_F(Handshake, CallerFromAnotherHostIsTurnedAwayAndTheCadSideTaken) {
   EXPECT_EQ(closed, 1);
   EXPECT_EQ(mfail_, 0);
   EXPECT_EQ(exmapText_, "/tmp/xt0exmap");
-  EXPECT_EQ(g_vars.size(), 4u);
+  EXPECT_EQ(limits()["x0CatiaSessionManager"], "4000");
 }
 
 TEST_F(Handshake, OnlyAnImpostorCallingEndsInTheTimeOut) {

@@ -2,10 +2,12 @@
  * of sys_net. The handshake takes only a connection that comes from the CATIA host on
  * which it started the request script: any other caller on the port is turned away and
  * the wait goes on, so no other program can pose as the CAD side. */
-#include "sysutil/sys_lstnr.h"
+#include "vyd/vydutil/commu.h"
 
+#include "fep/msg/fepmethod.h"
 #include "plt/cfg.h"
 #include "plt/nvs.h"
+#include "plt/os.h"
 #include "plt/set.h"
 #include "plt/sm.h"
 #include "plt/ui.h"
@@ -13,6 +15,8 @@
 #include "sysutil/sys_form.h"
 #include "sysutil/sys_net.h"
 #include "sysutil/sys_string.h"
+#include "vyd/vydutil/x7Exmap.h"
+#include "vyd/vydutil/x7toCat.h"
 
 #include <arpa/inet.h>
 #include <netdb.h>
@@ -29,27 +33,9 @@
 #include <string>
 #include <vector>
 
-/* Services of the workbench and of the exchange-file unit that the handshake calls. The
- * utility library is carried by every deliverable, and not every one carries these units,
- * so they are weak references: a deliverable without them still loads, and a call of one
- * that is absent fails as an unbound message does (status 20). */
-extern "C" {
-PLTstatus _g3GlobVarPut(PLTconstString _class, int getParent, PLTconstString className,
-                        PLTconstString objName, PLTconstString attribute, PLTconstString value,
-                        integer* mfail) __attribute__((weak));
-PLTstatus x7CheckVYDVersion(sysObjSet* vObjMgr, integer* mfail) __attribute__((weak));
-PLTstatus x7ftReadStringSet(const char* host, const char* user, const char* path, SetPtr* a_set,
-                            int* a_ftstat, integer* mfail) __attribute__((weak));
-
-/* Not yet in the platform's headers: the asynchronous program start (argument vector
- * ending in a null entry). Without it the request script cannot start (message 046). */
-PLTstatus osExecuteAsync(PLTconstString host, PLTconstString user, PLTconstString program,
-                         char** argv) __attribute__((weak));
-}
-
 namespace {
 
-const char kUnit[] = "sys_lstnr";
+const char kUnit[] = "commu";
 const char kAnswerLabel[] = "vydut_server_send_answer_to_listener";
 const char kHandshakeLabel[] = "vydut_server_get_exchangemap_from_catia";
 const char kHostPortKey[] = "@HOSTPORTKEY@";
@@ -307,10 +293,9 @@ void remote_desktop(Handshake& h) {
   if (cfgGetValue("CATLISINFO", &value) == 0 && value && *value) path = value;
   feput_trace(kHandshakeLabel, "Using CATLISINFO:%s", path.c_str());
   SetPtr lines = nullptr;
-  int ftstat = -1;
-  int mf = 0;
-  h.status = x7ftReadStringSet ? x7ftReadStringSet(nullptr, nullptr, path.c_str(), &lines, &ftstat, &mf)
-                              : PLT_ERR_NOMETHOD;
+  ftStatus_t ftstat = -1;
+  integer mf = 0;
+  h.status = x7ftReadStringSet(nullptr, nullptr, path.c_str(), &lines, &ftstat, &mf);
   if (lines) low_set_destroy(&lines);
   if (h.status != 0) {
     feput_trace_failed(kHandshakeLabel, "x7ftReadStringSet");
@@ -346,7 +331,7 @@ PLTstatus read_timeout(Handshake& h) {
 
 /* Steps after the object manager arrived: the ROOT object, its code, map and limits. */
 void read_root(Handshake& h) {
-  h.status = x7CheckVYDVersion ? x7CheckVYDVersion(h.received, h.mfail) : PLT_ERR_NOMETHOD;
+  h.status = x7CheckVYDVersion(h.received, h.mfail);
   if (h.status != 0 || *h.mfail != 0) return;
   sysObj* root = sys_objset_obj_get(h.received, "ROOT");
   if (!root) {
@@ -390,9 +375,8 @@ void read_root(Handshake& h) {
       missing = true;
       continue;
     }
-    int mf = 0;
-    PLTstatus st = !_g3GlobVarPut ? PLT_ERR_NOMETHOD
-                   : _g3GlobVarPut("g0GenWB", 0, "g0GenWB", "x0CatPrf", limit.variable, value, &mf);
+    integer mf = 0;
+    PLTstatus st = _g3GlobVarPut("g0GenWB", 0, "g0GenWB", "x0CatPrf", limit.variable, value, &mf);
     if (st != 0) {
       feput_trace_failed(kHandshakeLabel, "g3GlobVarPut");
       h.status = st;
@@ -438,7 +422,7 @@ void handshake(Handshake& h, const char* vCommand, const char* vCatiaHost) {
   std::string portText = std::to_string(h.port);
   char* argv[] = {const_cast<char*>("xt0request.sh"), const_cast<char*>(vCommand ? vCommand : ""),
                   const_cast<char*>(h.host.c_str()), const_cast<char*>(portText.c_str()), nullptr};
-  if (!osExecuteAsync || osExecuteAsync(vCatiaHost, h.user.c_str(), "xt0request.sh", argv) != 0) {
+  if (osExecuteAsync(vCatiaHost, h.user.c_str(), "xt0request.sh", argv) != 0) {
     feput_trace(kHandshakeLabel, "Execution on host [%s] for user [%s] failed", vCatiaHost ? vCatiaHost : "",
           h.user.c_str());
     h.fail_shown("23x0WkBnch046", nullptr, nullptr, __LINE__);

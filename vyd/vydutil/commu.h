@@ -2,8 +2,8 @@
  * listener, and the request handshake in which the CAD side connects back with its
  * exchange map and CATIA limits; plus two request-script runs that read a host and port
  * from the script's output. */
-#ifndef SYSUTIL_SYS_LSTNR_H
-#define SYSUTIL_SYS_LSTNR_H
+#ifndef VYD_VYDUTIL_COMMU_H
+#define VYD_VYDUTIL_COMMU_H
 #include "plt/types.h"
 #include "sysutil/sys_objset.h"
 
