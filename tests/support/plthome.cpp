@@ -22,10 +22,11 @@ void PltHomeTest::SetUp() {
 void PltHomeTest::TearDown() {
   for (getMethodPtr_t fn : lookups_) msgUnregisterGetMethodPtr(fn);
   lookups_.clear();
-  for (void* lib : libraries_) dlclose(lib);
-  libraries_.clear();
   msgSetTransport(nullptr);
   closeHome();
+  // The libraries stay loaded for the rest of the process, as in a server: caches they
+  // registered with the platform keep pointing into them.
+  libraries_.clear();
   std::error_code ec;
   if (!dir_.empty()) std::filesystem::remove_all(dir_, ec);
 }

@@ -211,12 +211,6 @@ class Handshake : public plttest::PltHomeTest {
     fs::rename(fs::path(dir_) / "hosts" / "pltlocal", fs::path(dir_) / "hosts" / "localhost");
     fs::create_directories(catiaRoot_);
     serverRoot_ = dir_ + "/hosts/localhost";
-    // The product's schema has no variable object for the CATIA limits yet.
-    addSchema("class x0CatPrf PltRoot dynamic\n"
-              "attr x0CatPrf x0CatiaMaxData string max 32\n"
-              "attr x0CatPrf x0CatiaMaxIndex string max 32\n"
-              "attr x0CatPrf x0CatiaTotalOverlayIndex string max 32\n"
-              "attr x0CatPrf x0CatiaSessionManager string max 32");
     // The request script is installed on the CATIA host's search path.
     oldPath_ = getenv("PATH") ? getenv("PATH") : "";
     setenv("PATH", (std::string(VYD_BIN_DIR) + ":" + oldPath_).c_str(), 1);
@@ -242,13 +236,7 @@ class Handshake : public plttest::PltHomeTest {
   void open(const std::string& config = "XT0_NET_TIMEOUT=5", Workbench wb = Workbench::real) {
     addConfig(config);
     openHome();
-    if (wb == Workbench::real) {
-      // Kept loaded for the whole process: its process-wide state (the cache it has
-      // registered with the platform, its own tables) must not vanish under the platform.
-      static void* keep = dlopen(VYD_LIB_DIR "/libsfep.so", RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
-      ASSERT_NE(keep, nullptr) << dlerror();
-      loadMethodLibrary("libsfep.so");
-    }
+    if (wb == Workbench::real) loadMethodLibrary("libsfep.so");
     if (wb == Workbench::failing) registerLookup(failingLookup);
   }
 
