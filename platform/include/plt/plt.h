@@ -14,4 +14,6 @@
 #include "plt/sm.h"
 #include "plt/db.h"
 #include "plt/home.h"
+#include "plt/relation.h"
+#include "plt/browser.h"
 #endif
