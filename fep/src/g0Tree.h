@@ -157,6 +157,13 @@ inline PLTstatus single(ObjectPtr obj, Shell& set) {
   return set.p && low_set_add(set.p, obj) >= 0 ? 0 : PLT_ERR_ARG;
 }
 
+// 1 when the component data model is in use (configuration key VYDDATAMODEL).
+inline int useComponentDataModel() {
+  string v = nullptr;
+  cfgGetValue("VYDDATAMODEL", &v);
+  return same(v, "CMPONENTDATAMODEL") ? 1 : 0;
+}
+
 // A catalogue text without inserts.
 inline PLTstatus show(const char* id, int kind, integer status, const char* unit, const char* func) {
   return uiShowText(id, nullptr, kind, status, unit, func, 0);

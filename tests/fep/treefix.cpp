@@ -243,6 +243,12 @@ const std::map<std::string, Entry>& defaults() {
          *arg<integer*>(a, 2) = 0;
          return 0;
        }},
+      {"PdmSessnGetPrefFromSesObj",
+       [](void** a) {
+         *arg<ObjectPtr*>(a, 1) = copyOf(store().objects[std::string("pref:") + arg<PLTconstString>(a, 0)]);
+         *arg<integer*>(a, 2) = 0;
+         return 0;
+       }},
       {"PdmSessng3GetMaxExpLevel",
        [](void** a) {
          *arg<integer*>(a, 1) = 2;
@@ -329,6 +335,16 @@ class tstAbsRel g2Relatn abstract
 class tstDpAbs g2GnItDp abstract
 class tstPDp g2GnItDp persistent
 class tstPItm g0GenItm persistent
+class x0FltPrf PltRoot dynamic
+attr x0FltPrf x1UseModelFilter string
+attr x0FltPrf x1FilterList nvs
+attr x0FltPrf x1CustomFilter string
+class tstWB g0GenWB dynamic
+class tstAbsRep g0PdmRt abstract
+const tstWB g0WorkBenchCatAnaC "tstAbsRep"
+class x0DrwRep g0ModRep dynamic
+class PartDoc Relation persistent
+relation PartDoc DocumentsDescribingPart PartsDescribedByDoc
 )";
 
 }  // namespace
@@ -336,6 +352,7 @@ class tstPItm g0GenItm persistent
 void TreeTest::SetUp() {
   PltHomeTest::SetUp();
   addSchema(std::string(kTestSchema) + extraSchema());
+  if (!extraConfig().empty()) addConfig(extraConfig());
   openHome();
   store().clear();
   windowEvents().clear();

@@ -45,6 +45,7 @@ class TreeTest : public plttest::PltHomeTest {
   void TearDown() override;
   // Extra schema lines of the test, before the home opens.
   virtual std::string extraSchema() const { return ""; }
+  virtual std::string extraConfig() const { return ""; }
 
   // Objects of the tree in memory, with the OBID given.
   ObjectPtr item(const std::string& obid, const std::string& cls = "g0GenItm");
