@@ -148,20 +148,21 @@ extern "C" PLTstatus fepg0GenItmg3UpdateObject(ObjectPtr this_, ObjectPtr ctxObj
   if (dstat) return dstat;
   feput_trace_start(label);
   *mfail = 0;
-  Str cls, frame, wbClass, rootName;
+  Str cls, wbClass, rootName;
+  integer frame = 0;
   Obj root, tmp, ownCtx;
   auto body = [&]() -> PLTstatus {
     cls.reset(nlsStrDup(attr(this_, "Class")));
     if (isPersistent(cls.c()) == 1) {
-      G0_STEP(label, "_BeginDbFrame", _BeginDbFrame(cls.c(), 0, cls.c(), frame.out(), mfail));
+      G0_STEP(label, "_BeginDbFrame", _BeginDbFrame(cls.c(), 0, cls.c(), &frame, mfail));
       integer updFail = 0;
       G0_CALL(label, "_UpdateDbObjectAtClass", _UpdateDbObjectAtClass(nullptr, 0, this_, &updFail));
       if (updFail) {
-        G0_STEP(label, "_ClearDbFrame", _ClearDbFrame(cls.c(), 0, cls.c(), frame.c(), mfail));
+        G0_STEP(label, "_ClearDbFrame", _ClearDbFrame(cls.c(), 0, cls.c(), frame, mfail));
         *mfail = updFail;
         return 0;
       }
-      G0_STEP(label, "_EndDbFrame", _EndDbFrame(cls.c(), 0, cls.c(), frame.c(), mfail));
+      G0_STEP(label, "_EndDbFrame", _EndDbFrame(cls.c(), 0, cls.c(), frame, mfail));
     }
     if (isDynamic(cls.c()) != 1) return 0;
     G0_STEP(label, "_g3GetWBClassFrmItmAtClass", _g3GetWBClassFrmItmAtClass(nullptr, 0, this_, wbClass.out(), mfail));
@@ -318,8 +319,8 @@ extern "C" PLTstatus fepg0GenItmg3CreateRelToModRep(ObjectPtr this_, ObjectPtr m
     feput_trace(label, "Class of workbench model is dynamic/ persistent; continue ..");
     G0_CALL(label, "g7fepGetConstant CreateDialogC", getConstant(repClass.c(), "CreateDialogC", dialogClass));
     G0_STEP(label, "_ConstructDialog",
-            _ConstructDialog(dialogClass.c(), 0, dialogClass.c(), modelClass, modObj, dialog.out(), &extraStr,
-                             extraObj.out(), mfail));
+            _ConstructDialog(dialogClass.c(), 0, dialogClass.c(), modelClass, modObj, &extraStr, extraObj.out(),
+                             dialog.out(), mfail));
     G0_STEP(label, "_g3CreateObject", _g3CreateObject(repClass.c(), 0, repClass.c(), dialog.p, ModRepObj, mfail));
     ObjectPtr rep = *ModRepObj;
     if (posObj) G0_CALL(label, "objSetAttribute harvoOBID", objSetAttribute(rep, "harvoOBID", attr(posObj, "OBID")));

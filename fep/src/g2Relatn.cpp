@@ -141,15 +141,16 @@ extern "C" PLTstatus fepg2Relatng3DeleteRelationObject(ObjectPtr this_, integer*
   if (dstat) return dstat;
   feput_trace_start(label);
   *mfail = 0;
-  Str cls, frame;
+  Str cls;
+  integer frame = 0;
   Obj ctx;
   auto body = [&]() -> PLTstatus {
     cls.reset(nlsStrDup(attr(this_, "Class")));
     if (isPersistent(cls.c()) == 1) {
-      G0_STEP(label, "_BeginDbFrame", _BeginDbFrame(cls.c(), 0, cls.c(), frame.out(), mfail));
+      G0_STEP(label, "_BeginDbFrame", _BeginDbFrame(cls.c(), 0, cls.c(), &frame, mfail));
       feput_trace(label, "Delete persistent relation object .. ");
       G0_STEP(label, "_DeleteRelation2AtClass", _DeleteRelation2AtClass(nullptr, 0, this_, mfail));
-      G0_STEP(label, "_EndDbFrame", _EndDbFrame(cls.c(), 0, cls.c(), frame.c(), mfail));
+      G0_STEP(label, "_EndDbFrame", _EndDbFrame(cls.c(), 0, cls.c(), frame, mfail));
       return 0;
     }
     G0_STEP(label, "_g3ReStoreCtx", _g3ReStoreCtx("g0GenWB", 0, "g0GenWB", ctx.out(), mfail));
@@ -204,19 +205,20 @@ extern "C" PLTstatus fepg2GnItDpg3UpdateObject(ObjectPtr this_, ObjectPtr ctxObj
   if (dstat) return dstat;
   feput_trace_start(label);
   *mfail = 0;
-  Str cls, frame;
+  Str cls;
+  integer frame = 0;
   auto body = [&]() -> PLTstatus {
     cls.reset(nlsStrDup(attr(this_, "Class")));
     if (isPersistent(cls.c()) == 1) {
-      G0_STEP(label, "_BeginDbFrame", _BeginDbFrame(cls.c(), 0, cls.c(), frame.out(), mfail));
+      G0_STEP(label, "_BeginDbFrame", _BeginDbFrame(cls.c(), 0, cls.c(), &frame, mfail));
       integer updFail = 0;
       G0_CALL(label, "_UpdateDbObjectAtClass", _UpdateDbObjectAtClass(nullptr, 0, this_, &updFail));
       if (updFail) {
-        G0_STEP(label, "_ClearDbFrame", _ClearDbFrame(cls.c(), 0, cls.c(), frame.c(), mfail));
+        G0_STEP(label, "_ClearDbFrame", _ClearDbFrame(cls.c(), 0, cls.c(), frame, mfail));
         *mfail = updFail;
         return 0;
       }
-      G0_STEP(label, "_EndDbFrame", _EndDbFrame(cls.c(), 0, cls.c(), frame.c(), mfail));
+      G0_STEP(label, "_EndDbFrame", _EndDbFrame(cls.c(), 0, cls.c(), frame, mfail));
       return 0;
     }
     // A dynamic relation without a context object has no copy that could be brought up

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <memory>
 
+#include "cache_internal.h"
 #include "internal.h"
 #include "plt/cfg.h"
 #include "plt/sm.h"
@@ -103,6 +104,7 @@ PLTstatus pltHomeOpen(PLTconstString dir, PLTconstString schemaDir) {
 
 PLTstatus pltHomeClose(void) {
   if (!current) return 0;
+  plt::emptyRegisteredCaches();
   plt::closeStore(*current);
   plt::disposeSchema(current->meta);
   current.reset();

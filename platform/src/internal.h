@@ -42,6 +42,7 @@ void disposeSchema(MetaPtr meta);
 
 struct Session {
   std::string name, user, workHost;
+  std::string origin;  // the work host the session was opened from
   std::string lastText;
   bool hasLastText = false;
 };

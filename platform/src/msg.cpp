@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "internal.h"
+#include "pltmsgs.h"
 #include "plt/meta.h"
 #include "plt/obj.h"
 
@@ -47,6 +48,18 @@ const PlatformRow kPlatformRows[] = {
     {"PltRootDoUpdatePre", rootHookDefault},       {"PltRootValidateForCreateRel", rootHookDefault},
     {"PltRootValidateDialog", rootHookDefault},    {"PltRootSetDialogDefaults", rootHookDefault},
     {"PltRootProcessDialog", rootHookDefault},     {"PltRootSetPreferencesPre", rootHookDefault},
+    {"PltRootBeginDbFrame", plt::msgBeginDbFrame},
+    {"PltRootClearDbFrame", plt::msgClearDbFrame},
+    {"PltRootConstructDialog", plt::msgConstructDialog},
+    {"PltRootConstructItem", plt::msgConstructItem},
+    {"PltRootCreateObject", plt::msgCreateObject},
+    {"PltRootDoDelete", plt::msgDoDelete},
+    {"PltRootEndDbFrame", plt::msgEndDbFrame},
+    {"PltRootInflateDisplayedName", plt::msgInflateDisplayedName},
+    {"PltRootQueryDbObject", plt::msgQueryDbObject},
+    {"PltRootQueryWhereByDbName", plt::msgQueryWhereByDbName},
+    {"PltRootRefreshDbObject", plt::msgRefreshDbObject},
+    {"PltRootRelate", plt::msgRelate},
 };
 
 PlatformEntry platformLookup(const std::string& key) {

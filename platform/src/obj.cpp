@@ -323,3 +323,75 @@ PLTstatus ulyCopyObjectToSet(SetOfObjects* set, ObjectPtr obj) {
 }
 
 }  // extern "C"
+
+// List attributes: List and Strings kinds keep a string set in the value's set.
+#include "plt/objlist.h"
+
+namespace {
+
+PLTstatus listKind(ObjectPtr obj, PLTconstString attr, plt::Kind* k) {
+  PLTstatus st = attrKind(obj, attr, plt::Kind::List, k);
+  if (st == 0 && *k != plt::Kind::List && *k != plt::Kind::Strings) st = PLT_ERR_ARG;
+  return st;
+}
+
+}  // namespace
+
+extern "C" {
+
+PLTstatus objListGetList(ObjectPtr obj, PLTconstString attr, SetOfStrings* list) {
+  if (!list) return PLT_ERR_ARG;
+  *list = nullptr;
+  plt::Kind k;
+  PLTstatus st = listKind(obj, attr, &k);
+  if (st) return st;
+  const Value* v = find(obj, attr);
+  if (v) *list = v->set;
+  return 0;
+}
+
+PLTstatus objSetList(ObjectPtr obj, PLTconstString attr, SetOfStrings list) {
+  plt::Kind k;
+  PLTstatus st = listKind(obj, attr, &k);
+  if (st) return st;
+  const Value* old = find(obj, attr);
+  if (old && old->set == list) return 0;
+  SetPtr copy = list ? low_set_cpy_str(nullptr, list) : nullptr;
+  Value& v = slot(obj, attr, k);
+  clear(v);
+  v.set = copy;
+  return 0;
+}
+
+PLTstatus objListAdd(ObjectPtr obj, PLTconstString attr, PLTconstString text) {
+  plt::Kind k;
+  PLTstatus st = listKind(obj, attr, &k);
+  if (st) return st;
+  if (!text) return PLT_ERR_ARG;
+  Value& v = slot(obj, attr, k);
+  if (!v.set) v.set = low_set_create_str(4);
+  return low_set_add_str(v.set, text) < 0 ? PLT_ERR_ARG : 0;
+}
+
+PLTstatus objListSize(ObjectPtr obj, PLTconstString attr, int* size) {
+  if (!size) return PLT_ERR_ARG;
+  *size = 0;
+  SetOfStrings list = nullptr;
+  PLTstatus st = objListGetList(obj, attr, &list);
+  if (st == 0) *size = low_set_size(list);
+  return st;
+}
+
+PLTstatus objListDispose(ObjectPtr obj, PLTconstString attr) {
+  plt::Kind k;
+  PLTstatus st = listKind(obj, attr, &k);
+  if (st) return st;
+  auto it = obj->attrs.find(attr);
+  if (it != obj->attrs.end()) {
+    clear(it->second);
+    obj->attrs.erase(it);
+  }
+  return 0;
+}
+
+}  // extern "C"

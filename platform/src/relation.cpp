@@ -1,7 +1,6 @@
 // The platform's relation and stored-object messages (CreateRelation2 with its hooks,
-// CreateTempRelation, DeleteRelation2, DoDelete, GetItemObjOfRel, UpdateDbObject,
-// RefreshDbObject, ExpandObject3, the frame messages), its browser messages and display
-// hooks, and the schema's drop and relationship lines they read. The messages are bound
+// CreateTempRelation, DeleteRelation2, GetItemObjOfRel, UpdateDbObject, ExpandObject3),
+// its browser messages and display hooks, and the schema's drop and relationship lines they read. The messages are bound
 // through a lookup of their own, registered when the library loads.
 #include "plt/relation.h"
 
@@ -113,29 +112,6 @@ T& arg(void** args, int i) {
   return *static_cast<T*>(args[i]);
 }
 
-// ---- frames -----------------------------------------------------------------------
-
-PLTstatus beginDbFrame(void** a) {
-  string* frame = arg<string*>(a, 1);
-  integer* mfail = arg<integer*>(a, 2);
-  *mfail = 0;
-  *frame = nullptr;
-  int f = 0;
-  PLTstatus st = dbBeginFrame(&f);
-  if (st == 0) *frame = nlsStrDup(std::to_string(f).c_str());
-  return st;
-}
-
-PLTstatus endOrClear(void** a, PLTstatus (*op)(int)) {
-  PLTconstString frame = arg<PLTconstString>(a, 1);
-  *arg<integer*>(a, 2) = 0;
-  if (!frame || !*frame) return 0;  // an empty handle names no frame
-  return op(std::atoi(frame));
-}
-
-PLTstatus endDbFrame(void** a) { return endOrClear(a, dbEndFrame); }
-PLTstatus clearDbFrame(void** a) { return endOrClear(a, dbClearFrame); }
-
 // ---- relations --------------------------------------------------------------------
 
 // A relation object of `cls` between the two ends, in memory.
@@ -213,15 +189,6 @@ PLTstatus deleteRelation2(void** a) {
   return deleteStored(arg<ObjectPtr>(a, 0));
 }
 
-PLTstatus doDelete(void** a) {
-  SetOfStrings* extraStr = arg<SetOfStrings*>(a, 2);
-  SetOfObjects* extraObj = arg<SetOfObjects*>(a, 3);
-  *arg<integer*>(a, 4) = 0;
-  if (extraStr) *extraStr = nullptr;
-  if (extraObj) *extraObj = nullptr;
-  return deleteStored(arg<ObjectPtr>(a, 0));
-}
-
 PLTstatus getItemObjOfRel(void** a) {
   ObjectPtr rel = arg<ObjectPtr>(a, 0);
   integer side = arg<integer>(a, 1);
@@ -240,17 +207,6 @@ PLTstatus updateDbObject(void** a) {
   if (!persistentClass(obj)) return PLT_ERR_ARG;
   PLTstatus st = _DoUpdatePreAtClass(nullptr, 0, obj, mfail);
   if (st == 0 && *mfail == 0) st = dbStoreObject(obj);
-  return st;
-}
-
-// Loads the stored attributes again over those the object holds in memory.
-PLTstatus refreshDbObject(void** a) {
-  ObjectPtr obj = arg<ObjectPtr>(a, 0);
-  *arg<integer*>(a, 1) = 0;
-  ObjectPtr stored = nullptr;
-  PLTstatus st = dbLoadObject(attr(obj, "OBID").c_str(), &stored);
-  if (st == 0) st = objCopyRelationAttributes(obj, stored);
-  objDispose(stored);
   return st;
 }
 
@@ -339,40 +295,23 @@ PLTstatus nothingForSet(void** a) {
   return 0;
 }
 
-PLTstatus constructDialog(void** a) {
-  PLTconstString cls = arg<PLTconstString>(a, 0);
-  ObjectPtr* dialog = arg<ObjectPtr*>(a, 3);
-  *arg<SetOfStrings*>(a, 4) = nullptr;
-  *arg<SetOfObjects*>(a, 5) = nullptr;
-  *arg<integer*>(a, 6) = 0;
-  *dialog = nullptr;
-  return objNew(cls, dialog);
-}
-
 struct Row {
   const char* key;
   methodPtr_t entry;
 };
 
 const Row kRows[] = {
-    {"PltRootBeginDbFrame", beginDbFrame},
-    {"PltRootClearDbFrame", clearDbFrame},
-    {"PltRootConstructDialog", constructDialog},
     {"PltRootCreateRelation2", createRelation2},
     {"PltRootCreateTempRelation", createTempRelation},
     {"PltRootDeleteRelation2", deleteRelation2},
-    {"PltRootDoDelete", doDelete},
-    {"PltRootEndDbFrame", endDbFrame},
     {"PltRootExpandObject3", expandObject3},
     {"PltRootExpandObjectInWindowDP", expandInWindow},
     {"PltRootExpandObjectToWindowDP", expandInWindow},
     {"PltRootGetItemObjOfRel", getItemObjOfRel},
     {"PltRootInflateAllDynamicAttrs", nothingInstance},
     {"PltRootInflateDisplayedIcons", nothingInstance},
-    {"PltRootInflateDisplayedName", nothingInstance},
     {"PltRootInflateDisplayedPopups", nothingInstance},
     {"PltRootInflateObjSetDspInfo", nothingForSet},
-    {"PltRootRefreshDbObject", refreshDbObject},
     {"PltRootRefreshItObjSet", refreshItObjSet},
     {"PltRootRefreshItemD", refreshItemD},
     {"PltRootUpdateDbObject", updateDbObject},

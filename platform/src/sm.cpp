@@ -43,6 +43,7 @@ PLTstatus smGetHostName(string* host) {
 PLTstatus smGetSessionUsrName(string* user) { return answer(&plt::Session::user, user); }
 PLTstatus smGetSessionCurWrkHost(string* host) { return answer(&plt::Session::workHost, host); }
 PLTstatus smGetSessionName(string* name) { return answer(&plt::Session::name, name); }
+PLTstatus smGetSessionOrigin(string* host) { return answer(&plt::Session::origin, host); }
 
 PLTstatus smSetSession(PLTconstString user, PLTconstString host, PLTconstString name) {
   plt::Home* h = plt::home();
@@ -52,6 +53,7 @@ PLTstatus smSetSession(PLTconstString user, PLTconstString host, PLTconstString 
   s.name = name;
   if (user) s.user = user;
   if (host) s.workHost = host;
+  if (s.origin.empty()) s.origin = s.workHost;
   h->session = &s;
   return 0;
 }

@@ -185,7 +185,11 @@ TEST_F(Item, TyingInAnItemRelatesItsPartWorkbenchModelsAndParentInOrder) {
   owned_.push_back(ctx);
   ObjectPtr newRel = nullptr;
   integer mfail = -1;
-  ASSERT_EQ(_g3CreateGIRelationsAtClass(nullptr, 0, it, part, wb_, parent, asmRel, &newRel, models, positions, ctx, &mfail), 0);
+  // The generic workbench's own relation class stands below Relation in the workbench's
+  // schema and so answers no g3CreateRelationObj; a workbench whose class names one below
+  // g2Relatn is tied in.
+  ObjectPtr wb = item("WB", "tstWB");
+  ASSERT_EQ(_g3CreateGIRelationsAtClass(nullptr, 0, it, part, wb, parent, asmRel, &newRel, models, positions, ctx, &mfail), 0);
   ASSERT_EQ(mfail, 0);
   ASSERT_NE(newRel, nullptr);
   owned_.push_back(newRel);
@@ -197,7 +201,7 @@ TEST_F(Item, TyingInAnItemRelatesItsPartWorkbenchModelsAndParentInOrder) {
   EXPECT_EQ(text(static_cast<ObjectPtr>(low_set_get(kept, 1)), "harvoOBID"), "POS3");
   SetOfObjects orig = nullptr, wbRels = nullptr, list = nullptr;
   objGetSetOfObjects(it, "g2GIOrigObjSet", &orig);
-  objGetSetOfObjects(wb_, "g2GWbGItObjSet", &wbRels);
+  objGetSetOfObjects(wb, "g2GWbGItObjSet", &wbRels);
   objGetSetOfObjects(ctx, "g2GnItDpList", &list);
   ASSERT_EQ(low_set_size(orig), 1);
   EXPECT_EQ(text(static_cast<ObjectPtr>(low_set_get(orig, 0)), "Right"), "P1");
@@ -227,7 +231,7 @@ TEST_F(Item, WhichRelationsAnItemGetsDependsOnWhatIsGiven) {
     SetOfObjects positions = own({item("POS1", "tstPRel")});
     ObjectPtr newRel = nullptr;
     integer mfail = -1;
-    ASSERT_EQ(_g3CreateGIRelationsAtClass(nullptr, 0, it, c.part ? item("P", "Part") : nullptr, c.part ? nullptr : wb_,
+    ASSERT_EQ(_g3CreateGIRelationsAtClass(nullptr, 0, it, c.part ? item("P", "Part") : nullptr, c.part ? nullptr : item("WB", "tstWB"),
                                           c.parent ? item("PARENT") : nullptr, nullptr, &newRel,
                                           c.part ? nullptr : models, c.part ? nullptr : positions, ctx, &mfail),
               0);

@@ -12,16 +12,6 @@
 
 extern "C" PLTstatus getMethodPtr(char* method, methodPtr_t* a_mrp);
 
-// The platform's window calls, until the workbench's window services are in the platform.
-extern "C" PLTstatus uiDeactivateWindow(void) {
-  treetest::windowEvents().push_back("deactivate");
-  return 0;
-}
-extern "C" PLTstatus uiActivateBrowserWindow(void) {
-  treetest::windowEvents().push_back("activate");
-  return 0;
-}
-
 namespace treetest {
 
 Store& store() {
@@ -29,8 +19,14 @@ Store& store() {
   return s;
 }
 
-std::vector<std::string>& windowEvents() {
-  static std::vector<std::string> v;
+std::vector<std::string> windowEvents() {
+  std::vector<std::string> v;
+  for (int i = 0; i < uiEventCount(); ++i) {
+    string event = nullptr, window = nullptr;
+    if (uiGetEvent(i, &event, &window) == 0 && event) v.push_back(event);
+    nlsStrFree(event);
+    nlsStrFree(window);
+  }
   return v;
 }
 
@@ -315,13 +311,9 @@ PLTstatus standInLookup(char* key, methodPtr_t* entry) {
 }
 
 const char kTestSchema[] = R"(
-class g0DwbMob g0PdmRt dynamic
-attr g0DwbMob g2GnItDpList objects
-class x0CTRtIt g0GenItm dynamic
 attr x0CTRtIt g0DocRepObjSet objects
 attr g0GenWB g2GWbGItObjSet objects
 attr g0GenWB g0showModel string
-class g0PdmItm PdmItem persistent
 attr g0PdmItm PartNumber string max 40
 class Part g0PdmItm persistent
 class ProdBI g0PdmItm persistent
@@ -340,6 +332,8 @@ attr x0FltPrf x1UseModelFilter string
 attr x0FltPrf x1FilterList nvs
 attr x0FltPrf x1CustomFilter string
 class tstWB g0GenWB dynamic
+const tstWB g0RelationC "tstWbRel"
+class tstWbRel g2Relatn dynamic
 class tstAbsRep g0PdmRt abstract
 const tstWB g0WorkBenchCatAnaC "tstAbsRep"
 class x0DrwRep g0ModRep dynamic
@@ -355,10 +349,11 @@ void TreeTest::SetUp() {
   if (!extraConfig().empty()) addConfig(extraConfig());
   openHome();
   store().clear();
-  windowEvents().clear();
   uiBrowserClear();
-  registerLookup(getMethodPtr);
+  // The stand-ins answer before the library, so that a test sees and steers what the
+  // workbench control keeps.
   registerLookup(standInLookup);
+  registerLookup(getMethodPtr);
 }
 
 void TreeTest::TearDown() {

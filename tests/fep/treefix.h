@@ -30,8 +30,8 @@ struct Store {
 };
 Store& store();
 
-// Window events of the window calls the tree makes ("deactivate", "activate").
-std::vector<std::string>& windowEvents();
+// The window events recorded for the session ("deactivate", "activate", ...).
+std::vector<std::string> windowEvents();
 
 template <typename T>
 T& arg(void** a, int i) {

@@ -16,4 +16,12 @@
 #include "plt/home.h"
 #include "plt/relation.h"
 #include "plt/browser.h"
+#include "plt/cache.h"
+#include "plt/homestore.h"
+#include "plt/objlist.h"
+#include "plt/objutil.h"
+#include "plt/query.h"
+#include "plt/window.h"
+#include "plt/os.h"
+#include "plt/ft.h"
 #endif

@@ -1,7 +1,6 @@
 /* Relations between objects, changes of stored objects and expansions along a
  * relationship: the platform's relation messages (CreateRelation2, DeleteRelation2,
- * DoDelete, GetItemObjOfRel, UpdateDbObject, RefreshDbObject, ExpandObject3, the frame
- * messages and the display hooks) and the object functions the tree methods use. */
+ * GetItemObjOfRel, UpdateDbObject, ExpandObject3 and the display hooks) and the object functions the tree methods use. */
 #ifndef PLT_RELATION_H
 #define PLT_RELATION_H
 #include "plt/types.h"

@@ -11,6 +11,8 @@ PLTstatus smGetSessionUsrName(string* user);
 PLTstatus smGetSessionCurWrkHost(string* host);
 /* The name under which the current session was declared. */
 PLTstatus smGetSessionName(string* name);
+/* The host from which the current session was opened: its first work host. */
+PLTstatus smGetSessionOrigin(string* host);
 /* Makes the session called `name` current, creating it, with this user and work host
  * (null keeps what the session has). */
 PLTstatus smSetSession(PLTconstString user, PLTconstString host, PLTconstString name);

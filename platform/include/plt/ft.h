@@ -1,0 +1,35 @@
+/* File transfer on declared hosts as an account (see os.h for hosts, paths and access):
+ * text files as string sets, binary data, and binary copies between hosts. Each call
+ * answers a status (0; 10 for a missing argument; 30 for an undeclared host or a path
+ * outside it) and a transfer status *ftstat: 0 done, 2 no such file or directory, 13
+ * refused for the account, 5 failed otherwise (-1 with a non-zero status). Sizes are
+ * 64-bit and files are streamed. */
+#ifndef PLT_FT_H
+#define PLT_FT_H
+#include "plt/types.h"
+PLT_BEGIN_C
+
+typedef integer ftStatus_t;
+
+/* *lines: a new string set, one string per line without its line end; with conversion a
+ * CR before the LF is dropped too. An empty file gives an empty set. */
+PLTstatus ftReadStringSet(PLTconstString host, PLTconstString account, PLTconstString path,
+                          SetOfStrings* lines, ftStatus_t* ftstat);
+PLTstatus ftReadStringSetNoConvert(PLTconstString host, PLTconstString account, PLTconstString path,
+                                   SetOfStrings* lines, ftStatus_t* ftstat);
+/* Writes each string followed by the line end of the host: CR LF for "WINDOWS", else LF.
+ * A null set writes an empty file. An existing file is replaced. */
+PLTstatus ftWriteStringSet(PLTconstString host, PLTconstString account, PLTconstString path,
+                           SetOfStrings lines, ftStatus_t* ftstat);
+/* Writes `size` bytes as they are. */
+PLTstatus ftWriteDataAsBinary(PLTconstString host, PLTconstString account, PLTconstString path,
+                              long long size, const void* data, ftStatus_t* ftstat);
+/* Copies a file byte for byte from one host and account to another; the source must be
+ * readable by the source account, the target writable by the target account. A source
+ * and target that are the same file leave it alone. */
+PLTstatus ftTransferAsBinary(PLTconstString sourceHost, PLTconstString sourceAccount,
+                             PLTconstString sourcePath, PLTconstString targetHost,
+                             PLTconstString targetAccount, PLTconstString targetPath, ftStatus_t* ftstat);
+
+PLT_END_C
+#endif

@@ -1,0 +1,89 @@
+/* Hosts, accounts, files and programs. Every host is declared in plt.cfg by a
+ * [host NAME] section with PLT_HOST_ROOT (the directory that stands for its file-system
+ * root) and PLT_HOST_OSTYPE ("UNIX" or "WINDOWS"); no host means the server's own
+ * (PLT_LOCAL_HOST), an undeclared host is refused. A "WINDOWS" host maps "D:\a\b" to
+ * ROOT/D/a/b. No account means the server's own; access is answered for the named
+ * account from the owner, group and mode bits alone, so that a denial shows even when
+ * the server runs as root. */
+#ifndef PLT_OS_H
+#define PLT_OS_H
+#include "plt/types.h"
+PLT_BEGIN_C
+
+/* Access modes of osAccess, combinable: 0 asks only whether the path exists. */
+enum { PLT_OS_EXISTS = 0, PLT_OS_EXEC = 1, PLT_OS_WRITE = 2, PLT_OS_READ = 4 };
+
+/* Path formats handed out by osExpandPath and taken by sysIndConstructPath; anything
+ * else (-1 as a rule) is none. */
+enum { PLT_PATH_UNIX = 1, PLT_PATH_WINDOWS = 2 };
+
+/* *code: 0 granted, 2 no such file (or directory on the way), 13 denied, -1 cannot be
+ * determined (undeclared host, unknown account, bad path). The status is 0 only when
+ * access is granted. */
+PLTstatus osAccess(PLTconstString host, PLTconstString account, PLTconstString path, integer mode,
+                   integer* code);
+/* Whether the account could create the file: *code 0 yes, 17 it exists already, 2 the
+ * directory is missing, 13 the directory is not writable, -1 cannot be determined. The
+ * status is 0 only for code 0. */
+PLTstatus osCheckCreate(PLTconstString host, PLTconstString account, PLTconstString path,
+                        integer* code);
+/* Removes a file or a link (never a directory); the account needs write access to the
+ * directory. Missing: 30; refused or failed: 50. */
+PLTstatus osRemove(PLTconstString host, PLTconstString account, PLTconstString path);
+/* Renames a file within its directory to the bare name `newName`, replacing a file of
+ * that name. A name with a separator gives 10; missing 30; refused or failed 50. */
+PLTstatus osRename(PLTconstString host, PLTconstString account, PLTconstString path,
+                   PLTconstString newName);
+/* *name: a new platform string, the full path in the host's form of a file name that is
+ * unused in `dir`, whose last component starts with "plt". */
+PLTstatus osGetTempName(PLTconstString host, PLTconstString account, PLTconstString dir,
+                        string* name);
+/* *entries: a new string set of the entries of `dir` as full paths (the directory, the
+ * host's separator, the name), sorted by name; null when it cannot be listed (status 30
+ * missing, 50 refused or failed). */
+PLTstatus osGetDirContents(PLTconstString host, PLTconstString account, PLTconstString dir,
+                           SetOfStrings* entries);
+/* *osType: "UNIX" or "WINDOWS" as declared (the platform's text), null when the host
+ * declares none. An undeclared host gives 30 and null. */
+PLTstatus osGetOsType2(PLTconstString host, PLTconstString account, string* osType);
+/* *expanded: a new platform string, the path as the host writes it (a copy; the empty text
+ * for no path); *pathFormat the host's format, -1 when unknown (then *expanded is null). */
+PLTstatus osExpandPath(PLTconstString host, PLTconstString account, PLTconstString path,
+                       string* expanded, integer* pathFormat);
+/* *value: the variable of the server's environment, null when unset. The text stays the
+ * platform's until the next call. */
+PLTstatus osGetenv(PLTconstString host, PLTconstString account, PLTconstString name, string* value);
+
+/* Programs start on this machine, never through a shell: `program` is the file to run
+ * (found on PATH when it holds no "/"), `argv` the argument vector as given, ending in a
+ * null entry; the working directory is the host's root, and the environment gains
+ * PLT_HOST, PLT_HOST_ROOT and PLT_ACCOUNT. Every start is recorded (see osGetRun).
+ * Sync: the program's exit code; -1 when it could not be started, was refused (undeclared
+ * host, no program) or did not exit normally. Async: 0 when started, -1 otherwise; the
+ * program is not waited for and leaves no child behind. */
+PLTstatus osExecuteSync(PLTconstString host, PLTconstString account, PLTconstString program, char** argv);
+PLTstatus osExecuteAsync(PLTconstString host, PLTconstString account, PLTconstString program, char** argv);
+
+/* One recorded program start; the texts are platform strings freed by osFreeRun. A null
+ * host or account is recorded as the empty text. */
+typedef struct PLTosRun {
+  string host;
+  string account;
+  string program;
+  SetOfStrings argv; /* the vector without its null entry */
+  int sync;          /* 1 osExecuteSync, 0 osExecuteAsync */
+  int result;        /* what the call returned */
+} PLTosRun;
+
+/* Number of starts recorded in the home, and the i-th of them (from 0, oldest first). */
+int osRunCount(void);
+PLTstatus osGetRun(int i, PLTosRun* run);
+void osFreeRun(PLTosRun* run);
+
+/* Joins a directory and a name with the separator of the path format; a directory that
+ * already ends with it gets none. A new platform string, null for an unknown format or
+ * a missing name. */
+string sysIndConstructPath(integer pathFormat, PLTconstString dir, PLTconstString name);
+
+PLT_END_C
+#endif

@@ -1,0 +1,298 @@
+// The home store of named method objects per session, and the encoding of whole objects
+// that it keeps them in: length-prefixed words, each object its class and its set
+// attributes by kind, nested objects and sets of objects written in place.
+#include "plt/homestore.h"
+
+#include <cstring>
+#include <string>
+
+#include "internal.h"
+#include "plt/meta.h"
+#include "plt/nls.h"
+#include "plt/nvs.h"
+#include "plt/obj.h"
+#include "plt/objlist.h"
+#include "plt/set.h"
+
+namespace {
+
+void put(std::string& out, const std::string& w) {
+  out += std::to_string(w.size());
+  out += ':';
+  out += w;
+}
+
+PLTstatus encode(ObjectPtr obj, std::string& out, int depth) {
+  if (depth > 64) return PLT_ERR_ARG;  // a loop of objects cannot be written
+  plt::Home* h = plt::home();
+  if (!h || !h->meta) return PLT_ERR_NOTFOUND;
+  string cls = nullptr;
+  PLTstatus st = objGetClass(obj, &cls);
+  if (st) return st;
+  put(out, "O");
+  put(out, cls);
+  string obid = nullptr;
+  objGetAttribute(obj, "OBID", &obid);
+  if (obid) {
+    put(out, "OBID");
+    put(out, "s");
+    put(out, obid);
+  }
+  for (const plt::AttrDef* a : plt::allAttrs(h->meta, cls)) {
+    const char* n = a->name.c_str();
+    switch (a->kind) {
+      case plt::Kind::String:
+      case plt::Kind::Integer: {
+        string v = nullptr;
+        if (objGetAttribute(obj, n, &v) == 0 && v) {
+          put(out, n);
+          put(out, "s");
+          put(out, v);
+        }
+        break;
+      }
+      case plt::Kind::Object: {
+        ObjectPtr v = nullptr;
+        if (objGetObject(obj, n, &v) == 0 && v) {
+          put(out, n);
+          put(out, "o");
+          if ((st = encode(v, out, depth + 1))) return st;
+        }
+        break;
+      }
+      case plt::Kind::Objects: {
+        SetOfObjects v = nullptr;
+        if (objGetSetOfObjects(obj, n, &v) == 0 && v) {
+          put(out, n);
+          put(out, "O");
+          int count = 0;
+          for (int i = 0; i < low_set_size(v); ++i) count += low_set_get(v, i) != nullptr;
+          put(out, std::to_string(count));
+          for (int i = 0; i < low_set_size(v); ++i)
+            if (auto* m = static_cast<ObjectPtr>(low_set_get(v, i)))
+              if ((st = encode(m, out, depth + 1))) return st;
+        }
+        break;
+      }
+      case plt::Kind::Strings:
+      case plt::Kind::List: {
+        SetOfStrings v = nullptr;
+        if (objListGetList(obj, n, &v) == 0 && v) {
+          put(out, n);
+          put(out, "l");
+          put(out, std::to_string(low_set_size(v)));
+          for (int i = 0; i < low_set_size(v); ++i) put(out, low_set_get_str(v, i));
+        }
+        break;
+      }
+      case plt::Kind::Nvs: {
+        int size = 0;
+        if (objNameValueSize(obj, n, &size) == 0 && size > 0) {
+          put(out, n);
+          put(out, "n");
+          put(out, std::to_string(size));
+          for (int i = 0; i < size; ++i) {
+            string name = nullptr, value = nullptr;
+            objNameValueGet_byi(obj, n, i, &name, &value);
+            put(out, name ? name : "");
+            put(out, value ? "1" : "0");
+            put(out, value ? value : "");
+          }
+        }
+        break;
+      }
+      case plt::Kind::Table:
+        break;  // objects hold no table rows yet
+    }
+  }
+  put(out, ".");
+  return 0;
+}
+
+struct Reader {
+  const char* p;
+  const char* end;
+  bool word(std::string* w) {
+    const char* colon = static_cast<const char*>(std::memchr(p, ':', static_cast<size_t>(end - p)));
+    if (!colon || colon == p) return false;
+    size_t n = 0;
+    for (const char* d = p; d < colon; ++d) {
+      if (*d < '0' || *d > '9') return false;
+      n = n * 10 + static_cast<size_t>(*d - '0');
+      if (n > static_cast<size_t>(end - colon)) return false;
+    }
+    if (static_cast<size_t>(end - colon - 1) < n) return false;
+    w->assign(colon + 1, n);
+    p = colon + 1 + n;
+    return true;
+  }
+  bool number(int* n) {
+    std::string w;
+    if (!word(&w) || w.empty() || w.size() > 9) return false;
+    *n = std::stoi(w);
+    return true;
+  }
+};
+
+PLTstatus decode(Reader& r, ObjectPtr* result, int depth);
+
+PLTstatus decodeAttr(Reader& r, ObjectPtr o, const std::string& name, int depth) {
+  std::string kind, w;
+  if (!r.word(&kind)) return PLT_ERR_ARG;
+  if (kind == "s") return r.word(&w) ? objSetAttribute(o, name.c_str(), w.c_str()) : PLT_ERR_ARG;
+  if (kind == "o") {
+    ObjectPtr v = nullptr;
+    PLTstatus st = decode(r, &v, depth + 1);
+    if (st == 0) st = objSetObject(o, name.c_str(), v);
+    objDispose(v);
+    return st;
+  }
+  int count = 0;
+  if (!r.number(&count)) return PLT_ERR_ARG;
+  PLTstatus st = 0;
+  if (kind == "O") {
+    SetOfObjects set = low_set_create(count);
+    for (int i = 0; st == 0 && i < count; ++i) {
+      ObjectPtr m = nullptr;
+      if ((st = decode(r, &m, depth + 1)) == 0) low_set_add(set, m);
+    }
+    if (st == 0) st = objSetSetOfObjects(o, name.c_str(), set);
+    objDisposeAll(set);
+    return st;
+  }
+  if (kind == "l") {
+    SetOfStrings set = low_set_create_str(count);
+    for (int i = 0; st == 0 && i < count; ++i) {
+      if (r.word(&w)) low_set_add_str(set, w.c_str());
+      else st = PLT_ERR_ARG;
+    }
+    if (st == 0) st = objSetList(o, name.c_str(), set);
+    low_set_destroy(&set);
+    return st;
+  }
+  if (kind == "n") {
+    for (int i = 0; st == 0 && i < count; ++i) {
+      std::string n, has, v;
+      if (!r.word(&n) || !r.word(&has) || !r.word(&v)) return PLT_ERR_ARG;
+      st = objNameValueSet(o, name.c_str(), n.c_str(), has == "1" ? v.c_str() : nullptr);
+    }
+    return st;
+  }
+  return PLT_ERR_ARG;
+}
+
+PLTstatus decode(Reader& r, ObjectPtr* result, int depth) {
+  *result = nullptr;
+  std::string tag, cls;
+  if (depth > 64 || !r.word(&tag) || tag != "O" || !r.word(&cls)) return PLT_ERR_ARG;
+  ObjectPtr o = nullptr;
+  PLTstatus st = objNew(cls.c_str(), &o);
+  if (st) return st;
+  // What was stored counts, not the schema's defaults.
+  plt::Home* h = plt::home();
+  for (const plt::AttrDef* a : plt::allAttrs(h->meta, cls))
+    if (a->hasDefault && (a->kind == plt::Kind::String || a->kind == plt::Kind::Integer))
+      objSetAttribute(o, a->name.c_str(), nullptr);
+  std::string name;
+  while (st == 0) {
+    if (!r.word(&name)) st = PLT_ERR_ARG;
+    else if (name == ".") break;
+    else st = decodeAttr(r, o, name, depth);
+  }
+  if (st) {
+    objDispose(o);
+    return st;
+  }
+  *result = o;
+  return 0;
+}
+
+const char kTable[] =
+    "CREATE TABLE IF NOT EXISTS home_store(session TEXT NOT NULL, name TEXT NOT NULL,"
+    " data BLOB NOT NULL, PRIMARY KEY(session, name)) WITHOUT ROWID;";
+
+sqlite3* journal(plt::Session** s) {
+  plt::Home* h = plt::home();
+  *s = plt::currentSession();
+  if (!h || !h->journal || !*s) return nullptr;
+  return sqlite3_exec(h->journal, kTable, nullptr, nullptr, nullptr) == SQLITE_OK ? h->journal : nullptr;
+}
+
+}  // namespace
+
+extern "C" {
+
+PLTstatus objEncode(ObjectPtr obj, string* text) {
+  if (!obj || !text) return PLT_ERR_ARG;
+  *text = nullptr;
+  std::string out;
+  PLTstatus st = encode(obj, out, 0);
+  if (st == 0) *text = nlsStrDup(out.c_str());
+  return st;
+}
+
+PLTstatus objDecode(PLTconstString text, int length, ObjectPtr* obj) {
+  if (!text || !obj || length < 0) return PLT_ERR_ARG;
+  Reader r{text, text + length};
+  PLTstatus st = decode(r, obj, 0);
+  if (st == 0 && r.p != r.end) {
+    objDispose(*obj);
+    *obj = nullptr;
+    st = PLT_ERR_ARG;
+  }
+  return st;
+}
+
+PLTstatus uiSetMethodObjectAtHome(PLTconstString name, ObjectPtr obj) {
+  if (!name) return PLT_ERR_ARG;
+  plt::Session* s = nullptr;
+  sqlite3* db = journal(&s);
+  if (!db) return PLT_ERR_NOTFOUND;
+  std::string data;
+  if (obj) {
+    PLTstatus st = encode(obj, data, 0);
+    if (st) return st;
+  }
+  sqlite3_stmt* q = nullptr;
+  const char* sql = obj ? "INSERT OR REPLACE INTO home_store(session, name, data) VALUES(?1, ?2, ?3)"
+                        : "DELETE FROM home_store WHERE session = ?1 AND name = ?2";
+  if (sqlite3_prepare_v2(db, sql, -1, &q, nullptr) != SQLITE_OK) return PLT_ERR_DB;
+  sqlite3_bind_text(q, 1, s->name.c_str(), -1, SQLITE_TRANSIENT);
+  sqlite3_bind_text(q, 2, name, -1, SQLITE_TRANSIENT);
+  if (obj) sqlite3_bind_blob(q, 3, data.data(), static_cast<int>(data.size()), SQLITE_TRANSIENT);
+  int rc = sqlite3_step(q);
+  sqlite3_finalize(q);
+  return rc == SQLITE_DONE ? 0 : PLT_ERR_DB;
+}
+
+PLTstatus uiGetMethodObjectFromHome(PLTconstString name, ObjectPtr* obj) {
+  if (!name || !obj) return PLT_ERR_ARG;
+  *obj = nullptr;
+  plt::Session* s = nullptr;
+  sqlite3* db = journal(&s);
+  if (!db) return PLT_ERR_NOTFOUND;
+  sqlite3_stmt* q = nullptr;
+  if (sqlite3_prepare_v2(db, "SELECT data FROM home_store WHERE session = ?1 AND name = ?2", -1, &q,
+                         nullptr) != SQLITE_OK)
+    return PLT_ERR_DB;
+  sqlite3_bind_text(q, 1, s->name.c_str(), -1, SQLITE_TRANSIENT);
+  sqlite3_bind_text(q, 2, name, -1, SQLITE_TRANSIENT);
+  PLTstatus st = 0;
+  int rc = sqlite3_step(q);
+  if (rc == SQLITE_ROW) {
+    Reader r{static_cast<const char*>(sqlite3_column_blob(q, 0)), nullptr};
+    r.end = r.p + sqlite3_column_bytes(q, 0);
+    if (!r.p) st = PLT_ERR_DB;
+    else if ((st = decode(r, obj, 0)) == 0 && r.p != r.end) st = PLT_ERR_DB;
+    if (st) {
+      objDispose(*obj);
+      *obj = nullptr;
+    }
+  } else if (rc != SQLITE_DONE) {
+    st = PLT_ERR_DB;
+  }
+  sqlite3_finalize(q);
+  return st;
+}
+
+}  // extern "C"

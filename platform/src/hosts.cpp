@@ -1,0 +1,160 @@
+// Hosts and accounts: a host is a [host NAME] section of plt.cfg with PLT_HOST_ROOT and
+// PLT_HOST_OSTYPE; its paths map into the root ("D:\a\b" of a "WINDOWS" host to
+// ROOT/D/a/b), and never above it. Access is answered from the mode bits for the
+// account's uid and groups alone: no account, root included, bypasses them.
+#include "hosts.h"
+
+#include <grp.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cctype>
+
+#include "internal.h"
+#include "plt/os.h"
+
+namespace {
+
+const std::string* sectionValue(const plt::Home& h, const std::string& section, const char* key) {
+  auto s = h.cfg.find(section);
+  if (s == h.cfg.end()) return nullptr;
+  auto k = s->second.find(key);
+  return k == s->second.end() ? nullptr : &k->second;
+}
+
+bool fillAccount(const passwd* pw, plt::Account* out) {
+  if (!pw) return false;
+  out->name = pw->pw_name;
+  out->uid = pw->pw_uid;
+  int n = 64;
+  std::vector<gid_t> groups(n);
+  if (getgrouplist(pw->pw_name, pw->pw_gid, groups.data(), &n) < 0) {
+    groups.resize(n);
+    if (getgrouplist(pw->pw_name, pw->pw_gid, groups.data(), &n) < 0) n = 0;
+  }
+  groups.resize(n);
+  out->groups.assign(1, pw->pw_gid);
+  for (gid_t g : groups)
+    if (g != pw->pw_gid) out->groups.push_back(g);
+  return true;
+}
+
+// The permission bits of `st` that apply to the account: owner, else group, else other.
+int classBits(const struct stat& st, const plt::Account& a) {
+  if (st.st_uid == a.uid) return (st.st_mode >> 6) & 7;
+  for (gid_t g : a.groups)
+    if (g == st.st_gid) return (st.st_mode >> 3) & 7;
+  return st.st_mode & 7;
+}
+
+// Search right on every directory strictly below the root down to `dir` itself.
+int searchCode(const plt::HostInfo& h, const plt::Account& a, const std::string& dir) {
+  std::string at = h.root;
+  size_t pos = h.root.size();
+  while (pos < dir.size()) {
+    size_t next = dir.find('/', pos + 1);
+    if (next == std::string::npos) next = dir.size();
+    at = dir.substr(0, next);
+    pos = next;
+    struct stat st{};
+    if (stat(at.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return 2;
+    if (!(classBits(st, a) & PLT_OS_EXEC)) return 13;
+  }
+  return 0;
+}
+
+}  // namespace
+
+namespace plt {
+
+bool resolveHost(const char* host, HostInfo* out) {
+  Home* h = home();
+  if (!h) return false;
+  std::string name = host ? host : "";
+  if (name.empty()) {
+    const std::string* local = sectionValue(*h, "", "PLT_LOCAL_HOST");
+    if (!local) return false;
+    name = *local;
+  }
+  const std::string* root = sectionValue(*h, name, "PLT_HOST_ROOT");
+  if (!root || root->empty()) return false;
+  const std::string* os = sectionValue(*h, name, "PLT_HOST_OSTYPE");
+  out->name = name;
+  out->root = *root;
+  while (out->root.size() > 1 && out->root.back() == '/') out->root.pop_back();
+  if (out->root == "/") out->root.clear();  // the machine's own root: "/a" stays "/a"
+  out->osType = os ? *os : "";
+  out->windows = out->osType == "WINDOWS";
+  return true;
+}
+
+bool resolveAccount(const char* account, Account* out) {
+  if (!account || !*account) return fillAccount(getpwuid(geteuid()), out);
+  return fillAccount(getpwnam(account), out);
+}
+
+char hostSeparator(const HostInfo& h) { return h.windows ? '\\' : '/'; }
+
+bool mapPath(const HostInfo& h, const char* path, std::string* local) {
+  if (!path || !*path) return false;
+  std::string p = path;
+  if (h.windows) {
+    for (char& c : p)
+      if (c == '\\') c = '/';
+    // "D:" names the directory D below the root.
+    if (p.size() >= 2 && p[1] == ':' && std::isalpha(static_cast<unsigned char>(p[0])))
+      p = p.substr(0, 1) + (p.size() > 2 && p[2] != '/' ? "/" : "") + p.substr(2);
+  }
+  std::vector<std::string> parts;
+  size_t i = 0;
+  while (i <= p.size()) {
+    size_t j = p.find('/', i);
+    if (j == std::string::npos) j = p.size();
+    std::string c = p.substr(i, j - i);
+    i = j + 1;
+    if (c.empty() || c == ".") continue;
+    if (c == "..") {
+      if (parts.empty()) return false;
+      parts.pop_back();
+      continue;
+    }
+    parts.push_back(c);
+  }
+  std::string out = h.root;
+  for (const std::string& c : parts) out += "/" + c;
+  if (out.empty()) out = "/";
+  *local = out;
+  return true;
+}
+
+std::string localDir(const std::string& local) {
+  size_t s = local.rfind('/');
+  if (s == std::string::npos) return ".";
+  return s == 0 ? "/" : local.substr(0, s);
+}
+
+std::string localName(const std::string& local) {
+  size_t s = local.rfind('/');
+  return s == std::string::npos ? local : local.substr(s + 1);
+}
+
+int accessCode(const HostInfo& h, const Account& a, const std::string& local, int mode) {
+  int code = searchCode(h, a, localDir(local));
+  if (code) return code;
+  struct stat st{};
+  if (stat(local.c_str(), &st) != 0) return 2;
+  int want = mode & (PLT_OS_READ | PLT_OS_WRITE | PLT_OS_EXEC);
+  return (classBits(st, a) & want) == want ? 0 : 13;
+}
+
+int dirWriteCode(const HostInfo& h, const Account& a, const std::string& local) {
+  const std::string dir = localDir(local);
+  int code = searchCode(h, a, dir);
+  if (code) return code;
+  struct stat st{};
+  if (stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return 2;
+  return (classBits(st, a) & (PLT_OS_WRITE | PLT_OS_EXEC)) == (PLT_OS_WRITE | PLT_OS_EXEC) ? 0 : 13;
+}
+
+}  // namespace plt

@@ -1,0 +1,390 @@
+// OS services on declared hosts: access and create checks, removal, renaming, temporary
+// names, directory listings, OS type and path format, the environment, and program starts
+// (fork and exec, never a shell), each start recorded in the home's journal so that it
+// survives rolled-back frames and can be read back.
+#include "plt/os.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "hosts.h"
+#include "internal.h"
+#include "plt/nls.h"
+#include "plt/set.h"
+#include "plt/sys.h"
+
+extern char** environ;
+
+namespace {
+
+const char kRunsSchema[] =
+    "CREATE TABLE IF NOT EXISTS os_runs(seq INTEGER PRIMARY KEY AUTOINCREMENT, host TEXT,"
+    " account TEXT, program TEXT, argc INTEGER, argv TEXT, sync INTEGER, result INTEGER);";
+const char kArgSep = '\x1f';
+
+std::string orEmpty(const char* s) { return s ? s : ""; }
+
+// Host, account and local path of one file argument; the code -1 when any is unknown.
+struct Target {
+  plt::HostInfo host;
+  plt::Account account;
+  std::string local;
+};
+
+bool resolve(const char* host, const char* account, const char* path, Target* t) {
+  return plt::resolveHost(host, &t->host) && plt::resolveAccount(account, &t->account) &&
+         plt::mapPath(t->host, path, &t->local);
+}
+
+bool badName(const char* name) {
+  if (!name || !*name) return true;
+  std::string n = name;
+  return n == "." || n == ".." || n.find_first_of("/\\") != std::string::npos;
+}
+
+// The host's form of dir + separator + name.
+std::string joinHostPath(const plt::HostInfo& h, const std::string& dir, const std::string& name) {
+  const char sep = plt::hostSeparator(h);
+  if (dir.empty()) return name;
+  if (dir.back() == sep || dir.back() == '/') return dir + name;
+  return dir + sep + name;
+}
+
+void recordRun(const char* host, const char* account, const char* program, const std::vector<std::string>& args,
+               bool sync, int result) {
+  plt::Home* h = plt::home();
+  if (!h || !h->journal) return;
+  if (sqlite3_exec(h->journal, kRunsSchema, nullptr, nullptr, nullptr) != SQLITE_OK) return;
+  std::string joined;
+  for (size_t i = 0; i < args.size(); ++i) {
+    if (i) joined += kArgSep;
+    joined += args[i];
+  }
+  sqlite3_stmt* st = nullptr;
+  if (sqlite3_prepare_v2(h->journal,
+                         "INSERT INTO os_runs(host, account, program, argc, argv, sync, result)"
+                         " VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7)",
+                         -1, &st, nullptr) != SQLITE_OK)
+    return;
+  const std::string hs = orEmpty(host), as = orEmpty(account), ps = orEmpty(program);
+  sqlite3_bind_text(st, 1, hs.c_str(), -1, SQLITE_TRANSIENT);
+  sqlite3_bind_text(st, 2, as.c_str(), -1, SQLITE_TRANSIENT);
+  sqlite3_bind_text(st, 3, ps.c_str(), -1, SQLITE_TRANSIENT);
+  sqlite3_bind_int(st, 4, static_cast<int>(args.size()));
+  sqlite3_bind_text(st, 5, joined.c_str(), static_cast<int>(joined.size()), SQLITE_TRANSIENT);
+  sqlite3_bind_int(st, 6, sync ? 1 : 0);
+  sqlite3_bind_int(st, 7, result);
+  sqlite3_step(st);
+  sqlite3_finalize(st);
+}
+
+bool readAll(int fd, void* buf, size_t n) {
+  auto* p = static_cast<char*>(buf);
+  size_t got = 0;
+  while (got < n) {
+    ssize_t r = read(fd, p + got, n - got);
+    if (r < 0 && errno == EINTR) continue;
+    if (r <= 0) return false;
+    got += static_cast<size_t>(r);
+  }
+  return true;
+}
+
+pid_t waitFor(pid_t pid, int* wstatus) {
+  pid_t r;
+  do r = waitpid(pid, wstatus, 0);
+  while (r < 0 && errno == EINTR);
+  return r;
+}
+
+// Child side: everything it needs was prepared before the fork, so it only makes
+// async-signal-safe calls; an exec failure travels back through the close-on-exec pipe.
+[[noreturn]] void execChild(int errPipe, const char* dir, const char* program, char** argv, char** envp) {
+  int fd = open("/dev/null", O_RDONLY);
+  if (fd >= 0 && fd != 0) {
+    dup2(fd, 0);
+    close(fd);
+  }
+  if (chdir(dir) == 0) execvpe(program, argv, envp);
+  int e = errno;
+  ssize_t ignored = write(errPipe, &e, sizeof e);
+  (void)ignored;
+  _exit(127);
+}
+
+int run(const char* host, const char* account, const char* program, char** argv, bool sync) {
+  std::vector<std::string> args;
+  for (char** a = argv; a && *a; ++a) args.emplace_back(*a);
+  plt::HostInfo h;
+  if (!program || !*program || !plt::resolveHost(host, &h)) {
+    recordRun(host, account, program, args, sync, -1);
+    return -1;
+  }
+  std::vector<char*> av;
+  if (args.empty()) av.push_back(const_cast<char*>(program));
+  for (std::string& a : args) av.push_back(a.data());
+  av.push_back(nullptr);
+
+  std::vector<std::string> env;
+  for (char** e = environ; e && *e; ++e) {
+    std::string_view v(*e);
+    if (v.starts_with("PLT_HOST=") || v.starts_with("PLT_HOST_ROOT=") || v.starts_with("PLT_ACCOUNT=")) continue;
+    env.emplace_back(*e);
+  }
+  plt::Account acct;
+  const std::string accountName = plt::resolveAccount(account, &acct) ? acct.name : orEmpty(account);
+  const std::string dir = h.root.empty() ? "/" : h.root;
+  env.push_back("PLT_HOST=" + h.name);
+  env.push_back("PLT_HOST_ROOT=" + dir);
+  env.push_back("PLT_ACCOUNT=" + accountName);
+  std::vector<char*> ev;
+  for (std::string& e : env) ev.push_back(e.data());
+  ev.push_back(nullptr);
+
+  int result = -1;
+  int pipefd[2];
+  if (pipe2(pipefd, O_CLOEXEC) == 0) {
+    pid_t pid = fork();
+    if (pid == 0) {
+      close(pipefd[0]);
+      if (!sync) {
+        // The program runs as a grandchild, adopted by init, so nothing is left to reap.
+        setsid();
+        pid_t grand = fork();
+        if (grand != 0) _exit(grand > 0 ? 0 : 127);
+      }
+      execChild(pipefd[1], dir.c_str(), program, av.data(), ev.data());
+    }
+    close(pipefd[1]);
+    if (pid > 0) {
+      int wstatus = 0;
+      if (!sync) waitFor(pid, &wstatus);
+      int childErrno = 0;
+      const bool execFailed = readAll(pipefd[0], &childErrno, sizeof childErrno);
+      if (sync) {
+        if (waitFor(pid, &wstatus) == pid && !execFailed && WIFEXITED(wstatus)) result = WEXITSTATUS(wstatus);
+      } else if (!execFailed && WIFEXITED(wstatus) && WEXITSTATUS(wstatus) == 0) {
+        result = 0;
+      }
+    }
+    close(pipefd[0]);
+  }
+  recordRun(host, account, program, args, sync, result);
+  return result;
+}
+
+}  // namespace
+
+extern "C" {
+
+PLTstatus osAccess(PLTconstString host, PLTconstString account, PLTconstString path, integer mode,
+                   integer* code) {
+  if (!code) return PLT_ERR_ARG;
+  *code = -1;
+  Target t;
+  if (!resolve(host, account, path, &t)) return PLT_ERR_ARG;
+  *code = plt::accessCode(t.host, t.account, t.local, mode);
+  return *code == 0 ? 0 : PLT_ERR_IO;
+}
+
+PLTstatus osCheckCreate(PLTconstString host, PLTconstString account, PLTconstString path,
+                        integer* code) {
+  if (!code) return PLT_ERR_ARG;
+  *code = -1;
+  Target t;
+  if (!resolve(host, account, path, &t)) return PLT_ERR_ARG;
+  struct stat st{};
+  if (lstat(t.local.c_str(), &st) == 0) *code = 17;
+  else *code = plt::dirWriteCode(t.host, t.account, t.local);
+  return *code == 0 ? 0 : PLT_ERR_IO;
+}
+
+PLTstatus osRemove(PLTconstString host, PLTconstString account, PLTconstString path) {
+  Target t;
+  if (!resolve(host, account, path, &t)) return PLT_ERR_ARG;
+  struct stat st{};
+  if (lstat(t.local.c_str(), &st) != 0) return PLT_ERR_NOTFOUND;
+  if (S_ISDIR(st.st_mode) || plt::dirWriteCode(t.host, t.account, t.local) != 0) return PLT_ERR_IO;
+  return unlink(t.local.c_str()) == 0 ? 0 : PLT_ERR_IO;
+}
+
+PLTstatus osRename(PLTconstString host, PLTconstString account, PLTconstString path,
+                   PLTconstString newName) {
+  if (badName(newName)) return PLT_ERR_ARG;
+  Target t;
+  if (!resolve(host, account, path, &t)) return PLT_ERR_ARG;
+  struct stat st{};
+  if (lstat(t.local.c_str(), &st) != 0) return PLT_ERR_NOTFOUND;
+  if (plt::dirWriteCode(t.host, t.account, t.local) != 0) return PLT_ERR_IO;
+  const std::string to = plt::localDir(t.local) + "/" + newName;
+  return rename(t.local.c_str(), to.c_str()) == 0 ? 0 : PLT_ERR_IO;
+}
+
+PLTstatus osGetTempName(PLTconstString host, PLTconstString account, PLTconstString dir, string* name) {
+  if (!name) return PLT_ERR_ARG;
+  *name = nullptr;
+  Target t;
+  if (!resolve(host, account, dir, &t)) return PLT_ERR_ARG;
+  struct stat st{};
+  if (stat(t.local.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return PLT_ERR_NOTFOUND;
+  for (int tries = 0; tries < 100; ++tries) {
+    string unique = nullptr;
+    PLTstatus s = sysGetTempName("plt", &unique);
+    if (s) return s;
+    const std::string leaf = unique;
+    nlsStrFree(unique);
+    if (lstat((t.local + "/" + leaf).c_str(), &st) == 0) continue;
+    *name = nlsStrDup(joinHostPath(t.host, dir, leaf).c_str());
+    return 0;
+  }
+  return PLT_ERR_IO;
+}
+
+PLTstatus osGetDirContents(PLTconstString host, PLTconstString account, PLTconstString dir,
+                           SetOfStrings* entries) {
+  if (!entries) return PLT_ERR_ARG;
+  *entries = nullptr;
+  Target t;
+  if (!resolve(host, account, dir, &t)) return PLT_ERR_ARG;
+  int code = plt::accessCode(t.host, t.account, t.local, PLT_OS_READ | PLT_OS_EXEC);
+  if (code == 2) return PLT_ERR_NOTFOUND;
+  if (code != 0) return PLT_ERR_IO;
+  DIR* d = opendir(t.local.c_str());
+  if (!d) return PLT_ERR_IO;
+  std::vector<std::string> names;
+  while (dirent* e = readdir(d)) {
+    if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0) continue;
+    names.emplace_back(e->d_name);
+  }
+  closedir(d);
+  std::sort(names.begin(), names.end());
+  *entries = low_set_create_str(static_cast<int>(names.size()) + 1);
+  for (const std::string& n : names) low_set_add_str(*entries, joinHostPath(t.host, dir, n).c_str());
+  return 0;
+}
+
+PLTstatus osGetOsType2(PLTconstString host, PLTconstString /*account*/, string* osType) {
+  if (!osType) return PLT_ERR_ARG;
+  *osType = nullptr;
+  plt::Home* home = plt::home();
+  plt::HostInfo h;
+  if (!home || !plt::resolveHost(host, &h)) return PLT_ERR_NOTFOUND;
+  if (h.osType.empty()) return 0;
+  // The declared text itself, so that it stays valid while the home is open.
+  *osType = home->cfg[h.name]["PLT_HOST_OSTYPE"].data();
+  return 0;
+}
+
+PLTstatus osExpandPath(PLTconstString host, PLTconstString /*account*/, PLTconstString path,
+                       string* expanded, integer* pathFormat) {
+  if (!expanded || !pathFormat) return PLT_ERR_ARG;
+  *expanded = nullptr;
+  *pathFormat = -1;
+  plt::HostInfo h;
+  if (!plt::resolveHost(host, &h)) return PLT_ERR_NOTFOUND;
+  if (h.osType == "UNIX") *pathFormat = PLT_PATH_UNIX;
+  else if (h.osType == "WINDOWS") *pathFormat = PLT_PATH_WINDOWS;
+  else return 0;
+  *expanded = nlsStrDup(path ? path : "");
+  return 0;
+}
+
+PLTstatus osGetenv(PLTconstString host, PLTconstString /*account*/, PLTconstString name, string* value) {
+  static thread_local std::string held;
+  if (!name || !value) return PLT_ERR_ARG;
+  *value = nullptr;
+  plt::HostInfo h;
+  if (!plt::resolveHost(host, &h)) return PLT_ERR_NOTFOUND;
+  if (const char* v = std::getenv(name)) {
+    held = v;
+    *value = held.data();
+  }
+  return 0;
+}
+
+PLTstatus osExecuteSync(PLTconstString host, PLTconstString account, PLTconstString program, char** argv) {
+  return run(host, account, program, argv, true);
+}
+
+PLTstatus osExecuteAsync(PLTconstString host, PLTconstString account, PLTconstString program, char** argv) {
+  return run(host, account, program, argv, false);
+}
+
+int osRunCount(void) {
+  plt::Home* h = plt::home();
+  if (!h || !h->journal) return 0;
+  if (sqlite3_exec(h->journal, kRunsSchema, nullptr, nullptr, nullptr) != SQLITE_OK) return 0;
+  sqlite3_stmt* st = nullptr;
+  int n = 0;
+  if (sqlite3_prepare_v2(h->journal, "SELECT count(*) FROM os_runs", -1, &st, nullptr) == SQLITE_OK &&
+      sqlite3_step(st) == SQLITE_ROW)
+    n = sqlite3_column_int(st, 0);
+  sqlite3_finalize(st);
+  return n;
+}
+
+PLTstatus osGetRun(int i, PLTosRun* run) {
+  if (!run || i < 0) return PLT_ERR_ARG;
+  *run = PLTosRun{};
+  plt::Home* h = plt::home();
+  if (!h || !h->journal) return PLT_ERR_NOTFOUND;
+  if (sqlite3_exec(h->journal, kRunsSchema, nullptr, nullptr, nullptr) != SQLITE_OK) return PLT_ERR_DB;
+  sqlite3_stmt* st = nullptr;
+  if (sqlite3_prepare_v2(h->journal,
+                         "SELECT host, account, program, argc, argv, sync, result FROM os_runs"
+                         " ORDER BY seq LIMIT 1 OFFSET ?1",
+                         -1, &st, nullptr) != SQLITE_OK)
+    return PLT_ERR_DB;
+  sqlite3_bind_int(st, 1, i);
+  PLTstatus s = PLT_ERR_NOTFOUND;
+  if (sqlite3_step(st) == SQLITE_ROW) {
+    auto text = [&](int c) { return reinterpret_cast<const char*>(sqlite3_column_text(st, c)); };
+    run->host = nlsStrDup(orEmpty(text(0)).c_str());
+    run->account = nlsStrDup(orEmpty(text(1)).c_str());
+    run->program = nlsStrDup(orEmpty(text(2)).c_str());
+    const int argc = sqlite3_column_int(st, 3);
+    const std::string joined = orEmpty(text(4));
+    run->argv = low_set_create_str(argc + 1);
+    size_t from = 0;
+    for (int k = 0; k < argc; ++k) {
+      size_t to = k + 1 < argc ? joined.find(kArgSep, from) : joined.size();
+      if (to == std::string::npos) to = joined.size();
+      low_set_add_str(run->argv, joined.substr(from, to - from).c_str());
+      from = to + 1;
+    }
+    run->sync = sqlite3_column_int(st, 5);
+    run->result = sqlite3_column_int(st, 6);
+    s = 0;
+  }
+  sqlite3_finalize(st);
+  return s;
+}
+
+void osFreeRun(PLTosRun* run) {
+  if (!run) return;
+  nlsStrFree(run->host);
+  nlsStrFree(run->account);
+  nlsStrFree(run->program);
+  low_set_destroy(&run->argv);
+  *run = PLTosRun{};
+}
+
+string sysIndConstructPath(integer pathFormat, PLTconstString dir, PLTconstString name) {
+  if (!name || (pathFormat != PLT_PATH_UNIX && pathFormat != PLT_PATH_WINDOWS)) return nullptr;
+  const char sep = pathFormat == PLT_PATH_WINDOWS ? '\\' : '/';
+  std::string d = dir ? dir : "";
+  if (!d.empty() && d.back() != sep) d += sep;
+  return nlsStrDup((d + name).c_str());
+}
+
+}  // extern "C"

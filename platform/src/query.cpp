@@ -1,0 +1,147 @@
+// The select builder and its translation into SQL over the store: each condition word
+// becomes a test of the object's row or of one attribute row, with every name and value
+// bound as a parameter, so no text of a caller ever becomes SQL.
+#include "plt/query.h"
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "internal.h"
+#include "plt/db.h"
+#include "plt/obj.h"
+#include "plt/set.h"
+
+namespace {
+
+// The words: "=" followed by the attribute and the value, "AND", "(" and ")".
+PLTstatus add(SqlPtr* select, std::initializer_list<const char*> words) {
+  if (!select || !*select) return PLT_ERR_ARG;
+  for (const char* w : words)
+    if (!w) return PLT_ERR_ARG;
+  for (const char* w : words) low_set_add_str(*select, w);
+  return 0;
+}
+
+struct Translation {
+  std::string sql;
+  std::vector<std::string> params;
+};
+
+// Checks the grammar (condition { AND condition }, parentheses balanced) while it writes.
+PLTstatus translate(MetaPtr meta, const std::string& cls, SqlPtr select, Translation* t) {
+  int depth = 0;
+  bool wantCondition = true;  // a condition or "(" comes next
+  const int n = low_set_size(select);
+  for (int i = 0; i < n; ++i) {
+    const std::string w = low_set_get_str(select, i);
+    if (w == "(") {
+      if (!wantCondition) return PLT_ERR_ARG;
+      ++depth;
+      t->sql += "(";
+    } else if (w == ")") {
+      if (wantCondition || depth == 0) return PLT_ERR_ARG;
+      --depth;
+      t->sql += ")";
+    } else if (w == "AND") {
+      if (wantCondition) return PLT_ERR_ARG;
+      wantCondition = true;
+      t->sql += " AND ";
+    } else if (w == "=") {
+      if (!wantCondition || i + 2 >= n) return PLT_ERR_ARG;
+      const std::string attr = low_set_get_str(select, ++i);
+      const std::string value = low_set_get_str(select, ++i);
+      const std::string p = "?" + std::to_string(t->params.size() + 1);
+      if (attr == "OBID") {
+        t->sql += "o.obid = " + p;
+      } else if (attr == "Class") {
+        t->sql += "o.class = " + p;
+      } else {
+        if (!plt::findAttr(meta, cls, attr)) return PLT_ERR_NOTFOUND;
+        const std::string q = "?" + std::to_string(t->params.size() + 2);
+        t->sql += "EXISTS(SELECT 1 FROM attrs a WHERE a.obid = o.obid AND a.name = " + p + " AND a.value = " + q + ")";
+        t->params.push_back(attr);
+      }
+      t->params.push_back(value);
+      wantCondition = false;
+    } else {
+      return PLT_ERR_ARG;
+    }
+  }
+  if (depth != 0 || (wantCondition && n > 0)) return PLT_ERR_ARG;
+  if (n == 0) t->sql = "1";
+  return 0;
+}
+
+}  // namespace
+
+extern "C" {
+
+PLTstatus oiSqlCreateSelect(SqlPtr* select) {
+  if (!select) return PLT_ERR_ARG;
+  *select = low_set_create_str(8);
+  return 0;
+}
+
+PLTstatus oiSqlWhereEQ(SqlPtr* select, PLTconstString attr, PLTconstString value) {
+  return add(select, {"=", attr, value});
+}
+PLTstatus oiSqlWhereAND(SqlPtr* select) { return add(select, {"AND"}); }
+PLTstatus oiSqlWhereBegParen(SqlPtr* select) { return add(select, {"("}); }
+PLTstatus oiSqlWhereEndParen(SqlPtr* select) { return add(select, {")"}); }
+
+PLTstatus oiSqlDispose(SqlPtr* select) {
+  if (!select) return PLT_ERR_ARG;
+  low_set_destroy(select);
+  return 0;
+}
+
+PLTstatus dbQuerySelect(PLTconstString cls, SqlPtr select, PLTconstString dbName, SetOfObjects* result) {
+  if (!result) return PLT_ERR_ARG;
+  *result = nullptr;
+  plt::Home* h = plt::home();
+  if (!h || !h->db) return PLT_ERR_NOTFOUND;
+  if (!cls || !select) return PLT_ERR_ARG;
+  if (!plt::findClass(h->meta, cls)) return PLT_ERR_NOTFOUND;
+  Translation t;
+  PLTstatus st = translate(h->meta, cls, select, &t);
+  if (st) return st;
+  std::string sql = "SELECT o.obid FROM objects o WHERE (" + t.sql + ")";
+  if (dbName && *dbName) {
+    t.params.push_back(dbName);
+    sql += " AND EXISTS(SELECT 1 FROM attrs d WHERE d.obid = o.obid AND d.name = 'CurDbName' AND d.value = ?" +
+           std::to_string(t.params.size()) + ")";
+  }
+  const auto classes = plt::classAndSubclasses(h->meta, cls);
+  sql += " AND o.class IN (";
+  for (size_t i = 0; i < classes.size(); ++i) {
+    t.params.push_back(classes[i]);
+    sql += (i ? ",?" : "?") + std::to_string(t.params.size());
+  }
+  sql += ") ORDER BY o.seq";
+  sqlite3_stmt* raw = nullptr;
+  if (sqlite3_prepare_v2(h->db, sql.c_str(), -1, &raw, nullptr) != SQLITE_OK) return PLT_ERR_DB;
+  std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> q(raw, sqlite3_finalize);
+  for (size_t i = 0; i < t.params.size(); ++i)
+    sqlite3_bind_text(raw, static_cast<int>(i + 1), t.params[i].c_str(), -1, SQLITE_TRANSIENT);
+  // The ids first: loading an object runs statements of its own.
+  std::vector<std::string> ids;
+  int rc;
+  while ((rc = sqlite3_step(raw)) == SQLITE_ROW) ids.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(raw, 0)));
+  if (rc != SQLITE_DONE) return PLT_ERR_DB;
+  SetOfObjects found = nullptr;
+  for (const std::string& id : ids) {
+    ObjectPtr o = nullptr;
+    if ((st = dbLoadObject(id.c_str(), &o)) == 0) st = ulyAddObjectToSet(&found, o);
+    if (st) {
+      objDispose(o);
+      ulyObjDisposeAll(&found);
+      return st;
+    }
+  }
+  *result = found;
+  return 0;
+}
+
+}  // extern "C"

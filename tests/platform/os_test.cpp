@@ -1,0 +1,342 @@
+// Hosts, accounts, file services, file transfer and program starts of the platform: the
+// path mapping of "UNIX" and "WINDOWS" hosts, access answered from mode bits for the named
+// account (denials show although the tests run as root), and the record of every start.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "support/plthome.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string slurp(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+void spit(const std::string& path, const std::string& text, fs::perms mode = fs::perms(0644)) {
+  fs::create_directories(fs::path(path).parent_path());
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+  fs::permissions(path, mode);
+}
+
+std::vector<std::string> strings(SetOfStrings set) {
+  std::vector<std::string> out;
+  for (int i = 0; i < low_set_size(set); ++i) out.emplace_back(low_set_get_str(set, i));
+  return out;
+}
+
+class OsTest : public plttest::PltHomeTest {
+ protected:
+  bool openInSetUp() const override { return false; }
+  void SetUp() override {
+    PltHomeTest::SetUp();
+    unix_ = dir_ + "/hosts/ux";
+    win_ = dir_ + "/hosts/win";
+    fs::create_directories(unix_);
+    fs::create_directories(win_);
+    addConfig("[host ux]\nPLT_HOST_ROOT=" + unix_ + "\nPLT_HOST_OSTYPE=UNIX\n[host win]\nPLT_HOST_ROOT=" + win_ +
+              "\nPLT_HOST_OSTYPE=WINDOWS\n[host bare]\nPLT_HOST_ROOT=" + dir_ + "/hosts/bare\n");
+    openHome();
+  }
+  int access(const char* host, const char* account, const char* path, int mode) {
+    integer code = 99;
+    osAccess(host, account, path, mode, &code);
+    return code;
+  }
+  std::string unix_, win_;
+};
+
+TEST_F(OsTest, HostsAnswerTheirTypeAndFormatAndUndeclaredHostsAreRefused) {
+  struct Case {
+    const char* host;
+    PLTstatus status;
+    const char* type;  // null: none
+    int format;
+  } cases[] = {
+      {nullptr, 0, "UNIX", PLT_PATH_UNIX},  // the server's own host as pltHomeCreate declared it
+      {"ux", 0, "UNIX", PLT_PATH_UNIX},
+      {"win", 0, "WINDOWS", PLT_PATH_WINDOWS},
+      {"bare", 0, nullptr, -1},
+      {"nowhere", PLT_ERR_NOTFOUND, nullptr, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.host ? c.host : "no host");
+    string type = reinterpret_cast<string>(1);
+    EXPECT_EQ(osGetOsType2(c.host, nullptr, &type), c.status);
+    EXPECT_EQ(type ? std::string(type) : "none", c.type ? c.type : "none");
+    string expanded = nullptr;
+    integer format = 0;
+    EXPECT_EQ(osExpandPath(c.host, nullptr, "D:\\x", &expanded, &format), c.status);
+    EXPECT_EQ(format, c.format);
+    EXPECT_EQ(expanded != nullptr, c.format != -1);
+    nlsStrFree(expanded);
+  }
+  EXPECT_EQ(access("nowhere", nullptr, "/x", 0), -1);
+  integer ftstat = 0;
+  SetOfStrings lines = nullptr;
+  EXPECT_EQ(ftReadStringSet("nowhere", nullptr, "/x", &lines, &ftstat), PLT_ERR_NOTFOUND);
+  EXPECT_EQ(lines, nullptr);
+  char* argv[] = {const_cast<char*>("true"), nullptr};
+  EXPECT_EQ(osExecuteSync("nowhere", nullptr, "true", argv), -1);
+}
+
+TEST_F(OsTest, WindowsPathsMapBelowTheRootAndTextGetsCrLf) {
+  SetOfStrings lines = low_set_create_str(3);
+  low_set_add_str(lines, "first");
+  low_set_add_str(lines, "");
+  low_set_add_str(lines, "third");
+  fs::create_directories(win_ + "/D/maps");
+  integer ftstat = 9;
+  ASSERT_EQ(ftWriteStringSet("win", nullptr, "D:\\maps\\f.vyd", lines, &ftstat), 0);
+  EXPECT_EQ(ftstat, 0);
+  EXPECT_EQ(slurp(win_ + "/D/maps/f.vyd"), "first\r\n\r\nthird\r\n");
+  low_set_destroy(&lines);
+
+  ASSERT_EQ(ftReadStringSet("win", nullptr, "D:\\maps\\f.vyd", &lines, &ftstat), 0);
+  EXPECT_EQ(strings(lines), (std::vector<std::string>{"first", "", "third"}));
+  low_set_destroy(&lines);
+  ASSERT_EQ(ftReadStringSetNoConvert("win", nullptr, "D:/maps/f.vyd", &lines, &ftstat), 0);
+  EXPECT_EQ(strings(lines), (std::vector<std::string>{"first\r", "\r", "third\r"}));
+  low_set_destroy(&lines);
+
+  SetOfStrings entries = nullptr;
+  ASSERT_EQ(osGetDirContents("win", nullptr, "D:\\maps", &entries), 0);
+  EXPECT_EQ(strings(entries), std::vector<std::string>{"D:\\maps\\f.vyd"});
+  low_set_destroy(&entries);
+  EXPECT_EQ(access("win", nullptr, "D:\\maps\\f.vyd", PLT_OS_READ | PLT_OS_WRITE), 0);
+}
+
+TEST_F(OsTest, UnixTextKeepsLfAndALastLineWithoutLineEndIsALine) {
+  spit(unix_ + "/x/in.txt", "a\r\nb\n\nlast");
+  SetOfStrings lines = nullptr;
+  integer ftstat = 9;
+  ASSERT_EQ(ftReadStringSet("ux", nullptr, "/x/in.txt", &lines, &ftstat), 0);
+  EXPECT_EQ(ftstat, 0);
+  EXPECT_EQ(strings(lines), (std::vector<std::string>{"a", "b", "", "last"}));
+  ASSERT_EQ(ftWriteStringSet("ux", nullptr, "/x/out.txt", lines, &ftstat), 0);
+  EXPECT_EQ(slurp(unix_ + "/x/out.txt"), "a\nb\n\nlast\n");
+  low_set_destroy(&lines);
+  spit(unix_ + "/x/empty.txt", "");
+  ASSERT_EQ(ftReadStringSet("ux", nullptr, "/x/empty.txt", &lines, &ftstat), 0);
+  ASSERT_NE(lines, nullptr);
+  EXPECT_EQ(low_set_size(lines), 0);
+  low_set_destroy(&lines);
+}
+
+TEST_F(OsTest, PathsThatLeaveTheRootAreRefused) {
+  spit(dir_ + "/hosts/secret", "s");
+  for (const char* p : {"/../secret", "/a/../../secret", "../secret"}) {
+    EXPECT_EQ(access("ux", nullptr, p, 0), -1) << p;
+    integer ftstat = 0;
+    SetOfStrings lines = nullptr;
+    EXPECT_NE(ftReadStringSet("ux", nullptr, p, &lines, &ftstat), 0) << p;
+    EXPECT_EQ(lines, nullptr);
+  }
+  EXPECT_EQ(access("win", nullptr, "D:\\..\\..\\secret", 0), -1);
+  EXPECT_EQ(access("ux", nullptr, "/a/../", 0), 0);  // the root itself
+}
+
+TEST_F(OsTest, AccessIsAnsweredFromTheModeBitsOfTheNamedAccount) {
+  spit(unix_ + "/f/rw", "x", fs::perms(0640));
+  spit(unix_ + "/f/none", "x", fs::perms(0000));
+  spit(unix_ + "/f/otherread", "x", fs::perms(0604));
+  spit(unix_ + "/closed/inside", "x", fs::perms(0644));
+  fs::permissions(unix_ + "/closed", fs::perms(0700));
+  struct Case {
+    const char* account;
+    const char* path;
+    int mode;
+    int code;
+  } cases[] = {
+      {nullptr, "/f/rw", 0, 0},
+      {nullptr, "/f/rw", PLT_OS_READ | PLT_OS_WRITE, 0},
+      {nullptr, "/f/rw", PLT_OS_EXEC, 13},
+      {"root", "/f/none", 0, 0},
+      {"root", "/f/none", PLT_OS_READ, 13},  // root gets no bypass
+      {nullptr, "/f/missing", 0, 2},
+      {nullptr, "/nodir/missing", PLT_OS_READ, 2},
+      {"nobody", "/f/rw", PLT_OS_READ, 13},
+      {"nobody", "/f/otherread", PLT_OS_READ, 0},
+      {"nobody", "/f/otherread", PLT_OS_WRITE, 13},
+      {"nobody", "/closed/inside", 0, 13},  // no search right on the way
+      {"root", "/closed/inside", PLT_OS_READ, 0},
+      {"no-such-account-here", "/f/rw", 0, -1},
+  };
+  for (const Case& c : cases) {
+    integer code = 99;
+    PLTstatus st = osAccess("ux", c.account, c.path, c.mode, &code);
+    EXPECT_EQ(code, c.code) << (c.account ? c.account : "own") << " " << c.path << " " << c.mode;
+    EXPECT_EQ(st == 0, c.code == 0);
+  }
+}
+
+TEST_F(OsTest, CreateCheckRemoveRenameAndTemporaryNames) {
+  spit(unix_ + "/d/old", "old");
+  fs::create_directories(unix_ + "/ro");
+  fs::permissions(unix_ + "/ro", fs::perms(0555));
+  struct Case {
+    const char* path;
+    int code;
+  } cases[] = {{"/d/new", 0}, {"/d/old", 17}, {"/gone/new", 2}, {"/ro/new", 13}};
+  for (const Case& c : cases) {
+    integer code = 99;
+    osCheckCreate("ux", nullptr, c.path, &code);
+    EXPECT_EQ(code, c.code) << c.path;
+  }
+  string temp = nullptr;
+  ASSERT_EQ(osGetTempName("ux", nullptr, "/d", &temp), 0);
+  ASSERT_NE(temp, nullptr);
+  EXPECT_EQ(std::string(temp).rfind("/d/plt", 0), 0u) << temp;
+  EXPECT_FALSE(fs::exists(unix_ + temp));
+  nlsStrFree(temp);
+
+  EXPECT_EQ(osRename("ux", nullptr, "/d/old", "sub/x"), PLT_ERR_ARG);
+  EXPECT_EQ(osRename("ux", nullptr, "/d/old", ".."), PLT_ERR_ARG);
+  EXPECT_EQ(osRename("ux", nullptr, "/d/missing", "x"), PLT_ERR_NOTFOUND);
+  spit(unix_ + "/d/other", "other");
+  ASSERT_EQ(osRename("ux", nullptr, "/d/old", "other"), 0);
+  EXPECT_EQ(slurp(unix_ + "/d/other"), "old");
+  EXPECT_FALSE(fs::exists(unix_ + "/d/old"));
+
+  spit(unix_ + "/ro2/f", "f");
+  fs::permissions(unix_ + "/ro2", fs::perms(0555));
+  EXPECT_EQ(osRemove("ux", nullptr, "/ro2/f"), PLT_ERR_IO);
+  EXPECT_TRUE(fs::exists(unix_ + "/ro2/f"));
+  EXPECT_EQ(osRemove("ux", nullptr, "/d"), PLT_ERR_IO);
+  EXPECT_EQ(osRemove("ux", nullptr, "/d/missing"), PLT_ERR_NOTFOUND);
+  EXPECT_EQ(osRemove("ux", nullptr, "/d/other"), 0);
+  EXPECT_FALSE(fs::exists(unix_ + "/d/other"));
+}
+
+TEST_F(OsTest, BinaryTransferCopiesBetweenHostsAndChecksBothAccounts) {
+  const std::string bytes("a\0b\r\n\xff", 6);
+  spit(unix_ + "/src/model.CATPart", bytes);
+  fs::create_directories(win_ + "/E/x");
+  integer ftstat = 9;
+  ASSERT_EQ(ftTransferAsBinary("ux", nullptr, "/src/model.CATPart", "win", nullptr, "E:\\x\\m.CATPart", &ftstat), 0);
+  EXPECT_EQ(ftstat, 0);
+  EXPECT_EQ(slurp(win_ + "/E/x/m.CATPart"), bytes);
+
+  spit(unix_ + "/src/private", "p", fs::perms(0600));
+  fs::create_directories(unix_ + "/ro");
+  fs::permissions(unix_ + "/ro", fs::perms(0555));
+  struct Case {
+    const char* sourceAccount;
+    const char* source;
+    const char* target;
+    int ftstat;
+  } cases[] = {
+      {nullptr, "/src/missing", "/dst/a", 2},
+      {"nobody", "/src/private", "/dst/a", 13},
+      {nullptr, "/src/private", "/ro/a", 13},
+      {nullptr, "/src/private", "/nodir/a", 2},
+      {nullptr, "/src/model.CATPart", "/src/model.CATPart", 0},  // onto itself: untouched
+  };
+  fs::create_directories(unix_ + "/dst");
+  for (const Case& c : cases) {
+    ftstat = 99;
+    EXPECT_EQ(ftTransferAsBinary("ux", c.sourceAccount, c.source, "ux", nullptr, c.target, &ftstat), 0);
+    EXPECT_EQ(ftstat, c.ftstat) << c.source << " -> " << c.target;
+  }
+  EXPECT_FALSE(fs::exists(unix_ + "/dst/a"));
+  EXPECT_EQ(slurp(unix_ + "/src/model.CATPart"), bytes);
+
+  ASSERT_EQ(ftWriteDataAsBinary("ux", nullptr, "/dst/b", 6, bytes.data(), &ftstat), 0);
+  EXPECT_EQ(ftstat, 0);
+  EXPECT_EQ(slurp(unix_ + "/dst/b"), bytes);
+}
+
+// A program that writes its working directory, account and arguments, one a line.
+class ExecTest : public OsTest {
+ protected:
+  void SetUp() override {
+    OsTest::SetUp();
+    script_ = dir_ + "/bin/recorder";
+    spit(script_,
+         "#!/bin/sh\nout=\"$1\"; shift\n{ pwd; echo \"$PLT_HOST $PLT_ACCOUNT\"; for a in \"$@\"; do echo \"[$a]\"; done; } "
+         "> \"$out.part\"\nmv \"$out.part\" \"$out\"\nexit ${EXIT_WITH:-0}\n",
+         fs::perms(0755));
+  }
+  std::string script_;
+};
+
+TEST_F(ExecTest, SyncStartsRunInTheHostRootWithTheVectorAsGivenAndAreRecorded) {
+  const std::string out = dir_ + "/out.txt";
+  std::vector<std::string> args = {"recorder", out, "a b", "$(touch " + dir_ + "/pwned)", ";", ""};
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  EXPECT_EQ(osExecuteSync("ux", "nobody", script_.c_str(), argv.data()), 0);
+  EXPECT_EQ(slurp(out), unix_ + "\nux nobody\n[a b]\n[$(touch " + dir_ + "/pwned)]\n[;]\n[]\n");
+  EXPECT_FALSE(fs::exists(dir_ + "/pwned"));
+
+  setenv("EXIT_WITH", "3", 1);
+  EXPECT_EQ(osExecuteSync(nullptr, nullptr, script_.c_str(), argv.data()), 3);
+  unsetenv("EXIT_WITH");
+  EXPECT_EQ(osExecuteSync(nullptr, nullptr, (dir_ + "/bin/none").c_str(), argv.data()), -1);
+
+  ASSERT_EQ(osRunCount(), 3);
+  PLTosRun run;
+  ASSERT_EQ(osGetRun(0, &run), 0);
+  EXPECT_STREQ(run.host, "ux");
+  EXPECT_STREQ(run.account, "nobody");
+  EXPECT_STREQ(run.program, script_.c_str());
+  EXPECT_EQ(strings(run.argv), args);
+  EXPECT_EQ(run.sync, 1);
+  EXPECT_EQ(run.result, 0);
+  osFreeRun(&run);
+  ASSERT_EQ(osGetRun(1, &run), 0);
+  EXPECT_STREQ(run.host, "");
+  EXPECT_STREQ(run.account, "");
+  EXPECT_EQ(run.result, 3);
+  osFreeRun(&run);
+  ASSERT_EQ(osGetRun(2, &run), 0);
+  EXPECT_EQ(run.result, -1);
+  osFreeRun(&run);
+  EXPECT_EQ(osGetRun(3, &run), PLT_ERR_NOTFOUND);
+}
+
+TEST_F(ExecTest, AsyncStartsDoNotWaitAndReportAProgramThatCannotStart) {
+  const std::string out = dir_ + "/async.txt";
+  std::vector<std::string> args = {"recorder", out, "x"};
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  EXPECT_EQ(osExecuteAsync("win", nullptr, script_.c_str(), argv.data()), 0);
+  for (int i = 0; i < 500 && !fs::exists(out); ++i) usleep(10000);
+  EXPECT_EQ(slurp(out).substr(0, win_.size()), win_);
+  EXPECT_EQ(osExecuteAsync(nullptr, nullptr, "no-such-program-anywhere", argv.data()), -1);
+  ASSERT_EQ(osRunCount(), 2);
+  PLTosRun run;
+  ASSERT_EQ(osGetRun(1, &run), 0);
+  EXPECT_EQ(run.sync, 0);
+  EXPECT_EQ(run.result, -1);
+  osFreeRun(&run);
+}
+
+TEST(SysIndConstructPath, JoinsWithTheSeparatorOfTheFormat) {
+  struct Case {
+    int format;
+    const char* dir;
+    const char* want;  // null: none
+  } cases[] = {
+      {PLT_PATH_UNIX, "/a/b", "/a/b/f.vyd"},   {PLT_PATH_UNIX, "/a/b/", "/a/b/f.vyd"},
+      {PLT_PATH_WINDOWS, "D:\\m", "D:\\m\\f.vyd"}, {PLT_PATH_WINDOWS, "D:\\m\\", "D:\\m\\f.vyd"},
+      {PLT_PATH_UNIX, nullptr, "f.vyd"},        {-1, "/a", nullptr},
+  };
+  for (const Case& c : cases) {
+    string p = sysIndConstructPath(c.format, c.dir, "f.vyd");
+    EXPECT_EQ(p ? std::string(p) : "none", c.want ? c.want : "none");
+    nlsStrFree(p);
+  }
+}
+
+}  // namespace

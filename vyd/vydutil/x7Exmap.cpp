@@ -1,0 +1,524 @@
+// Exchange files and the exchange map. The writer puts an object manager into a file
+// beside the target and only then replaces the target, so a failed write leaves the
+// former file in place; the reader accepts comments, blank lines and stray lines. The
+// exchange map lives in the workbench values of "g0ExchMp"; server-side exchange names
+// keep only a plain last component of the CAD side's name.
+#include "vyd/vydutil/x7Exmap.h"
+
+#include <cstring>
+#include <string>
+#include <string_view>
+
+#include "fep/msg/fepmethod.h"
+#include "plt/cfg.h"
+#include "plt/nls.h"
+#include "plt/nvs.h"
+#include "plt/os.h"
+#include "plt/set.h"
+#include "plt/sm.h"
+#include "plt/sys.h"
+#include "plt/ui.h"
+#include "sysutil/feput_debug.h"
+
+namespace {
+
+const char kUnit[] = "x7Exmap";
+const char kExchMp[] = "g0ExchMp";
+const char kWorkbench[] = "g0GenWB";
+constexpr integer kFailed = 1001;
+constexpr size_t kLineMax = 65534;    // the writer's longest line
+constexpr size_t kNameMax = 4095;     // the reader's longest slot name
+constexpr size_t kValueMax = 65535;   // the reader's longest value
+const char kEol[] = "@EOL@";
+
+PLTstatus show(const char* id, NVSET params, integer mfail, const char* func, int line) {
+  return uiShowText(id, params, 0, mfail, kUnit, func, line);
+}
+
+// The message of an exchange file that could not be moved, chosen by its access code.
+const char* fileMessage(int code) {
+  switch (code) {
+    case 2: return "23x0WkBnch028";
+    case 13: return "23x0WkBnch029";
+    case -1: return "23x0WkBnch027";
+    default: return "23x0WkBnch002";
+  }
+}
+
+PLTstatus showFileMessage(int code, const char* fileName, integer mfail, const char* func, int line) {
+  NVSET params = nullptr;
+  PLTstatus st = dlow_nvs_set(&params, "FILE", fileName ? fileName : "");
+  if (st == 0) st = show(fileMessage(code), params, mfail, func, line);
+  dlow_nvs_destroy(&params);
+  return st;
+}
+
+bool isOn(const char* v) { return v && std::strcmp(v, "ON") == 0; }
+
+std::string replaceAll(std::string_view text, std::string_view what, std::string_view with) {
+  std::string out;
+  size_t from = 0;
+  for (size_t at; (at = text.find(what, from)) != std::string_view::npos; from = at + what.size()) {
+    out.append(text, from, at - from);
+    out.append(with);
+  }
+  out.append(text.substr(from));
+  return out;
+}
+
+std::string cutLine(std::string line) {
+  if (line.size() > kLineMax) line.resize(kLineMax);
+  return line;
+}
+
+SetPtr exchangeLines(sysObjSet* vObjMgr) {
+  SetPtr lines = low_set_create_str(64);
+  sysHTabGenCursor* cur = nullptr;
+  while (sys_objset_cursor_next(vObjMgr, &cur)) {
+    low_set_add_str(lines, cutLine(std::string("@") + sys_objset_key_cget(cur)).c_str());
+    sysObj* obj = sys_objset_obj_cget(cur);
+    sysHTabGenCursor* slot = nullptr;
+    while (sys_obj_slot_cursor_next(obj, &slot)) {
+      const char* name = sys_obj_slotname_cget(slot);
+      const char* value = sys_obj_slotvalue_cget(slot);
+      std::string v = value ? value : "";
+      if (v.find('\n') != std::string::npos) v = replaceAll(v, "\n", kEol);
+      low_set_add_str(lines, cutLine(std::string("{") + (name ? name : "") + "} " + v).c_str());
+    }
+    sys_obj_slot_cursor_rm(&slot);
+    low_set_add_str(lines, "");
+  }
+  sys_objset_cursor_rm(&cur);
+  return lines;
+}
+
+bool isLineEnd(char c) { return c == '\n' || c == '\r'; }
+
+// Comment lines (after leading blanks a "#"), blank lines and lines that start with a
+// line end carry nothing.
+bool isSkipped(std::string_view line) {
+  if (line.empty() || isLineEnd(line[0])) return true;
+  size_t i = line.find_first_not_of(" \t");
+  return i == std::string_view::npos || line[i] == '#' || isLineEnd(line[i]);
+}
+
+std::string_view untilLineEnd(std::string_view s) {
+  size_t e = s.find_first_of("\r\n");
+  return e == std::string_view::npos ? s : s.substr(0, e);
+}
+
+void readSlotLine(std::string_view line, sysObj* obj) {
+  if (line.empty() || line[0] != '{') return;
+  size_t close = line.find('}', 1);
+  if (close == std::string_view::npos || close == 1) return;
+  std::string name(line.substr(1, std::min(close - 1, kNameMax)));
+  std::string_view rest = line.substr(close + 1);
+  size_t v = rest.find_first_not_of(" \t");
+  rest = v == std::string_view::npos ? std::string_view() : rest.substr(v);
+  rest = untilLineEnd(rest);
+  if (rest.size() > kValueMax) rest = rest.substr(0, kValueMax);
+  std::string value = rest.find(kEol) == std::string_view::npos ? std::string(rest) : replaceAll(rest, kEol, "\n");
+  sys_obj_slot_set(obj, name.c_str(), value.c_str());
+}
+
+sysObjSet* parseExchangeLines(SetPtr lines) {
+  sysObjSet* set = sys_objset_create();
+  sysObj* current = nullptr;
+  for (int i = 0, n = low_set_size(lines); i < n; ++i) {
+    const char* raw = low_set_get_str(lines, i);
+    std::string_view line = raw ? raw : "";
+    if (isSkipped(line)) continue;
+    if (line[0] == '@') {
+      current = nullptr;
+      std::string key(untilLineEnd(line.substr(1)));
+      if (key.empty()) continue;
+      current = sys_objset_obj_get(set, key.c_str());
+      if (!current) sys_objset_obj_create(set, key.c_str(), &current);
+      continue;
+    }
+    if (current) readSlotLine(line, current);
+  }
+  return set;
+}
+
+// The last component of a name for a rename within its directory, whatever its rule.
+std::string bareName(const char* path) {
+  std::string tail = x7GetPathTail(nullptr, nullptr, path);
+  size_t s = tail.find_last_of("/\\");
+  return s == std::string::npos ? tail : tail.substr(s + 1);
+}
+
+char ruleSeparator(const char* path) { return path && path[0] == '/' ? '/' : '\\'; }
+
+// Reads a key for the session's current work host; the lookup's host is set back to
+// none on every path. *value is a copy, or empty when the key is unset.
+struct HostKeys {
+  PLTstatus status = 0;
+  bool bound = false;
+  explicit HostKeys(const char* host) {
+    status = cfgSetHostName(host);
+    bound = status == 0;
+  }
+  ~HostKeys() {
+    if (bound) cfgSetHostName(nullptr);
+  }
+  // A key counts as set when the lookup succeeds and the value is not empty.
+  bool get(const char* key, std::string* value) {
+    string v = nullptr;
+    if (cfgGetValue(key, &v) != 0 || !v || !*v) return false;
+    *value = v;
+    return true;
+  }
+};
+
+PLTstatus exmapHost(const char* firstKey, const char* secondKey, string* host) {
+  string workHost = nullptr;
+  PLTstatus st = smGetSessionCurWrkHost(&workHost);
+  if (st) return st;
+  HostKeys keys(workHost);
+  if (keys.status) return keys.status;
+  // A configured value is the platform's text, which outlives the lookup like the work host.
+  string chosen = workHost;
+  for (const char* key : {firstKey, secondKey}) {
+    string v = nullptr;
+    if (key && cfgGetValue(key, &v) == 0 && v && *v) {
+      chosen = v;
+      break;
+    }
+  }
+  keys.bound = false;
+  if ((st = cfgSetHostName(nullptr))) return st;
+  *host = chosen;
+  return 0;
+}
+
+}  // namespace
+
+extern "C" {
+
+PLTstatus x7ftWriteStringSet(const char* host, const char* user, const char* path, SetPtr set,
+                             ftStatus_t* a_ftstat, integer* mfail) {
+  *mfail = 0;
+  string noConvert = nullptr;
+  PLTstatus st = cfgGetValue("VYD_FT_NOCONVERT", &noConvert);
+  if (st) return st;
+  if (isOn(noConvert)) {
+    std::string data;
+    for (int i = 0, n = low_set_size(set); i < n; ++i) {
+      const char* line = low_set_get_str(set, i);
+      data += line ? line : "";
+      data += '\n';
+    }
+    *mfail = ftWriteDataAsBinary(host, user, path, static_cast<long long>(data.size()), data.data(), a_ftstat);
+  } else {
+    *mfail = ftWriteStringSet(host, user, path, set, a_ftstat);
+  }
+  return 0;
+}
+
+PLTstatus x7ftReadStringSet(const char* host, const char* user, const char* path, SetPtr* a_set,
+                            ftStatus_t* a_ftstat, integer* mfail) {
+  *mfail = 0;
+  string noConvert = nullptr;
+  PLTstatus st = cfgGetValue("VYD_FT_NOCONVERT", &noConvert);
+  if (st) return st;
+  *mfail = isOn(noConvert) ? ftReadStringSetNoConvert(host, user, path, a_set, a_ftstat)
+                           : ftReadStringSet(host, user, path, a_set, a_ftstat);
+  return 0;
+}
+
+PLTstatus x7WriteObjMgrToFile(VYDConstString host, VYDConstString user, VYDConstString fileName,
+                              sysObjSet* vObjMgr, integer* mfail) {
+  static const char func[] = "x7WriteObjMgrToFile";
+  PLTstatus dstat = 0;
+  integer code = 0;
+  ftStatus_t ftstat = 0;
+  std::string beside;
+  string unique = nullptr;
+  *mfail = 0;
+  SetPtr lines = exchangeLines(vObjMgr);
+
+  // A file that cannot be created, or a transfer or replacement that fails, is reported:
+  // the CAD side would otherwise wait for an answer that was never written.
+  osCheckCreate(host, user, fileName, &code);
+  if (code != 0 && code != 17) {
+    feput_trace(func, "CAN'T WRITE TO %s (host %s, user %s, code %d)", fileName ? fileName : "",
+                host ? host : "", user ? user : "", code);
+    dstat = showFileMessage(code, fileName, kFailed, func, __LINE__);
+    if (dstat == 0) *mfail = kFailed;
+    goto cleanup;
+  }
+  // Written beside the target and then renamed over it, so that the former file stays
+  // whole until the new one is complete.
+  dstat = sysGetTempName(".~", &unique);
+  if (dstat) goto cleanup;
+  beside = std::string(fileName) + unique;
+  dstat = x7ftWriteStringSet(host, user, beside.c_str(), lines, &ftstat, mfail);
+  if (dstat) goto cleanup;
+  if (*mfail != 0 || ftstat != 0) {
+    feput_trace(func, "%s could not be created", fileName);
+    osRemove(host, user, beside.c_str());
+    const integer failure = *mfail ? *mfail : kFailed;
+    *mfail = 0;
+    dstat = showFileMessage(ftstat ? ftstat : -1, fileName, failure, func, __LINE__);
+    if (dstat == 0) *mfail = failure;
+    goto cleanup;
+  }
+  if (osRename(host, user, beside.c_str(), bareName(fileName).c_str()) != 0) {
+    feput_trace(func, "%s could not be created", fileName);
+    osRemove(host, user, beside.c_str());
+    dstat = showFileMessage(13, fileName, kFailed, func, __LINE__);
+    if (dstat == 0) *mfail = kFailed;
+  }
+
+cleanup:
+  nlsStrFree(unique);
+  low_set_destroy(&lines);
+  return dstat;
+}
+
+PLTstatus x7ReadFileToObjMgr(VYDConstString host, VYDConstString user, VYDConstString fileName,
+                             sysObjSet** vObjMgr, integer* mfail) {
+  static const char func[] = "x7ReadFileToObjMgr";
+  SetPtr lines = nullptr;
+  ftStatus_t ftstat = 0;
+  *mfail = 0;
+  PLTstatus dstat = x7ftReadStringSet(host, user, fileName, &lines, &ftstat, mfail);
+  if (dstat) goto cleanup;
+  if (ftstat != 0 || *mfail != 0) {
+    integer code = 0;
+    osAccess(host, user, fileName, PLT_OS_READ, &code);
+    *mfail = 0;
+    dstat = showFileMessage(code, fileName, kFailed, func, __LINE__);
+    if (dstat == 0) *mfail = kFailed;
+    goto cleanup;
+  }
+  *vObjMgr = parseExchangeLines(lines);
+
+cleanup:
+  low_set_destroy(&lines);
+  return dstat;
+}
+
+PLTstatus x7WriteExchangeFile(sysObjSet* vObjMgr, VYDConstString fileName, string* exFilePath,
+                              integer* mfail) {
+  static const char func[] = "x7WriteExchangeFile";
+  string host = nullptr;
+  string map = nullptr;
+  string expanded = nullptr;
+  string path = nullptr;
+  integer format = -1;
+  *mfail = 0;
+  PLTstatus dstat = x7GetExmapHost(&host, mfail);
+  if (dstat) goto cleanup;
+  dstat = x7ReadExchngMapInCom(&map, mfail);
+  if (dstat || *mfail) goto cleanup;
+  if (!map || !*map) {
+    dstat = show("87x0WkBnch500", nullptr, *mfail, func, __LINE__);
+    if (dstat == 0) *mfail = kFailed;
+    goto cleanup;
+  }
+  osExpandPath(host, nullptr, map, &expanded, &format);
+  if (format != PLT_PATH_UNIX && format != PLT_PATH_WINDOWS) {
+    dstat = show("87x0WkBnch510", nullptr, *mfail, func, __LINE__);
+    if (dstat == 0) *mfail = kFailed;
+    goto cleanup;
+  }
+  path = sysIndConstructPath(format, map, fileName);
+  if (!path) {
+    dstat = show("87x0WkBnch510", nullptr, *mfail, func, __LINE__);
+    if (dstat == 0) *mfail = kFailed;
+    goto cleanup;
+  }
+  dstat = x7WriteObjMgrToFile(host, nullptr, path, vObjMgr, mfail);
+  if (dstat == 0 && *mfail == 0) *exFilePath = nlsStrDup(path);
+
+cleanup:
+  nlsStrFree(path);
+  nlsStrFree(expanded);
+  nlsStrFree(map);
+  return dstat;
+}
+
+PLTstatus x7StoreExchngMapInCom(sysObjSet* vObjMgr, integer* mfail) {
+  static const char func[] = "x7StoreExchngMapInCom";
+  PLTstatus dstat = 0;
+  string svrMap = nullptr;
+  string svrHost = nullptr;
+  sysObj* command = nullptr;
+  const char* exmap = nullptr;
+  *mfail = 0;
+  if (!vObjMgr) {
+    dstat = PLT_ERR_NOMETHOD;
+    goto refused;
+  }
+  command = sys_objset_obj_get(vObjMgr, "COMMAND");
+  if (!command) return 0;
+  if (!sys_obj_slot_exists(command, "EXMAP")) {
+    dstat = PLT_ERR_NOMETHOD;
+    goto refused;
+  }
+  dstat = x7GetSvrExMapAndHost(&svrMap, &svrHost, mfail);
+  if (dstat) goto cleanup;
+  if (*mfail) goto refused;
+  exmap = svrMap && *svrMap ? svrMap : sys_obj_slotvalue_get(command, "EXMAP");
+  dstat = _g3GlobVarPut(kWorkbench, 0, kWorkbench, kExchMp, "g0Exmap", exmap, mfail);
+  if (dstat) goto cleanup;
+  if (*mfail) goto refused;
+  if (sys_obj_slot_exists(command, "RELEASEMAP")) {
+    dstat = _g3GlobVarPut(kWorkbench, 0, kWorkbench, kExchMp, "g0ReleaseMap",
+                          sys_obj_slotvalue_get(command, "RELEASEMAP"), mfail);
+    if (dstat) goto cleanup;
+    if (*mfail) goto refused;
+  }
+  goto cleanup;
+
+refused : {
+  PLTstatus shown = show("23x0WkBnch018", nullptr, *mfail, func, __LINE__);
+  if (dstat == 0) dstat = shown;
+}
+
+cleanup:
+  nlsStrFree(svrMap);
+  nlsStrFree(svrHost);
+  return dstat;
+}
+
+PLTstatus x7ReadExchngMapInCom(string* exchange_map, integer* mfail) {
+  static const char func[] = "x7ReadExchngMapInCom";
+  string value = nullptr;
+  *mfail = 0;
+  PLTstatus dstat = _g3GlobVarGet(kWorkbench, 0, kWorkbench, kExchMp, "g0Exmap", &value, mfail);
+  if (dstat) goto cleanup;
+  if (*mfail) {
+    dstat = show("23x0WkBnch019", nullptr, *mfail, func, __LINE__);
+    goto cleanup;
+  }
+  if (value) {
+    *exchange_map = value;
+    value = nullptr;
+    goto cleanup;
+  }
+  *mfail = kFailed;
+  dstat = show("23x0WkBnch019", nullptr, *mfail, func, __LINE__);
+
+cleanup:
+  nlsStrFree(value);
+  return dstat;
+}
+
+PLTstatus x7GetExmapHost(string* host, integer* mfail) {
+  *mfail = 0;
+  return exmapHost("VYD_EXCHG_HOST", "VYDEXMAPHOST", host);
+}
+
+PLTstatus x7GetRelmapHost(string* host, integer* mfail) {
+  *mfail = 0;
+  return exmapHost("VYDEXMAPHOST", nullptr, host);
+}
+
+PLTstatus x7CheckPermsOnExchngMap(string exmap, integer* perm, integer* mfail) {
+  string host = nullptr;
+  integer code = -1;
+  *mfail = 0;
+  *perm = 0;
+  PLTstatus dstat = x7GetExmapHost(&host, mfail);
+  if (dstat) return dstat;
+  PLTstatus asked = osAccess(host, nullptr, exmap, PLT_OS_WRITE, &code);
+  if (asked != 0) *perm = code == 0 ? 1 : code == 13 ? 0 : -1;
+  else *perm = code == 0 ? 1 : 0;
+  return 0;
+}
+
+PLTstatus x7GetSvrExMapAndHost(string* exmap, string* exchghost, integer* mfail) {
+  static const char func[] = "x7GetSvrExMapAndHost";
+  *mfail = 0;
+  *exmap = nullptr;
+  *exchghost = nullptr;
+  string workHost = nullptr;
+  PLTstatus dstat = smGetSessionCurWrkHost(&workHost);
+  if (dstat) return dstat;
+  HostKeys keys(workHost);
+  if (keys.status) return keys.status;
+  std::string map, host;
+  const bool hasMap = keys.get("VYD_EXCHG_MAP", &map);
+  const bool hasHost = keys.get("VYD_EXCHG_HOST", &host);
+  if (hasMap != hasHost) {
+    dstat = show("93PdmSessn020", nullptr, *mfail, func, __LINE__);
+    if (dstat == 0) *mfail = kFailed;
+    return dstat;
+  }
+  if (hasMap) *exmap = nlsStrDup(map.c_str());
+  if (hasHost) *exchghost = nlsStrDup(host.c_str());
+  return 0;
+}
+
+PLTstatus x7GetSvrExchgFileName(VYDConstString oldXmapFilename, string* newXmapFilename, integer* mfail) {
+  static const char func[] = "x7GetSvrExchgFileName";
+  PLTstatus dstat = 0;
+  string map = nullptr;
+  string host = nullptr;
+  string user = nullptr;
+  NVSET params = nullptr;
+  integer code = -1;
+  std::string tail;
+  *mfail = 0;
+  *newXmapFilename = nullptr;
+  if (!oldXmapFilename) return 0;
+  dstat = x7GetSvrExMapAndHost(&map, &host, mfail);
+  if (dstat || *mfail) goto cleanup;
+  if (!map || !*map) {
+    *newXmapFilename = nlsStrDup(oldXmapFilename);
+    goto cleanup;
+  }
+  dstat = smGetSessionUsrName(&user);
+  if (dstat) goto cleanup;
+  tail = x7GetPathTail(nullptr, nullptr, oldXmapFilename);
+  osAccess(host, user, map, PLT_OS_WRITE, &code);
+  // Only a plain last component may land in the server-side map: a name whose tail still
+  // holds a separator of either kind, or is "." or "..", or is empty would reach files
+  // outside it.
+  if (code == 0 && (tail.empty() || tail == "." || tail == ".." || tail.find_first_of("/\\") != std::string::npos)) {
+    feput_trace(func, "invalid exchange file name [%s]", oldXmapFilename);
+    code = -2;
+  }
+  if (code == 0) {
+    *newXmapFilename = nlsStrDup((std::string(map) + ruleSeparator(map) + tail).c_str());
+    goto cleanup;
+  }
+  dstat = dlow_nvs_set(&params, "FILE", code == -2 ? oldXmapFilename : map);
+  if (dstat == 0) dstat = dlow_nvs_set(&params, "USER", user ? user : "");
+  if (dstat == 0) dstat = dlow_nvs_set(&params, "HOST", host ? host : "");
+  if (dstat == 0) dstat = show("93PdmSessn010", params, *mfail, func, __LINE__);
+  if (dstat == 0) *mfail = kFailed;
+
+cleanup:
+  dlow_nvs_destroy(&params);
+  nlsStrFree(map);
+  nlsStrFree(host);
+  return dstat;
+}
+
+string x7MapPath(VYDConstString attr, VYDConstString val, VYDConstString exMap) {
+  static const char* const kMapped[] = {"EXTERNAL_LOCATION", "PATH", "FILENAME", "DATAFILE"};
+  if (!attr || !val || !exMap) return nullptr;
+  for (const char* name : kMapped)
+    if (std::strcmp(attr, name) == 0)
+      return nlsStrDup((std::string(exMap) + ruleSeparator(exMap) + x7GetPathTail(nullptr, nullptr, val)).c_str());
+  return nullptr;
+}
+
+VYDConstString x7GetPathTail(VYDConstString /*host*/, VYDConstString /*user*/, VYDConstString path) {
+  if (!path) return nullptr;
+  const char* sep = std::strrchr(path, ruleSeparator(path));
+  return sep ? sep + 1 : path;
+}
+
+string x7GetPathHead(VYDConstString /*host*/, VYDConstString /*user*/, VYDConstString path) {
+  if (!path) return nullptr;
+  const char* sep = std::strrchr(path, ruleSeparator(path));
+  if (!sep) return nullptr;
+  return nlsStrDup(std::string(path, static_cast<size_t>(sep - path)).c_str());
+}
+
+}  // extern "C"

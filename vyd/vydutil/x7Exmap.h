@@ -1,0 +1,38 @@
+/* Exchange files and the exchange map: the exchange-file writer and reader, text files
+ * moved as string sets, the exchange map and release map of the workbench with their
+ * hosts, server-side exchange names and the path rule of the CAD side's paths. */
+#ifndef VYD_VYDUTIL_X7EXMAP_H
+#define VYD_VYDUTIL_X7EXMAP_H
+#include "plt/ft.h"
+#include "plt/types.h"
+#include "sysutil/sys_objset.h"
+#include "vyd/vydutil/vydtypes.h"
+
+PLT_BEGIN_C
+
+/* Exchange files. */
+PLTstatus x7WriteObjMgrToFile(VYDConstString host, VYDConstString user, VYDConstString fileName,
+                              sysObjSet* vObjMgr, integer* mfail);
+PLTstatus x7ReadFileToObjMgr(VYDConstString host, VYDConstString user, VYDConstString fileName,
+                             sysObjSet** vObjMgr, integer* mfail);
+PLTstatus x7ftWriteStringSet(const char* host, const char* user, const char* path, SetPtr set,
+                             ftStatus_t* a_ftstat, integer* mfail);
+PLTstatus x7ftReadStringSet(const char* host, const char* user, const char* path, SetPtr* a_set,
+                            ftStatus_t* a_ftstat, integer* mfail);
+PLTstatus x7WriteExchangeFile(sysObjSet* vObjMgr, VYDConstString fileName, string* exFilePath,
+                              integer* mfail);
+
+/* Exchange map, its hosts and server-side names. */
+PLTstatus x7StoreExchngMapInCom(sysObjSet* vObjMgr, integer* mfail);
+PLTstatus x7ReadExchngMapInCom(string* exchange_map, integer* mfail);
+PLTstatus x7GetExmapHost(string* host, integer* mfail);
+PLTstatus x7GetRelmapHost(string* host, integer* mfail);
+PLTstatus x7CheckPermsOnExchngMap(string exmap, integer* perm, integer* mfail);
+PLTstatus x7GetSvrExMapAndHost(string* exmap, string* exchghost, integer* mfail);
+PLTstatus x7GetSvrExchgFileName(VYDConstString oldXmapFilename, string* newXmapFilename, integer* mfail);
+string x7MapPath(VYDConstString attr, VYDConstString val, VYDConstString exMap);
+VYDConstString x7GetPathTail(VYDConstString host, VYDConstString user, VYDConstString path);
+string x7GetPathHead(VYDConstString host, VYDConstString user, VYDConstString path);
+
+PLT_END_C
+#endif
