@@ -40,6 +40,7 @@ void Store::clear() {
   deleted.clear();
   calls.clear();
   overrides.clear();
+  realControl = false;
 }
 
 namespace {
@@ -260,6 +261,13 @@ const std::map<std::string, Entry>& defaults() {
          *arg<integer*>(a, 7) = 0;
          return 0;
        }},
+      {"Partg3GetAndFilterModels",
+       [](void** a) {
+         *arg<SetOfObjects*>(a, 4) = nullptr;
+         *arg<SetOfObjects*>(a, 5) = nullptr;
+         *arg<integer*>(a, 6) = 0;
+         return 0;
+       }},
       {"Partg3ProcessGISingle",
        [](void** a) {
          record("g3ProcessGISingle", arg<ObjectPtr>(a, 0));
@@ -296,8 +304,20 @@ constexpr std::array<methodPtr_t, sizeof...(I)> trampolines(std::index_sequence<
 
 const std::array<methodPtr_t, kMaxKeys> kTrampolines = trampolines(std::make_index_sequence<kMaxKeys>{});
 
+// The workbench control's messages that the library answers itself when a test asks for it.
+bool controlKey(const std::string& k) {
+  static const char* const keys[] = {"g0GenWBg3GlobVarGet", "g0GenWBg3GlobVarPut", "g0GenWBg3GlobPtrGet",
+                                     "g0GenWBg3GlobPtrPut", "g0GenWBg3ReStoreCtx",  "g0GenWBg3StoreCtx",
+                                     "g0GenWBg3GetRootItem", "g0GenWBg3GetTempItem", "g0PdmRtg3CreateOBID",
+                                     "g0PdmRtg3CreateWidgetId"};
+  for (const char* c : keys)
+    if (k == c) return true;
+  return false;
+}
+
 PLTstatus standInLookup(char* key, methodPtr_t* entry) {
   const std::string k = key;
+  if (store().realControl && controlKey(k) && !store().overrides.count(k)) return PLT_ERR_NOMETHOD;
   if (!store().overrides.count(k) && !defaults().count(k)) return PLT_ERR_NOMETHOD;
   auto& keys = boundKeys();
   size_t i = 0;

@@ -26,6 +26,7 @@ struct Store {
   std::vector<std::string> deleted;           // OBIDs handed to g3DeleteMultipleObjs
   std::vector<std::string> calls;             // hooks and builders, "class:message OBID"
   std::map<std::string, Entry> overrides;     // key -> a test's own implementation
+  bool realControl = false;                   // the library's workbench control answers
   void clear();
 };
 Store& store();
