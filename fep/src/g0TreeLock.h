@@ -78,6 +78,19 @@ class TreeLock {
     return dstat;
   }
 
+ // The end of a document representation's expansion or hide, which refused transfers
+  // without taking the lock: both variables become "+" once its steps have all run, and
+  // transfers are accepted again after a failure too, so that one failing read does not
+  // refuse transfers to CATIA for the rest of the session.
+  PLTstatus endOfRefusal(PLTstatus dstat, integer* mfail) {
+    if (dstat == 0 && *mfail == 0) {
+      PLTstatus st = put("g0GenWB", "g0ExpDeexp", "+", mfail);
+      PLTstatus accepted = acceptTransfers(0, mfail, "g0GenWB");
+      return st ? st : accepted;
+    }
+    return acceptTransfers(dstat, mfail, "g0GenWB");
+  }
+
  private:
   PLTstatus put(const char* receiver, const char* var, const char* value, integer* mfail) {
     return _g3GlobVarPut(receiver, 0, receiver, info_.c(), var, value, mfail);

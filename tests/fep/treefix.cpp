@@ -268,6 +268,24 @@ const std::map<std::string, Entry>& defaults() {
          *arg<integer*>(a, 6) = 0;
          return 0;
        }},
+      // The models of a document: copies of the objects a test stores as "models:" + doc OBID.
+      {"g0GenWBg3GetAllModelsOfDoc",
+       [](void** a) {
+         SetOfObjects models = nullptr;
+         ObjectPtr holder = store().objects["models:" + text(arg<ObjectPtr>(a, 1), "OBID")];
+         SetOfObjects kept = nullptr;
+         if (holder) objGetSetOfObjects(holder, "g0ModRepObjSet", &kept);
+         for (int i = 0; i < low_set_size(kept); ++i) ulyCopyObjectToSet(&models, static_cast<ObjectPtr>(low_set_get(kept, i)));
+         *arg<SetOfObjects*>(a, 3) = models;
+         *arg<SetOfObjects*>(a, 4) = nullptr;
+         *arg<integer*>(a, 5) = 0;
+         return 0;
+       }},
+      {"g0GenModg3FilterModels",
+       [](void** a) {
+         *arg<integer*>(a, 4) = 0;
+         return 0;
+       }},
       {"Partg3ProcessGISingle",
        [](void** a) {
          record("g3ProcessGISingle", arg<ObjectPtr>(a, 0));
@@ -347,6 +365,7 @@ class tstAbsRel g2Relatn abstract
 class tstDpAbs g2GnItDp abstract
 class tstPDp g2GnItDp persistent
 class tstPItm g0GenItm persistent
+class tstPrtSub x0CatPrt persistent
 class x0FltPrf PltRoot dynamic
 attr x0FltPrf x1UseModelFilter string
 attr x0FltPrf x1FilterList nvs
