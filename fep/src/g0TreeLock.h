@@ -27,11 +27,14 @@ class TreeLock {
     return st;
   }
   const char* wbClass() const { return wbClass_.c(); }
+  // The class that the variables are read and written through while held (the
+  // workbench class unless set).
+  void sendTo(const char* receiver) { receiver_ = receiver; }
   const char* info() const { return info_.c(); }
 
   PLTstatus get(const char* var, Str& value, integer* mfail) {
     value.reset();
-    return _g3GlobVarGet(wbClass_.c(), 0, wbClass_.c(), info_.c(), var, value.out(), mfail);
+    return _g3GlobVarGet(at(), 0, at(), info_.c(), var, value.out(), mfail);
   }
 
   // Takes the lock unless another expansion or hide holds it: then "23g0GenItm009" is
@@ -46,7 +49,7 @@ class TreeLock {
       *refused = true;
       return show("23g0GenItm009", 1, 0, unit_, func_);
     }
-    st = put(wbClass_.c(), "g0ExpDeexp", "-", mfail);
+    st = put(at(), "g0ExpDeexp", "-", mfail);
     if (st || *mfail) return st;
     taken_ = true;
     return transfers ? refuseTransfers(mfail) : 0;
@@ -54,7 +57,7 @@ class TreeLock {
 
   // Refuses transfers to CATIA until acceptTransfers or giveBack.
   PLTstatus refuseTransfers(integer* mfail) {
-    PLTstatus st = put(wbClass_.c(), "g0AcceptToCatia", "-", mfail);
+    PLTstatus st = put(at(), "g0AcceptToCatia", "-", mfail);
     if (st == 0 && *mfail == 0) transfersRefused_ = true;
     return st;
   }
@@ -92,6 +95,7 @@ class TreeLock {
   }
 
  private:
+  const char* at() const { return receiver_ ? receiver_ : wbClass_.c(); }
   PLTstatus put(const char* receiver, const char* var, const char* value, integer* mfail) {
     return _g3GlobVarPut(receiver, 0, receiver, info_.c(), var, value, mfail);
   }
@@ -110,6 +114,7 @@ class TreeLock {
   const char* unit_;
   const char* func_;
   Str wbClass_, info_;
+  const char* receiver_ = nullptr;
   bool taken_ = false, transfersRefused_ = false;
 };
 

@@ -246,6 +246,12 @@ const std::map<std::string, Entry>& defaults() {
          *arg<integer*>(a, 2) = 0;
          return 0;
        }},
+      {"PdmSessnSetPrefInSesObj",
+       [](void** a) {
+         putObject(std::string("pref:") + arg<PLTconstString>(a, 0), arg<ObjectPtr>(a, 2));
+         *arg<integer*>(a, 3) = 0;
+         return 0;
+       }},
       {"PdmSessng3GetMaxExpLevel",
        [](void** a) {
          *arg<integer*>(a, 1) = 2;
@@ -370,6 +376,8 @@ class x0FltPrf PltRoot dynamic
 attr x0FltPrf x1UseModelFilter string
 attr x0FltPrf x1FilterList nvs
 attr x0FltPrf x1CustomFilter string
+class SavExpP PltRoot dynamic
+attr SavExpP OmfSesObjExpLevel string
 class tstWB g0GenWB dynamic
 const tstWB g0RelationC "tstWbRel"
 class tstWbRel g2Relatn dynamic
