@@ -216,12 +216,7 @@ class DocReps : public Reps {
     holdReps(models, {model("M1"), model("M2")});
     putNamed("models:DOC", models);
   }
-  ObjectPtr model(const std::string& id) {
-    ObjectPtr m = nullptr;
-    objNew("x0CatPrt", &m);
-    objSetAttribute(m, "OBID", id.c_str());
-    return m;
-  }
+  ObjectPtr model(const std::string& id) { return item(id, "x0CatPrt"); }
   std::vector<std::string> modelsHeld(ObjectPtr holder) {
     SetOfObjects s = nullptr;
     objGetSetOfObjects(holder, "g0ModRepObjSet", &s);
@@ -287,6 +282,7 @@ TEST_F(DocReps, AFailingExpansionAcceptsTransfersToCatiaAgain) {
   EXPECT_TRUE(shownIds().empty());
 
   store().overrides.clear();
+  objDispose(store().objects["g0GenWB"]);
   store().objects.erase("g0GenWB");
   ASSERT_EQ(_g3ExpandModelNIAtClass(nullptr, 0, node_, &mfail), 0);
   EXPECT_EQ(mfail, PLT_ERR_ARG) << "no workbench object: the model query is refused";

@@ -292,6 +292,26 @@ const std::map<std::string, Entry>& defaults() {
          *arg<integer*>(a, 4) = 0;
          return 0;
        }},
+      // A generic item for the part, named after it.
+      {"Partg3CreateGI",
+       [](void** a) {
+         static int made = 0;
+         ObjectPtr* out = arg<ObjectPtr*>(a, 2);
+         *arg<integer*>(a, 3) = 0;
+         PLTstatus st = objNew("g0GenItm", out);
+         std::string id = "G:" + text(arg<ObjectPtr>(a, 0), "OBID") + "#" + std::to_string(++made);
+         if (st == 0) st = objSetAttribute(*out, "OBID", id.c_str());
+         record("g3CreateGI", arg<ObjectPtr>(a, 0));
+         return st;
+       }},
+      {"g0GenWBg3GetRelevantRelOBID",
+       [](void** a) {
+         ObjectPtr rel = arg<ObjectPtr>(a, 1);
+         std::string id = text(rel, "FindRel");
+         if (!id.empty()) *arg<string*>(a, 2) = nlsStrDup(id.c_str());
+         *arg<integer*>(a, 3) = 0;
+         return 0;
+       }},
       {"Partg3ProcessGISingle",
        [](void** a) {
          record("g3ProcessGISingle", arg<ObjectPtr>(a, 0));
@@ -367,6 +387,9 @@ class x0CatAna g0GenMod persistent
 class x0CatCgm g0GenMod persistent
 class OscItem g0GenItm dynamic
 class tstPRel g2Relatn persistent
+attr tstPRel FindRel string
+attr tstPRel g0AssocRelObj object
+attr tstPRel AssocRelationObj object
 class tstAbsRel g2Relatn abstract
 class tstDpAbs g2GnItDp abstract
 class tstPDp g2GnItDp persistent
