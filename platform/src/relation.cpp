@@ -141,14 +141,19 @@ PLTstatus createRelation2(void** a) {
   if (st == 0 && setIfAny(rel, "LeftClass", attr(left, "Class")) == 0)
     st = setIfAny(rel, "RightClass", attr(right, "Class"));
   if (st == 0) st = _ValidateForCreateRelAtClass(nullptr, 0, rel, dialog, mfail);
+  // The relation and what its post-create step adds stand or fall together.
+  int frame = 0;
+  if (st == 0 && *mfail == 0) st = dbBeginFrame(&frame);
   if (st == 0 && *mfail == 0) st = dbStoreObject(rel);
   if (st == 0 && *mfail == 0) st = _DoCreateRelPostAtClass(nullptr, 0, rel, dialog, &extraStr, &extraObj, mfail);
   low_set_destroy(&extraStr);
   ulyObjDisposeAll(&extraObj);
+  if (st == 0 && *mfail == 0) st = dbEndFrame(frame);
   if (st == 0 && *mfail == 0) {
     *out = rel;
     return 0;
   }
+  if (frame) dbClearFrame(frame);
   objDispose(rel);
   return st;
 }
