@@ -146,12 +146,19 @@ const std::map<std::string, Entry>& defaults() {
       {"g0GenWBg3DeleteMultipleObjs",
        [](void** a) {
          SetOfObjects set = arg<SetOfObjects>(a, 1);
+         integer* mfail = arg<integer*>(a, 2);
+         *mfail = 0;
          for (int i = 0; i < low_set_size(set); ++i) {
-           std::string id = text(static_cast<ObjectPtr>(low_set_get(set, i)), "OBID");
+           ObjectPtr obj = static_cast<ObjectPtr>(low_set_get(set, i));
+           std::string id = text(obj, "OBID");
            store().deleted.push_back(id);
-           dropDisplayRelations(id);
+           if (!store().realControl) {
+             dropDisplayRelations(id);
+             continue;
+           }
+           PLTstatus st = _g3DeleteObjectAtClass(nullptr, 0, obj, mfail);  // the library's own deletion
+           if (st || *mfail) return st;
          }
-         *arg<integer*>(a, 2) = 0;
          return 0;
        }},
       {"g0PdmRtg3CreateOBID",
