@@ -311,6 +311,20 @@ void BM_Hide(benchmark::State& state) {
   peak(state);
 }
 
+// What the expansion spends on the platform's unique names: two per item (OBID and
+// widget id of its display relation).
+void BM_UniqueNames(benchmark::State& state) {
+  home();
+  for (auto _ : state)
+    for (int64_t i = 0; i < 2 * state.range(0); ++i) {
+      string n = nullptr;
+      sysGetTempName("", &n);
+      nlsStrFree(n);
+    }
+  peak(state);
+}
+
+BENCHMARK(BM_UniqueNames)->Arg(1000)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_ExpandAll)->Arg(1000)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_ShowSubtree)->Arg(1000)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_Hide)->Arg(1000)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(1);
