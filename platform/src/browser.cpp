@@ -25,15 +25,15 @@ std::string joined(const std::vector<std::string>& v) {
 
 }  // namespace
 
-extern "C" {
+namespace plt {
 
-PLTstatus uiExpandObject(SetOfObjects objects, SetOfObjects relations, ObjectPtr parent,
-                         PLTconstString relationship) {
-  if (!objects || !relations || !parent || !relationship) return PLT_ERR_ARG;
-  if (low_set_size(objects) != low_set_size(relations)) return PLT_ERR_ARG;
-  plt::Session* s = plt::currentSession();
-  if (!s) return PLT_ERR_NOTFOUND;
-  plt::Expansion e;
+// Every level that uiExpandObject shows is also kept in the order shown, so that a test
+// reads the levels as the user saw them come, beside the tree they make.
+void recordExpansion(SetOfObjects objects, SetOfObjects relations, ObjectPtr parent,
+                     PLTconstString relationship) {
+  Session* s = currentSession();
+  if (!s) return;
+  Expansion e;
   e.parent = obidOf(parent);
   e.relationship = relationship;
   for (int i = 0; i < low_set_size(objects); ++i) {
@@ -41,8 +41,11 @@ PLTstatus uiExpandObject(SetOfObjects objects, SetOfObjects relations, ObjectPtr
     e.relations.push_back(obidOf(static_cast<ObjectPtr>(low_set_get(relations, i))));
   }
   s->expansions.push_back(std::move(e));
-  return 0;
 }
+
+}  // namespace plt
+
+extern "C" {
 
 int uiExpansionCount(void) {
   plt::Session* s = plt::currentSession();

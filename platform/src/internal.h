@@ -83,6 +83,9 @@ void closeStore(Home& h);
 void rollbackOpenFrames();  // the outermost message has returned: its frames go
 PLTstatus nextUniqueNumber(long long* n);
 Session* currentSession();
+// Keeps one browser level in the session's record of levels shown (browser.cpp).
+void recordExpansion(SetOfObjects objects, SetOfObjects relations, ObjectPtr parent,
+                     PLTconstString relationship);
 // The condition that keeps a query to the current session's database scope, for objects
 // aliased `o`; its values are appended to params, numbered from firstParam on. Empty when
 // the session has no scope.

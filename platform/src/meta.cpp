@@ -314,7 +314,9 @@ PLTstatus metaClassIsPersistent(MetaPtr meta, PLTconstString cls, int* flag) {
   *flag = 0;
   const ClassDef* c = plt::findClass(meta, cls);
   if (!c) return PLT_ERR_NOTFOUND;
-  // A flag holds for the whole subtree below the class that declares it.
+  // An abstract class without a flag of its own has objects of neither kind; otherwise a
+  // flag holds for the whole subtree of the class that declares it.
+  if (c->abstract && !c->persistent && !c->dynamic) return 0;
   for (; c; c = parentOf(meta, c))
     if (c->persistent) { *flag = 1; break; } else if (c->dynamic) break;
   return 0;
@@ -325,6 +327,7 @@ PLTstatus metaIsClassDynamic(MetaPtr meta, PLTconstString cls, int* flag) {
   *flag = 0;
   const ClassDef* c = plt::findClass(meta, cls);
   if (!c) return PLT_ERR_NOTFOUND;
+  if (c->abstract && !c->persistent && !c->dynamic) return 0;
   for (; c; c = parentOf(meta, c))
     if (c->dynamic) { *flag = 1; break; } else if (c->persistent) break;
   return 0;

@@ -82,7 +82,8 @@ TEST_F(SchemaTest, PersistenceAndDynamismHoldForTheSubtree) {
   struct Case {
     const char* cls;
     int persistent, dynamic;
-  } cases[] = {{"x0CTMod", 1, 0}, {"PdmItem", 1, 0}, {"x0WkBnch", 0, 1}, {"PltRoot", 0, 0}};
+  } cases[] = {{"x0CTMod", 1, 0}, {"PdmItem", 1, 0}, {"x0WkBnch", 0, 1}, {"PltRoot", 0, 0},
+               {"g0PdmRt", 0, 0}, {"g0PdmItm", 0, 0}, {"g0GenWB", 0, 1}};
   for (const Case& c : cases) {
     int p = -1, d = -1;
     ASSERT_EQ(metaClassIsPersistent(m, c.cls, &p), 0);

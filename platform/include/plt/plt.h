@@ -16,6 +16,8 @@
 #include "plt/home.h"
 #include "plt/svr.h"
 #include "plt/cl.h"
+#include "plt/relation.h"
+#include "plt/browser.h"
 #include "plt/cache.h"
 #include "plt/homestore.h"
 #include "plt/objlist.h"

@@ -1,0 +1,199 @@
+// Helpers shared by the method files of the workbench tree (g0GenItm, g0GenMod, g0ModRep,
+// g0DocRep, g2Relatn, g2PEStrc): owning handles for the one clean-up point, argument
+// checks, schema constants and flags, copies into set attributes. Internal linkage only.
+#ifndef FEP_SRC_G0TREE_H
+#define FEP_SRC_G0TREE_H
+
+#include <string>
+
+#include "plt/plt.h"
+#include "sysutil/feput_debug.h"
+
+namespace g0tree {
+
+// A platform string owned by the method (freed with nlsStrFree).
+struct Str {
+  string p = nullptr;
+  Str() = default;
+  Str(const Str&) = delete;
+  Str& operator=(const Str&) = delete;
+  ~Str() { nlsStrFree(p); }
+  string* out() { return &p; }
+  const char* c() const { return p; }
+  bool is(const char* s) const { return p && s && std::string(p) == s; }
+  void reset(string s = nullptr) {
+    nlsStrFree(p);
+    p = s;
+  }
+};
+
+// An object handle owned by the method (disposed of with everything it holds).
+struct Obj {
+  ObjectPtr p = nullptr;
+  Obj() = default;
+  Obj(const Obj&) = delete;
+  Obj& operator=(const Obj&) = delete;
+  ~Obj() { objDispose(p); }
+  ObjectPtr* out() { return &p; }
+  void reset(ObjectPtr o = nullptr) {
+    objDispose(p);
+    p = o;
+  }
+  ObjectPtr release() {
+    ObjectPtr o = p;
+    p = nullptr;
+    return o;
+  }
+};
+
+// A set owned with its members.
+struct Objs {
+  SetOfObjects p = nullptr;
+  Objs() = default;
+  Objs(const Objs&) = delete;
+  Objs& operator=(const Objs&) = delete;
+  ~Objs() { ulyObjDisposeAll(&p); }
+  SetOfObjects* out() { return &p; }
+  int size() const { return low_set_size(p); }
+  ObjectPtr at(int i) const { return static_cast<ObjectPtr>(low_set_get(p, i)); }
+};
+
+// A set owned without its members (they belong elsewhere): destroyed, members kept.
+struct Shell {
+  SetOfObjects p = nullptr;
+  Shell() = default;
+  Shell(const Shell&) = delete;
+  Shell& operator=(const Shell&) = delete;
+  ~Shell() { low_set_destroy(&p); }
+  SetOfObjects* out() { return &p; }
+};
+
+// Required arguments: each missing one is reported as a fatal argument error, then the
+// whole check fails with 10 under the unit's name.
+class Args {
+ public:
+  Args(const char* func, const char* unit) : func_(func), unit_(unit) {}
+  Args& need(const void* p, const char* name) {
+    if (!p) st_ = uiShowFatalError(PLT_ERR_ARG, name, func_, __LINE__);
+    return *this;
+  }
+  PLTstatus result() const { return st_ ? uiShowFatalError(st_, unit_, func_, __LINE__) : 0; }
+
+ private:
+  const char* func_;
+  const char* unit_;
+  PLTstatus st_ = 0;
+};
+
+inline MetaPtr meta() {
+  MetaPtr m = nullptr;
+  oiMetaGetDefaultMeta(&m);
+  return m;
+}
+
+// A new copy of the schema constant `name` of `cls`; none when it has no value.
+inline PLTstatus getConstant(const char* cls, const char* name, Str& value) {
+  value.reset();
+  string v = nullptr;
+  PLTstatus st = metaGetConstant(meta(), cls, name, &v);
+  if (st == 0) value.reset(nlsStrDup(v));
+  return st;
+}
+
+// 1 when `cls` is `parent` or below it.
+inline int isUnderParent(const char* cls, const char* parent) {
+  for (string c = const_cast<char*>(cls); c;) {
+    if (std::string(c) == parent) return 1;
+    string p = nullptr;
+    if (metaGetParent(meta(), c, &p)) return 0;
+    c = p;
+  }
+  return 0;
+}
+
+inline int isPersistent(const char* cls) {
+  int f = 0;
+  metaClassIsPersistent(meta(), cls, &f);
+  return f;
+}
+
+inline int isDynamic(const char* cls) {
+  int f = 0;
+  metaIsClassDynamic(meta(), cls, &f);
+  return f;
+}
+
+// The text of an attribute, null when unset or unknown (the object's).
+inline const char* attr(ObjectPtr obj, const char* name) {
+  string v = nullptr;
+  if (obj) objGetAttribute(obj, name, &v);
+  return v;
+}
+
+inline bool same(const char* a, const char* b) { return a && b && std::string(a) == b; }
+
+// Appends a copy of `obj` to the object-set attribute of `holder`: in place when it holds
+// a set, else in a new one-element set stored there.
+inline PLTstatus copyObjToStructure(ObjectPtr obj, ObjectPtr holder, const char* setAttr) {
+  SetOfObjects set = nullptr;
+  PLTstatus st = objGetSetOfObjects(holder, setAttr, &set);
+  if (st) return st;
+  if (set) return ulyCopyObjectToSet(&set, obj);
+  SetOfObjects fresh = nullptr;
+  st = ulyCopyObjectToSet(&fresh, obj);
+  if (st == 0) st = objSetSetOfObjects(holder, setAttr, fresh);
+  ulyObjDisposeAll(&fresh);
+  return st;
+}
+
+// Empties a set without disposing of its members.
+inline void emptySet(SetOfObjects set) {
+  while (low_set_size(set) > 0) low_set_remove(set, low_set_size(set) - 1);
+}
+
+// A set holding the one object itself (not a copy); the caller empties it before release.
+inline PLTstatus single(ObjectPtr obj, Shell& set) {
+  set.p = low_set_create(1);
+  return set.p && low_set_add(set.p, obj) >= 0 ? 0 : PLT_ERR_ARG;
+}
+
+// 1 when the component data model is in use (configuration key VYDDATAMODEL).
+inline int useComponentDataModel() {
+  string v = nullptr;
+  cfgGetValue("VYDDATAMODEL", &v);
+  return same(v, "CMPONENTDATAMODEL") ? 1 : 0;
+}
+
+// A catalogue text without inserts.
+inline PLTstatus show(const char* id, int kind, integer status, const char* unit, const char* func) {
+  return uiShowText(id, nullptr, kind, status, unit, func, 0);
+}
+
+}  // namespace g0tree
+
+// Runs one step of a method body (a lambda returning the status): a failing status ends
+// the body with that status, an application failure with status 0 and *mfail as set.
+#define G0_STEP(label, name, call)      \
+  do {                                  \
+    PLTstatus st_ = (call);             \
+    if (st_) {                          \
+      feput_trace_failed(label, name);  \
+      return st_;                       \
+    }                                   \
+    if (*mfail) {                       \
+      feput_trace_mfailed(label, name); \
+      return PLTstatus(0);              \
+    }                                   \
+  } while (0)
+
+// A platform call without mfail: a failing status ends the body.
+#define G0_CALL(label, name, call)     \
+  do {                                 \
+    PLTstatus st_ = (call);            \
+    if (st_) {                         \
+      feput_trace_failed(label, name); \
+      return st_;                      \
+    }                                  \
+  } while (0)
+
+#endif

@@ -1,0 +1,33 @@
+/* The headless browser tree: what the methods show below a parent, through which
+ * relationship, and what they take away again, kept per session so that a test reads the
+ * tree the user would see. Objects are known by OBID. */
+#ifndef PLT_BROWSER_H
+#define PLT_BROWSER_H
+#include "plt/types.h"
+PLT_BEGIN_C
+
+/* Shows `objects` below `parent`, each reached through the relation at the same position
+ * of `relations`, under the relationship name; an object already shown below the parent
+ * keeps its place. Both sets given and of equal size, else 10. */
+PLTstatus uiExpandObject(SetOfObjects objects, SetOfObjects relations, ObjectPtr parent,
+                         PLTconstString relationship);
+/* Redraws the objects where they are shown (counted per OBID). */
+PLTstatus uiReplaceObjects(SetOfObjects objects);
+/* Takes the objects out of the browser, wherever they are shown, with what is shown below
+ * them. */
+PLTstatus uiRemoveObjects(SetOfObjects objects);
+
+/* The shown tree of the current session as a new platform string: one line per shown
+ * object, "  " per level, "OBID (relationship)"; roots are parents that are shown below
+ * nothing, in the order they were first expanded. */
+PLTstatus uiBrowserTree(string* text);
+/* The objects shown directly below `parent` (OBIDs, one per line, in display order), as a
+ * new platform string; "" when nothing is shown below it. */
+PLTstatus uiBrowserChildren(PLTconstString parent, string* text);
+/* How often the object was redrawn by uiReplaceObjects or a refresh message. */
+int uiBrowserRedraws(PLTconstString obid);
+/* Forgets the current session's browser tree. */
+PLTstatus uiBrowserClear(void);
+
+PLT_END_C
+#endif

@@ -1,0 +1,24 @@
+/* Relations between objects, changes of stored objects and expansions along a
+ * relationship: the platform's relation messages (CreateRelation2, DeleteRelation2,
+ * GetItemObjOfRel, UpdateDbObject, ExpandObject3 and the display hooks) and the object functions the tree methods use. */
+#ifndef PLT_RELATION_H
+#define PLT_RELATION_H
+#include "plt/types.h"
+PLT_BEGIN_C
+
+/* 1 when both objects have an OBID and the two are equal, else 0. */
+int ulyCompareOBIDS(ObjectPtr a, ObjectPtr b);
+/* Copies every attribute that the source's class declares (texts, objects, object sets)
+ * from `source` onto `target`; OBID and Class stay the target's. */
+PLTstatus objCopyRelationAttributes(ObjectPtr target, ObjectPtr source);
+/* The relationship that a drop of a `right` object on a `left` object makes: the nearest
+ * schema line "drop LEFT RIGHT RELATIONSHIP" along both classes' parent chains (the left
+ * chain first); *relationship the schema's text, null with status 0 when none is declared. */
+PLTstatus metaGetDefaultDrop(MetaPtr meta, PLTconstString left, PLTconstString right, string* relationship);
+/* The relation class's relationship names "relation CLASS FROMLEFT FROMRIGHT": *side 1
+ * when `relationship` leads from the left end to the right end, 2 the other way, 0 when
+ * the class and its ancestors declare no such name. */
+PLTstatus metaGetRelationshipSide(MetaPtr meta, PLTconstString relClass, PLTconstString relationship, int* side);
+
+PLT_END_C
+#endif

@@ -1,0 +1,168 @@
+// The headless browser tree: per session, the objects shown below each parent with the
+// relationship and relation that reach them, and how often each was redrawn. Parents and
+// children are known by OBID; a child may be shown below several parents.
+#include <algorithm>
+#include <map>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "internal.h"
+#include "plt/browser.h"
+#include "plt/nls.h"
+#include "plt/obj.h"
+#include "plt/set.h"
+
+namespace {
+
+struct Shown {
+  std::string obid, relationship, relation;
+};
+
+struct Tree {
+  std::unordered_map<std::string, std::vector<Shown>> below;       // parent -> children
+  std::unordered_map<std::string, std::vector<std::string>> above;  // child -> parents
+  std::vector<std::string> firstExpanded;                           // parents, in order
+  std::unordered_map<std::string, int> redraws;
+};
+
+std::map<std::string, Tree>& trees() {
+  static std::map<std::string, Tree> t;
+  return t;
+}
+
+Tree* sessionTree() {
+  plt::Session* s = plt::currentSession();
+  return s ? &trees()[s->name] : nullptr;
+}
+
+std::string obidOf(void* obj) {
+  string v = nullptr;
+  if (obj) objGetAttribute(static_cast<ObjectPtr>(obj), "OBID", &v);
+  return v ? v : "";
+}
+
+void eraseOne(std::vector<std::string>& v, const std::string& s) {
+  auto it = std::find(v.begin(), v.end(), s);
+  if (it != v.end()) v.erase(it);
+}
+
+// Takes `obid` out below every parent and, with it, what is shown below it.
+void removeShown(Tree& t, const std::string& obid) {
+  auto up = t.above.find(obid);
+  if (up != t.above.end()) {
+    for (const std::string& parent : up->second) {
+      auto& kids = t.below[parent];
+      kids.erase(std::remove_if(kids.begin(), kids.end(), [&](const Shown& s) { return s.obid == obid; }),
+                 kids.end());
+    }
+    t.above.erase(up);
+  }
+  auto down = t.below.find(obid);
+  if (down == t.below.end()) return;
+  std::vector<Shown> kids = std::move(down->second);
+  t.below.erase(down);
+  for (const Shown& k : kids) {
+    auto ku = t.above.find(k.obid);
+    if (ku != t.above.end()) eraseOne(ku->second, obid);
+    if (ku == t.above.end() || ku->second.empty()) removeShown(t, k.obid);
+  }
+}
+
+void dump(const Tree& t, const std::string& parent, int depth, std::string& out, std::vector<std::string>& path) {
+  auto it = t.below.find(parent);
+  if (it == t.below.end()) return;
+  for (const Shown& s : it->second) {
+    out.append(static_cast<size_t>(depth) * 2, ' ');
+    out += s.obid + " (" + s.relationship + ")\n";
+    if (std::find(path.begin(), path.end(), s.obid) != path.end()) continue;  // a cycle is shown once
+    path.push_back(s.obid);
+    dump(t, s.obid, depth + 1, out, path);
+    path.pop_back();
+  }
+}
+
+}  // namespace
+
+extern "C" {
+
+PLTstatus uiExpandObject(SetOfObjects objects, SetOfObjects relations, ObjectPtr parent,
+                         PLTconstString relationship) {
+  if (!objects || !relations || !parent || !relationship) return PLT_ERR_ARG;
+  if (low_set_size(objects) != low_set_size(relations)) return PLT_ERR_ARG;
+  Tree* t = sessionTree();
+  if (!t) return PLT_ERR_NOTFOUND;
+  plt::recordExpansion(objects, relations, parent, relationship);
+  const std::string p = obidOf(parent);
+  if (t->below.find(p) == t->below.end()) t->firstExpanded.push_back(p);
+  auto& kids = t->below[p];
+  for (int i = 0; i < low_set_size(objects); ++i) {
+    Shown s{obidOf(low_set_get(objects, i)), relationship, obidOf(low_set_get(relations, i))};
+    auto same = std::find_if(kids.begin(), kids.end(), [&](const Shown& k) { return k.obid == s.obid; });
+    if (same != kids.end()) {
+      *same = s;
+      continue;
+    }
+    kids.push_back(s);
+    t->above[s.obid].push_back(p);
+  }
+  return 0;
+}
+
+PLTstatus uiReplaceObjects(SetOfObjects objects) {
+  Tree* t = sessionTree();
+  if (!t) return PLT_ERR_NOTFOUND;
+  for (int i = 0; i < low_set_size(objects); ++i) ++t->redraws[obidOf(low_set_get(objects, i))];
+  return 0;
+}
+
+PLTstatus uiRemoveObjects(SetOfObjects objects) {
+  Tree* t = sessionTree();
+  if (!t) return PLT_ERR_NOTFOUND;
+  for (int i = 0; i < low_set_size(objects); ++i) removeShown(*t, obidOf(low_set_get(objects, i)));
+  return 0;
+}
+
+PLTstatus uiBrowserTree(string* text) {
+  if (!text) return PLT_ERR_ARG;
+  *text = nullptr;
+  Tree* t = sessionTree();
+  if (!t) return PLT_ERR_NOTFOUND;
+  std::string out;
+  for (const std::string& root : t->firstExpanded) {
+    if (t->above.count(root) || !t->below.count(root) || t->below[root].empty()) continue;
+    out += root + "\n";
+    std::vector<std::string> path{root};
+    dump(*t, root, 1, out, path);
+  }
+  *text = nlsStrDup(out.c_str());
+  return 0;
+}
+
+PLTstatus uiBrowserChildren(PLTconstString parent, string* text) {
+  if (!parent || !text) return PLT_ERR_ARG;
+  *text = nullptr;
+  Tree* t = sessionTree();
+  if (!t) return PLT_ERR_NOTFOUND;
+  std::string out;
+  auto it = t->below.find(parent);
+  if (it != t->below.end())
+    for (const Shown& s : it->second) out += (out.empty() ? "" : "\n") + s.obid;
+  *text = nlsStrDup(out.c_str());
+  return 0;
+}
+
+int uiBrowserRedraws(PLTconstString obid) {
+  Tree* t = sessionTree();
+  if (!t || !obid) return 0;
+  auto it = t->redraws.find(obid);
+  return it == t->redraws.end() ? 0 : it->second;
+}
+
+PLTstatus uiBrowserClear(void) {
+  plt::Session* s = plt::currentSession();
+  if (s) trees().erase(s->name);
+  return 0;
+}
+
+}  // extern "C"

@@ -1,0 +1,297 @@
+// Branch expansion through the stubs: the old branch goes, the models come again, the
+// part's builders record the new level and the browser shows it; the workbench lock
+// refuses a second expansion while one runs and is given back after a failure.
+#include <gtest/gtest.h>
+
+#include "fep/msg/fepdynmess.h"
+#include "fep/msg/fepmethod.h"
+#include "treefix.h"
+
+namespace {
+
+using treetest::arg;
+using treetest::store;
+
+std::string text(ObjectPtr o, const char* a) {
+  string v = nullptr;
+  if (o) objGetAttribute(o, a, &v);
+  return v ? v : "";
+}
+
+class Expand : public treetest::TreeTest {
+ protected:
+  void SetUp() override {
+    TreeTest::SetUp();
+    putNamed("g0GenWB", item("WB", "g0GenWB"));
+    setVar("g0WBInfo", "g0ExpDeexp", "+");
+    setVar("g0WBInfo", "g0AcceptToCatia", "+");
+    ObjectPtr part = item("P1", "Part");
+    ASSERT_EQ(dbStoreObject(part), 0);
+    root_ = item("ROOT", "x0CTRtIt");
+    it_ = item("I");
+    ObjectPtr rel = item("PR", "g2GIOrig");
+    objSetAttribute(rel, "Right", "P1");
+    SetOfObjects s = low_set_create(1);
+    low_set_add(s, rel);
+    objSetSetOfObjects(it_, "g2GIOrigObjSet", s);
+    low_set_destroy(&s);
+    ObjectPtr oldRep = item("OLDREP", "g0ModRep");
+    s = low_set_create(1);
+    low_set_add(s, oldRep);
+    objSetSetOfObjects(it_, "g0ModRepObjSet", s);
+    low_set_destroy(&s);
+    ObjectPtr old = item("O"), older = item("OO");
+    link(root_, it_, "R0");
+    link(it_, old, "R1");
+    link(old, older, "R2");
+    integer mfail = 0;
+    EXPECT_EQ(_g3ExpandMultiLevAtClass(nullptr, 0, root_, &mfail), 0);
+    store().overrides["Partg3GetModelsForDisplay"] = [](void** a) {
+      SetOfObjects models = nullptr;
+      ObjectPtr m = nullptr;
+      objNew("x0CatPrt", &m);
+      objSetAttribute(m, "OBID", "M1");
+      ulyAddObjectToSet(&models, m);
+      *arg<SetOfObjects*>(a, 3) = models;
+      *arg<SetOfObjects*>(a, 4) = nullptr;
+      *arg<int*>(a, 5) = 1;
+      *arg<integer*>(a, 7) = 0;
+      return 0;
+    };
+    store().overrides["Partg3ProcessGISingle"] = [this](void** a) { return buildChildren(a, 1, 2, 3, 4); };
+  }
+  // A tree builder: generic items K1 and K2 below the item, recorded in the context object.
+  PLTstatus buildChildren(void** a, int itemAt, int wbAt, int ctxAt, int mfailAt) {
+    ObjectPtr parent = arg<ObjectPtr>(a, itemAt), ctx = arg<ObjectPtr>(a, ctxAt);
+    (void)wbAt;
+    integer* mfail = arg<integer*>(a, mfailAt);
+    *mfail = 0;
+    ++builds_;
+    for (const char* id : {"K1", "K2"}) {
+      ObjectPtr child = nullptr, rel = nullptr, asmRel = nullptr;
+      objNew("g0GenItm", &child);
+      objSetAttribute(child, "OBID", id);
+      objNew("tstPRel", &asmRel);
+      objSetAttribute(asmRel, "OBID", (std::string("A") + id).c_str());
+      PLTstatus st = _g3CreateGIRelationsAtClass(nullptr, 0, child, nullptr, nullptr, parent, asmRel, &rel, nullptr,
+                                                 nullptr, ctx, mfail);
+      objDispose(rel);
+      objDispose(asmRel);
+      objDispose(child);
+      if (st || *mfail) return st;
+    }
+    return 0;
+  }
+  integer expand() {
+    integer mfail = -1;
+    EXPECT_EQ(_g3ExpandBranchAtClass(nullptr, 0, it_, &mfail), 0);
+    return mfail;
+  }
+  ObjectPtr root_ = nullptr, it_ = nullptr;
+  int builds_ = 0;
+};
+
+TEST_F(Expand, TheBranchIsRebuiltOneLevelDeepAndShown) {
+  EXPECT_EQ(expand(), 0);
+  EXPECT_EQ(store().deleted, (std::vector<std::string>{"OO", "O"}));
+  EXPECT_EQ(recorded(), (std::vector<std::string>{"ROOT>I", "I>K1", "I>K2"}));
+  EXPECT_EQ(store().ctxStores, 1) << "stored once";
+  EXPECT_EQ(text(it_, "g0ModelsFetched"), "+");
+  std::string shown = children("I");
+  EXPECT_EQ(shown.substr(0, 6), "K1\nK2\n") << shown;
+  EXPECT_EQ(shown.find("OLDREP"), std::string::npos);
+  EXPECT_EQ(shown.find("\nO\n"), std::string::npos);
+  EXPECT_EQ(shown.size(), 6u + 12u) << "one new model representation";
+  EXPECT_EQ(shownIds(), (std::vector<std::string>{"23g0GenItm008"}));
+  EXPECT_EQ(var("g0WBInfo", "g0ExpDeexp"), "+");
+  EXPECT_EQ(var("g0WBInfo", "g0AcceptToCatia"), "+");
+  auto ev = treetest::windowEvents();
+  ASSERT_GE(ev.size(), 2u);
+  EXPECT_EQ(ev.back(), "activate");
+  EXPECT_EQ(uiBrowserRedraws("I"), 1);
+}
+
+TEST_F(Expand, WhileTheLockIsHeldTheExpansionIsRefusedAndNothingChanges) {
+  for (const char* held : {"-", "?", ""}) {
+    if (*held) setVar("g0WBInfo", "g0ExpDeexp", held);
+    else store().vars.erase("g0WBInfo.g0ExpDeexp");
+    EXPECT_EQ(expand(), 0);
+    EXPECT_EQ(shownIds().back(), "23g0GenItm009");
+    EXPECT_TRUE(store().deleted.empty());
+    EXPECT_EQ(recorded(), (std::vector<std::string>{"ROOT>I", "I>O", "O>OO"}));
+    EXPECT_EQ(var("g0WBInfo", "g0ExpDeexp"), held);
+    EXPECT_EQ(var("g0WBInfo", "g0AcceptToCatia"), "+");
+    EXPECT_EQ(treetest::windowEvents().back(), "activate");
+  }
+}
+
+TEST_F(Expand, ASecondExpansionWhileOneRunsIsRefusedAndTheFirstCompletes) {
+  std::string lockSeen, transfersSeen;
+  store().overrides["Partg3ProcessGISingle"] = [&](void** a) {
+    lockSeen = var("g0WBInfo", "g0ExpDeexp");
+    transfersSeen = var("g0WBInfo", "g0AcceptToCatia");
+    integer inner = -1;
+    EXPECT_EQ(_g3ExpandBranchAtClass(nullptr, 0, it_, &inner), 0);
+    EXPECT_EQ(inner, 0);
+    EXPECT_EQ(_g3ExpandBranchMultiNIAtClass(nullptr, 0, it_, 1, 0, 0, &inner), 0);
+    return buildChildren(a, 1, 2, 3, 4);
+  };
+  EXPECT_EQ(expand(), 0);
+  EXPECT_EQ(lockSeen, "-");
+  EXPECT_EQ(transfersSeen, "-") << "no transfer to CATIA while the branch is rebuilt";
+  EXPECT_EQ(shownIds(), (std::vector<std::string>{"23g0GenItm009", "23g0GenItm009", "23g0GenItm008"}));
+  EXPECT_EQ(builds_, 1);
+  EXPECT_EQ(recorded(), (std::vector<std::string>{"ROOT>I", "I>K1", "I>K2"}));
+  EXPECT_EQ(var("g0WBInfo", "g0ExpDeexp"), "+");
+}
+
+TEST_F(Expand, WithoutShownModelsNoRepresentationIsMadeAndTheFlagsAreCleared) {
+  objSetAttribute(it_, "g0DrawingsFetched", "+");
+  store().overrides["Partg3GetModelsForDisplay"] = [](void** a) {
+    *arg<SetOfObjects*>(a, 3) = nullptr;
+    *arg<SetOfObjects*>(a, 4) = nullptr;
+    *arg<int*>(a, 5) = 0;
+    *arg<integer*>(a, 7) = 0;
+    return 0;
+  };
+  EXPECT_EQ(expand(), 0);
+  EXPECT_EQ(text(it_, "g0ModelsFetched"), "");
+  EXPECT_EQ(text(it_, "g0DrawingsFetched"), "");
+  EXPECT_EQ(children("I"), "K1\nK2");
+}
+
+TEST_F(Expand, AFailingTreeBuildGivesTheLockBackAndTheNextExpansionRuns) {
+  store().overrides["Partg3ProcessGISingle"] = [](void** a) {
+    *arg<integer*>(a, 4) = 1001;
+    return 0;
+  };
+  EXPECT_EQ(expand(), 1001);
+  EXPECT_EQ(var("g0WBInfo", "g0ExpDeexp"), "+");
+  EXPECT_EQ(var("g0WBInfo", "g0AcceptToCatia"), "+");
+  EXPECT_EQ(store().ctxStores, 0) << "a failed expansion stores nothing";
+  EXPECT_EQ(store().deleted, (std::vector<std::string>{"OO", "O"})) << "what went before stays done";
+  EXPECT_EQ(treetest::windowEvents().back(), "activate");
+
+  store().overrides["Partg3ProcessGISingle"] = [this](void** a) { return buildChildren(a, 1, 2, 3, 4); };
+  EXPECT_EQ(expand(), 0);
+  EXPECT_EQ(shownIds().back(), "23g0GenItm008");
+}
+
+TEST_F(Expand, AnItemWithoutPartEndsThroughTheCleanUp) {
+  objSetSetOfObjects(it_, "g2GIOrigObjSet", nullptr);
+  EXPECT_EQ(expand(), PLT_ERR_ARG) << "the model query to the missing part is refused";
+  EXPECT_EQ(var("g0WBInfo", "g0ExpDeexp"), "+");
+  EXPECT_EQ(var("g0WBInfo", "g0AcceptToCatia"), "+");
+}
+
+class ExpandLevels : public Expand {
+ protected:
+  void SetUp() override {
+    Expand::SetUp();
+    store().overrides["Partg3ProcessGISetMulti"] = [this](void** a) {
+      setCalls_.push_back({low_set_size(arg<SetOfObjects>(a, 1)), arg<integer>(a, 2),
+                           obids(arg<SetOfObjects>(a, 3)).at(0), arg<int>(a, 6), arg<int>(a, 7)});
+      ObjectPtr pref = named("pref:x0FltPrf");
+      filterSeen_ = pref ? text(pref, "x1CustomFilter") : "";
+      ObjectPtr first = static_cast<ObjectPtr>(low_set_get(arg<SetOfObjects>(a, 3), 0));
+      void* args[] = {nullptr, &first, nullptr, a[5], a[8]};
+      return buildChildren(args, 1, 2, 3, 4);
+    };
+  }
+  struct SetCall {
+    int parts;
+    integer level;
+    std::string item;
+    int visu, ref;
+  };
+  std::vector<SetCall> setCalls_;
+  std::string filterSeen_;
+};
+
+TEST_F(ExpandLevels, TheConfiguredDepthIsBuiltForThePartAndItsItemAtOnce) {
+  integer mfail = -1;
+  ASSERT_EQ(_g3ExpandBranchMultiNIAtClass(nullptr, 0, it_, 1, 0, 0, &mfail), 0);
+  EXPECT_EQ(mfail, 0);
+  ASSERT_EQ(setCalls_.size(), 1u);
+  EXPECT_EQ(setCalls_[0].parts, 1);
+  EXPECT_EQ(setCalls_[0].level, 2) << "the session's depth";
+  EXPECT_EQ(setCalls_[0].item, "I");
+  EXPECT_EQ(recorded(), (std::vector<std::string>{"ROOT>I", "I>K1", "I>K2"}));
+  EXPECT_EQ(store().ctxStores, 1);
+  EXPECT_EQ(shownIds(), (std::vector<std::string>{"23g0GenItm008"}));
+  EXPECT_TRUE(treetest::windowEvents().empty()) << "the NI twin leaves the window alone";
+  EXPECT_EQ(var("g0WBInfo", "g0ExpDeexp"), "+");
+}
+
+TEST_F(ExpandLevels, PartByPartTheBuilderGetsThePathOfThePart) {
+  store().overrides["g0GenItmg3SetBasedAllowed"] = [](void** a) {
+    *arg<int*>(a, 1) = 0;
+    *arg<integer*>(a, 2) = 0;
+    return 0;
+  };
+  std::vector<std::string> path;
+  integer level = -1;
+  store().overrides["Partg3ProcessGIMulti"] = [&](void** a) {
+    level = arg<integer>(a, 1);
+    SetOfStrings p = arg<SetOfStrings>(a, 3);
+    for (int i = 0; i < low_set_size(p); ++i) path.push_back(low_set_get_str(p, i));
+    return buildChildren(a, 2, 4, 5, 8);
+  };
+  integer mfail = -1;
+  ASSERT_EQ(_g3ExpandBranchMultiNIAtClass(nullptr, 0, it_, 1, 1, 0, &mfail), 0);
+  EXPECT_EQ(mfail, 0);
+  EXPECT_EQ(level, 2);
+  EXPECT_EQ(path, (std::vector<std::string>{"P1"}));
+  EXPECT_TRUE(setCalls_.empty());
+}
+
+TEST_F(ExpandLevels, TheWrappersSetTheModesAndTheFilterOfOneExpansion) {
+  integer mfail = -1;
+  ASSERT_EQ(_g3ExpBranchMulRefAtClass(nullptr, 0, it_, &mfail), 0);
+  ASSERT_EQ(_g3ExpandBranchVisuAtClass(nullptr, 0, it_, &mfail), 0);
+  ASSERT_EQ(setCalls_.size(), 2u);
+  EXPECT_EQ(std::make_pair(setCalls_[0].visu, setCalls_[0].ref), std::make_pair(0, 1));
+  EXPECT_EQ(std::make_pair(setCalls_[1].visu, setCalls_[1].ref), std::make_pair(1, 0));
+  auto ev = treetest::windowEvents();
+  EXPECT_EQ(ev, (std::vector<std::string>{"deactivate", "activate", "deactivate", "activate"}));
+
+  putNamed("pref:x0FltPrf", item("PREF", "x0FltPrf"));
+  ASSERT_EQ(_g3ExpandBranchMultiIntAtClass(nullptr, 0, it_, "PartNumber = 'A*'", &mfail), 0);
+  EXPECT_EQ(mfail, 0);
+  EXPECT_EQ(filterSeen_, "PartNumber = 'A*'");
+  EXPECT_EQ(text(named("pref:x0FltPrf"), "x1CustomFilter"), "") << "the filter is gone again";
+  ASSERT_EQ(_g3ExpandBranchMultiIntAtClass(nullptr, 0, it_, "", &mfail), 0);
+  EXPECT_EQ(filterSeen_, "");
+  EXPECT_EQ(setCalls_.size(), 4u);
+}
+
+TEST_F(ExpandLevels, TheFilterIsTakenAwayAlsoAfterAFailedExpansion) {
+  putNamed("pref:x0FltPrf", item("PREF", "x0FltPrf"));
+  store().overrides["Partg3ProcessGISetMulti"] = [](void** a) {
+    *arg<integer*>(a, 8) = 1001;
+    return 0;
+  };
+  integer mfail = -1;
+  ASSERT_EQ(_g3ExpandBranchMultiIntAtClass(nullptr, 0, it_, "F", &mfail), 0);
+  EXPECT_EQ(mfail, 1001);
+  EXPECT_EQ(text(named("pref:x0FltPrf"), "x1CustomFilter"), "");
+  EXPECT_EQ(var("g0WBInfo", "g0ExpDeexp"), "+");
+}
+
+TEST_F(Expand, TheExpansionDepthComesFromTheLeadingDigitsOfThePreference) {
+  struct Case {
+    const char* value;
+    integer level;
+  } cases[] = {{"3", 3}, {"12abc", 12}, {"abc", 0}, {nullptr, 10}};
+  for (const Case& c : cases) {
+    ObjectPtr pref = item("SP", "SavExpP");
+    objSetAttribute(pref, "OmfSesObjExpLevel", c.value);
+    putNamed("pref:SavExpP", pref);
+    integer level = -1, mfail = -1;
+    ASSERT_EQ(_g3GetExpandLevel("g0GenWB", 0, "g0GenWB", &level, &mfail), 0);
+    EXPECT_EQ(mfail, 0);
+    EXPECT_EQ(level, c.level) << (c.value ? c.value : "none");
+  }
+}
+
+}  // namespace

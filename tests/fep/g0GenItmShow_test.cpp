@@ -1,0 +1,335 @@
+// Reading, showing and hiding the recorded tree through the stubs: what lies below an
+// item, the browser contents after one level, the whole subtree and the models, branch
+// hiding under the workbench lock, and the model representations shown and hidden.
+#include <gtest/gtest.h>
+
+#include "fep/msg/fepdynmess.h"
+#include "fep/msg/fepmethod.h"
+#include "treefix.h"
+
+namespace {
+
+using treetest::arg;
+using treetest::store;
+
+class Show : public treetest::TreeTest {
+ protected:
+  void SetUp() override {
+    TreeTest::SetUp();
+    putNamed("g0GenWB", item("WB", "g0GenWB"));
+    setVar("g0WBInfo", "g0ExpDeexp", "+");
+    setVar("g0WBInfo", "g0AcceptToCatia", "+");
+  }
+  // An item with model representations of the OBIDs given.
+  ObjectPtr node(const std::string& id, std::initializer_list<const char*> reps = {}) {
+    ObjectPtr it = item(id);
+    if (reps.size()) {
+      SetOfObjects s = low_set_create(4);
+      for (const char* r : reps) {
+        ObjectPtr rep = nullptr;
+        objNew("g0ModRep", &rep);
+        objSetAttribute(rep, "OBID", r);
+        low_set_add(s, rep);
+      }
+      objSetSetOfObjects(it, "g0ModRepObjSet", s);
+      objDisposeAll(s);
+    }
+    return it;
+  }
+  // ROOT with A (models MA) and B below it, C below A.
+  void threeLevels() {
+    root_ = node("ROOT", {"MR"});
+    a_ = node("A", {"MA"});
+    b_ = node("B");
+    c_ = node("C", {"MC"});
+    link(root_, a_, "R1");
+    link(root_, b_, "R2");
+    link(a_, c_, "R3");
+  }
+  integer send(PLTstatus (*stub)(PLTconstString, int, ObjectPtr, integer*), ObjectPtr obj) {
+    integer mfail = -1;
+    EXPECT_EQ(stub(nullptr, 0, obj, &mfail), 0);
+    return mfail;
+  }
+  static const char* attr_(ObjectPtr o, const char* a) {
+    string v = nullptr;
+    objGetAttribute(o, a, &v);
+    return v ? v : "";
+  }
+  ObjectPtr root_ = nullptr, a_ = nullptr, b_ = nullptr, c_ = nullptr;
+};
+
+TEST_F(Show, TheRecordedChildrenOfAnItemComeWithTheirRelationsInSetOrder) {
+  threeLevels();
+  ObjectPtr orphan = item("N");
+  link(orphan, a_, "RX");
+  SetOfObjects list = nullptr;
+  objGetSetOfObjects(store().ctx, "g2GnItDpList", &list);
+  objSetAttribute(static_cast<ObjectPtr>(low_set_get(list, 3)), "Left", nullptr);  // nobody's child
+  SetOfObjects objs = nullptr, rels = nullptr;
+  integer mfail = -1;
+  ASSERT_EQ(_g3ExpandRelationCriAtClass(nullptr, 0, root_, &objs, &rels, &mfail), 0);
+  EXPECT_EQ(mfail, 0);
+  EXPECT_EQ(obids(objs), (std::vector<std::string>{"A", "B"}));
+  EXPECT_EQ(obids(rels), (std::vector<std::string>{"R1", "R2"}));
+  ASSERT_EQ(_g3ExpandRelationCriAtClass(nullptr, 0, a_, &objs, &rels, &mfail), 0);
+  EXPECT_EQ(obids(objs), (std::vector<std::string>{"A", "B", "C"})) << "sets passed in are extended";
+  objDisposeAll(objs);
+  objDisposeAll(rels);
+
+  SetOfObjects none = nullptr, noneRels = nullptr;
+  ASSERT_EQ(_g3ExpandRelationCriAtClass(nullptr, 0, b_, &none, &noneRels, &mfail), 0);
+  EXPECT_EQ(none, nullptr);
+  EXPECT_EQ(noneRels, nullptr);
+  ASSERT_EQ(_g3ExpandRelationCriAtClass(nullptr, 0, orphan, &none, &noneRels, &mfail), 0);
+  EXPECT_EQ(none, nullptr);
+}
+
+TEST_F(Show, OneLevelShowsTheChildrenAndTheModelsOfTheItemAndOfEachChild) {
+  threeLevels();
+  EXPECT_EQ(send(_g3ExpandInWindowAtClass, root_), 0);
+  EXPECT_EQ(tree(),
+            "ROOT\n"
+            "  A (useslowerGI)\n"
+            "    MA (GIToModRep)\n"
+            "  B (useslowerGI)\n"
+            "  MR (GIToModRep)\n");
+  EXPECT_EQ(children("A"), "MA") << "C is one level too deep";
+}
+
+TEST_F(Show, TheWholeSubtreeIsShownDepthFirstWithEachItemsModels) {
+  threeLevels();
+  EXPECT_EQ(send(_g3ExpandMultiLevAtClass, root_), 0);
+  EXPECT_EQ(tree(),
+            "ROOT\n"
+            "  A (useslowerGI)\n"
+            "    C (useslowerGI)\n"
+            "      MC (GIToModRep)\n"
+            "    MA (GIToModRep)\n"
+            "  B (useslowerGI)\n"
+            "  MR (GIToModRep)\n");
+}
+
+TEST_F(Show, AnItemWithoutAnythingBelowItShowsOnlyItsModels) {
+  ObjectPtr lone = node("L", {"M1", "M2"});
+  for (auto stub : {_g3ExpandInWindowAtClass, _g3ExpandMultiLevAtClass}) {
+    uiBrowserClear();
+    EXPECT_EQ(send(stub, lone), 0);
+    EXPECT_EQ(children("L"), "M1\nM2");
+  }
+  ObjectPtr bare = node("BARE");
+  EXPECT_EQ(send(_g3ExpandModelAtClass, bare), 0);
+  EXPECT_EQ(children("BARE"), "");
+  EXPECT_EQ(store().ctxStores, 0) << "showing changes no recorded state";
+}
+
+TEST_F(Show, ModelsCannotBeShownWithoutTheWorkbenchObject) {
+  store().overrides["g0GenWBg3GlobPtrGet"] = [](void** a) {
+    *arg<ObjectPtr*>(a, 2) = nullptr;
+    *arg<integer*>(a, 3) = 1001;
+    return 0;
+  };
+  EXPECT_EQ(send(_g3ExpandModelAtClass, node("L", {"M1"})), 1001);
+  EXPECT_EQ(shownIds(), (std::vector<std::string>{"23g0GenItm002"}));
+  EXPECT_EQ(children("L"), "");
+}
+
+// T with U (and W below U) and X below it, in that order.
+class Hide : public Show {
+ protected:
+  void SetUp() override {
+    Show::SetUp();
+    t_ = node("T"), u_ = node("U"), w_ = node("W"), x_ = node("X");
+    link(t_, u_, "R1");
+    link(u_, w_, "R2");
+    link(t_, x_, "R3");
+    EXPECT_EQ(send(_g3ExpandMultiLevAtClass, t_), 0);
+  }
+  ObjectPtr t_ = nullptr, u_ = nullptr, w_ = nullptr, x_ = nullptr;
+};
+
+TEST_F(Hide, TheItemsBelowABranchAreCollectedEachAfterItsOwnBranch) {
+  SetOfObjects got = low_set_create(4);
+  integer mfail = -1;
+  ASSERT_EQ(_g3HideAllSubBranchesAtClass(nullptr, 0, t_, got, &mfail), 0);
+  EXPECT_EQ(mfail, 0);
+  EXPECT_EQ(obids(got), (std::vector<std::string>{"W", "U", "X"}));
+  objDisposeAll(got);
+  EXPECT_EQ(recorded().size(), 3u) << "collecting changes nothing";
+}
+
+TEST_F(Hide, AnOscItemIsNeitherCollectedNorVisited) {
+  ObjectPtr osc = item("O", "OscItem"), below = node("OB");
+  link(t_, osc, "R4");
+  link(osc, below, "R5");
+  SetOfObjects got = low_set_create(4);
+  integer mfail = -1;
+  ASSERT_EQ(_g3HideAllSubBranchesAtClass(nullptr, 0, t_, got, &mfail), 0);
+  EXPECT_EQ(obids(got), (std::vector<std::string>{"W", "U", "X"}));
+  objDisposeAll(got);
+}
+
+TEST_F(Hide, HidingABranchRemovesItFromTheBrowserAndDeletesItBottomUp) {
+  for (integer indicate : {1, 0}) {
+    store().deleted.clear();
+    integer mfail = -1;
+    ASSERT_EQ(_g3HideThisBranchNIAtClass(nullptr, 0, t_, indicate, &mfail), 0);
+    EXPECT_EQ(mfail, 0);
+    EXPECT_EQ(store().deleted, (std::vector<std::string>{"W", "U", "X", "T"})) << "indicate " << indicate;
+    EXPECT_EQ(tree(), "");
+    EXPECT_EQ(var("g0WBInfo", "g0AcceptToCatia"), "+");
+    if (indicate == 1) {  // the same branch again for the second run
+      link(t_, u_, "R1");
+      link(u_, w_, "R2");
+      link(t_, x_, "R3");
+      EXPECT_EQ(send(_g3ExpandMultiLevAtClass, t_), 0);
+    }
+  }
+}
+
+TEST_F(Hide, TheInteractiveHideIsRefusedWhileTheLockIsHeld) {
+  for (const char* held : {"-", "x", ""}) {
+    if (*held) setVar("g0WBInfo", "g0ExpDeexp", held);
+    else store().vars.erase("g0WBInfo.g0ExpDeexp");
+    const size_t events = treetest::windowEvents().size();
+    EXPECT_EQ(send(_g3HideThisBranchAtClass, t_), 0);
+    EXPECT_EQ(shownIds().back(), "23g0GenItm009");
+    EXPECT_TRUE(store().deleted.empty());
+    EXPECT_EQ(recorded().size(), 3u);
+    EXPECT_EQ(var("g0WBInfo", "g0ExpDeexp"), held) << "the holder's lock stays";
+    EXPECT_NE(tree(), "");
+    auto ev = treetest::windowEvents();
+    ASSERT_GE(ev.size(), events + 1);
+    EXPECT_EQ(ev.back(), "activate");
+  }
+}
+
+TEST_F(Hide, TheInteractiveHideGivesTheLockBackAlsoAfterAFailure) {
+  EXPECT_EQ(send(_g3HideThisBranchAtClass, t_), 0);
+  EXPECT_EQ(store().deleted, (std::vector<std::string>{"W", "U", "X", "T"}));
+  EXPECT_EQ(var("g0WBInfo", "g0ExpDeexp"), "+");
+
+  store().overrides["g0GenWBg3DeleteMultipleObjs"] = [](void** a) {
+    *arg<integer*>(a, 2) = 1001;
+    return 0;
+  };
+  link(t_, u_, "R1");
+  EXPECT_EQ(send(_g3HideThisBranchAtClass, t_), 1001);
+  EXPECT_EQ(var("g0WBInfo", "g0ExpDeexp"), "+");
+  EXPECT_EQ(var("g0WBInfo", "g0AcceptToCatia"), "+");
+  store().overrides.clear();
+  EXPECT_EQ(send(_g3HideThisBranchAtClass, t_), 0) << "the next hide is not refused";
+  EXPECT_NE(shownIds().empty() ? "" : shownIds().back(), "23g0GenItm009");
+}
+
+class OnlyModels : public Show {
+ protected:
+  void SetUp() override {
+    Show::SetUp();
+    setVar("g0WBInfo", "g0ModelClassToExpand", "g0GenMod");
+    setVar("g0WBInfo", "g0HideModelsBeforeExpand", "+");
+    part_ = item("P1", "Part");
+    ASSERT_EQ(dbStoreObject(part_), 0);
+    it_ = node("I", {"OLD"});
+    ObjectPtr rel = item("PR", "g2GIOrig");
+    objSetAttribute(rel, "Right", "P1");
+    SetOfObjects s = low_set_create(1);
+    low_set_add(s, rel);
+    objSetSetOfObjects(it_, "g2GIOrigObjSet", s);
+    low_set_destroy(&s);
+    store().overrides["Partg3GetAndFilterModels"] = [this](void** a) {
+      neededClass_ = arg<PLTconstString>(a, 3);
+      SetOfObjects models = nullptr;
+      ObjectPtr m = nullptr;
+      objNew("x0CatDrw", &m);
+      objSetAttribute(m, "OBID", "NEW");
+      ulyAddObjectToSet(&models, m);
+      *arg<SetOfObjects*>(a, 4) = models;
+      *arg<SetOfObjects*>(a, 5) = nullptr;
+      *arg<integer*>(a, 6) = 0;
+      return 0;
+    };
+  }
+  std::vector<std::string> repsOf(ObjectPtr it) {
+    SetOfObjects s = nullptr;
+    objGetSetOfObjects(it, "g0ModRepObjSet", &s);
+    std::vector<std::string> v;
+    for (int i = 0; i < low_set_size(s); ++i) {
+      ObjectPtr m = nullptr;
+      objGetObject(static_cast<ObjectPtr>(low_set_get(s, i)), "g0ModRepOrig", &m);
+      v.push_back(m ? obid(m) : obid(static_cast<ObjectPtr>(low_set_get(s, i))));
+    }
+    return v;
+  }
+  ObjectPtr part_ = nullptr, it_ = nullptr;
+  std::string neededClass_;
+};
+
+TEST_F(OnlyModels, TheModelsOfTheChosenClassReplaceTheItemsRepresentations) {
+  EXPECT_EQ(send(_g3ExpandModelAtClass, it_), 0);
+  EXPECT_EQ(children("I"), "OLD");
+  EXPECT_EQ(send(_g3ExpandOnlyModelsAtClass, it_), 0);
+  EXPECT_EQ(neededClass_, "g0GenMod");
+  EXPECT_EQ(repsOf(it_), (std::vector<std::string>{"NEW"}));
+  EXPECT_EQ(std::string(attr_(it_, "g0ModelsFetched")), "+");
+  EXPECT_EQ(std::string(attr_(it_, "g0DrawingsFetched")), "+");
+  ASSERT_EQ(children("I").size(), 12u) << "one representation of a new OBID shown";
+  EXPECT_EQ(shownIds().back(), "23g0GenItm008");
+  EXPECT_EQ(var("g0WBInfo", "g0ExpDeexp"), "+");
+  EXPECT_EQ(var("g0WBInfo", "g0AcceptToCatia"), "+");
+  EXPECT_EQ(store().ctxStores, 1);
+  EXPECT_EQ(uiBrowserRedraws("I"), 1);
+}
+
+TEST_F(OnlyModels, KeptRepresentationsStayAndOnlyTheNamedFlagIsSet) {
+  struct Case {
+    const char* cls;
+    const char* models;
+    const char* drawings;
+  } cases[] = {{"x0CatDrw", "", "+"}, {"x0CatAna", "", ""}};
+  for (const Case& c : cases) {
+    ObjectPtr it = node(std::string("K") + c.cls, {"OLD"});
+    objSetSetOfObjects(it, "g2GIOrigObjSet", nullptr);
+    SetOfObjects orig = nullptr;
+    objGetSetOfObjects(it_, "g2GIOrigObjSet", &orig);
+    objSetSetOfObjects(it, "g2GIOrigObjSet", orig);
+    setVar("g0WBInfo", "g0ModelClassToExpand", c.cls);
+    setVar("g0WBInfo", "g0HideModelsBeforeExpand", "-");
+    EXPECT_EQ(send(_g3ExpandOnlyModelsAtClass, it), 0);
+    EXPECT_EQ(neededClass_, c.cls);
+    EXPECT_EQ(repsOf(it), (std::vector<std::string>{"OLD", "NEW"}));
+    EXPECT_EQ(std::string(attr_(it, "g0ModelsFetched")), c.models);
+    EXPECT_EQ(std::string(attr_(it, "g0DrawingsFetched")), c.drawings);
+  }
+}
+
+TEST_F(OnlyModels, AHeldLockRefusesAndAFailureGivesItBack) {
+  setVar("g0WBInfo", "g0ExpDeexp", "-");
+  EXPECT_EQ(send(_g3ExpandOnlyModelsAtClass, it_), 0);
+  EXPECT_EQ(shownIds().back(), "23g0GenItm009");
+  EXPECT_EQ(repsOf(it_), (std::vector<std::string>{"OLD"}));
+  EXPECT_EQ(var("g0WBInfo", "g0ExpDeexp"), "-");
+
+  setVar("g0WBInfo", "g0ExpDeexp", "+");
+  store().vars.erase("g0WBInfo.g0ModelClassToExpand");
+  EXPECT_EQ(send(_g3ExpandOnlyModelsAtClass, it_), PLT_ERR_ARG) << "no class to expand: the model query is refused";
+  EXPECT_EQ(var("g0WBInfo", "g0ExpDeexp"), "+");
+  EXPECT_EQ(var("g0WBInfo", "g0AcceptToCatia"), "+");
+  auto ev = treetest::windowEvents();
+  ASSERT_FALSE(ev.empty());
+  EXPECT_EQ(ev.back(), "activate");
+}
+
+TEST_F(OnlyModels, HidingAllModelsTakesThemOutOfTheBrowserAndEmptiesTheSet) {
+  EXPECT_EQ(send(_g3ExpandModelAtClass, it_), 0);
+  EXPECT_EQ(send(_g3HideAllModelsAtClass, it_), 0);
+  EXPECT_EQ(children("I"), "");
+  EXPECT_TRUE(repsOf(it_).empty());
+  int isNull = 1;
+  objIsAttributeNull(it_, "g0ModRepObjSet", &isNull);
+  EXPECT_EQ(isNull, 0) << "the item keeps the empty set";
+  EXPECT_EQ(send(_g3HideAllModelsAtClass, it_), 0);
+  EXPECT_EQ(send(_g3HideAllModelsAtClass, node("NEVER")), 0);
+}
+
+}  // namespace

@@ -1,0 +1,179 @@
+// Expansion of selected subsets through the stubs: dropped components shown one level
+// below the item, and dropped parts found along every assembly path within the
+// session's depth, creating only the items that are not shown yet.
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "fep/msg/fepdynmess.h"
+#include "fep/msg/fepmethod.h"
+#include "treefix.h"
+
+namespace {
+
+using treetest::arg;
+using treetest::store;
+
+// The assembly below each part: (relation OBID, child part OBID) in order.
+using Assembly = std::map<std::string, std::vector<std::pair<std::string, std::string>>>;
+
+class Subset : public treetest::TreeTest {
+ protected:
+  void SetUp() override {
+    TreeTest::SetUp();
+    putNamed("g0GenWB", item("WB", "tstWB"));  // a workbench whose item relation is a tree relation
+    ObjectPtr part = item("P1", "Part");
+    ASSERT_EQ(dbStoreObject(part), 0);
+    root_ = item("ROOT", "x0CTRtIt");
+    it_ = item("I");
+    ObjectPtr rel = item("PR", "g2GIOrig");
+    objSetAttribute(rel, "Right", "P1");
+    SetOfObjects s = low_set_create(1);
+    low_set_add(s, rel);
+    objSetSetOfObjects(it_, "g2GIOrigObjSet", s);
+    low_set_destroy(&s);
+    link(root_, it_, "R0");
+    store().overrides["g0GenWBg3GetPartsInAssSet"] = [this](void** a) {
+      SetOfObjects asked = arg<SetOfObjects>(a, 1);
+      SetOfObjects parts = nullptr, rels = nullptr;
+      for (const std::string& parent : obids(asked))
+        for (const auto& [relId, child] : assembly_[parent]) {
+          ObjectPtr p = nullptr, r = nullptr;
+          objNew("Part", &p);
+          objSetAttribute(p, "OBID", child.c_str());
+          objNew("tstPRel", &r);
+          objSetAttribute(r, "OBID", relId.c_str());
+          objSetAttribute(r, "FindRel", relId.c_str());
+          objSetAttribute(r, "Left", parent.c_str());
+          ulyAddObjectToSet(&parts, p);
+          ulyAddObjectToSet(&rels, r);
+        }
+      *arg<SetOfObjects*>(a, 2) = parts;
+      *arg<SetOfObjects*>(a, 3) = rels;
+      *arg<integer*>(a, 4) = 0;
+      return 0;
+    };
+  }
+  void depth(const char* level) {
+    ObjectPtr pref = item("SP", "SavExpP");
+    objSetAttribute(pref, "OmfSesObjExpLevel", level);
+    putNamed("pref:SavExpP", pref);
+  }
+  SetOfObjects dropped(std::initializer_list<std::pair<const char*, const char*>> objs) {
+    SetOfObjects s = low_set_create(4);
+    for (const auto& [id, cls] : objs) low_set_add(s, item(id, cls));
+    sets_.push_back(s);
+    return s;
+  }
+  integer mulLevel(SetOfObjects drops) {
+    integer mfail = -1;
+    EXPECT_EQ(_g3ExpSelSubsetMulLevelAtClass(nullptr, 0, it_, drops, &mfail), 0);
+    return mfail;
+  }
+  // The recorded display relations as "parent part > child part" of their items.
+  std::vector<std::string> recordedParts() {
+    std::vector<std::string> v;
+    for (const std::string& r : recorded()) {
+      auto partOf = [](const std::string& id) {
+        if (id.rfind("G:", 0) != 0) return id;
+        return id.substr(2, id.find('#') - 2);
+      };
+      const size_t gt = r.find('>');
+      v.push_back(partOf(r.substr(0, gt)) + ">" + partOf(r.substr(gt + 1)));
+    }
+    return v;
+  }
+  void TearDown() override {
+    for (SetOfObjects s : sets_) low_set_destroy(&s);
+    TreeTest::TearDown();
+  }
+  ObjectPtr root_ = nullptr, it_ = nullptr;
+  Assembly assembly_;
+  std::vector<SetOfObjects> sets_;
+};
+
+TEST_F(Subset, DroppedComponentsAreShownOnceBelowTheItem) {
+  ObjectPtr shownPart = item("P3", "Part");
+  objSetAttribute(shownPart, "PartNumber", "PN-3");
+  link(it_, item("OLD"), "R9", "AR3");
+  ObjectPtr posNew = item("POS2", "tstPRel"), posNone = item("POSX", "tstPRel"), posShown = item("POS3", "tstPRel");
+  ObjectPtr assoc = item("AR2", "tstPRel");
+  objSetObject(posNew, "g0AssocRelObj", assoc);
+  objSetAttribute(posShown, "FindRel", "AR3");
+  SetOfObjects pos = low_set_create(3), sons = low_set_create(3);
+  for (ObjectPtr p : {posNew, posNone, posShown}) low_set_add(pos, p);
+  for (ObjectPtr p : {item("P2", "Part"), item("P9", "Part"), shownPart}) low_set_add(sons, p);
+  sets_.push_back(pos);
+  sets_.push_back(sons);
+  integer mfail = -1;
+  ASSERT_EQ(_g3ExpandSelectedSubsetAtClass(nullptr, 0, it_, pos, sons, &mfail), 0);
+  EXPECT_EQ(mfail, 0);
+  EXPECT_EQ(recordedParts(), (std::vector<std::string>{"ROOT>I", "I>OLD", "I>P2"}));
+  auto texts = shownTexts();
+  ASSERT_EQ(texts.size(), 1u);
+  EXPECT_EQ(texts[0].id, "23g0GenItm007");
+  EXPECT_EQ(texts[0].inserts, "PARTNR=PN-3");
+  EXPECT_EQ(store().ctxStores, 1);
+  EXPECT_EQ(children("I").substr(0, 4), "OLD\n");
+  EXPECT_EQ(children("I").substr(4, 4), "G:P2") << "the whole recorded subtree is shown";
+  EXPECT_EQ(treetest::windowEvents().back(), "activate");
+}
+
+TEST_F(Subset, WithoutWorkbenchObjectNothingIsShownAndTheWindowStaysInactive) {
+  store().overrides["g0GenWBg3GlobPtrGet"] = [](void** a) {
+    *arg<ObjectPtr*>(a, 2) = nullptr;
+    *arg<integer*>(a, 3) = 1001;
+    return 0;
+  };
+  integer mfail = 0;
+  SetOfObjects none = low_set_create(1);
+  sets_.push_back(none);
+  ASSERT_EQ(_g3ExpandSelectedSubsetAtClass(nullptr, 0, it_, none, none, &mfail), 0);
+  EXPECT_EQ(mfail, 1001);
+  EXPECT_EQ(shownIds(), (std::vector<std::string>{"23g0GenItm002"}));
+  EXPECT_EQ(treetest::windowEvents().back(), "deactivate");
+}
+
+TEST_F(Subset, ADroppedPartIsShownAlongEveryPathWithinTheDepth) {
+  assembly_ = {{"P1", {{"AR1", "P2"}, {"AR2", "P3"}}}, {"P2", {{"AR3", "P4"}}}, {"P3", {{"AR4", "P4"}}}};
+  depth("2");
+  EXPECT_EQ(mulLevel(dropped({{"P4", "Part"}})), 0);
+  EXPECT_EQ(recordedParts(), (std::vector<std::string>{"ROOT>I", "I>P2", "P2>P4", "I>P3", "P3>P4"}));
+  EXPECT_TRUE(shownTexts().empty());
+  EXPECT_EQ(store().ctxStores, 1);
+  std::string shown = tree();
+  EXPECT_EQ(shown.substr(0, 2), "I\n") << shown;
+  EXPECT_EQ(std::count(shown.begin(), shown.end(), '\n'), 5) << "the item and the four new items below it";
+
+  EXPECT_EQ(mulLevel(dropped({{"P4", "Part"}})), 1001) << "shown already along both paths";
+  EXPECT_EQ(shownIds(), (std::vector<std::string>{"85g0GenItm003"}));
+  EXPECT_EQ(recorded().size(), 5u);
+}
+
+TEST_F(Subset, OnlyWhatLiesWithinTheDepthIsFound) {
+  assembly_ = {{"P1", {{"AR1", "P2"}}}, {"P2", {{"AR3", "P4"}}}};
+  for (const char* level : {"1", "0"}) {
+    depth(level);
+    EXPECT_EQ(mulLevel(dropped({{"P4", "Part"}})), 1001) << level;
+    EXPECT_EQ(shownIds().back(), "85g0GenItm003");
+    EXPECT_EQ(recorded().size(), 1u);
+  }
+}
+
+TEST_F(Subset, AWrongItemIsReportedInsteadOfTheMissingCreation) {
+  assembly_ = {{"P1", {{"AR1", "P2"}}}};
+  depth("2");
+  EXPECT_EQ(mulLevel(dropped({{"D1", "ProdBI"}})), 1001);
+  EXPECT_EQ(shownIds(), (std::vector<std::string>{"74g0GenItm002"}));
+  EXPECT_EQ(store().ctxStores, 1) << "the unchanged tree is stored and shown";
+  EXPECT_EQ(treetest::windowEvents().back(), "activate");
+}
+
+TEST_F(Subset, EntriesOfOneRelationCountOnceInALevel) {
+  assembly_ = {{"P1", {{"AR1", "P2"}, {"AR1", "P2"}, {"AR2", "P2"}}}};
+  depth("1");
+  EXPECT_EQ(mulLevel(dropped({{"P2", "Part"}})), 0);
+  EXPECT_EQ(recordedParts(), (std::vector<std::string>{"ROOT>I", "I>P2", "I>P2"})) << "AR1 once, AR2 once";
+}
+
+}  // namespace

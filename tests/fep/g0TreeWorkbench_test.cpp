@@ -1,0 +1,152 @@
+// The tree on the library's own workbench control: variables, named objects and the
+// context object kept in the home store with the process cache in front, identifiers and
+// deletion; only the part's tree builder stands in. Expand, show the whole subtree and
+// hide, reading the browser the user would see after each step.
+#include <gtest/gtest.h>
+
+#include "fep/msg/fepdynmess.h"
+#include "fep/msg/fepmethod.h"
+#include "treefix.h"
+
+namespace {
+
+using treetest::arg;
+using treetest::store;
+
+class OnTheWorkbench : public treetest::TreeTest {
+ protected:
+  void SetUp() override {
+    TreeTest::SetUp();
+    store().realControl = true;
+    integer mfail = 0;
+    ObjectPtr wb = item("WB", "tstWB");
+    ASSERT_EQ(_g3GlobPtrPut("g0GenWB", 0, "g0GenWB", "g0GenWB", wb, &mfail), 0);
+    ASSERT_EQ(_g3GlobVarPut("g0GenWB", 0, "g0GenWB", "g0WBInfo", "g0ExpDeexp", "+", &mfail), 0);
+    ASSERT_EQ(_g3GlobVarPut("g0GenWB", 0, "g0GenWB", "g0WBInfo", "g0AcceptToCatia", "+", &mfail), 0);
+    ObjectPtr part = item("P", "Part");
+    ASSERT_EQ(dbStoreObject(part), 0);
+    root_ = item("ROOT", "x0CTRtIt");
+    ASSERT_EQ(_g3GlobPtrPut("g0GenWB", 0, "g0GenWB", "WbRootItem", root_, &mfail), 0);
+    // The top item I of part P below the root, as a drop would have recorded it.
+    it_ = item("I");
+    ObjectPtr rel = item("PR", "g2GIOrig");
+    objSetAttribute(rel, "Right", "P");
+    SetOfObjects s = low_set_create(1);
+    low_set_add(s, rel);
+    objSetSetOfObjects(it_, "g2GIOrigObjSet", s);
+    low_set_destroy(&s);
+    ObjectPtr ctx = nullptr, dp = nullptr;
+    ASSERT_EQ(_g3ReStoreCtx("g0GenWB", 0, "g0GenWB", &ctx, &mfail), 0);
+    owned_.push_back(ctx);
+    ASSERT_EQ(_g3CreateRelationObj("g2GnItDp", 0, "g2GnItDp", nullptr, root_, it_, &dp, nullptr, &mfail), 0);
+    owned_.push_back(dp);
+    SetOfObjects list = low_set_create(1);
+    low_set_add(list, dp);
+    objSetSetOfObjects(ctx, "g2GnItDpList", list);
+    low_set_destroy(&list);
+    ASSERT_EQ(_g3StoreCtx("g0GenWB", 0, "g0GenWB", ctx, &mfail), 0);
+    // Part "P" has the children "P1" and "P2", and they have "P11", "P12" and so on,
+    // three levels deep; the item of part "Pxy" is "Ixy".
+    store().overrides["Partg3ProcessGISingle"] = [](void** a) {
+      ObjectPtr part = arg<ObjectPtr>(a, 0), parent = arg<ObjectPtr>(a, 1), ctx = arg<ObjectPtr>(a, 3);
+      integer* mfail = arg<integer*>(a, 4);
+      *mfail = 0;
+      string id = nullptr;
+      objGetAttribute(part, "OBID", &id);
+      const std::string base = id ? id : "";
+      if (base.size() >= 3) return 0;
+      for (const char* n : {"1", "2"}) {
+        ObjectPtr childPart = nullptr, child = nullptr, rel = nullptr, asmRel = nullptr;
+        objNew("Part", &childPart);
+        objSetAttribute(childPart, "OBID", (base + n).c_str());
+        dbStoreObject(childPart);
+        objNew("g0GenItm", &child);
+        objSetAttribute(child, "OBID", ("I" + base.substr(1) + n).c_str());
+        objNew("tstPRel", &asmRel);
+        objSetAttribute(asmRel, "OBID", ("A" + base + n).c_str());
+        PLTstatus st = _g3CreateGIRelationsAtClass(nullptr, 0, child, childPart, nullptr, parent, asmRel, &rel,
+                                                   nullptr, nullptr, ctx, mfail);
+        objDispose(rel);
+        objDispose(asmRel);
+        objDispose(child);
+        objDispose(childPart);
+        if (st || *mfail) return st;
+      }
+      return 0;
+    };
+  }
+  integer send(PLTstatus (*stub)(PLTconstString, int, ObjectPtr, integer*), ObjectPtr obj) {
+    integer mfail = -1;
+    EXPECT_EQ(stub(nullptr, 0, obj, &mfail), 0);
+    return mfail;
+  }
+  // The item of that OBID as the stored context object records it.
+  ObjectPtr recordedItem(const std::string& id) {
+    ObjectPtr ctx = nullptr;
+    integer mfail = 0;
+    _g3ReStoreCtx("g0GenWB", 0, "g0GenWB", &ctx, &mfail);
+    owned_.push_back(ctx);
+    SetOfObjects list = nullptr;
+    objGetSetOfObjects(ctx, "g2GnItDpList", &list);
+    for (int i = 0; i < low_set_size(list); ++i) {
+      ObjectPtr member = nullptr;
+      objGetObject(static_cast<ObjectPtr>(low_set_get(list, i)), "RightMember", &member);
+      if (obid(member) == id) return member;
+    }
+    return nullptr;
+  }
+  std::string lock() {
+    string v = nullptr;
+    integer mfail = 0;
+    _g3GlobVarGet("g0GenWB", 0, "g0GenWB", "g0WBInfo", "g0ExpDeexp", &v, &mfail);
+    std::string s = v ? v : "";
+    nlsStrFree(v);
+    return s;
+  }
+  ObjectPtr root_ = nullptr, it_ = nullptr;
+};
+
+TEST_F(OnTheWorkbench, ExpandShowAndHideLeaveTheBrowserAsTheUserSeesIt) {
+  EXPECT_EQ(send(_g3ExpandBranchAtClass, it_), 0);
+  EXPECT_EQ(children("I"), "I1\nI2");
+  ObjectPtr i1 = recordedItem("I1");
+  ASSERT_NE(i1, nullptr);
+  EXPECT_EQ(send(_g3ExpandBranchAtClass, i1), 0);
+  EXPECT_EQ(children("I1"), "I11\nI12");
+  EXPECT_EQ(lock(), "+");
+
+  uiBrowserClear();
+  EXPECT_EQ(send(_g3ExpandMultiLevAtClass, root_), 0);
+  EXPECT_EQ(tree(),
+            "ROOT\n"
+            "  I (useslowerGI)\n"
+            "    I1 (useslowerGI)\n"
+            "      I11 (useslowerGI)\n"
+            "      I12 (useslowerGI)\n"
+            "    I2 (useslowerGI)\n");
+
+  EXPECT_EQ(send(_g3HideThisBranchAtClass, recordedItem("I1")), 0);
+  EXPECT_EQ(tree(),
+            "ROOT\n"
+            "  I (useslowerGI)\n"
+            "    I2 (useslowerGI)\n");
+  EXPECT_EQ(store().deleted, (std::vector<std::string>{"I11", "I12", "I1"}));
+  EXPECT_EQ(recordedItem("I11"), nullptr) << "the hidden branch left the stored context object";
+  EXPECT_NE(recordedItem("I2"), nullptr);
+  EXPECT_EQ(lock(), "+");
+
+  uiBrowserClear();
+  EXPECT_EQ(send(_g3ExpandMultiLevAtClass, root_), 0);
+  EXPECT_EQ(tree(), "ROOT\n  I (useslowerGI)\n    I2 (useslowerGI)\n") << "what is recorded is what is shown";
+}
+
+TEST_F(OnTheWorkbench, ReExpandingABranchReplacesItsWholeOldSubtree) {
+  EXPECT_EQ(send(_g3ExpandBranchAtClass, it_), 0);
+  EXPECT_EQ(send(_g3ExpandBranchAtClass, recordedItem("I2")), 0);
+  EXPECT_EQ(send(_g3ExpandBranchAtClass, it_), 0);
+  uiBrowserClear();
+  EXPECT_EQ(send(_g3ExpandMultiLevAtClass, root_), 0);
+  EXPECT_EQ(tree(), "ROOT\n  I (useslowerGI)\n    I1 (useslowerGI)\n    I2 (useslowerGI)\n");
+}
+
+}  // namespace

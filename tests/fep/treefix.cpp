@@ -1,0 +1,512 @@
+// The stand-ins of the workbench-tree tests: the workbench control's variables, named
+// objects and context object kept as copies, identifiers, object creation and deletion,
+// the hooks with their generic defaults, and the part's builders, all replaceable per
+// test; the window calls of the platform with their events.
+#include "treefix.h"
+
+#include <array>
+#include <utility>
+
+#include "fep/msg/fepmethod.h"
+#include "fep/msg/fepdynmess.h"
+
+extern "C" PLTstatus getMethodPtr(char* method, methodPtr_t* a_mrp);
+
+namespace treetest {
+
+Store& store() {
+  static Store s;
+  return s;
+}
+
+std::vector<std::string> windowEvents() {
+  std::vector<std::string> v;
+  for (int i = 0; i < uiEventCount(); ++i) {
+    string event = nullptr, window = nullptr;
+    if (uiGetEvent(i, &event, &window) == 0 && event) v.push_back(event);
+    nlsStrFree(event);
+    nlsStrFree(window);
+  }
+  return v;
+}
+
+void Store::clear() {
+  for (auto& [name, obj] : objects) objDispose(obj);
+  objects.clear();
+  objDispose(ctx);
+  ctx = nullptr;
+  vars.clear();
+  ctxStores = ctxRestores = 0;
+  deleted.clear();
+  calls.clear();
+  overrides.clear();
+  realControl = false;
+}
+
+namespace {
+
+std::string text(ObjectPtr o, const char* a) {
+  string v = nullptr;
+  if (o) objGetAttribute(o, a, &v);
+  return v ? v : "";
+}
+
+void record(const char* what, ObjectPtr o) { store().calls.push_back(std::string(what) + " " + text(o, "OBID")); }
+
+PLTstatus newName(ObjectPtr o, const char* attr) {
+  string n = nullptr;
+  PLTstatus st = sysGetTempName("", &n);
+  if (st == 0) st = objSetAttribute(o, attr, n);
+  nlsStrFree(n);
+  return st;
+}
+
+ObjectPtr copyOf(ObjectPtr o) {
+  ObjectPtr c = nullptr;
+  if (o) objCopy(o, &c);
+  return c;
+}
+
+void putObject(const std::string& name, ObjectPtr o) {
+  ObjectPtr& slot = store().objects[name];
+  objDispose(slot);
+  slot = copyOf(o);
+}
+
+// Removes from the stored context object every display relation that touches the OBID.
+void dropDisplayRelations(const std::string& id) {
+  SetOfObjects list = nullptr;
+  if (!store().ctx || objGetSetOfObjects(store().ctx, "g2GnItDpList", &list) || !list) return;
+  for (int i = low_set_size(list) - 1; i >= 0; --i) {
+    ObjectPtr r = static_cast<ObjectPtr>(low_set_get(list, i));
+    if (text(r, "Left") == id || text(r, "Right") == id) objDispose(static_cast<ObjectPtr>(low_set_remove(list, i)));
+  }
+}
+
+const std::map<std::string, Entry>& defaults() {
+  static const std::map<std::string, Entry> d = {
+      {"g0GenWBg3GlobVarGet",
+       [](void** a) {
+         auto it = store().vars.find(std::string(arg<PLTconstString>(a, 1)) + "." + arg<PLTconstString>(a, 2));
+         *arg<string*>(a, 3) = it == store().vars.end() ? nullptr : nlsStrDup(it->second.c_str());
+         *arg<integer*>(a, 4) = 0;
+         return 0;
+       }},
+      {"g0GenWBg3GlobVarPut",
+       [](void** a) {
+         PLTconstString v = arg<PLTconstString>(a, 3);
+         std::string key = std::string(arg<PLTconstString>(a, 1)) + "." + arg<PLTconstString>(a, 2);
+         if (v) store().vars[key] = v;
+         else store().vars.erase(key);
+         *arg<integer*>(a, 4) = 0;
+         return 0;
+       }},
+      {"g0GenWBg3GlobPtrGet",
+       [](void** a) {
+         auto it = store().objects.find(arg<PLTconstString>(a, 1));
+         *arg<ObjectPtr*>(a, 2) = it == store().objects.end() ? nullptr : copyOf(it->second);
+         *arg<integer*>(a, 3) = 0;
+         return 0;
+       }},
+      {"g0GenWBg3GlobPtrPut",
+       [](void** a) {
+         putObject(arg<PLTconstString>(a, 1), arg<ObjectPtr>(a, 2));
+         *arg<integer*>(a, 3) = 0;
+         return 0;
+       }},
+      {"g0GenWBg3ReStoreCtx",
+       [](void** a) {
+         ++store().ctxRestores;
+         ObjectPtr c = copyOf(store().ctx);
+         if (!c) objNew("g0DwbMob", &c);
+         *arg<ObjectPtr*>(a, 1) = c;
+         *arg<integer*>(a, 2) = 0;
+         return 0;
+       }},
+      {"g0GenWBg3StoreCtx",
+       [](void** a) {
+         ++store().ctxStores;
+         objDispose(store().ctx);
+         store().ctx = copyOf(arg<ObjectPtr>(a, 1));
+         *arg<integer*>(a, 2) = 0;
+         return 0;
+       }},
+      {"g0GenWBg3GetRootItem",
+       [](void** a) {
+         *arg<ObjectPtr*>(a, 1) = copyOf(store().objects["WbRootItem"]);
+         *arg<integer*>(a, 2) = 0;
+         return 0;
+       }},
+      {"g0GenWBg3GetTempItem",
+       [](void** a) {
+         *arg<ObjectPtr*>(a, 1) = copyOf(store().objects["TmpItem"]);
+         *arg<integer*>(a, 2) = 0;
+         return 0;
+       }},
+      {"g0GenWBg3DeleteMultipleObjs",
+       [](void** a) {
+         SetOfObjects set = arg<SetOfObjects>(a, 1);
+         integer* mfail = arg<integer*>(a, 2);
+         *mfail = 0;
+         for (int i = 0; i < low_set_size(set); ++i) {
+           ObjectPtr obj = static_cast<ObjectPtr>(low_set_get(set, i));
+           std::string id = text(obj, "OBID");
+           store().deleted.push_back(id);
+           if (!store().realControl) {
+             dropDisplayRelations(id);
+             continue;
+           }
+           PLTstatus st = _g3DeleteObjectAtClass(nullptr, 0, obj, mfail);  // the library's own deletion
+           if (st || *mfail) return st;
+         }
+         return 0;
+       }},
+      {"g0PdmRtg3CreateOBID",
+       [](void** a) {
+         *arg<integer*>(a, 1) = 0;
+         return newName(arg<ObjectPtr>(a, 0), "OBID");
+       }},
+      {"g0PdmRtg3CreateWidgetId",
+       [](void** a) {
+         *arg<integer*>(a, 1) = 0;
+         return newName(arg<ObjectPtr>(a, 0), "WidgetId");
+       }},
+      {"g0PdmRtg3GetWBClassFrmItm",
+       [](void** a) {
+         *arg<string*>(a, 1) = nlsStrDup("g0GenWB");
+         *arg<integer*>(a, 2) = 0;
+         return 0;
+       }},
+      {"g0PdmRtg3CreateObject",
+       [](void** a) {
+         ObjectPtr* out = arg<ObjectPtr*>(a, 2);
+         *arg<integer*>(a, 3) = 0;
+         PLTstatus st = objNew(arg<PLTconstString>(a, 0), out);
+         if (st == 0) st = newName(*out, "OBID");
+         record("g3CreateObject", *out);
+         return st;
+       }},
+      {"g0GenItmg3CreateRelToMod",
+       [](void** a) {
+         record("g3CreateRelToMod", arg<ObjectPtr>(a, 0));
+         *arg<integer*>(a, 2) = 0;
+         return 0;
+       }},
+      {"g0GenItmg3CreateSpecificRels",
+       [](void** a) {
+         record("g3CreateSpecificRels", arg<ObjectPtr>(a, 0));
+         *arg<integer*>(a, 1) = 0;
+         return 0;
+       }},
+      {"g0GenItmg3SetAttrsFromRelation",
+       [](void** a) {
+         record("g3SetAttrsFromRelation", arg<ObjectPtr>(a, 0));
+         *arg<integer*>(a, 2) = 0;
+         return 0;
+       }},
+      {"g0GenItmg3CreateTopLevelRel",
+       [](void** a) {
+         record("g3CreateTopLevelRel", arg<ObjectPtr>(a, 0));
+         *arg<integer*>(a, 1) = 0;
+         return 0;
+       }},
+      {"g0GenItmg3SetBasedAllowed",
+       [](void** a) {
+         *arg<int*>(a, 1) = 1;
+         *arg<integer*>(a, 2) = 0;
+         return 0;
+       }},
+      // The display relation from the parent item to this item, kept in g2GnItDpList.
+      {"g0GenItmg3CreateItDpRel",
+       [](void** a) {
+         ObjectPtr self = arg<ObjectPtr>(a, 0), parent = arg<ObjectPtr>(a, 1), asm_ = arg<ObjectPtr>(a, 2);
+         ObjectPtr* out = arg<ObjectPtr*>(a, 3);
+         ObjectPtr ctx = arg<ObjectPtr>(a, 4);
+         integer* mfail = arg<integer*>(a, 5);
+         record("g3CreateItDpRel", self);
+         PLTstatus st = _g3CreateRelationObj("g2GnItDp", 0, "g2GnItDp", nullptr, parent, self, out, nullptr, mfail);
+         if (st || *mfail) return st;
+         if (asm_) objSetAttribute(*out, "harvoOBID", text(asm_, "OBID").c_str());
+         SetOfObjects list = nullptr;
+         objGetSetOfObjects(ctx, "g2GnItDpList", &list);
+         if (list) return ulyCopyObjectToSet(&list, *out);
+         ulyCopyObjectToSet(&list, *out);
+         st = objSetSetOfObjects(ctx, "g2GnItDpList", list);
+         ulyObjDisposeAll(&list);
+         return st;
+       }},
+      {"g0ModRepg3SetSpecificAttrs",
+       [](void** a) {
+         record("g3SetSpecificAttrs", arg<ObjectPtr>(a, 0));
+         *arg<integer*>(a, 2) = 0;
+         return 0;
+       }},
+      {"g0GenModg3CheckIfItemInScope",
+       [](void** a) {
+         *arg<integer*>(a, 1) = text(arg<ObjectPtr>(a, 0), "DataItemDesc") == "out of scope" ? 0 : 1;
+         *arg<integer*>(a, 2) = 0;
+         return 0;
+       }},
+      {"PdmSessnGetPrefFromSesObj",
+       [](void** a) {
+         *arg<ObjectPtr*>(a, 1) = copyOf(store().objects[std::string("pref:") + arg<PLTconstString>(a, 0)]);
+         *arg<integer*>(a, 2) = 0;
+         return 0;
+       }},
+      {"PdmSessnSetPrefInSesObj",
+       [](void** a) {
+         putObject(std::string("pref:") + arg<PLTconstString>(a, 0), arg<ObjectPtr>(a, 2));
+         *arg<integer*>(a, 3) = 0;
+         return 0;
+       }},
+      {"PdmSessng3GetMaxExpLevel",
+       [](void** a) {
+         *arg<integer*>(a, 1) = 2;
+         *arg<integer*>(a, 2) = 0;
+         return 0;
+       }},
+      // Without a test's own answer a part has no models to display and no children.
+      {"Partg3GetModelsForDisplay",
+       [](void** a) {
+         *arg<SetOfObjects*>(a, 3) = nullptr;
+         *arg<SetOfObjects*>(a, 4) = nullptr;
+         *arg<int*>(a, 5) = 1;
+         *arg<integer*>(a, 7) = 0;
+         return 0;
+       }},
+      {"Partg3GetAndFilterModels",
+       [](void** a) {
+         *arg<SetOfObjects*>(a, 4) = nullptr;
+         *arg<SetOfObjects*>(a, 5) = nullptr;
+         *arg<integer*>(a, 6) = 0;
+         return 0;
+       }},
+      // The models of a document: copies of the objects a test stores as "models:" + doc OBID.
+      {"g0GenWBg3GetAllModelsOfDoc",
+       [](void** a) {
+         SetOfObjects models = nullptr;
+         ObjectPtr holder = store().objects["models:" + text(arg<ObjectPtr>(a, 1), "OBID")];
+         SetOfObjects kept = nullptr;
+         if (holder) objGetSetOfObjects(holder, "g0ModRepObjSet", &kept);
+         for (int i = 0; i < low_set_size(kept); ++i) ulyCopyObjectToSet(&models, static_cast<ObjectPtr>(low_set_get(kept, i)));
+         *arg<SetOfObjects*>(a, 3) = models;
+         *arg<SetOfObjects*>(a, 4) = nullptr;
+         *arg<integer*>(a, 5) = 0;
+         return 0;
+       }},
+      {"g0GenModg3FilterModels",
+       [](void** a) {
+         *arg<integer*>(a, 4) = 0;
+         return 0;
+       }},
+      // A generic item for the part, named after it.
+      {"Partg3CreateGI",
+       [](void** a) {
+         static int made = 0;
+         ObjectPtr* out = arg<ObjectPtr*>(a, 2);
+         *arg<integer*>(a, 3) = 0;
+         PLTstatus st = objNew("g0GenItm", out);
+         std::string id = "G:" + text(arg<ObjectPtr>(a, 0), "OBID") + "#" + std::to_string(++made);
+         if (st == 0) st = objSetAttribute(*out, "OBID", id.c_str());
+         record("g3CreateGI", arg<ObjectPtr>(a, 0));
+         return st;
+       }},
+      {"g0GenWBg3GetRelevantRelOBID",
+       [](void** a) {
+         ObjectPtr rel = arg<ObjectPtr>(a, 1);
+         std::string id = text(rel, "FindRel");
+         if (!id.empty()) *arg<string*>(a, 2) = nlsStrDup(id.c_str());
+         *arg<integer*>(a, 3) = 0;
+         return 0;
+       }},
+      {"Partg3ProcessGISingle",
+       [](void** a) {
+         record("g3ProcessGISingle", arg<ObjectPtr>(a, 0));
+         *arg<integer*>(a, 4) = 0;
+         return 0;
+       }},
+  };
+  return d;
+}
+
+std::vector<std::string>& boundKeys() {
+  static std::vector<std::string> v;
+  return v;
+}
+
+PLTstatus run(size_t i, void** a) {
+  const std::string& key = boundKeys()[i];
+  auto o = store().overrides.find(key);
+  if (o != store().overrides.end()) return o->second(a);
+  return defaults().at(key)(a);
+}
+
+template <size_t I>
+PLTstatus trampoline(void** a) {
+  return run(I, a);
+}
+
+constexpr size_t kMaxKeys = 96;
+
+template <size_t... I>
+constexpr std::array<methodPtr_t, sizeof...(I)> trampolines(std::index_sequence<I...>) {
+  return {trampoline<I>...};
+}
+
+const std::array<methodPtr_t, kMaxKeys> kTrampolines = trampolines(std::make_index_sequence<kMaxKeys>{});
+
+// The workbench control's messages that the library answers itself when a test asks for it.
+bool controlKey(const std::string& k) {
+  static const char* const keys[] = {"g0GenWBg3GlobVarGet", "g0GenWBg3GlobVarPut", "g0GenWBg3GlobPtrGet",
+                                     "g0GenWBg3GlobPtrPut", "g0GenWBg3ReStoreCtx",  "g0GenWBg3StoreCtx",
+                                     "g0GenWBg3GetRootItem", "g0GenWBg3GetTempItem", "g0PdmRtg3CreateOBID",
+                                     "g0PdmRtg3CreateWidgetId"};
+  for (const char* c : keys)
+    if (k == c) return true;
+  return false;
+}
+
+PLTstatus standInLookup(char* key, methodPtr_t* entry) {
+  const std::string k = key;
+  if (store().realControl && controlKey(k) && !store().overrides.count(k)) return PLT_ERR_NOMETHOD;
+  if (!store().overrides.count(k) && !defaults().count(k)) return PLT_ERR_NOMETHOD;
+  auto& keys = boundKeys();
+  size_t i = 0;
+  while (i < keys.size() && keys[i] != k) ++i;
+  if (i == keys.size()) {
+    if (keys.size() == kMaxKeys) return PLT_ERR_NOMETHOD;
+    keys.push_back(k);
+  }
+  *entry = kTrampolines[i];
+  return 0;
+}
+
+const char kTestSchema[] = R"(
+attr x0CTRtIt g0DocRepObjSet objects
+attr g0GenWB g2GWbGItObjSet objects
+attr g0PdmItm PartNumber string max 40
+class Part g0PdmItm persistent
+class ProdBI g0PdmItm persistent
+class x0CatPrt g0GenMod persistent
+class x0CatDrw g0GenMod persistent
+class x0CatAna g0GenMod persistent
+class x0CatCgm g0GenMod persistent
+class OscItem g0GenItm dynamic
+class tstPRel g2Relatn persistent
+attr tstPRel FindRel string
+attr tstPRel g0AssocRelObj object
+attr tstPRel AssocRelationObj object
+class tstAbsRel g2Relatn abstract
+class tstDpAbs g2GnItDp abstract
+class tstPDp g2GnItDp persistent
+class tstPItm g0GenItm persistent
+class tstPrtSub x0CatPrt persistent
+attr x0FltPrf x1CustomFilter string
+class SavExpP PltRoot dynamic
+attr SavExpP OmfSesObjExpLevel string
+class tstWB g0GenWB dynamic
+const tstWB g0RelationC "tstWbRel"
+class tstWbRel g2Relatn dynamic
+class tstAbsRep g0PdmRt abstract
+const tstWB g0WorkBenchCatAnaC "tstAbsRep"
+class x0DrwRep g0ModRep dynamic
+class PartDoc Relation persistent
+relation PartDoc DocumentsDescribingPart PartsDescribedByDoc
+)";
+
+}  // namespace
+
+void TreeTest::SetUp() {
+  PltHomeTest::SetUp();
+  addSchema(std::string(kTestSchema) + extraSchema());
+  if (!extraConfig().empty()) addConfig(extraConfig());
+  openHome();
+  store().clear();
+  uiBrowserClear();
+  // The stand-ins answer before the library, so that a test sees and steers what the
+  // workbench control keeps.
+  registerLookup(standInLookup);
+  registerLookup(getMethodPtr);
+}
+
+void TreeTest::TearDown() {
+  for (ObjectPtr o : owned_) objDispose(o);
+  owned_.clear();
+  uiBrowserClear();
+  store().clear();
+  PltHomeTest::TearDown();
+}
+
+ObjectPtr TreeTest::item(const std::string& id, const std::string& cls) {
+  ObjectPtr o = nullptr;
+  EXPECT_EQ(objNew(cls.c_str(), &o), 0) << cls;
+  objSetAttribute(o, "OBID", id.c_str());
+  owned_.push_back(o);
+  return o;
+}
+
+void TreeTest::link(ObjectPtr parent, ObjectPtr child, const std::string& relObid, const std::string& harvo) {
+  if (!store().ctx) objNew("g0DwbMob", &store().ctx);
+  ObjectPtr r = nullptr;
+  objNew("g2GnItDp", &r);
+  objSetAttribute(r, "OBID", relObid.c_str());
+  objSetAttribute(r, "Left", text(parent, "OBID").c_str());
+  objSetAttribute(r, "Right", text(child, "OBID").c_str());
+  if (!harvo.empty()) objSetAttribute(r, "harvoOBID", harvo.c_str());
+  objSetObject(r, "RightMember", child);
+  SetOfObjects list = nullptr;
+  objGetSetOfObjects(store().ctx, "g2GnItDpList", &list);
+  if (list) {
+    low_set_add(list, r);
+    return;
+  }
+  SetOfObjects fresh = low_set_create(4);
+  low_set_add(fresh, r);
+  objSetSetOfObjects(store().ctx, "g2GnItDpList", fresh);
+  objDisposeAll(fresh);
+}
+
+std::vector<std::string> TreeTest::recorded() {
+  std::vector<std::string> v;
+  SetOfObjects list = nullptr;
+  if (store().ctx) objGetSetOfObjects(store().ctx, "g2GnItDpList", &list);
+  for (int i = 0; i < low_set_size(list); ++i) {
+    ObjectPtr r = static_cast<ObjectPtr>(low_set_get(list, i));
+    v.push_back(text(r, "Left") + ">" + text(r, "Right"));
+  }
+  return v;
+}
+
+void TreeTest::putNamed(const std::string& name, ObjectPtr obj) { putObject(name, obj); }
+
+std::string TreeTest::tree() {
+  string t = nullptr;
+  uiBrowserTree(&t);
+  std::string s = t ? t : "";
+  nlsStrFree(t);
+  return s;
+}
+
+std::string TreeTest::children(const std::string& parent) {
+  string t = nullptr;
+  uiBrowserChildren(parent.c_str(), &t);
+  std::string s = t ? t : "";
+  nlsStrFree(t);
+  return s;
+}
+
+std::vector<std::string> TreeTest::shownIds() {
+  std::vector<std::string> v;
+  for (const auto& s : shownTexts()) v.push_back(s.id);
+  return v;
+}
+
+std::vector<std::string> TreeTest::obids(SetOfObjects set) {
+  std::vector<std::string> v;
+  for (int i = 0; i < low_set_size(set); ++i) v.push_back(text(static_cast<ObjectPtr>(low_set_get(set, i)), "OBID"));
+  return v;
+}
+
+std::string TreeTest::obid(ObjectPtr obj) { return text(obj, "OBID"); }
+
+}  // namespace treetest

@@ -1,0 +1,75 @@
+// Fixture of the workbench-tree tests: a fresh home with the generic layer's table, and a
+// small test method table that stands in for the workbench control (variables, named
+// objects, the context object, identifiers, object creation and deletion) and for the
+// part's tree builders and hooks, each of which a test may replace.
+#ifndef TESTS_FEP_TREEFIX_H
+#define TESTS_FEP_TREEFIX_H
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "plt/plt.h"
+#include "support/plthome.h"
+
+namespace treetest {
+
+using Entry = std::function<PLTstatus(void** args)>;
+
+// What the stand-in workbench control keeps between messages (copies, like the home store).
+struct Store {
+  std::map<std::string, std::string> vars;    // "object.attribute" -> value
+  std::map<std::string, ObjectPtr> objects;   // named workbench objects
+  ObjectPtr ctx = nullptr;                    // the context object
+  int ctxStores = 0, ctxRestores = 0;
+  std::vector<std::string> deleted;           // OBIDs handed to g3DeleteMultipleObjs
+  std::vector<std::string> calls;             // hooks and builders, "class:message OBID"
+  std::map<std::string, Entry> overrides;     // key -> a test's own implementation
+  bool realControl = false;                   // the library's workbench control answers
+  void clear();
+};
+Store& store();
+
+// The window events recorded for the session ("deactivate", "activate", ...).
+std::vector<std::string> windowEvents();
+
+template <typename T>
+T& arg(void** a, int i) {
+  return *static_cast<T*>(a[i]);
+}
+
+class TreeTest : public plttest::PltHomeTest {
+ protected:
+  bool openInSetUp() const override { return false; }
+  void SetUp() override;
+  void TearDown() override;
+  // Extra schema lines of the test, before the home opens.
+  virtual std::string extraSchema() const { return ""; }
+  virtual std::string extraConfig() const { return ""; }
+
+  // Objects of the tree in memory, with the OBID given.
+  ObjectPtr item(const std::string& obid, const std::string& cls = "g0GenItm");
+  // A display relation parent -> child as the context object records it.
+  void link(ObjectPtr parent, ObjectPtr child, const std::string& relObid, const std::string& harvo = "");
+  // The OBIDs of the recorded display relations, "Left>Right" each, in set order.
+  std::vector<std::string> recorded();
+  std::string var(const std::string& obj, const std::string& attr) { return store().vars[obj + "." + attr]; }
+  void setVar(const std::string& obj, const std::string& attr, const std::string& v) {
+    store().vars[obj + "." + attr] = v;
+  }
+  // A named object as stored (the store's own; not to be disposed of).
+  ObjectPtr named(const std::string& name) { return store().objects[name]; }
+  void putNamed(const std::string& name, ObjectPtr obj);
+  std::string tree();
+  std::string children(const std::string& parent);
+  std::vector<std::string> shownIds();
+  static std::vector<std::string> obids(SetOfObjects set);
+  static std::string obid(ObjectPtr obj);
+
+  std::vector<ObjectPtr> owned_;
+};
+
+}  // namespace treetest
+
+#endif
