@@ -433,13 +433,15 @@ extern "C" PLTstatus fepg0GenWBg3SetCommVars(PLTconstString className, integer* 
     dstat = _g3GlobVarPut("g0GenWB", 0, "g0GenWB", comm, "g0CommStatus", "UNDEFINED_STATUS", mfail);
     wbFailed(label, "_g3GlobVarPut", dstat, *mfail);
   }
+  // The schema declares every constant with a text: an empty one is a constant without value.
   if (dstat == 0 && *mfail == 0) dstat = wbGetConstant(className, "g0WorkBenchTitleC", &title);
-  if (dstat == 0 && *mfail == 0 && title) dstat = wbGetConstant(className, "g0ListenerC", &listener);
-  if (dstat == 0 && *mfail == 0 && title) {
+  const bool hasTitle = title && *title;
+  if (dstat == 0 && *mfail == 0 && hasTitle) dstat = wbGetConstant(className, "g0ListenerC", &listener);
+  if (dstat == 0 && *mfail == 0 && hasTitle) {
     if (!listener || !*listener) {
       dstat = uiSetWindowTitle(title);
-    } else if ((dstat = wbGetConstant(className, "g0LisPathNameC", &keyName)) == 0 && !keyName) {
-      dstat = showText("23g0GenWB002", 1001, func);
+    } else if ((dstat = wbGetConstant(className, "g0LisPathNameC", &keyName)) == 0 && (!keyName || !*keyName)) {
+      dstat = showText("23g0GenWB002", *mfail, func);
       *mfail = 1001;
     } else if (dstat == 0) {
       dstat = startListener(label, func, className, hostCopy, userCopy, listener, keyName, mfail);

@@ -16,6 +16,10 @@ class Launch : public wbtest::WbTest {
         "const tstWB g0LisPathNameC \"VYD_LISTENER_DIR\"\n"
         "const tstWB g0ListLogFileC \"vydlstnr_\"\n"
         "class tstSubWB tstWB dynamic\n"
+        "class tstNoDirWB g0GenWB dynamic\n"
+        "const tstNoDirWB g0ListenerC \"vydlstnr\"\n"
+        "const tstNoDirWB g0LisPathNameC \"\"\n"
+        "const tstNoDirWB g0ListLogFileC \"vydlstnr_\"\n"
         "class tstPrs g0PdmItm persistent\n"
         "attr tstPrs PartNumber string\n"
         "class tstDlg PltRoot dynamic\n"
@@ -86,6 +90,20 @@ TEST_F(Launch, TheListenerIsStartedOnTheWorkHostWithItsArgumentVector) {
   string title = nullptr;
   uiGetWindowTitle(win.c_str(), &title);
   EXPECT_EQ(title, nullptr) << "with a listener the title is not set here";
+}
+
+TEST_F(Launch, ANamedListenerWithoutItsDirectoryKeyFailsTheLaunch) {
+  // The schema gives every constant a text, so an empty key name is the key without value.
+  integer mfail = -1;
+  ASSERT_EQ(_g3LaunchWbnch("tstNoDirWB", 0, "tstNoDirWB", &mfail), 0);
+  EXPECT_EQ(mfail, 1001);
+  const auto shown = shownTexts();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].id, "23g0GenWB002");
+  EXPECT_EQ(shown[0].mfail, 0) << "shown before the failure is set";
+  EXPECT_EQ(osRunCount(), 0) << "no listener is started from the search path";
+  EXPECT_EQ(var("g0Comm", "g0CommStatus"), "UNDEFINED_STATUS") << "the variables are already stored";
+  EXPECT_EQ(storedClass("removed"), "<none>") << "a failed launch stores no removal marker";
 }
 
 TEST_F(Launch, ALaunchWithAnOpenWindowReactivatesIt) {
