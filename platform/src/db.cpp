@@ -117,9 +117,14 @@ void rollbackOpenFrames() {
 PLTstatus nextUniqueNumber(long long* n) {
   Home* h = home();
   if (!h || !h->journal) return PLT_ERR_NOTFOUND;
-  Stmt s = prepare(h->journal, "UPDATE counter SET next = next + 1 WHERE id = 1 RETURNING next - 1");
-  if (!s || sqlite3_step(s.get()) != SQLITE_ROW) return PLT_ERR_DB;
-  *n = sqlite3_column_int64(s.get(), 0);
+  constexpr long long kBlock = 256;
+  if (h->uniqueNext == h->uniqueEnd) {
+    Stmt s = prepare(h->journal, "UPDATE counter SET next = next + 256 WHERE id = 1 RETURNING next - 256");
+    if (!s || sqlite3_step(s.get()) != SQLITE_ROW) return PLT_ERR_DB;
+    h->uniqueNext = sqlite3_column_int64(s.get(), 0);
+    h->uniqueEnd = h->uniqueNext + kBlock;
+  }
+  *n = h->uniqueNext++;
   return 0;
 }
 

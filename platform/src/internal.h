@@ -63,6 +63,9 @@ struct Home {
   std::string schemaDir;
   sqlite3* db = nullptr;       // objects: undone by frames
   sqlite3* journal = nullptr;  // names and recorded texts: never undone by frames
+  // Unique numbers are taken from the journal's counter a block at a time, so that a
+  // name costs no commit; every process gets blocks of its own.
+  long long uniqueNext = 0, uniqueEnd = 0;
   MetaPtr meta = nullptr;
   std::map<std::string, std::string> catalogue;
   // configuration: section "" holds the keys before any [host NAME] line
