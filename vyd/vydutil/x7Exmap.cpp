@@ -502,9 +502,12 @@ cleanup:
 string x7MapPath(VYDConstString attr, VYDConstString val, VYDConstString exMap) {
   static const char* const kMapped[] = {"EXTERNAL_LOCATION", "PATH", "FILENAME", "DATAFILE"};
   if (!attr || !val || !exMap) return nullptr;
+  // The value comes from the CAD side: a tail that is "." or "..", or that still holds a
+  // separator of the other kind, would name a file outside the exchange map.
+  const std::string_view tail = x7GetPathTail(nullptr, nullptr, val);
+  if (tail == "." || tail == ".." || tail.find_first_of("/\\") != std::string_view::npos) return nullptr;
   for (const char* name : kMapped)
-    if (std::strcmp(attr, name) == 0)
-      return nlsStrDup((std::string(exMap) + ruleSeparator(exMap) + x7GetPathTail(nullptr, nullptr, val)).c_str());
+    if (std::strcmp(attr, name) == 0) return nlsStrDup((std::string(exMap) + ruleSeparator(exMap) + std::string(tail)).c_str());
   return nullptr;
 }
 
