@@ -46,10 +46,11 @@ bool resolve(const char* host, const char* account, const char* path, Target* t)
          plt::mapPath(t->host, path, &t->local);
 }
 
-bool badName(const char* name) {
+// A bare name holds no separator of the host: "/" anywhere, and "\\" on a "WINDOWS" host.
+bool badName(const plt::HostInfo& h, const char* name) {
   if (!name || !*name) return true;
   std::string n = name;
-  return n == "." || n == ".." || n.find_first_of("/\\") != std::string::npos;
+  return n == "." || n == ".." || n.find_first_of(h.windows ? "/\\" : "/") != std::string::npos;
 }
 
 // The host's form of dir + separator + name.
@@ -220,9 +221,8 @@ PLTstatus osRemove(PLTconstString host, PLTconstString account, PLTconstString p
 
 PLTstatus osRename(PLTconstString host, PLTconstString account, PLTconstString path,
                    PLTconstString newName) {
-  if (badName(newName)) return PLT_ERR_ARG;
   Target t;
-  if (!resolve(host, account, path, &t)) return PLT_ERR_ARG;
+  if (!resolve(host, account, path, &t) || badName(t.host, newName)) return PLT_ERR_ARG;
   struct stat st{};
   if (lstat(t.local.c_str(), &st) != 0) return PLT_ERR_NOTFOUND;
   if (plt::dirWriteCode(t.host, t.account, t.local) != 0) return PLT_ERR_IO;

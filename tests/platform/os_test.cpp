@@ -200,6 +200,8 @@ TEST_F(OsTest, CreateCheckRemoveRenameAndTemporaryNames) {
 
   EXPECT_EQ(osRename("ux", nullptr, "/d/old", "sub/x"), PLT_ERR_ARG);
   EXPECT_EQ(osRename("ux", nullptr, "/d/old", ".."), PLT_ERR_ARG);
+  spit(win_ + "/D/w", "w");
+  EXPECT_EQ(osRename("win", nullptr, "D:\\w", "sub\\x"), PLT_ERR_ARG) << "a separator on a WINDOWS host";
   EXPECT_EQ(osRename("ux", nullptr, "/d/missing", "x"), PLT_ERR_NOTFOUND);
   spit(unix_ + "/d/other", "other");
   ASSERT_EQ(osRename("ux", nullptr, "/d/old", "other"), 0);

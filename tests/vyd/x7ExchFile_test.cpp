@@ -216,6 +216,19 @@ TEST_F(ExchFile, AGoodWriteReplacesTheFileAndLeavesNothingBeside) {
   EXPECT_EQ(std::distance(fs::directory_iterator(ux_ + "/x"), fs::directory_iterator()), 1);
 }
 
+TEST_F(ExchFile, OnAUnixHostABackslashBelongsToTheFileName) {
+  open();
+  spit(ux_ + "/x/b.vyd", "@OTHER\n\n");
+  sysObjSet* set = objset({{"ROOT", {{"NEW", "1"}}}});
+  integer mfail = -1;
+  ASSERT_EQ(x7WriteObjMgrToFile("ux", nullptr, "/x/a\\b.vyd", set, &mfail), 0);
+  EXPECT_EQ(mfail, 0);
+  sys_objset_rm(&set);
+  EXPECT_EQ(slurp(ux_ + "/x/a\\b.vyd"), "@ROOT\n{NEW} 1\n\n");
+  EXPECT_EQ(slurp(ux_ + "/x/b.vyd"), "@OTHER\n\n") << "another file of the map is left alone";
+  EXPECT_EQ(std::distance(fs::directory_iterator(ux_ + "/x"), fs::directory_iterator()), 2);
+}
+
 TEST_F(ExchFile, WritingIntoTheExchangeMapHandsOutTheFullPath) {
   open();
   fs::create_directories(ux_ + "/maps/s1");

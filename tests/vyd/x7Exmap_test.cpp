@@ -42,6 +42,13 @@ TEST(PathRule, OnlyFileSlotsAreJoinedToTheMap) {
       {"NAME", "/d/t.xls", "/m", nullptr},
       {"PATH", nullptr, "/m", nullptr},
       {"PATH", "/d/t", nullptr, nullptr},
+      // A CAD-side value whose last component would lead out of the map is not joined.
+      {"PATH", "/cad/..", "/m", nullptr},
+      {"FILENAME", "C:\\a\\..", "D:\\maps", nullptr},
+      {"EXTERNAL_LOCATION", "/cad/.", "/m", nullptr},
+      {"DATAFILE", "/cad/a\\..\\..\\y", "D:\\maps", nullptr},
+      {"PATH", "C:\\a\\b/../../c", "/m", nullptr},
+      {"PATH", "..\\x", "/m", "/m/x"},
   };
   for (const Case& c : cases) {
     string got = x7MapPath(c.attr, c.val, c.map);

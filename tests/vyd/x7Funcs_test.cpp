@@ -241,7 +241,10 @@ TEST(LengthUnits, ConvertWithTheDecimalPoint) {
     const char* in;
     const char* want;
   } cases[] = {{true, "25.4", "1.000000"}, {false, "1", "25.400000"}, {true, "abc", "0.000000"},
-               {true, "  12.7mm", "0.500000"}, {false, "-2", "-50.800000"}};
+               {true, "  12.7mm", "0.500000"}, {false, "-2", "-50.800000"},
+               // Only a decimal number counts: no hexadecimal, infinity or not-a-number.
+               {true, "0x1A", "0.000000"}, {false, "inf", "0.000000"}, {false, "nan", "0.000000"},
+               {true, "-.5e1", "-0.196850"}, {false, "2e", "50.800000"}};
   for (const Case& c : cases) {
     string out = nullptr;
     integer mfail = -1;

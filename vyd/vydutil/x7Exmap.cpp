@@ -141,10 +141,15 @@ sysObjSet* parseExchangeLines(SetPtr lines) {
   return set;
 }
 
-// The last component of a name for a rename within its directory, whatever its rule.
-std::string bareName(const char* path) {
+// The last component of a name for a rename within its directory, whatever its rule: on
+// a "WINDOWS" host both separators part a path, elsewhere only "/" does, and a backslash
+// belongs to the name.
+std::string bareName(const char* host, const char* user, const char* path) {
+  string osType = nullptr;
+  osGetOsType2(host, user, &osType);
+  const bool windows = osType && std::strcmp(osType, "WINDOWS") == 0;
   std::string tail = x7GetPathTail(nullptr, nullptr, path);
-  size_t s = tail.find_last_of("/\\");
+  size_t s = tail.find_last_of(windows ? "/\\" : "/");
   return s == std::string::npos ? tail : tail.substr(s + 1);
 }
 
@@ -264,7 +269,7 @@ PLTstatus x7WriteObjMgrToFile(VYDConstString host, VYDConstString user, VYDConst
     if (dstat == 0) *mfail = failure;
     goto cleanup;
   }
-  if (osRename(host, user, beside.c_str(), bareName(fileName).c_str()) != 0) {
+  if (osRename(host, user, beside.c_str(), bareName(host, user, fileName).c_str()) != 0) {
     feput_trace(func, "%s could not be created", fileName);
     osRemove(host, user, beside.c_str());
     dstat = showFileMessage(13, fileName, kFailed, func, __LINE__);
@@ -502,9 +507,12 @@ cleanup:
 string x7MapPath(VYDConstString attr, VYDConstString val, VYDConstString exMap) {
   static const char* const kMapped[] = {"EXTERNAL_LOCATION", "PATH", "FILENAME", "DATAFILE"};
   if (!attr || !val || !exMap) return nullptr;
+  // The value comes from the CAD side: a tail that is "." or "..", or that still holds a
+  // separator of the other kind, would name a file outside the exchange map.
+  const std::string_view tail = x7GetPathTail(nullptr, nullptr, val);
+  if (tail == "." || tail == ".." || tail.find_first_of("/\\") != std::string_view::npos) return nullptr;
   for (const char* name : kMapped)
-    if (std::strcmp(attr, name) == 0)
-      return nlsStrDup((std::string(exMap) + ruleSeparator(exMap) + x7GetPathTail(nullptr, nullptr, val)).c_str());
+    if (std::strcmp(attr, name) == 0) return nlsStrDup((std::string(exMap) + ruleSeparator(exMap) + std::string(tail)).c_str());
   return nullptr;
 }
 

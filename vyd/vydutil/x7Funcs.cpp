@@ -4,6 +4,7 @@
 // to a link falls back to a copy. Also the mm/inch conversion and the occurrence test.
 #include "vyd/vydutil/x7Funcs.h"
 
+#include <cctype>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
@@ -70,12 +71,39 @@ PLTstatus reportCopyFailure(const char* host, const char* user, const char* sour
   return st;
 }
 
+// The leading decimal number of a text (sign, digits with at most one point, an optional
+// exponent); strtod alone would also take hexadecimal numbers, "inf" and "nan".
+std::string decimalPrefix(const char* text) {
+  const char* s = text;
+  while (std::isspace(static_cast<unsigned char>(*s))) ++s;
+  const char* p = s;
+  if (*p == '+' || *p == '-') ++p;
+  const char* digits = p;
+  while (std::isdigit(static_cast<unsigned char>(*p))) ++p;
+  bool any = p > digits;
+  if (*p == '.') {
+    const char* frac = ++p;
+    while (std::isdigit(static_cast<unsigned char>(*p))) ++p;
+    any = any || p > frac;
+  }
+  if (!any) return "0";
+  if (*p == 'e' || *p == 'E') {
+    const char* e = p + 1;
+    if (*e == '+' || *e == '-') ++e;
+    if (std::isdigit(static_cast<unsigned char>(*e))) {
+      while (std::isdigit(static_cast<unsigned char>(*e))) ++e;
+      p = e;
+    }
+  }
+  return std::string(s, static_cast<size_t>(p - s));
+}
+
 PLTstatus convertLength(const char* text, bool toInch, string* out) {
   // The decimal point, whatever the user's locale: the CAD side writes it so.
   const char* current = std::setlocale(LC_NUMERIC, nullptr);
   const std::string saved = current ? current : "C";
   std::setlocale(LC_NUMERIC, "C");
-  const double v = std::strtod(text, nullptr);
+  const double v = std::strtod(decimalPrefix(text).c_str(), nullptr);
   char buf[512];
   std::snprintf(buf, sizeof buf, "%f", toInch ? v / 25.4 : v * 25.4);
   std::setlocale(LC_NUMERIC, saved.c_str());

@@ -31,7 +31,8 @@ PLTstatus osCheckCreate(PLTconstString host, PLTconstString account, PLTconstStr
  * directory. Missing: 30; refused or failed: 50. */
 PLTstatus osRemove(PLTconstString host, PLTconstString account, PLTconstString path);
 /* Renames a file within its directory to the bare name `newName`, replacing a file of
- * that name. A name with a separator gives 10; missing 30; refused or failed 50. */
+ * that name. A name with a separator of the host ("/", and "\" on a "WINDOWS" host)
+ * gives 10; missing 30; refused or failed 50. */
 PLTstatus osRename(PLTconstString host, PLTconstString account, PLTconstString path,
                    PLTconstString newName);
 /* *name: a new platform string, the full path in the host's form of a file name that is
