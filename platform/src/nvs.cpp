@@ -53,9 +53,11 @@ extern "C" {
 
 PLTstatus dlow_nvs_set(NVSET* nvs, PLTconstString name, PLTconstString value) {
   if (!nvs || !name) return PLT_ERR_ARG;
+  // Copied before the entry lets go of its old text, which the value may be.
+  char* copy = nlsStrDup(value);
   Entry* e = nvsPut(nvs, name);
   e->isText = true;
-  e->text = nlsStrDup(value);
+  e->text = copy;
   return 0;
 }
 

@@ -455,6 +455,16 @@ ObjectPtr getObject(Reader& r) {
     uint8_t kind = r.u8(), mask = r.u8();
     if (kind > static_cast<uint8_t>(plt::Kind::Table) || mask > 15 || name.empty() || o->attrs.count(name)) r.ok = false;
     if (!r.ok) break;
+    // The getters trust a slot's kind (a set of strings read as a set of objects is taken
+    // apart as objects), so a slot must have the kind the schema gives its attribute.
+    if (h && h->meta) {
+      const plt::AttrDef* a = builtIn(name) ? nullptr : plt::findAttr(h->meta, o->cls, name);
+      const plt::Kind declared = a ? a->kind : plt::Kind::String;
+      if ((builtIn(name) || a) && static_cast<plt::Kind>(kind) != declared) {
+        r.ok = false;
+        break;
+      }
+    }
     Value& v = o->attrs[name];
     v.kind = static_cast<plt::Kind>(kind);
     if (mask & 1) v.text = r.text();

@@ -21,7 +21,8 @@ T& arg(void** args, int i) {
   return *static_cast<T*>(args[i]);
 }
 
-// mfail is the last entry of every vector; a short vector is a malformed send.
+// mfail is the last entry of every vector; a vector of another length is a malformed send,
+// and no entry of it is read before this check.
 integer* mfailOf(void** args, int count, int expected) {
   if (!args || count != expected) return nullptr;
   integer* m = arg<integer*>(args, count - 1);
@@ -60,8 +61,9 @@ namespace plt {
 // (className, integer* transaction, mfail)
 PLTstatus msgBeginDbFrame(void** args, int*, int count) {
   integer* mfail = mfailOf(args, count, 3);
+  if (!mfail) return PLT_ERR_ARG;
   integer* transaction = arg<integer*>(args, 1);
-  if (!mfail || !transaction) return PLT_ERR_ARG;
+  if (!transaction) return PLT_ERR_ARG;
   int f = 0;
   PLTstatus st = dbBeginFrame(&f);
   *transaction = st ? 0 : f;
@@ -75,9 +77,10 @@ PLTstatus msgClearDbFrame(void** args, int*, int count) { return frame(args, cou
 // (className, newObj out, mfail): a new object in memory of a class that is not abstract.
 PLTstatus msgConstructItem(void** args, int*, int count) {
   integer* mfail = mfailOf(args, count, 3);
+  if (!mfail) return PLT_ERR_ARG;
   PLTconstString cls = arg<PLTconstString>(args, 0);
   ObjectPtr* out = arg<ObjectPtr*>(args, 1);
-  if (!mfail || !cls || !out) return PLT_ERR_ARG;
+  if (!cls || !out) return PLT_ERR_ARG;
   *out = nullptr;
   const ClassDef* c = findClass(home()->meta, cls);
   if (!c) return PLT_ERR_NOTFOUND;
@@ -88,11 +91,12 @@ PLTstatus msgConstructItem(void** args, int*, int count) {
 // (dialogClass, forClass, forObj, extraStrings out, extraObjects out, dialogObj out, mfail)
 PLTstatus msgConstructDialog(void** args, int*, int count) {
   integer* mfail = mfailOf(args, count, 7);
+  if (!mfail) return PLT_ERR_ARG;
   PLTconstString cls = arg<PLTconstString>(args, 0);
   SetOfStrings* strings = arg<SetOfStrings*>(args, 3);
   SetOfObjects* objects = arg<SetOfObjects*>(args, 4);
   ObjectPtr* dialog = arg<ObjectPtr*>(args, 5);
-  if (!mfail || !cls || !strings || !objects || !dialog) return PLT_ERR_ARG;
+  if (!cls || !strings || !objects || !dialog) return PLT_ERR_ARG;
   *strings = nullptr;
   *objects = nullptr;
   return objNew(cls, dialog);
@@ -102,10 +106,11 @@ PLTstatus msgConstructDialog(void** args, int*, int count) {
 // dialog's like-named values.
 PLTstatus msgCreateObject(void** args, int*, int count) {
   integer* mfail = mfailOf(args, count, 4);
+  if (!mfail) return PLT_ERR_ARG;
   PLTconstString cls = arg<PLTconstString>(args, 0);
   ObjectPtr dialog = arg<ObjectPtr>(args, 1);
   ObjectPtr* out = arg<ObjectPtr*>(args, 2);
-  if (!mfail || !cls || !dialog || !out) return PLT_ERR_ARG;
+  if (!cls || !dialog || !out) return PLT_ERR_ARG;
   *out = nullptr;
   int persistent = 0;
   PLTstatus st = metaClassIsPersistent(home()->meta, cls, &persistent);
@@ -125,10 +130,11 @@ PLTstatus msgCreateObject(void** args, int*, int count) {
 // (this, dialogObj, extraStrings out, extraObjects out, mfail): the stored object goes.
 PLTstatus msgDoDelete(void** args, int*, int count) {
   integer* mfail = mfailOf(args, count, 5);
+  if (!mfail) return PLT_ERR_ARG;
   ObjectPtr self = arg<ObjectPtr>(args, 0);
   SetOfStrings* strings = arg<SetOfStrings*>(args, 2);
   SetOfObjects* objects = arg<SetOfObjects*>(args, 3);
-  if (!mfail || !self || !strings || !objects) return PLT_ERR_ARG;
+  if (!self || !strings || !objects) return PLT_ERR_ARG;
   *strings = nullptr;
   *objects = nullptr;
   string obid = nullptr;
@@ -139,8 +145,9 @@ PLTstatus msgDoDelete(void** args, int*, int count) {
 // (this, mfail): the object's values as stored, in place.
 PLTstatus msgRefreshDbObject(void** args, int*, int count) {
   integer* mfail = mfailOf(args, count, 2);
+  if (!mfail) return PLT_ERR_ARG;
   ObjectPtr self = arg<ObjectPtr>(args, 0);
-  if (!mfail || !self) return PLT_ERR_ARG;
+  if (!self) return PLT_ERR_ARG;
   string obid = nullptr;
   objGetAttribute(self, "OBID", &obid);
   if (!obid) return PLT_ERR_NOTFOUND;
@@ -154,8 +161,9 @@ PLTstatus msgRefreshDbObject(void** args, int*, int count) {
 // (this, mfail): DisplayedName from the class and the identifier.
 PLTstatus msgInflateDisplayedName(void** args, int*, int count) {
   integer* mfail = mfailOf(args, count, 2);
+  if (!mfail) return PLT_ERR_ARG;
   ObjectPtr self = arg<ObjectPtr>(args, 0);
-  if (!mfail || !self) return PLT_ERR_ARG;
+  if (!self) return PLT_ERR_ARG;
   string cls = nullptr, obid = nullptr;
   objGetClass(self, &cls);
   objGetAttribute(self, "OBID", &obid);
@@ -166,16 +174,18 @@ PLTstatus msgInflateDisplayedName(void** args, int*, int count) {
 // (className, select, count, option, scope, result out, mfail)
 PLTstatus msgQueryDbObject(void** args, int*, int count) {
   integer* mfail = mfailOf(args, count, 7);
+  if (!mfail) return PLT_ERR_ARG;
   SetOfObjects* result = arg<SetOfObjects*>(args, 5);
-  if (!mfail || !result) return PLT_ERR_ARG;
+  if (!result) return PLT_ERR_ARG;
   return dbQuerySelect(arg<PLTconstString>(args, 0), arg<SqlPtr>(args, 1), nullptr, result);
 }
 
 // (className, select, flag, databaseName, result out, mfail)
 PLTstatus msgQueryWhereByDbName(void** args, int*, int count) {
   integer* mfail = mfailOf(args, count, 6);
+  if (!mfail) return PLT_ERR_ARG;
   SetOfObjects* result = arg<SetOfObjects*>(args, 4);
-  if (!mfail || !result) return PLT_ERR_ARG;
+  if (!result) return PLT_ERR_ARG;
   return dbQuerySelect(arg<PLTconstString>(args, 0), arg<SqlPtr>(args, 1), arg<PLTconstString>(args, 3), result);
 }
 
@@ -183,8 +193,9 @@ PLTstatus msgQueryWhereByDbName(void** args, int*, int count) {
 // which becomes the session's current window.
 PLTstatus msgRelate(void** args, int*, int count) {
   integer* mfail = mfailOf(args, count, 3);
+  if (!mfail) return PLT_ERR_ARG;
   ObjectPtr self = arg<ObjectPtr>(args, 0);
-  if (!mfail || !self) return PLT_ERR_ARG;
+  if (!self) return PLT_ERR_ARG;
   return uiOpenBrowserWindow(self, nullptr);
 }
 

@@ -65,7 +65,8 @@ struct Bytes {
     for (int i = 0; i < 4; ++i) b.push_back(static_cast<char>(v >> (8 * i)));
     return *this;
   }
-  Bytes& text(const std::string& s) { return u8(1).u32(static_cast<uint32_t>(s.size())), b += s, *this; }
+  Bytes& str(const std::string& s) { return u32(static_cast<uint32_t>(s.size())), b += s, *this; }
+  Bytes& text(const std::string& s) { return u8(1).str(s); }
   std::string frame() const { return Bytes().u32(static_cast<uint32_t>(b.size())).b + b; }
 };
 
@@ -508,11 +509,45 @@ TEST_F(E2eServer, StatusesOfMethodAndRouting) {
 
 // ---- bad requests, sessions, a dead server, the socket's peers
 
+// EchoObj (className, ObjectPtr in, ObjectPtr* out, mfail) with `item` as the object, written
+// out by hand in the wire form of an object.
+std::string echoObjBody(const Bytes& item) {
+  Bytes b;
+  b.u8(2).text("EchoObj").text("E2eTest").u32(0).u32(static_cast<uint32_t>(-1)).u8(0).u32(4);
+  b.u32(0x105).text("E2eTest").u32(0x10B);
+  b.b += item.b;
+  b.u32(0x48B).u8(1).u32(0x483).u8(1);
+  return b.b;
+}
+
+// An E2eItem holding another in "Child", `levels` deep.
+Bytes nestedItems(int levels) {
+  Bytes b;
+  for (int i = 0; i < levels; ++i) b.u8(1).str("E2eItem").u32(1).str("Child").u8(2).u8(2);
+  b.u8(0);
+  return b;
+}
+
+// An E2eItem whose "Kids" (a set of objects) comes as a slot of the kind `kind` holding a
+// set: 3 is a set of objects, 4 a set of strings.
+Bytes kidsAsKind(uint8_t kind) {
+  Bytes b;
+  b.u8(1).str("E2eItem").u32(1).str("Kids").u8(kind).u8(4).u8(1).u32(1);
+  if (kind == 3) b.u8(0);
+  else b.str("x");
+  return b;
+}
+
 TEST_F(E2eServer, MalformedRequestsFailAndTheServerGoesOn) {
-  Bytes deep;
-  deep.u8(2).text("EchoObj").text("E2eTest").u32(0).u32(static_cast<uint32_t>(-1)).u8(0).u32(3);
-  deep.u32(0x105).text("E2eTest").u32(0x10B);
-  for (int i = 0; i < 40; ++i) deep.u8(1).text("E2eItem").u32(1).text("Child").u8(2).u8(2);
+  // The same shapes within the bounds are served: the cases below fail for what they break.
+  for (const std::string& body : {echoObjBody(nestedItems(8)), echoObjBody(kidsAsKind(3))}) {
+    int fd = connectTo(sock());
+    ASSERT_GE(fd, 0);
+    ASSERT_TRUE(sendAll(fd, Bytes{body}.frame()));
+    bool closed = false;
+    EXPECT_EQ(readAnswer(fd, &closed).substr(0, 8), i32s({0, 0}));
+    close(fd);
+  }
   const struct {
     const char* what;
     std::string body;
@@ -526,7 +561,8 @@ TEST_F(E2eServer, MalformedRequestsFailAndTheServerGoesOn) {
       {"text longer than the body", Bytes().u8(2).u8(1).u32(1000).b + "Cou"},
       {"receiver index out of range", Bytes().u8(2).text("Counts").text("E2eTest").u32(0).u32(5).u32(1).u32(0x105).text("x").b},
       {"trailing bytes", countsRequest().substr(4) + "xyz"},
-      {"objects nested too deep", deep.b},
+      {"objects nested too deep", echoObjBody(nestedItems(40))},
+      {"an attribute of another kind than the schema's", echoObjBody(kidsAsKind(4))},
       {"session without a name", Bytes().u8(1).text("u").text("h").u8(0).b},
   };
   int fd = connectTo(sock());

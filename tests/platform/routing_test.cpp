@@ -238,6 +238,28 @@ TEST_F(RoutingTest, AFrameOpenedBeforeTheMessageStaysTheCallers) {
   objDispose(o);
 }
 
+// The platform's own entries read their vector by position; one that is shorter than the
+// message's (a malformed request that reached the server) is refused before it is read.
+TEST_F(RoutingTest, PlatformMessagesRefuseAShortVector) {
+  const char* const messages[] = {"BeginDbFrame",   "EndDbFrame",          "ClearDbFrame",    "ConstructDialog",
+                                  "ConstructItem",  "CreateObject",        "DoDelete",        "RefreshDbObject",
+                                  "InflateDisplayedName", "QueryDbObject", "QueryWhereByDbName", "Relate",
+                                  "GetPrefFromSesObj", "SetPrefInSesObj"};
+  string cls = const_cast<char*>("g0GenBin");
+  void* one[] = {&cls};
+  int oneType[] = {0x105};
+  for (const char* msg : messages) {
+    SCOPED_TRACE(msg);
+    PLTstatus mstat = -1;
+    EXPECT_EQ(msgSend(msg, "g0GenBin", nullptr, nullptr, 0, nullptr, 0, 0, 0, nullptr, nullptr, 0, &mstat), 0);
+    EXPECT_EQ(mstat, PLT_ERR_ARG);
+    mstat = -1;
+    EXPECT_EQ(msgSend(msg, "g0GenBin", nullptr, nullptr, 0, nullptr, 0, 0, 0, one, oneType, 1, &mstat), 0);
+    EXPECT_EQ(mstat, PLT_ERR_ARG);
+  }
+  EXPECT_EQ(dbOpenFrames(), 0);
+}
+
 }  // namespace
 
 namespace {

@@ -53,6 +53,18 @@ TEST(NvsTest, MissingEntriesReadAsNullAndLaterSetsReplace) {
   EXPECT_EQ(n, nullptr);
 }
 
+// A caller that writes back the value it has just read hands the entry its own text.
+TEST(NvsTest, AnEntrySetToItsOwnTextKeepsIt) {
+  NVSET n = nullptr;
+  ASSERT_EQ(dlow_nvs_set(&n, "x", "keep"), 0);
+  string v = nullptr;
+  ASSERT_EQ(dlow_nvs_get(n, "x", &v), 0);
+  ASSERT_EQ(dlow_nvs_set(&n, "x", v), 0);
+  ASSERT_EQ(dlow_nvs_get(n, "x", &v), 0);
+  EXPECT_STREQ(v, "keep");
+  dlow_nvs_destroy(&n);
+}
+
 TEST(NlsTest, ComparesNullOnlyEqualToNull) {
   EXPECT_EQ(nlsStrCmp(nullptr, nullptr), 0);
   EXPECT_NE(nlsStrCmp(nullptr, ""), 0);
