@@ -161,7 +161,9 @@ char* sys_strlist_index(const char* list, int i) {
       pos = el.next;
     } while (list[pos] != '\0');
   } else {
-    for (int k = 0; k <= i; ++k) {
+    /* Past the end of the list no further element can follow: stop there, so that a
+     * large index costs no more than the list is long. */
+    for (int k = 0; k <= i && !el.none; ++k) {
       if (!sys_strlist_find_element(list, pos, &el)) return nullptr;
       pos = el.next;
     }

@@ -367,6 +367,15 @@ int clnt_server_connect_impl(const char* host, int port, int* sock) {
   return NET_OK;
 }
 
+/* The number that the leading digits of a reply spell, 0 without any: a reply code is
+ * digits only, so a sign or other text in front of them makes no code. */
+int leading_digits(const char* text) {
+  long long value = 0;
+  for (const char* p = text; *p >= '0' && *p <= '9'; ++p)
+    if (value <= INT_MAX) value = value * 10 + (*p - '0');
+  return value > INT_MAX ? INT_MAX : static_cast<int>(value);
+}
+
 /* One FTP reply: its code and text. */
 int ftp_reply(int fd, int seconds, int* code) {
   char* text = nullptr;
@@ -624,7 +633,7 @@ int net_telnet_receive_code(int vSocket, int vSeconds, int* vCode, char** vText)
     return NET_ERR_PROTOCOL;
   }
   *blank = '\0';
-  if (vCode) *vCode = atoi(text);
+  if (vCode) *vCode = leading_digits(text);
   if (vText) *vText = blank + 1;
   return NET_OK;
 }

@@ -2,6 +2,7 @@
 // messages on malformed lists, and the reading and building operations.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -122,6 +123,7 @@ TEST(SysList, IndexRangeAndRemoval) {
   EXPECT_EQ(str(sys_strlist_index(abc, -1)), "c");
   EXPECT_EQ(str(sys_strlist_index(abc, 3)), "<null>");
   EXPECT_EQ(str(sys_strlist_index(abc, -2)), "<null>");
+  EXPECT_EQ(str(sys_strlist_index(abc, INT_MAX)), "<null>");  // ends at the list's end
   EXPECT_EQ(str(sys_strlist_index("{}", 0)), "<null>");
   EXPECT_EQ(str(sys_strlist_index(nullptr, 0)), "<null>");
   EXPECT_EQ(str(sys_strlist_index("{x y} {a}}", 0)), "x y");  // the error lies beyond it

@@ -562,6 +562,17 @@ TEST(LineProtocol, SendEndsTheLineAndReceiveCodeSplitsAtTheFirstBlank) {
   code = 5;
   EXPECT_EQ(net_telnet_receive_code(l3.lib, 5, &code, &text), -30);
   EXPECT_EQ(code, 0);
+
+  // The code is the reply's leading digits; a sign in front of them is no digit.
+  const std::pair<const char*, int> replies[] = {{"-230 x", 0}, {"+331 x", 0}, {"230- x", 230}};
+  for (const auto& [reply, expected] : replies) {
+    Link l4;
+    l4.put(std::string(reply));
+    code = 7;
+    EXPECT_EQ(net_telnet_receive_code(l4.lib, 5, &code, &text), 1) << reply;
+    EXPECT_EQ(code, expected) << reply;
+    EXPECT_STREQ(text, "x") << reply;
+  }
 }
 
 TEST(LineProtocol, FtpCheckWithoutHostOrUserIsRefused) {
