@@ -94,6 +94,20 @@ void recordExpansion(SetOfObjects objects, SetOfObjects relations, ObjectPtr par
 // the session has no scope.
 std::string scopeCondition(std::vector<std::string>& params, int firstParam);  // null without a home
 
+// Small helpers the areas share.
+// A text attribute as a string: empty for a null object, an unset attribute or one the
+// object's class does not have (obj.cpp).
+std::string textOf(ObjectPtr obj, PLTconstString name);
+inline std::string obidOf(ObjectPtr obj) { return textOf(obj, "OBID"); }
+inline std::string orEmpty(const char* s) { return s ? s : ""; }
+// The OS user this process runs as (home.cpp).
+std::string thisUser();
+// Entry `i` of a message's argument vector, which points at a T.
+template <class T>
+T& arg(void** args, int i) {
+  return *static_cast<T*>(args[i]);
+}
+
 }  // namespace plt
 
 #endif

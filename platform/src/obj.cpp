@@ -326,6 +326,16 @@ PLTstatus ulyCopyObjectToSet(SetOfObjects* set, ObjectPtr obj) {
 
 }  // extern "C"
 
+namespace plt {
+
+std::string textOf(ObjectPtr obj, PLTconstString name) {
+  string v = nullptr;
+  if (obj) objGetAttribute(obj, name, &v);
+  return v ? v : "";
+}
+
+}  // namespace plt
+
 // List attributes: List and Strings kinds keep a string set in the value's set.
 #include "plt/objlist.h"
 

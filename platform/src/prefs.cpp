@@ -17,11 +17,6 @@ const char kTable[] =
     "CREATE TABLE IF NOT EXISTS session_prefs(session TEXT NOT NULL, class TEXT NOT NULL,"
     " purpose TEXT, data BLOB NOT NULL, PRIMARY KEY(session, class)) WITHOUT ROWID;";
 
-template <class T>
-T& arg(void** args, int i) {
-  return *static_cast<T*>(args[i]);
-}
-
 sqlite3* journal(plt::Session** s) {
   plt::Home* h = plt::home();
   *s = plt::currentSession();
