@@ -6,6 +6,7 @@
 #include <sqlite3.h>
 
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -86,6 +87,14 @@ void closeStore(Home& h);
 void rollbackOpenFrames();  // the outermost message has returned: its frames go
 PLTstatus nextUniqueNumber(long long* n);
 Session* currentSession();
+// The journal with `tables` made (CREATE ... IF NOT EXISTS statements) and the current
+// session; null without a home, a journal or a session, or when the tables cannot be made.
+sqlite3* sessionJournal(const char* tables, Session** session);
+
+struct StmtDeleter {
+  void operator()(sqlite3_stmt* s) const { sqlite3_finalize(s); }
+};
+using Stmt = std::unique_ptr<sqlite3_stmt, StmtDeleter>;
 // Keeps one browser level in the session's record of levels shown (browser.cpp).
 void recordExpansion(SetOfObjects objects, SetOfObjects relations, ObjectPtr parent,
                      PLTconstString relationship);

@@ -26,19 +26,14 @@ const char kTables[] =
     "CREATE TABLE IF NOT EXISTS ui_events(seq INTEGER PRIMARY KEY AUTOINCREMENT, session TEXT,"
     " event TEXT, window TEXT);";
 
-struct StmtDeleter {
-  void operator()(sqlite3_stmt* s) const { sqlite3_finalize(s); }
-};
-using Stmt = std::unique_ptr<sqlite3_stmt, StmtDeleter>;
+using plt::Stmt;
 
 // The journal with the tables, and the session's name; null without a home.
 sqlite3* journal(std::string* session) {
-  plt::Home* h = plt::home();
-  plt::Session* s = plt::currentSession();
-  if (!h || !h->journal || !s) return nullptr;
-  if (sqlite3_exec(h->journal, kTables, nullptr, nullptr, nullptr) != SQLITE_OK) return nullptr;
-  *session = s->name;
-  return h->journal;
+  plt::Session* s = nullptr;
+  sqlite3* db = plt::sessionJournal(kTables, &s);
+  if (db) *session = s->name;
+  return db;
 }
 
 // Prepares `sql` with ?1 bound to the session and the further texts to ?2, ?3 ...
