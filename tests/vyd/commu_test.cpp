@@ -7,6 +7,7 @@
 #include "fep/msg/fepmethod.h"
 #include "plt/plt.h"
 #include "support/plthome.h"
+#include "support/testfiles.h"
 #include "sysutil/sysutil.h"
 
 #include <gtest/gtest.h>
@@ -33,12 +34,7 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-std::string slurp(const std::string& path) {
-  std::ifstream in(path);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
+using plttest::slurp;
 
 /* ---- the listener answer ---- */
 
@@ -587,15 +583,14 @@ TEST_F(Handshake, OnlyAnImpostorCallingEndsInTheTimeOut) {
 class ScriptHostPort : public ::testing::Test {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/xt0new-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir_ = tmpl;
+    dir_ = plttest::makeTempDir("/tmp/xt0new-");
+    ASSERT_FALSE(dir_.empty());
     oldPath_ = getenv("PATH") ? getenv("PATH") : "";
     setenv("PATH", (dir_ + ":" + oldPath_).c_str(), 1);
   }
   void TearDown() override {
     setenv("PATH", oldPath_.c_str(), 1);
-    std::filesystem::remove_all(dir_);
+    plttest::removeTree(dir_);
   }
   void script(const std::string& output) {
     const std::string path = dir_ + "/xt0request_new.sh";
