@@ -6,6 +6,7 @@
 
 #include "fep/msg/fepmethod.h"
 #include "plt/plt.h"
+#include "support/loopback.h"
 #include "support/plthome.h"
 #include "support/testfiles.h"
 #include "sysutil/sysutil.h"
@@ -42,17 +43,7 @@ using plttest::slurp;
 struct RawListener {
   int sock = -1;
   int port = 0;
-  RawListener() {
-    sock = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in sa{};
-    sa.sin_family = AF_INET;
-    sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(sock, reinterpret_cast<sockaddr*>(&sa), sizeof sa);
-    socklen_t len = sizeof sa;
-    getsockname(sock, reinterpret_cast<sockaddr*>(&sa), &len);
-    port = ntohs(sa.sin_port);
-    listen(sock, 2);
-  }
+  RawListener() { sock = plttest::listenOnLoopback(2, &port); }
   ~RawListener() { close(sock); }
   Bytes take() {
     Bytes got;
