@@ -11,12 +11,6 @@
 
 namespace {
 
-std::string obidOf(ObjectPtr obj) {
-  string v = nullptr;
-  if (obj) objGetAttribute(obj, "OBID", &v);
-  return v ? v : "";
-}
-
 std::string joined(const std::vector<std::string>& v) {
   std::string out;
   for (size_t i = 0; i < v.size(); ++i) out += (i ? "\n" : "") + v[i];

@@ -3,7 +3,6 @@
 #include "plt/cl.h"
 
 #include <poll.h>
-#include <pwd.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -13,12 +12,15 @@
 #include <cstring>
 #include <string>
 
+#include "internal.h"
 #include "plt/home.h"
 #include "plt/msg.h"
 #include "plt/sm.h"
 #include "wire.h"
 
 namespace {
+
+using plt::thisUser;
 
 struct ClientState {
   std::string home;
@@ -76,12 +78,6 @@ PLTstatus forward(PLTconstString msg, PLTconstString cls, int getParent, ObjectP
   }
   if (status == 0) *mstat = method;
   return status;
-}
-
-std::string thisUser() {
-  if (const passwd* pw = getpwuid(geteuid())) return pw->pw_name;
-  const char* u = std::getenv("USER");
-  return u ? u : "unknown";
 }
 
 }  // namespace

@@ -33,10 +33,7 @@ const char* kJournalSchema =
     "CREATE TABLE IF NOT EXISTS dialog_answers(seq INTEGER PRIMARY KEY AUTOINCREMENT, dialog TEXT NOT NULL,"
     " answer TEXT NOT NULL);";
 
-struct StmtDeleter {
-  void operator()(sqlite3_stmt* s) const { sqlite3_finalize(s); }
-};
-using Stmt = std::unique_ptr<sqlite3_stmt, StmtDeleter>;
+using plt::Stmt;
 
 Stmt prepare(sqlite3* db, const char* sql) {
   sqlite3_stmt* s = nullptr;
@@ -126,6 +123,13 @@ PLTstatus nextUniqueNumber(long long* n) {
   }
   *n = h->uniqueNext++;
   return 0;
+}
+
+sqlite3* sessionJournal(const char* tables, Session** session) {
+  Home* h = home();
+  *session = currentSession();
+  if (!h || !h->journal || !*session) return nullptr;
+  return sqlite3_exec(h->journal, tables, nullptr, nullptr, nullptr) == SQLITE_OK ? h->journal : nullptr;
 }
 
 }  // namespace plt

@@ -30,16 +30,17 @@ std::string thisHost() {
   return name;
 }
 
+}  // namespace
+
+namespace plt {
+Home* home() { return current.get(); }
+
 std::string thisUser() {
   if (const passwd* pw = getpwuid(geteuid())) return pw->pw_name;
   const char* u = std::getenv("USER");
   return u ? u : "unknown";
 }
 
-}  // namespace
-
-namespace plt {
-Home* home() { return current.get(); }
 }  // namespace plt
 
 extern "C" {
@@ -99,7 +100,7 @@ PLTstatus pltHomeOpen(PLTconstString dir, PLTconstString schemaDir) {
   string local = nullptr;
   smGetHostName(&local);
   const std::string localHost = local ? local : thisHost();
-  return smSetSession(thisUser().c_str(), localHost.c_str(), "local");
+  return smSetSession(plt::thisUser().c_str(), localHost.c_str(), "local");
 }
 
 PLTstatus pltHomeClose(void) {

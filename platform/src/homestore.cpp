@@ -211,12 +211,7 @@ const char kTable[] =
     "CREATE TABLE IF NOT EXISTS home_store(session TEXT NOT NULL, name TEXT NOT NULL,"
     " data BLOB NOT NULL, PRIMARY KEY(session, name)) WITHOUT ROWID;";
 
-sqlite3* journal(plt::Session** s) {
-  plt::Home* h = plt::home();
-  *s = plt::currentSession();
-  if (!h || !h->journal || !*s) return nullptr;
-  return sqlite3_exec(h->journal, kTable, nullptr, nullptr, nullptr) == SQLITE_OK ? h->journal : nullptr;
-}
+sqlite3* journal(plt::Session** s) { return plt::sessionJournal(kTable, s); }
 
 }  // namespace
 

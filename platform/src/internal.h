@@ -6,6 +6,7 @@
 #include <sqlite3.h>
 
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -86,6 +87,14 @@ void closeStore(Home& h);
 void rollbackOpenFrames();  // the outermost message has returned: its frames go
 PLTstatus nextUniqueNumber(long long* n);
 Session* currentSession();
+// The journal with `tables` made (CREATE ... IF NOT EXISTS statements) and the current
+// session; null without a home, a journal or a session, or when the tables cannot be made.
+sqlite3* sessionJournal(const char* tables, Session** session);
+
+struct StmtDeleter {
+  void operator()(sqlite3_stmt* s) const { sqlite3_finalize(s); }
+};
+using Stmt = std::unique_ptr<sqlite3_stmt, StmtDeleter>;
 // Keeps one browser level in the session's record of levels shown (browser.cpp).
 void recordExpansion(SetOfObjects objects, SetOfObjects relations, ObjectPtr parent,
                      PLTconstString relationship);
@@ -93,6 +102,20 @@ void recordExpansion(SetOfObjects objects, SetOfObjects relations, ObjectPtr par
 // aliased `o`; its values are appended to params, numbered from firstParam on. Empty when
 // the session has no scope.
 std::string scopeCondition(std::vector<std::string>& params, int firstParam);  // null without a home
+
+// Small helpers the areas share.
+// A text attribute as a string: empty for a null object, an unset attribute or one the
+// object's class does not have (obj.cpp).
+std::string textOf(ObjectPtr obj, PLTconstString name);
+inline std::string obidOf(ObjectPtr obj) { return textOf(obj, "OBID"); }
+inline std::string orEmpty(const char* s) { return s ? s : ""; }
+// The OS user this process runs as (home.cpp).
+std::string thisUser();
+// Entry `i` of a message's argument vector, which points at a T.
+template <class T>
+T& arg(void** args, int i) {
+  return *static_cast<T*>(args[i]);
+}
 
 }  // namespace plt
 

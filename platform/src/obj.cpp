@@ -91,6 +91,14 @@ PLTstatus attrKind(ObjectPtr obj, const char* attr, plt::Kind wanted, plt::Kind*
   return 0;
 }
 
+// The attribute must be declared of exactly the kind the caller uses.
+PLTstatus kindIs(ObjectPtr obj, const char* attr, plt::Kind wanted) {
+  plt::Kind k;
+  PLTstatus st = attrKind(obj, attr, wanted, &k);
+  if (st == 0 && k != wanted) st = PLT_ERR_ARG;
+  return st;
+}
+
 bool textKind(plt::Kind k) { return k == plt::Kind::String || k == plt::Kind::Integer; }
 
 // The attribute's value slot for writing, created with its kind.
@@ -173,26 +181,22 @@ PLTstatus objIsAttributeNull(ObjectPtr obj, PLTconstString attr, int* isNull) {
 PLTstatus objGetObject(ObjectPtr obj, PLTconstString attr, ObjectPtr* value) {
   if (!value) return PLT_ERR_ARG;
   *value = nullptr;
-  plt::Kind k;
-  PLTstatus st = attrKind(obj, attr, plt::Kind::Object, &k);
+  PLTstatus st = kindIs(obj, attr, plt::Kind::Object);
   if (st) return st;
-  if (k != plt::Kind::Object) return PLT_ERR_ARG;
   const Value* v = find(obj, attr);
   if (v) *value = v->object;
   return 0;
 }
 
 PLTstatus objSetObject(ObjectPtr obj, PLTconstString attr, ObjectPtr value) {
-  plt::Kind k;
-  PLTstatus st = attrKind(obj, attr, plt::Kind::Object, &k);
+  PLTstatus st = kindIs(obj, attr, plt::Kind::Object);
   if (st) return st;
-  if (k != plt::Kind::Object) return PLT_ERR_ARG;
   if (value == obj) return PLT_ERR_ARG;
   const Value* old = find(obj, attr);
   if (old && old->object == value) return 0;
   ObjectPtr copy = nullptr;
   if (value && (st = objCopy(value, &copy))) return st;
-  Value& v = slot(obj, attr, k);
+  Value& v = slot(obj, attr, plt::Kind::Object);
   clear(v);
   v.object = copy;
   return 0;
@@ -201,20 +205,16 @@ PLTstatus objSetObject(ObjectPtr obj, PLTconstString attr, ObjectPtr value) {
 PLTstatus objGetSetOfObjects(ObjectPtr obj, PLTconstString attr, SetOfObjects* value) {
   if (!value) return PLT_ERR_ARG;
   *value = nullptr;
-  plt::Kind k;
-  PLTstatus st = attrKind(obj, attr, plt::Kind::Objects, &k);
+  PLTstatus st = kindIs(obj, attr, plt::Kind::Objects);
   if (st) return st;
-  if (k != plt::Kind::Objects) return PLT_ERR_ARG;
   const Value* v = find(obj, attr);
   if (v) *value = v->set;
   return 0;
 }
 
 PLTstatus objSetSetOfObjects(ObjectPtr obj, PLTconstString attr, SetOfObjects value) {
-  plt::Kind k;
-  PLTstatus st = attrKind(obj, attr, plt::Kind::Objects, &k);
+  PLTstatus st = kindIs(obj, attr, plt::Kind::Objects);
   if (st) return st;
-  if (k != plt::Kind::Objects) return PLT_ERR_ARG;
   const Value* old = find(obj, attr);
   if (old && old->set == value) return 0;
   SetPtr copy = nullptr;
@@ -222,7 +222,7 @@ PLTstatus objSetSetOfObjects(ObjectPtr obj, PLTconstString attr, SetOfObjects va
     objDisposeAll(copy);
     return st;
   }
-  Value& v = slot(obj, attr, k);
+  Value& v = slot(obj, attr, plt::Kind::Objects);
   clear(v);
   v.set = copy;
   return 0;
@@ -231,10 +231,8 @@ PLTstatus objSetSetOfObjects(ObjectPtr obj, PLTconstString attr, SetOfObjects va
 PLTstatus objNameValueGet(ObjectPtr obj, PLTconstString attr, PLTconstString name, string* value) {
   if (!value || !name) return PLT_ERR_ARG;
   *value = nullptr;
-  plt::Kind k;
-  PLTstatus st = attrKind(obj, attr, plt::Kind::Nvs, &k);
+  PLTstatus st = kindIs(obj, attr, plt::Kind::Nvs);
   if (st) return st;
-  if (k != plt::Kind::Nvs) return PLT_ERR_ARG;
   const Value* v = find(obj, attr);
   if (v) dlow_nvs_get(v->nvs, name, value);
   return 0;
@@ -242,20 +240,16 @@ PLTstatus objNameValueGet(ObjectPtr obj, PLTconstString attr, PLTconstString nam
 
 PLTstatus objNameValueSet(ObjectPtr obj, PLTconstString attr, PLTconstString name, PLTconstString value) {
   if (!name) return PLT_ERR_ARG;
-  plt::Kind k;
-  PLTstatus st = attrKind(obj, attr, plt::Kind::Nvs, &k);
+  PLTstatus st = kindIs(obj, attr, plt::Kind::Nvs);
   if (st) return st;
-  if (k != plt::Kind::Nvs) return PLT_ERR_ARG;
-  return dlow_nvs_set(&slot(obj, attr, k).nvs, name, value);
+  return dlow_nvs_set(&slot(obj, attr, plt::Kind::Nvs).nvs, name, value);
 }
 
 PLTstatus objNameValueSize(ObjectPtr obj, PLTconstString attr, int* count) {
   if (!count) return PLT_ERR_ARG;
   *count = 0;
-  plt::Kind k;
-  PLTstatus st = attrKind(obj, attr, plt::Kind::Nvs, &k);
+  PLTstatus st = kindIs(obj, attr, plt::Kind::Nvs);
   if (st) return st;
-  if (k != plt::Kind::Nvs) return PLT_ERR_ARG;
   const Value* v = find(obj, attr);
   if (v) *count = dlow_nvs_size(v->nvs);
   return 0;
@@ -264,10 +258,8 @@ PLTstatus objNameValueSize(ObjectPtr obj, PLTconstString attr, int* count) {
 PLTstatus objNameValueGet_byi(ObjectPtr obj, PLTconstString attr, int i, string* name, string* value) {
   if (name) *name = nullptr;
   if (value) *value = nullptr;
-  plt::Kind k;
-  PLTstatus st = attrKind(obj, attr, plt::Kind::Nvs, &k);
+  PLTstatus st = kindIs(obj, attr, plt::Kind::Nvs);
   if (st) return st;
-  if (k != plt::Kind::Nvs) return PLT_ERR_ARG;
   const Value* v = find(obj, attr);
   return dlow_nvs_get_byi(v ? v->nvs : nullptr, i, name, value);
 }
@@ -325,6 +317,16 @@ PLTstatus ulyCopyObjectToSet(SetOfObjects* set, ObjectPtr obj) {
 }
 
 }  // extern "C"
+
+namespace plt {
+
+std::string textOf(ObjectPtr obj, PLTconstString name) {
+  string v = nullptr;
+  if (obj) objGetAttribute(obj, name, &v);
+  return v ? v : "";
+}
+
+}  // namespace plt
 
 // List attributes: List and Strings kinds keep a string set in the value's set.
 #include "plt/objlist.h"

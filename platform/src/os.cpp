@@ -27,12 +27,12 @@ extern char** environ;
 
 namespace {
 
+using plt::orEmpty;
+
 const char kRunsSchema[] =
     "CREATE TABLE IF NOT EXISTS os_runs(seq INTEGER PRIMARY KEY AUTOINCREMENT, host TEXT,"
     " account TEXT, program TEXT, argc INTEGER, argv TEXT, sync INTEGER, result INTEGER);";
 const char kArgSep = '\x1f';
-
-std::string orEmpty(const char* s) { return s ? s : ""; }
 
 // Host, account and local path of one file argument; the code -1 when any is unknown.
 struct Target {

@@ -16,10 +16,7 @@
 
 namespace {
 
-template <class T>
-T& arg(void** args, int i) {
-  return *static_cast<T*>(args[i]);
-}
+using plt::arg;
 
 // mfail is the last entry of every vector; a vector of another length is a malformed send,
 // and no entry of it is read before this check.

@@ -17,17 +17,7 @@ const char kTable[] =
     "CREATE TABLE IF NOT EXISTS session_prefs(session TEXT NOT NULL, class TEXT NOT NULL,"
     " purpose TEXT, data BLOB NOT NULL, PRIMARY KEY(session, class)) WITHOUT ROWID;";
 
-template <class T>
-T& arg(void** args, int i) {
-  return *static_cast<T*>(args[i]);
-}
-
-sqlite3* journal(plt::Session** s) {
-  plt::Home* h = plt::home();
-  *s = plt::currentSession();
-  if (!h || !h->journal || !*s) return nullptr;
-  return sqlite3_exec(h->journal, kTable, nullptr, nullptr, nullptr) == SQLITE_OK ? h->journal : nullptr;
-}
+sqlite3* journal(plt::Session** s) { return plt::sessionJournal(kTable, s); }
 
 }  // namespace
 

@@ -35,6 +35,8 @@ PLT_END_C
 
 namespace {
 
+using plt::arg;
+
 // ---- the schema's drop and relationship lines -------------------------------------
 
 struct RelLines {
@@ -87,12 +89,6 @@ std::vector<std::string> chain(MetaPtr meta, PLTconstString cls) {
 
 // ---- small helpers ----------------------------------------------------------------
 
-std::string attr(ObjectPtr obj, PLTconstString name) {
-  string v = nullptr;
-  if (obj) objGetAttribute(obj, name, &v);
-  return v ? v : "";
-}
-
 PLTstatus setIfAny(ObjectPtr obj, PLTconstString name, const std::string& value) {
   return objSetAttribute(obj, name, value.empty() ? nullptr : value.c_str());
 }
@@ -105,20 +101,15 @@ int persistentClass(ObjectPtr obj) {
   return flag;
 }
 
-template <typename T>
-T& arg(void** args, int i) {
-  return *static_cast<T*>(args[i]);
-}
-
 // ---- relations --------------------------------------------------------------------
 
 // A relation object of `cls` between the two ends, in memory.
 PLTstatus newRelation(PLTconstString cls, ObjectPtr left, ObjectPtr right, ObjectPtr* rel) {
   *rel = nullptr;
   PLTstatus st = objNew(cls, rel);
-  if (st == 0) st = setIfAny(*rel, "Left", attr(left, "OBID"));
-  if (st == 0) st = setIfAny(*rel, "Right", attr(right, "OBID"));
-  if (st == 0) st = setIfAny(*rel, "CurDbName", attr(left, "CurDbName"));
+  if (st == 0) st = setIfAny(*rel, "Left", plt::textOf(left, "OBID"));
+  if (st == 0) st = setIfAny(*rel, "Right", plt::textOf(right, "OBID"));
+  if (st == 0) st = setIfAny(*rel, "CurDbName", plt::textOf(left, "CurDbName"));
   return st;
 }
 
@@ -130,14 +121,14 @@ PLTstatus createRelation2(void** a) {
   ObjectPtr* out = arg<ObjectPtr*>(a, 4);
   integer* mfail = arg<integer*>(a, 5);
   *mfail = 0;
-  if (attr(left, "OBID").empty() || attr(right, "OBID").empty()) return PLT_ERR_ARG;
+  if (plt::textOf(left, "OBID").empty() || plt::textOf(right, "OBID").empty()) return PLT_ERR_ARG;
   ObjectPtr rel = nullptr;
   SetOfStrings extraStr = nullptr;
   SetOfObjects extraObj = nullptr;
   PLTstatus st = newRelation(cls, left, right, &rel);
   // The ends' classes where the relation class has room for them (Relation and below).
-  if (st == 0 && setIfAny(rel, "LeftClass", attr(left, "Class")) == 0)
-    st = setIfAny(rel, "RightClass", attr(right, "Class"));
+  if (st == 0 && setIfAny(rel, "LeftClass", plt::textOf(left, "Class")) == 0)
+    st = setIfAny(rel, "RightClass", plt::textOf(right, "Class"));
   if (st == 0) st = _ValidateForCreateRelAtClass(nullptr, 0, rel, dialog, mfail);
   // The relation and what its post-create step adds stand or fall together.
   int frame = 0;
@@ -173,14 +164,14 @@ PLTstatus createTempRelation(void** a) {
 
 // Deletes a stored object with the relations that end at it.
 PLTstatus deleteStored(ObjectPtr obj) {
-  const std::string obid = attr(obj, "OBID");
+  const std::string obid = plt::textOf(obj, "OBID");
   if (obid.empty()) return PLT_ERR_ARG;
   PLTstatus st = 0;
   for (const char* end : {"Left", "Right"}) {
     SetOfObjects rels = nullptr;
     st = dbQueryAttr("Relation", end, 0, obid.c_str(), &rels);
     for (int i = 0; st == 0 && i < low_set_size(rels); ++i)
-      st = dbDeleteObject(attr(static_cast<ObjectPtr>(low_set_get(rels, i)), "OBID").c_str());
+      st = dbDeleteObject(plt::textOf(static_cast<ObjectPtr>(low_set_get(rels, i)), "OBID").c_str());
     ulyObjDisposeAll(&rels);
     if (st) return st;
   }
@@ -199,7 +190,7 @@ PLTstatus getItemObjOfRel(void** a) {
   *arg<integer*>(a, 3) = 0;
   *item = nullptr;
   if (side != 1 && side != 2) return PLT_ERR_ARG;
-  const std::string obid = attr(rel, side == 1 ? "Left" : "Right");
+  const std::string obid = plt::textOf(rel, side == 1 ? "Left" : "Right");
   return obid.empty() ? PLT_ERR_NOTFOUND : dbLoadObject(obid.c_str(), item);
 }
 
@@ -225,14 +216,14 @@ PLTstatus expandStored(PLTconstString relClass, ObjectPtr obj, PLTconstString re
   if (st == 0) st = metaGetRelationshipSide(meta, relClass, relationship, &side);
   if (st == 0) st = metaClassIsPersistent(meta, relClass, &persistent);
   if (st || side == 0) return st ? st : PLT_ERR_NOTFOUND;
-  const std::string obid = attr(obj, "OBID");
+  const std::string obid = plt::textOf(obj, "OBID");
   if (!persistent || obid.empty()) return 0;  // relations in memory are the holder's business
   SetOfObjects found = nullptr;
   st = dbQueryAttr(relClass, side == 1 ? "Left" : "Right", 0, obid.c_str(), &found);
   for (int i = 0; st == 0 && i < low_set_size(found); ++i) {
     ObjectPtr rel = static_cast<ObjectPtr>(low_set_get(found, i));
     ObjectPtr other = nullptr;
-    st = dbLoadObject(attr(rel, side == 1 ? "Right" : "Left").c_str(), &other);
+    st = dbLoadObject(plt::textOf(rel, side == 1 ? "Right" : "Left").c_str(), &other);
     if (st == PLT_ERR_NOTFOUND) {  // an end that is gone is no hit
       st = 0;
       continue;
@@ -337,7 +328,7 @@ const int kRegistered = msgRegisterGetMethodPtr(relationLookup);
 extern "C" {
 
 int ulyCompareOBIDS(ObjectPtr a, ObjectPtr b) {
-  const std::string x = attr(a, "OBID"), y = attr(b, "OBID");
+  const std::string x = plt::textOf(a, "OBID"), y = plt::textOf(b, "OBID");
   return !x.empty() && x == y ? 1 : 0;
 }
 

@@ -14,7 +14,7 @@
 
 namespace {
 
-std::string orEmpty(const char* s) { return s ? s : ""; }
+using plt::orEmpty;
 
 // The text with every {name} of the inserts replaced; unknown names stay as written.
 std::string render(const std::string& text, NVSET params) {

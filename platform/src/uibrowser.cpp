@@ -36,11 +36,7 @@ Tree* sessionTree() {
   return s ? &trees()[s->name] : nullptr;
 }
 
-std::string obidOf(void* obj) {
-  string v = nullptr;
-  if (obj) objGetAttribute(static_cast<ObjectPtr>(obj), "OBID", &v);
-  return v ? v : "";
-}
+std::string obidOf(void* obj) { return plt::obidOf(static_cast<ObjectPtr>(obj)); }
 
 void eraseOne(std::vector<std::string>& v, const std::string& s) {
   auto it = std::find(v.begin(), v.end(), s);

@@ -26,19 +26,14 @@ const char kTables[] =
     "CREATE TABLE IF NOT EXISTS ui_events(seq INTEGER PRIMARY KEY AUTOINCREMENT, session TEXT,"
     " event TEXT, window TEXT);";
 
-struct StmtDeleter {
-  void operator()(sqlite3_stmt* s) const { sqlite3_finalize(s); }
-};
-using Stmt = std::unique_ptr<sqlite3_stmt, StmtDeleter>;
+using plt::Stmt;
 
 // The journal with the tables, and the session's name; null without a home.
 sqlite3* journal(std::string* session) {
-  plt::Home* h = plt::home();
-  plt::Session* s = plt::currentSession();
-  if (!h || !h->journal || !s) return nullptr;
-  if (sqlite3_exec(h->journal, kTables, nullptr, nullptr, nullptr) != SQLITE_OK) return nullptr;
-  *session = s->name;
-  return h->journal;
+  plt::Session* s = nullptr;
+  sqlite3* db = plt::sessionJournal(kTables, &s);
+  if (db) *session = s->name;
+  return db;
 }
 
 // Prepares `sql` with ?1 bound to the session and the further texts to ?2, ?3 ...
@@ -85,6 +80,19 @@ PLTstatus setCurrent(sqlite3* db, const std::string& session, const char* id) {
                      "INSERT INTO ui_session(session, cur_window) VALUES(?1, ?2)"
                      " ON CONFLICT(session) DO UPDATE SET cur_window = excluded.cur_window",
                      session, id));
+}
+
+// The row that `sql` (?1 the session, ?2 the window) selects for one of the session's
+// windows. The row stays empty for a null window, no row, or a NULL first column.
+PLTstatus windowValue(const char* sql, PLTconstString windowId, Stmt* row) {
+  std::string session;
+  sqlite3* db = journal(&session);
+  if (!db) return PLT_ERR_NOTFOUND;
+  if (!windowId) return 0;
+  Stmt q = prepare(db, sql, session, windowId);
+  if (!q) return PLT_ERR_DB;
+  if (sqlite3_step(q.get()) == SQLITE_ROW && sqlite3_column_type(q.get(), 0) != SQLITE_NULL) *row = std::move(q);
+  return 0;
 }
 
 // Sets the focus flag of the current window and records the event.
@@ -142,30 +150,22 @@ PLTstatus uiCloseWindow(PLTconstString windowId) {
 PLTstatus uiDoesWindowExist(PLTconstString windowId, int* exists) {
   if (!exists) return PLT_ERR_ARG;
   *exists = 0;
-  std::string session;
-  sqlite3* db = journal(&session);
-  if (!db) return PLT_ERR_NOTFOUND;
-  if (!windowId) return 0;
-  Stmt q = prepare(db, "SELECT open FROM ui_windows WHERE session = ?1 AND id = ?2", session, windowId);
-  if (!q) return PLT_ERR_DB;
-  if (sqlite3_step(q.get()) == SQLITE_ROW) *exists = sqlite3_column_int(q.get(), 0) ? 1 : 0;
-  return 0;
+  Stmt row;  // open is never NULL
+  PLTstatus st = windowValue("SELECT open FROM ui_windows WHERE session = ?1 AND id = ?2", windowId, &row);
+  if (row) *exists = sqlite3_column_int(row.get(), 0) ? 1 : 0;
+  return st;
 }
 
 PLTstatus uiGetBgObject(PLTconstString windowId, ObjectPtr* bg) {
   if (!bg) return PLT_ERR_ARG;
   *bg = nullptr;
-  std::string session;
-  sqlite3* db = journal(&session);
-  if (!db) return PLT_ERR_NOTFOUND;
-  if (!windowId) return 0;
-  Stmt q = prepare(db, "SELECT bg FROM ui_windows WHERE session = ?1 AND id = ?2 AND open = 1", session,
-                   windowId);
-  if (!q) return PLT_ERR_DB;
-  if (sqlite3_step(q.get()) == SQLITE_ROW && sqlite3_column_type(q.get(), 0) != SQLITE_NULL)
-    return objDecode(static_cast<const char*>(sqlite3_column_blob(q.get(), 0)), sqlite3_column_bytes(q.get(), 0),
-                     bg);
-  return 0;
+  Stmt row;
+  PLTstatus st =
+      windowValue("SELECT bg FROM ui_windows WHERE session = ?1 AND id = ?2 AND open = 1", windowId, &row);
+  if (row)
+    st = objDecode(static_cast<const char*>(sqlite3_column_blob(row.get(), 0)), sqlite3_column_bytes(row.get(), 0),
+                   bg);
+  return st;
 }
 
 PLTstatus uiDeactivateWindow(void) { return focus("deactivate", 0); }
@@ -188,15 +188,10 @@ PLTstatus uiSetWindowTitle(PLTconstString title) {
 PLTstatus uiGetWindowTitle(PLTconstString windowId, string* title) {
   if (!title) return PLT_ERR_ARG;
   *title = nullptr;
-  std::string session;
-  sqlite3* db = journal(&session);
-  if (!db) return PLT_ERR_NOTFOUND;
-  if (!windowId) return 0;
-  Stmt q = prepare(db, "SELECT title FROM ui_windows WHERE session = ?1 AND id = ?2", session, windowId);
-  if (!q) return PLT_ERR_DB;
-  if (sqlite3_step(q.get()) == SQLITE_ROW && sqlite3_column_type(q.get(), 0) != SQLITE_NULL)
-    *title = nlsStrDup(reinterpret_cast<const char*>(sqlite3_column_text(q.get(), 0)));
-  return 0;
+  Stmt row;
+  PLTstatus st = windowValue("SELECT title FROM ui_windows WHERE session = ?1 AND id = ?2", windowId, &row);
+  if (row) *title = nlsStrDup(reinterpret_cast<const char*>(sqlite3_column_text(row.get(), 0)));
+  return st;
 }
 
 int uiEventCount(void) {

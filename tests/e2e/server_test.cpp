@@ -26,6 +26,7 @@
 #include <gtest/gtest.h>
 
 #include "plt/plt.h"
+#include "support/testfiles.h"
 
 namespace {
 
@@ -40,10 +41,7 @@ const char kE2eSchema[] =
     "attr E2eItem Kids objects\n"
     "attr E2eItem Props nvs\n";
 
-std::string readFile(const std::string& path) {
-  std::ifstream in(path);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
+using plttest::slurp;
 
 int connectTo(const std::string& sock) {
   sockaddr_un addr{};
@@ -114,13 +112,12 @@ const std::string kCountsAnswer = i32s({0, 0, 42, 1, 0});
 class E2eServer : public ::testing::Test {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/plte2e-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir_ = tmpl;
+    dir_ = plttest::makeTempDir("/tmp/plte2e-");
+    ASSERT_FALSE(dir_.empty());
     ASSERT_EQ(pltHomeCreate(dir_.c_str(), "e2ehost"), 0);
     fs::copy(VYD_SOURCE_DIR "/schema", dir_ + "/schema", fs::copy_options::recursive);
     std::ofstream(dir_ + "/schema/e2e.schema") << kE2eSchema;
-    std::string cfg = readFile(dir_ + "/plt.cfg");
+    std::string cfg = slurp(dir_ + "/plt.cfg");
     std::ofstream(dir_ + "/plt.cfg", std::ios::trunc)
         << "PLT_METHOD_LIBRARIES=" VYD_LIB_DIR "/libplte2e.so\n" << cfg;
     startServer();
@@ -135,8 +132,7 @@ class E2eServer : public ::testing::Test {
     if (server_ > 0) {
       EXPECT_EQ(stopServer(), 0) << serverLog();
     }
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
+    plttest::removeTree(dir_);
   }
 
   // Starts vydsvr on the home and waits until it accepts.
@@ -224,7 +220,7 @@ class E2eServer : public ::testing::Test {
   static ObjectPtr member(SetPtr s, int i) { return static_cast<ObjectPtr>(low_set_get(s, i)); }
 
   std::string sock() const { return dir_ + "/server.sock"; }
-  std::string serverLog() const { return readFile(dir_ + "/server.log"); }
+  std::string serverLog() const { return slurp(dir_ + "/server.log"); }
 
   std::string dir_;
   pid_t server_ = -1;
@@ -673,9 +669,9 @@ TEST_F(E2eServer, SecondServerOnTheSameHomeIsRefused) {
   waitpid(second, &status, 0);
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 1);
-  EXPECT_NE(readFile(dir_ + "/second.log").find("is served already (server pid " + std::to_string(server_)),
+  EXPECT_NE(slurp(dir_ + "/second.log").find("is served already (server pid " + std::to_string(server_)),
             std::string::npos)
-      << readFile(dir_ + "/second.log");
+      << slurp(dir_ + "/second.log");
   // The first one still serves.
   int fd = connectTo(sock());
   ASSERT_GE(fd, 0);
@@ -731,7 +727,7 @@ class PltTool : public E2eServer {
     std::string out = dir_ + "/tool.out", err = dir_ + "/tool.err";
     std::string cmd = VYD_BIN_DIR "/plt --home " + dir_ + " " + args + " >" + out + " 2>" + err;
     int rc = std::system(cmd.c_str());
-    return {WIFEXITED(rc) ? WEXITSTATUS(rc) : -1, readFile(out), readFile(err)};
+    return {WIFEXITED(rc) ? WEXITSTATUS(rc) : -1, slurp(out), slurp(err)};
   }
 };
 

@@ -11,21 +11,14 @@
 #include <vector>
 
 #include "support/plthome.h"
+#include "support/testfiles.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-std::string slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-void spit(const std::string& path, const std::string& text, fs::perms mode = fs::perms(0644)) {
-  fs::create_directories(fs::path(path).parent_path());
-  std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
-  fs::permissions(path, mode);
-}
+using plttest::slurp;
+using plttest::spit;
 
 std::vector<std::string> strings(SetOfStrings set) {
   std::vector<std::string> out;

@@ -9,19 +9,19 @@
 #include <vector>
 
 #include "plt/plt.h"
+#include "support/testfiles.h"
 
 namespace {
 
 class SchemaLookups : public ::testing::Test {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/pltlookups-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir_ = tmpl;
+    dir_ = plttest::makeTempDir("/tmp/pltlookups-");
+    ASSERT_FALSE(dir_.empty());
   }
   void TearDown() override {
     metaDispose(&meta_);
-    std::filesystem::remove_all(dir_);
+    plttest::removeTree(dir_);
   }
   PLTstatus load(const std::string& text) {
     std::ofstream(dir_ + "/a.schema", std::ios::trunc) << text;

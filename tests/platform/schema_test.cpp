@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "support/plthome.h"
+#include "support/testfiles.h"
 
 namespace {
 
@@ -101,11 +102,10 @@ TEST_F(SchemaTest, PersistenceAndDynamismHoldForTheSubtree) {
 class SchemaLoaderTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/pltschema-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir_ = tmpl;
+    dir_ = plttest::makeTempDir("/tmp/pltschema-");
+    ASSERT_FALSE(dir_.empty());
   }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
+  void TearDown() override { plttest::removeTree(dir_); }
   PLTstatus load(const std::string& text) {
     std::ofstream(dir_ + "/a.schema") << text;
     MetaPtr m = nullptr;

@@ -7,7 +7,8 @@
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
+
+#include "support/testfiles.h"
 
 namespace plttest {
 
@@ -39,8 +40,7 @@ void PltHomeTest::addConfig(const std::string& lines) {
   // The new lines go before the home's first [host NAME] section, so that their keys
   // before any section of their own stay keys of no host.
   const std::string path = dir_ + "/plt.cfg";
-  std::ifstream in(path);
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::string text = slurp(path);
   size_t at = text.find("\n[host ");
   at = at == std::string::npos ? text.size() : at + 1;
   text.insert(at, lines + (lines.empty() || lines.back() == '\n' ? "" : "\n"));

@@ -1,6 +1,7 @@
 /* The CAD-side stand-ins that the socket tests and the demo drive: the request script
  * speaks the handshake object manager that the framing reads, the listener records what
  * a server sends it. */
+#include "support/testfiles.h"
 #include "sysutil/sysutil.h"
 
 #include <gtest/gtest.h>
@@ -37,12 +38,7 @@ int reap(pid_t pid) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-std::string slurp(const std::string& path) {
-  std::ifstream in(path);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
+using plttest::slurp;
 
 const std::string kScript = std::string(VYD_BIN_DIR) + "/xt0request.sh";
 const std::string kListener = std::string(VYD_BIN_DIR) + "/vydlistener";

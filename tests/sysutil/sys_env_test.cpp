@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "support/testfiles.h"
 #include "sysutil/sysutil.h"
 
 namespace {
@@ -127,8 +128,8 @@ TEST(SysEnv, PathHomeUser) {
 }
 
 TEST(SysEnv, WhichSearchesThePathByFileName) {
-  std::string root = testing::TempDir() + "syswhichXXXXXX";
-  ASSERT_NE(mkdtemp(root.data()), nullptr);
+  const std::string root = plttest::makeTempDir(testing::TempDir() + "syswhich");
+  ASSERT_FALSE(root.empty());
   std::string empty_dir = root + "/a", tool_dir = root + "/b";
   ASSERT_EQ(mkdir(empty_dir.c_str(), 0755), 0);
   ASSERT_EQ(mkdir(tool_dir.c_str(), 0755), 0);
@@ -140,7 +141,7 @@ TEST(SysEnv, WhichSearchesThePathByFileName) {
   EXPECT_EQ(sys_which("mytoo"), nullptr);
   EXPECT_EQ(sys_which("/opt/tools/"), nullptr);
   EXPECT_EQ(sys_which(""), nullptr);
-  std::system(("rm -rf '" + root + "'").c_str());
+  plttest::removeTree(root);
 }
 
 class SysTime : public ::testing::Test {

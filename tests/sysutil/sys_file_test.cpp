@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "support/testfiles.h"
 #include "sysutil/sysutil.h"
 
 namespace {
@@ -19,21 +20,14 @@ namespace {
 class SysFile : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string tmpl = testing::TempDir() + "sysfileXXXXXX";
-    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-    dir_ = tmpl;
+    dir_ = plttest::makeTempDir(testing::TempDir() + "sysfile");
+    ASSERT_FALSE(dir_.empty());
   }
-  void TearDown() override { std::system(("rm -rf '" + dir_ + "'").c_str()); }
+  void TearDown() override { plttest::removeTree(dir_); }
 
   std::string at(const std::string& name) const { return dir_ + "/" + name; }
   void write(const std::string& name, const std::string& text) const {
     std::ofstream(at(name), std::ios::binary) << text;
-  }
-  static std::string read(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
   }
   FILE* open_text(const std::string& text) {
     write("lines.txt", text);
@@ -43,7 +37,7 @@ class SysFile : public ::testing::Test {
   std::string dir_;
 };
 
-std::string str(const char* s) { return s ? s : "<null>"; }
+using plttest::str;
 
 TEST(SysPath, FileNamesAndExtensions) {
   struct {
@@ -180,11 +174,11 @@ TEST_F(SysFile, CreateChmodRenameRemove) {
 TEST_F(SysFile, CopyReportsWhatHappened) {
   write("a", "content\n");
   EXPECT_EQ(sys_file_copy(at("a").c_str(), at("b").c_str()), 1);
-  EXPECT_EQ(read(at("b")), "content\n");
+  EXPECT_EQ(plttest::slurp(at("b")), "content\n");
   write("b", "old");
   std::string quoted_to = "\"" + at("b") + "\"";
   EXPECT_EQ(sys_file_copy(at("a").c_str(), quoted_to.c_str()), 1) << "overwrites";
-  EXPECT_EQ(read(at("b")), "content\n");
+  EXPECT_EQ(plttest::slurp(at("b")), "content\n");
   EXPECT_EQ(sys_file_copy(at("a").c_str(), at("a").c_str()), 1);
   EXPECT_EQ(sys_file_copy(at("missing").c_str(), at("c").c_str()), 0);
   EXPECT_EQ(sys_file_copy(at("a").c_str(), ""), 0);
@@ -200,7 +194,7 @@ TEST_F(SysFile, CopyReportsWhatHappened) {
   EXPECT_EQ(sys_file_copy("-dash", "copied"), 1);
   EXPECT_EQ(chdir(cwd), 0);
   free(cwd);
-  EXPECT_EQ(read(at("copied")), "d");
+  EXPECT_EQ(plttest::slurp(at("copied")), "d");
 }
 
 TEST_F(SysFile, TemporaryNamesAreFresh) {
@@ -332,12 +326,12 @@ TEST_F(SysFile, OptionsReadFromTheFirstLine) {
 
 TEST_F(SysFile, OptionsWrittenToAFile) {
   EXPECT_STREQ(sys_conf_options_write_to_file(at("opts").c_str(), "-a b"), at("opts").c_str());
-  EXPECT_EQ(read(at("opts")), "-a b");
+  EXPECT_EQ(plttest::slurp(at("opts")), "-a b");
   EXPECT_STREQ(sys_conf_options_write_to_file(at("opts").c_str(), nullptr), at("opts").c_str());
-  EXPECT_EQ(read(at("opts")), "") << "truncated";
+  EXPECT_EQ(plttest::slurp(at("opts")), "") << "truncated";
   std::string made = str(sys_conf_options_write_to_file("", "x"));
   ASSERT_NE(made, "<null>");
-  EXPECT_EQ(read(made), "x");
+  EXPECT_EQ(plttest::slurp(made), "x");
   unlink(made.c_str());
   EXPECT_EQ(sys_conf_options_write_to_file(at("no/dir/opts").c_str(), "x"), nullptr);
 }

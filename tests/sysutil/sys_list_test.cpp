@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "support/testfiles.h"
 #include "sysutil/sys_err.h"
 #include "sysutil/sys_list.h"
 
@@ -29,7 +30,7 @@ Split split(const char* list) {
   return out;
 }
 
-std::string str(const char* s) { return s ? s : "<null>"; }
+using plttest::str;
 
 struct Stored {
   int number = 0;

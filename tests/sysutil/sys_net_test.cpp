@@ -23,6 +23,8 @@
 #include <utility>
 #include <vector>
 
+#include "support/loopback.h"
+
 namespace {
 
 using Bytes = std::vector<uint8_t>;
@@ -32,14 +34,12 @@ struct Link {
   int lib = -1;
   int peer = -1;
   Link() {
-    int l = socket(AF_INET, SOCK_STREAM, 0);
+    int port = 0;
+    int l = plttest::listenOnLoopback(1, &port);
     sockaddr_in sa{};
     sa.sin_family = AF_INET;
     sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(l, reinterpret_cast<sockaddr*>(&sa), sizeof sa);
-    socklen_t len = sizeof sa;
-    getsockname(l, reinterpret_cast<sockaddr*>(&sa), &len);
-    listen(l, 1);
+    sa.sin_port = htons(uint16_t(port));
     lib = socket(AF_INET, SOCK_STREAM, 0);
     connect(lib, reinterpret_cast<sockaddr*>(&sa), sizeof sa);
     peer = accept(l, nullptr, nullptr);

@@ -11,41 +11,28 @@
 #include <vector>
 
 #include "plt/set.h"
+#include "support/testfiles.h"
 #include "sysutil/sys_objset_form.h"
 
 namespace {
 
-std::string str(const char* s) { return s ? s : "<null>"; }
+using plttest::str;
 
 class SysObjFormFile : public testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/objsetformXXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
+    dir_ = plttest::makeTempDir("/tmp/objsetform");
+    ASSERT_FALSE(dir_.empty());
   }
-  void TearDown() override {
-    for (const auto& f : files_) std::remove(f.c_str());
-    rmdir(dir_.c_str());
-  }
-  std::string path(const char* name) {
-    files_.push_back(dir_ + "/" + name);
-    return files_.back();
-  }
-  std::string write(const char* name, const std::string& text) {
+  void TearDown() override { plttest::removeTree(dir_); }
+  std::string path(const char* name) const { return dir_ + "/" + name; }
+  std::string write(const char* name, const std::string& text) const {
     std::string p = path(name);
     std::ofstream(p, std::ios::binary) << text;
     return p;
   }
-  static std::string read(const std::string& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-  }
 
   std::string dir_;
-  std::vector<std::string> files_;
 };
 
 // Keys e and a share bucket 1, so the set iterates e before a; slots likewise.
@@ -90,7 +77,7 @@ TEST_F(SysObjFormFile, FileFormIsWrittenInIterationOrder) {
   sysObjSet* set = fixture();
   std::string p = path("out.txt");
   EXPECT_EQ(sys_objset_file_write1(set, p.c_str()), 1);
-  EXPECT_EQ(read(p), kFixtureFile);
+  EXPECT_EQ(plttest::slurp(p), kFixtureFile);
 
   testing::internal::CaptureStdout();
   EXPECT_EQ(sys_objset_file_write1_stream(set, nullptr), 1);

@@ -7,11 +7,12 @@
 #include <vector>
 
 #include "support/fresh_process.h"
+#include "support/testfiles.h"
 #include "sysutil/sys_objset.h"
 
 namespace {
 
-std::string str(const char* s) { return s ? s : "<null>"; }
+using plttest::str;
 
 std::string keys_of(sysObjSet* set) {
   std::string out;

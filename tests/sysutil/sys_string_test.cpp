@@ -7,6 +7,7 @@
 #include <string>
 
 #include "support/fresh_process.h"
+#include "support/testfiles.h"
 #include "sysutil/sysutil.h"
 
 namespace {
@@ -17,7 +18,7 @@ std::string last_message_id() {
   return id ? id : "";
 }
 
-std::string str(const char* s) { return s ? s : "<null>"; }
+using plttest::str;
 
 TEST(SysString, CompareTreatsNullAsEmpty) {
   struct {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "support/testfiles.h"
 #include "sysutil/sysutil.h"
 
 namespace {
@@ -49,9 +50,8 @@ class SysSystem : public ::testing::Test {
     const char* old = getenv("TMPDIR");
     had_ = old != nullptr;
     old_ = old ? old : "";
-    std::string tmpl = testing::TempDir() + "syssysXXXXXX";
-    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-    dir_ = tmpl;
+    dir_ = plttest::makeTempDir(testing::TempDir() + "syssys");
+    ASSERT_FALSE(dir_.empty());
     setenv("TMPDIR", dir_.c_str(), 1);
   }
   void TearDown() override {

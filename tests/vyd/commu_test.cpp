@@ -6,7 +6,9 @@
 
 #include "fep/msg/fepmethod.h"
 #include "plt/plt.h"
+#include "support/loopback.h"
 #include "support/plthome.h"
+#include "support/testfiles.h"
 #include "sysutil/sysutil.h"
 
 #include <gtest/gtest.h>
@@ -33,12 +35,7 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-std::string slurp(const std::string& path) {
-  std::ifstream in(path);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
+using plttest::slurp;
 
 /* ---- the listener answer ---- */
 
@@ -46,17 +43,7 @@ std::string slurp(const std::string& path) {
 struct RawListener {
   int sock = -1;
   int port = 0;
-  RawListener() {
-    sock = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in sa{};
-    sa.sin_family = AF_INET;
-    sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(sock, reinterpret_cast<sockaddr*>(&sa), sizeof sa);
-    socklen_t len = sizeof sa;
-    getsockname(sock, reinterpret_cast<sockaddr*>(&sa), &len);
-    port = ntohs(sa.sin_port);
-    listen(sock, 2);
-  }
+  RawListener() { sock = plttest::listenOnLoopback(2, &port); }
   ~RawListener() { close(sock); }
   Bytes take() {
     Bytes got;
@@ -587,15 +574,14 @@ TEST_F(Handshake, OnlyAnImpostorCallingEndsInTheTimeOut) {
 class ScriptHostPort : public ::testing::Test {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/xt0new-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir_ = tmpl;
+    dir_ = plttest::makeTempDir("/tmp/xt0new-");
+    ASSERT_FALSE(dir_.empty());
     oldPath_ = getenv("PATH") ? getenv("PATH") : "";
     setenv("PATH", (dir_ + ":" + oldPath_).c_str(), 1);
   }
   void TearDown() override {
     setenv("PATH", oldPath_.c_str(), 1);
-    std::filesystem::remove_all(dir_);
+    plttest::removeTree(dir_);
   }
   void script(const std::string& output) {
     const std::string path = dir_ + "/xt0request_new.sh";

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "support/plthome.h"
+#include "support/testfiles.h"
 #include "sysutil/sys_objset.h"
 
 namespace exchtest {
@@ -53,16 +54,8 @@ inline const plttest::TestRow kGlobVarRows[] = {{"g0GenWBg3GlobVarGet", globVarG
                                                 {"g0GenWBg3GlobVarPut", globVarPut}};
 inline PLTstatus globVarLookup(char* key, methodPtr_t* entry) { return plttest::lookupIn(kGlobVarRows, key, entry); }
 
-inline std::string slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-inline void spit(const std::string& path, const std::string& text, fs::perms mode = fs::perms(0644)) {
-  fs::create_directories(fs::path(path).parent_path());
-  std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
-  fs::permissions(path, mode);
-}
+using plttest::slurp;
+using plttest::spit;
 
 // An object manager as a map of key -> slot -> value, for comparisons.
 using Objects = std::map<std::string, std::map<std::string, std::string>>;
