@@ -80,7 +80,7 @@ PLTstatus expandDocument(const char* func, const char* label, ObjectPtr node, bo
                                           rep.out(), rel.out(), mfail));
       G0_CALL(label, "ulyCopyObjectToSet", ulyCopyObjectToSet(repSet.out(), rep.p));
       G0_CALL(label, "ulyCopyObjectToSet", ulyCopyObjectToSet(relSet.out(), rel.p));
-      G0_CALL(label, "g7CopyObjToStructure", copyObjToStructure(rep.p, root.p, "g0ModRepObjSet"));
+      G0_CALL(label, "g7CopyObjToStructure", g7CopyObjToStructure(rep.p, root.p, "g0ModRepObjSet"));
     }
     G0_STEP(label, "_g3UpdateObjectAtClass", _g3UpdateObjectAtClass(nullptr, 0, root.p, ctx.p, mfail));
     ObjectPtr nodeCopy = nullptr;
@@ -176,7 +176,7 @@ extern "C" PLTstatus fepg0DocRepg3CreateRelToModRep(ObjectPtr this_, ObjectPtr m
                                  "g0DocRepModRepObjSet", mfail));
     if (posObj) objSetAttribute(*ModRepObj, "harvoOBID", attr(posObj, "OBID"));  // not tested: a tag only
     G0_CALL(label, "objSetObject g0ModRepOrig", objSetObject(*ModRepObj, "g0ModRepOrig", modObj));
-    G0_CALL(label, "g7CopyObjToStructure", copyObjToStructure(*ModRepObj, this_, "g0ModRepObjSet"));
+    G0_CALL(label, "g7CopyObjToStructure", g7CopyObjToStructure(*ModRepObj, this_, "g0ModRepObjSet"));
     return 0;
   };
   dstat = body();

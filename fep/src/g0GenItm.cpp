@@ -334,7 +334,7 @@ extern "C" PLTstatus fepg0GenItmg3CreateRelToModRep(ObjectPtr this_, ObjectPtr m
     feput_trace(label, "Set specific attributes");
     G0_STEP(label, "_g3SetSpecificAttrsAtClass", _g3SetSpecificAttrsAtClass(nullptr, 0, rep, modObj, mfail));
     G0_CALL(label, "objSetObject g0ModRepOrig", objSetObject(rep, "g0ModRepOrig", modObj));
-    G0_CALL(label, "g7CopyObjToStructure", copyObjToStructure(rep, this_, "g0ModRepObjSet"));
+    G0_CALL(label, "g7CopyObjToStructure", g7CopyObjToStructure(rep, this_, "g0ModRepObjSet"));
     return 0;
   };
   dstat = body();
@@ -458,7 +458,7 @@ extern "C" PLTstatus fepg0GenItmg3GetModelsAndModReps(ObjectPtr this_, SetOfObje
     const bool isRoot = same(attr(this_, "OBID"), "ROOT");
     int component = 0;
     G0_STEP(label, "_x3IsComponentAtClass", _x3IsComponentAtClass(nullptr, 0, this_, &component, mfail));
-    const bool componentModel = useComponentDataModel() == 1;
+    const bool componentModel = g7UseCmponentDataModel() == 1;
     SetOfObjects reps = nullptr;
     G0_CALL(label, "objGetSetOfObjects g0ModRepObjSet", objGetSetOfObjects(this_, "g0ModRepObjSet", &reps));
     bool hasComponentModel = false;

@@ -1,11 +1,13 @@
 // Helpers shared by the method files of the workbench tree (g0GenItm, g0GenMod, g0ModRep,
 // g0DocRep, g2Relatn, g2PEStrc): owning handles for the one clean-up point, argument
-// checks, schema constants and flags, copies into set attributes. Internal linkage only.
+// checks, schema flags, and the g7 utilities bound to these handles. Internal linkage only.
 #ifndef FEP_SRC_G0TREE_H
 #define FEP_SRC_G0TREE_H
 
 #include <string>
 
+#include "fep/feputil/g7Funcs.h"
+#include "fep/feputil/g7fepFcts.h"
 #include "plt/plt.h"
 #include "sysutil/feput_debug.h"
 
@@ -91,25 +93,16 @@ inline MetaPtr meta() {
   return m;
 }
 
-// A new copy of the schema constant `name` of `cls`; none when it has no value.
+// A new copy of the schema constant `name` of `cls`; none when it cannot be read. The
+// lookup never fails the method by mfail, so its own stays apart from the caller's.
 inline PLTstatus getConstant(const char* cls, const char* name, Str& value) {
   value.reset();
-  string v = nullptr;
-  PLTstatus st = metaGetConstant(meta(), cls, name, &v);
-  if (st == 0) value.reset(nlsStrDup(v));
-  return st;
+  integer own = 0;
+  return g7fepGetConstant(cls, name, value.out(), &own);
 }
 
 // 1 when `cls` is `parent` or below it.
-inline int isUnderParent(const char* cls, const char* parent) {
-  for (string c = const_cast<char*>(cls); c;) {
-    if (std::string(c) == parent) return 1;
-    string p = nullptr;
-    if (metaGetParent(meta(), c, &p)) return 0;
-    c = p;
-  }
-  return 0;
-}
+inline int isUnderParent(const char* cls, const char* parent) { return g7IsUnderParent(meta(), cls, parent); }
 
 inline int isPersistent(const char* cls) {
   int f = 0;
@@ -132,20 +125,6 @@ inline const char* attr(ObjectPtr obj, const char* name) {
 
 inline bool same(const char* a, const char* b) { return a && b && std::string(a) == b; }
 
-// Appends a copy of `obj` to the object-set attribute of `holder`: in place when it holds
-// a set, else in a new one-element set stored there.
-inline PLTstatus copyObjToStructure(ObjectPtr obj, ObjectPtr holder, const char* setAttr) {
-  SetOfObjects set = nullptr;
-  PLTstatus st = objGetSetOfObjects(holder, setAttr, &set);
-  if (st) return st;
-  if (set) return ulyCopyObjectToSet(&set, obj);
-  SetOfObjects fresh = nullptr;
-  st = ulyCopyObjectToSet(&fresh, obj);
-  if (st == 0) st = objSetSetOfObjects(holder, setAttr, fresh);
-  ulyObjDisposeAll(&fresh);
-  return st;
-}
-
 // Empties a set without disposing of its members.
 inline void emptySet(SetOfObjects set) {
   while (low_set_size(set) > 0) low_set_remove(set, low_set_size(set) - 1);
@@ -155,13 +134,6 @@ inline void emptySet(SetOfObjects set) {
 inline PLTstatus single(ObjectPtr obj, Shell& set) {
   set.p = low_set_create(1);
   return set.p && low_set_add(set.p, obj) >= 0 ? 0 : PLT_ERR_ARG;
-}
-
-// 1 when the component data model is in use (configuration key VYDDATAMODEL).
-inline int useComponentDataModel() {
-  string v = nullptr;
-  cfgGetValue("VYDDATAMODEL", &v);
-  return same(v, "CMPONENTDATAMODEL") ? 1 : 0;
 }
 
 // A catalogue text without inserts.

@@ -73,7 +73,7 @@ extern "C" PLTstatus fepg2Relatng3CreateRelationObj(PLTconstString classOfNewObj
       feput_trace(label, "NO ATTRIBUTE NAME! DON'T KNOW WHERE TO STORE RELATION");
       return 0;
     }
-    G0_CALL(label, "g7CopyObjToStructure", copyObjToStructure(*relationObj, leftObject, attrNameC));
+    G0_CALL(label, "g7CopyObjToStructure", g7CopyObjToStructure(*relationObj, leftObject, attrNameC));
     return 0;
   };
   dstat = body();
