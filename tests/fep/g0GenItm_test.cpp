@@ -11,19 +11,13 @@ namespace {
 
 using treetest::arg;
 using treetest::store;
-
-std::string text(ObjectPtr o, const char* a) {
-  string v = nullptr;
-  if (o) objGetAttribute(o, a, &v);
-  return v ? v : "";
-}
+using treetest::text;
 
 class Item : public treetest::TreeTest {
  protected:
   void SetUp() override {
     TreeTest::SetUp();
-    wb_ = item("WB", "g0GenWB");
-    putNamed("g0GenWB", wb_);
+    wb_ = workbench();
   }
   ObjectPtr model(const std::string& id, const std::string& cls, const std::string& path = "") {
     ObjectPtr m = item(id, cls);

@@ -11,21 +11,14 @@ namespace {
 
 using treetest::arg;
 using treetest::store;
-
-std::string text(ObjectPtr o, const char* a) {
-  string v = nullptr;
-  if (o) objGetAttribute(o, a, &v);
-  return v ? v : "";
-}
+using treetest::text;
 
 class Reps : public treetest::TreeTest {
  protected:
   void SetUp() override {
     TreeTest::SetUp();
-    wb_ = item("WB", "g0GenWB");
-    putNamed("g0GenWB", wb_);
-    setVar("g0WBInfo", "g0ExpDeexp", "+");
-    setVar("g0WBInfo", "g0AcceptToCatia", "+");
+    wb_ = workbench();
+    freeLock();
   }
   ObjectPtr rep(const std::string& id, const std::string& model = "") {
     ObjectPtr r = item(id, "g0ModRep");

@@ -43,13 +43,13 @@ void Store::clear() {
   realControl = false;
 }
 
-namespace {
-
 std::string text(ObjectPtr o, const char* a) {
   string v = nullptr;
   if (o) objGetAttribute(o, a, &v);
   return v ? v : "";
 }
+
+namespace {
 
 void record(const char* what, ObjectPtr o) { store().calls.push_back(std::string(what) + " " + text(o, "OBID")); }
 
@@ -478,6 +478,26 @@ std::vector<std::string> TreeTest::recorded() {
 }
 
 void TreeTest::putNamed(const std::string& name, ObjectPtr obj) { putObject(name, obj); }
+
+ObjectPtr TreeTest::workbench(const std::string& cls) {
+  ObjectPtr wb = item("WB", cls);
+  putNamed("g0GenWB", wb);
+  return wb;
+}
+
+void TreeTest::freeLock() {
+  setVar("g0WBInfo", "g0ExpDeexp", "+");
+  setVar("g0WBInfo", "g0AcceptToCatia", "+");
+}
+
+void TreeTest::tieToPart(ObjectPtr it, const std::string& partObid) {
+  ObjectPtr rel = item("PR", "g2GIOrig");
+  objSetAttribute(rel, "Right", partObid.c_str());
+  SetOfObjects s = low_set_create(1);
+  low_set_add(s, rel);
+  objSetSetOfObjects(it, "g2GIOrigObjSet", s);
+  low_set_destroy(&s);
+}
 
 std::string TreeTest::tree() {
   string t = nullptr;
