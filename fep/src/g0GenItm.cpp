@@ -299,10 +299,7 @@ extern "C" PLTstatus fepg0GenItmg3CreateRelToModRep(ObjectPtr this_, ObjectPtr m
   if (dstat) return dstat;
   feput_trace_start(label);
   *mfail = 0;
-  Str repClass, dialogClass;
-  Obj dialog;
-  Objs extraObj;
-  SetOfStrings extraStr = nullptr;
+  Str repClass;
   auto body = [&]() -> PLTstatus {
     const char* modelClass = attr(modObj, "Class");
     feput_trace(label, "Check which class is dropped in WB : [%s] ", modelClass);
@@ -317,28 +314,13 @@ extern "C" PLTstatus fepg0GenItmg3CreateRelToModRep(ObjectPtr this_, ObjectPtr m
       return 0;
     }
     feput_trace(label, "Class of workbench model is dynamic/ persistent; continue ..");
-    G0_CALL(label, "g7fepGetConstant CreateDialogC", getConstant(repClass.c(), "CreateDialogC", dialogClass));
-    G0_STEP(label, "_ConstructDialog",
-            _ConstructDialog(dialogClass.c(), 0, dialogClass.c(), modelClass, modObj, &extraStr, extraObj.out(),
-                             dialog.out(), mfail));
-    G0_STEP(label, "_g3CreateObject", _g3CreateObject(repClass.c(), 0, repClass.c(), dialog.p, ModRepObj, mfail));
-    ObjectPtr rep = *ModRepObj;
-    if (posObj) G0_CALL(label, "objSetAttribute harvoOBID", objSetAttribute(rep, "harvoOBID", attr(posObj, "OBID")));
-    G0_STEP(label, "_InflateAllDynamicAttrsAtClass", _InflateAllDynamicAttrsAtClass(nullptr, 0, modObj, mfail));
-    feput_trace(label, "Copy DataItemDesc attribute");
-    const char* desc = attr(modObj, "DataItemDesc");
-    G0_CALL(label, "objSetAttribute DataItemDesc", objSetAttribute(rep, "DataItemDesc", desc ? desc : "-"));
-    feput_trace(label, "Copy RelativePath attribute");
-    for (const char* a : {"RelativePath", "Sequence", "VersionNumber", "g0ModelType"})
-      G0_CALL(label, "objSetAttribute", objSetAttribute(rep, a, attr(modObj, a)));
-    feput_trace(label, "Set specific attributes");
-    G0_STEP(label, "_g3SetSpecificAttrsAtClass", _g3SetSpecificAttrsAtClass(nullptr, 0, rep, modObj, mfail));
-    G0_CALL(label, "objSetObject g0ModRepOrig", objSetObject(rep, "g0ModRepOrig", modObj));
-    G0_CALL(label, "g7CopyObjToStructure", g7CopyObjToStructure(rep, this_, "g0ModRepObjSet"));
+    PLTstatus st = createRepresentation(label, repClass.c(), modObj, posObj,
+                                        {"RelativePath", "Sequence", "VersionNumber", "g0ModelType"}, ModRepObj, mfail);
+    if (st || *mfail) return st;
+    G0_CALL(label, "g7CopyObjToStructure", g7CopyObjToStructure(*ModRepObj, this_, "g0ModRepObjSet"));
     return 0;
   };
   dstat = body();
-  low_set_destroy(&extraStr);
   feput_trace_end(label, dstat, *mfail);
   return dstat;
 }

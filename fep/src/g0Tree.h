@@ -1,14 +1,18 @@
 // Helpers shared by the method files of the workbench tree (g0GenItm, g0GenMod, g0ModRep,
 // g0DocRep, g2Relatn, g2PEStrc): owning handles for the one clean-up point, argument
-// checks, schema flags, and the g7 utilities bound to these handles. Internal linkage only.
+// checks, schema flags, the g7 utilities bound to these handles, the step macros and the
+// making of a model representation object. Internal linkage only.
 #ifndef FEP_SRC_G0TREE_H
 #define FEP_SRC_G0TREE_H
 
+#include <initializer_list>
 #include <string>
 
 #include "fep/feputil/g7Funcs.h"
 #include "fep/feputil/g7fepFcts.h"
+#include "fep/msg/fepmethod.h"
 #include "plt/plt.h"
+#include "platform/msg/pltmess.h"
 #include "sysutil/feput_debug.h"
 
 namespace g0tree {
@@ -167,5 +171,45 @@ inline PLTstatus show(const char* id, int kind, integer status, const char* unit
       return st_;                      \
     }                                  \
   } while (0)
+
+namespace g0tree {
+
+// The representation object of class `repClass` for `model`, as a generic item's and a
+// generic model's representation messages make it: from the class's creation dialog
+// (constant CreateDialogC), tagged with the position's OBID when there is a position,
+// with the model's dynamic attributes, DataItemDesc ("-" when unset), the `copied`
+// attributes and the link back to the model. *ModRepObj is the caller's from its creation.
+inline PLTstatus createRepresentation(const char* label, const char* repClass, ObjectPtr model, ObjectPtr pos,
+                                      std::initializer_list<const char*> copied, ObjectPtr* ModRepObj,
+                                      integer* mfail) {
+  Str dialogClass;
+  Obj dialog;
+  Objs extraObj;
+  SetOfStrings extraStr = nullptr;
+  auto steps = [&]() -> PLTstatus {
+    G0_CALL(label, "g7fepGetConstant CreateDialogC", getConstant(repClass, "CreateDialogC", dialogClass));
+    G0_STEP(label, "_ConstructDialog",
+            _ConstructDialog(dialogClass.c(), 0, dialogClass.c(), attr(model, "Class"), model, &extraStr,
+                             extraObj.out(), dialog.out(), mfail));
+    G0_STEP(label, "_g3CreateObject", _g3CreateObject(repClass, 0, repClass, dialog.p, ModRepObj, mfail));
+    ObjectPtr rep = *ModRepObj;
+    if (pos) G0_CALL(label, "objSetAttribute harvoOBID", objSetAttribute(rep, "harvoOBID", attr(pos, "OBID")));
+    G0_STEP(label, "_InflateAllDynamicAttrsAtClass", _InflateAllDynamicAttrsAtClass(nullptr, 0, model, mfail));
+    feput_trace(label, "Copy DataItemDesc attribute");
+    const char* desc = attr(model, "DataItemDesc");
+    G0_CALL(label, "objSetAttribute DataItemDesc", objSetAttribute(rep, "DataItemDesc", desc ? desc : "-"));
+    feput_trace(label, "Copy RelativePath attribute");
+    for (const char* a : copied) G0_CALL(label, "objSetAttribute", objSetAttribute(rep, a, attr(model, a)));
+    feput_trace(label, "Set specific attributes");
+    G0_STEP(label, "_g3SetSpecificAttrsAtClass", _g3SetSpecificAttrsAtClass(nullptr, 0, rep, model, mfail));
+    G0_CALL(label, "objSetObject g0ModRepOrig", objSetObject(rep, "g0ModRepOrig", model));
+    return 0;
+  };
+  PLTstatus st = steps();
+  low_set_destroy(&extraStr);
+  return st;
+}
+
+}  // namespace g0tree
 
 #endif
