@@ -200,9 +200,8 @@ extern "C" PLTstatus fepg0DocRepg3GetModelsViaModRep(ObjectPtr DocRepObj, SetOfO
       ObjectPtr model = nullptr;
       objGetObject(static_cast<ObjectPtr>(low_set_get(reps, i)), "g0ModRepOrig", &model);
       if (!model) continue;
-      integer inScope = 0;
-      G0_STEP(label, "_g3CheckIfItemInScopeAtClass", _g3CheckIfItemInScopeAtClass(nullptr, 0, model, &inScope, mfail));
-      if (inScope) G0_CALL(label, "ulyCopyObjectToSet", ulyCopyObjectToSet(modelsOfItem, model));
+      PLTstatus st = copyModelInScope(label, model, modelsOfItem, mfail);
+      if (st || *mfail) return st;
     }
     return 0;
   };

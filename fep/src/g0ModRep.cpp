@@ -56,10 +56,7 @@ extern "C" PLTstatus fepg0ModRepg3GetModelsViaModRep(ObjectPtr ModRepObj, SetOfO
     ObjectPtr model = nullptr;
     G0_CALL(label, "objGetObject g0ModRepOrig", objGetObject(ModRepObj, "g0ModRepOrig", &model));
     if (!model) return 0;
-    integer inScope = 0;
-    G0_STEP(label, "_g3CheckIfItemInScopeAtClass", _g3CheckIfItemInScopeAtClass(nullptr, 0, model, &inScope, mfail));
-    if (inScope) G0_CALL(label, "ulyCopyObjectToSet", ulyCopyObjectToSet(modelsOfItem, model));
-    return 0;
+    return copyModelInScope(label, model, modelsOfItem, mfail);
   };
   dstat = body();
   feput_trace_end(label, dstat, *mfail);

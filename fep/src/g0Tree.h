@@ -210,6 +210,15 @@ inline PLTstatus createRepresentation(const char* label, const char* repClass, O
   return st;
 }
 
+// Appends a copy of a representation's model to *models when the model is in the
+// database scope.
+inline PLTstatus copyModelInScope(const char* label, ObjectPtr model, SetOfObjects* models, integer* mfail) {
+  integer inScope = 0;
+  G0_STEP(label, "_g3CheckIfItemInScopeAtClass", _g3CheckIfItemInScopeAtClass(nullptr, 0, model, &inScope, mfail));
+  if (inScope) G0_CALL(label, "ulyCopyObjectToSet", ulyCopyObjectToSet(models, model));
+  return 0;
+}
+
 }  // namespace g0tree
 
 #endif
