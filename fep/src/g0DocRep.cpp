@@ -108,16 +108,12 @@ PLTstatus expandDocument(const char* func, const char* label, ObjectPtr node, bo
   return refusal.endOfRefusal(dstat, mfail);
 }
 
-PLTstatus checkThisAndMfail(const char* func, ObjectPtr self, integer* mfail) {
-  return Args(func, kUnit).need(self, "this").need(mfail, "mfail").result();
-}
-
 }  // namespace
 
 extern "C" PLTstatus fepg0DocRepg3ExpandModel(ObjectPtr this_, integer* mfail) {
   static const char func[] = "fepg0DocRepg3ExpandModel";
   static const char label[] = "g0DocRep:g3ExpandModel";
-  PLTstatus dstat = checkThisAndMfail(func, this_, mfail);
+  PLTstatus dstat = Args(func, kUnit).need(this_, "this").need(mfail, "mfail").result();
   if (dstat) return dstat;
   feput_trace_start(label);
   *mfail = 0;
@@ -129,7 +125,7 @@ extern "C" PLTstatus fepg0DocRepg3ExpandModel(ObjectPtr this_, integer* mfail) {
 extern "C" PLTstatus fepg0DocRepg3ExpandModelNI(ObjectPtr this_, integer* mfail) {
   static const char func[] = "fepg0DocRepg3ExpandModelNI";
   static const char label[] = "g0DocRep:g3ExpandModelNI";
-  PLTstatus dstat = checkThisAndMfail(func, this_, mfail);
+  PLTstatus dstat = Args(func, kUnit).need(this_, "this").need(mfail, "mfail").result();
   if (dstat) return dstat;
   feput_trace_start(label);
   *mfail = 0;
@@ -238,7 +234,7 @@ extern "C" PLTstatus fepg0DocRepg3DelModRepFromDocRep(ObjectPtr this_, ObjectPtr
 extern "C" PLTstatus fepg0DocRepg3HideThisDoc(ObjectPtr this_, integer* mfail) {
   static const char func[] = "fepg0DocRepg3HideThisDoc";
   static const char label[] = "g0DocRep:g3HideThisDoc";
-  PLTstatus dstat = checkThisAndMfail(func, this_, mfail);
+  PLTstatus dstat = Args(func, kUnit).need(this_, "this").need(mfail, "mfail").result();
   if (dstat) return dstat;
   feput_trace_start(label);
   *mfail = 0;
