@@ -210,17 +210,6 @@ class DocReps : public Reps {
     putNamed("models:DOC", models);
   }
   ObjectPtr model(const std::string& id) { return item(id, "x0CatPrt"); }
-  std::vector<std::string> modelsHeld(ObjectPtr holder) {
-    SetOfObjects s = nullptr;
-    objGetSetOfObjects(holder, "g0ModRepObjSet", &s);
-    std::vector<std::string> v;
-    for (int i = 0; i < low_set_size(s); ++i) {
-      ObjectPtr m = nullptr;
-      objGetObject(static_cast<ObjectPtr>(low_set_get(s, i)), "g0ModRepOrig", &m);
-      v.push_back(text(m, "OBID"));
-    }
-    return v;
-  }
   ObjectPtr root_ = nullptr, node_ = nullptr;
 };
 

@@ -490,8 +490,8 @@ void TreeTest::freeLock() {
   setVar("g0WBInfo", "g0AcceptToCatia", "+");
 }
 
-void TreeTest::tieToPart(ObjectPtr it, const std::string& partObid) {
-  ObjectPtr rel = item("PR", "g2GIOrig");
+void TreeTest::tieToPart(ObjectPtr it, const std::string& partObid, const std::string& relObid) {
+  ObjectPtr rel = item(relObid, "g2GIOrig");
   objSetAttribute(rel, "Right", partObid.c_str());
   SetOfObjects s = low_set_create(1);
   low_set_add(s, rel);
@@ -528,5 +528,17 @@ std::vector<std::string> TreeTest::obids(SetOfObjects set) {
 }
 
 std::string TreeTest::obid(ObjectPtr obj) { return text(obj, "OBID"); }
+
+std::vector<std::string> TreeTest::modelsHeld(ObjectPtr holder) {
+  SetOfObjects s = nullptr;
+  objGetSetOfObjects(holder, "g0ModRepObjSet", &s);
+  std::vector<std::string> v;
+  for (int i = 0; i < low_set_size(s); ++i) {
+    ObjectPtr m = nullptr;
+    objGetObject(static_cast<ObjectPtr>(low_set_get(s, i)), "g0ModRepOrig", &m);
+    v.push_back(text(m, "OBID"));
+  }
+  return v;
+}
 
 }  // namespace treetest

@@ -68,8 +68,11 @@ class TreeTest : public plttest::PltHomeTest {
   ObjectPtr workbench(const std::string& cls = "g0GenWB");
   // The workbench lock free and transfers to CATIA accepted.
   void freeLock();
-  // Ties the item to the part of the OBID given through its part relation "PR".
-  void tieToPart(ObjectPtr it, const std::string& partObid);
+  // Ties the item to the part of the OBID given through its part relation (OBID relObid).
+  void tieToPart(ObjectPtr it, const std::string& partObid, const std::string& relObid = "PR");
+  // The OBIDs of the models behind the representations in the holder's g0ModRepObjSet,
+  // empty for a representation without a model.
+  static std::vector<std::string> modelsHeld(ObjectPtr holder);
   std::string tree();
   std::string children(const std::string& parent);
   std::vector<std::string> shownIds();
