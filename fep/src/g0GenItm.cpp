@@ -149,20 +149,12 @@ extern "C" PLTstatus fepg0GenItmg3UpdateObject(ObjectPtr this_, ObjectPtr ctxObj
   feput_trace_start(label);
   *mfail = 0;
   Str cls, wbClass, rootName;
-  integer frame = 0;
   Obj root, tmp, ownCtx;
   auto body = [&]() -> PLTstatus {
     cls.reset(nlsStrDup(attr(this_, "Class")));
     if (isPersistent(cls.c()) == 1) {
-      G0_STEP(label, "_BeginDbFrame", _BeginDbFrame(cls.c(), 0, cls.c(), &frame, mfail));
-      integer updFail = 0;
-      G0_CALL(label, "_UpdateDbObjectAtClass", _UpdateDbObjectAtClass(nullptr, 0, this_, &updFail));
-      if (updFail) {
-        G0_STEP(label, "_ClearDbFrame", _ClearDbFrame(cls.c(), 0, cls.c(), frame, mfail));
-        *mfail = updFail;
-        return 0;
-      }
-      G0_STEP(label, "_EndDbFrame", _EndDbFrame(cls.c(), 0, cls.c(), frame, mfail));
+      PLTstatus st = updateInFrame(label, cls.c(), this_, mfail);
+      if (st || *mfail) return st;
     }
     if (isDynamic(cls.c()) != 1) return 0;
     G0_STEP(label, "_g3GetWBClassFrmItmAtClass", _g3GetWBClassFrmItmAtClass(nullptr, 0, this_, wbClass.out(), mfail));

@@ -210,6 +210,22 @@ inline PLTstatus createRepresentation(const char* label, const char* repClass, O
   return st;
 }
 
+// Writes a persistent object back inside a database frame of its class; an update that
+// fails by mfail clears the frame and its mfail becomes the caller's.
+inline PLTstatus updateInFrame(const char* label, const char* cls, ObjectPtr obj, integer* mfail) {
+  integer frame = 0;
+  G0_STEP(label, "_BeginDbFrame", _BeginDbFrame(cls, 0, cls, &frame, mfail));
+  integer updFail = 0;
+  G0_CALL(label, "_UpdateDbObjectAtClass", _UpdateDbObjectAtClass(nullptr, 0, obj, &updFail));
+  if (updFail) {
+    G0_STEP(label, "_ClearDbFrame", _ClearDbFrame(cls, 0, cls, frame, mfail));
+    *mfail = updFail;
+    return 0;
+  }
+  G0_STEP(label, "_EndDbFrame", _EndDbFrame(cls, 0, cls, frame, mfail));
+  return 0;
+}
+
 // Appends a copy of a representation's model to *models when the model is in the
 // database scope.
 inline PLTstatus copyModelInScope(const char* label, ObjectPtr model, SetOfObjects* models, integer* mfail) {
