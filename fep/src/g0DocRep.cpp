@@ -80,7 +80,7 @@ PLTstatus expandDocument(const char* func, const char* label, ObjectPtr node, bo
                                           rep.out(), rel.out(), mfail));
       G0_CALL(label, "ulyCopyObjectToSet", ulyCopyObjectToSet(repSet.out(), rep.p));
       G0_CALL(label, "ulyCopyObjectToSet", ulyCopyObjectToSet(relSet.out(), rel.p));
-      G0_CALL(label, "g7CopyObjToStructure", copyObjToStructure(rep.p, root.p, "g0ModRepObjSet"));
+      G0_CALL(label, "g7CopyObjToStructure", g7CopyObjToStructure(rep.p, root.p, "g0ModRepObjSet"));
     }
     G0_STEP(label, "_g3UpdateObjectAtClass", _g3UpdateObjectAtClass(nullptr, 0, root.p, ctx.p, mfail));
     ObjectPtr nodeCopy = nullptr;
@@ -108,16 +108,12 @@ PLTstatus expandDocument(const char* func, const char* label, ObjectPtr node, bo
   return refusal.endOfRefusal(dstat, mfail);
 }
 
-PLTstatus checkThisAndMfail(const char* func, ObjectPtr self, integer* mfail) {
-  return Args(func, kUnit).need(self, "this").need(mfail, "mfail").result();
-}
-
 }  // namespace
 
 extern "C" PLTstatus fepg0DocRepg3ExpandModel(ObjectPtr this_, integer* mfail) {
   static const char func[] = "fepg0DocRepg3ExpandModel";
   static const char label[] = "g0DocRep:g3ExpandModel";
-  PLTstatus dstat = checkThisAndMfail(func, this_, mfail);
+  PLTstatus dstat = Args(func, kUnit).need(this_, "this").need(mfail, "mfail").result();
   if (dstat) return dstat;
   feput_trace_start(label);
   *mfail = 0;
@@ -129,7 +125,7 @@ extern "C" PLTstatus fepg0DocRepg3ExpandModel(ObjectPtr this_, integer* mfail) {
 extern "C" PLTstatus fepg0DocRepg3ExpandModelNI(ObjectPtr this_, integer* mfail) {
   static const char func[] = "fepg0DocRepg3ExpandModelNI";
   static const char label[] = "g0DocRep:g3ExpandModelNI";
-  PLTstatus dstat = checkThisAndMfail(func, this_, mfail);
+  PLTstatus dstat = Args(func, kUnit).need(this_, "this").need(mfail, "mfail").result();
   if (dstat) return dstat;
   feput_trace_start(label);
   *mfail = 0;
@@ -176,7 +172,7 @@ extern "C" PLTstatus fepg0DocRepg3CreateRelToModRep(ObjectPtr this_, ObjectPtr m
                                  "g0DocRepModRepObjSet", mfail));
     if (posObj) objSetAttribute(*ModRepObj, "harvoOBID", attr(posObj, "OBID"));  // not tested: a tag only
     G0_CALL(label, "objSetObject g0ModRepOrig", objSetObject(*ModRepObj, "g0ModRepOrig", modObj));
-    G0_CALL(label, "g7CopyObjToStructure", copyObjToStructure(*ModRepObj, this_, "g0ModRepObjSet"));
+    G0_CALL(label, "g7CopyObjToStructure", g7CopyObjToStructure(*ModRepObj, this_, "g0ModRepObjSet"));
     return 0;
   };
   dstat = body();
@@ -200,9 +196,8 @@ extern "C" PLTstatus fepg0DocRepg3GetModelsViaModRep(ObjectPtr DocRepObj, SetOfO
       ObjectPtr model = nullptr;
       objGetObject(static_cast<ObjectPtr>(low_set_get(reps, i)), "g0ModRepOrig", &model);
       if (!model) continue;
-      integer inScope = 0;
-      G0_STEP(label, "_g3CheckIfItemInScopeAtClass", _g3CheckIfItemInScopeAtClass(nullptr, 0, model, &inScope, mfail));
-      if (inScope) G0_CALL(label, "ulyCopyObjectToSet", ulyCopyObjectToSet(modelsOfItem, model));
+      PLTstatus st = copyModelInScope(label, model, modelsOfItem, mfail);
+      if (st || *mfail) return st;
     }
     return 0;
   };
@@ -239,7 +234,7 @@ extern "C" PLTstatus fepg0DocRepg3DelModRepFromDocRep(ObjectPtr this_, ObjectPtr
 extern "C" PLTstatus fepg0DocRepg3HideThisDoc(ObjectPtr this_, integer* mfail) {
   static const char func[] = "fepg0DocRepg3HideThisDoc";
   static const char label[] = "g0DocRep:g3HideThisDoc";
-  PLTstatus dstat = checkThisAndMfail(func, this_, mfail);
+  PLTstatus dstat = Args(func, kUnit).need(this_, "this").need(mfail, "mfail").result();
   if (dstat) return dstat;
   feput_trace_start(label);
   *mfail = 0;

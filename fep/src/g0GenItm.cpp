@@ -149,20 +149,12 @@ extern "C" PLTstatus fepg0GenItmg3UpdateObject(ObjectPtr this_, ObjectPtr ctxObj
   feput_trace_start(label);
   *mfail = 0;
   Str cls, wbClass, rootName;
-  integer frame = 0;
   Obj root, tmp, ownCtx;
   auto body = [&]() -> PLTstatus {
     cls.reset(nlsStrDup(attr(this_, "Class")));
     if (isPersistent(cls.c()) == 1) {
-      G0_STEP(label, "_BeginDbFrame", _BeginDbFrame(cls.c(), 0, cls.c(), &frame, mfail));
-      integer updFail = 0;
-      G0_CALL(label, "_UpdateDbObjectAtClass", _UpdateDbObjectAtClass(nullptr, 0, this_, &updFail));
-      if (updFail) {
-        G0_STEP(label, "_ClearDbFrame", _ClearDbFrame(cls.c(), 0, cls.c(), frame, mfail));
-        *mfail = updFail;
-        return 0;
-      }
-      G0_STEP(label, "_EndDbFrame", _EndDbFrame(cls.c(), 0, cls.c(), frame, mfail));
+      PLTstatus st = updateInFrame(label, cls.c(), this_, mfail);
+      if (st || *mfail) return st;
     }
     if (isDynamic(cls.c()) != 1) return 0;
     G0_STEP(label, "_g3GetWBClassFrmItmAtClass", _g3GetWBClassFrmItmAtClass(nullptr, 0, this_, wbClass.out(), mfail));
@@ -299,10 +291,7 @@ extern "C" PLTstatus fepg0GenItmg3CreateRelToModRep(ObjectPtr this_, ObjectPtr m
   if (dstat) return dstat;
   feput_trace_start(label);
   *mfail = 0;
-  Str repClass, dialogClass;
-  Obj dialog;
-  Objs extraObj;
-  SetOfStrings extraStr = nullptr;
+  Str repClass;
   auto body = [&]() -> PLTstatus {
     const char* modelClass = attr(modObj, "Class");
     feput_trace(label, "Check which class is dropped in WB : [%s] ", modelClass);
@@ -317,28 +306,13 @@ extern "C" PLTstatus fepg0GenItmg3CreateRelToModRep(ObjectPtr this_, ObjectPtr m
       return 0;
     }
     feput_trace(label, "Class of workbench model is dynamic/ persistent; continue ..");
-    G0_CALL(label, "g7fepGetConstant CreateDialogC", getConstant(repClass.c(), "CreateDialogC", dialogClass));
-    G0_STEP(label, "_ConstructDialog",
-            _ConstructDialog(dialogClass.c(), 0, dialogClass.c(), modelClass, modObj, &extraStr, extraObj.out(),
-                             dialog.out(), mfail));
-    G0_STEP(label, "_g3CreateObject", _g3CreateObject(repClass.c(), 0, repClass.c(), dialog.p, ModRepObj, mfail));
-    ObjectPtr rep = *ModRepObj;
-    if (posObj) G0_CALL(label, "objSetAttribute harvoOBID", objSetAttribute(rep, "harvoOBID", attr(posObj, "OBID")));
-    G0_STEP(label, "_InflateAllDynamicAttrsAtClass", _InflateAllDynamicAttrsAtClass(nullptr, 0, modObj, mfail));
-    feput_trace(label, "Copy DataItemDesc attribute");
-    const char* desc = attr(modObj, "DataItemDesc");
-    G0_CALL(label, "objSetAttribute DataItemDesc", objSetAttribute(rep, "DataItemDesc", desc ? desc : "-"));
-    feput_trace(label, "Copy RelativePath attribute");
-    for (const char* a : {"RelativePath", "Sequence", "VersionNumber", "g0ModelType"})
-      G0_CALL(label, "objSetAttribute", objSetAttribute(rep, a, attr(modObj, a)));
-    feput_trace(label, "Set specific attributes");
-    G0_STEP(label, "_g3SetSpecificAttrsAtClass", _g3SetSpecificAttrsAtClass(nullptr, 0, rep, modObj, mfail));
-    G0_CALL(label, "objSetObject g0ModRepOrig", objSetObject(rep, "g0ModRepOrig", modObj));
-    G0_CALL(label, "g7CopyObjToStructure", copyObjToStructure(rep, this_, "g0ModRepObjSet"));
+    PLTstatus st = createRepresentation(label, repClass.c(), modObj, posObj,
+                                        {"RelativePath", "Sequence", "VersionNumber", "g0ModelType"}, ModRepObj, mfail);
+    if (st || *mfail) return st;
+    G0_CALL(label, "g7CopyObjToStructure", g7CopyObjToStructure(*ModRepObj, this_, "g0ModRepObjSet"));
     return 0;
   };
   dstat = body();
-  low_set_destroy(&extraStr);
   feput_trace_end(label, dstat, *mfail);
   return dstat;
 }
@@ -458,7 +432,7 @@ extern "C" PLTstatus fepg0GenItmg3GetModelsAndModReps(ObjectPtr this_, SetOfObje
     const bool isRoot = same(attr(this_, "OBID"), "ROOT");
     int component = 0;
     G0_STEP(label, "_x3IsComponentAtClass", _x3IsComponentAtClass(nullptr, 0, this_, &component, mfail));
-    const bool componentModel = useComponentDataModel() == 1;
+    const bool componentModel = g7UseCmponentDataModel() == 1;
     SetOfObjects reps = nullptr;
     G0_CALL(label, "objGetSetOfObjects g0ModRepObjSet", objGetSetOfObjects(this_, "g0ModRepObjSet", &reps));
     bool hasComponentModel = false;

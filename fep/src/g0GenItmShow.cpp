@@ -107,16 +107,6 @@ PLTstatus uiExpandWithReferences(SetOfObjects objs, SetOfObjects rels, ObjectPtr
   return st;
 }
 
-// Drops items of class OscItem or below from the two parallel sets, with their relations.
-void filterOscItems(SetOfObjects items, SetOfObjects rels) {
-  for (int i = low_set_size(items) - 1; i >= 0; --i) {
-    ObjectPtr it = static_cast<ObjectPtr>(low_set_get(items, i));
-    if (!it || !isUnderParent(attr(it, "Class"), "OscItem")) continue;
-    objDispose(static_cast<ObjectPtr>(low_set_remove(items, i)));
-    objDispose(static_cast<ObjectPtr>(low_set_remove(rels, i)));
-  }
-}
-
 }  // namespace
 
 extern "C" PLTstatus fepg0GenItmg3ExpandRelationCri(ObjectPtr this_, SetOfObjects* otherSideObjSet,
@@ -322,7 +312,7 @@ extern "C" PLTstatus fepg0GenItmg3HideAllSubBranches(ObjectPtr this_, SetOfObjec
   auto body = [&]() -> PLTstatus {
     G0_STEP(label, "_g3ExpandRelationCriAtClass",
             _g3ExpandRelationCriAtClass(nullptr, 0, this_, children.out(), rels.out(), mfail));
-    filterOscItems(children.p, rels.p);
+    G0_STEP(label, "g7FilterOSCItemsAndRels", g7FilterOSCItemsAndRels(children.out(), rels.out(), mfail));
     // Each child is handed on to objsToDelete once its own branch is collected; what is
     // left in `children` on a failure is disposed of here.
     while (children.size() > 0) {

@@ -78,10 +78,7 @@ extern "C" PLTstatus fepg0GenModg3CreateModRep(ObjectPtr this_, ObjectPtr WkBnch
   if (dstat) return dstat;
   feput_trace_start(label);
   *mfail = 0;
-  Str repClass, dialogClass;
-  Obj dialog;
-  Objs extraObj;
-  SetOfStrings extraStr = nullptr;
+  Str repClass;
   auto body = [&]() -> PLTstatus {
     const char* modelClass = attr(this_, "Class");
     feput_trace(label, "Check which class is dropped in WB : [%s] ", modelClass);
@@ -91,26 +88,9 @@ extern "C" PLTstatus fepg0GenModg3CreateModRep(ObjectPtr this_, ObjectPtr WkBnch
       *mfail = 1001;
       return 0;
     }
-    G0_CALL(label, "g7fepGetConstant CreateDialogC", getConstant(repClass.c(), "CreateDialogC", dialogClass));
-    G0_STEP(label, "_ConstructDialog",
-            _ConstructDialog(dialogClass.c(), 0, dialogClass.c(), modelClass, this_, &extraStr, extraObj.out(),
-                             dialog.out(), mfail));
-    G0_STEP(label, "_g3CreateObject", _g3CreateObject(repClass.c(), 0, repClass.c(), dialog.p, ModRepObj, mfail));
-    ObjectPtr rep = *ModRepObj;
-    G0_STEP(label, "_InflateAllDynamicAttrsAtClass", _InflateAllDynamicAttrsAtClass(nullptr, 0, this_, mfail));
-    feput_trace(label, "Copy DataItemDesc attribute");
-    const char* desc = attr(this_, "DataItemDesc");
-    G0_CALL(label, "objSetAttribute DataItemDesc", objSetAttribute(rep, "DataItemDesc", desc ? desc : "-"));
-    feput_trace(label, "Copy RelativePath attribute");
-    for (const char* a : {"RelativePath", "Sequence"})
-      G0_CALL(label, "objSetAttribute", objSetAttribute(rep, a, attr(this_, a)));
-    feput_trace(label, "Set specific attributes");
-    G0_STEP(label, "_g3SetSpecificAttrsAtClass", _g3SetSpecificAttrsAtClass(nullptr, 0, rep, this_, mfail));
-    G0_CALL(label, "objSetObject g0ModRepOrig", objSetObject(rep, "g0ModRepOrig", this_));
-    return 0;
+    return createRepresentation(label, repClass.c(), this_, nullptr, {"RelativePath", "Sequence"}, ModRepObj, mfail);
   };
   dstat = body();
-  low_set_destroy(&extraStr);
   feput_trace_end(label, dstat, *mfail);
   return dstat;
 }

@@ -44,9 +44,13 @@ extern "C" PLTstatus fepg0GenWBg3StoreCtx(PLTconstString className, ObjectPtr ct
   return dstat;
 }
 
-/* A new context object of the context class, stored at home. */
+/* In place of the object read from home (disposed of): a new context object of the context
+ * class, stored at home. */
 static PLTstatus constructCtx(const char* label, PLTconstString name, ObjectPtr* ctxObj, integer* mfail) {
-  PLTstatus dstat = _ConstructItem(name, 0, name, ctxObj, mfail);
+  PLTstatus dstat = objDispose(*ctxObj);
+  *ctxObj = nullptr;
+  if (dstat != 0) return dstat;
+  dstat = _ConstructItem(name, 0, name, ctxObj, mfail);
   if (wbFailed(label, "_ConstructItem", dstat, *mfail)) return dstat;
   dstat = uiSetMethodObjectAtHome(name, *ctxObj);
   wbFailed(label, "uiSetMethodObjectAtHome", dstat, 0);
@@ -88,21 +92,13 @@ extern "C" PLTstatus fepg0GenWBg3ReStoreCtx(PLTconstString className, ObjectPtr*
       ready = true;
     } else if (dstat == 0) {
       feput_trace(label, "RETRIEVED WRONG METHOD OBJECT!");
-      dstat = objDispose(*ctxObj);
-      *ctxObj = nullptr;
-      if (dstat == 0) {
-        dstat = constructCtx(label, name, ctxObj, mfail);
-        ready = dstat == 0 && *mfail == 0;
-      }
-    }
-  } else if (dstat == 0) {
-    feput_trace(label, "ERROR RETRIEVING METHOD OBJECT!");
-    dstat = objDispose(*ctxObj);
-    *ctxObj = nullptr;
-    if (dstat == 0) {
       dstat = constructCtx(label, name, ctxObj, mfail);
       ready = dstat == 0 && *mfail == 0;
     }
+  } else if (dstat == 0) {
+    feput_trace(label, "ERROR RETRIEVING METHOD OBJECT!");
+    dstat = constructCtx(label, name, ctxObj, mfail);
+    ready = dstat == 0 && *mfail == 0;
   }
   if (ready) dstat = wbCacheCopy(label, kCtxKey, *ctxObj);
   feput_trace_end(label, dstat, *mfail);

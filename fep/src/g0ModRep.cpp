@@ -23,10 +23,6 @@ namespace {
 
 const char kUnit[] = "g0ModRep";
 
-PLTstatus checkThisAndMfail(const char* func, ObjectPtr self, integer* mfail) {
-  return Args(func, kUnit).need(self, "this").need(mfail, "mfail").result();
-}
-
 }  // namespace
 
 extern "C" PLTstatus fepg0ModRepg3GetModelFromModelRep(ObjectPtr ModRepObj, ObjectPtr* modelOfItem, integer* mfail) {
@@ -56,10 +52,7 @@ extern "C" PLTstatus fepg0ModRepg3GetModelsViaModRep(ObjectPtr ModRepObj, SetOfO
     ObjectPtr model = nullptr;
     G0_CALL(label, "objGetObject g0ModRepOrig", objGetObject(ModRepObj, "g0ModRepOrig", &model));
     if (!model) return 0;
-    integer inScope = 0;
-    G0_STEP(label, "_g3CheckIfItemInScopeAtClass", _g3CheckIfItemInScopeAtClass(nullptr, 0, model, &inScope, mfail));
-    if (inScope) G0_CALL(label, "ulyCopyObjectToSet", ulyCopyObjectToSet(modelsOfItem, model));
-    return 0;
+    return copyModelInScope(label, model, modelsOfItem, mfail);
   };
   dstat = body();
   feput_trace_end(label, dstat, *mfail);
@@ -69,7 +62,7 @@ extern "C" PLTstatus fepg0ModRepg3GetModelsViaModRep(ObjectPtr ModRepObj, SetOfO
 extern "C" PLTstatus fepg0ModRepg3DelModRepFromCtxObj(ObjectPtr this_, integer* mfail) {
   static const char func[] = "fepg0ModRepg3DelModRepFromCtxObj";
   static const char label[] = "g0ModRep:g3DelModRepFromCtxObj";
-  PLTstatus dstat = checkThisAndMfail(func, this_, mfail);
+  PLTstatus dstat = Args(func, kUnit).need(this_, "this").need(mfail, "mfail").result();
   if (dstat) return dstat;
   feput_trace_start(label);
   *mfail = 0;
@@ -109,7 +102,7 @@ extern "C" PLTstatus fepg0ModRepg3DelModRepFromCtxObj(ObjectPtr this_, integer* 
 extern "C" PLTstatus fepg0ModRepg3DelModRepFromTmpObj(ObjectPtr this_, integer* mfail) {
   static const char func[] = "fepg0ModRepg3DelModRepFromTmpObj";
   static const char label[] = "g0ModRep:g3DelModRepFromTmpObj";
-  PLTstatus dstat = checkThisAndMfail(func, this_, mfail);
+  PLTstatus dstat = Args(func, kUnit).need(this_, "this").need(mfail, "mfail").result();
   if (dstat) return dstat;
   feput_trace_start(label);
   *mfail = 0;
@@ -129,7 +122,7 @@ extern "C" PLTstatus fepg0ModRepg3DelModRepFromTmpObj(ObjectPtr this_, integer* 
 extern "C" PLTstatus fepg0ModRepg3DelMoRFromDoRObj(ObjectPtr this_, integer* mfail) {
   static const char func[] = "fepg0ModRepg3DelMoRFromDoRObj";
   static const char label[] = "g0ModRep:g3DelMoRFromDoRObj";
-  PLTstatus dstat = checkThisAndMfail(func, this_, mfail);
+  PLTstatus dstat = Args(func, kUnit).need(this_, "this").need(mfail, "mfail").result();
   if (dstat) return dstat;
   feput_trace_start(label);
   *mfail = 0;
@@ -159,7 +152,7 @@ extern "C" PLTstatus fepg0ModRepg3DelMoRFromDoRObj(ObjectPtr this_, integer* mfa
 extern "C" PLTstatus fepg0ModRepg3HideThisModelNI(ObjectPtr this_, integer* mfail) {
   static const char func[] = "fepg0ModRepg3HideThisModelNI";
   static const char label[] = "g0ModRep:g3HideThisModelNI";
-  PLTstatus dstat = checkThisAndMfail(func, this_, mfail);
+  PLTstatus dstat = Args(func, kUnit).need(this_, "this").need(mfail, "mfail").result();
   if (dstat) return dstat;
   feput_trace_start(label);
   *mfail = 0;
@@ -184,7 +177,7 @@ extern "C" PLTstatus fepg0ModRepg3HideThisModelNI(ObjectPtr this_, integer* mfai
 extern "C" PLTstatus fepg0ModRepg3HideThisModel(ObjectPtr this_, integer* mfail) {
   static const char func[] = "fepg0ModRepg3HideThisModel";
   static const char label[] = "g0ModRep:g3HideThisModel";
-  PLTstatus dstat = checkThisAndMfail(func, this_, mfail);
+  PLTstatus dstat = Args(func, kUnit).need(this_, "this").need(mfail, "mfail").result();
   if (dstat) return dstat;
   feput_trace_start(label);
   *mfail = 0;

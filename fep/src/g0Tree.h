@@ -1,12 +1,18 @@
 // Helpers shared by the method files of the workbench tree (g0GenItm, g0GenMod, g0ModRep,
 // g0DocRep, g2Relatn, g2PEStrc): owning handles for the one clean-up point, argument
-// checks, schema constants and flags, copies into set attributes. Internal linkage only.
+// checks, schema flags, the g7 utilities bound to these handles, the step macros and the
+// making of a model representation object. Internal linkage only.
 #ifndef FEP_SRC_G0TREE_H
 #define FEP_SRC_G0TREE_H
 
+#include <initializer_list>
 #include <string>
 
+#include "fep/feputil/g7Funcs.h"
+#include "fep/feputil/g7fepFcts.h"
+#include "fep/msg/fepmethod.h"
 #include "plt/plt.h"
+#include "platform/msg/pltmess.h"
 #include "sysutil/feput_debug.h"
 
 namespace g0tree {
@@ -91,25 +97,16 @@ inline MetaPtr meta() {
   return m;
 }
 
-// A new copy of the schema constant `name` of `cls`; none when it has no value.
+// A new copy of the schema constant `name` of `cls`; none when it cannot be read. The
+// lookup never fails the method by mfail, so its own stays apart from the caller's.
 inline PLTstatus getConstant(const char* cls, const char* name, Str& value) {
   value.reset();
-  string v = nullptr;
-  PLTstatus st = metaGetConstant(meta(), cls, name, &v);
-  if (st == 0) value.reset(nlsStrDup(v));
-  return st;
+  integer own = 0;
+  return g7fepGetConstant(cls, name, value.out(), &own);
 }
 
 // 1 when `cls` is `parent` or below it.
-inline int isUnderParent(const char* cls, const char* parent) {
-  for (string c = const_cast<char*>(cls); c;) {
-    if (std::string(c) == parent) return 1;
-    string p = nullptr;
-    if (metaGetParent(meta(), c, &p)) return 0;
-    c = p;
-  }
-  return 0;
-}
+inline int isUnderParent(const char* cls, const char* parent) { return g7IsUnderParent(meta(), cls, parent); }
 
 inline int isPersistent(const char* cls) {
   int f = 0;
@@ -132,20 +129,6 @@ inline const char* attr(ObjectPtr obj, const char* name) {
 
 inline bool same(const char* a, const char* b) { return a && b && std::string(a) == b; }
 
-// Appends a copy of `obj` to the object-set attribute of `holder`: in place when it holds
-// a set, else in a new one-element set stored there.
-inline PLTstatus copyObjToStructure(ObjectPtr obj, ObjectPtr holder, const char* setAttr) {
-  SetOfObjects set = nullptr;
-  PLTstatus st = objGetSetOfObjects(holder, setAttr, &set);
-  if (st) return st;
-  if (set) return ulyCopyObjectToSet(&set, obj);
-  SetOfObjects fresh = nullptr;
-  st = ulyCopyObjectToSet(&fresh, obj);
-  if (st == 0) st = objSetSetOfObjects(holder, setAttr, fresh);
-  ulyObjDisposeAll(&fresh);
-  return st;
-}
-
 // Empties a set without disposing of its members.
 inline void emptySet(SetOfObjects set) {
   while (low_set_size(set) > 0) low_set_remove(set, low_set_size(set) - 1);
@@ -155,13 +138,6 @@ inline void emptySet(SetOfObjects set) {
 inline PLTstatus single(ObjectPtr obj, Shell& set) {
   set.p = low_set_create(1);
   return set.p && low_set_add(set.p, obj) >= 0 ? 0 : PLT_ERR_ARG;
-}
-
-// 1 when the component data model is in use (configuration key VYDDATAMODEL).
-inline int useComponentDataModel() {
-  string v = nullptr;
-  cfgGetValue("VYDDATAMODEL", &v);
-  return same(v, "CMPONENTDATAMODEL") ? 1 : 0;
 }
 
 // A catalogue text without inserts.
@@ -195,5 +171,70 @@ inline PLTstatus show(const char* id, int kind, integer status, const char* unit
       return st_;                      \
     }                                  \
   } while (0)
+
+namespace g0tree {
+
+// The representation object of class `repClass` for `model`, as a generic item's and a
+// generic model's representation messages make it: from the class's creation dialog
+// (constant CreateDialogC), tagged with the position's OBID when there is a position,
+// with the model's dynamic attributes, DataItemDesc ("-" when unset), the `copied`
+// attributes and the link back to the model. *ModRepObj is the caller's from its creation.
+inline PLTstatus createRepresentation(const char* label, const char* repClass, ObjectPtr model, ObjectPtr pos,
+                                      std::initializer_list<const char*> copied, ObjectPtr* ModRepObj,
+                                      integer* mfail) {
+  Str dialogClass;
+  Obj dialog;
+  Objs extraObj;
+  SetOfStrings extraStr = nullptr;
+  auto steps = [&]() -> PLTstatus {
+    G0_CALL(label, "g7fepGetConstant CreateDialogC", getConstant(repClass, "CreateDialogC", dialogClass));
+    G0_STEP(label, "_ConstructDialog",
+            _ConstructDialog(dialogClass.c(), 0, dialogClass.c(), attr(model, "Class"), model, &extraStr,
+                             extraObj.out(), dialog.out(), mfail));
+    G0_STEP(label, "_g3CreateObject", _g3CreateObject(repClass, 0, repClass, dialog.p, ModRepObj, mfail));
+    ObjectPtr rep = *ModRepObj;
+    if (pos) G0_CALL(label, "objSetAttribute harvoOBID", objSetAttribute(rep, "harvoOBID", attr(pos, "OBID")));
+    G0_STEP(label, "_InflateAllDynamicAttrsAtClass", _InflateAllDynamicAttrsAtClass(nullptr, 0, model, mfail));
+    feput_trace(label, "Copy DataItemDesc attribute");
+    const char* desc = attr(model, "DataItemDesc");
+    G0_CALL(label, "objSetAttribute DataItemDesc", objSetAttribute(rep, "DataItemDesc", desc ? desc : "-"));
+    feput_trace(label, "Copy RelativePath attribute");
+    for (const char* a : copied) G0_CALL(label, "objSetAttribute", objSetAttribute(rep, a, attr(model, a)));
+    feput_trace(label, "Set specific attributes");
+    G0_STEP(label, "_g3SetSpecificAttrsAtClass", _g3SetSpecificAttrsAtClass(nullptr, 0, rep, model, mfail));
+    G0_CALL(label, "objSetObject g0ModRepOrig", objSetObject(rep, "g0ModRepOrig", model));
+    return 0;
+  };
+  PLTstatus st = steps();
+  low_set_destroy(&extraStr);
+  return st;
+}
+
+// Writes a persistent object back inside a database frame of its class; an update that
+// fails by mfail clears the frame and its mfail becomes the caller's.
+inline PLTstatus updateInFrame(const char* label, const char* cls, ObjectPtr obj, integer* mfail) {
+  integer frame = 0;
+  G0_STEP(label, "_BeginDbFrame", _BeginDbFrame(cls, 0, cls, &frame, mfail));
+  integer updFail = 0;
+  G0_CALL(label, "_UpdateDbObjectAtClass", _UpdateDbObjectAtClass(nullptr, 0, obj, &updFail));
+  if (updFail) {
+    G0_STEP(label, "_ClearDbFrame", _ClearDbFrame(cls, 0, cls, frame, mfail));
+    *mfail = updFail;
+    return 0;
+  }
+  G0_STEP(label, "_EndDbFrame", _EndDbFrame(cls, 0, cls, frame, mfail));
+  return 0;
+}
+
+// Appends a copy of a representation's model to *models when the model is in the
+// database scope.
+inline PLTstatus copyModelInScope(const char* label, ObjectPtr model, SetOfObjects* models, integer* mfail) {
+  integer inScope = 0;
+  G0_STEP(label, "_g3CheckIfItemInScopeAtClass", _g3CheckIfItemInScopeAtClass(nullptr, 0, model, &inScope, mfail));
+  if (inScope) G0_CALL(label, "ulyCopyObjectToSet", ulyCopyObjectToSet(models, model));
+  return 0;
+}
+
+}  // namespace g0tree
 
 #endif

@@ -3,6 +3,7 @@
 #ifndef FEP_SRC_G0WB_SUPPORT_H
 #define FEP_SRC_G0WB_SUPPORT_H
 
+#include "fep/feputil/g7fepFcts.h"
 #include "plt/plt.h"
 #include "sysutil/feput_debug.h"
 #include "sysutil/sys_string.h"
@@ -23,15 +24,16 @@ SYS_HIDDEN PLTstatus wbCacheCopy(const char* label, const char* key, ObjectPtr o
 
 namespace {
 
-/* The value of a class constant as a new heap string (sys_string_free), none when the
- * constant has no value; a constant that cannot be read gives the schema's status. */
+/* The value of a class constant (g7fepGetConstant) as a new heap string (sys_string_free),
+ * none when the constant has no value; a constant that cannot be read gives the schema's
+ * status. The lookup's own mfail stays apart from the method's. */
 [[maybe_unused]] PLTstatus wbGetConstant(PLTconstString cls, PLTconstString name, char** value) {
   *value = nullptr;
-  MetaPtr meta = nullptr;
   string v = nullptr;
-  PLTstatus st = oiMetaGetDefaultMeta(&meta);
-  if (st == 0) st = metaGetConstant(meta, cls, name, &v);
+  integer own = 0;
+  PLTstatus st = g7fepGetConstant(cls, name, &v, &own);
   if (st == 0 && v) *value = sys_string_dup(v);
+  nlsStrFree(v);
   return st;
 }
 

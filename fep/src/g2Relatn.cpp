@@ -73,7 +73,7 @@ extern "C" PLTstatus fepg2Relatng3CreateRelationObj(PLTconstString classOfNewObj
       feput_trace(label, "NO ATTRIBUTE NAME! DON'T KNOW WHERE TO STORE RELATION");
       return 0;
     }
-    G0_CALL(label, "g7CopyObjToStructure", copyObjToStructure(*relationObj, leftObject, attrNameC));
+    G0_CALL(label, "g7CopyObjToStructure", g7CopyObjToStructure(*relationObj, leftObject, attrNameC));
     return 0;
   };
   dstat = body();
@@ -206,21 +206,9 @@ extern "C" PLTstatus fepg2GnItDpg3UpdateObject(ObjectPtr this_, ObjectPtr ctxObj
   feput_trace_start(label);
   *mfail = 0;
   Str cls;
-  integer frame = 0;
   auto body = [&]() -> PLTstatus {
     cls.reset(nlsStrDup(attr(this_, "Class")));
-    if (isPersistent(cls.c()) == 1) {
-      G0_STEP(label, "_BeginDbFrame", _BeginDbFrame(cls.c(), 0, cls.c(), &frame, mfail));
-      integer updFail = 0;
-      G0_CALL(label, "_UpdateDbObjectAtClass", _UpdateDbObjectAtClass(nullptr, 0, this_, &updFail));
-      if (updFail) {
-        G0_STEP(label, "_ClearDbFrame", _ClearDbFrame(cls.c(), 0, cls.c(), frame, mfail));
-        *mfail = updFail;
-        return 0;
-      }
-      G0_STEP(label, "_EndDbFrame", _EndDbFrame(cls.c(), 0, cls.c(), frame, mfail));
-      return 0;
-    }
+    if (isPersistent(cls.c()) == 1) return updateInFrame(label, cls.c(), this_, mfail);
     // A dynamic relation without a context object has no copy that could be brought up
     // to date; the caller is told by status instead of a crash.
     if (!ctxObj) return uiShowFatalError(PLT_ERR_ARG, "ctxObj", func, __LINE__);

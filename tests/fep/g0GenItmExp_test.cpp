@@ -11,32 +11,21 @@ namespace {
 
 using treetest::arg;
 using treetest::store;
-
-std::string text(ObjectPtr o, const char* a) {
-  string v = nullptr;
-  if (o) objGetAttribute(o, a, &v);
-  return v ? v : "";
-}
+using treetest::text;
 
 class Expand : public treetest::TreeTest {
  protected:
   void SetUp() override {
     TreeTest::SetUp();
-    putNamed("g0GenWB", item("WB", "g0GenWB"));
-    setVar("g0WBInfo", "g0ExpDeexp", "+");
-    setVar("g0WBInfo", "g0AcceptToCatia", "+");
+    workbench();
+    freeLock();
     ObjectPtr part = item("P1", "Part");
     ASSERT_EQ(dbStoreObject(part), 0);
     root_ = item("ROOT", "x0CTRtIt");
     it_ = item("I");
-    ObjectPtr rel = item("PR", "g2GIOrig");
-    objSetAttribute(rel, "Right", "P1");
-    SetOfObjects s = low_set_create(1);
-    low_set_add(s, rel);
-    objSetSetOfObjects(it_, "g2GIOrigObjSet", s);
-    low_set_destroy(&s);
+    tieToPart(it_, "P1");
     ObjectPtr oldRep = item("OLDREP", "g0ModRep");
-    s = low_set_create(1);
+    SetOfObjects s = low_set_create(1);
     low_set_add(s, oldRep);
     objSetSetOfObjects(it_, "g0ModRepObjSet", s);
     low_set_destroy(&s);

@@ -16,9 +16,8 @@ class Show : public treetest::TreeTest {
  protected:
   void SetUp() override {
     TreeTest::SetUp();
-    putNamed("g0GenWB", item("WB", "g0GenWB"));
-    setVar("g0WBInfo", "g0ExpDeexp", "+");
-    setVar("g0WBInfo", "g0AcceptToCatia", "+");
+    workbench();
+    freeLock();
   }
   // An item with model representations of the OBIDs given.
   ObjectPtr node(const std::string& id, std::initializer_list<const char*> reps = {}) {
@@ -231,12 +230,7 @@ class OnlyModels : public Show {
     part_ = item("P1", "Part");
     ASSERT_EQ(dbStoreObject(part_), 0);
     it_ = node("I", {"OLD"});
-    ObjectPtr rel = item("PR", "g2GIOrig");
-    objSetAttribute(rel, "Right", "P1");
-    SetOfObjects s = low_set_create(1);
-    low_set_add(s, rel);
-    objSetSetOfObjects(it_, "g2GIOrigObjSet", s);
-    low_set_destroy(&s);
+    tieToPart(it_, "P1");
     store().overrides["Partg3GetAndFilterModels"] = [this](void** a) {
       neededClass_ = arg<PLTconstString>(a, 3);
       SetOfObjects models = nullptr;

@@ -21,17 +21,12 @@ class Subset : public treetest::TreeTest {
  protected:
   void SetUp() override {
     TreeTest::SetUp();
-    putNamed("g0GenWB", item("WB", "tstWB"));  // a workbench whose item relation is a tree relation
+    workbench("tstWB");  // a workbench whose item relation is a tree relation
     ObjectPtr part = item("P1", "Part");
     ASSERT_EQ(dbStoreObject(part), 0);
     root_ = item("ROOT", "x0CTRtIt");
     it_ = item("I");
-    ObjectPtr rel = item("PR", "g2GIOrig");
-    objSetAttribute(rel, "Right", "P1");
-    SetOfObjects s = low_set_create(1);
-    low_set_add(s, rel);
-    objSetSetOfObjects(it_, "g2GIOrigObjSet", s);
-    low_set_destroy(&s);
+    tieToPart(it_, "P1");
     link(root_, it_, "R0");
     store().overrides["g0GenWBg3GetPartsInAssSet"] = [this](void** a) {
       SetOfObjects asked = arg<SetOfObjects>(a, 1);

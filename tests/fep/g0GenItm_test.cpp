@@ -11,19 +11,13 @@ namespace {
 
 using treetest::arg;
 using treetest::store;
-
-std::string text(ObjectPtr o, const char* a) {
-  string v = nullptr;
-  if (o) objGetAttribute(o, a, &v);
-  return v ? v : "";
-}
+using treetest::text;
 
 class Item : public treetest::TreeTest {
  protected:
   void SetUp() override {
     TreeTest::SetUp();
-    wb_ = item("WB", "g0GenWB");
-    putNamed("g0GenWB", wb_);
+    wb_ = workbench();
   }
   ObjectPtr model(const std::string& id, const std::string& cls, const std::string& path = "") {
     ObjectPtr m = item(id, cls);
@@ -39,17 +33,6 @@ class Item : public treetest::TreeTest {
     }
     sets_.push_back(s);
     return s;
-  }
-  std::vector<std::string> reps(ObjectPtr holder) {
-    SetOfObjects s = nullptr;
-    objGetSetOfObjects(holder, "g0ModRepObjSet", &s);
-    std::vector<std::string> v;
-    for (int i = 0; i < low_set_size(s); ++i) {
-      ObjectPtr m = nullptr;
-      objGetObject(static_cast<ObjectPtr>(low_set_get(s, i)), "g0ModRepOrig", &m);
-      v.push_back(text(m, "OBID"));
-    }
-    return v;
   }
   void TearDown() override {
     for (SetOfObjects s : sets_) objDisposeAll(s);
@@ -74,7 +57,7 @@ TEST_F(Item, AModelIsRepresentedBelowTheItemWithItsAttributes) {
   EXPECT_EQ(text(rep, "DataItemDesc"), "-");
   EXPECT_EQ(text(rep, "RelativePath"), "wheel.model");
   EXPECT_EQ(text(rep, "Sequence"), "3");
-  EXPECT_EQ(reps(it), (std::vector<std::string>{"M1"}));
+  EXPECT_EQ(modelsHeld(it), (std::vector<std::string>{"M1"}));
   EXPECT_EQ(store().calls.back(), "g3SetSpecificAttrs " + text(rep, "OBID"));
 }
 
@@ -164,15 +147,15 @@ TEST_F(Item, ARepresentationIsTakenOffTheItemByOBIDWithARedraw) {
   integer mfail = -1;
   ObjectPtr stranger = item("NOT-THERE", "g0ModRep");
   ASSERT_EQ(_g3DelModRepFromGenItmAtClass(nullptr, 0, it, stranger, &mfail), 0);
-  EXPECT_EQ(reps(it).size(), 2u);
+  EXPECT_EQ(modelsHeld(it).size(), 2u);
   EXPECT_EQ(uiBrowserRedraws("I"), 0);
   ASSERT_EQ(_g3DelModRepFromGenItmAtClass(nullptr, 0, it, made[0], &mfail), 0);
   EXPECT_EQ(mfail, 0);
-  EXPECT_EQ(reps(it), (std::vector<std::string>{"M2"}));
+  EXPECT_EQ(modelsHeld(it), (std::vector<std::string>{"M2"}));
   EXPECT_EQ(uiBrowserRedraws("I"), 1);
 
   ASSERT_EQ(_g3DelGItoModRepRelAtClass(nullptr, 0, it, &mfail), 0);
-  EXPECT_TRUE(reps(it).empty());
+  EXPECT_TRUE(modelsHeld(it).empty());
   ASSERT_EQ(_g3DelGItoModRepRelAtClass(nullptr, 0, it, &mfail), 0) << "nothing left to drop";
 }
 
@@ -195,7 +178,7 @@ TEST_F(Item, TyingInAnItemRelatesItsPartWorkbenchModelsAndParentInOrder) {
   owned_.push_back(newRel);
   EXPECT_EQ(text(newRel, "Left"), "PARENT");
   EXPECT_EQ(text(newRel, "harvoOBID"), "AR1");
-  EXPECT_EQ(reps(it), (std::vector<std::string>{"M1", "M3"}));
+  EXPECT_EQ(modelsHeld(it), (std::vector<std::string>{"M1", "M3"}));
   SetOfObjects kept = nullptr;
   objGetSetOfObjects(it, "g0ModRepObjSet", &kept);
   EXPECT_EQ(text(static_cast<ObjectPtr>(low_set_get(kept, 1)), "harvoOBID"), "POS3");
@@ -266,7 +249,7 @@ TEST_F(Item, AFailingModelStopsTheTyingIn) {
                                         nullptr, ctx, &mfail),
             0);
   EXPECT_EQ(mfail, 1001);
-  EXPECT_TRUE(reps(it).empty());
+  EXPECT_TRUE(modelsHeld(it).empty());
   EXPECT_TRUE(store().calls.empty()) << "no later hook runs";
   EXPECT_EQ(newRel, nullptr);
 }
@@ -391,9 +374,7 @@ TEST_F(Item, ModelsAreFetchedOnlyWhileTheItemHasNotGotThem) {
   };
   ObjectPtr it = item("I"), part = item("P1", "Part");
   ASSERT_EQ(dbStoreObject(part), 0);
-  ObjectPtr rel = item("R", "g2GIOrig");
-  objSetAttribute(rel, "Right", "P1");
-  objSetSetOfObjects(it, "g2GIOrigObjSet", own({rel}));
+  tieToPart(it, "P1", "R");
   SetOfObjects models = nullptr, repSet = nullptr;
   integer mfail = -1;
   ASSERT_EQ(_g3GetModelsAndModRepsAtClass(nullptr, 0, it, &models, &repSet, &mfail), 0);
@@ -449,9 +430,7 @@ TEST_F(Item, BlackBoxFilesAreLoadedFilteredAndKeptByTheItem) {
   };
   ObjectPtr it = item("I"), part = item("P1", "Part");
   ASSERT_EQ(dbStoreObject(part), 0);
-  ObjectPtr rel = item("R", "g2GIOrig");
-  objSetAttribute(rel, "Right", "P1");
-  objSetSetOfObjects(it, "g2GIOrigObjSet", own({rel}));
+  tieToPart(it, "P1", "R");
   SetOfObjects files = nullptr, rels = nullptr;
   integer mfail = -1;
   ASSERT_EQ(_g3GetBlackBoxFilesAtClass(nullptr, 0, it, &files, &rels, &mfail), 0);
@@ -487,9 +466,7 @@ TEST_F(Item, TheDocumentsOfThePartAreShownInABrowser) {
   objSetAttribute(pd, "Right", "D1");
   ASSERT_EQ(dbStoreObject(pd), 0);
   ObjectPtr it = item("I");
-  ObjectPtr rel = item("R", "g2GIOrig");
-  objSetAttribute(rel, "Right", "P1");
-  objSetSetOfObjects(it, "g2GIOrigObjSet", own({rel}));
+  tieToPart(it, "P1", "R");
   integer mfail = -1;
   ASSERT_EQ(_g3BrowseRelDocsAtClass(nullptr, 0, it, &mfail), 0);
   EXPECT_EQ(mfail, 0);

@@ -11,21 +11,14 @@ namespace {
 
 using treetest::arg;
 using treetest::store;
-
-std::string text(ObjectPtr o, const char* a) {
-  string v = nullptr;
-  if (o) objGetAttribute(o, a, &v);
-  return v ? v : "";
-}
+using treetest::text;
 
 class Reps : public treetest::TreeTest {
  protected:
   void SetUp() override {
     TreeTest::SetUp();
-    wb_ = item("WB", "g0GenWB");
-    putNamed("g0GenWB", wb_);
-    setVar("g0WBInfo", "g0ExpDeexp", "+");
-    setVar("g0WBInfo", "g0AcceptToCatia", "+");
+    wb_ = workbench();
+    freeLock();
   }
   ObjectPtr rep(const std::string& id, const std::string& model = "") {
     ObjectPtr r = item(id, "g0ModRep");
@@ -217,17 +210,6 @@ class DocReps : public Reps {
     putNamed("models:DOC", models);
   }
   ObjectPtr model(const std::string& id) { return item(id, "x0CatPrt"); }
-  std::vector<std::string> modelsHeld(ObjectPtr holder) {
-    SetOfObjects s = nullptr;
-    objGetSetOfObjects(holder, "g0ModRepObjSet", &s);
-    std::vector<std::string> v;
-    for (int i = 0; i < low_set_size(s); ++i) {
-      ObjectPtr m = nullptr;
-      objGetObject(static_cast<ObjectPtr>(low_set_get(s, i)), "g0ModRepOrig", &m);
-      v.push_back(text(m, "OBID"));
-    }
-    return v;
-  }
   ObjectPtr root_ = nullptr, node_ = nullptr;
 };
 

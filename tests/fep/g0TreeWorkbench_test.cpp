@@ -29,12 +29,7 @@ class OnTheWorkbench : public treetest::TreeTest {
     ASSERT_EQ(_g3GlobPtrPut("g0GenWB", 0, "g0GenWB", "WbRootItem", root_, &mfail), 0);
     // The top item I of part P below the root, as a drop would have recorded it.
     it_ = item("I");
-    ObjectPtr rel = item("PR", "g2GIOrig");
-    objSetAttribute(rel, "Right", "P");
-    SetOfObjects s = low_set_create(1);
-    low_set_add(s, rel);
-    objSetSetOfObjects(it_, "g2GIOrigObjSet", s);
-    low_set_destroy(&s);
+    tieToPart(it_, "P");
     ObjectPtr ctx = nullptr, dp = nullptr;
     ASSERT_EQ(_g3ReStoreCtx("g0GenWB", 0, "g0GenWB", &ctx, &mfail), 0);
     owned_.push_back(ctx);

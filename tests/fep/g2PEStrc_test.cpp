@@ -12,12 +12,7 @@ namespace {
 
 using treetest::arg;
 using treetest::store;
-
-std::string text(ObjectPtr o, const char* a) {
-  string v = nullptr;
-  if (o) objGetAttribute(o, a, &v);
-  return v ? v : "";
-}
+using treetest::text;
 
 class ProcessStructure : public treetest::TreeTest {
  protected:

@@ -11,14 +11,10 @@ namespace {
 
 using treetest::arg;
 using treetest::store;
+using treetest::text;
 
 class Relations : public treetest::TreeTest {
  protected:
-  std::string text(ObjectPtr o, const char* a) {
-    string v = nullptr;
-    objGetAttribute(o, a, &v);
-    return v ? v : "";
-  }
   ObjectPtr stored(const std::string& cls, const std::string& id) {
     ObjectPtr o = item(id, cls);
     EXPECT_EQ(dbStoreObject(o), 0);

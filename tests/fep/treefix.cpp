@@ -43,13 +43,13 @@ void Store::clear() {
   realControl = false;
 }
 
-namespace {
-
 std::string text(ObjectPtr o, const char* a) {
   string v = nullptr;
   if (o) objGetAttribute(o, a, &v);
   return v ? v : "";
 }
+
+namespace {
 
 void record(const char* what, ObjectPtr o) { store().calls.push_back(std::string(what) + " " + text(o, "OBID")); }
 
@@ -479,6 +479,26 @@ std::vector<std::string> TreeTest::recorded() {
 
 void TreeTest::putNamed(const std::string& name, ObjectPtr obj) { putObject(name, obj); }
 
+ObjectPtr TreeTest::workbench(const std::string& cls) {
+  ObjectPtr wb = item("WB", cls);
+  putNamed("g0GenWB", wb);
+  return wb;
+}
+
+void TreeTest::freeLock() {
+  setVar("g0WBInfo", "g0ExpDeexp", "+");
+  setVar("g0WBInfo", "g0AcceptToCatia", "+");
+}
+
+void TreeTest::tieToPart(ObjectPtr it, const std::string& partObid, const std::string& relObid) {
+  ObjectPtr rel = item(relObid, "g2GIOrig");
+  objSetAttribute(rel, "Right", partObid.c_str());
+  SetOfObjects s = low_set_create(1);
+  low_set_add(s, rel);
+  objSetSetOfObjects(it, "g2GIOrigObjSet", s);
+  low_set_destroy(&s);
+}
+
 std::string TreeTest::tree() {
   string t = nullptr;
   uiBrowserTree(&t);
@@ -508,5 +528,17 @@ std::vector<std::string> TreeTest::obids(SetOfObjects set) {
 }
 
 std::string TreeTest::obid(ObjectPtr obj) { return text(obj, "OBID"); }
+
+std::vector<std::string> TreeTest::modelsHeld(ObjectPtr holder) {
+  SetOfObjects s = nullptr;
+  objGetSetOfObjects(holder, "g0ModRepObjSet", &s);
+  std::vector<std::string> v;
+  for (int i = 0; i < low_set_size(s); ++i) {
+    ObjectPtr m = nullptr;
+    objGetObject(static_cast<ObjectPtr>(low_set_get(s, i)), "g0ModRepOrig", &m);
+    v.push_back(text(m, "OBID"));
+  }
+  return v;
+}
 
 }  // namespace treetest

@@ -34,6 +34,9 @@ Store& store();
 // The window events recorded for the session ("deactivate", "activate", ...).
 std::vector<std::string> windowEvents();
 
+// The text of an attribute, empty when unset or without an object.
+std::string text(ObjectPtr o, const char* a);
+
 template <typename T>
 T& arg(void** a, int i) {
   return *static_cast<T*>(a[i]);
@@ -61,6 +64,15 @@ class TreeTest : public plttest::PltHomeTest {
   // A named object as stored (the store's own; not to be disposed of).
   ObjectPtr named(const std::string& name) { return store().objects[name]; }
   void putNamed(const std::string& name, ObjectPtr obj);
+  // The workbench object "WB" of the class given, stored under the name g0GenWB.
+  ObjectPtr workbench(const std::string& cls = "g0GenWB");
+  // The workbench lock free and transfers to CATIA accepted.
+  void freeLock();
+  // Ties the item to the part of the OBID given through its part relation (OBID relObid).
+  void tieToPart(ObjectPtr it, const std::string& partObid, const std::string& relObid = "PR");
+  // The OBIDs of the models behind the representations in the holder's g0ModRepObjSet,
+  // empty for a representation without a model.
+  static std::vector<std::string> modelsHeld(ObjectPtr holder);
   std::string tree();
   std::string children(const std::string& parent);
   std::vector<std::string> shownIds();
