@@ -439,6 +439,14 @@ void putObject(Writer& w, ObjectPtr obj) {
   }
 }
 
+// The schema's word on one attribute of a class: -1 when it does not declare it (any kind
+// travels), else the kind the slot must have.
+static int declaredKind(MetaPtr meta, const std::string& cls, const std::string& name) {
+  if (builtIn(name)) return static_cast<int>(plt::Kind::String);
+  const plt::AttrDef* a = plt::findAttr(meta, cls, name);
+  return a ? static_cast<int>(a->kind) : -1;
+}
+
 ObjectPtr getObject(Reader& r) {
   if (!r.u8() || !r.ok) return nullptr;
   if (++r.depth > kMaxDepth) {
@@ -447,25 +455,39 @@ ObjectPtr getObject(Reader& r) {
   }
   auto* o = new pltObject;
   plt::Home* h = plt::home();
-  if (!r.str(o->cls) || (h && h->meta && !plt::findClass(h->meta, o->cls))) r.ok = false;
+  MetaPtr meta = h ? h->meta : nullptr;
+  ClassMemo* memo = nullptr;
+  if (r.str(o->cls) && meta) {
+    auto [it, fresh] = r.classes.try_emplace(o->cls);
+    if (fresh) it->second.known = plt::findClass(meta, o->cls) != nullptr;
+    memo = &it->second;
+    if (!memo->known) r.ok = false;
+  }
   uint32_t n = r.ok ? r.count(6) : 0;
+  std::string name;
   for (uint32_t i = 0; r.ok && i < n; ++i) {
-    std::string name;
     r.str(name);
     uint8_t kind = r.u8(), mask = r.u8();
-    if (kind > static_cast<uint8_t>(plt::Kind::Table) || mask > 15 || name.empty() || o->attrs.count(name)) r.ok = false;
+    if (kind > static_cast<uint8_t>(plt::Kind::Table) || mask > 15 || name.empty()) r.ok = false;
     if (!r.ok) break;
     // The getters trust a slot's kind (a set of strings read as a set of objects is taken
     // apart as objects), so a slot must have the kind the schema gives its attribute.
-    if (h && h->meta) {
-      const plt::AttrDef* a = builtIn(name) ? nullptr : plt::findAttr(h->meta, o->cls, name);
-      const plt::Kind declared = a ? a->kind : plt::Kind::String;
-      if ((builtIn(name) || a) && static_cast<plt::Kind>(kind) != declared) {
+    if (memo) {
+      auto [k, fresh] = memo->kinds.try_emplace(name);
+      if (fresh) k->second = declaredKind(meta, o->cls, name);
+      if (k->second >= 0 && kind != k->second) {
         r.ok = false;
         break;
       }
     }
-    Value& v = o->attrs[name];
+    // The sender writes the names in order, so each slot goes in at the end.
+    auto at = o->attrs.end();
+    if (!o->attrs.empty() && !(std::prev(at)->first < name)) at = o->attrs.lower_bound(name);
+    if (at != o->attrs.end() && at->first == name) {
+      r.ok = false;
+      break;
+    }
+    Value& v = o->attrs.emplace_hint(at, name, Value{})->second;
     v.kind = static_cast<plt::Kind>(kind);
     if (mask & 1) v.text = r.text();
     if (mask & 2) v.object = getObject(r);
