@@ -40,6 +40,7 @@ using plt::wire::Reader;
 using plt::wire::Writer;
 
 constexpr int kSendTimeoutS = 30;  // an answer must be taken by its client within this
+constexpr size_t kKeepBuffer = 8u << 20;  // a buffer kept for the next frame; a larger one goes
 
 std::string progName = "pltsvr";
 int wakeFd[2] = {-1, -1};
@@ -101,6 +102,7 @@ struct Server {
   std::vector<void*> libraries;
   std::vector<getMethodPtr_t> lookups;
   std::vector<Client> clients;
+  std::string answerBuf;  // kept from answer to answer: a large one is built again without growing
 
   ~Server() {
     for (Client& c : clients) close(c.fd);
@@ -228,7 +230,7 @@ struct Server {
   // lacks (growing the buffer at most twofold a time, so that a length alone commits no
   // memory), else a chunk. Requests are served from the buffer where they stand.
   bool readable(Client& c) {
-    constexpr size_t kChunk = 65536, kKeep = 8u << 20;
+    constexpr size_t kChunk = 65536;
     size_t want = kChunk;
     uint32_t len = 0;
     if (c.in.size() >= 4 && (len = frameLength(c.in)) <= plt::wire::kMaxFrame && c.in.size() - 4 < len)
@@ -254,7 +256,7 @@ struct Server {
       at += 4 + static_cast<size_t>(len);
     }
     c.in.erase(0, at);
-    if (c.in.empty() && c.in.capacity() > kKeep) std::string().swap(c.in);  // after a huge request
+    if (c.in.empty() && c.in.capacity() > kKeepBuffer) std::string().swap(c.in);  // after a huge request
     return keep;
   }
 
@@ -301,6 +303,8 @@ struct Server {
 
   bool answer(Client& c, PLTstatus st, PLTstatus mstat, plt::wire::Request* req) {
     Writer w;
+    w.buf.swap(answerBuf);
+    w.buf.clear();
     plt::wire::putAnswer(w, st, mstat, req);
     if (w.buf.size() > plt::wire::kMaxFrame) {
       say("the answer to pid %d is larger than %u bytes; answered with a failing status", static_cast<int>(c.pid),
@@ -308,7 +312,9 @@ struct Server {
       w.buf.clear();
       plt::wire::putAnswer(w, PLT_ERR_SEND, 0, nullptr);
     }
-    return plt::wire::writeFrame(c.fd, w.buf) == 0;
+    bool sent = plt::wire::writeFrame(c.fd, w.buf) == 0;
+    if (w.buf.capacity() <= kKeepBuffer) answerBuf.swap(w.buf);
+    return sent;
   }
 
   int run() {
