@@ -27,7 +27,12 @@ struct ClientState {
   int fd = -1;
   bool openedHome = false;
   std::string error;
+  // The buffers of the last message, kept so that a large one is built and read again
+  // without growing; one above kKeepBuffer goes.
+  std::string request, answer;
 };
+
+constexpr size_t kKeepBuffer = 8u << 20;
 
 ClientState& cl() {
   static ClientState s;
@@ -66,18 +71,27 @@ PLTstatus roundTrip(const std::string& body, std::string& answer) {
 PLTstatus forward(PLTconstString msg, PLTconstString cls, int getParent, ObjectPtr obj, void** args,
                   int* types, int count, PLTstatus* mstat) {
   plt::wire::Writer w;
-  PLTstatus st = plt::wire::putRequest(w, msg, cls, getParent, obj, args, types, count);
-  if (st) return fail(st, std::string("the arguments of ") + msg + " cannot travel to the server");
   std::string answer;
-  if ((st = roundTrip(w.buf, answer))) return st;
-  plt::wire::Reader r(answer);
-  PLTstatus status = 0, method = 0;
-  if (!plt::wire::getAnswer(r, args, types, count, &status, &method)) {
-    disconnect();
-    return fail(PLT_ERR_SEND, std::string("malformed answer to ") + msg);
+  w.buf.swap(cl().request);
+  answer.swap(cl().answer);
+  w.buf.clear();
+  PLTstatus st = plt::wire::putRequest(w, msg, cls, getParent, obj, args, types, count);
+  if (st) st = fail(st, std::string("the arguments of ") + msg + " cannot travel to the server");
+  if (st == 0) st = roundTrip(w.buf, answer);
+  if (st == 0) {
+    plt::wire::Reader r(answer);
+    PLTstatus status = 0, method = 0;
+    if (!plt::wire::getAnswer(r, args, types, count, &status, &method)) {
+      disconnect();
+      st = fail(PLT_ERR_SEND, std::string("malformed answer to ") + msg);
+    } else {
+      if (status == 0) *mstat = method;
+      st = status;
+    }
   }
-  if (status == 0) *mstat = method;
-  return status;
+  if (w.buf.capacity() <= kKeepBuffer) cl().request.swap(w.buf);
+  if (answer.capacity() <= kKeepBuffer) cl().answer.swap(answer);
+  return st;
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // objDispose frees it all and objCopy copies it all.
 #include "plt/obj.h"
 
+#include <cstring>
 #include <iterator>
 #include <map>
 #include <string>
@@ -16,13 +17,45 @@
 
 namespace {
 
+// An attribute slot. It never moves once made (it lives in a map node, and a swap of two
+// maps keeps the nodes), so a short text is kept in the slot itself: objects that travel
+// by the thousand cost no allocation per text.
 struct Value {
   plt::Kind kind = plt::Kind::String;
-  char* text = nullptr;      // String, Integer
+  char* text = nullptr;      // String, Integer: `small`, or a platform string of its own
   ObjectPtr object = nullptr;
   SetPtr set = nullptr;      // Objects (owned members), Strings, List
   NVSET nvs = nullptr;
+  char small[16];
+  Value() = default;
+  Value(const Value&) = delete;
+  Value& operator=(const Value&) = delete;
 };
+
+void dropText(Value& v) {
+  if (v.text != v.small) nlsStrFree(v.text);
+  v.text = nullptr;
+}
+
+// The slot's text becomes the n bytes at s, which may lie in the slot's own text.
+void setText(Value& v, const char* s, size_t n) {
+  char shortCopy[sizeof v.small];
+  char* copy = n < sizeof v.small ? shortCopy : nlsStrAlloc(static_cast<int>(n));
+  if (!copy) return;
+  std::memcpy(copy, s, n);
+  copy[n] = 0;
+  dropText(v);
+  if (copy == shortCopy) {
+    std::memcpy(v.small, shortCopy, n + 1);
+    copy = v.small;
+  }
+  v.text = copy;
+}
+
+void setText(Value& v, const char* s) {
+  if (s) setText(v, s, std::strlen(s));
+  else dropText(v);
+}
 
 }  // namespace
 
@@ -37,8 +70,7 @@ namespace {
 bool builtIn(const std::string& attr) { return attr == "OBID" || attr == "Class"; }
 
 void clear(Value& v) {
-  nlsStrFree(v.text);
-  v.text = nullptr;
+  dropText(v);
   objDispose(v.object);
   v.object = nullptr;
   if (v.kind == plt::Kind::Objects) objDisposeAll(v.set);
@@ -62,7 +94,7 @@ PLTstatus copyObjects(SetPtr from, SetPtr* to) {
 
 PLTstatus copyValue(const Value& from, Value* to) {
   to->kind = from.kind;
-  to->text = nlsStrDup(from.text);
+  setText(*to, from.text);
   PLTstatus st = 0;
   if (from.object) st = objCopy(from.object, &to->object);
   if (st == 0 && from.set) {
@@ -129,9 +161,9 @@ PLTstatus objNew(PLTconstString cls, ObjectPtr* obj) {
   if (!plt::findClass(meta, cls)) return PLT_ERR_NOTFOUND;
   auto* o = new pltObject;
   o->cls = cls;
-  o->attrs["Class"].text = nlsStrDup(cls);
+  setText(o->attrs["Class"], cls);
   for (const plt::AttrDef* a : plt::allAttrs(meta, cls))
-    if (a->hasDefault && textKind(a->kind)) slot(o, a->name.c_str(), a->kind).text = nlsStrDup(a->defaultValue.c_str());
+    if (a->hasDefault && textKind(a->kind)) setText(slot(o, a->name.c_str(), a->kind), a->defaultValue.c_str());
   *obj = o;
   return 0;
 }
@@ -161,9 +193,10 @@ PLTstatus objSetAttribute(ObjectPtr obj, PLTconstString attr, PLTconstString val
   if (!textKind(k)) return PLT_ERR_ARG;
   if (std::string(attr) == "Class") return PLT_ERR_ARG;  // the class is fixed at creation
   Value& v = slot(obj, attr, k);
-  char* copy = nlsStrDup(value);
+  char* copy = nlsStrDup(value);  // the value may be the slot's own text
   clear(v);
-  v.text = copy;
+  setText(v, copy);
+  nlsStrFree(copy);
   return 0;
 }
 
@@ -441,6 +474,29 @@ void putObject(Writer& w, ObjectPtr obj) {
   }
 }
 
+// A text of the wire into a slot: a present byte, then length and bytes (no zero among
+// them, as texts are C strings on both sides).
+static void getText(Reader& r, Value& v) {
+  if (!r.u8() || !r.ok) return;
+  uint32_t n = r.count(1);
+  if (!r.ok) return;
+  const char* at = reinterpret_cast<const char*>(r.p);
+  if (std::memchr(at, 0, n)) {
+    r.ok = false;
+    return;
+  }
+  setText(v, at, n);
+  r.p += n;
+}
+
+// The schema's word on one attribute of a class: -1 when it does not declare it (any kind
+// travels), else the kind the slot must have.
+static int declaredKind(MetaPtr meta, const std::string& cls, const std::string& name) {
+  if (builtIn(name)) return static_cast<int>(plt::Kind::String);
+  const plt::AttrDef* a = plt::findAttr(meta, cls, name);
+  return a ? static_cast<int>(a->kind) : -1;
+}
+
 ObjectPtr getObject(Reader& r) {
   if (!r.u8() || !r.ok) return nullptr;
   if (++r.depth > kMaxDepth) {
@@ -449,27 +505,41 @@ ObjectPtr getObject(Reader& r) {
   }
   auto* o = new pltObject;
   plt::Home* h = plt::home();
-  if (!r.str(o->cls) || (h && h->meta && !plt::findClass(h->meta, o->cls))) r.ok = false;
+  MetaPtr meta = h ? h->meta : nullptr;
+  ClassMemo* memo = nullptr;
+  if (r.str(o->cls) && meta) {
+    auto [it, fresh] = r.classes.try_emplace(o->cls);
+    if (fresh) it->second.known = plt::findClass(meta, o->cls) != nullptr;
+    memo = &it->second;
+    if (!memo->known) r.ok = false;
+  }
   uint32_t n = r.ok ? r.count(6) : 0;
+  std::string name;
   for (uint32_t i = 0; r.ok && i < n; ++i) {
-    std::string name;
     r.str(name);
     uint8_t kind = r.u8(), mask = r.u8();
-    if (kind > static_cast<uint8_t>(plt::Kind::Table) || mask > 15 || name.empty() || o->attrs.count(name)) r.ok = false;
+    if (kind > static_cast<uint8_t>(plt::Kind::Table) || mask > 15 || name.empty()) r.ok = false;
     if (!r.ok) break;
     // The getters trust a slot's kind (a set of strings read as a set of objects is taken
     // apart as objects), so a slot must have the kind the schema gives its attribute.
-    if (h && h->meta) {
-      const plt::AttrDef* a = builtIn(name) ? nullptr : plt::findAttr(h->meta, o->cls, name);
-      const plt::Kind declared = a ? a->kind : plt::Kind::String;
-      if ((builtIn(name) || a) && static_cast<plt::Kind>(kind) != declared) {
+    if (memo) {
+      auto [k, fresh] = memo->kinds.try_emplace(name);
+      if (fresh) k->second = declaredKind(meta, o->cls, name);
+      if (k->second >= 0 && kind != k->second) {
         r.ok = false;
         break;
       }
     }
-    Value& v = o->attrs[name];
+    // The sender writes the names in order, so each slot goes in at the end.
+    auto at = o->attrs.end();
+    if (!o->attrs.empty() && !(std::prev(at)->first < name)) at = o->attrs.lower_bound(name);
+    if (at != o->attrs.end() && at->first == name) {
+      r.ok = false;
+      break;
+    }
+    Value& v = o->attrs.try_emplace(at, name)->second;
     v.kind = static_cast<plt::Kind>(kind);
-    if (mask & 1) v.text = r.text();
+    if (mask & 1) getText(r, v);
     if (mask & 2) v.object = getObject(r);
     if (mask & 4) v.set = v.kind == plt::Kind::Objects ? getObjects(r) : getStrings(r);
     if (mask & 8) v.nvs = getNvs(r);

@@ -21,6 +21,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -39,6 +40,7 @@ using plt::wire::Reader;
 using plt::wire::Writer;
 
 constexpr int kSendTimeoutS = 30;  // an answer must be taken by its client within this
+constexpr size_t kKeepBuffer = 8u << 20;  // a buffer kept for the next frame; a larger one goes
 
 std::string progName = "pltsvr";
 int wakeFd[2] = {-1, -1};
@@ -100,6 +102,7 @@ struct Server {
   std::vector<void*> libraries;
   std::vector<getMethodPtr_t> lookups;
   std::vector<Client> clients;
+  std::string answerBuf;  // kept from answer to answer: a large one is built again without growing
 
   ~Server() {
     for (Client& c : clients) close(c.fd);
@@ -223,33 +226,48 @@ struct Server {
   // Reads what the client has sent; each complete request is served at once. A request
   // that is not complete yet waits in the client's buffer without holding up the others.
   // False when the connection is to be closed.
+  // The bytes go straight into the buffer: as much as the request being read still
+  // lacks (growing the buffer at most twofold a time, so that a length alone commits no
+  // memory), else a chunk. Requests are served from the buffer where they stand.
   bool readable(Client& c) {
-    char buf[65536];
-    ssize_t n = recv(c.fd, buf, sizeof buf, MSG_DONTWAIT);
+    constexpr size_t kChunk = 65536;
+    size_t want = kChunk;
+    uint32_t len = 0;
+    if (c.in.size() >= 4 && (len = frameLength(c.in)) <= plt::wire::kMaxFrame && c.in.size() - 4 < len)
+      want = std::max(kChunk, std::min(4 + static_cast<size_t>(len) - c.in.size(), c.in.size()));
+    size_t had = c.in.size();
+    c.in.resize(had + want);
+    ssize_t n = recv(c.fd, c.in.data() + had, want, MSG_DONTWAIT);
+    c.in.resize(had + static_cast<size_t>(n > 0 ? n : 0));
     if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) return true;
     if (n <= 0) return false;  // the client went away
-    c.in.append(buf, static_cast<size_t>(n));
-    while (c.in.size() >= 4) {
-      const auto* h = reinterpret_cast<const unsigned char*>(c.in.data());
-      uint32_t len = h[0] | (h[1] << 8) | (h[2] << 16) | (static_cast<uint32_t>(h[3]) << 24);
+    size_t at = 0;  // the start of the next request
+    bool keep = true;
+    while (keep && c.in.size() - at >= 4) {
+      len = frameLength(c.in, at);
       if (len > plt::wire::kMaxFrame) {
         say("refused an oversized request of pid %d (%u bytes, at most %u); closing its connection",
             static_cast<int>(c.pid), len, plt::wire::kMaxFrame);
         answer(c, PLT_ERR_ARG, 0, nullptr);
         return false;
       }
-      if (c.in.size() - 4 < len) break;
-      std::string body = c.in.substr(4, len);
-      c.in.erase(0, 4 + static_cast<size_t>(len));
-      if (!serve(c, body)) return false;
+      if (c.in.size() - at - 4 < len) break;
+      keep = serve(c, Reader(c.in.data() + at + 4, len));
+      at += 4 + static_cast<size_t>(len);
     }
-    return true;
+    c.in.erase(0, at);
+    if (c.in.empty() && c.in.capacity() > kKeepBuffer) std::string().swap(c.in);  // after a huge request
+    return keep;
+  }
+
+  static uint32_t frameLength(const std::string& in, size_t at = 0) {
+    const auto* h = reinterpret_cast<const unsigned char*>(in.data() + at);
+    return h[0] | (h[1] << 8) | (h[2] << 16) | (static_cast<uint32_t>(h[3]) << 24);
   }
 
   // One request of the client; false when its connection is to be closed.
-  bool serve(Client& c, const std::string& body) {
+  bool serve(Client& c, Reader r) {
     PLTstatus st = 0;
-    Reader r(body);
     uint8_t op = r.u8();
     if (op == plt::wire::OpHello) {
       char* user = r.text();
@@ -285,6 +303,8 @@ struct Server {
 
   bool answer(Client& c, PLTstatus st, PLTstatus mstat, plt::wire::Request* req) {
     Writer w;
+    w.buf.swap(answerBuf);
+    w.buf.clear();
     plt::wire::putAnswer(w, st, mstat, req);
     if (w.buf.size() > plt::wire::kMaxFrame) {
       say("the answer to pid %d is larger than %u bytes; answered with a failing status", static_cast<int>(c.pid),
@@ -292,7 +312,9 @@ struct Server {
       w.buf.clear();
       plt::wire::putAnswer(w, PLT_ERR_SEND, 0, nullptr);
     }
-    return plt::wire::writeFrame(c.fd, w.buf) == 0;
+    bool sent = plt::wire::writeFrame(c.fd, w.buf) == 0;
+    if (w.buf.capacity() <= kKeepBuffer) answerBuf.swap(w.buf);
+    return sent;
   }
 
   int run() {

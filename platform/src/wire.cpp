@@ -5,13 +5,13 @@
 
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 #include <algorithm>
 #include <unordered_map>
-#include <unordered_set>
 
 #include "plt/nls.h"
 #include "plt/nvs.h"
@@ -19,11 +19,6 @@
 #include "plt/set.h"
 
 namespace plt::wire {
-
-void Writer::text(const char* s) {
-  u8(s ? 1 : 0);
-  if (s) bytes(s, std::strlen(s));
-}
 
 bool Reader::str(std::string& out) {
   uint32_t n = count(1);
@@ -297,8 +292,10 @@ bool getRequest(Reader& r, Request& req) {
       req.args[k] = fieldOf(s);
     }
     // The members the sender's set had, to tell the sender which of its own came back.
-    if (dirOf(s.type) == PLT_INOUT && (s.type & PLT_T_MASK) == PLT_T_SETOFOBJECTS)
+    if (dirOf(s.type) == PLT_INOUT && (s.type & PLT_T_MASK) == PLT_T_SETOFOBJECTS) {
+      s.members.reserve(static_cast<size_t>(low_set_size(s.set)));
       for (int i = 0; i < low_set_size(s.set); ++i) s.members.push_back(low_set_get(s.set, i));
+    }
   }
   if (r.ok && req.objIndex >= 0) {
     const Slot& s = req.slots[static_cast<size_t>(req.objIndex)];
@@ -310,25 +307,30 @@ bool getRequest(Reader& r, Request& req) {
 
 // Frees what the method left in the slots once. Objects may stand in more than one place
 // (a method answers a member of a set it was given, or puts its receiver into a result
-// set), so each object is freed once by identity.
+// set), so each object is freed once by identity: the objects are gathered, sorted and
+// each freed at its first place.
 Request::~Request() {
-  std::unordered_set<void*> freed;
-  auto dropObject = [&](ObjectPtr o) {
-    if (o && freed.insert(o).second) objDispose(o);
-  };
+  std::vector<ObjectPtr> objects;
   for (Slot& s : slots) {
     switch (s.type & PLT_T_MASK) {
       case PLT_T_STRING: nlsStrFree(s.s); break;
       case PLT_T_NVSET: dlow_nvs_destroy(&s.nvs); break;
       case PLT_T_SETOFSTRINGS: low_set_destroy(&s.set); break;
-      case PLT_T_OBJECTPTR: dropObject(s.o); break;
+      case PLT_T_OBJECTPTR:
+        if (s.o) objects.push_back(s.o);
+        break;
       case PLT_T_SETOFOBJECTS:
-        for (int i = 0; i < low_set_size(s.set); ++i) dropObject(static_cast<ObjectPtr>(low_set_get(s.set, i)));
+        objects.reserve(objects.size() + static_cast<size_t>(low_set_size(s.set)));
+        for (int i = 0; i < low_set_size(s.set); ++i)
+          if (auto* o = static_cast<ObjectPtr>(low_set_get(s.set, i))) objects.push_back(o);
         low_set_destroy(&s.set);
         break;
     }
   }
-  if (objIndex < 0) dropObject(obj);
+  if (objIndex < 0 && obj) objects.push_back(obj);
+  std::sort(objects.begin(), objects.end(), std::less<ObjectPtr>());
+  objects.erase(std::unique(objects.begin(), objects.end()), objects.end());
+  for (ObjectPtr o : objects) objDispose(o);
 }
 
 void putAnswer(Writer& w, PLTstatus status, PLTstatus mstat, Request* req) {
@@ -339,11 +341,21 @@ void putAnswer(Writer& w, PLTstatus status, PLTstatus mstat, Request* req) {
     if (!travelsBack(s.type) || (byAddress(s.type) && !s.hasAddress)) continue;
     putValue(w, s.type & PLT_T_MASK, fieldOf(s));
     if ((s.type & PLT_T_MASK) == PLT_T_SETOFOBJECTS && dirOf(s.type) == PLT_INOUT) {
+      // A method mostly leaves a member where it was; the index of every other member is
+      // looked up by identity. The sender's members are distinct objects (each one decoded
+      // anew), so a member stands at one index only.
       std::unordered_map<void*, int32_t> origin;
-      for (size_t o = 0; o < s.members.size(); ++o) origin.emplace(s.members[o], static_cast<int32_t>(o));
-      w.u32(static_cast<uint32_t>(low_set_size(s.set)));
-      for (int i = 0; i < low_set_size(s.set); ++i) {
-        auto it = origin.find(low_set_get(s.set, i));
+      const int n = low_set_size(s.set);
+      w.u32(static_cast<uint32_t>(n));
+      for (int i = 0; i < n; ++i) {
+        void* m = low_set_get(s.set, i);
+        if (static_cast<size_t>(i) < s.members.size() && s.members[static_cast<size_t>(i)] == m) {
+          w.i32(i);
+          continue;
+        }
+        if (origin.empty())
+          for (size_t o = 0; o < s.members.size(); ++o) origin.emplace(s.members[o], static_cast<int32_t>(o));
+        auto it = origin.find(m);
         w.i32(it == origin.end() ? -1 : it->second);
       }
     }
@@ -402,6 +414,7 @@ bool getAnswer(Reader& r, void** args, const int* types, int count, PLTstatus* s
     std::vector<int32_t> origin;
     if (t == PLT_T_SETOFOBJECTS && dirOf(types[k]) == PLT_INOUT) {
       uint32_t n = r.count(4);
+      origin.reserve(n);
       for (uint32_t i = 0; r.ok && i < n; ++i) origin.push_back(r.i32());
     }
     if (!r.ok) {
@@ -424,18 +437,29 @@ bool getAnswer(Reader& r, void** args, const int* types, int count, PLTstatus* s
   return r.ok && r.left() == 0;
 }
 
+// The length and the body go in one call, so that a small frame is one segment for the
+// peer and a large one is not copied to join them.
 PLTstatus writeFrame(int fd, const std::string& body) {
   if (body.size() > kMaxFrame) return PLT_ERR_ARG;
   Writer h;
   h.u32(static_cast<uint32_t>(body.size()));
-  const std::string* parts[2] = {&h.buf, &body};
-  for (const std::string* part : parts) {
-    size_t done = 0;
-    while (done < part->size()) {
-      ssize_t n = ::send(fd, part->data() + done, part->size() - done, MSG_NOSIGNAL);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) return PLT_ERR_IO;
-      done += static_cast<size_t>(n);
+  iovec iov[2] = {{h.buf.data(), h.buf.size()}, {const_cast<char*>(body.data()), body.size()}};
+  msghdr m{};
+  m.msg_iov = iov;
+  m.msg_iovlen = 2;
+  while (m.msg_iovlen > 0) {
+    ssize_t n = ::sendmsg(fd, &m, MSG_NOSIGNAL);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return PLT_ERR_IO;
+    size_t sent = static_cast<size_t>(n);
+    while (m.msg_iovlen > 0 && sent >= m.msg_iov->iov_len) {
+      sent -= m.msg_iov->iov_len;
+      ++m.msg_iov;
+      --m.msg_iovlen;
+    }
+    if (m.msg_iovlen > 0) {
+      m.msg_iov->iov_base = static_cast<char*>(m.msg_iov->iov_base) + sent;
+      m.msg_iov->iov_len -= sent;
     }
   }
   return 0;

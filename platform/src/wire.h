@@ -5,7 +5,9 @@
 #define PLT_SRC_WIRE_H
 
 #include <cstdint>
+#include <cstring>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "plt/types.h"
@@ -18,11 +20,15 @@ constexpr int kMaxArgs = 64;                // entries of one argument vector
 
 enum Op : uint8_t { OpHello = 1, OpMessage = 2, OpBye = 3 };
 
+// Builds a body; integers go in whole, not byte by byte, since a set of objects is
+// hundreds of thousands of them.
 struct Writer {
   std::string buf;
   void u8(uint8_t v) { buf.push_back(static_cast<char>(v)); }
   void u32(uint32_t v) {
-    for (int i = 0; i < 4; ++i) buf.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+    const char b[4] = {static_cast<char>(v), static_cast<char>(v >> 8), static_cast<char>(v >> 16),
+                       static_cast<char>(v >> 24)};
+    buf.append(b, 4);
   }
   void i32(int32_t v) { u32(static_cast<uint32_t>(v)); }
   void u64(uint64_t v) {
@@ -33,7 +39,18 @@ struct Writer {
     u32(static_cast<uint32_t>(n));
     buf.append(p, n);
   }
-  void text(const char* s);  // present flag, then the bytes
+  void text(const char* s) {  // present flag, then the bytes
+    u8(s ? 1 : 0);
+    if (s) bytes(s, std::strlen(s));
+  }
+};
+
+// What the schema says of one class met while decoding (obj.cpp fills it in): whether the
+// schema has the class, and the declared kind of each attribute name met so far (-1: the
+// schema does not declare it). Objects of one class then ask the schema once per name.
+struct ClassMemo {
+  bool known = false;
+  std::unordered_map<std::string, int> kinds;
 };
 
 // Reads a body; any read past the end or against a bound clears ok and answers zeros,
@@ -43,8 +60,9 @@ struct Reader {
   const unsigned char* end;
   bool ok = true;
   int depth = 0;
-  Reader(const std::string& s)
-      : p(reinterpret_cast<const unsigned char*>(s.data())), end(p + s.size()) {}
+  std::unordered_map<std::string, ClassMemo> classes;  // of this body's objects
+  Reader(const char* data, size_t n) : p(reinterpret_cast<const unsigned char*>(data)), end(p + n) {}
+  Reader(const std::string& s) : Reader(s.data(), s.size()) {}
   size_t left() const { return static_cast<size_t>(end - p); }
   bool need(size_t n) {
     if (!ok || left() < n) ok = false;
