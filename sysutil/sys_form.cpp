@@ -153,9 +153,9 @@ class ArgvFormatter {
       return kBadPosition;
     star_next_ = position;
 
-    std::string spec = "%";
+    std::string conversion = "%";
     while (f_[i] && strchr("-#0 +", f_[i]))
-      spec += f_[i++];
+      conversion += f_[i++];
     int width = 0;
     if (const char* fail = number(i, width))
       return fail;
@@ -193,24 +193,24 @@ class ArgvFormatter {
     ++i;
 
     if (width != 0)
-      spec += std::to_string(width);
+      conversion += std::to_string(width);
     if (has_precision)
-      spec += '.';
+      conversion += '.';
     if (precision != 0)
-      spec += std::to_string(precision);
+      conversion += std::to_string(precision);
     if (is_short)
-      spec += 'h';
-    spec += letter == 'i' ? 'd' : letter;
+      conversion += 'h';
+    conversion += letter == 'i' ? 'd' : letter;
 
     const char* arg = argv_ && argv_[value] ? argv_[value] : "";
     if (letter == 's')
-      print(spec, arg);
+      print(conversion, arg);
     else if (strchr("eEfgG", letter))
-      print(spec, sys_atof(arg));
+      print(conversion, sys_atof(arg));
     else if (is_short)
-      print(spec, static_cast<int>(static_cast<short>(sys_atoi(arg))));
+      print(conversion, static_cast<int>(static_cast<short>(sys_atoi(arg))));
     else
-      print(spec, sys_atoi(arg));
+      print(conversion, sys_atoi(arg));
     return nullptr;
   }
 
@@ -248,13 +248,13 @@ class ArgvFormatter {
   }
 
   template <class T>
-  void print(const std::string& spec, T value) {
-    int n = snprintf(nullptr, 0, spec.c_str(), value);
+  void print(const std::string& conversion, T value) {
+    int n = snprintf(nullptr, 0, conversion.c_str(), value);
     if (n <= 0)
       return;
     size_t old = out_.size();
     out_.resize(old + static_cast<size_t>(n) + 1);
-    snprintf(&out_[old], static_cast<size_t>(n) + 1, spec.c_str(), value);
+    snprintf(&out_[old], static_cast<size_t>(n) + 1, conversion.c_str(), value);
     out_.resize(old + static_cast<size_t>(n));
   }
 
