@@ -17,10 +17,12 @@ static const MethodRow kRows[] = {
 #undef METHOD_ROW
 
 static PLTstatus metaresInit() {
-  return methodTableInit(&Methods, kRows, static_cast<int>(sizeof kRows / sizeof kRows[0]) - 1, 50);
+  return methodTableInit(&Methods, kRows, static_cast<int>(sizeof kRows / sizeof kRows[0]) - 1, 54);
 }
 
 extern "C" PLTstatus getMethodPtr(char* method, methodPtr_t* a_mrp) {
   PLTstatus dstat = metaresInit();  // before Methods is read: the first call builds it
   return methodTableLookup(dstat, Methods, method, a_mrp);
 }
+
+extern "C" PLTstatus zyrhelloWorld() { return 0; }
