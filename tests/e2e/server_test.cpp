@@ -3,8 +3,10 @@
 // msgSend), or as a raw peer on the socket where the bytes themselves are the point.
 #include <fcntl.h>
 #include <linux/capability.h>
+#include <linux/sockios.h>
 #include <signal.h>
 #include <sys/prctl.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -631,6 +633,167 @@ TEST_F(E2eServer, IdleConnectionDoesNotHoldUpOthers) {
   EXPECT_EQ(send("Counts", {&np, &bp}, {0x283, 0x281}), 0) << clLastError();
   EXPECT_EQ(n, 2);
   close(idle);
+}
+
+// ---- requests that arrive in other pieces than they were built in
+
+// Echo (className, s, i, b, outS*, outI*, outB*, mfail) through the raw wire.
+std::string echoRequest(const std::string& s, int32_t i) {
+  return Bytes()
+      .u8(2).text("Echo").text("E2eTest").u32(0).u32(static_cast<uint32_t>(-1)).u8(0).u32(8)
+      .u32(0x105).text("E2eTest")
+      .u32(0x105).text(s)
+      .u32(0x103).u32(static_cast<uint32_t>(i))
+      .u32(0x101).u32(1)
+      .u32(0x485).u8(1)
+      .u32(0x483).u8(1)
+      .u32(0x481).u8(1)
+      .u32(0x483).u8(1)
+      .frame();
+}
+
+// Three requests whose answers tell them apart: scalars, a string, an object.
+std::vector<std::string> smallRequests() {
+  return {countsRequest(), echoRequest("two words", 21), Bytes{echoObjBody(nestedItems(3))}.frame()};
+}
+
+// The first request is larger than one read of the server and its answer larger than the
+// socket's buffer.
+std::vector<std::string> largeRequests() {
+  std::string s(300000, '\0');
+  for (size_t i = 0; i < s.size(); ++i) s[i] = static_cast<char>('a' + i % 26);
+  return {echoRequest(s, 7), countsRequest(), echoRequest("after", -3)};
+}
+
+std::string joined(const std::vector<std::string>& reqs) {
+  std::string all;
+  for (const std::string& r : reqs) all += r;
+  return all;
+}
+
+// Until the server has read every byte written on fd (the socket's queue of bytes its peer
+// has not read is empty), so that the next write reaches it in a read of its own. False
+// when the server reads nothing.
+bool waitTaken(int fd) {
+  for (int i = 0; i < 50000; ++i) {
+    int left = 0;
+    if (ioctl(fd, SIOCOUTQ, &left) != 0) return false;
+    if (left == 0) return true;
+    std::this_thread::sleep_for(std::chrono::microseconds(100));
+  }
+  return false;
+}
+
+// A raw connection whose reads give up instead of hanging when the server never answers.
+struct Peer {
+  int fd;
+  explicit Peer(const std::string& sock) : fd(connectTo(sock)) {
+    timeval limit{20, 0};
+    if (fd >= 0) setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+  }
+  ~Peer() {
+    if (fd >= 0) close(fd);
+  }
+};
+
+// Takes `n` answers of fd on a thread of its own, so that the server writing a large
+// answer never waits on this process writing the next request.
+struct AnswerReader {
+  int fd;
+  std::vector<std::string> got;
+  std::thread t;
+  AnswerReader(int fd, size_t n) : fd(fd), t([this, n] {
+    bool closed = false;
+    for (size_t i = 0; i < n; ++i) {
+      std::string a = readAnswer(this->fd, &closed);
+      if (closed) return;
+      got.push_back(std::move(a));
+    }
+  }) {}
+  std::vector<std::string> take() {
+    t.join();
+    return got;
+  }
+  ~AnswerReader() {  // a test that stopped early: wake the thread
+    if (!t.joinable()) return;
+    shutdown(fd, SHUT_RD);
+    t.join();
+  }
+};
+
+class E2eServerPieces : public E2eServer {
+ protected:
+  // The answer of each request sent whole on a connection of its own.
+  std::vector<std::string> answersAlone(const std::vector<std::string>& reqs) {
+    std::vector<std::string> want;
+    for (const std::string& r : reqs) {
+      Peer p(sock());
+      bool closed = false;
+      EXPECT_TRUE(sendAll(p.fd, r));
+      want.push_back(readAnswer(p.fd, &closed));
+      EXPECT_FALSE(closed);
+      EXPECT_EQ(want.back().substr(0, 8), i32s({0, 0}));  // each one served as it stands
+    }
+    return want;
+  }
+};
+
+TEST_F(E2eServerPieces, RequestsSplitAnywhereGetTheAnswersOfWholeOnesInOrder) {
+  const std::vector<std::string> small = smallRequests(), large = largeRequests();
+  const size_t s0 = small[0].size(), s1 = small[1].size(), l0 = large[0].size();
+  const struct {
+    const char* what;
+    const std::vector<std::string>& reqs;
+    std::vector<size_t> cuts;  // offsets in the stream of all requests where a write ends
+  } cases[] = {
+      {"three requests in one write", small, {}},
+      {"three requests in one write, the first larger than a read", large, {}},
+      {"in the length prefix", small, {2}},
+      {"after each byte of the length prefix", small, {1, 2, 3}},
+      {"right after the length prefix", small, {4}},
+      {"in the middle of the body", small, {4 + (s0 - 4) / 2}},
+      {"in the next request's length prefix and body", small, {s0 + 3, s0 + s1 / 2}},
+      {"across the end of one request and the start of the next", small, {s0 - 2, s0 + s1 + 1}},
+      {"a large request in its prefix, its body and before its last byte", large, {3, 4 + 70000, l0 - 1}},
+      {"a large request after its prefix, the rest with the next ones", large, {4}},
+  };
+  for (const auto& c : cases) {
+    const std::vector<std::string> want = answersAlone(c.reqs);
+    const std::string all = joined(c.reqs);
+    Peer p(sock());
+    ASSERT_GE(p.fd, 0);
+    AnswerReader answers(p.fd, c.reqs.size());
+    size_t from = 0;
+    for (size_t cut : c.cuts) {
+      ASSERT_TRUE(sendAll(p.fd, all.substr(from, cut - from))) << c.what;
+      ASSERT_TRUE(waitTaken(p.fd)) << c.what;
+      from = cut;
+    }
+    ASSERT_TRUE(sendAll(p.fd, all.substr(from))) << c.what;
+    const std::vector<std::string> got = answers.take();
+    ASSERT_EQ(got.size(), want.size()) << c.what << ": requests went unanswered";
+    EXPECT_EQ(got, want) << c.what;
+  }
+}
+
+TEST_F(E2eServerPieces, RequestsByteByByteAreAnsweredWhileAnotherClientIsServed) {
+  const std::vector<std::string> reqs = smallRequests();
+  const std::vector<std::string> want = answersAlone(reqs);
+  const std::string all = joined(reqs);
+  Peer slow(sock()), other(sock());
+  ASSERT_GE(slow.fd, 0);
+  ASSERT_GE(other.fd, 0);
+  AnswerReader answers(slow.fd, reqs.size());
+  for (size_t i = 0; i < all.size(); ++i) {
+    ASSERT_TRUE(sendAll(slow.fd, all.substr(i, 1))) << "byte " << i;
+    ASSERT_TRUE(waitTaken(slow.fd)) << "byte " << i;
+    ASSERT_TRUE(sendAll(other.fd, countsRequest()));
+    bool closed = false;
+    ASSERT_EQ(readAnswer(other.fd, &closed), kCountsAnswer) << "while the slow client had sent " << i + 1 << " bytes";
+  }
+  const std::vector<std::string> got = answers.take();
+  ASSERT_EQ(got.size(), want.size()) << "requests went unanswered";
+  EXPECT_EQ(got, want);
 }
 
 TEST_F(E2eServer, ServerKilledWhileTheClientWaitsIsAFailedSend) {
