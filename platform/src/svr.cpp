@@ -330,7 +330,8 @@ struct Server {
         return 1;
       }
       if (fds[0].revents) return 0;
-      // Clients first, in the order they connected; each request runs to completion.
+      // Clients first, each request to completion; walked from the newest so that a client
+      // that has gone can be taken out of the list in place.
       for (size_t i = clients.size(); i-- > 0;) {
         short ev = fds[i + 2].revents;
         if (!ev) continue;
