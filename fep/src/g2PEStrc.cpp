@@ -24,16 +24,6 @@ namespace {
 
 const char kUnit[] = "g2PEStrc";
 
-// A name longer than the schema allows g0InstanceName is refused with "91g2AsmPos010".
-PLTstatus checkLength(const char* func, const char* name, integer* mfail) {
-  *mfail = 0;
-  int max = 0;
-  PLTstatus st = metaMaxAttributeLength(meta(), "g2PEStrc", "g0InstanceName", &max);
-  if (st || !name || !*name || max <= 0 || static_cast<int>(std::string(name).size()) <= max) return st;
-  *mfail = 1001;
-  return uiShowText1("91g2AsmPos010", "ATTR", "g0InstanceName", 1, 0, kUnit, func, __LINE__);
-}
-
 // Whether a g2PEStrc relation below the parent already carries the name.
 PLTstatus nameUsed(const char* label, const char* name, const char* parent, bool* used, integer* mfail) {
   SqlPtr select = nullptr;
@@ -101,7 +91,7 @@ extern "C" PLTstatus fepg2PEStrcg3SetInstanceName(ObjectPtr thisObj, PLTconstStr
   *mfail = 0;
   Obj child;
   auto body = [&]() -> PLTstatus {
-    G0_STEP(label, "g7CheckMaxAttrLength", checkLength(func, sInstanceName, mfail));
+    G0_STEP(label, "g7CheckMaxAttrLength", g7CheckMaxAttrLength("g0InstanceName", sInstanceName, mfail));
     const std::string parent = attr(thisObj, "Left") ? attr(thisObj, "Left") : "";
     bool used = false;
     if (!sInstanceName) {

@@ -16,7 +16,7 @@ using treetest::text;
 
 class ProcessStructure : public treetest::TreeTest {
  protected:
-  std::string extraSchema() const override { return "class tstShortPE g2PEStrc persistent\n"; }
+  std::string extraSchema() const override { return "prompt g0InstanceName \"Instance name\"\n"; }
   ObjectPtr part(const std::string& id, const std::string& number) {
     ObjectPtr p = item(id, "Part");
     objSetAttribute(p, "PartNumber", number.c_str());
@@ -86,17 +86,28 @@ TEST_F(ProcessStructure, AGivenNameIsRefusedWhereTheParentUsesItAlready) {
   }
 }
 
-TEST_F(ProcessStructure, ATooLongNameIsReported) {
-  ObjectPtr rel = item("NEW", "g2PEStrc");
-  integer mfail = -1;
-  const std::string longName(41, 'x');
-  ASSERT_EQ(_g3SetInstanceNameAtClass(nullptr, 0, rel, longName.c_str(), &mfail), 0);
-  EXPECT_EQ(mfail, 1001);
-  EXPECT_EQ(text(rel, "g0InstanceName"), "");
-  auto texts = shownTexts();
-  ASSERT_EQ(texts.size(), 1u);
-  EXPECT_EQ(texts[0].id, "91g2AsmPos010");
-  EXPECT_EQ(texts[0].inserts, "ATTR=g0InstanceName");
+// The schema allows g0InstanceName 40 characters; the user is told the attribute's prompt.
+TEST_F(ProcessStructure, ANameLongerThanTheSchemaAllowsIsReportedWithTheAttributesPrompt) {
+  struct Case {
+    size_t length;
+    bool tooLong;
+  } cases[] = {{40, false}, {41, true}};  // texts are recorded for the session
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.length);
+    ObjectPtr rel = item("NEW", "g2PEStrc");
+    objSetAttribute(rel, "g0InstanceName", "old");
+    integer mfail = -1;
+    const std::string name(k.length, 'x');
+    ASSERT_EQ(_g3SetInstanceNameAtClass(nullptr, 0, rel, name.c_str(), &mfail), 0);
+    EXPECT_EQ(mfail, k.tooLong ? 1001 : 0);
+    EXPECT_EQ(text(rel, "g0InstanceName"), k.tooLong ? "old" : name);
+    auto texts = shownTexts();
+    ASSERT_EQ(texts.size(), k.tooLong ? 1u : 0u);
+    if (k.tooLong) {
+      EXPECT_EQ(texts[0].id, "91g2AsmPos010");
+      EXPECT_EQ(texts[0].inserts, "ATTR=Instance name");
+    }
+  }
 }
 
 TEST_F(ProcessStructure, NameAndQuantityAreReadBackAsCopies) {
