@@ -38,19 +38,6 @@ namespace {
 
 const char kUnit[] = "g0GenItm";
 
-// The session's CGM switch: the model filter preference with the CGM visualisation type.
-PLTstatus cgmEnabled(int* answer, integer* mfail) {
-  *answer = 0;
-  Obj pref;
-  PLTstatus st = _GetPrefFromSesObj("PdmSessn", 0, "x0FltPrf", pref.out(), mfail);
-  if (st || *mfail || !pref.p) return st;
-  const char* use = attr(pref.p, "x1UseModelFilter");
-  string visu = nullptr;
-  objNameValueGet(pref.p, "x1FilterList", "VydCatiaV5VisuType", &visu);
-  *answer = use && use[0] == '+' && visu && visu[0] == '+';
-  return 0;
-}
-
 // The workbench model class for a model class, by the first row that matches; the
 // constant is read from the workbench's class. Empty when no row matches.
 PLTstatus representationClass(const char* modelClass, const char* wbClass, int cgm, Str& repClass) {
@@ -296,7 +283,7 @@ extern "C" PLTstatus fepg0GenItmg3CreateRelToModRep(ObjectPtr this_, ObjectPtr m
     const char* modelClass = attr(modObj, "Class");
     feput_trace(label, "Check which class is dropped in WB : [%s] ", modelClass);
     int cgm = 0;
-    G0_STEP(label, "g7IsCgmEnabled", cgmEnabled(&cgm, mfail));
+    G0_STEP(label, "g7IsCgmEnabled", g7IsCgmEnabled(&cgm, mfail));
     G0_CALL(label, "g7fepGetConstant", representationClass(modelClass, attr(WkBnchObj, "Class"), cgm, repClass));
     if (!repClass.p) return show("23g0GenItm004", 0, 0, kUnit, func);
     feput_trace(label, "Check if class [%s] is persistent", repClass.c());

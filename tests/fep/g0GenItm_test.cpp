@@ -5,6 +5,7 @@
 
 #include "fep/msg/fepdynmess.h"
 #include "fep/msg/fepmethod.h"
+#include "platform/msg/pltmess.h"
 #include "treefix.h"
 
 namespace {
@@ -61,18 +62,28 @@ TEST_F(Item, AModelIsRepresentedBelowTheItemWithItsAttributes) {
   EXPECT_EQ(store().calls.back(), "g3SetSpecificAttrs " + text(rep, "OBID"));
 }
 
+// CGM models are represented only while the session's model filter is in use and shows
+// the V5 visualisation type; the preference is the platform's own session preference.
 TEST_F(Item, TheModelClassChoosesTheRepresentation) {
   struct Case {
     const char* modelClass;
-    bool cgm;
+    const char* filterInUse;  // null: the session has no filter preference
+    const char* visu;
     bool represented;
-  } cases[] = {{"x0CatDrw", false, true}, {"x0CatCgm", false, false}, {"x0CatCgm", true, true}, {"g0GenMod", false, false}};
+  } cases[] = {
+      {"x0CatDrw", nullptr, nullptr, true}, {"x0CatCgm", nullptr, nullptr, false}, {"x0CatCgm", "+", "+", true},
+      {"x0CatCgm", "-", "+", false},        {"x0CatCgm", "+", "-", false},         {"g0GenMod", nullptr, nullptr, false},
+  };
   for (const Case& c : cases) {
-    if (c.cgm) {
+    SCOPED_TRACE(std::string(c.modelClass) + " " + (c.filterInUse ? c.filterInUse : "none") + " " +
+                 (c.visu ? c.visu : ""));
+    if (c.filterInUse) {
       ObjectPtr pref = item("PREF", "x0FltPrf");
-      objSetAttribute(pref, "x1UseModelFilter", "+");
-      objNameValueSet(pref, "x1FilterList", "VydCatiaV5VisuType", "+");
-      putNamed("pref:x0FltPrf", pref);
+      objSetAttribute(pref, "x1UseModelFilter", c.filterInUse);
+      objNameValueSet(pref, "x1FilterList", "VydCatiaV5VisuType", c.visu);
+      integer mfail = -1;
+      ASSERT_EQ(_SetPrefInSesObj("x0FltPrf", 0, "x0FltPrf", "OmfSesWin", pref, &mfail), 0);
+      ASSERT_EQ(mfail, 0);
     }
     ObjectPtr it = item("I"), m = model("M", c.modelClass);
     ObjectPtr rep = nullptr, rel = nullptr;
@@ -80,7 +91,7 @@ TEST_F(Item, TheModelClassChoosesTheRepresentation) {
     const size_t texts = shownTexts().size();
     ASSERT_EQ(_g3CreateRelToModRepAtClass(nullptr, 0, it, m, nullptr, wb_, &rep, &rel, &mfail), 0);
     EXPECT_EQ(mfail, 0);
-    EXPECT_EQ(rep != nullptr, c.represented) << c.modelClass << " cgm " << c.cgm;
+    EXPECT_EQ(rep != nullptr, c.represented);
     if (rep) {
       owned_.push_back(rep);
       EXPECT_EQ(text(rep, "harvoOBID"), "") << "no position given";
