@@ -85,28 +85,6 @@ std::vector<int> childrenOf(SetOfObjects list, const char* obid, bool indexed) {
   return hits;
 }
 
-// Shows a level below `parent`: relations of the reference display class (constant
-// g0RefItDpC of "g0GenWB") through "usesRef", the others through "useslowerGI". Sets of
-// different sizes, or a missing argument, show nothing.
-PLTstatus uiExpandWithReferences(SetOfObjects objs, SetOfObjects rels, ObjectPtr parent) {
-  if (!objs || !rels || !parent || low_set_size(objs) != low_set_size(rels)) return 0;
-  Str refClass;
-  getConstant("g0GenWB", "g0RefItDpC", refClass);  // no reference class declared: none is one
-  Shell refObjs, refRels, lowObjs, lowRels;
-  refObjs.p = low_set_create(4), refRels.p = low_set_create(4);
-  lowObjs.p = low_set_create(low_set_size(objs) + 1), lowRels.p = low_set_create(low_set_size(objs) + 1);
-  for (int i = 0; i < low_set_size(objs); ++i) {
-    ObjectPtr rel = static_cast<ObjectPtr>(low_set_get(rels, i));
-    const bool ref = refClass.p && isUnderParent(attr(rel, "Class"), refClass.c());
-    low_set_add(ref ? refObjs.p : lowObjs.p, low_set_get(objs, i));
-    low_set_add(ref ? refRels.p : lowRels.p, rel);
-  }
-  PLTstatus st = 0;
-  if (low_set_size(refObjs.p) > 0) st = uiExpandObject(refObjs.p, refRels.p, parent, "usesRef");
-  if (st == 0 && low_set_size(lowObjs.p) > 0) st = uiExpandObject(lowObjs.p, lowRels.p, parent, "useslowerGI");
-  return st;
-}
-
 }  // namespace
 
 extern "C" PLTstatus fepg0GenItmg3ExpandRelationCri(ObjectPtr this_, SetOfObjects* otherSideObjSet,
@@ -192,7 +170,7 @@ extern "C" PLTstatus fepg0GenItmg3ExpandMultiLev(ObjectPtr this_, integer* mfail
     G0_STEP(label, "_g3ExpandRelationCriAtClass",
             _g3ExpandRelationCriAtClass(nullptr, 0, this_, rightObjs.out(), relObjs.out(), mfail));
     if (rightObjs.p && relObjs.p)
-      G0_CALL(label, "g7UiExpandObject", uiExpandWithReferences(rightObjs.p, relObjs.p, this_));
+      G0_STEP(label, "g7UiExpandObject", g7UiExpandObject(rightObjs.p, relObjs.p, this_, mfail));
     G0_STEP(label, "_g3ExpandModelAtClass", _g3ExpandModelAtClass(nullptr, 0, this_, mfail));
     for (int i = 0; i < rightObjs.size(); ++i)
       G0_STEP(label, "_g3ExpandMultiLevAtClass", _g3ExpandMultiLevAtClass(nullptr, 0, rightObjs.at(i), mfail));

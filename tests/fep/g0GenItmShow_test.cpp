@@ -14,6 +14,7 @@ using treetest::store;
 
 class Show : public treetest::TreeTest {
  protected:
+  std::string extraSchema() const override { return "class x2CTRfDp g2GnItDp dynamic\n"; }
   void SetUp() override {
     TreeTest::SetUp();
     workbench();
@@ -106,6 +107,26 @@ TEST_F(Show, TheWholeSubtreeIsShownDepthFirstWithEachItemsModels) {
             "      MC (GIToModRep)\n"
             "    MA (GIToModRep)\n"
             "  B (useslowerGI)\n"
+            "  MR (GIToModRep)\n");
+}
+
+// A reference below an item is shown through "usesRef" after the items below it, and its
+// subtree follows theirs.
+TEST_F(Show, ReferencesAreShownAndDescendedIntoAfterTheItemsBelow) {
+  root_ = node("ROOT", {"MR"});
+  a_ = node("A", {"MA"});
+  b_ = node("B");
+  c_ = node("C");
+  link(root_, a_, "R1", "", "x2CTRfDp");
+  link(root_, b_, "R2");
+  link(b_, c_, "R3");
+  EXPECT_EQ(send(_g3ExpandMultiLevAtClass, root_), 0);
+  EXPECT_EQ(tree(),
+            "ROOT\n"
+            "  B (useslowerGI)\n"
+            "    C (useslowerGI)\n"
+            "  A (usesRef)\n"
+            "    MA (GIToModRep)\n"
             "  MR (GIToModRep)\n");
 }
 

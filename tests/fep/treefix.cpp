@@ -445,10 +445,11 @@ ObjectPtr TreeTest::item(const std::string& id, const std::string& cls) {
   return o;
 }
 
-void TreeTest::link(ObjectPtr parent, ObjectPtr child, const std::string& relObid, const std::string& harvo) {
+void TreeTest::link(ObjectPtr parent, ObjectPtr child, const std::string& relObid, const std::string& harvo,
+                    const std::string& cls) {
   if (!store().ctx) objNew("g0DwbMob", &store().ctx);
   ObjectPtr r = nullptr;
-  objNew("g2GnItDp", &r);
+  objNew(cls.c_str(), &r);
   objSetAttribute(r, "OBID", relObid.c_str());
   objSetAttribute(r, "Left", text(parent, "OBID").c_str());
   objSetAttribute(r, "Right", text(child, "OBID").c_str());

@@ -53,8 +53,10 @@ class TreeTest : public plttest::PltHomeTest {
 
   // Objects of the tree in memory, with the OBID given.
   ObjectPtr item(const std::string& obid, const std::string& cls = "g0GenItm");
-  // A display relation parent -> child as the context object records it.
-  void link(ObjectPtr parent, ObjectPtr child, const std::string& relObid, const std::string& harvo = "");
+  // A display relation parent -> child as the context object records it (of the class
+  // given: a reference display relation when it is the workbench's reference class).
+  void link(ObjectPtr parent, ObjectPtr child, const std::string& relObid, const std::string& harvo = "",
+            const std::string& cls = "g2GnItDp");
   // The OBIDs of the recorded display relations, "Left>Right" each, in set order.
   std::vector<std::string> recorded();
   std::string var(const std::string& obj, const std::string& attr) { return store().vars[obj + "." + attr]; }
