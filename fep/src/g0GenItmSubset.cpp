@@ -51,22 +51,10 @@ ObjectPtr shownThrough(ObjectPtr ctx, const char* parentObid, const char* harvo)
   return nullptr;
 }
 
-// The OBID of the part an item stands for, as its part relation records it.
-std::string partObidOfItem(ObjectPtr item) {
-  SetOfObjects orig = nullptr;
-  objGetSetOfObjects(item, "g2GIOrigObjSet", &orig);
-  ObjectPtr rel = static_cast<ObjectPtr>(low_set_get(orig, 0));
-  ObjectPtr part = nullptr;
-  objGetObject(rel, "RightMember", &part);
-  if (const char* id = attr(part, "OBID")) return id;
-  const char* right = attr(rel, "Right");
-  return right ? right : "";
-}
-
 // A generic item for `part` below `parent`, with its models and relations, recorded in
-// the context object; `drawingsToo` also clears g0DrawingsFetched when no models show.
+// the context object; both fetched flags are cleared when no models show.
 PLTstatus createChild(const char* label, ObjectPtr part, ObjectPtr wb, ObjectPtr parent, ObjectPtr relation,
-                      ObjectPtr ctx, bool drawingsToo, Obj& child, integer* mfail) {
+                      ObjectPtr ctx, Obj& child, integer* mfail) {
   Objs models, positions;
   Obj newRel;
   int show = 1;
@@ -74,7 +62,7 @@ PLTstatus createChild(const char* label, ObjectPtr part, ObjectPtr wb, ObjectPtr
   G0_STEP(label, "_g3GetModelsForDisplayAtClass",
           _g3GetModelsForDisplayAtClass(nullptr, 0, part, wb, child.p, models.out(), positions.out(), &show, 0, mfail));
   G0_CALL(label, "objSetAttribute g0ModelsFetched", objSetAttribute(child.p, "g0ModelsFetched", show ? "+" : nullptr));
-  if (!show && drawingsToo)
+  if (!show)
     G0_CALL(label, "objSetAttribute g0DrawingsFetched", objSetAttribute(child.p, "g0DrawingsFetched", nullptr));
   G0_STEP(label, "_g3CreateGIRelationsAtClass",
           _g3CreateGIRelationsAtClass(nullptr, 0, child.p, part, wb, parent, relation, newRel.out(), models.p,
@@ -82,48 +70,14 @@ PLTstatus createChild(const char* label, ObjectPtr part, ObjectPtr wb, ObjectPtr
   return 0;
 }
 
-// Shows one path below `start`: parts from the far end (index 0) to the item's own part
-// (last), relations and their OBIDs in the same direction, one entry fewer. Each step
-// follows an item shown already for the relation OBID and part, else creates it; the
-// first creation sets *created.
-PLTstatus showPath(const char* label, const std::vector<std::string>& relObids, const std::vector<ObjectPtr>& parts,
-                   const std::vector<ObjectPtr>& rels, ObjectPtr ctx, ObjectPtr start, bool* created, integer* mfail) {
-  Obj current;
-  ObjectPtr at = start;
-  for (int k = static_cast<int>(rels.size()) - 1; k >= 0; --k) {
-    const char* partObid = attr(parts[static_cast<size_t>(k)], "OBID");
-    ObjectPtr found = nullptr;
-    SetOfObjects list = nullptr;
-    objGetSetOfObjects(ctx, "g2GnItDpList", &list);
-    for (int i = 0; i < low_set_size(list) && !found; ++i) {
-      ObjectPtr rel = static_cast<ObjectPtr>(low_set_get(list, i));
-      ObjectPtr member = nullptr;
-      objGetObject(rel, "RightMember", &member);
-      if (member && same(attr(rel, "Left"), attr(at, "OBID")) &&
-          same(attr(rel, "harvoOBID"), relObids[static_cast<size_t>(k)].c_str()) &&
-          same(partObidOfItem(member).c_str(), partObid))
-        found = member;
-    }
-    Obj next;
-    if (found) {
-      G0_CALL(label, "objCopy", objCopy(found, next.out()));
-    } else {
-      *created = true;
-      Str wbClass;
-      Obj wb;
-      G0_STEP(label, "_g3GetWBClassFrmItmAtClass", _g3GetWBClassFrmItmAtClass(nullptr, 0, at, wbClass.out(), mfail));
-      G0_STEP(label, "_g3GlobPtrGet", _g3GlobPtrGet("g0GenWB", 0, "g0GenWB", wbClass.c(), wb.out(), mfail));
-      PLTstatus st = createChild(label, parts[static_cast<size_t>(k)], wb.p, at, rels[static_cast<size_t>(k)], ctx,
-                                 false, next, mfail);
-      if (st || *mfail) return st;
-      G0_STEP(label, "_InflateDisplayedIconsAtClass", _InflateDisplayedIconsAtClass(nullptr, 0, next.p, mfail));
-      G0_STEP(label, "_InflateDisplayedPopupsAtClass", _InflateDisplayedPopupsAtClass(nullptr, 0, next.p, mfail));
-    }
-    current.reset(next.release());  // the item passed is released
-    at = current.p;
-  }
-  return 0;
-}
+// A string set owned with its strings.
+struct Strs {
+  SetOfStrings p = nullptr;
+  Strs() = default;
+  Strs(const Strs&) = delete;
+  Strs& operator=(const Strs&) = delete;
+  ~Strs() { low_set_destroy(&p); }
+};
 
 }  // namespace
 
@@ -167,7 +121,7 @@ extern "C" PLTstatus fepg0GenItmg3ExpandSelectedSubset(ObjectPtr this_, SetOfObj
         continue;
       }
       Obj child;
-      PLTstatus st = createChild(label, son, wb.p, this_, pos, ctx.p, true, child, mfail);
+      PLTstatus st = createChild(label, son, wb.p, this_, pos, ctx.p, child, mfail);
       if (st || *mfail) return st;
     }
     G0_STEP(label, "_g3StoreCtx", _g3StoreCtx("g0GenWB", 0, "g0GenWB", ctx.p, mfail));
@@ -247,26 +201,30 @@ extern "C" PLTstatus fepg0GenItmg3ExpSelSubsetMulLevel(ObjectPtr this_, SetOfObj
       levels.push_back(std::move(parts));
       levels.push_back(std::move(rels));
     }
-    bool created = false;
+    Str created;  // "+" from the first item that a path creates
     for (const Path& path : results) {
-      std::vector<ObjectPtr> parts, rels;
-      std::vector<std::string> obids;
-      for (size_t k = 0; k < path.size(); ++k) (k % 2 ? rels : parts).push_back(path[k]);
-      for (ObjectPtr rel : rels) {
+      Shell parts, rels;  // the path's own objects, owned by the levels
+      Strs obids;
+      parts.p = low_set_create(static_cast<int>(path.size()));
+      rels.p = low_set_create(static_cast<int>(path.size()));
+      obids.p = low_set_create_str(static_cast<int>(path.size()));
+      for (size_t k = 0; k < path.size(); ++k) low_set_add(k % 2 ? rels.p : parts.p, path[k]);
+      for (int j = 0; j < low_set_size(rels.p); ++j) {
         Str obid;
         G0_STEP(label, "_g3GetRelevantRelOBID",
-                _g3GetRelevantRelOBID("g0GenWB", 0, "g0GenWB", rel, obid.out(), mfail));
-        obids.push_back(obid.p ? obid.p : "");
+                _g3GetRelevantRelOBID("g0GenWB", 0, "g0GenWB", static_cast<ObjectPtr>(low_set_get(rels.p, j)),
+                                      obid.out(), mfail));
+        // A relation without one keeps its place, so that the three lists stay parallel.
+        low_set_add_str(obids.p, obid.p ? obid.p : "");
       }
-      std::reverse(parts.begin(), parts.end());
-      std::reverse(rels.begin(), rels.end());
-      std::reverse(obids.begin(), obids.end());
-      PLTstatus st = showPath(label, obids, parts, rels, ctx.p, this_, &created, mfail);
-      if (st || *mfail) return st;
+      G0_STEP(label, "g7ReverseObjSet", g7ReverseObjSet(parts.out(), mfail));
+      G0_STEP(label, "g7ReverseObjSet", g7ReverseObjSet(rels.out(), mfail));
+      G0_STEP(label, "g7ReverseStrSet", g7ReverseStrSet(&obids.p, mfail));
+      G0_STEP(label, "g7ShowPath", g7ShowPath(obids.p, parts.p, rels.p, ctx.p, this_, created.out(), mfail));
     }
     G0_STEP(label, "_g3StoreCtx", _g3StoreCtx("g0GenWB", 0, "g0GenWB", ctx.p, mfail));
     G0_STEP(label, "_g3ExpandMultiLevAtClass", _g3ExpandMultiLevAtClass(nullptr, 0, this_, mfail));
-    if (wrongItem || !created) {
+    if (wrongItem || !created.p) {
       G0_CALL(label, "uiShowText", show(wrongItem ? "74g0GenItm002" : "85g0GenItm003", 6, 0, kUnit, func));
       *mfail = 1001;
     }

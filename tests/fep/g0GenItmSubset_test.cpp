@@ -36,6 +36,7 @@ class Subset : public treetest::TreeTest {
           ObjectPtr p = nullptr, r = nullptr;
           objNew("Part", &p);
           objSetAttribute(p, "OBID", child.c_str());
+          EXPECT_EQ(dbStoreObject(p), 0);  // found parts are the database's
           objNew("tstPRel", &r);
           objSetAttribute(r, "OBID", relId.c_str());
           objSetAttribute(r, "FindRel", relId.c_str());
@@ -143,6 +144,35 @@ TEST_F(Subset, ADroppedPartIsShownAlongEveryPathWithinTheDepth) {
   EXPECT_EQ(mulLevel(dropped({{"P4", "Part"}})), 1001) << "shown already along both paths";
   EXPECT_EQ(shownIds(), (std::vector<std::string>{"85g0GenItm003"}));
   EXPECT_EQ(recorded().size(), 5u);
+}
+
+// An item shown already is recognised by the part that the item itself names, whatever
+// its class keeps for a part relation; one that stands for another part is not reused.
+TEST_F(Subset, AShownItemIsReusedOnlyWhenItNamesThePartOfTheStep) {
+  assembly_ = {{"P1", {{"AR1", "P2"}}}};
+  depth("1");
+  store().overrides["tstPItmg3GetPartFromGenItem"] = [](void** a) {
+    ObjectPtr* part = arg<ObjectPtr*>(a, 1);
+    PLTstatus st = objNew("Part", part);
+    if (st == 0) st = objSetAttribute(*part, "OBID", "P2");
+    *arg<integer*>(a, 2) = 0;
+    return st;
+  };
+  ASSERT_EQ(dbStoreObject(item("P9", "Part")), 0);
+  ObjectPtr other = item("OTHER");
+  tieToPart(other, "P9");
+  link(it_, other, "D1", "AR1");
+  EXPECT_EQ(mulLevel(dropped({{"P2", "Part"}})), 0) << "the item for P9 is not P2's";
+  EXPECT_EQ(recordedParts(), (std::vector<std::string>{"ROOT>I", "I>OTHER", "I>P2"}));
+
+  ObjectPtr own = item("OWN", "tstPItm");  // no part relation: only the item can tell
+  link(it_, own, "D2", "AR1");
+  SetOfObjects list = nullptr;
+  objGetSetOfObjects(store().ctx, "g2GnItDpList", &list);
+  objDispose(static_cast<ObjectPtr>(low_set_remove(list, 2)));  // P2's item from the first drop
+  EXPECT_EQ(mulLevel(dropped({{"P2", "Part"}})), 1001);
+  EXPECT_EQ(shownIds(), (std::vector<std::string>{"85g0GenItm003"}));
+  EXPECT_EQ(recordedParts(), (std::vector<std::string>{"ROOT>I", "I>OTHER", "I>OWN"}));
 }
 
 TEST_F(Subset, OnlyWhatLiesWithinTheDepthIsFound) {
