@@ -180,7 +180,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Switches{"general_v5_no", "PLENT_ENABLE_LINK=YES\nPLENT_ENABLE_LINK_V5=NO", 1, 0},
                       Switches{"v5_only", "PLENT_ENABLE_LINK_V5=YES", 0, 1},
                       Switches{"lower_case", "PLENT_ENABLE_LINK=yes", 0, 0},
-                      Switches{"v5_empty", "PLENT_ENABLE_LINK=YES\nPLENT_ENABLE_LINK_V5=", 1, 1},
+                      Switches{"v5_empty", "PLENT_ENABLE_LINK=YES\nPLENT_ENABLE_LINK_V5=", 1, 0},
                       Switches{"general_no_v5_yes", "PLENT_ENABLE_LINK=NO\nPLENT_ENABLE_LINK_V5=YES", 0, 1}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -35,9 +35,10 @@ constexpr integer kSourceMissing = 31100;
 constexpr integer kSourceDenied = 31101;
 constexpr integer kCopyFailed = 31102;
 
+// An empty value is a value: it is set, and it is not "YES".
 bool isYes(const char* key, bool* set) {
   string v = nullptr;
-  *set = cfgGetValue(key, &v) == 0 && v && *v;
+  *set = cfgGetValue(key, &v) == 0 && v;
   return *set && std::strcmp(v, "YES") == 0;
 }
 
