@@ -401,9 +401,6 @@ class tstDpAbs g2GnItDp abstract
 class tstPDp g2GnItDp persistent
 class tstPItm g0GenItm persistent
 class tstPrtSub x0CatPrt persistent
-attr x0FltPrf x1CustomFilter string
-class SavExpP PltRoot dynamic
-attr SavExpP OmfSesObjExpLevel string
 class tstWB g0GenWB dynamic
 const tstWB g0RelationC "tstWbRel"
 class tstWbRel g2Relatn dynamic
