@@ -240,12 +240,12 @@ TEST_F(ExchFile, WritingIntoTheExchangeMapHandsOutTheFullPath) {
   EXPECT_EQ(path, nullptr);
   EXPECT_EQ(shownIds(), std::vector<std::string>{"23x0WkBnch019"});
 
-  globVars()["g0ExchMp/g0Exmap"] = "";
+  putExchVar("g0Exmap", "");
   ASSERT_EQ(x7WriteExchangeFile(set, "SetWorkplane.vyd", &path, &mfail), 0);
   EXPECT_EQ(mfail, 1001);
   EXPECT_EQ(shownIds().back(), "87x0WkBnch500");
 
-  globVars()["g0ExchMp/g0Exmap"] = "/maps/s1";
+  putExchVar("g0Exmap", "/maps/s1");
   ASSERT_EQ(x7WriteExchangeFile(set, "SetWorkplane.vyd", &path, &mfail), 0);
   EXPECT_EQ(mfail, 0);
   ASSERT_NE(path, nullptr);
@@ -258,7 +258,7 @@ TEST_F(ExchFile, WritingIntoTheExchangeMapHandsOutTheFullPath) {
 
 TEST_F(ExchFile, AnExchangeHostWithoutPathFormatCannotTakeAnExchangeFile) {
   open("", "VYD_EXCHG_HOST=bare\n");
-  globVars()["g0ExchMp/g0Exmap"] = "/maps";
+  putExchVar("g0Exmap", "/maps");
   string path = nullptr;
   integer mfail = -1;
   ASSERT_EQ(x7WriteExchangeFile(nullptr, "HighlightModel.vyd", &path, &mfail), 0);
