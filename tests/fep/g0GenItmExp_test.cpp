@@ -3,6 +3,8 @@
 // refuses a second expansion while one runs and is given back after a failure.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "fep/msg/fepdynmess.h"
 #include "fep/msg/fepmethod.h"
 #include "support/fresh_process.h"
@@ -161,6 +163,23 @@ TEST_F(Expand, AFailingTreeBuildGivesTheLockBackAndTheNextExpansionRuns) {
   store().overrides["Partg3ProcessGISingle"] = [this](void** a) { return buildChildren(a, 1, 2, 3, 4); };
   EXPECT_EQ(expand(), 0);
   EXPECT_EQ(shownIds().back(), "23g0GenItm008");
+}
+
+// A persistent item is shown by the platform from the display relations stored in the
+// database (none here: the new level lives in the context object), not by the generic
+// display of what the context object records.
+TEST_F(Expand, APersistentItemIsShownByThePlatformFromWhatIsStored) {
+  ObjectPtr pit = item("PI", "tstPItm");
+  tieToPart(pit, "P1");
+  ASSERT_EQ(dbStoreObject(pit), 0);
+  link(root_, pit, "RP");
+  integer mfail = -1;
+  ASSERT_EQ(_g3ExpandBranchAtClass(nullptr, 0, pit, &mfail), 0);
+  EXPECT_EQ(mfail, 0);
+  const std::vector<std::string> rec = recorded();
+  EXPECT_NE(std::find(rec.begin(), rec.end(), "PI>K1"), rec.end()) << "the new level is recorded";
+  EXPECT_EQ(children("PI").find("K1"), std::string::npos) << children("PI");
+  EXPECT_EQ(shownIds(), (std::vector<std::string>{"23g0GenItm008"}));
 }
 
 TEST_F(Expand, AnItemWithoutPartEndsThroughTheCleanUp) {
