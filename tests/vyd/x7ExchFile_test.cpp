@@ -204,6 +204,24 @@ TEST_F(ExchFile, AFailedWriteIsReportedAndLeavesTheFormerFileWhole) {
   EXPECT_FALSE(fs::exists(ux_ + "/ro2/new.vyd"));
 }
 
+// A target that is a directory with files in it can be written beside but not replaced:
+// the failed rename is reported as a denied file, and the file written beside goes again.
+TEST_F(ExchFile, AReplacementThatFailsIsReportedAndLeavesNothingBeside) {
+  open();
+  spit(ux_ + "/x/answer.vyd/kept", "kept");
+  sysObjSet* set = objset({{"ROOT", {{"NEW", "1"}}}});
+  integer mfail = -1;
+  EXPECT_EQ(x7WriteObjMgrToFile("ux", nullptr, "/x/answer.vyd", set, &mfail), 0);
+  EXPECT_EQ(mfail, 1001);
+  sys_objset_rm(&set);
+  auto shown = shownTexts();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].id, "23x0WkBnch029");
+  EXPECT_EQ(shown[0].inserts, "FILE=/x/answer.vyd");
+  EXPECT_EQ(slurp(ux_ + "/x/answer.vyd/kept"), "kept");
+  EXPECT_EQ(std::distance(fs::directory_iterator(ux_ + "/x"), fs::directory_iterator()), 1) << "nothing beside";
+}
+
 TEST_F(ExchFile, AGoodWriteReplacesTheFileAndLeavesNothingBeside) {
   open();
   spit(ux_ + "/x/answer.vyd", "@OLD\n\n");
