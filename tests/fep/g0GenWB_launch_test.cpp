@@ -35,14 +35,20 @@ class Launch : public wbtest::WbTest {
     smGetSessionUsrName(&u);
     return u ? u : "";
   }
+  // Launches a workbench of the class and hands out the workbench object it stored.
+  static ObjectPtr launch(const char* cls) {
+    integer mfail = -1;
+    EXPECT_EQ(_g3LaunchWbnch(cls, 0, cls, &mfail), 0);
+    EXPECT_EQ(mfail, 0);
+    ObjectPtr wb = nullptr;
+    EXPECT_EQ(_g3GlobPtrGet(cls, 0, cls, cls, &wb, &mfail), 0);
+    return wb;
+  }
 };
 
 TEST_F(Launch, AGenericWorkbenchGetsItsWindowVariablesAndObjects) {
   integer mfail = -1;
-  ASSERT_EQ(_g3LaunchWbnch("g0GenWB", 0, "g0GenWB", &mfail), 0);
-  EXPECT_EQ(mfail, 0);
-  ObjectPtr wb = nullptr;
-  ASSERT_EQ(_g3GlobPtrGet("g0GenWB", 0, "g0GenWB", "g0GenWB", &wb, &mfail), 0);
+  ObjectPtr wb = launch("g0GenWB");
   ASSERT_NE(wb, nullptr);
   EXPECT_NE(attr(wb, "OBID"), "<none>") << "a dynamic workbench gets a fresh OBID";
   const std::string win = var("g0WBInfo", "g0CatWBId");
@@ -359,11 +365,7 @@ TEST_F(Launch, WithoutAWindowTheListenerIsToldNull) {
 }
 
 TEST_F(Launch, APersistentWorkbenchIsADatabaseObjectShownInABrowser) {
-  integer mfail = -1;
-  ASSERT_EQ(_g3LaunchWbnch("tstPWB", 0, "tstPWB", &mfail), 0);
-  EXPECT_EQ(mfail, 0);
-  ObjectPtr wb = nullptr;
-  ASSERT_EQ(_g3GlobPtrGet("tstPWB", 0, "tstPWB", "tstPWB", &wb, &mfail), 0);
+  ObjectPtr wb = launch("tstPWB");
   ASSERT_NE(wb, nullptr);
   EXPECT_EQ(attr(wb, "Class"), "tstPWB");
   ObjectPtr stored = nullptr;
