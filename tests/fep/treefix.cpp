@@ -51,14 +51,6 @@ namespace {
 
 void record(const char* what, ObjectPtr o) { store().calls.push_back(std::string(what) + " " + text(o, "OBID")); }
 
-PLTstatus newName(ObjectPtr o, const char* attr) {
-  string n = nullptr;
-  PLTstatus st = sysGetTempName("", &n);
-  if (st == 0) st = objSetAttribute(o, attr, n);
-  nlsStrFree(n);
-  return st;
-}
-
 ObjectPtr copyOf(ObjectPtr o) {
   ObjectPtr c = nullptr;
   if (o) objCopy(o, &c);
@@ -72,15 +64,6 @@ const std::map<std::string, Entry>& defaults() {
          *arg<string*>(a, 1) = nlsStrDup("g0GenWB");
          *arg<integer*>(a, 2) = 0;
          return 0;
-       }},
-      {"g0PdmRtg3CreateObject",
-       [](void** a) {
-         ObjectPtr* out = arg<ObjectPtr*>(a, 2);
-         *arg<integer*>(a, 3) = 0;
-         PLTstatus st = objNew(arg<PLTconstString>(a, 0), out);
-         if (st == 0) st = newName(*out, "OBID");
-         record("g3CreateObject", *out);
-         return st;
        }},
       {"g0GenItmg3CreateRelToMod",
        [](void** a) {
