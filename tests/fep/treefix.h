@@ -17,6 +17,28 @@ namespace treetest {
 
 using Entry = std::function<PLTstatus(void** args)>;
 
+// The stand-in table's rows a test replaces; routing remembers what lookups answered, so
+// every change is told to it.
+struct Overrides : std::map<std::string, Entry> {
+  Entry& operator[](const std::string& key) {
+    msgLookupsChanged();
+    return std::map<std::string, Entry>::operator[](key);
+  }
+  void clear() {
+    msgLookupsChanged();
+    std::map<std::string, Entry>::clear();
+  }
+};
+struct Switch {
+  bool on = false;
+  Switch& operator=(bool v) {
+    on = v;
+    msgLookupsChanged();
+    return *this;
+  }
+  operator bool() const { return on; }
+};
+
 // What the stand-in workbench control keeps between messages (copies, like the home store).
 struct Store {
   std::map<std::string, std::string> vars;    // "object.attribute" -> value
@@ -25,8 +47,8 @@ struct Store {
   int ctxStores = 0, ctxRestores = 0;
   std::vector<std::string> deleted;           // OBIDs handed to g3DeleteMultipleObjs
   std::vector<std::string> calls;             // hooks and builders, "class:message OBID"
-  std::map<std::string, Entry> overrides;     // key -> a test's own implementation
-  bool realControl = false;                   // the library's workbench control answers
+  Overrides overrides;                        // key -> a test's own implementation
+  Switch realControl;                         // the library's workbench control answers
   void clear();
 };
 Store& store();
