@@ -33,6 +33,10 @@ PLTstatus prefValue(const char* prefClass, const char* attr, std::string* value,
 // (compared exactly over its length; a part without part number does not match).
 int prefixMatches(const char* keyValue, const char* partNumber);
 
+// The answer of a part-number prefix key for the object's PartNumber, preset 0; a failing
+// lookup or read ends it with its status.
+PLTstatus prefixSwitch(const char* label, const char* key, ObjectPtr obj, int* answer, integer* mfail);
+
 // A copy of an object attribute's value for an answer, null when it has none.
 PLTstatus attrCopy(ObjectPtr obj, const char* attr, string* answer);
 

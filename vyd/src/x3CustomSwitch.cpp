@@ -47,34 +47,19 @@ PLTstatus prefText(const char* label, const char* attr, string* answer, integer*
 
 }  // namespace
 
-extern "C" PLTstatus vydx0WkBnchg3CatPrtSupport(PLTconstString classname, int* bCatV5Sup, integer* mfail) {
-  PLTstatus dstat = x3::requireArgs(__func__, {{classname, "classname"}, {bCatV5Sup, "bCatV5Sup"}, {mfail, "mfail"}});
-  if (dstat) return dstat;
-  return supportSwitch("x0WkBnch:g3CatPrtSupport", "x1CatV5Support", false, bCatV5Sup, mfail);
-}
-METHOD_ENTRY(vydx0WkBnchg3CatPrtSupport)
+// The four support switches of the preferences; `onUnlessSet` for the kinds that are on
+// unless the user switched them off.
+#define X3_SUPPORT_SWITCH(msg, out, attr, onUnlessSet)                                                    \
+  extern "C" PLTstatus vydx0WkBnch##msg(PLTconstString classname, int* out, integer* mfail) {            \
+    X3_REQUIRE({{classname, "classname"}, {out, #out}, {mfail, "mfail"}});                                \
+    return supportSwitch("x0WkBnch:" #msg, attr, onUnlessSet, out, mfail);                                \
+  }                                                                                                       \
+  METHOD_ENTRY(vydx0WkBnch##msg)
 
-extern "C" PLTstatus vydx0WkBnchg3CatV4Support(PLTconstString classname, int* bCatV4Sup, integer* mfail) {
-  PLTstatus dstat = x3::requireArgs(__func__, {{classname, "classname"}, {bCatV4Sup, "bCatV4Sup"}, {mfail, "mfail"}});
-  if (dstat) return dstat;
-  return supportSwitch("x0WkBnch:g3CatV4Support", "x1CTModSupport", true, bCatV4Sup, mfail);
-}
-METHOD_ENTRY(vydx0WkBnchg3CatV4Support)
-
-extern "C" PLTstatus vydx0WkBnchg3CatV5DrwSupport(PLTconstString classname, int* bCatV5DrwSup, integer* mfail) {
-  PLTstatus dstat =
-      x3::requireArgs(__func__, {{classname, "classname"}, {bCatV5DrwSup, "bCatV5DrwSup"}, {mfail, "mfail"}});
-  if (dstat) return dstat;
-  return supportSwitch("x0WkBnch:g3CatV5DrwSupport", "x1CTV5DrwSupport", true, bCatV5DrwSup, mfail);
-}
-METHOD_ENTRY(vydx0WkBnchg3CatV5DrwSupport)
-
-extern "C" PLTstatus vydx0WkBnchg3CatV5AnaSupport(PLTconstString classname, int* bCatV5Sup, integer* mfail) {
-  PLTstatus dstat = x3::requireArgs(__func__, {{classname, "classname"}, {bCatV5Sup, "bCatV5Sup"}, {mfail, "mfail"}});
-  if (dstat) return dstat;
-  return supportSwitch("x0WkBnch:g3CatV5AnaSupport", "x1CTV5AnaSupport", false, bCatV5Sup, mfail);
-}
-METHOD_ENTRY(vydx0WkBnchg3CatV5AnaSupport)
+X3_SUPPORT_SWITCH(g3CatPrtSupport, bCatV5Sup, "x1CatV5Support", false)
+X3_SUPPORT_SWITCH(g3CatV4Support, bCatV4Sup, "x1CTModSupport", true)
+X3_SUPPORT_SWITCH(g3CatV5DrwSupport, bCatV5DrwSup, "x1CTV5DrwSupport", true)
+X3_SUPPORT_SWITCH(g3CatV5AnaSupport, bCatV5Sup, "x1CTV5AnaSupport", false)
 
 extern "C" PLTstatus vydx0WkBnchg3CatPrdV5Support(PLTconstString classname, int* bCatPrdV5Sup, integer* mfail) {
   static const char label[] = "x0WkBnch:g3CatPrdV5Support";
@@ -151,19 +136,9 @@ METHOD_ENTRY(vydx0WkBnchx3GetBomType)
 
 extern "C" PLTstatus vydPartx3UseEmbeddedProduct(ObjectPtr self, ObjectPtr CTItemObj, int* bUseEmbedded,
                                                  integer* mfail) {
-  static const char label[] = "Part:x3UseEmbeddedProduct";
   (void)CTItemObj;
-  PLTstatus dstat = x3::requireArgs(__func__, {{self, "self"}, {bUseEmbedded, "bUseEmbedded"}, {mfail, "mfail"}});
-  if (dstat) return dstat;
-  feput_trace_start(label);
-  *mfail = 0;
-  *bUseEmbedded = 0;
-  string prefix = nullptr, partNumber = nullptr;
-  dstat = cfgGetValue("VYD_EMBEDDED_PREFIX", &prefix);
-  if (dstat == 0) dstat = objGetAttribute(self, "PartNumber", &partNumber);
-  if (dstat == 0) *bUseEmbedded = x3::prefixMatches(prefix, partNumber);
-  feput_trace_end(label, dstat, *mfail);
-  return dstat;
+  X3_REQUIRE({{self, "self"}, {bUseEmbedded, "bUseEmbedded"}, {mfail, "mfail"}});
+  return x3::prefixSwitch("Part:x3UseEmbeddedProduct", "VYD_EMBEDDED_PREFIX", self, bUseEmbedded, mfail);
 }
 METHOD_ENTRY(vydPartx3UseEmbeddedProduct)
 
