@@ -137,7 +137,8 @@ TEST_F(Hooks, TheCreateDialogsTakeOverTheirValues) {
 TEST_F(Hooks, TheNeutralHooksSucceedWithTheirOptionalArgumentsNullAndRefuseAMissingRequiredOne) {
   ObjectPtr prdDoc = make("ProdBI"), cnt = make("g0GenCnt"), mod = make("x0CatPrt"), file = make("x0CTFile"),
             v4 = make("x0CTMod"), clg = make("x0CatClg"), drw = make("x0CatDrw"), prd = make("x0CatPrd"),
-            wb = make("x0WkBnch"), item = make("x0CTItem");
+            wb = make("x0WkBnch"), item = make("x0CTItem"), arc = make("x0CatArc"), cgr = make("x0CatCgr"),
+            rep = make("x0CatRep");
   SetOfStrings empty = low_set_create_str(1);
   SetOfObjects objs = low_set_create(1);
   SetOfObjects models = low_set_create(1), reps = low_set_create(1);
@@ -163,6 +164,9 @@ TEST_F(Hooks, TheNeutralHooksSucceedWithTheirOptionalArgumentsNullAndRefuseAMiss
        [&](integer* m) { return _x3CreateModelFrV5PostAtClass(nullptr, 0, v4, "P1", "M1", m); }, 0},
       {"x3SaveCatPrtPost", [&](integer* m) { return _x3SaveCatPrtPostAtClass(nullptr, 0, mod, empty, empty, m); }, 0},
       {"x3SaveCatDrwPost", [&](integer* m) { return _x3SaveCatDrwPostAtClass(nullptr, 0, drw, empty, empty, m); }, 0},
+      {"x3SaveCatArcPost", [&](integer* m) { return _x3SaveCatArcPostAtClass(nullptr, 0, arc, empty, empty, m); }, 0},
+      {"x3SaveCatCgrPost", [&](integer* m) { return _x3SaveCatCgrPostAtClass(nullptr, 0, cgr, empty, empty, m); }, 0},
+      {"x3SaveCatRepPost", [&](integer* m) { return _x3SaveCatRepPostAtClass(nullptr, 0, rep, empty, empty, m); }, 0},
       {"x3SaveCatDrwPost without locations",
        [&](integer* m) { return _x3SaveCatDrwPostAtClass(nullptr, 0, drw, empty, nullptr, m); }, 10},
       {"x3CreateCatalogPost", [&](integer* m) { return _x3CreateCatalogPostAtClass(nullptr, 0, clg, nullptr, m); }, 0},
@@ -195,6 +199,13 @@ TEST_F(Hooks, TheNeutralHooksSucceedWithTheirOptionalArgumentsNullAndRefuseAMiss
          return _x3GetExportInstName("x0WkBnch", 0, "x0WkBnch", "", "R1", "0", "inst", nullptr, &s, &stats, m);
        },
        0},
+      {"x3GetExportRefNames without the file name",
+       [&](integer* m) {
+         return _x3GetExportRefNames("x0WkBnch", 0, "x0WkBnch", "", "P-1", "O1", "Part", "db", nullptr, nullptr,
+                                     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                     &s, &s2, &s3, &s4, &s5, &s6, &stats, m);
+       },
+       10},
       {"x3GetExportInstName without the CATIA name",
        [&](integer* m) {
          return _x3GetExportInstName("x0WkBnch", 0, "x0WkBnch", "", "R1", "0", nullptr, nullptr, &s, &stats, m);
