@@ -12,11 +12,11 @@
 
 namespace x3 {
 
-PLTstatus requireArgs(const char* func, std::initializer_list<Required> args) {
+PLTstatus requireArgs(const char* func, int line, std::initializer_list<Required> args) {
   PLTstatus dstat = 0;
   for (const Required& a : args)
-    if (a.value == nullptr) dstat = uiShowFatalError(PLT_ERR_ARG, a.name, func, __LINE__);
-  if (dstat != 0) return uiShowFatalError(PLT_ERR_ARG, "x3Custom", func, __LINE__);
+    if (a.value == nullptr) dstat = uiShowFatalError(PLT_ERR_ARG, a.name, func, line);
+  if (dstat != 0) return uiShowFatalError(PLT_ERR_ARG, "x3Custom", func, line);
   return 0;
 }
 
