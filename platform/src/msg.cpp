@@ -291,9 +291,9 @@ PLTstatus msgSend(PLTconstString msg, PLTconstString cls, void* r1, void* r2, in
   Found f;
   PLTstatus st = route(h, msg, cls, getParent, obj, &f);
   if (st) return st;
-  if (h->msgDepth++ == 0) h->framesAtEntry = h->frames.size();
+  if (h && h->msgDepth++ == 0) h->framesAtEntry = h->frames.size();
   PLTstatus result = f.library ? f.library(args) : f.platform(args, types, count);
-  if (--h->msgDepth == 0 && h->frames.size() > h->framesAtEntry) plt::rollbackOpenFrames();
+  if (h && --h->msgDepth == 0) plt::rollbackOpenFrames();
   *mstat = result;
   return 0;
 }
