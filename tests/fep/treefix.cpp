@@ -240,10 +240,6 @@ const char kTestSchema[] = R"(
 attr x0CTRtIt g0DocRepObjSet objects
 attr g0GenWB g2GWbGItObjSet objects
 attr g0PdmItm PartNumber string max 40
-class Part g0PdmItm persistent
-class ProdBI g0PdmItm persistent
-class x0CatPrt g0GenMod persistent
-class x0CatDrw g0GenMod persistent
 class x0CatAna g0GenMod persistent
 class x0CatCgm g0GenMod persistent
 class OscItem g0GenItm dynamic

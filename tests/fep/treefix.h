@@ -19,11 +19,24 @@ namespace treetest {
 
 using Entry = std::function<PLTstatus(void** args)>;
 
+// The stand-in table's rows a test replaces; routing remembers what lookups answered, so
+// every change is told to it.
+struct Overrides : std::map<std::string, Entry> {
+  Entry& operator[](const std::string& key) {
+    msgLookupsChanged();
+    return std::map<std::string, Entry>::operator[](key);
+  }
+  void clear() {
+    msgLookupsChanged();
+    std::map<std::string, Entry>::clear();
+  }
+};
+
 // What the stand-ins keep and record, and the answers a test gives in their place.
 struct Store {
   std::map<std::string, ObjectPtr> docModels;  // document OBID -> holder of its models
   std::vector<std::string> calls;              // hooks and builders, "class:message OBID"
-  std::map<std::string, Entry> overrides;      // key -> a test's own implementation
+  Overrides overrides;                         // key -> a test's own implementation
   void clear();
 };
 Store& store();
