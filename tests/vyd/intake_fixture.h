@@ -6,11 +6,13 @@
 #ifndef TESTS_VYD_INTAKE_FIXTURE_H
 #define TESTS_VYD_INTAKE_FIXTURE_H
 
+#include <initializer_list>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "fep/msg/fepmethod.h"
+#include "platform/msg/pltmess.h"
 #include "support/plthome.h"
 #include "sysutil/sys_objset.h"
 #include "sysutil/sys_objset_form.h"
@@ -118,6 +120,16 @@ class IntakeTest : public plttest::PltHomeTest {
     EXPECT_EQ(_g3GlobPtrPut("g0GenWB", 0, "g0GenWB", "x0AttrLs", info, &mfail), 0);
     objDispose(info);
     return id;
+  }
+  // The session's preference object of `cls` with these attributes (null: unset).
+  static void setPref(const char* cls, std::initializer_list<std::pair<const char*, const char*>> attrs) {
+    ObjectPtr p = nullptr;
+    ASSERT_EQ(objNew(cls, &p), 0);
+    for (const auto& [name, value] : attrs)
+      if (value) objSetAttribute(p, name, value);
+    integer mfail = -1;
+    ASSERT_EQ(_SetPrefInSesObj(cls, 0, cls, "OmfSesWin", p, &mfail), 0);
+    objDispose(p);
   }
   static void putVar(const char* group, const char* name, const char* value) {
     integer mfail = -1;
