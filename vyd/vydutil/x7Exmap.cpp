@@ -558,6 +558,16 @@ string x7GetPathHead(VYDConstString /*host*/, VYDConstString /*user*/, VYDConstS
   return nlsStrDup(std::string(path, static_cast<size_t>(sep - path)).c_str());
 }
 
+int x7IsModelFileName(VYDConstString fileName) {
+  static const char kModel[] = ".model";
+  if (!fileName) return 0;
+  for (const char* at = std::strstr(fileName, kModel); at; at = std::strstr(at + 1, kModel)) {
+    const char next = at[sizeof kModel - 1];
+    if (!((next >= 'a' && next <= 'z') || (next >= 'A' && next <= 'Z'))) return 1;
+  }
+  return 0;
+}
+
 PLTstatus x7StoreCatiaPrefsInCom(sysObjSet* vObjMgr, integer* mfail) {
   static const char func[] = "x7StoreCatiaPrefsInCom";
   static const char* const missing[] = {"Couldn't get Catia_Max_Active_Data Slot", "Couldn't get Catia_Max_Index Slot",

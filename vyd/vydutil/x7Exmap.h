@@ -34,6 +34,11 @@ string x7MapPath(VYDConstString attr, VYDConstString val, VYDConstString exMap);
 VYDConstString x7GetPathTail(VYDConstString host, VYDConstString user, VYDConstString path);
 string x7GetPathHead(VYDConstString host, VYDConstString user, VYDConstString path);
 
+/* 1 when a file name holds ".model" that no letter follows directly ("a.model",
+ * "a.model.bak"), 0 otherwise ("a.modeling.txt", "b.models"): the V4 model files of an
+ * exchange map and their copies. */
+int x7IsModelFileName(VYDConstString fileName);
+
 /* CATIA's limits of the session that announced the request, kept in the workbench. */
 PLTstatus x7StoreCatiaPrefsInCom(sysObjSet* vObjMgr, integer* mfail);
 PLTstatus x7ReadCatiaPrefsInCom(string* CatiaMaxData, string* CatiaMaxIndex, string* CatiaTotalOverlayIndex,
