@@ -13,7 +13,9 @@
 
 #include "fep/msg/fepmethod.h"
 #include "platform/msg/pltmess.h"
+#include "exch_fixture.h"
 #include "support/plthome.h"
+#include "support/uievents.h"
 #include "sysutil/sys_objset.h"
 #include "sysutil/sys_objset_form.h"
 #include "vyd/msg/vydmess.h"
@@ -71,19 +73,11 @@ inline const plttest::TestRow kNeighbourRows[] = {
 };
 inline PLTstatus neighbourLookup(char* key, methodPtr_t* entry) { return plttest::lookupIn(kNeighbourRows, key, entry); }
 
-// An object manager given as key -> slot -> value, in the string-set form of a request.
-using Objects = std::map<std::string, std::map<std::string, std::string>>;
+// An object manager given as key -> slot -> value.
+using exchtest::Objects;
+using exchtest::objset;
 
-inline sysObjSet* objset(const Objects& objs) {
-  sysObjSet* set = sys_objset_create();
-  for (const auto& [key, slots] : objs) {
-    sysObj* o = nullptr;
-    sys_objset_obj_create(set, key.c_str(), &o);
-    for (const auto& [name, value] : slots) sys_obj_slot_set(o, name.c_str(), value.c_str());
-  }
-  return set;
-}
-
+// The object manager in the string-set form of a request.
 inline SetOfStrings request(const Objects& objs) {
   sysObjSet* set = objset(objs);
   SetOfStrings strings = vydut_conv_objmgr_to_strlist(set);
@@ -164,18 +158,7 @@ class IntakeTest : public plttest::PltHomeTest {
     for (const auto& t : shownTexts()) ids.push_back(t.id);
     return ids;
   }
-  // The recorded window events, "event" each.
-  static std::vector<std::string> events() {
-    std::vector<std::string> out;
-    for (int i = 0, n = uiEventCount(); i < n; ++i) {
-      string e = nullptr, w = nullptr;
-      if (uiGetEvent(i, &e, &w) != 0) break;
-      out.push_back(e);
-      nlsStrFree(e);
-      nlsStrFree(w);
-    }
-    return out;
-  }
+  static std::vector<std::string> events() { return plttest::windowEvents(); }
 };
 
 }  // namespace intaketest

@@ -10,24 +10,17 @@
 #include "fep/msg/fepmethod.h"
 #include "fep/src/g0wb_support.h"
 #include "fep/svr/methodentry.h"
+#include "vyd/src/x0WkBnch.h"
 #include "vyd/msg/vydmess.h"
 #include "vyd/vydutil/x7Exmap.h"
 #include "vyd/vydutil/x7ipc.h"
 #include "vyd/vydutil/x7toCat.h"
 
-extern "C" {
-PLTstatus vydx0WkBnchx3CancelToCatia(PLTconstString className, integer* mfail);
-PLTstatus vydx0WkBnchx3DeleteTempAss(PLTconstString className, integer* mfail);
-PLTstatus vydx0WkBnchx3DelFilesInExMap(PLTconstString className, PLTconstString exchge, integer* mfail);
-}
-
 namespace {
 
-const char kUnit[] = "x0WkBnch";
-const char kWkBnch[] = "x0WkBnch";
-const char kGenWB[] = "g0GenWB";
+using namespace x0wb;
+
 const char kCancelOrder[] = "ROVUZIVOD_CANCEL";
-constexpr integer kFailed = 1001;
 
 // Requests that only the CATIA V5 road serves.
 bool v5Only(const char* pending) {

@@ -9,6 +9,7 @@
 #include "fep/msg/fepmethod.h"
 #include "fep/src/g0wb_support.h"
 #include "fep/svr/methodentry.h"
+#include "vyd/src/x0WkBnch.h"
 #include "sysutil/sys_objset.h"
 #include "sysutil/sys_objset_form.h"
 #include "vyd/msg/vydmess.h"
@@ -17,26 +18,11 @@
 #include "vyd/vydutil/x7ipc.h"
 #include "vyd/vydutil/x7toCat.h"
 
-extern "C" {
-PLTstatus vydx0WkBnchx3InitiateReadMsg(PLTconstString ClassName, PLTconstString vWorkMode, SetOfStrings vStrSet,
-                                       integer* mfail);
-PLTstatus vydx0WkBnchx3InitiateReadTmpMsg(PLTconstString ClassName, PLTconstString vWorkMode, SetOfStrings vStrSet,
-                                          integer* mfail);
-PLTstatus vydx0WkBnchx3InitiateReplaceMsg(PLTconstString ClassName, PLTconstString vWorkMode, SetOfStrings vStrSet,
-                                          integer* mfail);
-PLTstatus vydx0WkBnchx3InitiateRereadMsg(PLTconstString ClassName, PLTconstString vWorkMode, SetOfStrings vStrSet,
-                                         integer* mfail);
-PLTstatus vydx0WkBnchx3InitiateWPChangeMsg(PLTconstString ClassName, PLTconstString vWorkMode, SetOfStrings vStrSet,
-                                           integer* mfail);
-}
-
 namespace {
 
-const char kUnit[] = "x0WkBnch";
-const char kGenWB[] = "g0GenWB";
-const char kWkBnch[] = "x0WkBnch";
+using namespace x0wb;
+
 const char kWBInfo[] = "x0WBInfo";
-constexpr integer kFailed = 1001;
 
 // One announcement: its arguments, what it obtained (released at its one clean-up
 // point) and the member's failure text.

@@ -13,15 +13,15 @@
 #include "fep/msg/fepmethod.h"
 #include "fep/src/g0wb_support.h"
 #include "fep/svr/methodentry.h"
+#include "vyd/src/x0WkBnch.h"
 #include "vyd/src/x3Custom.h"
 #include "vyd/vydutil/x7Exmap.h"
 
-extern "C" PLTstatus vydx0WkBnchx3CheckWBvsCatiaPrefs(PLTconstString ClassName, int* bContinue, integer* mfail);
-
 namespace {
 
+using namespace x0wb;
+
 const char kLabel[] = "x0WkBnch:x3CheckWBvsCatiaPrefs";
-const char kGenWB[] = "g0GenWB";
 constexpr int64_t kSumIndexBound = 128000;
 
 // The leading decimal number of a text (blanks and a sign allowed); 0 for none, the
