@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "fep/msg/fepdynmess.h"
 #include "intake_fixture.h"
 #include "support/testfiles.h"
 
@@ -176,6 +177,37 @@ TEST_F(Cancel, DeletingTheTemporaryAssemblyTakesItsRepresentationsOutAndWithoutO
   EXPECT_EQ(shownBelow("TMP"), "");
   EXPECT_FALSE(tempAssKept());
   EXPECT_TRUE(shownTexts().empty());
+}
+
+TEST_F(Cancel, DeletingTheTemporaryAssemblyHidesTheItemsShownBelowIt) {
+  openWith();
+  putVar("x0WBInfo", "g0ExpDeexp", "+");
+  keepTempAss();
+  ObjectPtr child = item("x0CTItem", "C1");
+  ObjectPtr rel = item("g2GnItDp", "L3");
+  objSetAttribute(rel, "Left", "TMP");
+  objSetAttribute(rel, "Right", "C1");
+  objSetObject(rel, "RightMember", child);
+  ObjectPtr ctx = nullptr;
+  integer mfail = -1;
+  ASSERT_EQ(_g3ReStoreCtx("g0GenWB", 0, "g0GenWB", &ctx, &mfail), 0);
+  SetOfObjects rels = nullptr, shown = nullptr, shownRels = nullptr;
+  ulyAddObjectToSet(&rels, rel);
+  objSetSetOfObjects(ctx, "g2GnItDpList", rels);
+  ASSERT_EQ(_g3StoreCtx("g0GenWB", 0, "g0GenWB", ctx, &mfail), 0);
+  ObjectPtr tmp = item("x0CTRtIt", "TMP");
+  ulyCopyObjectToSet(&shown, child);
+  ulyCopyObjectToSet(&shownRels, rel);
+  ASSERT_EQ(uiExpandObject(shown, shownRels, tmp, "useslowerGI"), 0);
+  ASSERT_EQ(shownBelow("TMP"), "MR1\nDR1\nC1");
+
+  ASSERT_EQ(_x3DeleteTempAss("x0WkBnch", 0, "x0WkBnch", &mfail), 0);
+  EXPECT_EQ(mfail, 0);
+  EXPECT_EQ(shownBelow("TMP"), "");
+  EXPECT_FALSE(tempAssKept());
+  EXPECT_EQ(var("x0WBInfo", "g0AcceptToCatia"), "+") << "transfers are accepted again after the hide";
+  for (SetOfObjects s : {rels, shown, shownRels}) objDisposeAll(s);
+  for (ObjectPtr o : {ctx, tmp}) objDispose(o);
 }
 
 /* ---- model files of the exchange map ---- */

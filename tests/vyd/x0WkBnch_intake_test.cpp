@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "intake_fixture.h"
+#include "vyd/vydutil/x7Exmap.h"
 
 namespace {
 
@@ -160,6 +161,10 @@ TEST_P(RefusedExchangeMap, ClearsTheEarlierRequestsMapAndStoresNothingOfThisOne)
   }
   V ev = events();
   EXPECT_EQ(V(ev.begin() + static_cast<long>(eventsBefore), ev.end()), V{"activate"}) << "no window step";
+  string map = nullptr;
+  EXPECT_EQ(x7ReadExchngMapInCom(&map, &mfail), 0);
+  EXPECT_EQ(mfail, 1001) << "a later transfer finds no exchange map";
+  EXPECT_EQ(shownIds().back(), "23x0WkBnch019");
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, RefusedExchangeMap,

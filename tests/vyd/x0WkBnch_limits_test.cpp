@@ -17,21 +17,11 @@ using namespace intaketest;
 using V = std::vector<std::string>;
 using Sizes = std::vector<std::pair<const char*, const char*>>;  // x0CatiaModelData, x0CatiaModelIndex
 
-// The item's workbench class, a neighbour not built yet.
-PLTstatus wbClassOfItem(void** args) {
-  *arg<string*>(args, 1) = nlsStrDup("x0WkBnch");
-  *arg<integer*>(args, 2) = 0;
-  return 0;
-}
-const plttest::TestRow kRows[] = {{"g0PdmItmg3GetWBClassFrmItm", wbClassOfItem}};
-PLTstatus rowsLookup(char* key, methodPtr_t* entry) { return plttest::lookupIn(kRows, key, entry); }
-
 class Limits : public IntakeTest {
  protected:
   void SetUp() override {
     IntakeTest::SetUp();
     open();
-    registerLookup(rowsLookup);
     setPref("x0Prefs", {{"x1AutoCheckWB", "+"}});
   }
   // An item of `cls` whose model representations stand for models of these sizes.
