@@ -5,12 +5,15 @@
 #include "plt/msg.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 #include "internal.h"
 #include "pltmsgs.h"
+#include "plt/cache.h"
 #include "plt/meta.h"
 #include "plt/obj.h"
 
@@ -173,25 +176,34 @@ PLTstatus walk(MetaPtr meta, const std::string& start, PLTconstString msg, Found
 
 // Each walk is remembered by the class it was asked for, the message and the parent flag,
 // with what it found (or that it found nothing). The answers hold for one schema of one
-// home and one state of the registered lookups; a change of either empties the cache.
+// home and one state of the registered lookups: registering or unregistering a lookup and
+// closing the home each bump the generation, which empties the cache.
 struct RouteCache {
-  const void* home = nullptr;
-  MetaPtr meta = nullptr;
-  std::string dir, schemaDir;
-  unsigned long generation = ~0ul;
   struct Entry {
     PLTstatus status;
     Found found;
   };
   std::unordered_map<std::string, Entry> entries;
   std::string key;  // reused, so that a hit builds no new string
+  const void* home = nullptr;
+  MetaPtr meta = nullptr;
+  unsigned long generation = ~0ul;
+  // The last walk answered, compared by content: a sender repeating its message finds it
+  // without hashing.
+  std::string lastClass, lastMsg;
+  int lastParent = -1;
+  const Entry* last = nullptr;
+  PLTcache watch = nullptr;  // a registered cache whose emptying tells that the home closed
 
   void validate(const plt::Home* h, MetaPtr m) {
-    if (home == h && meta == m && generation == lookupGeneration && dir == h->dir && schemaDir == h->schemaDir)
-      return;
+    if (home == h && meta == m && generation == lookupGeneration) return;
     entries.clear();
-    home = h, meta = m, generation = lookupGeneration, dir = h->dir, schemaDir = h->schemaDir;
+    last = nullptr;
+    home = h, meta = m;
+    watchHome();
+    generation = lookupGeneration;
   }
+  void watchHome();
 };
 
 RouteCache& routeCache() {
@@ -199,10 +211,22 @@ RouteCache& routeCache() {
   return c;
 }
 
-PLTstatus route(PLTconstString msg, PLTconstString cls, int getParent, ObjectPtr obj, Found* found) {
-  MetaPtr meta = nullptr;
-  PLTstatus st = oiMetaGetDefaultMeta(&meta);
-  if (st) return st;
+// The registry empties its caches when the home closes; the entry's release is the sign.
+void homeClosed(char* key, void*) {
+  std::free(key);
+  ++lookupGeneration;
+}
+
+void RouteCache::watchHome() {
+  if (!watch && (watch = cacheNew(1, homeClosed))) ulyCacheRegister(watch);
+  if (watch && cacheSize(watch) == 0) cacheAdd(watch, strdup("routing"), nullptr);
+}
+
+PLTstatus route(plt::Home* h, PLTconstString msg, PLTconstString cls, int getParent, ObjectPtr obj,
+                Found* found) {
+  MetaPtr meta = h ? h->meta : nullptr;
+  if (!meta) return PLT_ERR_NOTFOUND;
+  PLTstatus st = 0;
   PLTconstString named = cls;
   if (!named && obj) {
     string oc = nullptr;
@@ -212,19 +236,28 @@ PLTstatus route(PLTconstString msg, PLTconstString cls, int getParent, ObjectPtr
   }
   if (!named) return PLT_ERR_ARG;
   RouteCache& cache = routeCache();
-  cache.validate(plt::home(), meta);
+  cache.validate(h, meta);
+  if (cache.last && cache.lastParent == (getParent ? 1 : 0) && std::strcmp(cache.lastMsg.c_str(), msg) == 0 &&
+      std::strcmp(cache.lastClass.c_str(), named) == 0) {
+    *found = cache.last->found;
+    return cache.last->status;
+  }
   cache.key.assign(named).push_back('\0');
   cache.key.append(msg).push_back(getParent ? '1' : '0');
   auto hit = cache.entries.find(cache.key);
-  if (hit != cache.entries.end()) {
-    *found = hit->second.found;
-    return hit->second.status;
+  if (hit == cache.entries.end()) {
+    std::string at;
+    Found walked;
+    st = startClass(meta, named, getParent, &at);
+    if (st == 0) st = walk(meta, at, msg, &walked);
+    // The walk may send nothing, but a lookup it asked may have registered another.
+    cache.validate(h, meta);
+    hit = cache.entries.emplace(cache.key, RouteCache::Entry{st, walked}).first;
   }
-  std::string at;
-  st = startClass(meta, named, getParent, &at);
-  if (st == 0) st = walk(meta, at, msg, found);
-  cache.entries.emplace(cache.key, RouteCache::Entry{st, *found});
-  return st;
+  cache.last = &hit->second;
+  cache.lastClass = named, cache.lastMsg = msg, cache.lastParent = getParent ? 1 : 0;
+  *found = hit->second.found;
+  return hit->second.status;
 }
 
 }  // namespace
@@ -235,7 +268,7 @@ PLTstatus msgResolveOrigin(PLTconstString msg, PLTconstString cls, int getParent
                            methodPtr_t* entry, string* foundAt, int* origin) {
   if (!msg || !entry) return PLT_ERR_ARG;
   Found f;
-  PLTstatus st = route(msg, cls, getParent, obj, &f);
+  PLTstatus st = route(plt::home(), msg, cls, getParent, obj, &f);
   if (st) return st;
   *entry = f.library;  // null for a platform message
   if (foundAt) *foundAt = const_cast<char*>(f.at->c_str());
@@ -254,13 +287,13 @@ PLTstatus msgSend(PLTconstString msg, PLTconstString cls, void* r1, void* r2, in
   (void)r1, (void)r2, (void)ctor, (void)fed, (void)sync;
   if (!msg || !mstat) return PLT_ERR_ARG;
   if (transport) return transport(msg, cls, getParent, obj, args, types, count, mstat);
-  Found f;
-  PLTstatus st = route(msg, cls, getParent, obj, &f);
-  if (st) return st;
   plt::Home* h = plt::home();
-  if (h && h->msgDepth++ == 0) h->framesAtEntry = h->frames.size();
+  Found f;
+  PLTstatus st = route(h, msg, cls, getParent, obj, &f);
+  if (st) return st;
+  if (h->msgDepth++ == 0) h->framesAtEntry = h->frames.size();
   PLTstatus result = f.library ? f.library(args) : f.platform(args, types, count);
-  if (h && --h->msgDepth == 0) plt::rollbackOpenFrames();
+  if (--h->msgDepth == 0 && h->frames.size() > h->framesAtEntry) plt::rollbackOpenFrames();
   *mstat = result;
   return 0;
 }

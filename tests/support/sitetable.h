@@ -4,7 +4,7 @@
 // default replaces that default with a row here:
 //   plttest::SiteTable site;
 //   site.replace("Partx3SetCATIARevision", &mySiteSet);
-// The rows go when the table goes.
+// The rows go when the table goes; a test keeps one table at a time.
 #ifndef TESTS_SUPPORT_SITETABLE_H
 #define TESTS_SUPPORT_SITETABLE_H
 

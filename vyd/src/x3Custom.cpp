@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/msg/pltmess.h"
+#include "plt/cfg.h"
 #include "plt/nls.h"
 #include "plt/obj.h"
 #include "plt/ui.h"
@@ -11,11 +12,11 @@
 
 namespace x3 {
 
-PLTstatus requireArgs(const char* func, std::initializer_list<Required> args) {
+PLTstatus requireArgs(const char* func, int line, std::initializer_list<Required> args) {
   PLTstatus dstat = 0;
   for (const Required& a : args)
-    if (a.value == nullptr) dstat = uiShowFatalError(PLT_ERR_ARG, a.name, func, __LINE__);
-  if (dstat != 0) return uiShowFatalError(PLT_ERR_ARG, "x3Custom", func, __LINE__);
+    if (a.value == nullptr) dstat = uiShowFatalError(PLT_ERR_ARG, a.name, func, line);
+  if (dstat != 0) return uiShowFatalError(PLT_ERR_ARG, "x3Custom", func, line);
   return 0;
 }
 
@@ -43,6 +44,18 @@ int prefixMatches(const char* keyValue, const char* partNumber) {
   if (!keyValue) return 0;
   if (!*keyValue) return 1;
   return partNumber && std::strncmp(partNumber, keyValue, std::strlen(keyValue)) == 0 ? 1 : 0;
+}
+
+PLTstatus prefixSwitch(const char* label, const char* key, ObjectPtr obj, int* answer, integer* mfail) {
+  feput_trace_start(label);
+  *mfail = 0;
+  *answer = 0;
+  string prefix = nullptr, partNumber = nullptr;
+  PLTstatus dstat = cfgGetValue(key, &prefix);
+  if (dstat == 0) dstat = objGetAttribute(obj, "PartNumber", &partNumber);
+  if (dstat == 0) *answer = prefixMatches(prefix, partNumber);
+  feput_trace_end(label, dstat, *mfail);
+  return dstat;
 }
 
 PLTstatus attrCopy(ObjectPtr obj, const char* attr, string* answer) {

@@ -16,9 +16,9 @@ struct Required {
   const char* name;
 };
 
-// Reports every missing argument as a fatal argument error and answers 10 when one was
-// missing, 0 otherwise.
-PLTstatus requireArgs(const char* func, std::initializer_list<Required> args);
+// Reports every missing argument as a fatal argument error (at the caller's function and
+// line) and answers 10 when one was missing, 0 otherwise.
+PLTstatus requireArgs(const char* func, int line, std::initializer_list<Required> args);
 
 // The default of an exit that adds nothing: mfail 0, status 0, the entry and end trace.
 PLTstatus neutral(const char* label, integer* mfail);
@@ -33,6 +33,10 @@ PLTstatus prefValue(const char* prefClass, const char* attr, std::string* value,
 // (compared exactly over its length; a part without part number does not match).
 int prefixMatches(const char* keyValue, const char* partNumber);
 
+// The answer of a part-number prefix key for the object's PartNumber, preset 0; a failing
+// lookup or read ends it with its status.
+PLTstatus prefixSwitch(const char* label, const char* key, ObjectPtr obj, int* answer, integer* mfail);
+
 // A copy of an object attribute's value for an answer, null when it has none.
 PLTstatus attrCopy(ObjectPtr obj, const char* attr, string* answer);
 
@@ -41,7 +45,7 @@ PLTstatus attrCopy(ObjectPtr obj, const char* attr, string* answer);
 // Ends the calling exit with 10 when a required argument is missing.
 #define X3_REQUIRE(...)                                      \
   do {                                                       \
-    PLTstatus req_ = x3::requireArgs(__func__, __VA_ARGS__); \
+    PLTstatus req_ = x3::requireArgs(__func__, __LINE__, __VA_ARGS__); \
     if (req_) return req_;                                   \
   } while (0)
 

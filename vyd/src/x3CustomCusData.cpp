@@ -156,6 +156,12 @@ extern "C" PLTstatus vydg0GenBinx3GetParamForFileV5(PLTconstString sClassname, O
 }
 METHOD_ENTRY(vydg0GenBinx3GetParamForFileV5)
 
+// The five parallel lists of a feature extension, all required.
+#define X3_FEATURE_LISTS                                                                     \
+  {SetOfContainerIdsMod, "SetOfContainerIdsMod"}, {SetOfClientIdsMod, "SetOfClientIdsMod"},  \
+      {SetOfFeatureTypesMod, "SetOfFeatureTypesMod"},                                        \
+      {SetOfFeatureAttrsMod, "SetOfFeatureAttrsMod"}, {SetOfFeatureValuesMod, "SetOfFeatureValuesMod"}
+
 extern "C" PLTstatus vydx0CatPrtx3GetFeatureExtForCAD(PLTconstString classname, ObjectPtr self, ObjectPtr nModRep,
                                                       PLTconstString partOBID, ObjectPtr x0CTItemObj,
                                                       PLTconstString docrel_id, SetOfStrings* SetOfContainerIdsMod,
@@ -164,13 +170,7 @@ extern "C" PLTstatus vydx0CatPrtx3GetFeatureExtForCAD(PLTconstString classname, 
                                                       SetOfStrings* SetOfFeatureAttrsMod,
                                                       SetOfStrings* SetOfFeatureValuesMod, integer* mfail) {
   (void)self, (void)nModRep, (void)partOBID, (void)x0CTItemObj, (void)docrel_id;
-  X3_REQUIRE({{classname, "classname"},
-              {SetOfContainerIdsMod, "SetOfContainerIdsMod"},
-              {SetOfClientIdsMod, "SetOfClientIdsMod"},
-              {SetOfFeatureTypesMod, "SetOfFeatureTypesMod"},
-              {SetOfFeatureAttrsMod, "SetOfFeatureAttrsMod"},
-              {SetOfFeatureValuesMod, "SetOfFeatureValuesMod"},
-              {mfail, "mfail"}});
+  X3_REQUIRE({{classname, "classname"}, X3_FEATURE_LISTS, {mfail, "mfail"}});
   return emptyLists("x0CatPrt:x3GetFeatureExtForCAD",
                     {SetOfContainerIdsMod, SetOfClientIdsMod, SetOfFeatureTypesMod, SetOfFeatureAttrsMod,
                      SetOfFeatureValuesMod},
@@ -185,13 +185,7 @@ extern "C" PLTstatus vydx0CatPrtx3SetFeatureExtFromCAD(PLTconstString classname,
                                                        SetOfStrings SetOfFeatureAttrsMod,
                                                        SetOfStrings SetOfFeatureValuesMod, integer* mfail) {
   (void)self, (void)docrel_id;
-  X3_REQUIRE({{classname, "classname"},
-              {SetOfContainerIdsMod, "SetOfContainerIdsMod"},
-              {SetOfClientIdsMod, "SetOfClientIdsMod"},
-              {SetOfFeatureTypesMod, "SetOfFeatureTypesMod"},
-              {SetOfFeatureAttrsMod, "SetOfFeatureAttrsMod"},
-              {SetOfFeatureValuesMod, "SetOfFeatureValuesMod"},
-              {mfail, "mfail"}});
+  X3_REQUIRE({{classname, "classname"}, X3_FEATURE_LISTS, {mfail, "mfail"}});
   return x3::neutral("x0CatPrt:x3SetFeatureExtFromCAD", mfail);
 }
 METHOD_ENTRY(vydx0CatPrtx3SetFeatureExtFromCAD)

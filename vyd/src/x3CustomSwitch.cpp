@@ -47,45 +47,28 @@ PLTstatus prefText(const char* label, const char* attr, string* answer, integer*
 
 }  // namespace
 
-extern "C" PLTstatus vydx0WkBnchg3CatPrtSupport(PLTconstString classname, int* bCatV5Sup, integer* mfail) {
-  PLTstatus dstat = x3::requireArgs(__func__, {{classname, "classname"}, {bCatV5Sup, "bCatV5Sup"}, {mfail, "mfail"}});
-  if (dstat) return dstat;
-  return supportSwitch("x0WkBnch:g3CatPrtSupport", "x1CatV5Support", false, bCatV5Sup, mfail);
-}
-METHOD_ENTRY(vydx0WkBnchg3CatPrtSupport)
+// The four support switches of the preferences; `onUnlessSet` for the kinds that are on
+// unless the user switched them off.
+#define X3_SUPPORT_SWITCH(msg, out, attr, onUnlessSet)                                                    \
+  extern "C" PLTstatus vydx0WkBnch##msg(PLTconstString classname, int* out, integer* mfail) {            \
+    X3_REQUIRE({{classname, "classname"}, {out, #out}, {mfail, "mfail"}});                                \
+    return supportSwitch("x0WkBnch:" #msg, attr, onUnlessSet, out, mfail);                                \
+  }                                                                                                       \
+  METHOD_ENTRY(vydx0WkBnch##msg)
 
-extern "C" PLTstatus vydx0WkBnchg3CatV4Support(PLTconstString classname, int* bCatV4Sup, integer* mfail) {
-  PLTstatus dstat = x3::requireArgs(__func__, {{classname, "classname"}, {bCatV4Sup, "bCatV4Sup"}, {mfail, "mfail"}});
-  if (dstat) return dstat;
-  return supportSwitch("x0WkBnch:g3CatV4Support", "x1CTModSupport", true, bCatV4Sup, mfail);
-}
-METHOD_ENTRY(vydx0WkBnchg3CatV4Support)
-
-extern "C" PLTstatus vydx0WkBnchg3CatV5DrwSupport(PLTconstString classname, int* bCatV5DrwSup, integer* mfail) {
-  PLTstatus dstat =
-      x3::requireArgs(__func__, {{classname, "classname"}, {bCatV5DrwSup, "bCatV5DrwSup"}, {mfail, "mfail"}});
-  if (dstat) return dstat;
-  return supportSwitch("x0WkBnch:g3CatV5DrwSupport", "x1CTV5DrwSupport", true, bCatV5DrwSup, mfail);
-}
-METHOD_ENTRY(vydx0WkBnchg3CatV5DrwSupport)
-
-extern "C" PLTstatus vydx0WkBnchg3CatV5AnaSupport(PLTconstString classname, int* bCatV5Sup, integer* mfail) {
-  PLTstatus dstat = x3::requireArgs(__func__, {{classname, "classname"}, {bCatV5Sup, "bCatV5Sup"}, {mfail, "mfail"}});
-  if (dstat) return dstat;
-  return supportSwitch("x0WkBnch:g3CatV5AnaSupport", "x1CTV5AnaSupport", false, bCatV5Sup, mfail);
-}
-METHOD_ENTRY(vydx0WkBnchg3CatV5AnaSupport)
+X3_SUPPORT_SWITCH(g3CatPrtSupport, bCatV5Sup, "x1CatV5Support", false)
+X3_SUPPORT_SWITCH(g3CatV4Support, bCatV4Sup, "x1CTModSupport", true)
+X3_SUPPORT_SWITCH(g3CatV5DrwSupport, bCatV5DrwSup, "x1CTV5DrwSupport", true)
+X3_SUPPORT_SWITCH(g3CatV5AnaSupport, bCatV5Sup, "x1CTV5AnaSupport", false)
 
 extern "C" PLTstatus vydx0WkBnchg3CatPrdV5Support(PLTconstString classname, int* bCatPrdV5Sup, integer* mfail) {
   static const char label[] = "x0WkBnch:g3CatPrdV5Support";
-  PLTstatus dstat =
-      x3::requireArgs(__func__, {{classname, "classname"}, {bCatPrdV5Sup, "bCatPrdV5Sup"}, {mfail, "mfail"}});
-  if (dstat) return dstat;
+  X3_REQUIRE({{classname, "classname"}, {bCatPrdV5Sup, "bCatPrdV5Sup"}, {mfail, "mfail"}});
   feput_trace_start(label);
   *mfail = 0;
   *bCatPrdV5Sup = 1;
   string v = nullptr;
-  dstat = cfgGetValue("VYD_V5_PRD_SUPPORT", &v);
+  PLTstatus dstat = cfgGetValue("VYD_V5_PRD_SUPPORT", &v);
   if (dstat == 0 && nlsStrCmp(v, "OFF") == 0) *bCatPrdV5Sup = 0;
   feput_trace_end(label, dstat, *mfail);
   return dstat;
@@ -93,9 +76,7 @@ extern "C" PLTstatus vydx0WkBnchg3CatPrdV5Support(PLTconstString classname, int*
 METHOD_ENTRY(vydx0WkBnchg3CatPrdV5Support)
 
 extern "C" PLTstatus vydx0WkBnchg3CatPrdV5Workloc(PLTconstString classname, string* sCatPrdV5WL, integer* mfail) {
-  PLTstatus dstat =
-      x3::requireArgs(__func__, {{classname, "classname"}, {sCatPrdV5WL, "sCatPrdV5WL"}, {mfail, "mfail"}});
-  if (dstat) return dstat;
+  X3_REQUIRE({{classname, "classname"}, {sCatPrdV5WL, "sCatPrdV5WL"}, {mfail, "mfail"}});
   return prefText("x0WkBnch:g3CatPrdV5Workloc", "x1PrdDataWorkloc", sCatPrdV5WL, mfail);
 }
 METHOD_ENTRY(vydx0WkBnchg3CatPrdV5Workloc)
@@ -105,14 +86,13 @@ METHOD_ENTRY(vydx0WkBnchg3CatPrdV5Workloc)
 // process-wide, so it is undone on every path once made.
 extern "C" PLTstatus vydx0WkBnchx3UseZYR(PLTconstString classname, int* bUseZYR, integer* mfail) {
   static const char label[] = "x0WkBnch:x3UseZYR";
-  PLTstatus dstat = x3::requireArgs(__func__, {{classname, "classname"}, {bUseZYR, "bUseZYR"}, {mfail, "mfail"}});
-  if (dstat) return dstat;
+  X3_REQUIRE({{classname, "classname"}, {bUseZYR, "bUseZYR"}, {mfail, "mfail"}});
   feput_trace_start(label);
   *mfail = 0;
   *bUseZYR = 0;
   string addOn = nullptr, host = nullptr, use = nullptr;
   integer cmfail = 0;
-  dstat = g7fepGetConstant("x0WkBnch", "x4ZYRWkBnchClassC", &addOn, &cmfail);
+  PLTstatus dstat = g7fepGetConstant("x0WkBnch", "x4ZYRWkBnchClassC", &addOn, &cmfail);
   if (dstat == 0 && addOn && *addOn) dstat = smGetSessionCurWrkHost(&host);
   if (dstat == 0 && addOn && *addOn && (dstat = cfgSetHostName(host)) == 0) {
     dstat = cfgGetValue("VYD_USE_ZYR", &use);
@@ -128,9 +108,7 @@ extern "C" PLTstatus vydx0WkBnchx3UseZYR(PLTconstString classname, int* bUseZYR,
 METHOD_ENTRY(vydx0WkBnchx3UseZYR)
 
 extern "C" PLTstatus vydx0WkBnchx3GetTargetCATIAPref(PLTconstString classname, string* vCATIASystem, integer* mfail) {
-  PLTstatus dstat =
-      x3::requireArgs(__func__, {{classname, "classname"}, {vCATIASystem, "vCATIASystem"}, {mfail, "mfail"}});
-  if (dstat) return dstat;
+  X3_REQUIRE({{classname, "classname"}, {vCATIASystem, "vCATIASystem"}, {mfail, "mfail"}});
   return prefText("x0WkBnch:x3GetTargetCATIAPref", "x1TargetCATIASystem", vCATIASystem, mfail);
 }
 METHOD_ENTRY(vydx0WkBnchx3GetTargetCATIAPref)
@@ -139,11 +117,10 @@ extern "C" PLTstatus vydx0WkBnchx3GetBomType(PLTconstString strClassname, NVSET 
                                              NVSET nvsParentObjInfos, NVSET nvsParentUserDefInfos, string* bomType,
                                              integer* mfail) {
   (void)nvsUserDefInfos, (void)nvsParentObjInfos, (void)nvsParentUserDefInfos;
-  PLTstatus dstat = x3::requireArgs(__func__, {{strClassname, "strClassname"},
+  X3_REQUIRE({{strClassname, "strClassname"},
                                                {nvsObjInfos, "nvsObjInfos"},
                                                {bomType, "bomType"},
                                                {mfail, "mfail"}});
-  if (dstat) return dstat;
   *bomType = nlsStrDup("");
   return x3::neutral("x0WkBnch:x3GetBomType", mfail);
 }
@@ -151,38 +128,25 @@ METHOD_ENTRY(vydx0WkBnchx3GetBomType)
 
 extern "C" PLTstatus vydPartx3UseEmbeddedProduct(ObjectPtr self, ObjectPtr CTItemObj, int* bUseEmbedded,
                                                  integer* mfail) {
-  static const char label[] = "Part:x3UseEmbeddedProduct";
   (void)CTItemObj;
-  PLTstatus dstat = x3::requireArgs(__func__, {{self, "self"}, {bUseEmbedded, "bUseEmbedded"}, {mfail, "mfail"}});
-  if (dstat) return dstat;
-  feput_trace_start(label);
-  *mfail = 0;
-  *bUseEmbedded = 0;
-  string prefix = nullptr, partNumber = nullptr;
-  dstat = cfgGetValue("VYD_EMBEDDED_PREFIX", &prefix);
-  if (dstat == 0) dstat = objGetAttribute(self, "PartNumber", &partNumber);
-  if (dstat == 0) *bUseEmbedded = x3::prefixMatches(prefix, partNumber);
-  feput_trace_end(label, dstat, *mfail);
-  return dstat;
+  X3_REQUIRE({{self, "self"}, {bUseEmbedded, "bUseEmbedded"}, {mfail, "mfail"}});
+  return x3::prefixSwitch("Part:x3UseEmbeddedProduct", "VYD_EMBEDDED_PREFIX", self, bUseEmbedded, mfail);
 }
 METHOD_ENTRY(vydPartx3UseEmbeddedProduct)
 
 extern "C" PLTstatus vydPartx3ReplaceEmbeddedPrd(ObjectPtr PartObj, ObjectPtr CTItemObj, int* bReplaceEmbedded,
                                                  integer* mfail) {
-  PLTstatus dstat = x3::requireArgs(__func__, {{PartObj, "PartObj"},
+  X3_REQUIRE({{PartObj, "PartObj"},
                                                {CTItemObj, "CTItemObj"},
                                                {bReplaceEmbedded, "bReplaceEmbedded"},
                                                {mfail, "mfail"}});
-  if (dstat) return dstat;
   *bReplaceEmbedded = 0;
   return x3::neutral("Part:x3ReplaceEmbeddedPrd", mfail);
 }
 METHOD_ENTRY(vydPartx3ReplaceEmbeddedPrd)
 
 extern "C" PLTstatus vydPdmSessnx3GetWorkBenchClass(PLTconstString className, string* WkBnchClass, integer* mfail) {
-  PLTstatus dstat =
-      x3::requireArgs(__func__, {{className, "className"}, {WkBnchClass, "WkBnchClass"}, {mfail, "mfail"}});
-  if (dstat) return dstat;
+  X3_REQUIRE({{className, "className"}, {WkBnchClass, "WkBnchClass"}, {mfail, "mfail"}});
   *WkBnchClass = nlsStrDup("x0WkBnch");
   return x3::neutral("PdmSessn:x3GetWorkBenchClass", mfail);
 }

@@ -64,17 +64,8 @@ extern "C" PLTstatus vydx0WkBnchx3SaveAssmMg(PLTconstString ClassName, SetOfStri
 METHOD_ENTRY(vydx0WkBnchx3SaveAssmMg)
 
 extern "C" PLTstatus vydx0CTItemx3HasSendingObjs(ObjectPtr ctItemObj, int* bSendingMode, integer* mfail) {
-  static const char label[] = "x0CTItem:x3HasSendingObjs";
   X3_REQUIRE({{ctItemObj, "ctItemObj"}, {bSendingMode, "bSendingMode"}, {mfail, "mfail"}});
-  feput_trace_start(label);
-  *mfail = 0;
-  *bSendingMode = 0;
-  string prefix = nullptr, partNumber = nullptr;
-  PLTstatus dstat = cfgGetValue("VYD_SENDING_PREFIX", &prefix);
-  if (dstat == 0) dstat = objGetAttribute(ctItemObj, "PartNumber", &partNumber);
-  if (dstat == 0) *bSendingMode = x3::prefixMatches(prefix, partNumber);
-  feput_trace_end(label, dstat, *mfail);
-  return dstat;
+  return x3::prefixSwitch("x0CTItem:x3HasSendingObjs", "VYD_SENDING_PREFIX", ctItemObj, bSendingMode, mfail);
 }
 METHOD_ENTRY(vydx0CTItemx3HasSendingObjs)
 
