@@ -10,11 +10,13 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "fep/msg/fepdynmess.h"
 #include "intake_fixture.h"
 #include "support/testfiles.h"
+#include "vyd/vydutil/x7Exmap.h"
 
 namespace {
 
@@ -211,6 +213,14 @@ TEST_F(Cancel, DeletingTheTemporaryAssemblyHidesTheItemsShownBelowIt) {
 }
 
 /* ---- model files of the exchange map ---- */
+
+TEST(ModelFileName, CountsModelOnlyWhereNoLetterFollowsIt) {
+  const std::pair<const char*, int> cases[] = {
+      {"a.model", 1},   {"a.model.bak", 1}, {".model", 1},     {"a.model_1", 1}, {"x.modeling.model", 1},
+      {"a.modeling.txt", 0}, {"b.models", 0}, {"a.MODEL", 0}, {"amodel", 0},    {"", 0}};
+  for (const auto& [name, want] : cases) EXPECT_EQ(x7IsModelFileName(name), want) << name;
+  EXPECT_EQ(x7IsModelFileName(nullptr), 0);
+}
 
 class DelFiles : public Cancel {
  protected:
