@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "intake_fixture.h"
+#include "support/fresh_process.h"
 #include "vyd/vydutil/x7Exmap.h"
 
 namespace {
@@ -209,6 +210,26 @@ TEST_F(Intake, ALaterRequestOverwritesTheStoredValuesAndKeepsALimitItLacks) {
   EXPECT_EQ(var("g0ExchMp", "g0Exmap"), "/exmap2");
   EXPECT_EQ(var("x0CatPrf", "x0CatiaMaxData"), "100");
   EXPECT_EQ(var("x0CatPrf", "x0CatiaMaxIndex"), "9");
+}
+
+TEST_F(Intake, WithTheTraceOnTheReadTellsWhyItStops) {
+  EXPECT_IN_FRESH_PROCESS({
+    openWith("PLENT_SERVER_DEBUG=ON");
+    std::filesystem::create_directories(ux_ + "/ro");
+    chmod((ux_ + "/ro").c_str(), 0555);
+    Objects req = fullRequest();
+    req["COMMAND"]["EXMAP"] = "/ro";
+    integer mfail = -1;
+    testing::internal::CaptureStdout();
+    send(_x3InitiateReadMsg, "ASSEMBLY_READ", req, &mfail);
+    send(_x3InitiateReadMsg, "ASSEMBLY_READ", {{"COMMAND", {}}}, &mfail);
+    const std::string out = testing::internal::GetCapturedStdout();
+    for (const char* line : {"x0WkBnch:x3InitiateReadMsg: Check permissions on exchange map\n",
+                             "x0WkBnch:x3InitiateReadMsg: Permissions not ok, cleanup\n",
+                             "x0WkBnch:x3InitiateReadMsg: Couldn't get ExchangeMap Slot\n"})
+      EXPECT_NE(out.find(line), std::string::npos) << line;
+    EXPECT_EQ(out.find("Permissions ok, continue"), std::string::npos);
+  });
 }
 
 /* ---- the other four members ---- */
