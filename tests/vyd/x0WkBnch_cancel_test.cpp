@@ -209,7 +209,7 @@ TEST_F(Cancel, DeletingTheTemporaryAssemblyHidesTheItemsShownBelowIt) {
   EXPECT_FALSE(tempAssKept());
   EXPECT_EQ(var("x0WBInfo", "g0AcceptToCatia"), "+") << "transfers are accepted again after the hide";
   for (SetOfObjects s : {rels, shown, shownRels}) objDisposeAll(s);
-  for (ObjectPtr o : {ctx, tmp}) objDispose(o);
+  for (ObjectPtr o : {ctx, tmp, child}) objDispose(o);
 }
 
 /* ---- model files of the exchange map ---- */
