@@ -98,6 +98,8 @@ using Stmt = std::unique_ptr<sqlite3_stmt, StmtDeleter>;
 // Keeps one browser level in the session's record of levels shown (browser.cpp).
 void recordExpansion(SetOfObjects objects, SetOfObjects relations, ObjectPtr parent,
                      PLTconstString relationship);
+// Records a window event of the current session for its current window (window.cpp).
+PLTstatus recordWindowEvent(const char* what);
 // The condition that keeps a query to the current session's database scope, for objects
 // aliased `o`; its values are appended to params, numbered from firstParam on. Empty when
 // the session has no scope.
