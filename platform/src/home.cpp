@@ -100,7 +100,7 @@ PLTstatus pltHomeOpen(PLTconstString dir, PLTconstString schemaDir) {
   string local = nullptr;
   smGetHostName(&local);
   const std::string localHost = local ? local : thisHost();
-  return smSetSession(plt::thisUser().c_str(), localHost.c_str(), "local");
+  return smSetSession(plt::thisUser().c_str(), localHost.c_str(), plt::kHomeSession);
 }
 
 PLTstatus pltHomeClose(void) {
