@@ -198,6 +198,19 @@ PLTstatus touch(void** a) {
   return 0;
 }
 
+// (className, key, integer* count out, mfail): keeps the key in a cache of the session and
+// answers how many keys the session's cache holds.
+PLTstatus remember(void** a) {
+  static PLTcache kept = [] {
+    PLTcache c = cacheNew(100, [](char* key, void*) { nlsStrFree(key); });
+    ulyCacheRegister(c);
+    return c;
+  }();
+  cacheAdd(kept, nlsStrDup(*static_cast<char**>(a[1])), nullptr);
+  **static_cast<integer**>(a[2]) = cacheSize(kept);
+  return 0;
+}
+
 struct Row {
   const char* key;
   methodPtr_t entry;
@@ -210,7 +223,7 @@ const Row kRows[] = {
     {"E2eTestBig", big},             {"E2eTestCountSet", countSet},   {"E2eTestPickFirst", pickFirst},
     {"E2eTestReplaceObj", replaceObj}, {"E2eTestAppFailure", appFailure}, {"E2eTestOwnStatus", ownStatus},
     {"E2eTestWho", who},             {"E2eTestHang", hang},           {"E2eItemTouch", touch},
-    {"E2eTestOpenWindow", openWindow},
+    {"E2eTestOpenWindow", openWindow}, {"E2eTestRemember", remember},
 };
 
 }  // namespace
