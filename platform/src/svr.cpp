@@ -200,6 +200,18 @@ struct Server {
     return true;
   }
 
+  // A key after a [host NAME] line belongs to that host; those that only the top of the
+  // file gives are then silently missing.
+  void warnMisplacedKeys() {
+    const plt::Home* h = plt::home();
+    if (!h) return;
+    for (const auto& [section, keys] : h->cfg)
+      for (const char* key : {"PLT_METHOD_LIBRARIES", "PLT_LOCAL_HOST"})
+        if (!section.empty() && keys.count(key))
+          say("warning: plt.cfg sets %s in [host %s], where it has no effect; set it before the first [host ...] line",
+              key, section.c_str());
+  }
+
   // The message declarations of the home's schema, from which the stubs are generated: a
   // request of a declared message must carry the vector its stub builds, since the method's
   // entry reads every argument it declares.
@@ -579,6 +591,7 @@ extern "C" int pltServerMain(int argc, char** argv, getMethodPtr_t own) {
       PLTstatus st = pltHomeOpen(s.home.c_str(), nullptr);
       if (st) say("cannot open home %s (status %d)", s.home.c_str(), st);
       if (st == 0 && own) msgRegisterGetMethodPtr(own), s.lookups.push_back(own);
+      if (st == 0) s.warnMisplacedKeys();
       if (st == 0 && s.loadDeclarations() && s.loadLibraries() && s.listen()) {
         struct sigaction sa {};
         sa.sa_handler = onStop;

@@ -42,6 +42,7 @@ namespace fs = std::filesystem;
 
 const char kE2eSchema[] =
     "class E2eTest PltRoot\n"
+    "class E2eDialog PltRoot dynamic\n"
     "class E2eItem PltRoot persistent\n"
     "attr E2eItem Name string\n"
     "attr E2eItem Count integer\n"
@@ -1263,15 +1264,74 @@ TEST_F(PltTool, ShowsTheTextsAndWindowsOfEachSession) {
 }
 
 TEST_F(PltTool, QueuedAnswerIsStoredForItsDialog) {
-  ToolRun r = plt("answer PartDialog OK");
+  ToolRun r = plt("answer E2eDialog OK");
   ASSERT_EQ(r.rc, 0) << r.err;
   ASSERT_EQ(pltHomeOpen(dir_.c_str(), nullptr), 0);
   string a = nullptr;
-  EXPECT_EQ(uiTakeAnswer("PartDialog", &a), 0);
+  EXPECT_EQ(uiTakeAnswer("E2eDialog", &a), 0);
   EXPECT_STREQ(a, "OK");
   nlsStrFree(a);
-  EXPECT_EQ(uiTakeAnswer("PartDialog", &a), PLT_ERR_NOTFOUND);
+  EXPECT_EQ(uiTakeAnswer("E2eDialog", &a), PLT_ERR_NOTFOUND);
   pltHomeClose();
+}
+
+TEST_F(PltTool, RefusesWhatItCannotDoWithAReasonAndANonZeroExit) {
+  fs::create_directory(dir_ + "/full");
+  std::ofstream(dir_ + "/full/notes.txt") << "mine\n";
+  const struct {
+    const char* what;
+    std::string args, why;
+  } cases[] = {
+      {"an empty home path", "init ''", "not an empty name"},
+      {"a directory with other files", "init " + dir_ + "/full", "is not empty and not a home"},
+      {"a home", "init " + dir_, "is a home already"},
+      {"a host name that is a path", "init " + dir_ + "/new ../../etc", "is not a host name"},
+      {"a directory to load", "load " + dir_, "it is a directory"},
+      {"a dialog the schema does not have", "answer NoSuchDialog x", "no dialog class NoSuchDialog"},
+      {"a number out of range", "send E2eTest Echo s:hi i:99999999999 b:0 s:out i:out b:out", "out of range"},
+  };
+  for (const auto& c : cases) {
+    ToolRun r = plt(c.args);
+    EXPECT_NE(r.rc, 0) << c.what;
+    EXPECT_NE(r.err.find(c.why), std::string::npos) << c.what << ": " << r.err;
+  }
+  EXPECT_FALSE(fs::exists(dir_ + "/new")) << "a refused home was made after all";
+  EXPECT_FALSE(fs::exists("plt.cfg")) << "an empty home path wrote into the current directory";
+  EXPECT_EQ(slurp(dir_ + "/full/notes.txt"), "mine\n");
+  // A new directory and an empty one are homes to be.
+  fs::create_directory(dir_ + "/empty");
+  for (const std::string& d : {dir_ + "/fresh", dir_ + "/empty"}) {
+    ToolRun r = plt("init " + d + " ws_1");
+    EXPECT_EQ(r.rc, 0) << d << ": " << r.err;
+    EXPECT_EQ(fs::status(d).permissions() & fs::perms::all, fs::perms::owner_all) << d;
+    EXPECT_TRUE(fs::is_directory(d + "/hosts/ws_1")) << d;
+  }
+}
+
+TEST_F(PltTool, AConfigurationThatCannotBeReadStopsServerAndTool) {
+  ASSERT_EQ(stopServer(), 0);
+  fs::rename(dir_ + "/plt.cfg", dir_ + "/plt.cfg.saved");
+  fs::create_directory(dir_ + "/plt.cfg");  // there, but no file to read, whoever reads it
+  pid_t server = spawn({VYD_BIN_DIR "/vydsvr", "--home", dir_}, dir_ + "/refused.log");
+  int status = 0;
+  waitpid(server, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1);
+  EXPECT_NE(slurp(dir_ + "/refused.log").find("plt.cfg of " + dir_ + " cannot be read"), std::string::npos)
+      << slurp(dir_ + "/refused.log");
+  ToolRun r = plt("dump");
+  EXPECT_NE(r.rc, 0);
+  EXPECT_NE(r.err.find("cannot be read"), std::string::npos) << r.err;
+  fs::remove(dir_ + "/plt.cfg");
+  fs::rename(dir_ + "/plt.cfg.saved", dir_ + "/plt.cfg");
+}
+
+TEST_F(E2eServer, AKeyOnlyTheTopOfTheConfigurationGivesIsWarnedAboutInAHostSection) {
+  ASSERT_EQ(stopServer(), 0);
+  std::ofstream(dir_ + "/plt.cfg", std::ios::app) << "PLT_METHOD_LIBRARIES=libelsewhere.so\n";
+  startServer();
+  EXPECT_NE(serverLog().find("plt.cfg sets PLT_METHOD_LIBRARIES in [host e2ehost], where it has no effect"),
+            std::string::npos)
+      << serverLog();
 }
 
 }  // namespace
