@@ -115,7 +115,7 @@ NVSET getNvs(Reader& r) {
   // A set of more than a few entries is indexed from the start, so that each entry finds
   // an earlier one of its name at once rather than by a walk of all before it.
   NVSET nvs = newNvs();
-  if (n > kSmallNvs) dlow_nvs_hash(&nvs, static_cast<int>(std::min<uint32_t>(n, 1u << 16)));
+  if (n > kSmallNvs) dlow_nvs_hash(&nvs, static_cast<int>(n));
   std::string name;
   for (uint32_t i = 0; r.ok && r.charge(kTextCost) && i < n; ++i) {
     r.str(name);
