@@ -835,6 +835,22 @@ TEST_F(E2eServer, StopsCleanlyOnSigterm) {
   EXPECT_NE(serverLog().find("stopped"), std::string::npos);
 }
 
+// The method libraries' tables are built by the first lookups and go when the server
+// unloads the libraries at its stop; in the sanitizer tree, a leak would end the server
+// with a report instead of its clean exit.
+TEST_F(E2eServer, AServerThatUnloadsItsMethodLibrariesStopsWithNothingLeft) {
+  ASSERT_EQ(stopServer(), 0);
+  std::string cfg = slurp(dir_ + "/plt.cfg");
+  cfg.replace(cfg.find("libplte2e.so"), std::strlen("libplte2e.so"), "libplte2e.so libsfep.so libsvyd.so");
+  std::ofstream(dir_ + "/plt.cfg", std::ios::trunc) << cfg;
+  startServer();
+  connectClient();
+  EXPECT_EQ(send("NoSuchMessage", {}, {}), PLT_ERR_NOMETHOD);  // every library's table is asked
+  disconnectClient();
+  EXPECT_EQ(stopServer(), 0) << serverLog();
+  EXPECT_EQ(serverLog().find("Sanitizer"), std::string::npos) << serverLog();
+}
+
 TEST_F(E2eServer, SecondServerOnTheSameHomeIsRefused) {
   pid_t second = spawn({VYD_BIN_DIR "/vydsvr", "--home", dir_}, dir_ + "/second.log");
   int status = 0;
