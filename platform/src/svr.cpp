@@ -94,6 +94,7 @@ struct Client {
   pid_t pid = 0;
   std::string user, host, session;
   bool keep = false;  // the client named its session to resume it later
+  bool eof = false;   // it sends no more: its waiting requests are still served
   std::string in;     // bytes of a request not complete yet
   std::string out;    // answer frames not taken yet, from outAt on
   size_t outAt = 0;
@@ -324,13 +325,13 @@ struct Server {
     clients.push_back(c);
   }
 
-  // Reads what the client has sent; each complete request is served at once. A request
-  // that is not complete yet waits in the client's buffer without holding up the others.
+  // Reads what the client has sent into its buffer, where requests wait to be served; a
+  // request that is not complete yet waits there without holding up the others.
   // False when the connection is to be closed.
   // The bytes go straight into the buffer: as much as the request being read still
   // lacks (growing the buffer at most twofold a time, so that a length alone commits no
   // memory), else a chunk. Requests are served from the buffer where they stand.
-  bool readable(Client& c) {
+  bool receive(Client& c) {
     constexpr size_t kChunk = 65536;
     size_t want = kChunk;
     uint32_t len = 0;
@@ -341,31 +342,42 @@ struct Server {
     ssize_t n = recv(c.fd, c.in.data() + had, want, MSG_DONTWAIT);
     c.in.resize(had + static_cast<size_t>(n > 0 ? n : 0));
     if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) return true;
-    if (n <= 0) return false;  // the client went away
+    if (n < 0) return false;
+    if (n == 0) c.eof = true;
     inHeld += static_cast<size_t>(n);
-    size_t at = 0;  // the start of the next request
-    bool keep = true;
-    while (keep && c.in.size() - at >= 4) {
-      len = frameLength(c.in, at);
-      if (len > plt::wire::kMaxFrame) {
-        say("refused an oversized request of pid %d (%u bytes, at most %u); closing its connection",
-            static_cast<int>(c.pid), len, plt::wire::kMaxFrame);
-        answer(c, PLT_ERR_ARG, 0, nullptr);
-        flush(c);
-        return false;
-      }
-      if (c.in.size() - at - 4 < len) break;
-      keep = serve(c, Reader(c.in.data() + at + 4, len));
-      at += 4 + static_cast<size_t>(len);
-    }
-    c.in.erase(0, at);
-    inHeld -= std::min(inHeld, at);
-    if (c.in.empty() && c.in.capacity() > kKeepBuffer) std::string().swap(c.in);  // after a huge request
-    if (keep && inHeld > kInputBudget && c.in.size() > kInputBudget / clients.size()) {
+    if (!ready(c) && inHeld > kInputBudget && c.in.size() > kInputBudget / clients.size()) {
       say("the unfinished requests of all clients pass %zu MiB; closing the connection of pid %d, which holds %zu MiB",
           kInputBudget >> 20, static_cast<int>(c.pid), c.in.size() >> 20);
       return false;
     }
+    return true;
+  }
+
+  // Whether the client's buffer starts with a whole request (or a length past the bound).
+  static bool ready(const Client& c) {
+    if (c.in.size() < 4) return false;
+    uint32_t len = frameLength(c.in);
+    return len > plt::wire::kMaxFrame || c.in.size() - 4 >= len;
+  }
+
+  // Serves the first request of the client's buffer, if one is there whole: one request of
+  // a client at a time, so that a client with many waiting requests takes its turns with
+  // the others. False when the connection is to be closed.
+  bool serveOne(Client& c) {
+    if (!ready(c)) return true;
+    uint32_t len = frameLength(c.in);
+    if (len > plt::wire::kMaxFrame) {
+      say("refused an oversized request of pid %d (%u bytes, at most %u); closing its connection",
+          static_cast<int>(c.pid), len, plt::wire::kMaxFrame);
+      answer(c, PLT_ERR_ARG, 0, nullptr);
+      flush(c);
+      return false;
+    }
+    bool keep = serve(c, Reader(c.in.data() + 4, len));
+    const size_t used = 4 + static_cast<size_t>(len);
+    c.in.erase(0, used);
+    inHeld -= std::min(inHeld, used);
+    if (c.in.empty() && c.in.capacity() > kKeepBuffer) std::string().swap(c.in);  // after a huge request
     // A connection that ends still gets what it was answered, as far as its socket takes it.
     return flush(c) && keep;
   }
@@ -494,26 +506,32 @@ struct Server {
       bool listening = now >= acceptPausedUntil;
       fds.push_back({listenFd, static_cast<short>(listening ? POLLIN : 0), 0});
       for (const Client& c : clients) {
-        short ev = c.unsent() < kPauseReading ? POLLIN : 0;
+        short ev = !c.eof && c.unsent() < kPauseReading ? POLLIN : 0;
         if (c.unsent() > 0) ev |= POLLOUT;
         fds.push_back({c.fd, ev, 0});
       }
       int timeout = listening ? -1 : static_cast<int>(acceptPausedUntil - now);
+      if (std::any_of(clients.begin(), clients.end(), ready)) timeout = 0;  // requests wait to be served
       if (poll(fds.data(), fds.size(), timeout) < 0) {
         if (errno == EINTR) continue;
         say("poll: %s", std::strerror(errno));
         return 1;
       }
       if (fds[0].revents) return 0;
-      // Clients first, each request to completion; walked from the newest so that a client
-      // that has gone can be taken out of the list in place.
+      // Clients first, one request of each to completion; walked from the newest so that
+      // a client that has gone can be taken out of the list in place.
       for (size_t i = clients.size(); i-- > 0;) {
         short ev = fds[i + 2].revents;
-        if (!ev) continue;
         bool ok = true;
         if (ev & POLLOUT) ok = flush(clients[i]);
-        if (ok && (ev & POLLIN)) ok = readable(clients[i]);
-        else if (ok && (ev & (POLLERR | POLLHUP | POLLNVAL))) ok = false;
+        if (ok && (ev & POLLIN)) ok = receive(clients[i]);
+        else if (ok && (ev & (POLLERR | POLLNVAL))) ok = false;
+        if (ev & POLLHUP) clients[i].eof = true;
+        if (ok) ok = serveOne(clients[i]);
+        // A client that sends no more goes once its requests are answered and taken (or
+        // it cannot take them at all).
+        const Client& c = clients[i];
+        if (ok && c.eof && !ready(c) && (c.unsent() == 0 || (ev & POLLHUP))) ok = false;
         if (!ok) drop(i);
       }
       if (fds[1].revents & POLLIN) accept();

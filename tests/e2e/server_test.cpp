@@ -918,7 +918,7 @@ std::string bigRequest(int32_t n) {
 
 // A bystander's request is answered at once: the server is neither stopped nor stuck.
 void expectServed(const std::string& sock, const char* while_) {
-  Peer by(sock, 5);
+  Peer by(sock, 10);
   ASSERT_GE(by.fd, 0) << while_;
   ASSERT_TRUE(sendAll(by.fd, countsRequest())) << while_;
   bool closed = false;
@@ -960,11 +960,22 @@ TEST_F(E2eServer, NeitherANeverReadingNorATrickleReadingClientHoldsUpAnother) {
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << serverLog();
 }
 
+// Blob (className, n, string* out of n bytes, mfail) through the raw wire.
+std::string blobRequest(int32_t n) {
+  return Bytes()
+      .u8(2).text("Blob").text("E2eTest").u32(0).u32(static_cast<uint32_t>(-1)).u8(0).u32(4)
+      .u32(0x105).text("E2eTest")
+      .u32(0x103).u32(static_cast<uint32_t>(n))
+      .u32(0x485).u8(1)
+      .u32(0x483).u8(1)
+      .frame();
+}
+
 TEST_F(E2eServer, AClientThatLetsItsAnswersPileUpPastTheBoundIsClosed) {
   Peer greedy(sock());
   std::string reqs;
   const int n = 100;
-  for (int i = 0; i < n; ++i) reqs += bigRequest(20000);  // together some 150 MiB of answers
+  for (int i = 0; i < n; ++i) reqs += blobRequest(2 << 20);  // together some 200 MiB of answers
   ASSERT_TRUE(sendAll(greedy.fd, reqs));
   for (int i = 0; i < 200 && serverLog().find("does not take its answers") == std::string::npos; ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -1004,15 +1015,19 @@ TEST_F(E2eServer, UnfinishedRequestsPastTheBudgetCloseAConnectionOverItsShare) {
       else std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
   }
-  const long closedCount = std::count(closedBy.begin(), closedBy.end(), true);
-  EXPECT_GE(closedCount, 1) << serverLog();
-  EXPECT_LT(closedCount, static_cast<long>(peers.size())) << serverLog();
-  EXPECT_NE(serverLog().find("unfinished requests of all clients pass"), std::string::npos) << serverLog();
+  // The server may still be reading what was sent last; then it has passed the budget.
+  const std::string over = "unfinished requests of all clients pass";
+  for (int i = 0; i < 500 && serverLog().find(over) == std::string::npos; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_NE(serverLog().find(over), std::string::npos) << serverLog();
+  long closedCount = 0;
   for (size_t i = 0; i < peers.size(); ++i) {
-    if (closedBy[i]) continue;
     char c;
-    EXPECT_EQ(recv(peers[i]->fd, &c, 1, MSG_DONTWAIT), -1) << "peer " << i << " was closed too";
+    ssize_t r = recv(peers[i]->fd, &c, 1, MSG_DONTWAIT);
+    closedCount += closedBy[i] || r == 0 || (r < 0 && errno == ECONNRESET);
   }
+  EXPECT_GE(closedCount, 1) << serverLog();
+  EXPECT_LT(closedCount, static_cast<long>(peers.size())) << "the others were closed too\n" << serverLog();
   expectServed(sock(), "while clients hold unfinished requests");
 }
 

@@ -135,6 +135,16 @@ PLTstatus big(void** a) {
   return 0;
 }
 
+// (className, integer n, string* out, mfail): a text of n bytes, a large answer to a small request.
+PLTstatus blob(void** a) {
+  int n = *static_cast<int*>(a[1]);
+  char* s = nlsStrAlloc(n > 0 ? n : 0);
+  std::memset(s, 'b', static_cast<size_t>(n > 0 ? n : 0));
+  s[n > 0 ? n : 0] = 0;
+  **static_cast<char***>(a[2]) = s;
+  return 0;
+}
+
 // (className, SetOfObjects in, integer* out, mfail)
 PLTstatus countSet(void** a) {
   **static_cast<int**>(a[2]) = low_set_size(*static_cast<SetOfObjects*>(a[1]));
@@ -224,6 +234,7 @@ const Row kRows[] = {
     {"E2eTestReplaceObj", replaceObj}, {"E2eTestAppFailure", appFailure}, {"E2eTestOwnStatus", ownStatus},
     {"E2eTestWho", who},             {"E2eTestHang", hang},           {"E2eItemTouch", touch},
     {"E2eTestOpenWindow", openWindow}, {"E2eTestRemember", remember},
+    {"E2eTestBlob", blob},
 };
 
 }  // namespace
