@@ -1031,6 +1031,46 @@ TEST_F(E2eServer, UnfinishedRequestsPastTheBudgetCloseAConnectionOverItsShare) {
   expectServed(sock(), "while clients hold unfinished requests");
 }
 
+// A set of many empty objects is a few bytes on the wire for each, and far more once
+// decoded: past the server's decoding budget the request is refused, not decoded.
+TEST_F(E2eServer, ARequestThatWouldDecodeIntoTooMuchIsRefused) {
+  const uint32_t members = 1500000;
+  Bytes set;
+  set.u8(1).u32(members);
+  for (uint32_t i = 0; i < members; ++i) set.u8(1).str("E2eItem").u32(0);
+  const std::string req = Bytes()
+                              .u8(2).text("CountSet").text("E2eTest").u32(0).u32(static_cast<uint32_t>(-1)).u8(0).u32(4)
+                              .u32(0x105).text("E2eTest")
+                              .u32(0x109).b + set.b +
+                          Bytes().u32(0x483).u8(1).u32(0x483).u8(1).b;
+  Peer p(sock());
+  AnswerReader answers(p.fd, 1);
+  ASSERT_TRUE(sendAll(p.fd, Bytes().u32(static_cast<uint32_t>(req.size())).b + req));
+  const std::vector<std::string> got = answers.take();
+  ASSERT_EQ(got.size(), 1u);
+  EXPECT_EQ(got[0], i32s({PLT_ERR_ARG, 0}));
+  EXPECT_NE(serverLog().find("needs more than 256 MiB to decode"), std::string::npos) << serverLog();
+  expectServed(sock(), "after a request too large to decode");
+}
+
+TEST(ServerHelp, EachServerSaysWhatItServesWhereItLogsAndHowItStops) {
+  const struct {
+    const char* program;
+    const char* serves;
+  } servers[] = {{"fepsvr", "the generic layer's messages"},
+                 {"vydsvr", "the product's messages"},
+                 {"zyrsvr", "the add-on's messages"}};
+  for (const auto& sv : servers) {
+    const std::string out = plttest::makeTempDir("/tmp/plthelp-") + "/help.txt";
+    const std::string cmd = std::string(VYD_BIN_DIR "/") + sv.program + " --help >" + out + " 2>&1";
+    EXPECT_EQ(std::system(cmd.c_str()), 0) << sv.program;
+    const std::string help = slurp(out);
+    for (const char* want : {sv.serves, "stderr", "SIGTERM", "PLT_METHOD_LIBRARIES"})
+      EXPECT_NE(help.find(want), std::string::npos) << sv.program << " --help lacks " << want << ":\n" << help;
+    plttest::removeTree(fs::path(out).parent_path().string());
+  }
+}
+
 // The CPU time the process has used, in clock ticks.
 long cpuTicks(pid_t pid) {
   std::string stat = slurp("/proc/" + std::to_string(pid) + "/stat");
