@@ -905,16 +905,19 @@ TEST_F(E2eServer, PeerOfAnotherUserIsRefused) {
 
 // ---- clients that are slow, greedy or wrong do not take the server from the others
 
-// Big (className, n, out set of n items, mfail) through the raw wire.
-std::string bigRequest(int32_t n) {
+// A class message (className, n, out value of size n, mfail) through the raw wire.
+std::string sizedRequest(const char* msg, int32_t n, uint32_t outCode) {
   return Bytes()
-      .u8(2).text("Big").text("E2eTest").u32(0).u32(static_cast<uint32_t>(-1)).u8(0).u32(4)
+      .u8(2).text(msg).text("E2eTest").u32(0).u32(static_cast<uint32_t>(-1)).u8(0).u32(4)
       .u32(0x105).text("E2eTest")
       .u32(0x103).u32(static_cast<uint32_t>(n))
-      .u32(0x489).u8(1)
+      .u32(outCode).u8(1)
       .u32(0x483).u8(1)
       .frame();
 }
+// Big: a set of n items; Blob: a text of n bytes.
+std::string bigRequest(int32_t n) { return sizedRequest("Big", n, 0x489); }
+std::string blobRequest(int32_t n) { return sizedRequest("Blob", n, 0x485); }
 
 // A bystander's request is answered at once: the server is neither stopped nor stuck.
 void expectServed(const std::string& sock, const char* while_) {
@@ -958,17 +961,6 @@ TEST_F(E2eServer, NeitherANeverReadingNorATrickleReadingClientHoldsUpAnother) {
   ASSERT_TRUE(ended) << "SIGTERM did not stop the server\n" << serverLog();
   server_ = -1;
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << serverLog();
-}
-
-// Blob (className, n, string* out of n bytes, mfail) through the raw wire.
-std::string blobRequest(int32_t n) {
-  return Bytes()
-      .u8(2).text("Blob").text("E2eTest").u32(0).u32(static_cast<uint32_t>(-1)).u8(0).u32(4)
-      .u32(0x105).text("E2eTest")
-      .u32(0x103).u32(static_cast<uint32_t>(n))
-      .u32(0x485).u8(1)
-      .u32(0x483).u8(1)
-      .frame();
 }
 
 TEST_F(E2eServer, AClientThatLetsItsAnswersPileUpPastTheBoundIsClosed) {
