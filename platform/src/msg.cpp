@@ -22,6 +22,13 @@ std::vector<getMethodPtr_t>& lookups() {
 
 msgTransport_t transport = nullptr;
 
+// A library registers at its load, so the list is made on first use and lives as long as
+// the process.
+std::vector<msgEndHook_t>& endHooks() {
+  static auto* v = new std::vector<msgEndHook_t>;
+  return *v;
+}
+
 // The platform's own messages on its base classes. Their entries also get the type codes
 // and the count, which the library entries of the method tables do without.
 using PlatformEntry = PLTstatus (*)(void** args, int* types, int count);
@@ -122,6 +129,13 @@ PLTstatus msgUnregisterGetMethodPtr(getMethodPtr_t fn) {
   return 0;
 }
 
+PLTstatus msgRegisterEndOfMessage(msgEndHook_t fn) {
+  if (!fn) return PLT_ERR_ARG;
+  auto& v = endHooks();
+  if (std::find(v.begin(), v.end(), fn) == v.end()) v.push_back(fn);
+  return 0;
+}
+
 PLTstatus msgSetTransport(msgTransport_t fn) {
   transport = fn;
   return 0;
@@ -184,7 +198,10 @@ PLTstatus msgSend(PLTconstString msg, PLTconstString cls, void* r1, void* r2, in
   plt::Home* h = plt::home();
   if (h && h->msgDepth++ == 0) h->framesAtEntry = h->frames.size();
   PLTstatus result = f.library ? f.library(args) : f.platform(args, types, count);
-  if (h && --h->msgDepth == 0) plt::rollbackOpenFrames();
+  if (h && --h->msgDepth == 0) {
+    plt::rollbackOpenFrames();
+    for (msgEndHook_t hook : endHooks()) hook();
+  }
   *mstat = result;
   return 0;
 }

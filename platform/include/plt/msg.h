@@ -19,6 +19,11 @@ PLTstatus msgRegisterGetMethodPtr(getMethodPtr_t fn);
 /* Removes a lookup again (tests and library unloading). */
 PLTstatus msgUnregisterGetMethodPtr(getMethodPtr_t fn);
 
+/* Called when each outermost message has returned, after its open frames were rolled
+ * back: a library drops what it kept for that one message. Once per function. */
+typedef void (*msgEndHook_t)(void);
+PLTstatus msgRegisterEndOfMessage(msgEndHook_t fn);
+
 /* A transport takes over every msgSend of the process (a client forwards to its server);
  * it gets the arguments of msgSend and returns what msgSend returns. Null restores
  * in-process routing. */
