@@ -401,6 +401,7 @@ struct Server {
       if (ok) {
         if (user) c.user = user;
         if (host) c.host = host;
+        if (c.session != name) endUnlessShared(c);  // what ran before the hello ran in a session of its own
         c.session = name;
         c.keep = keep;
       }
@@ -491,9 +492,15 @@ struct Server {
     close(c.fd);
     inHeld -= std::min(inHeld, c.in.size());
     clients.erase(clients.begin() + static_cast<long>(i));
+    endUnlessShared(c);
+  }
+
+  // Ends the session of a connection that leaves it, unless it is kept or another
+  // connection works in it.
+  void endUnlessShared(const Client& c) {
     if (c.keep) return;
     for (const Client& o : clients)
-      if (o.session == c.session) return;
+      if (&o != &c && o.session == c.session) return;
     plt::endSession(c.session);
   }
 
