@@ -385,13 +385,6 @@ const char kTestSchema[] = R"(
 attr x0CTRtIt g0DocRepObjSet objects
 attr g0GenWB g2GWbGItObjSet objects
 attr g0PdmItm PartNumber string max 40
-class Part g0PdmItm persistent
-class ProdBI g0PdmItm persistent
-class x0CatPrt g0GenMod persistent
-class x0CatDrw g0GenMod persistent
-class x0CatAna g0GenMod persistent
-class x0CatCgm g0GenMod persistent
-class OscItem g0GenItm dynamic
 class tstPRel g2Relatn persistent
 attr tstPRel FindRel string
 attr tstPRel g0AssocRelObj object
@@ -401,7 +394,6 @@ class tstDpAbs g2GnItDp abstract
 class tstPDp g2GnItDp persistent
 class tstPItm g0GenItm persistent
 class tstPrtSub x0CatPrt persistent
-attr x0FltPrf x1CustomFilter string
 class SavExpP PltRoot dynamic
 attr SavExpP OmfSesObjExpLevel string
 class tstWB g0GenWB dynamic
@@ -410,8 +402,6 @@ class tstWbRel g2Relatn dynamic
 class tstAbsRep g0PdmRt abstract
 const tstWB g0WorkBenchCatAnaC "tstAbsRep"
 class x0DrwRep g0ModRep dynamic
-class PartDoc Relation persistent
-relation PartDoc DocumentsDescribingPart PartsDescribedByDoc
 )";
 
 }  // namespace
