@@ -9,6 +9,7 @@
 
 #include "fep/msg/fepmethod.h"
 #include "fep/msg/fepdynmess.h"
+#include "platform/msg/pltmess.h"
 
 extern "C" PLTstatus getMethodPtr(char* method, methodPtr_t* a_mrp);
 
@@ -241,12 +242,6 @@ const std::map<std::string, Entry>& defaults() {
          *arg<integer*>(a, 2) = 0;
          return 0;
        }},
-      {"g0GenModg3CheckIfItemInScope",
-       [](void** a) {
-         *arg<integer*>(a, 1) = text(arg<ObjectPtr>(a, 0), "DataItemDesc") == "out of scope" ? 0 : 1;
-         *arg<integer*>(a, 2) = 0;
-         return 0;
-       }},
       {"PdmSessnGetPrefFromSesObj",
        [](void** a) {
          *arg<ObjectPtr*>(a, 1) = copyOf(store().objects[std::string("pref:") + arg<PLTconstString>(a, 0)]);
@@ -265,39 +260,14 @@ const std::map<std::string, Entry>& defaults() {
          *arg<integer*>(a, 2) = 0;
          return 0;
        }},
-      // Without a test's own answer a part has no models to display and no children.
-      {"Partg3GetModelsForDisplay",
+      // The relations of a part along one pair of its class (the part items' query): the
+      // platform's expansion.
+      {"g0GenWBg3ExpandRelsOfPart",
        [](void** a) {
-         *arg<SetOfObjects*>(a, 3) = nullptr;
-         *arg<SetOfObjects*>(a, 4) = nullptr;
-         *arg<int*>(a, 5) = 1;
-         *arg<integer*>(a, 7) = 0;
-         return 0;
-       }},
-      {"Partg3GetAndFilterModels",
-       [](void** a) {
-         *arg<SetOfObjects*>(a, 4) = nullptr;
-         *arg<SetOfObjects*>(a, 5) = nullptr;
-         *arg<integer*>(a, 6) = 0;
-         return 0;
-       }},
-      // The models of a document: copies of the objects a test stores as "models:" + doc OBID.
-      {"g0GenWBg3GetAllModelsOfDoc",
-       [](void** a) {
-         SetOfObjects models = nullptr;
-         ObjectPtr holder = store().objects["models:" + text(arg<ObjectPtr>(a, 1), "OBID")];
-         SetOfObjects kept = nullptr;
-         if (holder) objGetSetOfObjects(holder, "g0ModRepObjSet", &kept);
-         for (int i = 0; i < low_set_size(kept); ++i) ulyCopyObjectToSet(&models, static_cast<ObjectPtr>(low_set_get(kept, i)));
-         *arg<SetOfObjects*>(a, 3) = models;
-         *arg<SetOfObjects*>(a, 4) = nullptr;
-         *arg<integer*>(a, 5) = 0;
-         return 0;
-       }},
-      {"g0GenModg3FilterModels",
-       [](void** a) {
-         *arg<integer*>(a, 4) = 0;
-         return 0;
+         record("g3ExpandRelsOfPart", arg<ObjectPtr>(a, 1));
+         PLTconstString rel = arg<PLTconstString>(a, 2);
+         return _ExpandObject(rel, 0, rel, arg<ObjectPtr>(a, 1), arg<PLTconstString>(a, 3), arg<SetOfObjects*>(a, 4),
+                              arg<SetOfObjects*>(a, 5), arg<integer*>(a, 6));
        }},
       // A generic item for the part, named after it.
       {"Partg3CreateGI",
