@@ -270,29 +270,19 @@ extern "C" PLTstatus fepPartg3GetProductDocuments(ObjectPtr thisPtr, ObjectPtr W
   feput_trace_start(label);
   *prddocsOfPart = nullptr;
   *mfail = 0;
-  Str prdDocClass, relClass, relship;
+  Str prdDocClass;
   Objs docs, rels;
   auto body = [&]() -> PLTstatus {
     MetaPtr pMeta = nullptr;
     G0_CALL(label, "oiMetaGetDefaultMeta", oiMetaGetDefaultMeta(&pMeta));
-    const char* wbClass = attr(WorkBnchObj, "Class");
-    G0_CALL(label, "g7fepGetConstant g4PrdDocClassC", getConstant(wbClass, "g4PrdDocClassC", prdDocClass));
-    G0_CALL(label, "g7fepGetConstant g4PartPrdDocRelC", getConstant(wbClass, "g4PartPrdDocRelC", relClass));
-    G0_CALL(label, "g7fepGetConstant g4PartPrdDocRSC", getConstant(wbClass, "g4PartPrdDocRSC", relship));
-    G0_STEP(label, "_ExpandObject",
-            _ExpandObject(relClass.c(), 0, relClass.c(), thisPtr, relship.c(), docs.out(), rels.out(), mfail));
+    G0_STEP(label, "expand",
+            expandByConstants(label, attr(WorkBnchObj, "Class"), "g4PrdDocClassC", "g4PartPrdDocRelC",
+                              "g4PartPrdDocRSC", thisPtr, prdDocClass, docs.out(), rels.out(), mfail));
     if (docs.size() == 0) return 0;
     *prddocsOfPart = low_set_create(docs.size());
     for (int i = 0; i < docs.size(); ++i) {
       if (!g7IsUnderParent(pMeta, attr(docs.at(i), "Class"), prdDocClass.c())) continue;
-      ObjectPtr copy = nullptr;
-      G0_CALL(label, "objCopy", objCopy(docs.at(i), &copy));
-      if (low_set_add(*prddocsOfPart, copy) < 0) {
-        objDispose(copy);
-        feput_trace(label, "ERROR IN setAdd newDocObj");
-        *mfail = 1001;
-        return 0;
-      }
+      G0_STEP(label, "addCopy", addCopy(label, docs.at(i), *prddocsOfPart, "ERROR IN setAdd newDocObj", mfail));
     }
     return 0;
   };
@@ -312,16 +302,14 @@ extern "C" PLTstatus fepPartg3GetBlackBoxDocument(ObjectPtr thisPtr, ObjectPtr* 
   feput_trace_start(label);
   *pBlackBoxDoc = nullptr;
   *mfail = 0;
-  Str docClass, relClass, relship;
+  Str docClass;
   Objs docs, rels;
   auto body = [&]() -> PLTstatus {
     MetaPtr pMeta = nullptr;
     G0_CALL(label, "oiMetaGetDefaultMeta", oiMetaGetDefaultMeta(&pMeta));
-    G0_CALL(label, "g7fepGetConstant g4BlackBoxDocClassC", getConstant("g0GenWB", "g4BlackBoxDocClassC", docClass));
-    G0_CALL(label, "g7fepGetConstant g4PartBlackBoxDocRelC", getConstant("g0GenWB", "g4PartBlackBoxDocRelC", relClass));
-    G0_CALL(label, "g7fepGetConstant g4PartBlackBoxDocRSC", getConstant("g0GenWB", "g4PartBlackBoxDocRSC", relship));
-    G0_STEP(label, "_ExpandObject",
-            _ExpandObject(relClass.c(), 0, relClass.c(), thisPtr, relship.c(), docs.out(), rels.out(), mfail));
+    G0_STEP(label, "expand",
+            expandByConstants(label, "g0GenWB", "g4BlackBoxDocClassC", "g4PartBlackBoxDocRelC",
+                              "g4PartBlackBoxDocRSC", thisPtr, docClass, docs.out(), rels.out(), mfail));
     if (docs.size() == 0) return 0;
     for (int i = docs.size() - 1; i >= 0; --i)
       if (!g7IsUnderParent(pMeta, attr(docs.at(i), "Class"), docClass.c()))
@@ -349,19 +337,18 @@ extern "C" PLTstatus fepPartg3GetBlackBoxFiles(ObjectPtr thisPtr, SetOfObjects* 
   feput_trace_start(label);
   *mfail = 0;
   Obj bbDoc;
-  Str docClass, relClass, relship;
+  Str docClass;
   auto body = [&]() -> PLTstatus {
     G0_STEP(label, "g3GetBlackBoxDocument", _g3GetBlackBoxDocumentAtClass(nullptr, 0, thisPtr, bbDoc.out(), mfail));
     if (!bbDoc.p) {
       feput_trace(label, "no black box document found");
       return 0;
     }
-    G0_CALL(label, "g7fepGetConstant g4BlackBoxDocClassC", getConstant("g0GenWB", "g4BlackBoxDocClassC", docClass));
-    G0_CALL(label, "g7fepGetConstant g4BlackBoxDocDataRelC", getConstant("g0GenWB", "g4BlackBoxDocDataRelC", relClass));
-    G0_CALL(label, "g7fepGetConstant g4BlackBoxDocDataRSC", getConstant("g0GenWB", "g4BlackBoxDocDataRSC", relship));
+    // The document class is read for the trace only; an unreadable one still fails.
+    G0_STEP(label, "expand",
+            expandByConstants(label, "g0GenWB", "g4BlackBoxDocClassC", "g4BlackBoxDocDataRelC",
+                              "g4BlackBoxDocDataRSC", bbDoc.p, docClass, pBlackBoxObjs, pBlackBoxRels, mfail));
     feput_trace(label, "black box document class [%s]", docClass.c() ? docClass.c() : "Null");
-    G0_STEP(label, "_ExpandObject",
-            _ExpandObject(relClass.c(), 0, relClass.c(), bbDoc.p, relship.c(), pBlackBoxObjs, pBlackBoxRels, mfail));
     for (int i = low_set_size(*pBlackBoxObjs) - 1; i >= 0; --i) {
       if (inBlackBox(member(*pBlackBoxObjs, i))) continue;
       objDispose(static_cast<ObjectPtr>(low_set_remove(*pBlackBoxObjs, i)));

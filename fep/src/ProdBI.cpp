@@ -43,16 +43,11 @@ const char kUnit[] = "ProdBI";
 PLTstatus appendDataFiles(const char* label, ObjectPtr doc, ObjectPtr wb, const char* classC, const char* relC,
                           const char* rsC, bool skipBlackBox, const char* addTrace, SetOfObjects out,
                           integer* mfail) {
-  const char* wbClass = attr(wb, "Class");
-  Str dataClass, relClass, relship;
+  Str dataClass;
   Objs items, rels;
   *mfail = 0;
-  G0_CALL(label, "g7fepGetConstant", getConstant(wbClass, classC, dataClass));
-  G0_CALL(label, "g7fepGetConstant", getConstant(wbClass, relC, relClass));
-  G0_CALL(label, "g7fepGetConstant", getConstant(wbClass, rsC, relship));
-  G0_STEP(label, "_ExpandObject",
-          _ExpandObject(relClass.c(), 0, relClass.c(), doc, relship.c(), items.out(), rels.out(), mfail));
-  PLTstatus st = 0;
+  G0_STEP(label, "expand",
+          expandByConstants(label, attr(wb, "Class"), classC, relC, rsC, doc, dataClass, items.out(), rels.out(), mfail));
   for (int i = 0; i < items.size(); ++i) {
     ObjectPtr item = items.at(i);
     if (skipBlackBox) {
@@ -63,17 +58,20 @@ PLTstatus appendDataFiles(const char* label, ObjectPtr doc, ObjectPtr wb, const 
       if (inBlackBox) continue;
     }
     if (!isUnderParent(attr(item, "Class"), dataClass.c())) continue;
-    ObjectPtr copy = nullptr;
-    st = objCopy(item, &copy);
-    if (st) return st;
-    if (low_set_add(out, copy) < 0) {
-      objDispose(copy);
-      feput_trace(label, "%s", addTrace);
-      *mfail = 1001;
-      return 0;
-    }
+    G0_STEP(label, "addCopy", addCopy(label, item, out, addTrace, mfail));
   }
-  return st;
+  return 0;
+}
+
+// The checks of the class filters: the class name, the document set and its address, mfail.
+PLTstatus docSetArgs(const char* func, PLTconstString cls, SetOfObjects* docSet, integer* mfail,
+                     const char* clsName = "className") {
+  return Args(func, kUnit)
+      .need(cls, clsName)
+      .need(docSet, "docSet")
+      .need(docSet ? *docSet : nullptr, "docSet")
+      .need(mfail, "mfail")
+      .result();
 }
 
 // The document's name as the document's class answers it (owned), null for none.
@@ -154,12 +152,7 @@ extern "C" PLTstatus fepProdBIg3FilterDocs(PLTconstString classname, ObjectPtr G
                                            integer* mfail) {
   static const char func[] = "fepProdBIg3FilterDocs";
   static const char label[] = "ProdBI:g3FilterDocs";
-  PLTstatus dstat = Args(func, kUnit)
-                        .need(classname, "classname")
-                        .need(docSet, "docSet")
-                        .need(docSet ? *docSet : nullptr, "docSet")
-                        .need(mfail, "mfail")
-                        .result();
+  PLTstatus dstat = docSetArgs(func, classname, docSet, mfail, "classname");
   if (dstat) return dstat;
   feput_trace_start(label);
   *mfail = 0;
@@ -178,12 +171,7 @@ extern "C" PLTstatus fepProdBIg3FilterDocsInScope(PLTconstString className, Obje
                                                   integer* mfail) {
   static const char func[] = "fepProdBIg3FilterDocsInScope";
   static const char label[] = "ProdBI:g3FilterDocsInScope";
-  PLTstatus dstat = Args(func, kUnit)
-                        .need(className, "className")
-                        .need(docSet, "docSet")
-                        .need(docSet ? *docSet : nullptr, "docSet")
-                        .need(mfail, "mfail")
-                        .result();
+  PLTstatus dstat = docSetArgs(func, className, docSet, mfail);
   if (dstat) return dstat;
   feput_trace_start(label);
   *mfail = 0;
@@ -217,12 +205,7 @@ extern "C" PLTstatus fepProdBIg3FilterDocsInScope(PLTconstString className, Obje
 extern "C" PLTstatus fepProdBIg3FilterDocsWithRev(PLTconstString className, SetOfObjects* docSet, integer* mfail) {
   static const char func[] = "fepProdBIg3FilterDocsWithRev";
   static const char label[] = "ProdBI:g3FilterDocsWithRev";
-  PLTstatus dstat = Args(func, kUnit)
-                        .need(className, "className")
-                        .need(docSet, "docSet")
-                        .need(docSet ? *docSet : nullptr, "docSet")
-                        .need(mfail, "mfail")
-                        .result();
+  PLTstatus dstat = docSetArgs(func, className, docSet, mfail);
   if (dstat) return dstat;
   feput_trace_start(label);
   *mfail = 0;
@@ -282,12 +265,7 @@ extern "C" PLTstatus fepProdBIg3FilterDocsWithRev(PLTconstString className, SetO
 extern "C" PLTstatus fepProdBIg3FilterDocsWithSeq(PLTconstString className, SetOfObjects* docSet, integer* mfail) {
   static const char func[] = "fepProdBIg3FilterDocsWithSeq";
   static const char label[] = "ProdBI:g3FilterDocsWithSeq";
-  PLTstatus dstat = Args(func, kUnit)
-                        .need(className, "className")
-                        .need(docSet, "docSet")
-                        .need(docSet ? *docSet : nullptr, "docSet")
-                        .need(mfail, "mfail")
-                        .result();
+  PLTstatus dstat = docSetArgs(func, className, docSet, mfail);
   if (dstat) return dstat;
   feput_trace_start(label);
   *mfail = 0;

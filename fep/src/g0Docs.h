@@ -117,6 +117,32 @@ inline PLTstatus removeAt(SetOfObjects set, SetOfObjects pos, int i, bool dispos
   return st;
 }
 
+// Appends a copy of `obj` to `set`; a set that takes no more ends the caller's walk with
+// mfail 1001 and the trace given.
+inline PLTstatus addCopy(const char* label, ObjectPtr obj, SetOfObjects set, const char* failTrace, integer* mfail) {
+  ObjectPtr copy = nullptr;
+  G0_CALL(label, "objCopy", objCopy(obj, &copy));
+  if (low_set_add(set, copy) >= 0) return 0;
+  objDispose(copy);
+  feput_trace(label, "%s", failTrace);
+  *mfail = 1001;
+  return 0;
+}
+
+// The class constants `classC` (the class to keep), `relC` and `rsC` of `cls`, and the
+// expansion of `obj` along the relation class and relationship they name.
+inline PLTstatus expandByConstants(const char* label, const char* cls, const char* classC, const char* relC,
+                                   const char* rsC, ObjectPtr obj, Str& keepClass, SetOfObjects* objs,
+                                   SetOfObjects* rels, integer* mfail) {
+  Str relClass, relship;
+  G0_CALL(label, classC, getConstant(cls, classC, keepClass));
+  G0_CALL(label, relC, getConstant(cls, relC, relClass));
+  G0_CALL(label, rsC, getConstant(cls, rsC, relship));
+  G0_STEP(label, "_ExpandObject",
+          _ExpandObject(relClass.c(), 0, relClass.c(), obj, relship.c(), objs, rels, mfail));
+  return 0;
+}
+
 }  // namespace g0docs
 
 #endif

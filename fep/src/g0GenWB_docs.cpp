@@ -62,14 +62,7 @@ PLTstatus collectDocs(const char* label, PLTconstString wbClass, ObjectPtr part,
           feput_trace(label, "Object has unexpected class.");
           continue;
         }
-        ObjectPtr copy = nullptr;
-        G0_CALL(label, "objCopy", objCopy(o, &copy));
-        if (low_set_add(docs, copy) < 0) {
-          objDispose(copy);
-          feput_trace(label, "%s", addTrace);
-          *mfail = 1001;
-          return 0;
-        }
+        G0_STEP(label, "addCopy", addCopy(label, o, docs, addTrace, mfail));
       }
     }
     return 0;
@@ -164,14 +157,7 @@ extern "C" PLTstatus fepg0GenWBg3GetDocsOfPartInScope(PLTconstString ClassName, 
         continue;
       }
       feput_trace(label, "Document is in scope");
-      ObjectPtr copy = nullptr;
-      G0_CALL(label, "objCopy", objCopy(doc, &copy));
-      if (low_set_add(*docs, copy) < 0) {
-        objDispose(copy);
-        feput_trace(label, "ERROR IN low_set_add newDocObj");
-        *mfail = 1001;
-        return 0;
-      }
+      G0_STEP(label, "addCopy", addCopy(label, doc, *docs, "ERROR IN low_set_add newDocObj", mfail));
     }
     return 0;
   };
