@@ -173,13 +173,14 @@ TEST_F(Docs, TheNameOfADocumentAndOfAClassWithoutIt) {
     const char* name;
   } cases[] = {{nullptr, 0, named, "Wheel"}, {nullptr, 0, unnamed, nullptr}, {"x0PrdDoc", 1, part, nullptr}};
   for (const Case& c : cases) {
-    string name = nlsStrDup("before");
+    char before[] = "before";
+    string name = before;  // the answer replaces what the caller held
     integer mfail = -1;
     EXPECT_EQ(_g3GetDocumentNameAtClass(c.cls, c.parent, c.obj, &name, &mfail), 0);
     EXPECT_EQ(mfail, 0);
     if (c.name) EXPECT_STREQ(name, c.name);
     else EXPECT_EQ(name, nullptr);
-    nlsStrFree(name);
+    if (name != before) nlsStrFree(name);
   }
 }
 

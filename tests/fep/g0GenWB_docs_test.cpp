@@ -125,7 +125,8 @@ TEST_F(WbDocs, TheCapabilityAnswersOfTheGenericWorkbench) {
     EXPECT_EQ(answer, 0);
     EXPECT_EQ(mfail, 0);
   }
-  string wl = nlsStrDup("before");
+  char held[] = "before";
+  string wl = held;
   ASSERT_EQ(_g3CatPrdV5Workloc("g0GenWB", 0, "g0GenWB", &wl, &mfail), 0);
   EXPECT_EQ(wl, nullptr);
 
