@@ -37,7 +37,8 @@ class WbDocs : public doctest::DocTest {
         "valueset tstNoRels\n"
         "class tstSameWB g0GenWB dynamic\n"
         "const tstSameWB g4PrdDocClassC \"ProdBI\"\n"
-        "class tstSeqBin g0GenPrc persistent\n";
+        "class tstSeqBin g0GenPrc persistent\n"
+        "class tstNoRels g0PdmItm persistent\n";
   }
   void SetUp() override {
     DocTest::SetUp();
@@ -82,6 +83,23 @@ TEST_F(WbDocs, TheDocumentsOfAPartWithAndWithoutTheProductDocumentsAndScope) {
   };
   for (const Case& c : cases) EXPECT_EQ(docs(c.which, c.wbClass, part_, c.item), c.out) << c.name;
   EXPECT_EQ(docs("all", "g0GenWB", put("tstEmptyPart", "E")), Ids{}) << "no pairs";
+}
+
+TEST_F(WbDocs, AnItemClassWithoutPairsFailsTheQueryAndTheCallerKeepsTheSets) {
+  ObjectPtr odd = put("tstNoRels", "X");
+  SetOfObjects docs = nullptr;
+  integer mfail = -1;
+  // The stub hands a failing method status on in mfail.
+  ASSERT_EQ(_g3GetAllDocsOfPart("g0GenWB", 0, "g0GenWB", odd, nullptr, &docs, &mfail), 0);
+  EXPECT_NE(mfail, 0) << "no g4RelsC";
+  ASSERT_NE(keep(docs), nullptr);
+  EXPECT_EQ(low_set_size(docs), 0);
+  SetOfObjects models = nullptr, pos = nullptr;
+  mfail = 0;
+  ASSERT_EQ(_g3GetRelatedModelsAtClass("Part", 0, odd, workbench(), nullptr, &models, &pos, 0, &mfail), 0);
+  EXPECT_NE(mfail, 0);
+  ASSERT_NE(keep(models), nullptr) << "the part's sets exist from the start";
+  ASSERT_NE(keep(pos), nullptr);
 }
 
 TEST_F(WbDocs, TheModelsOfADocumentAreCopiesInTheOrderOfTheRelationsWithoutPositions) {
