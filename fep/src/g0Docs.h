@@ -117,6 +117,17 @@ inline PLTstatus removeAt(SetOfObjects set, SetOfObjects pos, int i, bool dispos
   return st;
 }
 
+// The two scope answers of a document: its class's for itself and, with a generic item,
+// for the item (1 without one).
+inline PLTstatus docScope(const char* label, ObjectPtr doc, ObjectPtr item, integer* inScope1, integer* inScope2,
+                          integer* mfail) {
+  *inScope1 = *inScope2 = 1;
+  G0_STEP(label, "g3CheckIfItemInScope", _g3CheckIfItemInScopeAtClass(nullptr, 0, doc, inScope1, mfail));
+  if (item)
+    G0_STEP(label, "g3CheckIfDocInScope", _g3CheckIfDocInScopeAtClass(nullptr, 0, doc, item, inScope2, mfail));
+  return 0;
+}
+
 // Appends a copy of `obj` to `set`; a set that takes no more ends the caller's walk with
 // mfail 1001 and the trace given.
 inline PLTstatus addCopy(const char* label, ObjectPtr obj, SetOfObjects set, const char* failTrace, integer* mfail) {

@@ -148,10 +148,7 @@ extern "C" PLTstatus fepg0GenWBg3GetDocsOfPartInScope(PLTconstString ClassName, 
         return 0;
       }
       integer inScope1 = 1, inScope2 = 1;
-      G0_STEP(label, "g3CheckIfItemInScope", _g3CheckIfItemInScopeAtClass(nullptr, 0, doc, &inScope1, mfail));
-      if (GenItemObj)
-        G0_STEP(label, "g3CheckIfDocInScope",
-                _g3CheckIfDocInScopeAtClass(nullptr, 0, doc, GenItemObj, &inScope2, mfail));
+      G0_STEP(label, "docScope", docScope(label, doc, GenItemObj, &inScope1, &inScope2, mfail));
       if (inScope1 != 1 || inScope2 != 1) {
         feput_trace(label, "Document is not in scope");
         continue;
