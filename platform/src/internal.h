@@ -112,6 +112,12 @@ PLTstatus recordWindowEvent(const char* what);
 // the session has no scope.
 std::string scopeCondition(std::vector<std::string>& params, int firstParam);  // null without a home
 
+// The stored relations of `relClass` and below that leave `obj` through `relationship`
+// and the objects at their other end, as two new parallel sets in creation order (null
+// for none); an unknown relationship gives 30 (relation.cpp).
+PLTstatus expandRelations(PLTconstString relClass, ObjectPtr obj, PLTconstString relationship, SetOfObjects* objs,
+                          SetOfObjects* rels);
+
 // Small helpers the areas share.
 // A text attribute as a string: empty for a null object, an unset attribute or one the
 // object's class does not have (obj.cpp).
