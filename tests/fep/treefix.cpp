@@ -49,12 +49,6 @@ namespace {
 
 void record(const char* what, ObjectPtr o) { store().calls.push_back(std::string(what) + " " + text(o, "OBID")); }
 
-ObjectPtr copyOf(ObjectPtr o) {
-  ObjectPtr c = nullptr;
-  if (o) objCopy(o, &c);
-  return c;
-}
-
 const std::map<std::string, Entry>& defaults() {
   static const std::map<std::string, Entry> d = {
       {"g0PdmRtg3GetWBClassFrmItm",
