@@ -43,12 +43,20 @@ class LineSource {
       any = true;
       const char* start = block_.data() + pos_;
       size_t avail = std::min(len_ - pos_, kPhysicalLineMax - 1 - taken);
-      const char* nl = static_cast<const char*>(std::memchr(start, '\n', avail));
-      size_t n = nl ? static_cast<size_t>(nl - start) + 1 : avail;
+      size_t n = 0, text = avail;
+      bool nl = false;
+      for (; n < avail; ++n) {
+        char c = start[n];
+        if (c == '\n') {
+          nl = true;
+          ++n;
+          break;
+        }
+        if (c == '\0' && text == avail) text = n;
+      }
       if (!cut) {
-        const char* nul = static_cast<const char*>(std::memchr(start, '\0', n));
-        line.append(start, nul ? static_cast<size_t>(nul - start) : n);
-        cut = nul != nullptr;
+        line.append(start, std::min(text, n));
+        cut = text < n;
       }
       pos_ += n;
       taken += n;
@@ -71,7 +79,17 @@ class LineSource {
   size_t len_ = 0;
 };
 
-bool is_blank(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
+/* The white space of the library's trim, looked up once per read: the trim asks isspace,
+ * whose answer follows the locale. */
+struct Blanks {
+  bool is[256];
+  Blanks() {
+    for (int c = 0; c < 256; ++c) is[c] = std::isspace(c) != 0;
+  }
+};
+thread_local const Blanks* g_blanks = nullptr;
+
+bool is_blank(char c) { return g_blanks->is[static_cast<unsigned char>(c)]; }
 
 /* The text without white space at either end, as the library's trim gives it for texts
  * that fit a temporary buffer. */
@@ -95,7 +113,8 @@ bool read_logical_line(LineSource& in, std::string& logical, std::string& physic
       logical += physical;
       continue;
     }
-    logical += physical;
+    if (logical.empty()) logical.swap(physical);
+    else logical += physical;
     return true;
   }
   return false;
@@ -167,6 +186,8 @@ int sys_objset_file_read1(sysObjSet* set, const char* path) {
   FILE* in = std::fopen(path, "r");
   if (!in) return 0;
   LineSource source(in);
+  const Blanks blanks;
+  g_blanks = &blanks;
   sysObj* current = nullptr;
   std::string logical, physical, line, name;
   while (read_logical_line(source, logical, physical)) {
