@@ -133,12 +133,12 @@ void read_slot_line(sysObj* object, const char* line) {
  * these lines the same name and value. False for every other line. */
 bool read_plain_slot_line(sysObj* object, const std::string& line, std::string& name) {
   if (line.size() > kPlainLineMax || line[0] != '{') return false;
-  size_t close = line.find_first_of("{}\\", 1);
-  if (close == std::string::npos || line[close] != '}') return false;
+  size_t close = 1 + std::strcspn(line.c_str() + 1, "{}\\");
+  if (close == line.size() || line[close] != '}') return false;
   if (close + 1 < line.size() && line[close + 1] != ' ') return false;
   size_t from = close + 1;
   while (from < line.size() && is_blank(line[from])) ++from;
-  if (line.find_first_of("{}\"\\", from) != std::string::npos) return false;
+  if (from + std::strcspn(line.c_str() + from, "{}\"\\") != line.size()) return false;
   name.assign(line, 1, close - 1);
   trim_in_place(name);
   sys_obj_slot_set(object, name.c_str(), line.c_str() + from);
