@@ -109,7 +109,7 @@ Outcome outcome(const std::string& path, Read read) {
 std::string random_file(std::mt19937& rng) {
   static const char* const kPieces[] = {
       "{", "}", "\"", "\\", " ", "\t", "\r", "\v", "\f", "@", "#", "{a}", "{b c}", "} ",
-      "x", "yz", "{1} {2}", "\\\n", "\n", "\n", "\n", std::string("\0", 1).c_str(), "\"q r\"", "{{i}}"};
+      "x", "yz", "{1} {2}", "\\\n", "\n", "\n", "\n", "" /* a NUL */, "\"q r\"", "{{i}}"};
   static const char* const kStarts[] = {"@K", "@", "@ L", "{N} ", "{V}", "{N}", "  {a} ", "#", "",
                                         "{x}y ", "{", "\\", "{n} \"", "{}", "{W} w", "{} e"};
   auto pick = [&](size_t n) { return static_cast<size_t>(rng() % n); };
