@@ -31,6 +31,10 @@ struct ClassDef {
   bool persistent = false, dynamic = false, abstract = false;
   std::map<std::string, AttrDef> attrs;
   std::map<std::string, std::string> constants;
+  // Made when the schema has loaded: the attributes of the class and its ancestors, the
+  // nearest declaration of a name winning, in the order allAttrs gives them, and by name.
+  std::vector<const AttrDef*> allAttrs;
+  std::map<std::string, const AttrDef*> attrsByName;
 };
 
 // Schema lookups used by objects, the store and routing.
