@@ -135,6 +135,8 @@ PLTstatus createRelation2(void** a) {
   if (st == 0 && *mfail == 0) st = dbBeginFrame(&frame);
   if (st == 0 && *mfail == 0) st = dbStoreObject(rel);
   if (st == 0 && *mfail == 0) st = _DoCreateRelPostAtClass(nullptr, 0, rel, dialog, &extraStr, &extraObj, mfail);
+  // What a post step set on the relation without storing it is kept as well.
+  if (st == 0 && *mfail == 0) st = dbStoreObject(rel);
   low_set_destroy(&extraStr);
   ulyObjDisposeAll(&extraObj);
   if (st == 0 && *mfail == 0) st = dbEndFrame(frame);
