@@ -122,7 +122,7 @@ void disposeAll(std::map<std::string, ObjectPtr>& m) {
 // whose CurDbName is in its scope.
 bool contextSees(ObjectPtr ctx, ObjectPtr obj) {
   if (!ctx) return true;
-  if (plt::textOf(ctx, "Scoped") != "+") return true;
+  if (plt::textOf(ctx, "DbScoped") != "+") return true;
   SetOfStrings scope = nullptr;
   objListGetList(ctx, "DbScope", &scope);
   const std::string db = plt::textOf(obj, "CurDbName");

@@ -81,7 +81,7 @@ class Context : public plttest::PltHomeTest {
   ObjectPtr context(std::vector<const char*> scope) {
     ObjectPtr c = nullptr;
     objNew("PltCtx", &c);
-    objSetAttribute(c, "Scoped", "+");
+    objSetAttribute(c, "DbScoped", "+");
     for (const char* db : scope) objListAdd(c, "DbScope", db);
     owned_.push_back(c);
     return c;

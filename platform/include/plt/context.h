@@ -1,7 +1,7 @@
 /* The platform's one revision order, the stored access rules and the browser window
  * close: what the expansion messages in a context (CompareRevisions, ExpSetForUses,
  * ExpSetForUsdBy, ValidateForExpandCtxt) and ValidateMsgAccess rest on. A context object
- * (class PltCtx) with Scoped "+" sees the objects whose CurDbName is in its DbScope list;
+ * (class PltCtx) with DbScoped "+" sees the objects whose CurDbName is in its DbScope list;
  * without it, every database. */
 #ifndef PLT_CONTEXT_H
 #define PLT_CONTEXT_H
