@@ -344,6 +344,8 @@ PLTstatus objCopyRelationAttributes(ObjectPtr target, ObjectPtr source) {
   if (st) return st;
   for (const plt::AttrDef* d : plt::allAttrs(meta, cls)) {
     const char* n = d->name.c_str();
+    // The ends are the target's own: a display relation keeps its parent and child.
+    if (d->name == "Left" || d->name == "Right" || d->name == "LeftClass" || d->name == "RightClass") continue;
     if (d->kind == plt::Kind::String || d->kind == plt::Kind::Integer) {
       string v = nullptr;
       st = objGetAttribute(source, n, &v);

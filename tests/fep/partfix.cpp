@@ -39,7 +39,7 @@ const std::map<std::string, Entry>& defaults() {
   static const std::map<std::string, Entry> d = {
       {"g0PdmItmg3GetClassOfWkBnchItem",
        [](void** a) {
-         arg<string>(a, 2) = nlsStrDup("g0GenItm");
+         *arg<string*>(a, 2) = nlsStrDup("g0GenItm");
          *arg<integer*>(a, 3) = 0;
          return 0;
        }},
@@ -211,6 +211,7 @@ class tstOther PltRoot dynamic
 void PartTest::SetUp() {
   PltHomeTest::SetUp();
   addSchema(std::string(kSchema) + extraSchema());
+  if (!extraConfig().empty()) addConfig(extraConfig());
   openHome();
   state().overrides.clear();
   state().calls.clear();

@@ -36,6 +36,7 @@ class PartTest : public plttest::PltHomeTest {
   void SetUp() override;
   void TearDown() override;
   virtual std::string extraSchema() const { return ""; }
+  virtual std::string extraConfig() const { return ""; }
 
   // A stored object of the class with the attributes; its OBID.
   std::string store(const char* cls, const Attrs& attrs = {});
