@@ -111,7 +111,20 @@ const std::map<std::string, Entry>& defaults() {
          const std::string id = text(arg<ObjectPtr>(a, 1), "OBID");
          if (id.empty() || dbLoadObject(id.c_str(), &stored)) return 0;
          objDispose(stored);
-         return objNew("PltCtx", ctx);
+         PLTstatus st = objNew("PltCtx", ctx);
+         string db = nullptr;
+         smGetSessionDbName(&db);
+         if (st == 0 && db) {
+           objSetAttribute(*ctx, "DbScoped", "+");
+           objListAdd(*ctx, "DbScope", db);
+         }
+         return st;
+       }},
+      {"PltRootExpandObject",
+       [](void** a) {
+         PLTconstString cls = arg<PLTconstString>(a, 0);
+         return _ExpandObject3(cls, 0, cls, arg<ObjectPtr>(a, 1), arg<PLTconstString>(a, 2), 0, nullptr,
+                               arg<SetOfObjects*>(a, 3), arg<SetOfObjects*>(a, 4), arg<integer*>(a, 5));
        }},
       {"PltRootValidateExpObjsCtxt",
        [](void** a) {
@@ -201,6 +214,11 @@ const tstWB g4PrcRepClassC "tstPrcItm"
 class tstPrcItm g0PrcItm dynamic
 class tstRel Relation persistent
 const tstRel g0RefItDpC "tstRefDp"
+attr tstRel FindRel string
+class tstOscPart OscItem persistent
+attr tstOscPart PartNumber string
+attr tstOscPart Revision string
+attr tstOscPart Sequence string
 class tstRefDp g2GnItDp dynamic
 class tstBus g0PdmItm persistent
 class tstOther PltRoot dynamic
