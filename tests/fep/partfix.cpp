@@ -222,6 +222,10 @@ attr tstOscPart Sequence string
 class tstRefDp g2GnItDp dynamic
 class tstBus g0PdmItm persistent
 class tstOther PltRoot dynamic
+class tstToPart Relation persistent
+relation tstToPart toPart partOfItem
+class tstSonWB g0GenWB dynamic
+const tstSonWB g0RelationToPartC "tstToPart"
 )";
 
 }  // namespace
