@@ -143,6 +143,16 @@ const std::map<std::string, Entry>& defaults() {
          }
          return 0;
        }},
+      // The browser display of the platform, until it lands: the call is recorded.
+      {"PltRootShowOneInBrowser",
+       [](void** a) {
+         ObjectPtr bg = arg<ObjectPtr>(a, 4);
+         state().calls.push_back("ShowOneInBrowser " + std::string(arg<PLTconstString>(a, 0)) + " " +
+                                 std::to_string(arg<integer>(a, 1)) + " " + text(arg<ObjectPtr>(a, 2), "OBID") +
+                                 " below " + (bg ? text(bg, "OBID") : "top"));
+         *arg<integer*>(a, 6) = 0;
+         return 0;
+       }},
       {"g0GenWBg3ExpandRefs",
        [](void** a) {
          *arg<SetOfObjects*>(a, 2) = nullptr;
