@@ -27,6 +27,7 @@ namespace {
 struct State {
   std::map<std::string, Entry> overrides;
   std::vector<std::string> calls;
+  std::map<std::string, std::string> names;
 };
 State& state() {
   static State s;
@@ -46,6 +47,7 @@ const std::map<std::string, Entry>& defaults() {
       {"g0PdmItmg3CreateGIPost",
        [](void** a) {
          record("g3CreateGIPost", arg<ObjectPtr>(a, 0));
+         state().names[text(arg<ObjectPtr>(a, 0), "OBID")] = text(arg<ObjectPtr>(a, 0), "PartNumber");
          *arg<integer*>(a, 1) = 0;
          return 0;
        }},
@@ -216,7 +218,8 @@ class OscItem g0GenItm dynamic
 attr Part g0IsCatiaComponent string max 1
 class Cmponent Part persistent
 class tstPartSub Part persistent
-class tstModel g0GenMod persistent
+class x0CatPrt g0GenMod persistent
+class tstModel x0CatPrt persistent
 class tstModelOf Relation persistent
 attr tstModelOf Position string
 class tstWB g0GenWB dynamic
@@ -247,6 +250,7 @@ void PartTest::SetUp() {
   openHome();
   state().overrides.clear();
   state().calls.clear();
+  state().names.clear();
   uiBrowserClear();
   registerLookup(testLookup);
   registerLookup(getMethodPtr);
@@ -262,6 +266,24 @@ void PartTest::TearDown() {
 
 std::map<std::string, Entry>& PartTest::overrides() { return state().overrides; }
 std::vector<std::string>& PartTest::calls() { return state().calls; }
+std::map<std::string, std::string>& PartTest::itemNames() { return state().names; }
+
+std::string PartTest::namedTree() {
+  std::string t = tree(), out;
+  size_t pos = 0;
+  while (pos < t.size()) {
+    size_t end = t.find('\n', pos);
+    std::string line = t.substr(pos, end == std::string::npos ? std::string::npos : end - pos);
+    const size_t start = line.find_first_not_of(' ');
+    const size_t stop = line.find(' ', start);
+    const std::string id = line.substr(start, stop == std::string::npos ? std::string::npos : stop - start);
+    auto n = state().names.find(id);
+    out += line.substr(0, start) + (n != state().names.end() ? n->second : id) + "\n";
+    if (end == std::string::npos) break;
+    pos = end + 1;
+  }
+  return out;
+}
 
 std::string PartTest::store(const char* cls, const Attrs& attrs) {
   ObjectPtr o = nullptr;

@@ -36,7 +36,7 @@ class PartTest : public plttest::PltHomeTest {
   void SetUp() override;
   void TearDown() override;
   virtual std::string extraSchema() const { return ""; }
-  virtual std::string extraConfig() const { return ""; }
+  virtual std::string extraConfig() const { return getenv("PART_TRACE") ? "PLENT_SERVER_DEBUG=ON\n" : ""; }
 
   // A stored object of the class with the attributes; its OBID.
   std::string store(const char* cls, const Attrs& attrs = {});
@@ -65,6 +65,10 @@ class PartTest : public plttest::PltHomeTest {
   // A test's own answer for a key of the test table or for a real row (registered first).
   std::map<std::string, Entry>& overrides();
   std::vector<std::string>& calls();  // keys of the test table that ran, "key OBID"
+  // The part number of each item made (as its post hook saw it), by the item's OBID, and
+  // the shown tree with each item named so.
+  std::map<std::string, std::string>& itemNames();
+  std::string namedTree();
 
   std::vector<ObjectPtr> owned_;
   std::map<std::string, std::string> masters_;
