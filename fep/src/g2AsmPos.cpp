@@ -1,9 +1,10 @@
 // g2AsmPos: a position of a child part under its parent: the post-create step (a free
 // instance name, the identity for a 4x4 class, stored in a frame of the relation's
 // class), the instance name given or generated as part number and counter, and read
-// back; the quantity of a structure relation (AssmStrc); the display relation that takes
+// back (the names of the parent's positions asked once); the quantity of a structure relation (AssmStrc); the display relation that takes
 // over a database relation's attributes but keeps its own identity (g2GnItDp).
 #include <string>
+#include <unordered_set>
 
 #include "fep/msg/fepdynmess.h"
 #include "fep/msg/fepmethod.h"
@@ -27,17 +28,19 @@ namespace {
 
 const char kUnit[] = "g2AsmPos";
 
-// Whether a position below the parent already carries the name: one query.
-PLTstatus nameTaken(const char* label, const std::string& name, const char* parent, bool* taken, integer* mfail) {
+// The instance names the positions below the parent already carry: one query for all
+// candidates, so the first free name costs the same below 10 positions as below 1,000.
+PLTstatus namesTaken(const char* label, const char* parent, std::unordered_set<std::string>* taken, integer* mfail) {
   SqlPtr select = nullptr;
   SetOfObjects hits = nullptr;
   PLTstatus st = oiSqlCreateSelect(&select);
-  if (st == 0) st = oiSqlWhereEQ(&select, "g0InstanceName", name.c_str());
-  if (st == 0) st = oiSqlWhereAND(&select);
   if (st == 0) st = oiSqlWhereEQ(&select, "Left", parent ? parent : "");
   if (st == 0) st = _QueryDbObject("g2AsmPos", 0, "g2AsmPos", select, 1, 0, 1, &hits, mfail);
   if (st) feput_trace_failed(label, "QueryDbObject");
-  *taken = low_set_size(hits) > 0;
+  for (int i = 0; st == 0 && i < low_set_size(hits); ++i) {
+    const char* name = attr(static_cast<ObjectPtr>(low_set_get(hits, i)), "g0InstanceName");
+    if (name) taken->insert(name);
+  }
   ulyObjDisposeAll(&hits);
   oiSqlDispose(&select);
   return st;
@@ -118,11 +121,11 @@ extern "C" PLTstatus fepg2AsmPosg3SetInstanceName(ObjectPtr thisObj, PLTconstStr
     string number = nullptr;
     if (child.p) G0_CALL(label, "objGetAttribute PartNumber", objGetAttribute(child.p, "PartNumber", &number));
     const std::string partNumber = number ? number : "";
+    std::unordered_set<std::string> taken;
+    G0_STEP(label, "QueryDbObject", namesTaken(label, left ? parent.c_str() : nullptr, &taken, mfail));
     for (long n = 1;; ++n) {
       const std::string candidate = partNumber + "." + std::to_string(n);
-      bool taken = false;
-      G0_STEP(label, "QueryDbObject", nameTaken(label, candidate, left ? parent.c_str() : nullptr, &taken, mfail));
-      if (taken) continue;
+      if (taken.count(candidate)) continue;
       feput_trace(label, "Setting new InstanceName: %s", candidate.c_str());
       return objSetAttribute(thisObj, "g0InstanceName", candidate.c_str());
     }
