@@ -238,7 +238,6 @@ PLTstatus standInLookup(char* key, methodPtr_t* entry) {
 
 const char kTestSchema[] = R"(
 attr x0CTRtIt g0DocRepObjSet objects
-attr g0GenWB g2GWbGItObjSet objects
 attr g0PdmItm PartNumber string max 40
 class x0CatAna g0GenMod persistent
 class x0CatCgm g0GenMod persistent
