@@ -5,6 +5,7 @@
 #include "partfix.h"
 
 #include <array>
+#include <cstring>
 
 extern "C" PLTstatus getMethodPtr(char* method, methodPtr_t* a_mrp);
 
@@ -206,19 +207,20 @@ PLTstatus testLookup(char* key, methodPtr_t* entry) {
   return 0;
 }
 
+// The platform answers ShowOneInBrowser through a lookup of its own, registered before
+// any test's: the record of the tests' showing stands first, as a site's row would.
+PLTstatus showLookup(char* key, methodPtr_t* entry) {
+  if (std::strcmp(key, "PltRootShowOneInBrowser") != 0) return PLT_ERR_NOMETHOD;
+  return testLookup(key, entry);
+}
+
 // The part classes as the documents and models issue declares them, until it lands.
 const char kSchema[] = R"(
-class ItemRev g0PdmItm persistent
-attr ItemRev PartNumber string max 40
-attr ItemRev Revision string max 8
-attr ItemRev Sequence string max 8
-class Part ItemRev persistent
 const Part g0ItemClassC "g0GenItm"
 class OscItem g0GenItm dynamic
 attr Part g0IsCatiaComponent string max 1
 class Cmponent Part persistent
 class tstPartSub Part persistent
-class x0CatPrt g0GenMod persistent
 class tstModel x0CatPrt persistent
 class tstModelOf Relation persistent
 attr tstModelOf Position string
@@ -254,6 +256,7 @@ void PartTest::SetUp() {
   uiBrowserClear();
   registerLookup(testLookup);
   registerLookup(getMethodPtr);
+  msgRegisterSiteGetMethodPtr(showLookup);
 }
 
 void PartTest::TearDown() {
@@ -261,10 +264,16 @@ void PartTest::TearDown() {
   owned_.clear();
   uiBrowserClear();
   state().overrides.clear();
+  msgUnregisterSiteGetMethodPtr(showLookup);
   PltHomeTest::TearDown();
 }
 
-std::map<std::string, Entry>& PartTest::overrides() { return state().overrides; }
+// A test changes the overrides through this map while the table is registered: the
+// routing must forget what it remembered of the table's answers.
+std::map<std::string, Entry>& PartTest::overrides() {
+  msgLookupsChanged();
+  return state().overrides;
+}
 std::vector<std::string>& PartTest::calls() { return state().calls; }
 std::map<std::string, std::string>& PartTest::itemNames() { return state().names; }
 
