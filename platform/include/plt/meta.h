@@ -39,5 +39,13 @@ PLTstatus ulyIsSubClass(PLTconstString ancestor, PLTconstString cls, int* flag);
  * chain first); *relationship the schema's text, null with status 0 when none is declared
  * or a class is unknown. */
 PLTstatus metaGetDefaultDrop(MetaPtr meta, PLTconstString left, PLTconstString right, string* relationship);
+
+/* *names a new string set (the caller's) of every attribute name of `cls`, its own and
+ * inherited, in the schema's order; an unknown class gives 30. */
+PLTstatus metaGetAllClassAttributes(MetaPtr meta, PLTconstString cls, SetOfStrings* names);
+/* *flag 1 when `attr` of `cls` is an ordinary string or integer attribute, 0 for a list,
+ * a set, an object, a name-value set, a table or an attribute the class lacks; an unknown
+ * class gives 30. */
+PLTstatus metaIsNameValuePair(MetaPtr meta, PLTconstString cls, PLTconstString attr, int* flag);
 PLT_END_C
 #endif
