@@ -39,5 +39,10 @@ PLTstatus x7ConvertInchToMM(VYDConstString strInch, string* strMM, integer* mfai
 PLTstatus x7CheckForMultiOccurance(VYDConstString obid, SetOfStrings catiaAssRels, int* hasMultiOcc,
                                    integer* mfail);
 
+/* A working copy of a model for the caller to dispose: the copy that the hook
+ * g3SupplyObject hands over, or else a copy of modObj. A failing hook returns its status,
+ * an mfail of the hook comes back with no copy. */
+PLTstatus x7SupplyObject(ObjectPtr modObj, ObjectPtr* nModObj, integer* mfail);
+
 PLT_END_C
 #endif
