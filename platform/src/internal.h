@@ -31,6 +31,10 @@ struct ClassDef {
   bool persistent = false, dynamic = false, abstract = false;
   std::map<std::string, AttrDef> attrs;
   std::map<std::string, std::string> constants;
+  // Made when the schema has loaded: the attributes of the class and its ancestors, the
+  // nearest declaration of a name winning, in the order allAttrs gives them, and by name.
+  std::vector<const AttrDef*> allAttrs;
+  std::map<std::string, const AttrDef*> attrsByName;
 };
 
 // Schema lookups used by objects, the store and routing.
@@ -58,6 +62,9 @@ struct Session {
   bool hasLastText = false;
   std::vector<Expansion> expansions;
 };
+
+// The session a home opens with, for the process's own user.
+constexpr char kHomeSession[] = "local";
 
 struct Home {
   std::string dir;
@@ -87,6 +94,10 @@ void closeStore(Home& h);
 void rollbackOpenFrames();  // the outermost message has returned: its frames go
 PLTstatus nextUniqueNumber(long long* n);
 Session* currentSession();
+// Frees what the process holds for the session: its record and its cache entries. What
+// the journal recorded for it stays. The home's own session ("local") never ends; the
+// current session, when it is this one, becomes that one.
+void endSession(const std::string& name);
 // The journal with `tables` made (CREATE ... IF NOT EXISTS statements) and the current
 // session; null without a home, a journal or a session, or when the tables cannot be made.
 sqlite3* sessionJournal(const char* tables, Session** session);
@@ -98,10 +109,18 @@ using Stmt = std::unique_ptr<sqlite3_stmt, StmtDeleter>;
 // Keeps one browser level in the session's record of levels shown (browser.cpp).
 void recordExpansion(SetOfObjects objects, SetOfObjects relations, ObjectPtr parent,
                      PLTconstString relationship);
+// Records a window event of the current session for its current window (window.cpp).
+PLTstatus recordWindowEvent(const char* what);
 // The condition that keeps a query to the current session's database scope, for objects
 // aliased `o`; its values are appended to params, numbered from firstParam on. Empty when
 // the session has no scope.
 std::string scopeCondition(std::vector<std::string>& params, int firstParam);  // null without a home
+
+// The stored relations of `relClass` and below that leave `obj` through `relationship`
+// and the objects at their other end, as two new parallel sets in creation order (null
+// for none); an unknown relationship gives 30 (relation.cpp).
+PLTstatus expandRelations(PLTconstString relClass, ObjectPtr obj, PLTconstString relationship, SetOfObjects* objs,
+                          SetOfObjects* rels);
 
 // Small helpers the areas share.
 // A text attribute as a string: empty for a null object, an unset attribute or one the

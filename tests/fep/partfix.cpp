@@ -216,8 +216,6 @@ PLTstatus showLookup(char* key, methodPtr_t* entry) {
 
 // The part classes as the documents and models issue declares them, until it lands.
 const char kSchema[] = R"(
-const Part g0ItemClassC "g0GenItm"
-class OscItem g0GenItm dynamic
 attr Part g0IsCatiaComponent string max 1
 class Cmponent Part persistent
 class tstPartSub Part persistent

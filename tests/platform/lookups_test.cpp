@@ -29,7 +29,6 @@ class Lookups : public plttest::PltHomeTest {
   bool openInSetUp() const override { return false; }
   void SetUp() override {
     plttest::PltHomeTest::SetUp();
-    // The successor relation as the documents and models issue declares it, until it lands.
     addSchema(
         "class tstItem PdmItem persistent\n"
         "attr tstItem Name string max 40\n"
@@ -47,9 +46,7 @@ class Lookups : public plttest::PltHomeTest {
         "attr tstDlg NoSuchOnItem string max 8\n"
         "attr tstDlg CodeList list\n"
         "attr tstDlg Extra nvs\n"
-        "const tstItem QueryDialogC tstDlg\n"
-        "class Successr Relation persistent\n"
-        "relation Successr SuccessorOfItem PredecessorOfItem\n");
+        "const tstItem QueryDialogC tstDlg\n");
     openHome();
   }
   void TearDown() override {

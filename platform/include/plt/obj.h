@@ -30,6 +30,10 @@ PLTstatus objNameValueGet(ObjectPtr obj, PLTconstString attr, PLTconstString nam
 PLTstatus objNameValueSet(ObjectPtr obj, PLTconstString attr, PLTconstString name, PLTconstString value);
 PLTstatus objNameValueSize(ObjectPtr obj, PLTconstString attr, int* count);
 PLTstatus objNameValueGet_byi(ObjectPtr obj, PLTconstString attr, int i, string* name, string* value);
+/* The attribute as a whole: *value a new copy owned by the caller (null when unset); the
+ * setter stores a copy of `value` in place of every earlier entry (null unsets it). */
+PLTstatus objGetNameValueSet(ObjectPtr obj, PLTconstString attr, NVSET* value);
+PLTstatus objSetNameValueSet(ObjectPtr obj, PLTconstString attr, NVSET value);
 
 /* A deep copy owned by the caller. */
 PLTstatus objCopy(ObjectPtr obj, ObjectPtr* copy);
@@ -48,6 +52,12 @@ PLTstatus ulyCopyObjectToSet(SetOfObjects* set, ObjectPtr obj);
  * no value (isNull may be null). */
 int objAttributeCount(ObjectPtr obj);
 PLTstatus objGetAttributeName_byi(ObjectPtr obj, int i, string* name, int* isNull);
+
+/* *pos the position of the first member whose attribute `attr` equals `value`, -1 when
+ * none does (a null value matches nothing). */
+PLTstatus ulyFindObjectInSet(SetOfObjects set, PLTconstString attr, PLTconstString value, int* pos);
+/* Copies the one attribute's text (unset stays unset) from `source` to `target`. */
+PLTstatus objCopyAttribute(ObjectPtr target, ObjectPtr source, PLTconstString attr);
 
 PLT_END_C
 #endif
