@@ -58,6 +58,8 @@ std::vector<msgEndHook_t>& endHooks() {
   return *v;
 }
 
+const int kMaxNestedSends = 1000;
+
 // The platform's own messages on its base classes. Their entries also get the type codes
 // and the count, which the library entries of the method tables do without.
 using PlatformEntry = PLTstatus (*)(void** args, int* types, int count);
@@ -305,6 +307,8 @@ PLTstatus msgSend(PLTconstString msg, PLTconstString cls, void* r1, void* r2, in
   Found f;
   PLTstatus st = route(h, msg, cls, getParent, obj, &f);
   if (st) return st;
+  // A runaway recursion of nested sends fails with a status instead of the server's stack.
+  if (h && h->msgDepth >= kMaxNestedSends) return PLT_ERR_SEND;
   if (h && h->msgDepth++ == 0) h->framesAtEntry = h->frames.size();
   PLTstatus result = f.library ? f.library(args) : f.platform(args, types, count);
   if (h && --h->msgDepth == 0) {

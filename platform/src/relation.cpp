@@ -137,6 +137,8 @@ PLTstatus createRelation2(void** a) {
   if (st == 0 && *mfail == 0) st = dbBeginFrame(&frame);
   if (st == 0 && *mfail == 0) st = dbStoreObject(rel);
   if (st == 0 && *mfail == 0) st = _DoCreateRelPostAtClass(nullptr, 0, rel, dialog, &extraStr, &extraObj, mfail);
+  // What a post step set on the relation without storing it is kept as well.
+  if (st == 0 && *mfail == 0) st = dbStoreObject(rel);
   low_set_destroy(&extraStr);
   ulyObjDisposeAll(&extraObj);
   if (st == 0 && *mfail == 0) st = dbEndFrame(frame);
@@ -343,6 +345,8 @@ PLTstatus objCopyRelationAttributes(ObjectPtr target, ObjectPtr source) {
   if (st) return st;
   for (const plt::AttrDef* d : plt::allAttrs(meta, cls)) {
     const char* n = d->name.c_str();
+    // The ends are the target's own: a display relation keeps its parent and child.
+    if (d->name == "Left" || d->name == "Right" || d->name == "LeftClass" || d->name == "RightClass") continue;
     if (d->kind == plt::Kind::String || d->kind == plt::Kind::Integer) {
       string v = nullptr;
       st = objGetAttribute(source, n, &v);

@@ -3,6 +3,8 @@
 // title, focus and background object, the current window, quiet mode, and the events.
 #include "plt/window.h"
 
+#include "plt/context.h"
+
 #include <map>
 #include <memory>
 #include <string>
@@ -154,6 +156,19 @@ PLTstatus uiCloseWindow(PLTconstString windowId) {
   PLTstatus st = run(prepare(db, "UPDATE ui_windows SET open = 0, active = 0 WHERE session = ?1 AND id = ?2",
                              session, windowId));
   if (st == 0) st = event(db, session, "close", windowId);
+  return st;
+}
+
+// The session's current window is closed and the session keeps no current window.
+PLTstatus uiCloseBrowserWindow(void) {
+  std::string session, id;
+  bool has = false;
+  sqlite3* db = journal(&session);
+  if (!db) return PLT_ERR_NOTFOUND;
+  PLTstatus st = currentWindow(db, session, &id, &has);
+  if (st == 0 && !has) st = PLT_ERR_NOTFOUND;
+  if (st == 0) st = uiCloseWindow(id.c_str());
+  if (st == 0) st = smSetSessionCurWindowId(nullptr);
   return st;
 }
 

@@ -56,10 +56,12 @@ const char kHelp[] =
     "separated by blanks, \"...\" quotes a word (\\\" and \\\\ inside):\n"
     "  object LABEL CLASS [ATTR=VALUE ...]\n"
     "  relation CLASS LEFT RIGHT [ATTR=VALUE ...]\n"
+    "  rule USER CLASS MESSAGE\n"
     "LABEL names the object inside the file; LEFT and RIGHT are labels, or @OBID of an object\n"
     "already stored. A relation's class is Relation or below it; Left, Right, LeftClass and\n"
     "RightClass are filled in. A file object may name its owner (a vault directory or work\n"
     "location) with owner=LABEL or owner=@OBID: its OwnerDirName and OwnerName are the owner's.\n"
+    "A rule refuses USER (* for every user) the MESSAGE on objects of CLASS and below.\n"
     "The whole file is stored or nothing.\n";
 
 // A host's root is hosts/NAME in the home: a name that is a path could put it anywhere.
@@ -659,6 +661,10 @@ int cmdLoad(const std::vector<std::string>& words) {
     *k = it->second;
     return true;
   };
+  struct Rule {
+    std::string user, cls, message;
+  };
+  std::vector<Rule> rules;  // stored once the objects are
   bool ok = true;
   while (ok && std::getline(in, line)) {
     ++lineNo;
@@ -694,8 +700,14 @@ int cmdLoad(const std::vector<std::string>& words) {
         ++relations;
       else if (why.empty())
         why = "cannot store the relation";
+    } else if (w[0] == "rule" && w.size() == 4) {
+      MetaPtr meta = nullptr;
+      string parent = nullptr;
+      if (oiMetaGetDefaultMeta(&meta) || metaGetParent(meta, w[2].c_str(), &parent))
+        why = "the schema has no class " + w[2];
+      else rules.push_back({w[1], w[2], w[3]});
     } else {
-      why = "expected 'object LABEL CLASS ...' or 'relation CLASS LEFT RIGHT ...'";
+      why = "expected 'object LABEL CLASS ...', 'relation CLASS LEFT RIGHT ...' or 'rule USER CLASS MESSAGE'";
     }
     objDispose(o);
     ok = why.empty();
@@ -705,6 +717,8 @@ int cmdLoad(const std::vector<std::string>& words) {
     return failLine(words[0] + ":" + std::to_string(lineNo) + ": " + why + "; nothing loaded");
   }
   if (dbEndFrame(frame)) return failLine("cannot write the store");
+  for (const Rule& r : rules)
+    if (pltAddAccessRule(r.user.c_str(), r.cls.c_str(), r.message.c_str())) return failLine("cannot store a rule");
   std::printf("loaded %d objects and %d relations\n", objects, relations);
   return 0;
 }

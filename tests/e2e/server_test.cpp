@@ -1327,6 +1327,24 @@ TEST_F(PltTool, LoadsADataSetWithRelationsAndDumpsIt) {
   EXPECT_EQ(r.out.find("third"), std::string::npos) << r.out;
 }
 
+TEST_F(PltTool, LoadsAccessRulesThatRefuseAMessage) {
+  std::ofstream(dir_ + "/rules.txt") << "object a E2eItem Name=guarded\n"
+                                        "rule * E2eItem Poke\n";
+  ToolRun r = plt("load " + dir_ + "/rules.txt");
+  ASSERT_EQ(r.rc, 0) << r.err;
+  const std::string obid = r.out.substr(2, r.out.find('\n') - 2);
+  r = plt("send @" + obid + " ValidateMsgAccess Poke");
+  EXPECT_EQ(r.out, "status 0\nmfail 1001\n") << r.err;
+  r = plt("send @" + obid + " ValidateMsgAccess Other");
+  EXPECT_EQ(r.out, "status 0\nmfail 0\n") << r.err;
+
+  // A rule for a class the schema does not know stores nothing of its file.
+  std::ofstream(dir_ + "/badrule.txt") << "object b E2eItem Name=x\nrule * NoSuchClass Poke\n";
+  r = plt("load " + dir_ + "/badrule.txt");
+  EXPECT_NE(r.rc, 0);
+  EXPECT_NE(r.err.find("badrule.txt:2:"), std::string::npos) << r.err;
+}
+
 TEST_F(PltTool, ShowsTheTextsAndWindowsOfEachSession) {
   setenv("PLT_SESSION", "gamma", 1);
   connectClient();

@@ -199,7 +199,6 @@ PLTstatus standInLookup(char* key, methodPtr_t* entry) {
 
 const char kTestSchema[] = R"(
 attr x0CTRtIt g0DocRepObjSet objects
-attr g0GenWB g2GWbGItObjSet objects
 attr g0PdmItm PartNumber string max 40
 class tstPRel g2Relatn persistent
 attr tstPRel FindRel string

@@ -1,7 +1,7 @@
 // Transfer hooks through their stubs: the assembly save wrapped with the context-object
 // cache, and the objects a sending item sends, collected from the workbench tree.
-// x3SaveAssm, x3GetItemsOfItem, g3GetPrdPartFrGenItem and g3GetAllProductFiles are not
-// built yet: a test table stands in for them.
+// x3SaveAssm, x3GetItemsOfItem and g3GetAllProductFiles are not built yet: a test table
+// stands in for them; the part of an item comes from a site's row.
 #include <dlfcn.h>
 
 #include <map>
@@ -85,7 +85,6 @@ PLTstatus allProductFiles(void** args) {
 
 const TestRow kNotYetBuilt[] = {{"x0WkBnchx3SaveAssm", saveAssm},
                                 {"x0WkBnchx3GetItemsOfItem", itemsOfItem},
-                                {"g0GenItmg3GetPrdPartFrGenItem", partOfItem},
                                 {"Partg3GetAllProductFiles", allProductFiles}};
 PLTstatus notYetBuilt(char* k, methodPtr_t* e) { return plttest::lookupIn(kNotYetBuilt, k, e); }
 
@@ -95,6 +94,7 @@ class Transfer : public ExitsTest {
     ExitsTest::SetUp();
     loadMethodLibrary("libsfep.so");
     registerLookup(notYetBuilt);
+    site_.replace("g0GenItmg3GetPrdPartFrGenItem", partOfItem);
     below.clear(), productFiles.clear(), partOf.clear(), asked.clear();
     saveStatus = 0, saveMfail = 0, cacheSeen = false;
     wb_ = make("x0WkBnch", {{"OBID", "WB"}});

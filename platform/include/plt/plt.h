@@ -26,6 +26,7 @@
 #include "plt/objutil.h"
 #include "plt/query.h"
 #include "plt/window.h"
+#include "plt/context.h"
 #include "plt/os.h"
 #include "plt/ft.h"
 #endif

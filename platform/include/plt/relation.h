@@ -9,7 +9,8 @@ PLT_BEGIN_C
 /* 1 when both objects have an OBID and the two are equal, else 0. */
 int ulyCompareOBIDS(ObjectPtr a, ObjectPtr b);
 /* Copies every attribute that the source's class declares (texts, objects, object sets)
- * from `source` onto `target`; OBID and Class stay the target's. */
+ * from `source` onto `target`; OBID, Class and the ends (Left, Right and their classes)
+ * stay the target's. */
 PLTstatus objCopyRelationAttributes(ObjectPtr target, ObjectPtr source);
 /* The relationship that a drop of a `right` object on a `left` object makes: the nearest
  * schema line "drop LEFT RIGHT RELATIONSHIP" along both classes' parent chains (the left

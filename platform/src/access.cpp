@@ -1,0 +1,95 @@
+// Access rules of the store and ValidateMsgAccess: a message may be sent to an object
+// unless a rule refuses it for the session's user (or every user), the object's class or
+// one above it, and the message name. Rules live in the journal, so no frame undoes one
+// and no database scope hides one.
+#include <sqlite3.h>
+
+#include <cstring>
+#include <string>
+
+#include "internal.h"
+#include "plt/context.h"
+#include "plt/meta.h"
+#include "plt/msg.h"
+#include "plt/obj.h"
+
+namespace {
+
+using plt::arg;
+
+const char kTable[] =
+    "CREATE TABLE IF NOT EXISTS access_rules(user TEXT NOT NULL, class TEXT NOT NULL, message TEXT NOT NULL,"
+    " PRIMARY KEY(user, class, message)) WITHOUT ROWID;";
+
+// Whether a rule refuses the user the message on the class.
+PLTstatus refused(const std::string& user, const std::string& cls, PLTconstString message, bool* no) {
+  *no = false;
+  plt::Session* s = nullptr;
+  sqlite3* db = plt::sessionJournal(kTable, &s);
+  if (!db) return PLT_ERR_NOTFOUND;
+  sqlite3_stmt* raw = nullptr;
+  if (sqlite3_prepare_v2(db, "SELECT 1 FROM access_rules WHERE user IN (?1, '*') AND class = ?2 AND message = ?3",
+                         -1, &raw, nullptr) != SQLITE_OK)
+    return PLT_ERR_DB;
+  plt::Stmt q(raw);
+  sqlite3_bind_text(q.get(), 1, user.c_str(), -1, SQLITE_TRANSIENT);
+  sqlite3_bind_text(q.get(), 2, cls.c_str(), -1, SQLITE_TRANSIENT);
+  sqlite3_bind_text(q.get(), 3, message, -1, SQLITE_TRANSIENT);
+  const int rc = sqlite3_step(q.get());
+  if (rc != SQLITE_ROW && rc != SQLITE_DONE) return PLT_ERR_DB;
+  *no = rc == SQLITE_ROW;
+  return 0;
+}
+
+// (this, messageName, mfail): a refusal is mfail 1001 with status 0.
+PLTstatus validateMsgAccess(void** a) {
+  ObjectPtr self = arg<ObjectPtr>(a, 0);
+  PLTconstString message = arg<PLTconstString>(a, 1);
+  integer* mfail = arg<integer*>(a, 2);
+  *mfail = 0;
+  if (!self || !message) return PLT_ERR_ARG;
+  plt::Session* s = plt::currentSession();
+  const std::string user = s ? s->user : "";
+  MetaPtr meta = nullptr;
+  string cls = nullptr;
+  PLTstatus st = oiMetaGetDefaultMeta(&meta);
+  if (st == 0) st = objGetClass(self, &cls);
+  while (st == 0 && cls) {
+    bool no = false;
+    if ((st = refused(user, cls, message, &no)) || no) {
+      if (no) *mfail = 1001;
+      break;
+    }
+    string parent = nullptr;
+    st = metaGetParent(meta, cls, &parent);
+    cls = parent;
+  }
+  return st;
+}
+
+PLTstatus accessLookup(char* key, methodPtr_t* entry) {
+  if (std::strcmp(key, "PltRootValidateMsgAccess") != 0) return PLT_ERR_NOMETHOD;
+  *entry = validateMsgAccess;
+  return 0;
+}
+
+const int kRegistered = msgRegisterGetMethodPtr(accessLookup);
+
+}  // namespace
+
+extern "C" PLTstatus pltAddAccessRule(PLTconstString user, PLTconstString cls, PLTconstString message) {
+  (void)kRegistered;
+  if (!user || !cls || !message || !*user || !*cls || !*message) return PLT_ERR_ARG;
+  plt::Session* s = nullptr;
+  sqlite3* db = plt::sessionJournal(kTable, &s);
+  if (!db) return PLT_ERR_NOTFOUND;
+  sqlite3_stmt* raw = nullptr;
+  if (sqlite3_prepare_v2(db, "INSERT OR IGNORE INTO access_rules(user, class, message) VALUES(?1, ?2, ?3)", -1,
+                         &raw, nullptr) != SQLITE_OK)
+    return PLT_ERR_DB;
+  plt::Stmt q(raw);
+  sqlite3_bind_text(q.get(), 1, user, -1, SQLITE_TRANSIENT);
+  sqlite3_bind_text(q.get(), 2, cls, -1, SQLITE_TRANSIENT);
+  sqlite3_bind_text(q.get(), 3, message, -1, SQLITE_TRANSIENT);
+  return sqlite3_step(q.get()) == SQLITE_DONE ? 0 : PLT_ERR_DB;
+}

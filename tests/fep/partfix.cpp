@@ -1,0 +1,365 @@
+// The part item tests' fixture: stored parts with their masters and structure, and the
+// test table of the document and model hooks of a part that the documents and models
+// issue builds (item class, post hook, permissions, process files, models for display,
+// visualization, show-model flag, references).
+#include "partfix.h"
+
+#include <array>
+#include <cstring>
+
+extern "C" PLTstatus getMethodPtr(char* method, methodPtr_t* a_mrp);
+
+namespace parttest {
+
+std::string text(ObjectPtr o, const char* a) {
+  string v = nullptr;
+  if (o) objGetAttribute(o, a, &v);
+  return v ? v : "";
+}
+
+std::vector<std::string> obids(SetOfObjects set) {
+  std::vector<std::string> v;
+  for (int i = 0; i < low_set_size(set); ++i) v.push_back(text(static_cast<ObjectPtr>(low_set_get(set, i)), "OBID"));
+  return v;
+}
+
+namespace {
+
+struct State {
+  std::map<std::string, Entry> overrides;
+  std::vector<std::string> calls;
+  std::map<std::string, std::string> names;
+};
+State& state() {
+  static State s;
+  return s;
+}
+
+void record(const std::string& key, ObjectPtr o) { state().calls.push_back(key + " " + text(o, "OBID")); }
+
+const std::map<std::string, Entry>& defaults() {
+  static const std::map<std::string, Entry> d = {
+      {"g0PdmItmg3GetClassOfWkBnchItem",
+       [](void** a) {
+         *arg<string*>(a, 2) = nlsStrDup("g0GenItm");
+         *arg<integer*>(a, 3) = 0;
+         return 0;
+       }},
+      {"g0PdmItmg3CreateGIPost",
+       [](void** a) {
+         record("g3CreateGIPost", arg<ObjectPtr>(a, 0));
+         state().names[text(arg<ObjectPtr>(a, 0), "OBID")] = text(arg<ObjectPtr>(a, 0), "PartNumber");
+         *arg<integer*>(a, 1) = 0;
+         return 0;
+       }},
+      {"g0PdmItmg3PermsOfItem",
+       [](void** a) {
+         string user = nullptr;
+         smGetSessionUsrName(&user);
+         *arg<integer*>(a, 1) = user && text(arg<ObjectPtr>(a, 0), "OwnerName") == user ? 1 : 0;
+         *arg<integer*>(a, 2) = 0;
+         return 0;
+       }},
+      {"Partg3GetAllProcessFiles",
+       [](void** a) {
+         *arg<SetOfObjects*>(a, 3) = nullptr;
+         *arg<integer*>(a, 4) = 0;
+         return 0;
+       }},
+      // The models of a part: the stored objects that a test tied to it with "tstModelOf".
+      {"Partg3GetModelsForDisplay",
+       [](void** a) {
+         record("g3GetModelsForDisplay", arg<ObjectPtr>(a, 0));
+         SetOfObjects models = nullptr, pos = nullptr;
+         SetOfObjects rels = nullptr;
+         PLTstatus st = dbQueryAttr("tstModelOf", "Right", 0, text(arg<ObjectPtr>(a, 0), "OBID").c_str(), &rels);
+         for (int i = 0; st == 0 && i < low_set_size(rels); ++i) {
+           ObjectPtr m = nullptr;
+           st = dbLoadObject(text(static_cast<ObjectPtr>(low_set_get(rels, i)), "Left").c_str(), &m);
+           if (st == 0) ulyAddObjectToSet(&models, m);
+           ulyCopyObjectToSet(&pos, static_cast<ObjectPtr>(low_set_get(rels, i)));
+         }
+         ulyObjDisposeAll(&rels);
+         *arg<SetOfObjects*>(a, 3) = models;
+         *arg<SetOfObjects*>(a, 4) = pos;
+         *arg<int*>(a, 5) = 1;
+         *arg<integer*>(a, 7) = 0;
+         return st;
+       }},
+      {"g0GenModg3HasVisualization",
+       [](void** a) {
+         int has = 0;
+         SetOfObjects models = arg<SetOfObjects>(a, 1);
+         for (int i = 0; i < low_set_size(models); ++i)
+           if (text(static_cast<ObjectPtr>(low_set_get(models, i)), "DataItemDesc") == "visualization") has = 1;
+         *arg<int*>(a, 3) = has;
+         *arg<integer*>(a, 4) = 0;
+         return 0;
+       }},
+      {"g0GenWBg3GetShowModelsFlag",
+       [](void** a) {
+         PLTconstString flag = arg<PLTconstString>(a, 1);
+         *arg<int*>(a, 2) = flag && std::string(flag) == "1";
+         *arg<integer*>(a, 3) = 0;
+         return 0;
+       }},
+      // The context and its validation of the documents and models issue, until it lands:
+      // a context for a stored object, and the pairs it does not see removed.
+      {"PltRootSetUpContext",
+       [](void** a) {
+         ObjectPtr* ctx = arg<ObjectPtr*>(a, 2);
+         *ctx = nullptr;
+         *arg<integer*>(a, 3) = 0;
+         ObjectPtr stored = nullptr;
+         const std::string id = text(arg<ObjectPtr>(a, 1), "OBID");
+         if (id.empty() || dbLoadObject(id.c_str(), &stored)) return 0;
+         objDispose(stored);
+         PLTstatus st = objNew("PltCtx", ctx);
+         string db = nullptr;
+         smGetSessionDbName(&db);
+         if (st == 0 && db) {
+           objSetAttribute(*ctx, "DbScoped", "+");
+           objListAdd(*ctx, "DbScope", db);
+         }
+         return st;
+       }},
+      {"PltRootExpandObject",
+       [](void** a) {
+         PLTconstString cls = arg<PLTconstString>(a, 0);
+         return _ExpandObject3(cls, 0, cls, arg<ObjectPtr>(a, 1), arg<PLTconstString>(a, 2), 0, nullptr,
+                               arg<SetOfObjects*>(a, 3), arg<SetOfObjects*>(a, 4), arg<integer*>(a, 5));
+       }},
+      {"PltRootValidateExpObjsCtxt",
+       [](void** a) {
+         ObjectPtr ctx = arg<ObjectPtr>(a, 2);
+         SetOfObjects* objs = arg<SetOfObjects*>(a, 3);
+         SetOfObjects* rels = arg<SetOfObjects*>(a, 4);
+         *arg<integer*>(a, 5) = 0;
+         for (int i = low_set_size(*objs) - 1; i >= 0; --i) {
+           integer refused = 0;
+           PLTstatus st = _ValidateForExpandCtxtAtClass(nullptr, 0, static_cast<ObjectPtr>(low_set_get(*objs, i)), ctx,
+                                                        &refused);
+           if (st) return st;
+           if (!refused) continue;
+           objDispose(static_cast<ObjectPtr>(low_set_remove(*objs, i)));
+           objDispose(static_cast<ObjectPtr>(low_set_remove(*rels, i)));
+         }
+         return 0;
+       }},
+      // The browser display of the platform, until it lands: the call is recorded.
+      {"PltRootShowOneInBrowser",
+       [](void** a) {
+         ObjectPtr bg = arg<ObjectPtr>(a, 4);
+         state().calls.push_back("ShowOneInBrowser " + std::string(arg<PLTconstString>(a, 0)) + " " +
+                                 std::to_string(arg<integer>(a, 1)) + " " + text(arg<ObjectPtr>(a, 2), "OBID") +
+                                 " below " + (bg ? text(bg, "OBID") : "top"));
+         *arg<integer*>(a, 6) = 0;
+         return 0;
+       }},
+      {"g0GenWBg3ExpandRefs",
+       [](void** a) {
+         *arg<SetOfObjects*>(a, 2) = nullptr;
+         *arg<SetOfObjects*>(a, 3) = nullptr;
+         *arg<integer*>(a, 4) = 0;
+         return 0;
+       }},
+  };
+  return d;
+}
+
+std::vector<std::string>& boundKeys() {
+  static std::vector<std::string> v;
+  return v;
+}
+
+PLTstatus run(size_t i, void** a) {
+  const std::string& key = boundKeys()[i];
+  auto o = state().overrides.find(key);
+  if (o != state().overrides.end()) return o->second(a);
+  return defaults().at(key)(a);
+}
+
+template <size_t I>
+PLTstatus trampoline(void** a) {
+  return run(I, a);
+}
+
+constexpr size_t kMaxKeys = 48;
+
+template <size_t... I>
+constexpr std::array<methodPtr_t, sizeof...(I)> trampolines(std::index_sequence<I...>) {
+  return {trampoline<I>...};
+}
+
+const std::array<methodPtr_t, kMaxKeys> kTrampolines = trampolines(std::make_index_sequence<kMaxKeys>{});
+
+PLTstatus testLookup(char* key, methodPtr_t* entry) {
+  const std::string k = key;
+  if (!state().overrides.count(k) && !defaults().count(k)) return PLT_ERR_NOMETHOD;
+  auto& keys = boundKeys();
+  size_t i = 0;
+  while (i < keys.size() && keys[i] != k) ++i;
+  if (i == keys.size()) {
+    if (keys.size() == kMaxKeys) return PLT_ERR_NOMETHOD;
+    keys.push_back(k);
+  }
+  *entry = kTrampolines[i];
+  return 0;
+}
+
+// The platform answers ShowOneInBrowser through a lookup of its own, registered before
+// any test's: the record of the tests' showing stands first, as a site's row would.
+PLTstatus showLookup(char* key, methodPtr_t* entry) {
+  if (std::strcmp(key, "PltRootShowOneInBrowser") != 0) return PLT_ERR_NOMETHOD;
+  return testLookup(key, entry);
+}
+
+// The part classes as the documents and models issue declares them, until it lands.
+const char kSchema[] = R"(
+attr Part g0IsCatiaComponent string max 1
+class Cmponent Part persistent
+class tstPartSub Part persistent
+class tstModel x0CatPrt persistent
+class tstModelOf Relation persistent
+attr tstModelOf Position string
+class tstWB g0GenWB dynamic
+const tstWB g4PrcRepClassC "tstPrcItm"
+class tstPrcItm g0PrcItm dynamic
+class tstRel Relation persistent
+const tstRel g0RefItDpC "tstRefDp"
+attr tstRel FindRel string
+class tstOscPart OscItem persistent
+attr tstOscPart PartNumber string
+attr tstOscPart Revision string
+attr tstOscPart Sequence string
+class tstRefDp g2GnItDp dynamic
+class tstBus g0PdmItm persistent
+class tstOther PltRoot dynamic
+class tstToPart Relation persistent
+relation tstToPart toPart partOfItem
+class tstSonWB g0GenWB dynamic
+const tstSonWB g0RelationToPartC "tstToPart"
+)";
+
+}  // namespace
+
+void PartTest::SetUp() {
+  PltHomeTest::SetUp();
+  addSchema(std::string(kSchema) + extraSchema());
+  if (!extraConfig().empty()) addConfig(extraConfig());
+  openHome();
+  state().overrides.clear();
+  state().calls.clear();
+  state().names.clear();
+  uiBrowserClear();
+  registerLookup(testLookup);
+  registerLookup(getMethodPtr);
+  msgRegisterSiteGetMethodPtr(showLookup);
+}
+
+void PartTest::TearDown() {
+  for (ObjectPtr o : owned_) objDispose(o);
+  owned_.clear();
+  uiBrowserClear();
+  state().overrides.clear();
+  msgUnregisterSiteGetMethodPtr(showLookup);
+  PltHomeTest::TearDown();
+}
+
+// A test changes the overrides through this map while the table is registered: the
+// routing must forget what it remembered of the table's answers.
+std::map<std::string, Entry>& PartTest::overrides() {
+  msgLookupsChanged();
+  return state().overrides;
+}
+std::vector<std::string>& PartTest::calls() { return state().calls; }
+std::map<std::string, std::string>& PartTest::itemNames() { return state().names; }
+
+std::string PartTest::namedTree() {
+  std::string t = tree(), out;
+  size_t pos = 0;
+  while (pos < t.size()) {
+    size_t end = t.find('\n', pos);
+    std::string line = t.substr(pos, end == std::string::npos ? std::string::npos : end - pos);
+    const size_t start = line.find_first_not_of(' ');
+    const size_t stop = line.find(' ', start);
+    const std::string id = line.substr(start, stop == std::string::npos ? std::string::npos : stop - start);
+    auto n = state().names.find(id);
+    out += line.substr(0, start) + (n != state().names.end() ? n->second : id) + "\n";
+    if (end == std::string::npos) break;
+    pos = end + 1;
+  }
+  return out;
+}
+
+std::string PartTest::store(const char* cls, const Attrs& attrs) {
+  ObjectPtr o = nullptr;
+  EXPECT_EQ(objNew(cls, &o), 0) << cls;
+  for (const auto& [a, v] : attrs) EXPECT_EQ(objSetAttribute(o, a, v.c_str()), 0) << a;
+  EXPECT_EQ(dbStoreObject(o), 0) << cls;
+  const std::string id = text(o, "OBID");
+  objDispose(o);
+  return id;
+}
+
+std::string PartTest::relate(const char* cls, const std::string& left, const std::string& right, Attrs attrs) {
+  attrs.push_back({"Left", left});
+  attrs.push_back({"Right", right});
+  return store(cls, attrs);
+}
+
+std::string PartTest::part(const std::string& number, const char* rev, const char* cls) {
+  const std::string id = store(cls, {{"PartNumber", number}, {"Revision", rev}, {"Sequence", "1"}});
+  const std::string master = store("PartMstr", {{"PartNumber", number}});
+  relate("ItmRvPsm", id, master);
+  masters_[id] = master;
+  return id;
+}
+
+std::string PartTest::use(const std::string& assembly, const std::string& child, Attrs attrs) {
+  return relate("AssmStrc", assembly, masters_.at(child), attrs);
+}
+
+ObjectPtr PartTest::load(const std::string& obid) {
+  ObjectPtr o = nullptr;
+  EXPECT_EQ(dbLoadObject(obid.c_str(), &o), 0) << obid;
+  return keep(o);
+}
+
+ObjectPtr PartTest::make(const char* cls, const Attrs& attrs) {
+  ObjectPtr o = nullptr;
+  EXPECT_EQ(objNew(cls, &o), 0) << cls;
+  for (const auto& [a, v] : attrs) EXPECT_EQ(objSetAttribute(o, a, v.c_str()), 0) << a;
+  return keep(o);
+}
+
+ObjectPtr PartTest::workbench(const char* cls) {
+  ObjectPtr wb = make(cls, {{"OBID", "WB"}});
+  integer mfail = -1;
+  EXPECT_EQ(_g3GlobPtrPut("g0GenWB", 0, "g0GenWB", cls, wb, &mfail), 0);
+  EXPECT_EQ(mfail, 0);
+  return wb;
+}
+
+std::string PartTest::tree() {
+  string t = nullptr;
+  uiBrowserTree(&t);
+  std::string s = t ? t : "";
+  nlsStrFree(t);
+  return s;
+}
+
+std::vector<std::string> PartTest::shownIds() const {
+  std::vector<std::string> v;
+  for (const auto& s : shownTexts()) v.push_back(s.id);
+  return v;
+}
+
+std::vector<std::string> PartTest::inserts(const char* id) const {
+  std::vector<std::string> v;
+  for (const auto& s : shownTexts())
+    if (s.id == id) v.push_back(s.inserts);
+  return v;
+}
+
+}  // namespace parttest
