@@ -121,6 +121,9 @@ std::string scopeCondition(std::vector<std::string>& params, int firstParam);  /
 // for none); an unknown relationship gives 30 (relation.cpp).
 PLTstatus expandRelations(PLTconstString relClass, ObjectPtr obj, PLTconstString relationship, SetOfObjects* objs,
                           SetOfObjects* rels);
+// The relation class whose relation line names the relationship; empty when none does
+// (relation.cpp).
+std::string relationClassOf(PLTconstString relationship);
 
 // Small helpers the areas share.
 // A text attribute as a string: empty for a null object, an unset attribute or one the

@@ -412,4 +412,5 @@ PLTstatus expandRelations(PLTconstString relClass, ObjectPtr obj, PLTconstString
                           SetOfObjects* rels) {
   return expandStored(relClass, obj, relationship, objs, rels);
 }
+std::string relationClassOf(PLTconstString relationship) { return relClassOf(relationship); }
 }  // namespace plt

@@ -28,5 +28,8 @@ PLTstatus dbClearFrame(int frame);
 /* Number of frames open. */
 int dbOpenFrames(void);
 
+/* Releases what a frame's transaction handle holds: frames are numbers here, so nothing. */
+PLTstatus low_freespace(void* space);
+
 PLT_END_C
 #endif

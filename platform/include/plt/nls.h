@@ -14,5 +14,9 @@ int nlsStrCmp(PLTconstString a, PLTconstString b); /* 0 when equal; null sorts f
 string nlsStrStr(PLTconstString s, PLTconstString sub);
 string nlsStrTruncate(string s, int n);        /* cuts s to at most n characters */
 
+/* Removes the white space at the right end of the text, in place; the text itself comes
+ * back (null for null). */
+string low_trimwr(string text);
+
 PLT_END_C
 #endif

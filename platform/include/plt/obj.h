@@ -59,5 +59,9 @@ PLTstatus ulyFindObjectInSet(SetOfObjects set, PLTconstString attr, PLTconstStri
 /* Copies the one attribute's text (unset stays unset) from `source` to `target`. */
 PLTstatus objCopyAttribute(ObjectPtr target, ObjectPtr source, PLTconstString attr);
 
+/* *size: the number of the object's attributes that hold a value (OBID and Class not
+ * counted); 0 for a dialog whose answer left none. */
+PLTstatus objGetSize(ObjectPtr obj, integer* size);
+
 PLT_END_C
 #endif

@@ -1,0 +1,175 @@
+// The dialog driver: InteractWithUser shows a dialog object and carries out what the user
+// confirmed. The user's answers are those queued for the dialog's class; a confirmed
+// answer that ValidateDialog refuses gives way to the next one. The action is the
+// creation of the origin object when it is not stored yet, else ProcessDialog, whose
+// root default writes the dialog's values onto a stored origin object. Also the root
+// defaults of SetDefaults, and objGetSize, low_trimwr and low_freespace.
+#include <cctype>
+#include <cstring>
+#include <string>
+
+#include "internal.h"
+#include "plt/db.h"
+#include "plt/meta.h"
+#include "plt/msg.h"
+#include "plt/nls.h"
+#include "plt/obj.h"
+#include "plt/set.h"
+#include "plt/ui.h"
+
+// The platform's own send stubs (generated from schema/platform.msgdecl into libplt); the
+// generated header is not on the platform's include path.
+PLT_BEGIN_C
+PLTstatus _ValidateDialogAtClass(PLTconstString, int, ObjectPtr, PLTconstString, ObjectPtr, SetOfStrings*,
+                                 SetOfObjects*, SetOfStrings*, integer*);
+PLTstatus _ProcessDialogAtClass(PLTconstString, int, ObjectPtr, PLTconstString, ObjectPtr, SetOfStrings*,
+                                SetOfObjects*, integer*);
+PLTstatus _DoCreatePostAtClass(PLTconstString, int, ObjectPtr, ObjectPtr, SetOfStrings*, SetOfObjects*, integer*);
+PLT_END_C
+
+namespace {
+
+using plt::arg;
+
+constexpr integer kCancelled = 1176;
+const char kConfirm[] = "OKButton";
+
+std::string classOf(ObjectPtr obj) {
+  string cls = nullptr;
+  objGetClass(obj, &cls);
+  return plt::orEmpty(cls);
+}
+
+// The dialog's string and integer values of the attributes that the object's class
+// declares too, written onto the object; *changed tells whether one differed.
+PLTstatus writeDialogValues(ObjectPtr dialog, ObjectPtr obj, bool* changed) {
+  *changed = false;
+  MetaPtr meta = nullptr;
+  PLTstatus st = oiMetaGetDefaultMeta(&meta);
+  const std::string ocls = classOf(obj);
+  for (const plt::AttrDef* d : st ? std::vector<const plt::AttrDef*>{} : plt::allAttrs(meta, classOf(dialog))) {
+    if (d->kind != plt::Kind::String && d->kind != plt::Kind::Integer) continue;
+    if (!plt::findAttr(meta, ocls, d->name)) continue;
+    string v = nullptr;
+    if (objGetAttribute(dialog, d->name.c_str(), &v) || !v) continue;
+    if (plt::textOf(obj, d->name.c_str()) == v) continue;
+    if ((st = objSetAttribute(obj, d->name.c_str(), v))) break;
+    *changed = true;
+  }
+  return st;
+}
+
+// The create action: the origin object, with the dialog's values, stored in a frame of
+// its own and told of its creation; on any failure the frame is cleared and the object
+// is left without a stored identity.
+PLTstatus createOrigin(ObjectPtr dialog, ObjectPtr origin, SetOfStrings* extraStr, SetOfObjects* extraObj,
+                       integer* mfail) {
+  bool changed = false;
+  PLTstatus st = writeDialogValues(dialog, origin, &changed);
+  if (st) return st;
+  int frame = 0;
+  if ((st = dbBeginFrame(&frame))) return st;
+  st = dbStoreObject(origin);
+  if (st == 0) st = _DoCreatePostAtClass(classOf(origin).c_str(), 0, origin, dialog, extraStr, extraObj, mfail);
+  if (st == 0 && *mfail == 0) return dbEndFrame(frame);
+  dbClearFrame(frame);
+  objSetAttribute(origin, "OBID", nullptr);
+  return st;
+}
+
+// (this dialog, originClass, originObj, extraStr inout, extraObj inout, mfail)
+PLTstatus interactWithUser(void** a) {
+  ObjectPtr dialog = arg<ObjectPtr>(a, 0);
+  PLTconstString originClass = arg<PLTconstString>(a, 1);
+  ObjectPtr origin = arg<ObjectPtr>(a, 2);
+  SetOfStrings* extraStr = arg<SetOfStrings*>(a, 3);
+  SetOfObjects* extraObj = arg<SetOfObjects*>(a, 4);
+  integer* mfail = arg<integer*>(a, 5);
+  if (!dialog || !mfail) return PLT_ERR_ARG;
+  *mfail = 0;
+  const std::string dcls = classOf(dialog);
+  for (;;) {
+    string button = nullptr;
+    PLTstatus st = uiShowUserDialog(dialog, &button);
+    const bool confirmed = st == 0 && button && std::strcmp(button, kConfirm) == 0;
+    nlsStrFree(button);
+    if (st) return st;
+    if (!confirmed) {
+      *mfail = kCancelled;
+      return 0;
+    }
+    SetOfStrings badArgs = nullptr;
+    integer refused = 0;
+    st = _ValidateDialogAtClass(dcls.c_str(), 0, dialog, originClass, origin, extraStr, extraObj, &badArgs, &refused);
+    low_set_destroy(&badArgs);
+    if (st) return st;
+    if (refused == 0) break;
+  }
+  if (origin && plt::obidOf(origin).empty()) return createOrigin(dialog, origin, extraStr, extraObj, mfail);
+  return _ProcessDialogAtClass(dcls.c_str(), 0, dialog, originClass, origin, extraStr, extraObj, mfail);
+}
+
+// (this dialog, originClass, originObj, extraStr inout, extraObj inout, mfail): a stored
+// origin object takes the dialog's values and is stored again when one of them changed.
+PLTstatus processDialog(void** a) {
+  ObjectPtr dialog = arg<ObjectPtr>(a, 0);
+  ObjectPtr origin = arg<ObjectPtr>(a, 2);
+  integer* mfail = arg<integer*>(a, 5);
+  if (!dialog || !mfail) return PLT_ERR_ARG;
+  *mfail = 0;
+  if (!origin || plt::obidOf(origin).empty()) return 0;
+  bool changed = false;
+  PLTstatus st = writeDialogValues(dialog, origin, &changed);
+  return st == 0 && changed ? dbStoreObject(origin) : st;
+}
+
+// (this, mfail): the schema's defaults are all an object starts with.
+PLTstatus setDefaults(void** a) {
+  integer* mfail = arg<integer*>(a, 1);
+  if (!arg<ObjectPtr>(a, 0) || !mfail) return PLT_ERR_ARG;
+  *mfail = 0;
+  return 0;
+}
+
+PLTstatus dialogDriverLookup(char* key, methodPtr_t* entry) {
+  const std::string k = key;
+  if (k == "PltRootInteractWithUser") *entry = interactWithUser;
+  else if (k == "PltRootProcessDialog") *entry = processDialog;
+  else if (k == "PltRootSetDefaults") *entry = setDefaults;
+  else return PLT_ERR_NOMETHOD;
+  return 0;
+}
+
+// The messages are there as soon as the platform library is loaded.
+[[maybe_unused]] const int kRegistered = msgRegisterGetMethodPtr(dialogDriverLookup);
+
+}  // namespace
+
+extern "C" {
+
+PLTstatus objGetSize(ObjectPtr obj, integer* size) {
+  if (!obj || !size) return PLT_ERR_ARG;
+  *size = 0;
+  for (int i = 0; i < objAttributeCount(obj); ++i) {
+    string name = nullptr;
+    int isNull = 1;
+    if (objGetAttributeName_byi(obj, i, &name, &isNull) == 0 && !isNull && std::strcmp(name, "OBID") != 0 &&
+        std::strcmp(name, "Class") != 0)
+      ++*size;
+  }
+  return 0;
+}
+
+string low_trimwr(string text) {
+  if (!text) return nullptr;
+  size_t n = std::strlen(text);
+  while (n > 0 && std::isspace(static_cast<unsigned char>(text[n - 1]))) text[--n] = '\0';
+  return text;
+}
+
+PLTstatus low_freespace(void* space) {
+  (void)space;  // a frame's handle is its number: nothing is held for it
+  return 0;
+}
+
+}  // extern "C"
