@@ -216,7 +216,6 @@ PLTstatus showLookup(char* key, methodPtr_t* entry) {
 
 // The part classes as the documents and models issue declares them, until it lands.
 const char kSchema[] = R"(
-attr Part g0IsCatiaComponent string max 1
 class Cmponent Part persistent
 class tstPartSub Part persistent
 class tstModel x0CatPrt persistent

@@ -31,6 +31,7 @@ class ExitsTest : public plttest::PltHomeTest {
   void SetUp() override {
     plttest::PltHomeTest::SetUp();
     if (!config_.empty()) addConfig(config_);
+    if (!schema_.empty()) addSchema(schema_);
     openHome();
     registerLookup(getMethodPtr);
   }
@@ -38,8 +39,9 @@ class ExitsTest : public plttest::PltHomeTest {
     for (ObjectPtr o : owned_) objDispose(o);
     plttest::PltHomeTest::TearDown();
   }
-  // Lines of plt.cfg, set in the test's constructor.
+  // Lines of plt.cfg and of a test schema, set in the test's constructor.
   std::string config_;
+  std::string schema_;
 
   // An object in memory, released at teardown.
   ObjectPtr make(const char* cls, std::initializer_list<std::pair<const char*, const char*>> attrs = {}) {
