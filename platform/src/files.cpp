@@ -7,6 +7,7 @@
 
 #include "internal.h"
 #include "plt/db.h"
+#include "plt/meta.h"
 #include "plt/msg.h"
 #include "plt/obj.h"
 #include "plt/set.h"
@@ -15,10 +16,13 @@ namespace {
 
 using plt::arg;
 
-// Whether the object's class carries the owner of a file at all.
+// Whether the object's class carries the owner of a file at all; an owner itself (a
+// vault directory or a work location) names its own directory, not an owner.
 bool isFile(ObjectPtr obj) {
-  string v = nullptr;
-  return obj && objGetAttribute(obj, "OwnerDirName", &v) == 0;
+  string v = nullptr, cls = nullptr;
+  int owner = 0;
+  if (!obj || objGetAttribute(obj, "OwnerDirName", &v) != 0 || objGetClass(obj, &cls) != 0) return false;
+  return ulyIsSubClass("Owner", cls, &owner) == 0 && !owner;
 }
 
 // The owner object of a file: the stored owner of its OwnerDirName, the one of its

@@ -30,6 +30,7 @@
 #include "fep/feputil/g7fepFcts.h"
 #include "fep/msg/fepmethod.h"
 #include "plt/objlist.h"
+#include "plt/query.h"
 #include "vyd/vydutil/x7Exmap.h"
 #include "vyd/vydutil/x7ipc.h"
 
@@ -453,3 +454,268 @@ extern "C" PLTstatus x7SetCmpExtLocs(sysObjSet* vObjMgr, integer* mfail) {
   }
   return dstat;
 }
+
+// ---- work locations and the file names in them --------------------------------------
+
+namespace {
+
+const char kWorkLocClass[] = "WorkSDir";
+const char kVaultDirClass[] = "VaultDir";
+
+std::string textOf(ObjectPtr obj, const char* attr) {
+  string v = nullptr;
+  if (obj) objGetAttribute(obj, attr, &v);
+  return v ? v : "";
+}
+
+// One parameter's text, shown with the failure it goes with; the status of the display.
+PLTstatus showWith(const char* id, const char* param, const char* value, integer mfail, const char* func,
+                   int line) {
+  NVSET params = nullptr;
+  PLTstatus st = param ? dlow_nvs_set(&params, param, value ? value : "") : 0;
+  if (st == 0) st = uiShowText(id, params, 0, mfail, kUnit, func, line);
+  dlow_nvs_destroy(&params);
+  return st;
+}
+
+// The separator of an operating-system type, empty for a type this system does not know.
+const char* separatorOf(const char* osType) {
+  if (same(osType, "UNIX")) return "/";
+  if (same(osType, "WINDOWS")) return "\\";
+  return "";
+}
+
+// A preference of the session's x0Prefs object, empty when unset or without the object.
+PLTstatus prefsText(const char* attr, std::string* value, integer* mfail) {
+  value->clear();
+  ObjectPtr pref = nullptr;
+  PLTstatus dstat = _GetPrefFromSesObj("x0Prefs", 0, "x0Prefs", &pref, mfail);
+  if (dstat == 0 && *mfail == 0) *value = textOf(pref, attr);
+  objDispose(pref);
+  return dstat;
+}
+
+// The exchange-map name of a file or model object: its exchange name, a full stop and the
+// suffix of its class. A class without a suffix (a representation file keeps the extension
+// it came with) takes the extension the object answers, and the exchange name alone when
+// it answers none, never a name ending in a bare full stop.
+PLTstatus exmapName(ObjectPtr obj, bool v5, string* name, integer* mfail) {
+  string cls = nullptr;
+  PLTstatus dstat = objGetClass(obj, &cls);
+  MetaPtr meta = nullptr;
+  if (dstat == 0) dstat = oiMetaGetDefaultMeta(&meta);
+  if (dstat) return dstat;
+  if (!v5) v5 = g7IsUnderParent(meta, cls, "x0CTMod") != 0;
+  dstat = v5 ? _x3InflateExMapNameV5AtClass(cls, 0, obj, mfail) : _x3InflateExMapNameAtClass(cls, 0, obj, mfail);
+  if (dstat || *mfail) return dstat;
+  std::string out = textOf(obj, "x0ExMapName");
+  string suffix = nullptr, ext = nullptr;
+  if (metaGetConstant(meta, cls, "FileNameSuffixC", &suffix) == 0 && suffix) {
+    out.append(".").append(suffix);
+  } else {
+    dstat = _x3GetCatiaFileExtAtClass(cls, 0, obj, &ext, mfail);
+    if (dstat == 0 && *mfail == 0 && ext && *ext) out.append(".").append(ext);
+    nlsStrFree(ext);
+    if (dstat || *mfail) return dstat;
+  }
+  *name = nlsStrDup(out.c_str());
+  return 0;
+}
+
+}  // namespace
+
+extern "C" {
+
+PLTstatus x7GetWorkLocObj(VYDConstString wlName, ObjectPtr* WrkLocObj, integer* mfail) {
+  static const char func[] = "x7GetWorkLocObj";
+  *mfail = 0;
+  *WrkLocObj = nullptr;
+  string user = nullptr;
+  PLTstatus dstat = smGetSessionUsrName(&user);
+  SqlPtr select = nullptr;
+  if (dstat == 0 && wlName && *wlName) {
+    dstat = oiSqlCreateSelect(&select);
+    if (dstat == 0) dstat = oiSqlWhereEQ(&select, "OwnerDirName", wlName);
+    if (dstat == 0) dstat = oiSqlWhereAND(&select);
+    if (dstat == 0) dstat = oiSqlWhereEQ(&select, "OwnerName", user ? user : "");
+    if (dstat == 0) dstat = _ExtQueryObjectByOwner(kWorkLocClass, 0, kWorkLocClass, select, user, WrkLocObj, mfail);
+  }
+  if (dstat == 0 && *mfail == 0 && *WrkLocObj) dstat = _InflateAllDynamicAttrsAtClass(kWorkLocClass, 0, *WrkLocObj, mfail);
+  if (dstat == 0 && *mfail == 0 && !*WrkLocObj) {
+    *mfail = kFailed;
+    dstat = showWith("80x0WkBnch010", "WORKLOC", wlName, *mfail, func, __LINE__);
+  }
+  if ((dstat || *mfail) && *WrkLocObj) {
+    objDispose(*WrkLocObj);
+    *WrkLocObj = nullptr;
+  }
+  oiSqlDispose(&select);
+  return dstat;
+}
+
+PLTstatus x7GetWLSubdirectory(VYDConstString osType, string* subDirStr, integer* mfail) {
+  static const char func[] = "x7GetWLSubdirectory";
+  *mfail = 0;
+  *subDirStr = nullptr;
+  std::string target;
+  PLTstatus dstat = prefsText("x1TargetCATIASystem", &target, mfail);
+  if (dstat || *mfail || target.empty()) return dstat;
+  string value = nullptr;
+  if ((dstat = cfgGetValue(target == "V4" ? "VYD_CT_V4_SUBDIR" : "VYD_CT_V5_SUBDIR", &value)) || !value || !*value)
+    return dstat;
+  std::string sub = value;
+  if (same(osType, "UNIX") || same(osType, "WINDOWS")) {
+    const char from = same(osType, "UNIX") ? '\\' : '/', to = same(osType, "UNIX") ? '/' : '\\';
+    for (char& c : sub)
+      if (c == from) c = to;
+    *subDirStr = nlsStrDup(sub.c_str());
+  } else if (!osType || !*osType) {
+    feput_trace(func, "Cannot examine os type!");
+    *mfail = kFailed;
+  } else {
+    feput_trace(func, "Unknown os type '%s'", osType);
+    *mfail = kFailed;
+  }
+  return dstat;
+}
+
+PLTstatus x7ConcatSubDirForOS(VYDConstString osType, VYDConstString hostName, VYDConstString userName,
+                              VYDConstString dirStr, VYDConstString subDirStr, string* concatedDirStr,
+                              integer* mfail) {
+  *mfail = 0;
+  *concatedDirStr = nullptr;
+  if (!dirStr || !*dirStr) {
+    *mfail = kFailed;
+    return 0;
+  }
+  std::string dir = dirStr;
+  if (subDirStr && *subDirStr) {
+    dir.append(separatorOf(osType)).append(subDirStr);
+    integer code = -1;
+    // The sub-directory counts only where it exists and the account may write in it.
+    if (osAccess(hostName, userName, dir.c_str(), PLT_OS_WRITE, &code) != 0 || code != 0) dir = dirStr;
+  }
+  *concatedDirStr = nlsStrDup(dir.c_str());
+  return *concatedDirStr ? 0 : 20;
+}
+
+PLTstatus x7ConstrFileNameForWL(VYDConstString fileName, string* filePath, string* wlHost, string* wlUser,
+                                integer* mfail) {
+  static const char func[] = "x7ConstrFileNameForWL";
+  *mfail = 0;
+  *filePath = *wlHost = *wlUser = nullptr;
+  string wl = nullptr, osType = nullptr, sub = nullptr, dir = nullptr, expanded = nullptr, path = nullptr;
+  ObjectPtr wlObj = nullptr;
+  integer format = -1;
+  std::string host, user, full;
+  PLTstatus dstat = _g3CatPrdV5Workloc("x0WkBnch", 0, "x0WkBnch", &wl, mfail);
+  if (dstat == 0 && *mfail == 0 && (!wl || !*wl)) {
+    *mfail = kFailed;
+    dstat = showWith("80x0WkBnch005", nullptr, nullptr, *mfail, func, __LINE__);
+  }
+  if (dstat == 0 && *mfail == 0) dstat = x7GetWorkLocObj(wl, &wlObj, mfail);
+  if (dstat == 0 && *mfail == 0) {
+    host = textOf(wlObj, "HostName");
+    user = textOf(wlObj, "UsrName");
+    full = textOf(wlObj, "FullPath");
+    osGetOsType2(host.c_str(), user.c_str(), &osType);
+    if (!osType || !*osType) {
+      feput_trace(func, "osGetOsType2 failed.");
+      *mfail = kFailed;
+    }
+  }
+  if (dstat == 0 && *mfail == 0) dstat = x7GetWLSubdirectory(osType, &sub, mfail);
+  if (dstat == 0 && *mfail == 0 && sub)
+    dstat = x7ConcatSubDirForOS(osType, host.c_str(), user.c_str(), full.c_str(), sub, &dir, mfail);
+  if (dstat == 0 && *mfail == 0) {
+    osExpandPath(host.c_str(), user.c_str(), nullptr, &expanded, &format);
+    if (format != PLT_PATH_UNIX && format != PLT_PATH_WINDOWS) {
+      feput_trace(func, "sysExpandPath:Cannot examine pathFormat!");
+      *mfail = kFailed;
+    }
+  }
+  if (dstat == 0 && *mfail == 0 && !(path = sysIndConstructPath(format, dir ? dir : full.c_str(), fileName))) {
+    feput_trace(func, "sysIndConstructPath:Cannot examine pathFormat!");
+    *mfail = kFailed;
+  }
+  if (dstat == 0 && *mfail == 0) {
+    *filePath = path;
+    path = nullptr;
+    *wlHost = nlsStrDup(host.c_str());
+    *wlUser = nlsStrDup(user.c_str());
+  }
+  nlsStrFree(path);
+  nlsStrFree(expanded);
+  nlsStrFree(dir);
+  nlsStrFree(sub);
+  nlsStrFree(wl);
+  objDispose(wlObj);
+  return dstat;
+}
+
+PLTstatus x7GetDirSeparator(string* dirSeparator, integer* mfail) {
+  static const char func[] = "x7GetDirSeparator";
+  *mfail = 0;
+  string osType = nullptr;
+  osGetOsType2(nullptr, nullptr, &osType);
+  const char* sep = separatorOf(osType);
+  if (*sep) {
+    *dirSeparator = nlsStrDup(sep);
+  } else if (osType && *osType) {
+    feput_trace(func, "Unknown os type '%s'", osType);
+  } else {
+    feput_trace(func, "Cannot examine os type!");
+  }
+  return 0;
+}
+
+PLTstatus x7GetFullFileName(ObjectPtr fileObj, string* fileName, integer* mfail) {
+  *mfail = 0;
+  return exmapName(fileObj, false, fileName, mfail);
+}
+
+PLTstatus x7GetFilenameForExmap(ObjectPtr modObj, string* newXmapFilename, integer* mfail) {
+  *mfail = 0;
+  *newXmapFilename = nullptr;
+  return exmapName(modObj, true, newXmapFilename, mfail);
+}
+
+PLTstatus x7GetDmuLocation(ObjectPtr* dmuLoc, integer* mfail) {
+  static const char func[] = "x7GetDmuLocation";
+  *mfail = 0;
+  *dmuLoc = nullptr;
+  string useWl = nullptr, vaultLoc = nullptr;
+  PLTstatus dstat = cfgGetValue("VYD_DMU_USE_WORKLOC", &useWl);
+  if (dstat) return dstat;
+  if (same(useWl, "ON")) {
+    std::string wl;
+    dstat = prefsText("x1PrdDataWorkloc", &wl, mfail);
+    if (dstat || *mfail) return dstat;
+    if (!wl.empty()) return x7GetWorkLocObj(wl.c_str(), dmuLoc, mfail);
+    *mfail = kFailed;
+    return showWith("94Neighbour005", nullptr, nullptr, *mfail, func, __LINE__);
+  }
+  if ((dstat = cfgGetValue("VYD_DMU_VAULT_LOC", &vaultLoc))) return dstat;
+  if (!vaultLoc || !*vaultLoc) {
+    *mfail = kFailed;
+    return showWith("32Neighbour005", nullptr, nullptr, *mfail, func, __LINE__);
+  }
+  SqlPtr select = nullptr;
+  SetOfObjects found = nullptr;
+  dstat = oiSqlCreateSelect(&select);
+  if (dstat == 0) dstat = oiSqlWhereEQ(&select, "OwnerDirName", vaultLoc);
+  if (dstat == 0) dstat = _QueryWhere(kVaultDirClass, 0, kVaultDirClass, select, &found, mfail);
+  if (dstat == 0 && *mfail == 0) {
+    if (low_set_size(found) == 1) {
+      *dmuLoc = static_cast<ObjectPtr>(low_set_remove(found, 0));
+    } else {
+      *mfail = kFailed;
+      dstat = showWith("32Neighbour010", "VAULT_LOC", vaultLoc, *mfail, func, __LINE__);
+    }
+  }
+  ulyObjDisposeAll(&found);
+  oiSqlDispose(&select);
+  return dstat;
+}
+
+}  // extern "C"

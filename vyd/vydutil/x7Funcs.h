@@ -49,5 +49,23 @@ PLTstatus x7SetCmpExtLocs(sysObjSet* vObjMgr, integer* mfail);
  * an mfail of the hook comes back with no copy. */
 PLTstatus x7SupplyObject(ObjectPtr modObj, ObjectPtr* nModObj, integer* mfail);
 
+/* Work locations and the file names in them. The product work location is the one the
+ * workbench names (g3CatPrdV5Workloc), with the sub-directory of the user's target CATIA
+ * system where one is configured and writable. */
+PLTstatus x7GetWorkLocObj(VYDConstString wlName, ObjectPtr* WrkLocObj, integer* mfail);
+PLTstatus x7GetWLSubdirectory(VYDConstString osType, string* subDirStr, integer* mfail);
+PLTstatus x7ConcatSubDirForOS(VYDConstString osType, VYDConstString hostName, VYDConstString userName,
+                              VYDConstString dirStr, VYDConstString subDirStr, string* concatedDirStr,
+                              integer* mfail);
+PLTstatus x7ConstrFileNameForWL(VYDConstString fileName, string* filePath, string* wlHost, string* wlUser,
+                                integer* mfail);
+/* "/" or "\" for the server's own operating system; left as it was for another. */
+PLTstatus x7GetDirSeparator(string* dirSeparator, integer* mfail);
+/* The exchange-map file name of a file or model object (the V5 naming for the second). */
+PLTstatus x7GetFullFileName(ObjectPtr fileObj, string* fileName, integer* mfail);
+PLTstatus x7GetFilenameForExmap(ObjectPtr modObj, string* newXmapFilename, integer* mfail);
+/* The work location or vault location of DMU files. */
+PLTstatus x7GetDmuLocation(ObjectPtr* dmuLoc, integer* mfail);
+
 PLT_END_C
 #endif
