@@ -719,3 +719,28 @@ PLTstatus x7GetDmuLocation(ObjectPtr* dmuLoc, integer* mfail) {
 }
 
 }  // extern "C"
+
+// ---- names that come from the CAD side ------------------------------------------------
+
+extern "C" {
+
+int x7IsPlainFileName(VYDConstString name) {
+  if (!name || !*name || std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0) return 0;
+  return std::strpbrk(name, "/\\") ? 0 : 1;
+}
+
+int x7IsSafeRelativeName(VYDConstString name) {
+  if (!name || !*name || name[0] == '/' || name[0] == '\\') return 0;
+  if (std::isalpha(static_cast<unsigned char>(name[0])) && name[1] == ':') return 0;  // a drive
+  const std::string s = name;
+  for (size_t at = 0; at <= s.size();) {
+    size_t end = s.find_first_of("/\\", at);
+    if (end == std::string::npos) end = s.size();
+    const std::string part = s.substr(at, end - at);
+    if (part == "." || part == "..") return 0;
+    at = end + 1;
+  }
+  return 1;
+}
+
+}  // extern "C"

@@ -67,5 +67,11 @@ PLTstatus x7GetFilenameForExmap(ObjectPtr modObj, string* newXmapFilename, integ
 /* The work location or vault location of DMU files. */
 PLTstatus x7GetDmuLocation(ObjectPtr* dmuLoc, integer* mfail);
 
+/* Names from the CAD side. A plain file name becomes one file: not empty, not "." or
+ * "..", without "/" or "\". A safe relative name may stand below a directory: no "." or
+ * ".." component, no leading separator and no drive. 1 when the name is one, else 0. */
+int x7IsPlainFileName(VYDConstString name);
+int x7IsSafeRelativeName(VYDConstString name);
+
 PLT_END_C
 #endif
