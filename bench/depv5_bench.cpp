@@ -1,0 +1,118 @@
+// The V5 dependency update of one saved document on a fresh platform home: the document
+// depends on N sources (1,000 and 10,000) and CATIA reports the same N, half by OBID and
+// half by file name only, so every source is compared with every relation and every
+// relation is kept (each run leaves the store as it found it). Near-linear growth is the
+// aim: the relations are indexed once per call.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+
+#include "platform/msg/pltmess.h"
+#include "plt/plt.h"
+#include "vyd/msg/vydmess.h"
+
+extern "C" PLTstatus getMethodPtr(char* method, methodPtr_t* a_mrp);
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The exchange name is stored with the sources; its message is built by later work.
+PLTstatus exmapNameV5(void** a) {
+  **static_cast<integer**>(a[1]) = 0;
+  return 0;
+}
+
+PLTstatus benchLookup(char* key, methodPtr_t* entry) {
+  if (std::string(key) != "g0GenBinx3InflateExMapNameV5") return PLT_ERR_NOMETHOD;
+  *entry = exmapNameV5;
+  return 0;
+}
+
+struct Home {
+  fs::path dir;
+  Home() {
+    dir = fs::temp_directory_path() / ("depv5_bench_" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    pltHomeCreate(dir.c_str(), nullptr);
+    pltHomeOpen(dir.c_str(), VYD_SOURCE_DIR "/schema");
+    msgRegisterGetMethodPtr(benchLookup);
+    msgRegisterGetMethodPtr(getMethodPtr);
+  }
+  ~Home() {
+    pltHomeClose();
+    fs::remove_all(dir);
+  }
+};
+
+Home& home() {
+  static Home h;
+  return h;
+}
+
+void store(const char* cls, const std::string& obid, std::initializer_list<std::pair<const char*, std::string>> attrs) {
+  ObjectPtr o = nullptr;
+  objNew(cls, &o);
+  objSetAttribute(o, "OBID", obid.c_str());
+  for (const auto& [a, v] : attrs) objSetAttribute(o, a, v.c_str());
+  dbStoreObject(o);
+  objDispose(o);
+}
+
+// The saved document of size n with its n relations, and CATIA's report of the n sources.
+struct Case {
+  ObjectPtr doc = nullptr;
+  NVSET info = nullptr;
+};
+
+const Case& documentOf(int n) {
+  static std::map<int, Case> made;
+  Case& c = made[n];
+  if (c.doc) return c;
+  home();
+  const std::string p = "D" + std::to_string(n) + "-";
+  int frame = 0;
+  dbBeginFrame(&frame);
+  store("x0CTFile", p + "doc", {{"x0ExMapName", p + "doc"}});
+  dlow_nvs_set(&c.info, "SOURCE_NUMBER", std::to_string(n).c_str());
+  for (int i = 0; i < n; ++i) {
+    const std::string s = p + std::to_string(i), k = std::to_string(i + 1);
+    store("x0CatPrt", s, {{"x0ExMapName", s}});
+    store("x2DepV5", s + "R", {{"Left", p + "doc"}, {"Right", s}});
+    dlow_nvs_set(&c.info, ("SOURCE_TYPES_" + k).c_str(), "Design");
+    dlow_nvs_set(&c.info, ("SOURCE_DOC_" + k).c_str(), (s + ".CATPart").c_str());
+    if (i % 2 == 0) {
+      dlow_nvs_set(&c.info, ("SOURCE_OBID_" + k).c_str(), s.c_str());
+      dlow_nvs_set(&c.info, ("SOURCE_CLASSNAME_" + k).c_str(), "x0CatPrt");
+    }
+  }
+  dbEndFrame(frame);
+  dbLoadObject((p + "doc").c_str(), &c.doc);
+  return c;
+}
+
+void BM_UpdateDepV5(benchmark::State& state) {
+  const Case& c = documentOf(static_cast<int>(state.range(0)));
+  int lines = 0;
+  for (auto _ : state) {
+    SetOfStrings stats = low_set_create_str(4);
+    int ok = 1;
+    integer mfail = 0;
+    _x3UpdateDepV5AtClass(nullptr, 0, c.doc, c.info, &stats, &ok, &mfail);
+    lines = low_set_size(stats) + (mfail ? 1000000 : 0);
+    low_set_destroy(&stats);
+  }
+  state.counters["sources"] = static_cast<double>(state.range(0));
+  state.counters["lines"] = lines;
+  state.SetComplexityN(state.range(0));
+}
+
+BENCHMARK(BM_UpdateDepV5)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Complexity();
+
+}  // namespace
+
+BENCHMARK_MAIN();
