@@ -8,6 +8,7 @@
 // their objects' OBIDs, and the reported names once by name; the texts keep the order in
 // which the sources and relations come.
 #include "vyd/src/x3Custom.h"
+#include "vyd/src/x3Lines.h"
 
 #include <cctype>
 #include <deque>
@@ -96,31 +97,6 @@ bool handledType(const std::string& types, const std::string& filter) {
   return false;
 }
 
-PLTstatus appendText(SetOfStrings set, string text) {
-  low_set_add_str(set, low_trimwr(text));
-  nlsStrFree(text);
-  return 0;
-}
-
-// A catalogue text with the displayed names of the two objects, or of the document and a
-// name, appended to the message lines.
-PLTstatus appendPairText(const char* id, const std::string& disp1, const std::string& disp2, SetOfStrings set) {
-  NVSET params = nullptr;
-  string text = nullptr;
-  PLTstatus dstat = dlow_nvs_set(&params, "DISP1", disp1.c_str());
-  if (dstat == 0) dstat = dlow_nvs_set(&params, "DISP2", disp2.c_str());
-  if (dstat == 0) dstat = nlsGetText(id, params, &text);
-  if (dstat == 0) appendText(set, text);
-  dlow_nvs_destroy(&params);
-  return dstat;
-}
-
-PLTstatus displayedName(ObjectPtr obj, std::string* name, integer* mfail) {
-  PLTstatus dstat = _InflateDisplayedNameAtClass(nullptr, 0, obj, mfail);
-  *name = textOf(obj, "DisplayedName");
-  return dstat;
-}
-
 // The relations the document has and the sources they lead to, with the OBID index; a
 // relation matched by a reported source is only marked: it stays in the database.
 struct Related {
@@ -201,10 +177,7 @@ struct Update {
                           : _x3GetPartModelViaObid(lookup, 0, lookup, obid.c_str(), &found, mfail);
     if (dstat == 0 && *mfail == 0 && found)
       dstat = _CreateRelation2(cfg.relClass, 0, cfg.relClass, nullptr, doc, found, &rel, mfail);
-    std::string disp1, disp2;
-    if (dstat == 0 && *mfail == 0 && found) dstat = displayedName(doc, &disp1, mfail);
-    if (dstat == 0 && *mfail == 0 && found) dstat = displayedName(found, &disp2, mfail);
-    if (dstat == 0 && *mfail == 0 && found) dstat = appendPairText("87x2DepV5Msg010", disp1, disp2, stats);
+    if (dstat == 0 && *mfail == 0 && found) dstat = x3::appendObjectsText("87x2DepV5Msg010", doc, found, stats, mfail);
     objDispose(found);
     objDispose(rel);
     return dstat;
@@ -234,7 +207,7 @@ struct Update {
       const int shown = uiRecordCount();
       dstat = _DeleteRelation2AtClass(nullptr, 0, rel, mfail);
       if (dstat == 0 && *mfail == 0 && uiRecordCount() > shown) dstat = uiGetLastText(&text);
-      if (dstat == 0 && *mfail == 0 && text) appendText(stats, text);
+      if (dstat == 0 && *mfail == 0 && text) x3::appendTrimmed(stats, text);
       else nlsStrFree(text);
     }
     return dstat;
@@ -243,7 +216,7 @@ struct Update {
   // The sources that could not be linked and whose name no relation carries.
   PLTstatus warn(std::unordered_map<std::string, int>& fileNames, int* updateOk, integer* mfail) {
     std::string disp1;
-    PLTstatus dstat = displayedName(doc, &disp1, mfail);
+    PLTstatus dstat = x3::displayedName(doc, &disp1, mfail);
     for (const std::string& w : warningDocs) {
       if (dstat || *mfail) break;
       auto it = fileNames.find(w);
@@ -251,7 +224,7 @@ struct Update {
         --it->second;
         continue;
       }
-      dstat = appendPairText("87x2DepV5Msg020", disp1, w, stats);
+      dstat = x3::appendPairText("87x2DepV5Msg020", disp1, w, stats);
       *updateOk = 0;
     }
     return dstat;

@@ -1,0 +1,45 @@
+// The message lines of the save road's exits.
+#include "vyd/src/x3Lines.h"
+
+#include "platform/msg/pltmess.h"
+#include "plt/nls.h"
+#include "plt/nvs.h"
+#include "plt/obj.h"
+#include "plt/set.h"
+#include "plt/ui.h"
+
+namespace x3 {
+
+PLTstatus displayedName(ObjectPtr obj, std::string* name, integer* mfail) {
+  PLTstatus dstat = _InflateDisplayedNameAtClass(nullptr, 0, obj, mfail);
+  string v = nullptr;
+  objGetAttribute(obj, "DisplayedName", &v);
+  *name = v ? v : "";
+  return dstat;
+}
+
+void appendTrimmed(SetOfStrings lines, string text) {
+  low_set_add_str(lines, low_trimwr(text));
+  nlsStrFree(text);
+}
+
+PLTstatus appendPairText(const char* id, const std::string& disp1, const std::string& disp2, SetOfStrings lines) {
+  NVSET params = nullptr;
+  string text = nullptr;
+  PLTstatus dstat = dlow_nvs_set(&params, "DISP1", disp1.c_str());
+  if (dstat == 0) dstat = dlow_nvs_set(&params, "DISP2", disp2.c_str());
+  if (dstat == 0) dstat = nlsGetText(id, params, &text);
+  if (dstat == 0) appendTrimmed(lines, text);
+  dlow_nvs_destroy(&params);
+  return dstat;
+}
+
+PLTstatus appendObjectsText(const char* id, ObjectPtr first, ObjectPtr second, SetOfStrings lines, integer* mfail) {
+  std::string disp1, disp2;
+  PLTstatus dstat = displayedName(first, &disp1, mfail);
+  if (dstat == 0 && *mfail == 0) dstat = displayedName(second, &disp2, mfail);
+  if (dstat == 0 && *mfail == 0) dstat = appendPairText(id, disp1, disp2, lines);
+  return dstat;
+}
+
+}  // namespace x3
