@@ -44,6 +44,7 @@ class Item : public treetest::TreeTest {
 };
 
 TEST_F(Item, AModelIsRepresentedBelowTheItemWithItsAttributes) {
+  recordHooks();
   ObjectPtr it = item("I1"), m = model("M1", "x0CatPrt", "wheel.model"), pos = item("POS1", "tstPRel");
   objSetAttribute(m, "Sequence", "3");
   ObjectPtr rep = nullptr, rel = nullptr;
@@ -171,6 +172,7 @@ TEST_F(Item, ARepresentationIsTakenOffTheItemByOBIDWithARedraw) {
 }
 
 TEST_F(Item, TyingInAnItemRelatesItsPartWorkbenchModelsAndParentInOrder) {
+  recordHooks();
   ObjectPtr it = item("I"), parent = item("PARENT"), part = item("P1", "Part"), asmRel = item("AR1", "tstPRel");
   SetOfObjects models = own({model("M1", "x0CatPrt"), nullptr, model("M3", "x0CatPrt")});
   SetOfObjects positions = own({item("POS1", "tstPRel"), item("POS2", "tstPRel"), item("POS3", "tstPRel")});
@@ -218,6 +220,7 @@ TEST_F(Item, WhichRelationsAnItemGetsDependsOnWhatIsGiven) {
       {true, false, {"g3CreateSpecificRels I", "g3SetAttrsFromRelation I", "g3CreateTopLevelRel I"}},
       {true, true, {"g3CreateSpecificRels I", "g3SetAttrsFromRelation I", "g3CreateItDpRel I"}},
   };
+  recordHooks();
   for (const Case& c : cases) {
     store().calls.clear();
     ObjectPtr it = item("I"), ctx = item("CTX", "g0DwbMob");

@@ -9,6 +9,7 @@
 
 #include "fep/msg/fepmethod.h"
 #include "fep/msg/fepdynmess.h"
+#include "platform/msg/pltmess.h"
 
 extern "C" PLTstatus getMethodPtr(char* method, methodPtr_t* a_mrp);
 
@@ -171,12 +172,6 @@ const std::map<std::string, Entry>& defaults() {
          *arg<integer*>(a, 1) = 0;
          return newName(arg<ObjectPtr>(a, 0), "WidgetId");
        }},
-      {"g0PdmRtg3GetWBClassFrmItm",
-       [](void** a) {
-         *arg<string*>(a, 1) = nlsStrDup("g0GenWB");
-         *arg<integer*>(a, 2) = 0;
-         return 0;
-       }},
       {"g0PdmRtg3CreateObject",
        [](void** a) {
          ObjectPtr* out = arg<ObjectPtr*>(a, 2);
@@ -185,36 +180,6 @@ const std::map<std::string, Entry>& defaults() {
          if (st == 0) st = newName(*out, "OBID");
          record("g3CreateObject", *out);
          return st;
-       }},
-      {"g0GenItmg3CreateRelToMod",
-       [](void** a) {
-         record("g3CreateRelToMod", arg<ObjectPtr>(a, 0));
-         *arg<integer*>(a, 2) = 0;
-         return 0;
-       }},
-      {"g0GenItmg3CreateSpecificRels",
-       [](void** a) {
-         record("g3CreateSpecificRels", arg<ObjectPtr>(a, 0));
-         *arg<integer*>(a, 1) = 0;
-         return 0;
-       }},
-      {"g0GenItmg3SetAttrsFromRelation",
-       [](void** a) {
-         record("g3SetAttrsFromRelation", arg<ObjectPtr>(a, 0));
-         *arg<integer*>(a, 2) = 0;
-         return 0;
-       }},
-      {"g0GenItmg3CreateTopLevelRel",
-       [](void** a) {
-         record("g3CreateTopLevelRel", arg<ObjectPtr>(a, 0));
-         *arg<integer*>(a, 1) = 0;
-         return 0;
-       }},
-      {"g0GenItmg3SetBasedAllowed",
-       [](void** a) {
-         *arg<int*>(a, 1) = 1;
-         *arg<integer*>(a, 2) = 0;
-         return 0;
        }},
       // The display relation from the parent item to this item, kept in g2GnItDpList.
       {"g0GenItmg3CreateItDpRel",
@@ -235,12 +200,6 @@ const std::map<std::string, Entry>& defaults() {
          ulyObjDisposeAll(&list);
          return st;
        }},
-      {"g0ModRepg3SetSpecificAttrs",
-       [](void** a) {
-         record("g3SetSpecificAttrs", arg<ObjectPtr>(a, 0));
-         *arg<integer*>(a, 2) = 0;
-         return 0;
-       }},
       {"g0GenModg3CheckIfItemInScope",
        [](void** a) {
          *arg<integer*>(a, 1) = text(arg<ObjectPtr>(a, 0), "DataItemDesc") == "out of scope" ? 0 : 1;
@@ -257,12 +216,6 @@ const std::map<std::string, Entry>& defaults() {
        [](void** a) {
          putObject(std::string("pref:") + arg<PLTconstString>(a, 0), arg<ObjectPtr>(a, 2));
          *arg<integer*>(a, 3) = 0;
-         return 0;
-       }},
-      {"PdmSessng3GetMaxExpLevel",
-       [](void** a) {
-         *arg<integer*>(a, 1) = 2;
-         *arg<integer*>(a, 2) = 0;
          return 0;
        }},
       // Without a test's own answer a part has no models to display and no children.
@@ -311,18 +264,42 @@ const std::map<std::string, Entry>& defaults() {
          record("g3CreateGI", arg<ObjectPtr>(a, 0));
          return st;
        }},
-      {"g0GenWBg3GetRelevantRelOBID",
+  };
+  return d;
+}
+
+// Recorders of the empty hooks of items and representations, for the tests that follow
+// their order.
+const std::map<std::string, Entry>& hookRecorders() {
+  static const std::map<std::string, Entry> d = {
+      {"g0ModRepg3SetSpecificAttrs",
        [](void** a) {
-         ObjectPtr rel = arg<ObjectPtr>(a, 1);
-         std::string id = text(rel, "FindRel");
-         if (!id.empty()) *arg<string*>(a, 2) = nlsStrDup(id.c_str());
-         *arg<integer*>(a, 3) = 0;
+         record("g3SetSpecificAttrs", arg<ObjectPtr>(a, 0));
+         *arg<integer*>(a, 2) = 0;
          return 0;
        }},
-      {"Partg3ProcessGISingle",
+      {"g0GenItmg3CreateRelToMod",
        [](void** a) {
-         record("g3ProcessGISingle", arg<ObjectPtr>(a, 0));
-         *arg<integer*>(a, 4) = 0;
+         record("g3CreateRelToMod", arg<ObjectPtr>(a, 0));
+         *arg<integer*>(a, 2) = 0;
+         return 0;
+       }},
+      {"g0GenItmg3CreateSpecificRels",
+       [](void** a) {
+         record("g3CreateSpecificRels", arg<ObjectPtr>(a, 0));
+         *arg<integer*>(a, 1) = 0;
+         return 0;
+       }},
+      {"g0GenItmg3SetAttrsFromRelation",
+       [](void** a) {
+         record("g3SetAttrsFromRelation", arg<ObjectPtr>(a, 0));
+         *arg<integer*>(a, 2) = 0;
+         return 0;
+       }},
+      {"g0GenItmg3CreateTopLevelRel",
+       [](void** a) {
+         record("g3CreateTopLevelRel", arg<ObjectPtr>(a, 0));
+         *arg<integer*>(a, 1) = 0;
          return 0;
        }},
   };
@@ -426,6 +403,16 @@ void TreeTest::SetUp() {
   // workbench control keeps.
   registerLookup(standInLookup);
   registerLookup(getMethodPtr);
+  ObjectPtr depth = nullptr;  // the session's saved expansion depth
+  objNew("SavPref", &depth);
+  objSetAttribute(depth, "OmfSesObjExpLevel", "2");
+  integer mfail = 0;
+  _SetPrefInSesObj("SavPref", 0, "SavPref", "SavExpP", depth, &mfail);
+  objDispose(depth);
+}
+
+void TreeTest::recordHooks() {
+  for (const auto& [key, entry] : hookRecorders()) store().overrides[key] = entry;
 }
 
 void TreeTest::TearDown() {

@@ -50,6 +50,9 @@ class TreeTest : public plttest::PltHomeTest {
   // Extra schema lines of the test, before the home opens.
   virtual std::string extraSchema() const { return ""; }
   virtual std::string extraConfig() const { return ""; }
+  // The empty hooks of items and representations answer through recorders that note
+  // each call.
+  void recordHooks();
 
   // Objects of the tree in memory, with the OBID given.
   ObjectPtr item(const std::string& obid, const std::string& cls = "g0GenItm");
