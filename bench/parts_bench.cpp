@@ -34,15 +34,9 @@ T& arg(void** a, int i) {
   return *static_cast<T*>(a[i]);
 }
 
-// The part classes and the model class, as the documents and models issue declares them.
+// The component mark of a part, as the documents and models issue declares it.
 const char kSchema[] = R"(
-class ItemRev g0PdmItm persistent
-attr ItemRev PartNumber string max 40
-attr ItemRev Revision string max 8
-attr ItemRev Sequence string max 8
-class Part ItemRev persistent
 attr Part g0IsCatiaComponent string max 1
-class x0CatPrt g0GenMod persistent
 )";
 
 long gMessages = 0, gStatements = 0;

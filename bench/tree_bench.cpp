@@ -33,7 +33,6 @@ int gMade = 0;
 
 const char kSchema[] = R"(
 attr g0PdmItm PartNumber string max 40
-class Part g0PdmItm persistent
 class tstWB g0GenWB dynamic
 const tstWB g0RelationC "tstWbRel"
 class tstWbRel g2Relatn dynamic

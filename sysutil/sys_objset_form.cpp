@@ -138,13 +138,15 @@ sysObj* sys_obj_form1_read(const char* text) {
   return object;
 }
 
-SetOfStrings vydut_conv_objmgr_to_strlist(sysObjSet* objmgr) {
-  int count = sys_objset_obj_count(objmgr);
+SetOfStrings vydut_conv_objmgr_to_strlist(const sysObjSet* objmgr) {
+  // Only read: the cursor walks the set without changing it.
+  sysObjSet* walked = const_cast<sysObjSet*>(objmgr);
+  int count = sys_objset_obj_count(walked);
   SetOfStrings set = low_set_create_str(8 * count + 1);
   low_set_add_str(set, sys_form("%d", count));
   if (count == 0) return set;
   sysHTabGenCursor* objects = nullptr;
-  while (sys_objset_cursor_next(objmgr, &objects)) {
+  while (sys_objset_cursor_next(walked, &objects)) {
     sysObj* object = sys_objset_obj_cget(objects);
     low_set_add_str(set, sys_objset_key_cget(objects));
     low_set_add_str(set, sys_form("%d", sys_obj_slot_count(object)));

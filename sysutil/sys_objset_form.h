@@ -17,7 +17,7 @@ int sys_objset_file_read1(sysObjSet* set, const char* path);
 char* sys_obj_form1_create(sysObj* object);
 sysObj* sys_obj_form1_read(const char* text);
 
-SetOfStrings vydut_conv_objmgr_to_strlist(sysObjSet* objmgr);
+SetOfStrings vydut_conv_objmgr_to_strlist(const sysObjSet* objmgr);
 sysObjSet* vydut_conv_strlist_to_objmgr(SetOfStrings set);
 void vydut_strset_print(SetOfStrings set);
 void vydut_strset_destroy(SetOfStrings* set);

@@ -36,8 +36,9 @@ struct Expansion {
   Shell self;
 };
 
-// Steps 7 to 10: the models, the sub-branch in the browser and its deletion; the NI
-// order collects and deletes the branch before it hides the models.
+// Clearing the old branch: the item's models hidden, the sub-branch collected, taken out
+// of the browser and deleted; the NI order collects and deletes the branch before it
+// hides the models.
 PLTstatus clearBranch(const char* label, ObjectPtr item, Expansion& x, bool modelsFirst, integer* mfail) {
   if (modelsFirst) G0_STEP(label, "_g3HideAllModelsAtClass", _g3HideAllModelsAtClass(nullptr, 0, item, mfail));
   x.branch.p = low_set_create(8);
@@ -48,8 +49,8 @@ PLTstatus clearBranch(const char* label, ObjectPtr item, Expansion& x, bool mode
   return 0;
 }
 
-// Steps 14 to 17: the part's models for display, represented below the item, which is
-// written back and redrawn.
+// The part's models for display, represented below the item, which is then written back
+// and redrawn.
 PLTstatus representModels(const char* label, ObjectPtr item, Expansion& x, int visuMode, integer* mfail) {
   int show = 1;
   G0_STEP(label, "_g3GetModelsForDisplayAtClass",
@@ -212,6 +213,8 @@ extern "C" PLTstatus fepg0GenItmg3ExpandBranchMultiInt(ObjectPtr this_, PLTconst
       if (pref.p) {
         G0_CALL(label, "objSetAttribute x1CustomFilter", objSetAttribute(pref.p, "x1CustomFilter", expandInfo));
         G0_STEP(label, "_SetPrefInSesObj", _SetPrefInSesObj("PdmSessn", 0, "x0FltPrf", "OmfSesWin", pref.p, mfail));
+      } else {
+        feput_trace(label, "no x0FltPrf preference found, expanding without the filter '%s'", expandInfo);
       }
     }
     G0_STEP(label, "_g3ExpandBranchMultiNIAtClass", _g3ExpandBranchMultiNIAtClass(nullptr, 0, this_, 1, 0, 0, mfail));

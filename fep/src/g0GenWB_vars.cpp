@@ -51,9 +51,12 @@ SYS_HIDDEN PLTstatus wbEnsureCache(const char* label) {
 
 SYS_HIDDEN PLTstatus wbCacheCopy(const char* label, const char* key, ObjectPtr obj) {
   PLTstatus dstat = wbEnsureCache(label);
+  if (dstat != 0) return dstat;
   ObjectPtr copy = nullptr;
-  if (dstat == 0 && obj != nullptr && (dstat = objCopy(obj, &copy)) != 0) feput_trace_failed(label, "objCopy");
-  if (dstat == 0) cacheAdd(g0CtxObjCache, sys_string_dup(key), copy);
+  if (obj != nullptr && (dstat = objCopy(obj, &copy)) != 0) feput_trace_failed(label, "objCopy");
+  // Without a copy the entry is replaced by none, so that an older value under the name
+  // is not handed out: the next read asks the home store.
+  cacheAdd(g0CtxObjCache, sys_string_dup(key), copy);
   return dstat;
 }
 
@@ -222,10 +225,8 @@ extern "C" PLTstatus fepg0GenWBg3GlobPtrDel(PLTconstString className, PLTconstSt
   feput_trace_start(label);
   *mfail = 0;
   // Every cached name goes, not only objName: the next read of any name asks the store.
-  if (g0CtxObjCache != nullptr) {
-    cacheEmpty(g0CtxObjCache);
-    g0CtxObjCache = nullptr;
-  }
+  // The emptied cache is released, not left registered for the life of the server.
+  if (g0CtxObjCache != nullptr) cacheFree(&g0CtxObjCache);
   ObjectPtr marker = nullptr;
   dstat = _ConstructItem("g0RmvdOb", 0, "g0RmvdOb", &marker, mfail);
   if (!wbFailed(label, "_ConstructItem", dstat, *mfail)) {

@@ -119,4 +119,16 @@ int cacheSize(PLTcache cache) {
   return s == cache->entries.end() ? 0 : static_cast<int>(s->second.size());
 }
 
+PLTstatus cacheFree(PLTcache* cache) {
+  if (!cache || !*cache) return PLT_ERR_ARG;
+  emptyAll(*cache);
+  auto& r = registry();
+  r.erase(std::remove(r.begin(), r.end(), *cache), r.end());
+  delete *cache;
+  *cache = nullptr;
+  return 0;
+}
+
+int ulyCacheCount(void) { return static_cast<int>(registry().size()); }
+
 }  // extern "C"

@@ -5,11 +5,15 @@
 #include "plt/msg.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "internal.h"
 #include "pltmsgs.h"
+#include "plt/cache.h"
 #include "plt/meta.h"
 #include "plt/obj.h"
 
@@ -20,9 +24,41 @@ std::vector<getMethodPtr_t>& lookups() {
   return v;
 }
 
+// A site's lookups, asked before the deliverables' at each class.
+std::vector<getMethodPtr_t>& siteLookups() {
+  static std::vector<getMethodPtr_t> v;
+  return v;
+}
+
+// Bumped whenever a lookup comes or goes: the lookups' answers are what the routing cache
+// remembers, so a change of them empties it.
+unsigned long lookupGeneration = 0;
+
+PLTstatus addLookup(std::vector<getMethodPtr_t>& v, getMethodPtr_t fn) {
+  if (!fn) return PLT_ERR_ARG;
+  if (std::find(v.begin(), v.end(), fn) == v.end()) v.push_back(fn);
+  ++lookupGeneration;
+  return 0;
+}
+
+PLTstatus removeLookup(std::vector<getMethodPtr_t>& v, getMethodPtr_t fn) {
+  auto it = std::find(v.begin(), v.end(), fn);
+  if (it == v.end()) return PLT_ERR_NOTFOUND;
+  v.erase(it);
+  ++lookupGeneration;
+  return 0;
+}
+
 msgTransport_t transport = nullptr;
 
 const int kMaxNestedSends = 1000;
+
+// A library registers at its load, so the list is made on first use and lives as long as
+// the process.
+std::vector<msgEndHook_t>& endHooks() {
+  static auto* v = new std::vector<msgEndHook_t>;
+  return *v;
+}
 
 // The platform's own messages on its base classes. Their entries also get the type codes
 // and the count, which the library entries of the method tables do without.
@@ -75,33 +111,23 @@ PlatformEntry platformLookup(const std::string& key) {
   return nullptr;
 }
 
-// What routing found: a library entry or a platform entry.
+// What routing found: a library entry (a site's or a deliverable's) or a platform entry.
 struct Found {
   methodPtr_t library = nullptr;
   PlatformEntry platform = nullptr;
   const std::string* at = nullptr;
+  int origin = PLT_ROUTE_PLATFORM;
 };
 
 // The class where the walk starts; 30 for a class the schema does not know.
-PLTstatus startClass(MetaPtr meta, PLTconstString cls, int getParent, ObjectPtr obj, std::string* start) {
-  std::string named;
-  if (cls) {
-    named = cls;
-  } else if (obj) {
-    string oc = nullptr;
-    PLTstatus st = objGetClass(obj, &oc);
-    if (st || !oc) return st ? st : PLT_ERR_ARG;
-    named = oc;
-  } else {
-    return PLT_ERR_ARG;
-  }
+PLTstatus startClass(MetaPtr meta, const std::string& named, int getParent, std::string* start) {
   if (!plt::findClass(meta, named)) return PLT_ERR_NOTFOUND;
+  *start = named;
   if (getParent) {
     string parent = nullptr;
     metaGetParent(meta, named.c_str(), &parent);
-    named = parent ? parent : "";
+    *start = parent ? parent : "";
   }
-  *start = named;
   return 0;
 }
 
@@ -109,18 +135,20 @@ PLTstatus startClass(MetaPtr meta, PLTconstString cls, int getParent, ObjectPtr 
 
 extern "C" {
 
-PLTstatus msgRegisterGetMethodPtr(getMethodPtr_t fn) {
-  if (!fn) return PLT_ERR_ARG;
-  auto& v = lookups();
-  if (std::find(v.begin(), v.end(), fn) == v.end()) v.push_back(fn);
+PLTstatus msgRegisterGetMethodPtr(getMethodPtr_t fn) { return addLookup(lookups(), fn); }
+PLTstatus msgUnregisterGetMethodPtr(getMethodPtr_t fn) { return removeLookup(lookups(), fn); }
+PLTstatus msgRegisterSiteGetMethodPtr(getMethodPtr_t fn) { return addLookup(siteLookups(), fn); }
+PLTstatus msgUnregisterSiteGetMethodPtr(getMethodPtr_t fn) { return removeLookup(siteLookups(), fn); }
+
+PLTstatus msgLookupsChanged(void) {
+  ++lookupGeneration;
   return 0;
 }
 
-PLTstatus msgUnregisterGetMethodPtr(getMethodPtr_t fn) {
-  auto& v = lookups();
-  auto it = std::find(v.begin(), v.end(), fn);
-  if (it == v.end()) return PLT_ERR_NOTFOUND;
-  v.erase(it);
+PLTstatus msgRegisterEndOfMessage(msgEndHook_t fn) {
+  if (!fn) return PLT_ERR_ARG;
+  auto& v = endHooks();
+  if (std::find(v.begin(), v.end(), fn) == v.end()) v.push_back(fn);
   return 0;
 }
 
@@ -133,45 +161,140 @@ PLTstatus msgSetTransport(msgTransport_t fn) {
 
 namespace {
 
-PLTstatus route(PLTconstString msg, PLTconstString cls, int getParent, ObjectPtr obj, Found* found) {
-  MetaPtr meta = nullptr;
-  PLTstatus st = oiMetaGetDefaultMeta(&meta);
-  std::string at;
-  if (st == 0) st = startClass(meta, cls, getParent, obj, &at);
-  if (st) return st;
-  for (const plt::ClassDef* c = plt::findClass(meta, at); c;
+// The first lookup of `v` that binds the key.
+methodPtr_t askLookups(const std::vector<getMethodPtr_t>& v, std::string& key) {
+  for (getMethodPtr_t lookup : v) {
+    methodPtr_t fn = nullptr;
+    // The lookup's parameter is not const; it gets a copy it may not keep.
+    if (lookup(key.data(), &fn) == 0 && fn) return fn;
+  }
+  return nullptr;
+}
+
+// The walk itself, from the class where it starts.
+PLTstatus walk(MetaPtr meta, const std::string& start, PLTconstString msg, Found* found) {
+  std::string key;
+  for (const plt::ClassDef* c = plt::findClass(meta, start); c;
        c = c->parent.empty() ? nullptr : plt::findClass(meta, c->parent)) {
-    std::string key = c->name + msg;
-    for (getMethodPtr_t lookup : lookups()) {
-      methodPtr_t fn = nullptr;
-      // The lookup's parameter is not const; it gets a copy it may not keep.
-      if (lookup(key.data(), &fn) == 0 && fn) {
-        found->library = fn;
-        found->at = &c->name;
-        return 0;
-      }
+    key.assign(c->name).append(msg);
+    if ((found->library = askLookups(siteLookups(), key))) {
+      found->origin = PLT_ROUTE_SITE;
+    } else if ((found->library = askLookups(lookups(), key))) {
+      found->origin = PLT_ROUTE_LIBRARY;
+    } else if (!(found->platform = platformLookup(key))) {
+      continue;
     }
-    if ((found->platform = platformLookup(key))) {
-      found->at = &c->name;
-      return 0;
-    }
+    found->at = &c->name;
+    return 0;
   }
   return PLT_ERR_NOMETHOD;
+}
+
+// Each walk is remembered by the class it was asked for, the message and the parent flag,
+// with what it found (or that it found nothing). The answers hold for one schema of one
+// home and one state of the registered lookups: registering or unregistering a lookup and
+// closing the home each bump the generation, which empties the cache.
+struct RouteCache {
+  struct Entry {
+    PLTstatus status;
+    Found found;
+  };
+  std::unordered_map<std::string, Entry> entries;
+  std::string key;  // reused, so that a hit builds no new string
+  const void* home = nullptr;
+  MetaPtr meta = nullptr;
+  unsigned long generation = ~0ul;
+  // The last walk answered, compared by content: a sender repeating its message finds it
+  // without hashing.
+  std::string lastClass, lastMsg;
+  int lastParent = -1;
+  const Entry* last = nullptr;
+  PLTcache watch = nullptr;  // a registered cache whose emptying tells that the home closed
+
+  void validate(const plt::Home* h, MetaPtr m) {
+    if (home == h && meta == m && generation == lookupGeneration) return;
+    entries.clear();
+    last = nullptr;
+    home = h, meta = m;
+    watchHome();
+    generation = lookupGeneration;
+  }
+  void watchHome();
+};
+
+RouteCache& routeCache() {
+  static RouteCache c;
+  return c;
+}
+
+// The registry empties its caches when the home closes; the entry's release is the sign.
+void homeClosed(char* key, void*) {
+  std::free(key);
+  ++lookupGeneration;
+}
+
+void RouteCache::watchHome() {
+  if (!watch && (watch = cacheNew(1, homeClosed))) ulyCacheRegister(watch);
+  if (watch && cacheSize(watch) == 0) cacheAdd(watch, strdup("routing"), nullptr);
+}
+
+PLTstatus route(plt::Home* h, PLTconstString msg, PLTconstString cls, int getParent, ObjectPtr obj,
+                Found* found) {
+  MetaPtr meta = h ? h->meta : nullptr;
+  if (!meta) return PLT_ERR_NOTFOUND;
+  PLTstatus st = 0;
+  PLTconstString named = cls;
+  if (!named && obj) {
+    string oc = nullptr;
+    st = objGetClass(obj, &oc);
+    if (st || !oc) return st ? st : PLT_ERR_ARG;
+    named = oc;
+  }
+  if (!named) return PLT_ERR_ARG;
+  RouteCache& cache = routeCache();
+  cache.validate(h, meta);
+  if (cache.last && cache.lastParent == (getParent ? 1 : 0) && std::strcmp(cache.lastMsg.c_str(), msg) == 0 &&
+      std::strcmp(cache.lastClass.c_str(), named) == 0) {
+    *found = cache.last->found;
+    return cache.last->status;
+  }
+  cache.key.assign(named).push_back('\0');
+  cache.key.append(msg).push_back(getParent ? '1' : '0');
+  auto hit = cache.entries.find(cache.key);
+  if (hit == cache.entries.end()) {
+    std::string at;
+    Found walked;
+    st = startClass(meta, named, getParent, &at);
+    if (st == 0) st = walk(meta, at, msg, &walked);
+    // The walk may send nothing, but a lookup it asked may have registered another.
+    cache.validate(h, meta);
+    hit = cache.entries.emplace(cache.key, RouteCache::Entry{st, walked}).first;
+  }
+  cache.last = &hit->second;
+  cache.lastClass = named, cache.lastMsg = msg, cache.lastParent = getParent ? 1 : 0;
+  *found = hit->second.found;
+  return hit->second.status;
 }
 
 }  // namespace
 
 extern "C" {
 
-PLTstatus msgResolve(PLTconstString msg, PLTconstString cls, int getParent, ObjectPtr obj,
-                     methodPtr_t* entry, string* foundAt) {
+PLTstatus msgResolveOrigin(PLTconstString msg, PLTconstString cls, int getParent, ObjectPtr obj,
+                           methodPtr_t* entry, string* foundAt, int* origin) {
   if (!msg || !entry) return PLT_ERR_ARG;
   Found f;
-  PLTstatus st = route(msg, cls, getParent, obj, &f);
+  PLTstatus st = route(plt::home(), msg, cls, getParent, obj, &f);
   if (st) return st;
   *entry = f.library;  // null for a platform message
   if (foundAt) *foundAt = const_cast<char*>(f.at->c_str());
+  if (origin) *origin = f.origin;
   return 0;
+}
+
+PLTstatus msgResolve(PLTconstString msg, PLTconstString cls, int getParent, ObjectPtr obj,
+                     methodPtr_t* entry, string* foundAt) {
+  return msgResolveOrigin(msg, cls, getParent, obj, entry, foundAt, nullptr);
 }
 
 PLTstatus msgSend(PLTconstString msg, PLTconstString cls, void* r1, void* r2, int getParent,
@@ -180,15 +303,18 @@ PLTstatus msgSend(PLTconstString msg, PLTconstString cls, void* r1, void* r2, in
   (void)r1, (void)r2, (void)ctor, (void)fed, (void)sync;
   if (!msg || !mstat) return PLT_ERR_ARG;
   if (transport) return transport(msg, cls, getParent, obj, args, types, count, mstat);
-  Found f;
-  PLTstatus st = route(msg, cls, getParent, obj, &f);
-  if (st) return st;
   plt::Home* h = plt::home();
   // A runaway recursion of nested sends fails with a status instead of the server's stack.
   if (h && h->msgDepth >= kMaxNestedSends) return PLT_ERR_SEND;
+  Found f;
+  PLTstatus st = route(h, msg, cls, getParent, obj, &f);
+  if (st) return st;
   if (h && h->msgDepth++ == 0) h->framesAtEntry = h->frames.size();
   PLTstatus result = f.library ? f.library(args) : f.platform(args, types, count);
-  if (h && --h->msgDepth == 0) plt::rollbackOpenFrames();
+  if (h && --h->msgDepth == 0) {
+    plt::rollbackOpenFrames();
+    for (msgEndHook_t hook : endHooks()) hook();
+  }
   *mstat = result;
   return 0;
 }

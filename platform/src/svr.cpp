@@ -66,7 +66,7 @@ void usage(FILE* to) {
                "usage: %s [--home DIR] [--help]\n"
                "Serves the messages of the platform home DIR (default $PLT_HOME) on the socket\n"
                "DIR/server.sock until SIGTERM. The home's PLT_METHOD_LIBRARIES lists further\n"
-               "method libraries to load.\n",
+               "method libraries to load, PLT_SITE_METHOD_LIBRARIES a site's.\n",
                progName.c_str());
 }
 
@@ -100,7 +100,7 @@ struct Server {
   int lockFd = -1, listenFd = -1;
   bool socketMade = false;
   std::vector<void*> libraries;
-  std::vector<getMethodPtr_t> lookups;
+  std::vector<getMethodPtr_t> lookups, siteLookups;
   std::vector<Client> clients;
   std::string answerBuf;  // kept from answer to answer: a large one is built again without growing
 
@@ -109,6 +109,7 @@ struct Server {
     if (listenFd >= 0) close(listenFd);
     if (socketMade) unlink(sock.c_str());
     for (getMethodPtr_t fn : lookups) msgUnregisterGetMethodPtr(fn);
+    for (getMethodPtr_t fn : siteLookups) msgUnregisterSiteGetMethodPtr(fn);
     pltHomeClose();
     for (void* lib : libraries) dlclose(lib);
     if (lockFd >= 0) close(lockFd);  // the lock goes with the descriptor; the file stays
@@ -137,9 +138,15 @@ struct Server {
     return true;
   }
 
+  // The deliverables' libraries, then a site's, whose rows are asked first at each class.
   bool loadLibraries() {
+    return loadLibraries("PLT_METHOD_LIBRARIES", msgRegisterGetMethodPtr, lookups) &&
+           loadLibraries("PLT_SITE_METHOD_LIBRARIES", msgRegisterSiteGetMethodPtr, siteLookups);
+  }
+
+  bool loadLibraries(const char* key, PLTstatus (*enrol)(getMethodPtr_t), std::vector<getMethodPtr_t>& kept) {
     string list = nullptr;
-    cfgGetValue("PLT_METHOD_LIBRARIES", &list);
+    cfgGetValue(key, &list);
     std::string names = list ? list : "";
     for (char& c : names)
       if (c == ',' || c == ':' || c == '\t') c = ' ';
@@ -160,8 +167,8 @@ struct Server {
         say("method library %s has no getMethodPtr", name.c_str());
         return false;
       }
-      msgRegisterGetMethodPtr(fn);
-      lookups.push_back(fn);
+      enrol(fn);
+      kept.push_back(fn);
     }
     return true;
   }

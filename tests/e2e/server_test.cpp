@@ -121,7 +121,8 @@ class E2eServer : public ::testing::Test {
     std::ofstream(dir_ + "/schema/e2e.schema") << kE2eSchema;
     std::string cfg = slurp(dir_ + "/plt.cfg");
     std::ofstream(dir_ + "/plt.cfg", std::ios::trunc)
-        << "PLT_METHOD_LIBRARIES=" VYD_LIB_DIR "/libplte2e.so\n" << cfg;
+        << "PLT_METHOD_LIBRARIES=" VYD_LIB_DIR "/libplte2e.so\n"
+        << "PLT_SITE_METHOD_LIBRARIES=" VYD_LIB_DIR "/libplte2esite.so\n" << cfg;
     startServer();
   }
 
@@ -231,6 +232,23 @@ class E2eServer : public ::testing::Test {
   integer* mfailp_ = &mfail_;
   PLTstatus mstat_ = 0;
 };
+
+// ---- site replacement
+
+TEST_F(E2eServer, TheHomesSiteLibraryReplacesTheProductsDefault) {
+  connectClient();
+  const char* cls = "x0WkBnch";
+  int use = -1;
+  int* usep = &use;
+  void* args[] = {&cls, &usep, &mfailp_};
+  int types[] = {0x105, 0x481, 0x483};
+  PLTstatus mstat = -1;
+  ASSERT_EQ(msgSend("x3UseZYR", cls, nullptr, nullptr, 0, nullptr, 0, 0, 0, args, types, 3, &mstat), 0)
+      << serverLog();
+  EXPECT_EQ(mstat, 0);
+  EXPECT_EQ(use, 1) << "without the site, the add-on class alone would not switch it on";
+  disconnectClient();
+}
 
 // ---- marshalling, each type and direction
 

@@ -243,10 +243,12 @@ class Dropped : public Expansion {
   PLTstatus read(const std::string& p, ObjectPtr* item, integer* mfail) {
     return _g3AssemblyReadAtClass(nullptr, 0, load(p), wb_, nullptr, make("tstOther", {{"OBID", "BG"}}), item, mfail);
   }
-  std::string showCalls() {
-    std::string s;
-    for (const auto& c : calls())
-      if (c.rfind("ShowOneInBrowser", 0) == 0) s += c + "\n";
+  // What the platform recorded of ShowOneInBrowser: "CLASS MODE OBJ SECOND BG FURTHER".
+  static std::string showCalls() {
+    string t = nullptr;
+    uiShowOneInBrowserCalls(&t);
+    std::string s = t ? t : "";
+    nlsStrFree(t);
     return s;
   }
 };
@@ -264,7 +266,8 @@ TEST_F(Dropped, APartReadBecomesAShownRootItemWithItsContextStored) {
   ASSERT_NE(keep(item), nullptr);
   EXPECT_EQ(text(item, "g0IsTopItem"), "+");
   EXPECT_EQ(text(item, "g0ModelsFetched"), "+");
-  EXPECT_EQ(showCalls(), "ShowOneInBrowser g0GenItm 1 " + text(item, "OBID") + " below BG\n");
+  const std::string shown = showCalls();
+  EXPECT_EQ(shown.substr(shown.rfind('\n', shown.size() - 2) + 1), "g0GenItm 1 " + text(item, "OBID") + " - BG -\n");
   ObjectPtr ctx = nullptr;
   ASSERT_EQ(_g3ReStoreCtx("g0GenWB", 0, "g0GenWB", &ctx, &mfail), 0);
   SetOfObjects list = nullptr;
@@ -282,11 +285,12 @@ TEST_F(Dropped, NotShownWhenTheWorkbenchSaysSoAndTopLevelWithoutARootItem) {
   ASSERT_EQ(_g3GlobVarPut("g0GenWB", 0, "g0GenWB", "g0WBInfo", "g0DisplayInBrowser", "-", &mfail), 0);
   const std::string p = part("D-2");
   const int eventsBefore = uiEventCount();
+  const std::string shownBefore = showCalls();
   ObjectPtr item = nullptr;
   ASSERT_EQ(read(p, &item, &mfail), 0);
   ASSERT_EQ(mfail, 0);
   keep(item);
-  EXPECT_EQ(showCalls(), "");
+  EXPECT_EQ(showCalls(), shownBefore);
   EXPECT_EQ(uiEventCount(), eventsBefore + 1) << "only the first deactivation";
   ObjectPtr ctx = nullptr;
   ASSERT_EQ(_g3ReStoreCtx("g0GenWB", 0, "g0GenWB", &ctx, &mfail), 0);
@@ -301,7 +305,7 @@ TEST_F(Dropped, ADropThroughTheWorkbenchReadsThePartAndKeepsNoHandle) {
   ASSERT_EQ(_g3ProcessDroppedItemAtClass(nullptr, 0, load(p), wb_, nullptr, make("tstOther", {{"OBID", "BG"}}), &mfail),
             0);
   EXPECT_EQ(mfail, 0);
-  EXPECT_NE(showCalls().find("ShowOneInBrowser g0GenItm 1 "), std::string::npos);
+  EXPECT_NE(showCalls().find("g0GenItm 1 "), std::string::npos) << showCalls();
   ObjectPtr root = nullptr;
   ASSERT_EQ(_g3GlobPtrGet("g0GenWB", 0, "g0GenWB", "WbRootItem", &root, &mfail), 0);
   EXPECT_EQ(root, nullptr) << "the drop does not make a workbench root item";

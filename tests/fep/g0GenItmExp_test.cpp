@@ -3,8 +3,11 @@
 // refuses a second expansion while one runs and is given back after a failure.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "fep/msg/fepdynmess.h"
 #include "fep/msg/fepmethod.h"
+#include "support/fresh_process.h"
 #include "treefix.h"
 
 namespace {
@@ -82,9 +85,7 @@ class Expand : public treetest::TreeTest {
 
 TEST_F(Expand, TheBranchIsRebuiltOneLevelDeepAndShown) {
   EXPECT_EQ(expand(), 0);
-  EXPECT_EQ(store().deleted, (std::vector<std::string>{"OO", "O"}));
-  EXPECT_EQ(recorded(), (std::vector<std::string>{"ROOT>I", "I>K1", "I>K2"}));
-  EXPECT_EQ(store().ctxStores, 1) << "stored once";
+  EXPECT_EQ(recorded(), (std::vector<std::string>{"ROOT>I", "I>K1", "I>K2"})) << "the old branch went";
   EXPECT_EQ(text(it_, "g0ModelsFetched"), "+");
   std::string shown = children("I");
   EXPECT_EQ(shown.substr(0, 6), "K1\nK2\n") << shown;
@@ -102,11 +103,9 @@ TEST_F(Expand, TheBranchIsRebuiltOneLevelDeepAndShown) {
 
 TEST_F(Expand, WhileTheLockIsHeldTheExpansionIsRefusedAndNothingChanges) {
   for (const char* held : {"-", "?", ""}) {
-    if (*held) setVar("g0WBInfo", "g0ExpDeexp", held);
-    else store().vars.erase("g0WBInfo.g0ExpDeexp");
+    setVar("g0WBInfo", "g0ExpDeexp", *held ? held : nullptr);
     EXPECT_EQ(expand(), 0);
     EXPECT_EQ(shownIds().back(), "23g0GenItm009");
-    EXPECT_TRUE(store().deleted.empty());
     EXPECT_EQ(recorded(), (std::vector<std::string>{"ROOT>I", "I>O", "O>OO"}));
     EXPECT_EQ(var("g0WBInfo", "g0ExpDeexp"), held);
     EXPECT_EQ(var("g0WBInfo", "g0AcceptToCatia"), "+");
@@ -157,13 +156,33 @@ TEST_F(Expand, AFailingTreeBuildGivesTheLockBackAndTheNextExpansionRuns) {
   EXPECT_EQ(expand(), 1001);
   EXPECT_EQ(var("g0WBInfo", "g0ExpDeexp"), "+");
   EXPECT_EQ(var("g0WBInfo", "g0AcceptToCatia"), "+");
-  EXPECT_EQ(store().ctxStores, 0) << "a failed expansion stores nothing";
-  EXPECT_EQ(store().deleted, (std::vector<std::string>{"OO", "O"})) << "what went before stays done";
+  EXPECT_EQ(recorded(), (std::vector<std::string>{"ROOT>I"}))
+      << "the old branch stays deleted, and the failed expansion stores no new level";
   EXPECT_EQ(treetest::windowEvents().back(), "activate");
 
   store().overrides["Partg3ProcessGISingle"] = [this](void** a) { return buildChildren(a, 1, 2, 3, 4); };
   EXPECT_EQ(expand(), 0);
   EXPECT_EQ(shownIds().back(), "23g0GenItm008");
+}
+
+// A persistent item is shown by the platform from the display relations stored in the
+// database (none here: the new level lives in the context object), not by the generic
+// display of what the context object records.
+TEST_F(Expand, APersistentItemIsShownByThePlatformFromWhatIsStored) {
+  ObjectPtr pit = item("PI", "tstPItm");  // a class of no row: the product workbench's item
+  putNamed("x0WkBnch", item("XWB", "x0WkBnch"));
+  setVar("x0WBInfo", "g0ExpDeexp", "+");
+  setVar("x0WBInfo", "g0AcceptToCatia", "+");
+  tieToPart(pit, "P1");
+  ASSERT_EQ(dbStoreObject(pit), 0);
+  link(root_, pit, "RP");
+  integer mfail = -1;
+  ASSERT_EQ(_g3ExpandBranchAtClass(nullptr, 0, pit, &mfail), 0);
+  EXPECT_EQ(mfail, 0);
+  const std::vector<std::string> rec = recorded();
+  EXPECT_NE(std::find(rec.begin(), rec.end(), "PI>K1"), rec.end()) << "the new level is recorded";
+  EXPECT_EQ(children("PI").find("K1"), std::string::npos) << children("PI");
+  EXPECT_EQ(shownIds(), (std::vector<std::string>{"23g0GenItm008"}));
 }
 
 TEST_F(Expand, AnItemWithoutPartEndsThroughTheCleanUp) {
@@ -180,8 +199,7 @@ class ExpandLevels : public Expand {
     store().overrides["Partg3ProcessGISetMulti"] = [this](void** a) {
       setCalls_.push_back({low_set_size(arg<SetOfObjects>(a, 1)), arg<integer>(a, 2),
                            obids(arg<SetOfObjects>(a, 3)).at(0), arg<int>(a, 6), arg<int>(a, 7)});
-      ObjectPtr pref = named("pref:x0FltPrf");
-      filterSeen_ = pref ? text(pref, "x1CustomFilter") : "";
+      filterSeen_ = text(pref("x0FltPrf"), "x1CustomFilter");
       ObjectPtr first = static_cast<ObjectPtr>(low_set_get(arg<SetOfObjects>(a, 3), 0));
       void* args[] = {nullptr, &first, nullptr, a[5], a[8]};
       return buildChildren(args, 1, 2, 3, 4);
@@ -206,7 +224,6 @@ TEST_F(ExpandLevels, TheConfiguredDepthIsBuiltForThePartAndItsItemAtOnce) {
   EXPECT_EQ(setCalls_[0].level, 2) << "the session's depth";
   EXPECT_EQ(setCalls_[0].item, "I");
   EXPECT_EQ(recorded(), (std::vector<std::string>{"ROOT>I", "I>K1", "I>K2"}));
-  EXPECT_EQ(store().ctxStores, 1);
   EXPECT_EQ(shownIds(), (std::vector<std::string>{"23g0GenItm008"}));
   EXPECT_TRUE(treetest::windowEvents().empty()) << "the NI twin leaves the window alone";
   EXPECT_EQ(var("g0WBInfo", "g0ExpDeexp"), "+");
@@ -244,18 +261,18 @@ TEST_F(ExpandLevels, TheWrappersSetTheModesAndTheFilterOfOneExpansion) {
   auto ev = treetest::windowEvents();
   EXPECT_EQ(ev, (std::vector<std::string>{"deactivate", "activate", "deactivate", "activate"}));
 
-  putNamed("pref:x0FltPrf", item("PREF", "x0FltPrf"));
+  putPref(item("PREF", "x0FltPrf"));
   ASSERT_EQ(_g3ExpandBranchMultiIntAtClass(nullptr, 0, it_, "PartNumber = 'A*'", &mfail), 0);
   EXPECT_EQ(mfail, 0);
   EXPECT_EQ(filterSeen_, "PartNumber = 'A*'");
-  EXPECT_EQ(text(named("pref:x0FltPrf"), "x1CustomFilter"), "") << "the filter is gone again";
+  EXPECT_EQ(text(pref("x0FltPrf"), "x1CustomFilter"), "") << "the filter is gone again";
   ASSERT_EQ(_g3ExpandBranchMultiIntAtClass(nullptr, 0, it_, "", &mfail), 0);
   EXPECT_EQ(filterSeen_, "");
   EXPECT_EQ(setCalls_.size(), 4u);
 }
 
 TEST_F(ExpandLevels, TheFilterIsTakenAwayAlsoAfterAFailedExpansion) {
-  putNamed("pref:x0FltPrf", item("PREF", "x0FltPrf"));
+  putPref(item("PREF", "x0FltPrf"));
   store().overrides["Partg3ProcessGISetMulti"] = [](void** a) {
     *arg<integer*>(a, 8) = 1001;
     return 0;
@@ -263,8 +280,29 @@ TEST_F(ExpandLevels, TheFilterIsTakenAwayAlsoAfterAFailedExpansion) {
   integer mfail = -1;
   ASSERT_EQ(_g3ExpandBranchMultiIntAtClass(nullptr, 0, it_, "F", &mfail), 0);
   EXPECT_EQ(mfail, 1001);
-  EXPECT_EQ(text(named("pref:x0FltPrf"), "x1CustomFilter"), "");
+  EXPECT_EQ(text(pref("x0FltPrf"), "x1CustomFilter"), "");
   EXPECT_EQ(var("g0WBInfo", "g0ExpDeexp"), "+");
+}
+
+class ExpandTraced : public ExpandLevels {
+ protected:
+  std::string extraConfig() const override { return "PLENT_SERVER_DEBUG=ON\n"; }
+};
+
+TEST_F(ExpandTraced, WithoutAFilterPreferenceTheExpansionRunsAndTheTraceSaysSo) {
+  EXPECT_IN_FRESH_PROCESS({
+    integer mfail = -1;
+    testing::internal::CaptureStdout();
+    ASSERT_EQ(_g3ExpandBranchMultiIntAtClass(nullptr, 0, it_, "PartNumber = 'A*'", &mfail), 0);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(mfail, 0);
+    EXPECT_NE(out.find("g0GenItm:g3ExpandBranchMultiInt: no x0FltPrf preference found, expanding without the "
+                       "filter 'PartNumber = 'A*''\n"),
+              std::string::npos)
+        << out;
+    EXPECT_EQ(setCalls_.size(), 1u) << "expanded all the same";
+    EXPECT_EQ(pref("x0FltPrf"), nullptr) << "no preference is made for the filter";
+  });
 }
 
 TEST_F(Expand, TheExpansionDepthComesFromTheLeadingDigitsOfThePreference) {
@@ -275,7 +313,7 @@ TEST_F(Expand, TheExpansionDepthComesFromTheLeadingDigitsOfThePreference) {
   for (const Case& c : cases) {
     ObjectPtr pref = item("SP", "SavExpP");
     objSetAttribute(pref, "OmfSesObjExpLevel", c.value);
-    putNamed("pref:SavExpP", pref);
+    putPref(pref);
     integer level = -1, mfail = -1;
     ASSERT_EQ(_g3GetExpandLevel("g0GenWB", 0, "g0GenWB", &level, &mfail), 0);
     EXPECT_EQ(mfail, 0);

@@ -53,7 +53,7 @@ class Subset : public treetest::TreeTest {
   void depth(const char* level) {
     ObjectPtr pref = item("SP", "SavExpP");
     objSetAttribute(pref, "OmfSesObjExpLevel", level);
-    putNamed("pref:SavExpP", pref);
+    putPref(pref);
   }
   SetOfObjects dropped(std::initializer_list<std::pair<const char*, const char*>> objs) {
     SetOfObjects s = low_set_create(4);
@@ -109,18 +109,13 @@ TEST_F(Subset, DroppedComponentsAreShownOnceBelowTheItem) {
   ASSERT_EQ(texts.size(), 1u);
   EXPECT_EQ(texts[0].id, "23g0GenItm007");
   EXPECT_EQ(texts[0].inserts, "PARTNR=PN-3");
-  EXPECT_EQ(store().ctxStores, 1);
   EXPECT_EQ(children("I").substr(0, 4), "OLD\n");
   EXPECT_EQ(children("I").substr(4, 4), "G:P2") << "the whole recorded subtree is shown";
   EXPECT_EQ(treetest::windowEvents().back(), "activate");
 }
 
 TEST_F(Subset, WithoutWorkbenchObjectNothingIsShownAndTheWindowStaysInactive) {
-  store().overrides["g0GenWBg3GlobPtrGet"] = [](void** a) {
-    *arg<ObjectPtr*>(a, 2) = nullptr;
-    *arg<integer*>(a, 3) = 1001;
-    return 0;
-  };
+  workbenchObjectFails();
   integer mfail = 0;
   SetOfObjects none = low_set_create(1);
   sets_.push_back(none);
@@ -136,7 +131,6 @@ TEST_F(Subset, ADroppedPartIsShownAlongEveryPathWithinTheDepth) {
   EXPECT_EQ(mulLevel(dropped({{"P4", "Part"}})), 0);
   EXPECT_EQ(recordedParts(), (std::vector<std::string>{"ROOT>I", "I>P2", "P2>P4", "I>P3", "P3>P4"}));
   EXPECT_TRUE(shownTexts().empty());
-  EXPECT_EQ(store().ctxStores, 1);
   std::string shown = tree();
   EXPECT_EQ(shown.substr(0, 2), "I\n") << shown;
   EXPECT_EQ(std::count(shown.begin(), shown.end(), '\n'), 5) << "the item and the four new items below it";
@@ -167,9 +161,11 @@ TEST_F(Subset, AShownItemIsReusedOnlyWhenItNamesThePartOfTheStep) {
 
   ObjectPtr own = item("OWN", "tstPItm");  // no part relation: only the item can tell
   link(it_, own, "D2", "AR1");
+  ObjectPtr ctx = context();
   SetOfObjects list = nullptr;
-  objGetSetOfObjects(store().ctx, "g2GnItDpList", &list);
+  objGetSetOfObjects(ctx, "g2GnItDpList", &list);
   objDispose(static_cast<ObjectPtr>(low_set_remove(list, 2)));  // P2's item from the first drop
+  storeContext(ctx);
   EXPECT_EQ(mulLevel(dropped({{"P2", "Part"}})), 1001);
   EXPECT_EQ(shownIds(), (std::vector<std::string>{"85g0GenItm003"}));
   EXPECT_EQ(recordedParts(), (std::vector<std::string>{"ROOT>I", "I>OTHER", "I>OWN"}));
@@ -190,7 +186,7 @@ TEST_F(Subset, AWrongItemIsReportedInsteadOfTheMissingCreation) {
   depth("2");
   EXPECT_EQ(mulLevel(dropped({{"D1", "ProdBI"}})), 1001);
   EXPECT_EQ(shownIds(), (std::vector<std::string>{"74g0GenItm002"}));
-  EXPECT_EQ(store().ctxStores, 1) << "the unchanged tree is stored and shown";
+  EXPECT_EQ(recorded(), (std::vector<std::string>{"ROOT>I"})) << "the tree is unchanged";
   EXPECT_EQ(treetest::windowEvents().back(), "activate");
 }
 

@@ -278,7 +278,7 @@ TEST_F(Item, WritingBackTheRootItemReplacesItAndStillChecksTheTemporaryRoot) {
   EXPECT_EQ(mfail, 0);
   EXPECT_EQ(text(named("WbRootItem"), "PartNumber"), "changed");
   EXPECT_EQ(text(named("TmpItem"), "PartNumber"), "changed");
-  EXPECT_EQ(store().ctxRestores, 0);
+  EXPECT_EQ(named("g0DwbMob"), nullptr) << "no context object was needed";
 }
 
 TEST_F(Item, WritingBackAnItemRefreshesTheFirstDisplayRelationThatShowsIt) {
@@ -290,24 +290,23 @@ TEST_F(Item, WritingBackAnItemRefreshesTheFirstDisplayRelationThatShowsIt) {
   integer mfail = -1;
   ASSERT_EQ(_g3UpdateObjectAtClass(nullptr, 0, x, nullptr, &mfail), 0);
   EXPECT_EQ(mfail, 0);
-  EXPECT_EQ(store().ctxStores, 1) << "the context object it restored is stored back";
   SetOfObjects list = nullptr;
-  objGetSetOfObjects(store().ctx, "g2GnItDpList", &list);
+  objGetSetOfObjects(context(), "g2GnItDpList", &list);  // the context object it restored is stored back
   ObjectPtr m0 = nullptr, m1 = nullptr;
   objGetObject(static_cast<ObjectPtr>(low_set_get(list, 0)), "RightMember", &m0);
   objGetObject(static_cast<ObjectPtr>(low_set_get(list, 1)), "RightMember", &m1);
   EXPECT_EQ(text(m0, "PartNumber"), "new");
   EXPECT_EQ(text(m1, "PartNumber"), "");
 
-  ObjectPtr ctx = nullptr;
-  objCopy(store().ctx, &ctx);
-  owned_.push_back(ctx);
+  ObjectPtr ctx = context();
   objSetAttribute(x, "PartNumber", "newer");
   ASSERT_EQ(_g3UpdateObjectAtClass(nullptr, 0, x, ctx, &mfail), 0);
-  EXPECT_EQ(store().ctxStores, 1) << "a given context object is the caller's to store";
   objGetSetOfObjects(ctx, "g2GnItDpList", &list);
   objGetObject(static_cast<ObjectPtr>(low_set_get(list, 0)), "RightMember", &m0);
   EXPECT_EQ(text(m0, "PartNumber"), "newer");
+  objGetSetOfObjects(context(), "g2GnItDpList", &list);
+  objGetObject(static_cast<ObjectPtr>(low_set_get(list, 0)), "RightMember", &m0);
+  EXPECT_EQ(text(m0, "PartNumber"), "new") << "a given context object is the caller's to store";
 }
 
 TEST_F(Item, WithoutRootItemOnlyTheTemporaryRootIsChecked) {
@@ -315,7 +314,7 @@ TEST_F(Item, WithoutRootItemOnlyTheTemporaryRootIsChecked) {
   putNamed("TmpItem", item("OTHER", "x0CTRtIt"));
   integer mfail = -1;
   ASSERT_EQ(_g3UpdateObjectAtClass(nullptr, 0, x, nullptr, &mfail), 0);
-  EXPECT_EQ(store().ctxRestores, 0);
+  EXPECT_EQ(named("g0DwbMob"), nullptr) << "no context object was needed";
   EXPECT_EQ(text(named("TmpItem"), "OBID"), "OTHER");
 }
 

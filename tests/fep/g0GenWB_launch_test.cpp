@@ -3,7 +3,10 @@
 // communication state, identifiers and object creation, and the version text.
 #include "tests/fep/wbfixture.h"
 
+#include <filesystem>
+
 #include "plt/os.h"
+#include "support/testfiles.h"
 
 namespace {
 
@@ -23,21 +26,29 @@ class Launch : public wbtest::WbTest {
         "class tstPrs g0PdmItm persistent\n"
         "attr tstPrs PartNumber string\n"
         "class tstDlg PltRoot dynamic\n"
-        "attr tstDlg PartNumber string\n";
+        "attr tstDlg PartNumber string\n"
+        "class tstPWB g0GenWB persistent\n"
+        "attr tstPWB BrowserWindowName string\n";
   }
   static std::string user() {
     string u = nullptr;
     smGetSessionUsrName(&u);
     return u ? u : "";
   }
+  // Launches a workbench of the class and hands out the workbench object it stored.
+  static ObjectPtr launch(const char* cls) {
+    integer mfail = -1;
+    EXPECT_EQ(_g3LaunchWbnch(cls, 0, cls, &mfail), 0);
+    EXPECT_EQ(mfail, 0);
+    ObjectPtr wb = nullptr;
+    EXPECT_EQ(_g3GlobPtrGet(cls, 0, cls, cls, &wb, &mfail), 0);
+    return wb;
+  }
 };
 
 TEST_F(Launch, AGenericWorkbenchGetsItsWindowVariablesAndObjects) {
   integer mfail = -1;
-  ASSERT_EQ(_g3LaunchWbnch("g0GenWB", 0, "g0GenWB", &mfail), 0);
-  EXPECT_EQ(mfail, 0);
-  ObjectPtr wb = nullptr;
-  ASSERT_EQ(_g3GlobPtrGet("g0GenWB", 0, "g0GenWB", "g0GenWB", &wb, &mfail), 0);
+  ObjectPtr wb = launch("g0GenWB");
   ASSERT_NE(wb, nullptr);
   EXPECT_NE(attr(wb, "OBID"), "<none>") << "a dynamic workbench gets a fresh OBID";
   const std::string win = var("g0WBInfo", "g0CatWBId");
@@ -257,6 +268,114 @@ TEST_F(Launch, TheVersionTextAndTheHelpMessage) {
   EXPECT_EQ(shown[0].id, "23g0GenWB001");
   EXPECT_EQ(shown[0].inserts, "FEPINFO=FEP Version 10.19\nDate 05/20/2026");
   EXPECT_EQ(events().back(), "activate");
+}
+
+// The production road: the listener's directory configured for the work host, the
+// program path built for the host's operating system, the program checked before it starts.
+class ListenerDir : public Launch {
+ protected:
+  std::string config() const override {
+    return "VYD_LISTENER_DIR=/opt/lst\n"
+           "[host winbox]\nPLT_HOST_ROOT=" + hostRoot("winbox") + "\nPLT_HOST_OSTYPE=WINDOWS\n"
+           "VYD_LISTENER_DIR=C:\\lst\n"
+           "[host odd]\nPLT_HOST_ROOT=" + hostRoot("odd") + "\nPLT_HOST_OSTYPE=VMS\n";
+  }
+  std::string hostRoot(const std::string& host) const { return dir_ + "/hosts/" + host; }
+  // A listener program file below the host's root, executable or not.
+  void program(const std::string& host, const std::string& path, bool executable) {
+    const std::string file = hostRoot(host) + path;
+    std::filesystem::create_directories(std::filesystem::path(file).parent_path());
+    plttest::spit(file, "#!/bin/sh\nexit 0\n");
+    std::filesystem::permissions(file, executable ? std::filesystem::perms(0755) : std::filesystem::perms(0644));
+  }
+  struct Started {
+    std::string host, program;
+    std::vector<std::string> argv;
+  };
+  static std::vector<Started> starts() {
+    std::vector<Started> out;
+    for (int i = 0; i < osRunCount(); ++i) {
+      PLTosRun run{};
+      if (osGetRun(i, &run) != 0) break;
+      Started s{run.host ? run.host : "", run.program ? run.program : "", {}};
+      for (int k = 0; k < low_set_size(run.argv); ++k) s.argv.push_back(low_set_get_str(run.argv, k));
+      out.push_back(s);
+      osFreeRun(&run);
+    }
+    return out;
+  }
+};
+
+TEST_F(ListenerDir, TheListenerIsStartedFromItsDirectoryByTheHostsPathRules) {
+  struct Case {
+    const char* host;
+    const char* file;     // below the host's root
+    const char* program;  // as started
+  } cases[] = {
+      {"pltlocal", "/opt/lst/vydlstnr", "/opt/lst/vydlstnr"},
+      {"winbox", "/C/lst/vydlstnr.exe", "C:\\lst\\vydlstnr.exe"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.host);
+    ASSERT_EQ(smSetSession(user().c_str(), c.host, c.host), 0);
+    program(c.host, c.file, true);
+    const int before = osRunCount();
+    integer mfail = -1;
+    ASSERT_EQ(_g3LaunchWbnch("tstWB", 0, "tstWB", &mfail), 0);
+    EXPECT_EQ(mfail, 0);
+    auto runs = starts();
+    ASSERT_EQ(static_cast<int>(runs.size()), before + 1);
+    EXPECT_EQ(runs.back().host, c.host);
+    EXPECT_EQ(runs.back().program, c.program);
+    ASSERT_FALSE(runs.back().argv.empty());
+    EXPECT_EQ(runs.back().argv[0], "vydlstnr") << "the bare name, also with a directory";
+    EXPECT_TRUE(shownTexts().empty());
+  }
+}
+
+TEST_F(ListenerDir, AListenerFileThatCannotBeExecutedIsNotStarted) {
+  program("pltlocal", "/opt/lst/vydlstnr", false);
+  integer mfail = -1;
+  ASSERT_EQ(_g3LaunchWbnch("tstWB", 0, "tstWB", &mfail), 0);
+  EXPECT_EQ(mfail, 0) << "the launch itself succeeds";
+  EXPECT_EQ(osRunCount(), 0);
+  EXPECT_EQ(shownIds(), std::vector<std::string>{"83g0GenWB001"});
+}
+
+TEST_F(ListenerDir, AHostOfAnotherOperatingSystemStartsNoListener) {
+  ASSERT_EQ(smSetSession(user().c_str(), "odd", "odd"), 0);
+  integer mfail = -1;
+  ASSERT_EQ(_g3LaunchWbnch("tstWB", 0, "tstWB", &mfail), 0);
+  EXPECT_EQ(mfail, 0);
+  EXPECT_EQ(osRunCount(), 0);
+  EXPECT_TRUE(shownTexts().empty());
+}
+
+TEST_F(Launch, WithoutAWindowTheListenerIsToldNull) {
+  integer mfail = -1;
+  ASSERT_EQ(_g3SetCommVars("tstWB", 0, "tstWB", &mfail), 0);
+  EXPECT_EQ(mfail, 0);
+  ASSERT_EQ(osRunCount(), 1);
+  PLTosRun run{};
+  ASSERT_EQ(osGetRun(0, &run), 0);
+  ASSERT_GE(low_set_size(run.argv), 5);
+  EXPECT_STREQ(low_set_get_str(run.argv, 3), "-mpwin");
+  EXPECT_STREQ(low_set_get_str(run.argv, 4), "Null");
+  osFreeRun(&run);
+}
+
+TEST_F(Launch, APersistentWorkbenchIsADatabaseObjectShownInABrowser) {
+  ObjectPtr wb = launch("tstPWB");
+  ASSERT_NE(wb, nullptr);
+  EXPECT_EQ(attr(wb, "Class"), "tstPWB");
+  ObjectPtr stored = nullptr;
+  ASSERT_EQ(dbLoadObject(attr(wb, "OBID").c_str(), &stored), 0) << "created in the database";
+  EXPECT_EQ(attr(stored, "BrowserWindowName").rfind("Generic ", 0), 0u) << attr(stored, "BrowserWindowName");
+  const std::string win = var("g0WBInfo", "g0CatWBId");
+  EXPECT_NE(win, "<none>");
+  EXPECT_EQ(var("g0Comm", "g0CommStatus"), "UNDEFINED_STATUS");
+  objDispose(wb);
+  objDispose(stored);
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 // a reopened home, and the per-session entries of the cache.
 #include "tests/fep/wbfixture.h"
 
+#include "fep/feputil/g7Funcs.h"
+
 namespace {
 
 using wbtest::WbTest;
@@ -87,6 +89,16 @@ TEST_F(WbTest, TheCacheAnswersUntilAnyDeleteEmptiesIt) {
   EXPECT_EQ(cacheSize(wbtest::libraryCache()), 1) << "a new cache that holds only the marker";
   EXPECT_EQ(var("g0Comm", "g0CommStatus"), "DOCUMENT_READ") << "read from the home store";
   EXPECT_EQ(cacheSize(wbtest::libraryCache()), 2) << "the home-store hit is cached again";
+}
+
+TEST_F(WbTest, EachDeleteReleasesTheCacheItEmptied) {
+  integer mfail = -1;
+  ASSERT_EQ(_g3GlobVarPut("g0GenWB", 0, "g0GenWB", "g0Comm", "g0CommStatus", "ASSEMBLY_READ", &mfail), 0);
+  const int registered = ulyCacheCount();
+  for (const char* name : {"TmpItem", "WbRootItem", "unrelated"})
+    ASSERT_EQ(_g3GlobPtrDel("g0GenWB", 0, "g0GenWB", name, &mfail), 0) << name;
+  EXPECT_EQ(ulyCacheCount(), registered) << "the marker's new cache takes the place of the one released";
+  EXPECT_EQ(cacheSize(wbtest::libraryCache()), 1);
 }
 
 TEST_F(WbTest, AStoreAfterACachedReadIsReadBack) {
@@ -212,6 +224,36 @@ TEST_F(WbTest, TheRootItemIsMadeOnceAndThenReadBack) {
   EXPECT_EQ(attr(second, "DisplayedName"), "<none>");
   objDispose(first);
   objDispose(second);
+}
+
+// The shipped schema holds what the item tree keeps in the session's preferences and what
+// marks a black-box file.
+TEST_F(WbTest, TheShippedSchemaKeepsTheExpansionDepthTheFilterAndTheBlackBoxMark) {
+  ObjectPtr depth = nullptr;
+  ASSERT_EQ(objNew("SavExpP", &depth), 0);
+  ASSERT_EQ(objSetAttribute(depth, "OmfSesObjExpLevel", "3"), 0);
+  integer mfail = -1;
+  ASSERT_EQ(_SetPrefInSesObj("PdmSessn", 0, "SavExpP", "OmfSesWin", depth, &mfail), 0);
+  objDispose(depth);
+  integer level = -1;
+  EXPECT_EQ(_g3GetExpandLevel("g0GenWB", 0, "g0GenWB", &level, &mfail), 0);
+  EXPECT_EQ(mfail, 0);
+  EXPECT_EQ(level, 3) << "the user's depth, not the default";
+
+  ObjectPtr filter = nullptr;
+  ASSERT_EQ(objNew("x0FltPrf", &filter), 0);
+  EXPECT_EQ(objSetAttribute(filter, "x1CustomFilter", "Status=released"), 0);
+  objDispose(filter);
+
+  for (const char* cls : {"g0GenMod", "x0CTMod", "g0GenCnt"}) {
+    ObjectPtr file = nullptr;
+    ASSERT_EQ(objNew(cls, &file), 0);
+    ASSERT_EQ(objSetAttribute(file, "g0ContainedByBlackBox", "BB1"), 0) << cls;
+    int contained = -1;
+    EXPECT_EQ(g7IsContainedByBlackBox(file, &contained, &mfail), 0) << cls;
+    EXPECT_EQ(contained, 1) << cls;
+    objDispose(file);
+  }
 }
 
 }  // namespace

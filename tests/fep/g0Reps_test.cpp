@@ -131,19 +131,18 @@ TEST_F(Reps, ARepresentationLeavesTheRootAndEveryDisplayedItem) {
   EXPECT_EQ(mfail, 0);
   EXPECT_EQ(held(named("WbRootItem")), (std::vector<std::string>{"M2"}));
   SetOfObjects list = nullptr;
-  objGetSetOfObjects(store().ctx, "g2GnItDpList", &list);
+  objGetSetOfObjects(context(), "g2GnItDpList", &list);  // as it was stored back
   ObjectPtr ma = nullptr, mb = nullptr;
   objGetObject(static_cast<ObjectPtr>(low_set_get(list, 0)), "RightMember", &ma);
   objGetObject(static_cast<ObjectPtr>(low_set_get(list, 1)), "RightMember", &mb);
   EXPECT_TRUE(held(ma).empty());
   EXPECT_EQ(held(mb), (std::vector<std::string>{"M2"}));
-  EXPECT_EQ(store().ctxStores, 1);
 
-  objDispose(store().ctx);  // no display relations at all
-  store().ctx = nullptr;
+  storeContext(item("CTX", "g0DwbMob"));  // no display relations at all
   ASSERT_EQ(_g3DelModRepFromCtxObjAtClass(nullptr, 0, m2, &mfail), 0);
+  EXPECT_EQ(mfail, 0);
   EXPECT_TRUE(held(named("WbRootItem")).empty());
-  EXPECT_EQ(store().ctxStores, 2) << "stored back all the same";
+  EXPECT_EQ(obid(context()), "CTX") << "the context object stays";
 }
 
 TEST_F(Reps, ARepresentationLeavesTheTemporaryRootAndTheLastDocumentRepresentation) {
@@ -180,7 +179,7 @@ TEST_F(Reps, HidingOneModelTakesOnlyThatNodeOutOfTheListsAndTheBrowser) {
   link(root, a, "R1");
   integer mfail = -1;
   SetOfObjects list = nullptr;
-  objGetSetOfObjects(store().ctx, "g2GnItDpList", &list);
+  objGetSetOfObjects(context(), "g2GnItDpList", &list);
   ObjectPtr shownA = nullptr;
   objGetObject(static_cast<ObjectPtr>(low_set_get(list, 0)), "RightMember", &shownA);
   ASSERT_EQ(_g3ExpandModelAtClass(nullptr, 0, shownA, &mfail), 0);
@@ -188,7 +187,7 @@ TEST_F(Reps, HidingOneModelTakesOnlyThatNodeOutOfTheListsAndTheBrowser) {
   ASSERT_EQ(_g3HideThisModelAtClass(nullptr, 0, rep("M1"), &mfail), 0);
   EXPECT_EQ(mfail, 0);
   EXPECT_EQ(children("A"), "M2");
-  objGetSetOfObjects(store().ctx, "g2GnItDpList", &list);
+  objGetSetOfObjects(context(), "g2GnItDpList", &list);
   objGetObject(static_cast<ObjectPtr>(low_set_get(list, 0)), "RightMember", &shownA);
   EXPECT_EQ(held(shownA), (std::vector<std::string>{"M2"}));
   auto ev = treetest::windowEvents();
@@ -207,7 +206,7 @@ class DocReps : public Reps {
     objSetObject(node_, "g0OrigDoc", item("DOC", "ProdBI"));
     ObjectPtr models = item("HOLD", "g0GenItm");
     holdReps(models, {model("M1"), model("M2")});
-    putNamed("models:DOC", models);
+    docModels("DOC", models);
   }
   ObjectPtr model(const std::string& id) { return item(id, "x0CatPrt"); }
   ObjectPtr root_ = nullptr, node_ = nullptr;
@@ -264,19 +263,14 @@ TEST_F(DocReps, AFailingExpansionAcceptsTransfersToCatiaAgain) {
   EXPECT_TRUE(shownIds().empty());
 
   store().overrides.clear();
-  objDispose(store().objects["g0GenWB"]);
-  store().objects.erase("g0GenWB");
+  ASSERT_EQ(_g3GlobPtrDel("g0GenWB", 0, "g0GenWB", "g0GenWB", &mfail), 0);
   ASSERT_EQ(_g3ExpandModelNIAtClass(nullptr, 0, node_, &mfail), 0);
   EXPECT_EQ(mfail, PLT_ERR_ARG) << "no workbench object: the model query is refused";
   EXPECT_EQ(var("g0WBInfo", "g0AcceptToCatia"), "+");
 }
 
 TEST_F(DocReps, WithoutWorkbenchObjectTheUserIsTold) {
-  store().overrides["g0GenWBg3GlobPtrGet"] = [](void** a) {
-    *arg<ObjectPtr*>(a, 2) = nullptr;
-    *arg<integer*>(a, 3) = 1001;
-    return 0;
-  };
+  workbenchObjectFails();
   integer mfail = 0;
   ASSERT_EQ(_g3ExpandModelAtClass(nullptr, 0, node_, &mfail), 0);
   EXPECT_EQ(mfail, 1001);

@@ -124,10 +124,10 @@ TEST_F(Relations, TheDisplayRelationHoldsItsChildAndIsKeptByNoOne) {
   int isNull = 0;
   objIsAttributeNull(parent, "g0ModRepObjSet", &isNull);
   EXPECT_EQ(isNull, 1);
-  EXPECT_EQ(store().ctxStores, 0);
+  EXPECT_TRUE(recorded().empty()) << "not recorded in the context object";
 }
 
-TEST_F(Relations, DeletingADynamicRelationRemovesOnlyTheFirstCopyAndAlwaysStores) {
+TEST_F(Relations, DeletingADynamicRelationRemovesOnlyTheFirstCopy) {
   ObjectPtr a = item("A"), b = item("B"), c = item("C");
   link(a, b, "R1");
   link(a, c, "R2");
@@ -137,12 +137,11 @@ TEST_F(Relations, DeletingADynamicRelationRemovesOnlyTheFirstCopyAndAlwaysStores
   ASSERT_EQ(_g3DeleteRelationObjectAtClass(nullptr, 0, rel, &mfail), 0);
   EXPECT_EQ(mfail, 0);
   EXPECT_EQ(recorded(), (std::vector<std::string>{"A>C", "B>C"}));
-  EXPECT_EQ(store().ctxStores, 1);
 
   ObjectPtr none = item("R9", "g2GnItDp");
   ASSERT_EQ(_g3DeleteRelationObjectAtClass(nullptr, 0, none, &mfail), 0);
+  EXPECT_EQ(mfail, 0);
   EXPECT_EQ(recorded().size(), 2u);
-  EXPECT_EQ(store().ctxStores, 2) << "stored although nothing matched";
 }
 
 TEST_F(Relations, DeletingAPersistentRelationTakesItOutOfTheStore) {
@@ -161,9 +160,7 @@ TEST_F(Relations, UpdatingADisplayRelationCopiesItsAttributesOntoTheFirstCopyOnl
   ObjectPtr a = item("A"), b = item("B");
   link(a, b, "R1");
   link(a, b, "R1");
-  ObjectPtr ctx = nullptr;
-  objCopy(store().ctx, &ctx);
-  owned_.push_back(ctx);
+  ObjectPtr ctx = context();
   ObjectPtr rel = item("R1", "g2GnItDp");
   objSetAttribute(rel, "harvoOBID", "H7");
   integer mfail = -1;
@@ -174,7 +171,10 @@ TEST_F(Relations, UpdatingADisplayRelationCopiesItsAttributesOntoTheFirstCopyOnl
   ASSERT_EQ(low_set_size(list), 2);
   EXPECT_EQ(text(static_cast<ObjectPtr>(low_set_get(list, 0)), "harvoOBID"), "H7");
   EXPECT_EQ(text(static_cast<ObjectPtr>(low_set_get(list, 1)), "harvoOBID"), "");
-  EXPECT_EQ(store().ctxStores, 0) << "the caller stores the context object";
+  SetOfObjects stored = nullptr;
+  objGetSetOfObjects(context(), "g2GnItDpList", &stored);
+  EXPECT_EQ(text(static_cast<ObjectPtr>(low_set_get(stored, 0)), "harvoOBID"), "")
+      << "the caller stores the context object";
 
   ObjectPtr other = item("R5", "g2GnItDp");
   objSetAttribute(other, "harvoOBID", "H8");

@@ -1,5 +1,6 @@
 // The document, attribute-length and model-filter checks of the generic layer: the
-// document names and the session's filter preference are served by test method tables.
+// document names of a test document class come from a test method table, the session's
+// filter preference is the platform's own.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -8,6 +9,7 @@
 
 #include "fep/feputil/g7Funcs.h"
 #include "fep/svr/methodentry.h"
+#include "platform/msg/pltmess.h"
 #include "support/plthome.h"
 
 namespace {
@@ -34,29 +36,25 @@ PLTstatus documentName(ObjectPtr doc, string* name, integer* mfail) {
 }
 METHOD_ENTRY(documentName)
 
-// The session's filter preference: null when the session has none.
+// The session's filter preference is the platform's own; the rows below only see what
+// reaches it: the window of each store, and a failing read where a test asks for one.
 struct Preferences {
-  ObjectPtr stored = nullptr;
   std::vector<std::string> windows;  // window of each SetPrefInSesObj
   integer getFails = 0;
+  std::vector<ObjectPtr> read;  // copies read by the test, disposed of at teardown
 } prefs;
 
 PLTstatus getPref(PLTconstString cls, ObjectPtr* pref, integer* mfail) {
   EXPECT_STREQ(cls, "x0FltPrf");
   *mfail = 0;
   if (prefs.getFails) return prefs.getFails;
-  *pref = nullptr;
-  if (prefs.stored) objCopy(prefs.stored, pref);
-  return 0;
+  return _GetPrefFromSesObj("x0FltPrf", 1, cls, pref, mfail);
 }
 METHOD_ENTRY(getPref)
 
-PLTstatus setPref(PLTconstString, PLTconstString window, ObjectPtr pref, integer* mfail) {
-  prefs.windows.push_back(window);
-  objDispose(prefs.stored);
-  objCopy(pref, &prefs.stored);
-  *mfail = 0;
-  return 0;
+PLTstatus setPref(PLTconstString cls, PLTconstString window, ObjectPtr pref, integer* mfail) {
+  prefs.windows.push_back(window ? window : "");
+  return _SetPrefInSesObj("x0FltPrf", 1, cls, window, pref, mfail);
 }
 METHOD_ENTRY(setPref)
 
@@ -76,8 +74,8 @@ class G7Checks : public plttest::PltHomeTest {
     prefs = Preferences{};
   }
   void TearDown() override {
-    objDispose(prefs.stored);
-    prefs.stored = nullptr;
+    for (ObjectPtr o : prefs.read) objDispose(o);
+    prefs.read.clear();
     PltHomeTest::TearDown();
   }
   void open(const std::string& extra = "") {
@@ -88,9 +86,21 @@ class G7Checks : public plttest::PltHomeTest {
 
   // The session's preference with the filter switch and the entries in order.
   void preference(const char* inUse, std::vector<std::pair<const char*, const char*>> entries) {
-    ASSERT_EQ(objNew("x0FltPrf", &prefs.stored), 0);
-    objSetAttribute(prefs.stored, "x1UseModelFilter", inUse);
-    for (auto& [n, v] : entries) objNameValueSet(prefs.stored, "x1FilterList", n, v);
+    ObjectPtr p = nullptr;
+    ASSERT_EQ(objNew("x0FltPrf", &p), 0);
+    objSetAttribute(p, "x1UseModelFilter", inUse);
+    for (auto& [n, v] : entries) objNameValueSet(p, "x1FilterList", n, v);
+    integer mfail = -1;
+    EXPECT_EQ(_SetPrefInSesObj("x0FltPrf", 1, "x0FltPrf", "OmfSesGbl", p, &mfail), 0);
+    objDispose(p);
+  }
+  // The session's filter preference as the platform keeps it.
+  static ObjectPtr stored() {
+    ObjectPtr p = nullptr;
+    integer mfail = -1;
+    EXPECT_EQ(_GetPrefFromSesObj("x0FltPrf", 1, "x0FltPrf", &p, &mfail), 0);
+    if (p) prefs.read.push_back(p);
+    return p;
   }
   static std::string entries(ObjectPtr pref) {
     std::string out;
@@ -268,8 +278,6 @@ TEST_F(G7Checks, CgmIsEnabledOnlyWhenTheFilterIsInUseAndShowsTheVisualisationTyp
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.inUse ? c.inUse : "null") + " " + (c.visu ? c.visu : "null"));
-    objDispose(prefs.stored);
-    prefs.stored = nullptr;
     if (c.visu) preference(c.inUse, {{"VydCatiaStdType", "+"}, {"VydCatiaV5VisuType", c.visu}});
     else preference(c.inUse, {{"VydCatiaStdType", "+"}});
     int answer = -1;
@@ -299,7 +307,7 @@ TEST_F(G7Checks, EnableCgmWithTheFilterInUseSwitchesOnlyTheVisualisationType) {
   integer mfail = -1;
   EXPECT_EQ(g7EnableCgm(&orig, &mfail), 0);
   EXPECT_EQ(mfail, 0);
-  EXPECT_EQ(entries(prefs.stored), "+: VydCatiaStdType=- VydCatiaV5VisuType=+ VydOther=-");
+  EXPECT_EQ(entries(stored()), "+: VydCatiaStdType=- VydCatiaV5VisuType=+ VydOther=-");
   EXPECT_EQ(prefs.windows, std::vector<std::string>{"OmfSesWin"});
   ASSERT_NE(orig, nullptr);
   EXPECT_EQ(entries(orig), "+: VydCatiaStdType=- VydCatiaV5VisuType=- VydOther=-") << "as it was";
@@ -317,7 +325,7 @@ TEST_F(G7Checks, EnableCgmWithTheFilterOffSwitchesItOnWithEveryTypeShown) {
   integer mfail = -1;
   EXPECT_EQ(g7EnableCgm(&orig, &mfail), 0);
   EXPECT_EQ(mfail, 0);
-  EXPECT_EQ(entries(prefs.stored), "+: VydCatiaStdType=+ VydOther=+");
+  EXPECT_EQ(entries(stored()), "+: VydCatiaStdType=+ VydOther=+");
   EXPECT_EQ(entries(orig), "-: VydCatiaStdType=- VydOther=");
   objDispose(orig);
 }

@@ -145,16 +145,6 @@ const std::map<std::string, Entry>& defaults() {
          }
          return 0;
        }},
-      // The browser display of the platform, until it lands: the call is recorded.
-      {"PltRootShowOneInBrowser",
-       [](void** a) {
-         ObjectPtr bg = arg<ObjectPtr>(a, 4);
-         state().calls.push_back("ShowOneInBrowser " + std::string(arg<PLTconstString>(a, 0)) + " " +
-                                 std::to_string(arg<integer>(a, 1)) + " " + text(arg<ObjectPtr>(a, 2), "OBID") +
-                                 " below " + (bg ? text(bg, "OBID") : "top"));
-         *arg<integer*>(a, 6) = 0;
-         return 0;
-       }},
       {"g0GenWBg3ExpandRefs",
        [](void** a) {
          *arg<SetOfObjects*>(a, 2) = nullptr;
@@ -206,19 +196,12 @@ PLTstatus testLookup(char* key, methodPtr_t* entry) {
   return 0;
 }
 
-// The part classes as the documents and models issue declares them, until it lands.
+// The classes of the documents and models issue that the tests need, until it lands.
 const char kSchema[] = R"(
-class ItemRev g0PdmItm persistent
-attr ItemRev PartNumber string max 40
-attr ItemRev Revision string max 8
-attr ItemRev Sequence string max 8
-class Part ItemRev persistent
-const Part g0ItemClassC "g0GenItm"
 class OscItem g0GenItm dynamic
 attr Part g0IsCatiaComponent string max 1
 class Cmponent Part persistent
 class tstPartSub Part persistent
-class x0CatPrt g0GenMod persistent
 class tstModel x0CatPrt persistent
 class tstModelOf Relation persistent
 attr tstModelOf Position string

@@ -1,7 +1,8 @@
-// The stand-ins of the workbench-tree tests: the workbench control's variables, named
-// objects and context object kept as copies, identifiers, object creation and deletion,
-// the hooks with their generic defaults, and the part's builders, all replaceable per
-// test; the window calls of the platform with their events.
+// The workbench-tree tests' fixture: state set and read through the workbench's own
+// messages (variables, named objects, the context object, preferences), stand-ins only
+// for messages not built yet (the hooks with their generic defaults, the part's builders,
+// object creation below g0PdmRt), each replaceable per test; the window calls of the
+// platform with their events.
 #include "treefix.h"
 
 #include <array>
@@ -12,6 +13,8 @@
 #include "platform/msg/pltmess.h"
 
 extern "C" PLTstatus getMethodPtr(char* method, methodPtr_t* a_mrp);
+extern "C" PLTstatus fepg0GenWBg3GlobPtrGet(PLTconstString className, PLTconstString objName, ObjectPtr* objPtr,
+                                            integer* mfail);
 
 namespace treetest {
 
@@ -32,16 +35,10 @@ std::vector<std::string> windowEvents() {
 }
 
 void Store::clear() {
-  for (auto& [name, obj] : objects) objDispose(obj);
-  objects.clear();
-  objDispose(ctx);
-  ctx = nullptr;
-  vars.clear();
-  ctxStores = ctxRestores = 0;
-  deleted.clear();
+  for (auto& [doc, holder] : docModels) objDispose(holder);
+  docModels.clear();
   calls.clear();
   overrides.clear();
-  realControl = false;
 }
 
 std::string text(ObjectPtr o, const char* a) {
@@ -54,133 +51,14 @@ namespace {
 
 void record(const char* what, ObjectPtr o) { store().calls.push_back(std::string(what) + " " + text(o, "OBID")); }
 
-PLTstatus newName(ObjectPtr o, const char* attr) {
-  string n = nullptr;
-  PLTstatus st = sysGetTempName("", &n);
-  if (st == 0) st = objSetAttribute(o, attr, n);
-  nlsStrFree(n);
-  return st;
-}
-
 ObjectPtr copyOf(ObjectPtr o) {
   ObjectPtr c = nullptr;
   if (o) objCopy(o, &c);
   return c;
 }
 
-void putObject(const std::string& name, ObjectPtr o) {
-  ObjectPtr& slot = store().objects[name];
-  objDispose(slot);
-  slot = copyOf(o);
-}
-
-// Removes from the stored context object every display relation that touches the OBID.
-void dropDisplayRelations(const std::string& id) {
-  SetOfObjects list = nullptr;
-  if (!store().ctx || objGetSetOfObjects(store().ctx, "g2GnItDpList", &list) || !list) return;
-  for (int i = low_set_size(list) - 1; i >= 0; --i) {
-    ObjectPtr r = static_cast<ObjectPtr>(low_set_get(list, i));
-    if (text(r, "Left") == id || text(r, "Right") == id) objDispose(static_cast<ObjectPtr>(low_set_remove(list, i)));
-  }
-}
-
 const std::map<std::string, Entry>& defaults() {
   static const std::map<std::string, Entry> d = {
-      {"g0GenWBg3GlobVarGet",
-       [](void** a) {
-         auto it = store().vars.find(std::string(arg<PLTconstString>(a, 1)) + "." + arg<PLTconstString>(a, 2));
-         *arg<string*>(a, 3) = it == store().vars.end() ? nullptr : nlsStrDup(it->second.c_str());
-         *arg<integer*>(a, 4) = 0;
-         return 0;
-       }},
-      {"g0GenWBg3GlobVarPut",
-       [](void** a) {
-         PLTconstString v = arg<PLTconstString>(a, 3);
-         std::string key = std::string(arg<PLTconstString>(a, 1)) + "." + arg<PLTconstString>(a, 2);
-         if (v) store().vars[key] = v;
-         else store().vars.erase(key);
-         *arg<integer*>(a, 4) = 0;
-         return 0;
-       }},
-      {"g0GenWBg3GlobPtrGet",
-       [](void** a) {
-         auto it = store().objects.find(arg<PLTconstString>(a, 1));
-         *arg<ObjectPtr*>(a, 2) = it == store().objects.end() ? nullptr : copyOf(it->second);
-         *arg<integer*>(a, 3) = 0;
-         return 0;
-       }},
-      {"g0GenWBg3GlobPtrPut",
-       [](void** a) {
-         putObject(arg<PLTconstString>(a, 1), arg<ObjectPtr>(a, 2));
-         *arg<integer*>(a, 3) = 0;
-         return 0;
-       }},
-      {"g0GenWBg3ReStoreCtx",
-       [](void** a) {
-         ++store().ctxRestores;
-         ObjectPtr c = copyOf(store().ctx);
-         if (!c) objNew("g0DwbMob", &c);
-         *arg<ObjectPtr*>(a, 1) = c;
-         *arg<integer*>(a, 2) = 0;
-         return 0;
-       }},
-      {"g0GenWBg3StoreCtx",
-       [](void** a) {
-         ++store().ctxStores;
-         objDispose(store().ctx);
-         store().ctx = copyOf(arg<ObjectPtr>(a, 1));
-         *arg<integer*>(a, 2) = 0;
-         return 0;
-       }},
-      {"g0GenWBg3GetRootItem",
-       [](void** a) {
-         *arg<ObjectPtr*>(a, 1) = copyOf(store().objects["WbRootItem"]);
-         *arg<integer*>(a, 2) = 0;
-         return 0;
-       }},
-      {"g0GenWBg3GetTempItem",
-       [](void** a) {
-         *arg<ObjectPtr*>(a, 1) = copyOf(store().objects["TmpItem"]);
-         *arg<integer*>(a, 2) = 0;
-         return 0;
-       }},
-      {"g0GenWBg3DeleteMultipleObjs",
-       [](void** a) {
-         SetOfObjects set = arg<SetOfObjects>(a, 1);
-         integer* mfail = arg<integer*>(a, 2);
-         *mfail = 0;
-         for (int i = 0; i < low_set_size(set); ++i) {
-           ObjectPtr obj = static_cast<ObjectPtr>(low_set_get(set, i));
-           std::string id = text(obj, "OBID");
-           store().deleted.push_back(id);
-           if (!store().realControl) {
-             dropDisplayRelations(id);
-             continue;
-           }
-           PLTstatus st = _g3DeleteObjectAtClass(nullptr, 0, obj, mfail);  // the library's own deletion
-           if (st || *mfail) return st;
-         }
-         return 0;
-       }},
-      {"g0PdmRtg3CreateOBID",
-       [](void** a) {
-         *arg<integer*>(a, 1) = 0;
-         return newName(arg<ObjectPtr>(a, 0), "OBID");
-       }},
-      {"g0PdmRtg3CreateWidgetId",
-       [](void** a) {
-         *arg<integer*>(a, 1) = 0;
-         return newName(arg<ObjectPtr>(a, 0), "WidgetId");
-       }},
-      {"g0PdmRtg3CreateObject",
-       [](void** a) {
-         ObjectPtr* out = arg<ObjectPtr*>(a, 2);
-         *arg<integer*>(a, 3) = 0;
-         PLTstatus st = objNew(arg<PLTconstString>(a, 0), out);
-         if (st == 0) st = newName(*out, "OBID");
-         record("g3CreateObject", *out);
-         return st;
-       }},
       // The display relation from the parent item to this item, kept in g2GnItDpList.
       {"g0GenItmg3CreateItDpRel",
        [](void** a) {
@@ -206,18 +84,6 @@ const std::map<std::string, Entry>& defaults() {
          *arg<integer*>(a, 2) = 0;
          return 0;
        }},
-      {"PdmSessnGetPrefFromSesObj",
-       [](void** a) {
-         *arg<ObjectPtr*>(a, 1) = copyOf(store().objects[std::string("pref:") + arg<PLTconstString>(a, 0)]);
-         *arg<integer*>(a, 2) = 0;
-         return 0;
-       }},
-      {"PdmSessnSetPrefInSesObj",
-       [](void** a) {
-         putObject(std::string("pref:") + arg<PLTconstString>(a, 0), arg<ObjectPtr>(a, 2));
-         *arg<integer*>(a, 3) = 0;
-         return 0;
-       }},
       // Without a test's own answer a part has no models to display and no children.
       {"Partg3GetModelsForDisplay",
        [](void** a) {
@@ -234,11 +100,11 @@ const std::map<std::string, Entry>& defaults() {
          *arg<integer*>(a, 6) = 0;
          return 0;
        }},
-      // The models of a document: copies of the objects a test stores as "models:" + doc OBID.
+      // The models of a document: copies of those a test gave for the document's OBID.
       {"g0GenWBg3GetAllModelsOfDoc",
        [](void** a) {
          SetOfObjects models = nullptr;
-         ObjectPtr holder = store().objects["models:" + text(arg<ObjectPtr>(a, 1), "OBID")];
+         ObjectPtr holder = store().docModels[text(arg<ObjectPtr>(a, 1), "OBID")];
          SetOfObjects kept = nullptr;
          if (holder) objGetSetOfObjects(holder, "g0ModRepObjSet", &kept);
          for (int i = 0; i < low_set_size(kept); ++i) ulyCopyObjectToSet(&models, static_cast<ObjectPtr>(low_set_get(kept, i)));
@@ -332,20 +198,8 @@ constexpr std::array<methodPtr_t, sizeof...(I)> trampolines(std::index_sequence<
 
 const std::array<methodPtr_t, kMaxKeys> kTrampolines = trampolines(std::make_index_sequence<kMaxKeys>{});
 
-// The workbench control's messages that the library answers itself when a test asks for it.
-bool controlKey(const std::string& k) {
-  static const char* const keys[] = {"g0GenWBg3GlobVarGet", "g0GenWBg3GlobVarPut", "g0GenWBg3GlobPtrGet",
-                                     "g0GenWBg3GlobPtrPut", "g0GenWBg3ReStoreCtx",  "g0GenWBg3StoreCtx",
-                                     "g0GenWBg3GetRootItem", "g0GenWBg3GetTempItem", "g0PdmRtg3CreateOBID",
-                                     "g0PdmRtg3CreateWidgetId"};
-  for (const char* c : keys)
-    if (k == c) return true;
-  return false;
-}
-
 PLTstatus standInLookup(char* key, methodPtr_t* entry) {
   const std::string k = key;
-  if (store().realControl && controlKey(k) && !store().overrides.count(k)) return PLT_ERR_NOMETHOD;
   if (!store().overrides.count(k) && !defaults().count(k)) return PLT_ERR_NOMETHOD;
   auto& keys = boundKeys();
   size_t i = 0;
@@ -361,10 +215,6 @@ PLTstatus standInLookup(char* key, methodPtr_t* entry) {
 const char kTestSchema[] = R"(
 attr x0CTRtIt g0DocRepObjSet objects
 attr g0PdmItm PartNumber string max 40
-class Part g0PdmItm persistent
-class ProdBI g0PdmItm persistent
-class x0CatPrt g0GenMod persistent
-class x0CatDrw g0GenMod persistent
 class x0CatAna g0GenMod persistent
 class x0CatCgm g0GenMod persistent
 class OscItem g0GenItm dynamic
@@ -377,9 +227,6 @@ class tstDpAbs g2GnItDp abstract
 class tstPDp g2GnItDp persistent
 class tstPItm g0GenItm persistent
 class tstPrtSub x0CatPrt persistent
-attr x0FltPrf x1CustomFilter string
-class SavExpP PltRoot dynamic
-attr SavExpP OmfSesObjExpLevel string
 class tstWB g0GenWB dynamic
 const tstWB g0RelationC "tstWbRel"
 class tstWbRel g2Relatn dynamic
@@ -399,8 +246,8 @@ void TreeTest::SetUp() {
   openHome();
   store().clear();
   uiBrowserClear();
-  // The stand-ins answer before the library, so that a test sees and steers what the
-  // workbench control keeps.
+  // The stand-ins answer before the library, so that a test's own answer (or failure) of
+  // a message comes first.
   registerLookup(standInLookup);
   registerLookup(getMethodPtr);
   ObjectPtr depth = nullptr;  // the session's saved expansion depth
@@ -431,9 +278,24 @@ ObjectPtr TreeTest::item(const std::string& id, const std::string& cls) {
   return o;
 }
 
+ObjectPtr TreeTest::context() {
+  ObjectPtr ctx = nullptr;
+  integer mfail = -1;
+  EXPECT_EQ(_g3ReStoreCtx("g0GenWB", 0, "g0GenWB", &ctx, &mfail), 0);
+  EXPECT_EQ(mfail, 0);
+  if (ctx) owned_.push_back(ctx);
+  return ctx;
+}
+
+void TreeTest::storeContext(ObjectPtr ctx) {
+  integer mfail = -1;
+  EXPECT_EQ(_g3StoreCtx("g0GenWB", 0, "g0GenWB", ctx, &mfail), 0);
+  EXPECT_EQ(mfail, 0);
+}
+
 void TreeTest::link(ObjectPtr parent, ObjectPtr child, const std::string& relObid, const std::string& harvo,
                     const std::string& cls) {
-  if (!store().ctx) objNew("g0DwbMob", &store().ctx);
+  ObjectPtr ctx = context();
   ObjectPtr r = nullptr;
   objNew(cls.c_str(), &r);
   objSetAttribute(r, "OBID", relObid.c_str());
@@ -442,21 +304,22 @@ void TreeTest::link(ObjectPtr parent, ObjectPtr child, const std::string& relObi
   if (!harvo.empty()) objSetAttribute(r, "harvoOBID", harvo.c_str());
   objSetObject(r, "RightMember", child);
   SetOfObjects list = nullptr;
-  objGetSetOfObjects(store().ctx, "g2GnItDpList", &list);
+  objGetSetOfObjects(ctx, "g2GnItDpList", &list);
   if (list) {
     low_set_add(list, r);
-    return;
+  } else {
+    SetOfObjects fresh = low_set_create(4);
+    low_set_add(fresh, r);
+    objSetSetOfObjects(ctx, "g2GnItDpList", fresh);
+    objDisposeAll(fresh);
   }
-  SetOfObjects fresh = low_set_create(4);
-  low_set_add(fresh, r);
-  objSetSetOfObjects(store().ctx, "g2GnItDpList", fresh);
-  objDisposeAll(fresh);
+  storeContext(ctx);
 }
 
 std::vector<std::string> TreeTest::recorded() {
   std::vector<std::string> v;
   SetOfObjects list = nullptr;
-  if (store().ctx) objGetSetOfObjects(store().ctx, "g2GnItDpList", &list);
+  objGetSetOfObjects(context(), "g2GnItDpList", &list);
   for (int i = 0; i < low_set_size(list); ++i) {
     ObjectPtr r = static_cast<ObjectPtr>(low_set_get(list, i));
     v.push_back(text(r, "Left") + ">" + text(r, "Right"));
@@ -464,7 +327,55 @@ std::vector<std::string> TreeTest::recorded() {
   return v;
 }
 
-void TreeTest::putNamed(const std::string& name, ObjectPtr obj) { putObject(name, obj); }
+std::string TreeTest::var(const std::string& obj, const std::string& attr) {
+  string v = nullptr;
+  integer mfail = -1;
+  EXPECT_EQ(_g3GlobVarGet("g0GenWB", 0, "g0GenWB", obj.c_str(), attr.c_str(), &v, &mfail), 0);
+  EXPECT_EQ(mfail, 0);
+  std::string out = v ? v : "";
+  nlsStrFree(v);
+  return out;
+}
+
+void TreeTest::setVar(const std::string& obj, const std::string& attr, const char* v) {
+  integer mfail = -1;
+  EXPECT_EQ(_g3GlobVarPut("g0GenWB", 0, "g0GenWB", obj.c_str(), attr.c_str(), v, &mfail), 0);
+  EXPECT_EQ(mfail, 0);
+}
+
+ObjectPtr TreeTest::named(const std::string& name) {
+  ObjectPtr o = nullptr;
+  integer mfail = -1;
+  EXPECT_EQ(_g3GlobPtrGet("g0GenWB", 0, "g0GenWB", name.c_str(), &o, &mfail), 0);
+  if (o) owned_.push_back(o);
+  return o;
+}
+
+void TreeTest::putNamed(const std::string& name, ObjectPtr obj) {
+  integer mfail = -1;
+  EXPECT_EQ(_g3GlobPtrPut("g0GenWB", 0, "g0GenWB", name.c_str(), obj, &mfail), 0);
+  EXPECT_EQ(mfail, 0);
+}
+
+ObjectPtr TreeTest::pref(const std::string& cls) {
+  ObjectPtr o = nullptr;
+  integer mfail = -1;
+  EXPECT_EQ(_GetPrefFromSesObj("PdmSessn", 0, cls.c_str(), &o, &mfail), 0);
+  if (o) owned_.push_back(o);
+  return o;
+}
+
+void TreeTest::putPref(ObjectPtr obj) {
+  integer mfail = -1;
+  EXPECT_EQ(_SetPrefInSesObj("PdmSessn", 0, text(obj, "Class").c_str(), "OmfSesWin", obj, &mfail), 0);
+  EXPECT_EQ(mfail, 0);
+}
+
+void TreeTest::docModels(const std::string& docObid, ObjectPtr holder) {
+  ObjectPtr& slot = store().docModels[docObid];
+  objDispose(slot);
+  slot = copyOf(holder);
+}
 
 ObjectPtr TreeTest::workbench(const std::string& cls) {
   ObjectPtr wb = item("WB", cls);
@@ -475,6 +386,17 @@ ObjectPtr TreeTest::workbench(const std::string& cls) {
 void TreeTest::freeLock() {
   setVar("g0WBInfo", "g0ExpDeexp", "+");
   setVar("g0WBInfo", "g0AcceptToCatia", "+");
+}
+
+void TreeTest::workbenchObjectFails() {
+  store().overrides["g0GenWBg3GlobPtrGet"] = [](void** a) {
+    if (std::string(arg<PLTconstString>(a, 1)) != "g0GenWB")
+      return fepg0GenWBg3GlobPtrGet(arg<PLTconstString>(a, 0), arg<PLTconstString>(a, 1), arg<ObjectPtr*>(a, 2),
+                                    arg<integer*>(a, 3));
+    *arg<ObjectPtr*>(a, 2) = nullptr;
+    *arg<integer*>(a, 3) = 1001;
+    return 0;
+  };
 }
 
 void TreeTest::tieToPart(ObjectPtr it, const std::string& partObid, const std::string& relObid) {

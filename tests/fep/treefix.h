@@ -1,7 +1,9 @@
-// Fixture of the workbench-tree tests: a fresh home with the generic layer's table, and a
-// small test method table that stands in for the workbench control (variables, named
-// objects, the context object, identifiers, object creation and deletion) and for the
-// part's tree builders and hooks, each of which a test may replace.
+// Fixture of the workbench-tree tests: a fresh home with the generic layer's table, whose
+// workbench messages (variables, named objects, the context object, identifiers,
+// deletion) and the platform's preferences keep the state a test sets and reads; and a
+// small test method table for the messages not built yet (the part's tree builders and
+// models, the hooks with their generic defaults), each of which a test may replace. A
+// test may also make a built message fail where it cannot be brought to fail otherwise.
 #ifndef TESTS_FEP_TREEFIX_H
 #define TESTS_FEP_TREEFIX_H
 
@@ -17,16 +19,24 @@ namespace treetest {
 
 using Entry = std::function<PLTstatus(void** args)>;
 
-// What the stand-in workbench control keeps between messages (copies, like the home store).
+// The stand-in table's rows a test replaces; routing remembers what lookups answered, so
+// every change is told to it.
+struct Overrides : std::map<std::string, Entry> {
+  Entry& operator[](const std::string& key) {
+    msgLookupsChanged();
+    return std::map<std::string, Entry>::operator[](key);
+  }
+  void clear() {
+    msgLookupsChanged();
+    std::map<std::string, Entry>::clear();
+  }
+};
+
+// What the stand-ins keep and record, and the answers a test gives in their place.
 struct Store {
-  std::map<std::string, std::string> vars;    // "object.attribute" -> value
-  std::map<std::string, ObjectPtr> objects;   // named workbench objects
-  ObjectPtr ctx = nullptr;                    // the context object
-  int ctxStores = 0, ctxRestores = 0;
-  std::vector<std::string> deleted;           // OBIDs handed to g3DeleteMultipleObjs
-  std::vector<std::string> calls;             // hooks and builders, "class:message OBID"
-  std::map<std::string, Entry> overrides;     // key -> a test's own implementation
-  bool realControl = false;                   // the library's workbench control answers
+  std::map<std::string, ObjectPtr> docModels;  // document OBID -> holder of its models
+  std::vector<std::string> calls;              // hooks and builders, "class:message OBID"
+  Overrides overrides;                         // key -> a test's own implementation
   void clear();
 };
 Store& store();
@@ -56,23 +66,36 @@ class TreeTest : public plttest::PltHomeTest {
 
   // Objects of the tree in memory, with the OBID given.
   ObjectPtr item(const std::string& obid, const std::string& cls = "g0GenItm");
-  // A display relation parent -> child as the context object records it (of the class
+  // The context object as the workbench keeps it (a copy the fixture disposes of), and
+  // storing it back.
+  ObjectPtr context();
+  void storeContext(ObjectPtr ctx);
+  // A display relation parent -> child recorded in the stored context object (of the class
   // given: a reference display relation when it is the workbench's reference class).
   void link(ObjectPtr parent, ObjectPtr child, const std::string& relObid, const std::string& harvo = "",
             const std::string& cls = "g2GnItDp");
   // The OBIDs of the recorded display relations, "Left>Right" each, in set order.
   std::vector<std::string> recorded();
-  std::string var(const std::string& obj, const std::string& attr) { return store().vars[obj + "." + attr]; }
-  void setVar(const std::string& obj, const std::string& attr, const std::string& v) {
-    store().vars[obj + "." + attr] = v;
-  }
-  // A named object as stored (the store's own; not to be disposed of).
-  ObjectPtr named(const std::string& name) { return store().objects[name]; }
+  // A workbench variable of the named variable object, empty when it has none; null
+  // unsets it.
+  std::string var(const std::string& obj, const std::string& attr);
+  void setVar(const std::string& obj, const std::string& attr, const char* v);
+  // A named workbench object (a copy the fixture disposes of; null when none), and storing one.
+  ObjectPtr named(const std::string& name);
   void putNamed(const std::string& name, ObjectPtr obj);
+  // The session's preference object of a class (a copy the fixture disposes of), and
+  // storing one under its class.
+  ObjectPtr pref(const std::string& cls);
+  void putPref(ObjectPtr obj);
+  // The models that the document of the OBID has: those in the holder's g0ModRepObjSet.
+  void docModels(const std::string& docObid, ObjectPtr holder);
   // The workbench object "WB" of the class given, stored under the name g0GenWB.
   ObjectPtr workbench(const std::string& cls = "g0GenWB");
   // The workbench lock free and transfers to CATIA accepted.
   void freeLock();
+  // Reading the workbench object (the named object g0GenWB) fails with mfail 1001, as
+  // when the platform cannot give it; other names are read as before.
+  void workbenchObjectFails();
   // Ties the item to the part of the OBID given through its part relation (OBID relObid).
   void tieToPart(ObjectPtr it, const std::string& partObid, const std::string& relObid = "PR");
   // The OBIDs of the models behind the representations in the holder's g0ModRepObjSet,

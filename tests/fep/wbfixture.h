@@ -35,11 +35,14 @@ class WbTest : public plttest::PltHomeTest {
   void SetUp() override {
     plttest::PltHomeTest::SetUp();
     if (!schema_.empty()) addSchema(schema_);
+    if (!config().empty()) addConfig(config());
     openHome();
     registerLookup(getMethodPtr);
   }
   // A schema addition of the test, set in the test's constructor.
   std::string schema_;
+  // Configuration lines of the test, asked for once the home's directory exists.
+  virtual std::string config() const { return ""; }
 
   // A string attribute of a variable object, or "<none>".
   static std::string var(const char* obj, const char* attr) {

@@ -12,10 +12,25 @@
 
 namespace plttest {
 
+namespace {
+// The home of the running test, for a fresh process that ends before its teardown.
+std::string& liveHome() {
+  static std::string dir;
+  return dir;
+}
+}  // namespace
+
+void removeLiveHome() {
+  std::error_code ec;
+  if (!liveHome().empty()) std::filesystem::remove_all(liveHome(), ec);
+  liveHome().clear();
+}
+
 void PltHomeTest::SetUp() {
   char tmpl[] = "/tmp/plthome-XXXXXX";
   ASSERT_NE(mkdtemp(tmpl), nullptr);
   dir_ = tmpl;
+  liveHome() = dir_;
   ASSERT_EQ(pltHomeCreate(dir_.c_str(), "pltlocal"), 0);
   if (openInSetUp()) openHome();
 }
@@ -28,8 +43,7 @@ void PltHomeTest::TearDown() {
   // The libraries stay loaded for the rest of the process, as in a server: caches they
   // registered with the platform keep pointing into them.
   libraries_.clear();
-  std::error_code ec;
-  if (!dir_.empty()) std::filesystem::remove_all(dir_, ec);
+  removeLiveHome();
 }
 
 void PltHomeTest::openHome() { ASSERT_EQ(pltHomeOpen(dir_.c_str(), schemaDir_.c_str()), 0); }

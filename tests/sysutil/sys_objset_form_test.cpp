@@ -203,7 +203,10 @@ SetOfStrings strings(const std::vector<const char*>& texts) {
 
 TEST(SysObjForm, StringSetForm) {
   sysObjSet* set = fixture();
-  SetOfStrings form = vydut_conv_objmgr_to_strlist(set);
+  const sysObjSet* readOnly = set;  // the conversion only reads its object manager
+  const std::string before = dump(set);
+  SetOfStrings form = vydut_conv_objmgr_to_strlist(readOnly);
+  EXPECT_EQ(dump(set), before);
   const std::vector<std::string> expected = {"3", "e", "2", "e", "{1} {2}", "a", "x y",
                                              "a", "1", "N", "",        "b", "0"};
   EXPECT_EQ(elements_of(form), expected);

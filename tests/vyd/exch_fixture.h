@@ -1,6 +1,6 @@
 // Fixture of the exchange-file and exchange-map tests: a home with a "UNIX" host "ux" (the
-// session's work host) and a "WINDOWS" host "win", and the workbench values of the
-// generic layer stood in by a small table of g3GlobVarGet and g3GlobVarPut.
+// session's work host) and a "WINDOWS" host "win", and the generic layer's library, whose
+// workbench variables keep the exchange map.
 #ifndef TESTS_VYD_EXCH_FIXTURE_H
 #define TESTS_VYD_EXCH_FIXTURE_H
 
@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "fep/msg/fepmethod.h"
 #include "support/plthome.h"
 #include "support/testfiles.h"
 #include "sysutil/sys_objset.h"
@@ -20,39 +21,6 @@
 namespace exchtest {
 
 namespace fs = std::filesystem;
-
-// The workbench values, by group and variable.
-inline std::map<std::string, std::string>& globVars() {
-  static std::map<std::string, std::string> vars;
-  return vars;
-}
-
-inline PLTstatus globVarGet(void** args) {
-  auto group = *static_cast<PLTconstString*>(args[1]);
-  auto name = *static_cast<PLTconstString*>(args[2]);
-  string* value = *static_cast<string**>(args[3]);
-  integer* mfail = *static_cast<integer**>(args[4]);
-  *mfail = 0;
-  *value = nullptr;
-  auto it = globVars().find(std::string(group) + "/" + name);
-  if (it != globVars().end()) *value = nlsStrDup(it->second.c_str());
-  return 0;
-}
-
-inline PLTstatus globVarPut(void** args) {
-  auto group = *static_cast<PLTconstString*>(args[1]);
-  auto name = *static_cast<PLTconstString*>(args[2]);
-  auto value = *static_cast<PLTconstString*>(args[3]);
-  integer* mfail = *static_cast<integer**>(args[4]);
-  *mfail = 0;
-  if (value) globVars()[std::string(group) + "/" + name] = value;
-  else globVars().erase(std::string(group) + "/" + name);
-  return 0;
-}
-
-inline const plttest::TestRow kGlobVarRows[] = {{"g0GenWBg3GlobVarGet", globVarGet},
-                                                {"g0GenWBg3GlobVarPut", globVarPut}};
-inline PLTstatus globVarLookup(char* key, methodPtr_t* entry) { return plttest::lookupIn(kGlobVarRows, key, entry); }
 
 using plttest::slurp;
 using plttest::spit;
@@ -89,7 +57,6 @@ class ExchTest : public plttest::PltHomeTest {
   bool openInSetUp() const override { return false; }
   void SetUp() override {
     PltHomeTest::SetUp();
-    globVars().clear();
     ux_ = dir_ + "/hosts/ux";
     win_ = dir_ + "/hosts/win";
     fs::create_directories(ux_);
@@ -102,7 +69,23 @@ class ExchTest : public plttest::PltHomeTest {
               dir_ + "/hosts/bare\n");
     openHome();
     ASSERT_EQ(smSetSession(nullptr, "ux", "local"), 0);
-    registerLookup(globVarLookup);
+    loadMethodLibrary("libsfep.so");
+  }
+  // A variable of the exchange-map group "g0ExchMp", set and read through the workbench;
+  // "unset" when it has no value.
+  static void putExchVar(const char* name, const char* value) {
+    integer mfail = -1;
+    ASSERT_EQ(_g3GlobVarPut("g0GenWB", 0, "g0GenWB", "g0ExchMp", name, value, &mfail), 0);
+    ASSERT_EQ(mfail, 0);
+  }
+  static std::string exchVar(const char* name) {
+    string v = nullptr;
+    integer mfail = -1;
+    EXPECT_EQ(_g3GlobVarGet("g0GenWB", 0, "g0GenWB", "g0ExchMp", name, &v, &mfail), 0);
+    EXPECT_EQ(mfail, 0);
+    std::string out = v ? v : "unset";
+    nlsStrFree(v);
+    return out;
   }
   std::vector<std::string> shownIds() const {
     std::vector<std::string> ids;

@@ -204,6 +204,24 @@ TEST_F(ExchFile, AFailedWriteIsReportedAndLeavesTheFormerFileWhole) {
   EXPECT_FALSE(fs::exists(ux_ + "/ro2/new.vyd"));
 }
 
+// A target that is a directory with files in it can be written beside but not replaced:
+// the failed rename is reported as a denied file, and the file written beside goes again.
+TEST_F(ExchFile, AReplacementThatFailsIsReportedAndLeavesNothingBeside) {
+  open();
+  spit(ux_ + "/x/answer.vyd/kept", "kept");
+  sysObjSet* set = objset({{"ROOT", {{"NEW", "1"}}}});
+  integer mfail = -1;
+  EXPECT_EQ(x7WriteObjMgrToFile("ux", nullptr, "/x/answer.vyd", set, &mfail), 0);
+  EXPECT_EQ(mfail, 1001);
+  sys_objset_rm(&set);
+  auto shown = shownTexts();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].id, "23x0WkBnch029");
+  EXPECT_EQ(shown[0].inserts, "FILE=/x/answer.vyd");
+  EXPECT_EQ(slurp(ux_ + "/x/answer.vyd/kept"), "kept");
+  EXPECT_EQ(std::distance(fs::directory_iterator(ux_ + "/x"), fs::directory_iterator()), 1) << "nothing beside";
+}
+
 TEST_F(ExchFile, AGoodWriteReplacesTheFileAndLeavesNothingBeside) {
   open();
   spit(ux_ + "/x/answer.vyd", "@OLD\n\n");
@@ -240,12 +258,12 @@ TEST_F(ExchFile, WritingIntoTheExchangeMapHandsOutTheFullPath) {
   EXPECT_EQ(path, nullptr);
   EXPECT_EQ(shownIds(), std::vector<std::string>{"23x0WkBnch019"});
 
-  globVars()["g0ExchMp/g0Exmap"] = "";
+  putExchVar("g0Exmap", "");
   ASSERT_EQ(x7WriteExchangeFile(set, "SetWorkplane.vyd", &path, &mfail), 0);
   EXPECT_EQ(mfail, 1001);
   EXPECT_EQ(shownIds().back(), "87x0WkBnch500");
 
-  globVars()["g0ExchMp/g0Exmap"] = "/maps/s1";
+  putExchVar("g0Exmap", "/maps/s1");
   ASSERT_EQ(x7WriteExchangeFile(set, "SetWorkplane.vyd", &path, &mfail), 0);
   EXPECT_EQ(mfail, 0);
   ASSERT_NE(path, nullptr);
@@ -258,7 +276,7 @@ TEST_F(ExchFile, WritingIntoTheExchangeMapHandsOutTheFullPath) {
 
 TEST_F(ExchFile, AnExchangeHostWithoutPathFormatCannotTakeAnExchangeFile) {
   open("", "VYD_EXCHG_HOST=bare\n");
-  globVars()["g0ExchMp/g0Exmap"] = "/maps";
+  putExchVar("g0Exmap", "/maps");
   string path = nullptr;
   integer mfail = -1;
   ASSERT_EQ(x7WriteExchangeFile(nullptr, "HighlightModel.vyd", &path, &mfail), 0);

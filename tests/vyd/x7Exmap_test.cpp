@@ -67,10 +67,7 @@ class Exmap : public ExchTest {
     if (releaseMap) sys_obj_slot_set(cmd, "RELEASEMAP", releaseMap);
     return set;
   }
-  std::string stored(const char* name) {
-    auto it = globVars().find(std::string("g0ExchMp/") + name);
-    return it == globVars().end() ? "unset" : it->second;
-  }
+  static std::string stored(const char* name) { return exchVar(name); }
 };
 
 // Each configuration of the work host: the map stored, the hosts answered and the texts.
@@ -89,7 +86,7 @@ class ExmapConfig : public Exmap, public ::testing::WithParamInterface<Config> {
 TEST_P(ExmapConfig, StoresTheMapAndAnswersItsHosts) {
   const Config& c = GetParam();
   open("", c.keys + "UXMARK=1\n");
-  globVars()["g0ExchMp/g0Exmap"] = "before";
+  putExchVar("g0Exmap", "before");
   sysObjSet* req = request("E:\\cad\\map", "E:\\cad\\rel");
   integer mfail = -1;
   const PLTstatus st = x7StoreExchngMapInCom(req, &mfail);

@@ -1,6 +1,9 @@
 // Copying CATIA files between hosts with backup and restore (good and failing transfers,
 // denied targets), linking on and off with its fall-back to a copy, the link switches,
-// and the mm/inch conversion and occurrence test.
+// the mm/inch conversion and occurrence test, and the context object, which no message
+// hands on to the next.
+#include <dlfcn.h>
+
 #include <clocale>
 
 #include "exch_fixture.h"
@@ -180,7 +183,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Switches{"general_v5_no", "PLENT_ENABLE_LINK=YES\nPLENT_ENABLE_LINK_V5=NO", 1, 0},
                       Switches{"v5_only", "PLENT_ENABLE_LINK_V5=YES", 0, 1},
                       Switches{"lower_case", "PLENT_ENABLE_LINK=yes", 0, 0},
-                      Switches{"v5_empty", "PLENT_ENABLE_LINK=YES\nPLENT_ENABLE_LINK_V5=", 1, 1},
+                      Switches{"v5_empty", "PLENT_ENABLE_LINK=YES\nPLENT_ENABLE_LINK_V5=", 1, 0},
                       Switches{"general_no_v5_yes", "PLENT_ENABLE_LINK=NO\nPLENT_ENABLE_LINK_V5=YES", 0, 1}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -344,6 +347,68 @@ TEST_F(Context, ARemovedMarkOrAnObjectOfAnotherClassIsReplaced) {
     EXPECT_EQ(restoredObid(), "no obid") << cls;
     EXPECT_EQ(storedClass(), "g0DwbMob") << cls << ": the new one is stored for next time";
   }
+}
+
+// The library's own x0CtxObjCache: the library is linked -Bsymbolic, so the program's copy
+// of the symbol is not the one the library uses.
+ObjectPtr* libraryCtxObjCache() {
+  void* lib = dlopen(VYD_LIB_DIR "/libsvyd.so", RTLD_NOW | RTLD_NOLOAD);
+  auto* handle = lib ? static_cast<ObjectPtr*>(dlsym(lib, "x0CtxObjCache")) : nullptr;
+  if (lib) dlclose(lib);
+  return handle;
+}
+
+std::string obidOf(ObjectPtr o) {
+  string v = nullptr;
+  if (o) objGetAttribute(o, "OBID", &v);
+  return o ? (v ? v : "no obid") : "empty";
+}
+
+// What a build found in x0CtxObjCache when it started, and the context it went on with.
+std::vector<std::pair<std::string, std::string>> builds;
+
+// Stands in for a transfer builder to CATIA, not built yet: it fills x0CtxObjCache from
+// the session's store when it is empty, as the builders do, and then fails.
+PLTstatus failingBuild(void** a) {
+  integer* mfail = *static_cast<integer**>(a[1]);
+  ObjectPtr* cache = libraryCtxObjCache();
+  const std::string found = obidOf(*cache);
+  PLTstatus st = *cache ? 0 : x7ReStoreCtx("g0GenWB", cache, mfail);
+  builds.emplace_back(found, obidOf(*cache));
+  *mfail = 1001;
+  return st;
+}
+const plttest::TestRow kBuildRows[] = {{"x0WkBnchtstBuild", failingBuild}};
+PLTstatus buildLookup(char* key, methodPtr_t* entry) { return plttest::lookupIn(kBuildRows, key, entry); }
+
+TEST_F(Context, AFailedBuildLeavesNoContextForTheNextUsersTransfer) {
+  open();
+  ASSERT_NE(libraryCtxObjCache(), nullptr);
+  registerLookup(buildLookup);
+  builds.clear();
+  ASSERT_EQ(smSetSession("anna", "ux", "sA"), 0);
+  storeAs("g0DwbMob", "anna's tree");
+  ASSERT_EQ(smSetSession("bert", "ux", "sB"), 0);
+  storeAs("g0DwbMob", "bert's tree");
+  auto build = [](const char* session) {
+    ASSERT_EQ(smSetSession(nullptr, nullptr, session), 0);
+    const char* receiver = "x0WkBnch";
+    integer mfail = 0;
+    integer* mfailp = &mfail;
+    void* args[] = {&receiver, &mfailp};
+    int types[] = {0x105, 0x483};
+    PLTstatus mstat = -1;
+    ASSERT_EQ(msgSend("tstBuild", "x0WkBnch", nullptr, nullptr, 0, nullptr, 0, 0, 0, args, types, 2, &mstat), 0);
+    EXPECT_EQ(mstat, 0);
+    EXPECT_EQ(mfail, 1001);
+  };
+  build("sA");
+  EXPECT_EQ(*libraryCtxObjCache(), nullptr) << "disposed of when the message returned";
+  build("sB");
+  ASSERT_EQ(builds.size(), 2u);
+  EXPECT_EQ(builds[0], std::make_pair(std::string("empty"), std::string("anna's tree")));
+  EXPECT_EQ(builds[1], std::make_pair(std::string("empty"), std::string("bert's tree")))
+      << "the second user's transfer restores its own context";
 }
 
 }  // namespace

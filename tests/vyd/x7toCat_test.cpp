@@ -118,6 +118,27 @@ TEST_F(Orders, AnEmptyScriptVariableRunsVYDSenderAndLongerOrdersPassWhole) {
   EXPECT_EQ(slurp(record_), "order 3\n[VYD_READ_CMD]\n[two words]\n[$(x);|]\n");
 }
 
+TEST_F(Orders, AnOrderOfMoreThanThirtyElementsIsCutToThirty) {
+  open();
+  struct Case {
+    int given, passed;
+  } cases[] = {{30, 30}, {31, 30}, {40, 30}};
+  for (const Case& c : cases) {
+    SetOfStrings args = low_set_create_str(c.given);
+    std::vector<std::string> want{kSender};
+    for (int i = 0; i < c.given; ++i) {
+      const std::string e = "E" + std::to_string(i);
+      low_set_add_str(args, e.c_str());
+      if (i < c.passed) want.push_back(e);
+    }
+    integer mfail = -1;
+    EXPECT_EQ(x7SendOrderToV5(args, &mfail), 0) << c.given;
+    EXPECT_EQ(mfail, 0);
+    low_set_destroy(&args);
+    EXPECT_EQ(runs().back().argv, want) << c.given << " elements";
+  }
+}
+
 TEST_F(Orders, TheSendersResultsOneAndMinusOneAreShownButDeliverTheOrder) {
   open();
   struct Case {

@@ -15,6 +15,7 @@
 #include "plt/ft.h"
 #include "plt/homestore.h"
 #include "plt/meta.h"
+#include "plt/msg.h"
 #include "plt/obj.h"
 #include "plt/nls.h"
 #include "plt/nvs.h"
@@ -35,9 +36,10 @@ constexpr integer kSourceMissing = 31100;
 constexpr integer kSourceDenied = 31101;
 constexpr integer kCopyFailed = 31102;
 
+// An empty value is a value: it is set, and it is not "YES".
 bool isYes(const char* key, bool* set) {
   string v = nullptr;
-  *set = cfgGetValue(key, &v) == 0 && v && *v;
+  *set = cfgGetValue(key, &v) == 0 && v;
   return *set && std::strcmp(v, "YES") == 0;
 }
 
@@ -256,6 +258,24 @@ PLTstatus x7CreateSoftLink(VYDConstString sourcefile, VYDConstString targetfile,
 }
 
 ObjectPtr x0CtxObjCache = nullptr;
+
+}  // extern "C"
+
+namespace {
+
+// One server serves every user, so the context a builder left in x0CtxObjCache (after a
+// failed build, say) must not reach the next message, which may be another user's: it is
+// disposed of when each outermost message returns.
+void dropCtxObjCache() {
+  objDispose(x0CtxObjCache);
+  x0CtxObjCache = nullptr;
+}
+
+[[maybe_unused]] const bool kCtxObjCacheDropped = msgRegisterEndOfMessage(dropCtxObjCache) == 0;
+
+}  // namespace
+
+extern "C" {
 
 PLTstatus x7ReStoreCtx(VYDConstString className, ObjectPtr* ctxObj, integer* mfail) {
   MetaPtr meta = nullptr;

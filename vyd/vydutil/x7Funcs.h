@@ -25,8 +25,8 @@ PLTstatus x7CreateSoftLink(VYDConstString sourcefile, VYDConstString targetfile,
                            VYDConstString user, integer* a_rtncode, integer* mfail);
 
 /* The workbench context object: restored from the session's store, made anew when it is
- * missing, removed or of another class. x0CtxObjCache holds the one last restored for a
- * transfer in this process. */
+ * missing, removed or of another class. x0CtxObjCache holds the one a transfer restored
+ * for the message being served; it is disposed of and cleared when that message returns. */
 extern ObjectPtr x0CtxObjCache;
 PLTstatus x7ReStoreCtx(VYDConstString className, ObjectPtr* ctxObj, integer* mfail);
 

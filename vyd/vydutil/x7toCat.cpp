@@ -4,14 +4,19 @@
 // awaited at most XT0_NET_TIMEOUT seconds, so a silent listener cannot hold the server.
 #include "vyd/vydutil/x7toCat.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "fep/msg/fepmethod.h"
+#include "platform/msg/pltmess.h"
 #include "plt/cfg.h"
 #include "plt/nls.h"
+#include "plt/obj.h"
+#include "plt/relation.h"
 #include "plt/nvs.h"
 #include "plt/os.h"
 #include "plt/set.h"
@@ -19,6 +24,7 @@
 #include "plt/ui.h"
 #include "sysutil/feput_debug.h"
 #include "sysutil/sys_net.h"
+#include "vyd/msg/vydmess.h"
 #include "vyd/vydutil/x7Exmap.h"
 
 namespace {
@@ -238,3 +244,91 @@ PLTstatus x7CheckVYDVersion(sysObjSet* /*vObjMgr*/, integer* mfail) {
 }
 
 }  // extern "C"
+
+namespace {
+
+bool inSet(SetOfObjects set, ObjectPtr obj) {
+  for (int i = 0, n = low_set_size(set); i < n; ++i)
+    if (ulyCompareOBIDS(static_cast<ObjectPtr>(low_set_get(set, i)), obj)) return true;
+  return false;
+}
+
+// Appends a copy of `obj` unless an object of its OBID is there already.
+PLTstatus addOnce(const char* label, SetOfObjects set, ObjectPtr obj) {
+  if (inSet(set, obj)) {
+    feput_trace(label, "obj already in sendingObjs");
+    return 0;
+  }
+  ObjectPtr copy = nullptr;
+  PLTstatus dstat = objCopy(obj, &copy);
+  if (dstat == 0) low_set_add(set, copy);
+  return dstat;
+}
+
+// The first product file of the part behind `item`, when it has one.
+PLTstatus addProductFile(const char* label, ObjectPtr item, ObjectPtr wkBnchObj, SetOfObjects set, integer* mfail) {
+  ObjectPtr part = nullptr;
+  SetOfObjects products = nullptr;
+  PLTstatus dstat = _g3GetPrdPartFrGenItemAtClass(nullptr, 0, item, &part, mfail);
+  if (dstat == 0 && *mfail == 0 && part) dstat = _g3GetAllProductFilesAtClass(nullptr, 0, part, wkBnchObj, &products, mfail);
+  ObjectPtr first = static_cast<ObjectPtr>(low_set_get(products, 0));
+  if (dstat == 0 && *mfail == 0 && first && !inSet(set, first)) {
+    dstat = _InflateAllDynamicAttrsAtClass(nullptr, 0, first, mfail);
+    if (dstat == 0 && *mfail == 0) dstat = addOnce(label, set, first);
+  }
+  objDisposeAll(products);
+  objDispose(part);
+  return dstat;
+}
+
+// One item of the walk; `path` holds the OBIDs from the starting item down to this one,
+// so that a cycle of display relations ends instead of recursing without end.
+PLTstatus collectSending(ObjectPtr item, ObjectPtr wkBnchObj, SetOfObjects set, std::vector<std::string>& path,
+                         integer* mfail) {
+  static const char label[] = "x7GetSendingObjs";
+  SetOfObjects models = nullptr, reps = nullptr, below = nullptr, rels = nullptr;
+  PLTstatus dstat = _g3GetModelsAndModRepsAtClass(nullptr, 0, item, &models, &reps, mfail);
+  for (int i = 0; dstat == 0 && *mfail == 0 && i < low_set_size(models); ++i)
+    dstat = addOnce(label, set, static_cast<ObjectPtr>(low_set_get(models, i)));
+  if (dstat == 0 && *mfail == 0) dstat = _x3GetItemsOfItemAtClass(nullptr, 0, wkBnchObj, item, &below, &rels, mfail);
+  for (int i = 0; dstat == 0 && *mfail == 0 && i < low_set_size(below); ++i) {
+    ObjectPtr next = static_cast<ObjectPtr>(low_set_get(below, i));
+    string obid = nullptr;
+    objGetAttribute(next, "OBID", &obid);
+    const std::string id = obid ? obid : "";
+    if (!id.empty() && std::find(path.begin(), path.end(), id) != path.end()) {
+      feput_trace(label, "item %s is already on the path: not walked again", id.c_str());
+      continue;
+    }
+    dstat = addProductFile(label, next, wkBnchObj, set, mfail);
+    if (dstat || *mfail) break;
+    path.push_back(id);
+    dstat = collectSending(next, wkBnchObj, set, path, mfail);
+    path.pop_back();
+  }
+  objDisposeAll(models);
+  objDisposeAll(reps);
+  objDisposeAll(below);
+  objDisposeAll(rels);
+  return dstat;
+}
+
+}  // namespace
+
+PLTstatus x7GetSendingObjs(ObjectPtr ctItemObj, ObjectPtr wkBnchObj, SetOfObjects* sendingObjs, integer* mfail) {
+  static const char label[] = "x7GetSendingObjs";
+  PLTstatus dstat = 0;
+  if (!ctItemObj) dstat = uiShowFatalError(PLT_ERR_ARG, "ctItemObj", label, __LINE__);
+  if (!wkBnchObj) dstat = uiShowFatalError(PLT_ERR_ARG, "wkBnchObj", label, __LINE__);
+  if (!sendingObjs || !*sendingObjs) dstat = uiShowFatalError(PLT_ERR_ARG, "sendingObjs", label, __LINE__);
+  if (!mfail) dstat = uiShowFatalError(PLT_ERR_ARG, "mfail", label, __LINE__);
+  if (dstat) return dstat;
+  feput_trace_start(label);
+  *mfail = 0;
+  string obid = nullptr;
+  objGetAttribute(ctItemObj, "OBID", &obid);
+  std::vector<std::string> path{obid ? obid : ""};
+  dstat = collectSending(ctItemObj, wkBnchObj, *sendingObjs, path, mfail);
+  feput_trace_end(label, dstat, *mfail);
+  return dstat;
+}

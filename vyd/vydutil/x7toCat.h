@@ -1,6 +1,6 @@
 /* Orders to a CATIA V5 session, through the sender program on the method server's host
  * or, on the VYDCITRIX road, over TCP to the V5 listener named by the listener-information
- * file; and the product's protocol version. */
+ * file; the product's protocol version; and the objects a sending item sends to CATIA. */
 #ifndef VYD_VYDUTIL_X7TOCAT_H
 #define VYD_VYDUTIL_X7TOCAT_H
 #include "plt/types.h"
@@ -14,6 +14,12 @@ PLTstatus x7GetHostAndPort(string* host, integer* port, integer* mfail);
 PLTstatus x7SendToV5Lis(string host, integer port, VYDConstString command, integer* mfail);
 PLTstatus x7GetVYDVersionInt(integer* iVYDMainVersion, integer* iVYDSubVersion, integer* mfail);
 PLTstatus x7CheckVYDVersion(sysObjSet* vObjMgr, integer* mfail);
+
+/* Appends to *sendingObjs (an existing set) copies of the item's models and, for every
+ * item below it in the workbench, depth first, of the first CATIA product file of that
+ * item's part, each OBID once. An item already on the path from the starting item is not
+ * walked again. The first failing status or mfail ends the walk; what was found stays. */
+PLTstatus x7GetSendingObjs(ObjectPtr ctItemObj, ObjectPtr wkBnchObj, SetOfObjects* sendingObjs, integer* mfail);
 
 PLT_END_C
 #endif

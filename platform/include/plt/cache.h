@@ -27,6 +27,11 @@ PLTstatus cacheFind(PLTcache cache, PLTconstString key, void** value);
 PLTstatus cacheEmpty(PLTcache cache);
 /* Number of entries the current session has in the cache. */
 int cacheSize(PLTcache cache);
+/* Releases every entry, takes the cache out of the registry and frees it; *cache becomes
+ * null. */
+PLTstatus cacheFree(PLTcache* cache);
+/* Number of caches the registry holds. */
+int ulyCacheCount(void);
 
 PLT_END_C
 #endif

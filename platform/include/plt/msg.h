@@ -19,6 +19,22 @@ PLTstatus msgRegisterGetMethodPtr(getMethodPtr_t fn);
 /* Removes a lookup again (tests and library unloading). */
 PLTstatus msgUnregisterGetMethodPtr(getMethodPtr_t fn);
 
+/* Called when each outermost message has returned, after its open frames were rolled
+ * back: a library drops what it kept for that one message. Once per function. */
+typedef void (*msgEndHook_t)(void);
+PLTstatus msgRegisterEndOfMessage(msgEndHook_t fn);
+
+/* Adds a site's lookup: at every class of the chain the site lookups are asked before the
+ * deliverables' and the platform's, so a site row replaces the default of its own class
+ * and of the classes below that have none of their own; the nearest class still wins. */
+PLTstatus msgRegisterSiteGetMethodPtr(getMethodPtr_t fn);
+PLTstatus msgUnregisterSiteGetMethodPtr(getMethodPtr_t fn);
+
+/* Routing remembers what the lookups answered; registering or unregistering one forgets
+ * it. A registered lookup whose answers change while it stays registered (a test's table
+ * that a test edits) calls this after the change. */
+PLTstatus msgLookupsChanged(void);
+
 /* A transport takes over every msgSend of the process (a client forwards to its server);
  * it gets the arguments of msgSend and returns what msgSend returns. Null restores
  * in-process routing. */
@@ -32,6 +48,12 @@ PLTstatus msgSetTransport(msgTransport_t fn);
  * was found (the schema's text); 20 when nothing is bound on the chain. */
 PLTstatus msgResolve(PLTconstString msg, PLTconstString cls, int getParent, ObjectPtr obj,
                      methodPtr_t* entry, string* foundAt);
+
+/* Where msgResolve's answer comes from. */
+enum { PLT_ROUTE_PLATFORM = 0, PLT_ROUTE_LIBRARY = 1, PLT_ROUTE_SITE = 2 };
+/* As msgResolve, and *origin (may be null) tells whose lookup answered. */
+PLTstatus msgResolveOrigin(PLTconstString msg, PLTconstString cls, int getParent, ObjectPtr obj,
+                           methodPtr_t* entry, string* foundAt, int* origin);
 
 PLT_END_C
 #endif

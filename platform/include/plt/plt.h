@@ -18,6 +18,8 @@
 #include "plt/cl.h"
 #include "plt/relation.h"
 #include "plt/browser.h"
+#include "plt/homebrowser.h"
+#include "plt/objdump.h"
 #include "plt/cache.h"
 #include "plt/homestore.h"
 #include "plt/objlist.h"

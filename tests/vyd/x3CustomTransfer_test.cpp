@@ -1,0 +1,209 @@
+// Transfer hooks through their stubs: the assembly save wrapped with the context-object
+// cache, and the objects a sending item sends, collected from the workbench tree.
+// x3SaveAssm, x3GetItemsOfItem, g3GetPrdPartFrGenItem and g3GetAllProductFiles are not
+// built yet: a test table stands in for them.
+#include <dlfcn.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "exits_fixture.h"
+
+namespace {
+
+using exits::arg;
+using exits::ExitsTest;
+using plttest::TestRow;
+
+// The library's own cache (the library is linked -Bsymbolic: the program's copy of the
+// symbol would not be the one it uses).
+ObjectPtr* libraryCache() {
+  void* lib = dlopen(VYD_LIB_DIR "/libsvyd.so", RTLD_NOW | RTLD_NOLOAD);
+  auto* c = lib ? static_cast<ObjectPtr*>(dlsym(lib, "x0CtxObjCache")) : nullptr;
+  if (lib) dlclose(lib);
+  return c;
+}
+
+// The assembly save of the stand-in table.
+PLTstatus saveStatus = 0;
+integer saveMfail = 0;
+bool cacheSeen = false;
+PLTstatus saveAssm(void** args) {
+  ObjectPtr* cache = libraryCache();
+  cacheSeen = cache && *cache;
+  *arg<int*>(args, 2) = 1;
+  SetOfStrings out = low_set_create_str(1);
+  low_set_add_str(out, "answer");
+  *arg<SetOfStrings*>(args, 3) = out;
+  *arg<integer*>(args, 4) = saveMfail;
+  return saveStatus;
+}
+
+// The workbench tree of the stand-in table: the items below an item, the part behind an
+// item, and a part's product files, all by OBID.
+std::map<std::string, std::vector<ObjectPtr>> below, productFiles;
+std::map<std::string, ObjectPtr> partOf;
+std::vector<std::string> asked;  // the parts asked for product files, in order
+
+std::string obidOf(ObjectPtr o) {
+  string v = nullptr;
+  objGetAttribute(o, "OBID", &v);
+  return v ? v : "";
+}
+SetOfObjects copies(const std::vector<ObjectPtr>& v) {
+  SetOfObjects s = low_set_create(4);
+  for (ObjectPtr o : v) {
+    ObjectPtr c = nullptr;
+    objCopy(o, &c);
+    low_set_add(s, c);
+  }
+  return s;
+}
+PLTstatus itemsOfItem(void** args) {
+  const std::string id = obidOf(arg<ObjectPtr>(args, 1));
+  *arg<SetOfObjects*>(args, 2) = copies(below[id]);
+  *arg<SetOfObjects*>(args, 3) = copies(below[id]);
+  *arg<integer*>(args, 4) = 0;
+  return 0;
+}
+PLTstatus allProductFiles(void** args) {
+  const std::string id = obidOf(arg<ObjectPtr>(args, 0));
+  asked.push_back(id);
+  *arg<SetOfObjects*>(args, 2) = copies(productFiles[id]);
+  *arg<integer*>(args, 3) = 0;
+  return 0;
+}
+
+const TestRow kNotYetBuilt[] = {{"x0WkBnchx3SaveAssm", saveAssm},
+                                {"x0WkBnchx3GetItemsOfItem", itemsOfItem},
+                                {"Partg3GetAllProductFiles", allProductFiles}};
+PLTstatus notYetBuilt(char* k, methodPtr_t* e) { return plttest::lookupIn(kNotYetBuilt, k, e); }
+
+class Transfer : public ExitsTest {
+ protected:
+  void SetUp() override {
+    ExitsTest::SetUp();
+    loadMethodLibrary("libsfep.so");
+    registerLookup(notYetBuilt);
+    below.clear(), productFiles.clear(), partOf.clear(), asked.clear();
+    saveStatus = 0, saveMfail = 0, cacheSeen = false;
+    wb_ = make("x0WkBnch", {{"OBID", "WB"}});
+  }
+  // Sends x3SaveAssmMg; answers mfail and whether an answer came back.
+  PLTstatus saveAssmMg(integer* mfail, bool* answered) {
+    SetOfStrings in = low_set_create_str(1), out = reinterpret_cast<SetOfStrings>(1);
+    low_set_add_str(in, "request");
+    int updateOk = 0;
+    PLTstatus st = _x3SaveAssmMg("x0WkBnch", 0, "x0WkBnch", in, &updateOk, &out, mfail);
+    *answered = out != nullptr;
+    low_set_destroy(&in);
+    if (out != reinterpret_cast<SetOfStrings>(1)) low_set_destroy(&out);
+    return st;
+  }
+  // An item with the models given, shown as model representations already fetched.
+  ObjectPtr item(const char* id, std::initializer_list<ObjectPtr> models = {}) {
+    ObjectPtr it = make("x0CTItem", {{"OBID", id}, {"g0ModelsFetched", "+"}});
+    SetOfObjects reps = low_set_create(4);
+    for (ObjectPtr m : models) {
+      ObjectPtr rep = nullptr;
+      objNew("g0ModRep", &rep);
+      objSetAttribute(rep, "OBID", ("REP-" + obidOf(m)).c_str());
+      objSetObject(rep, "g0ModRepOrig", m);
+      low_set_add(reps, rep);
+    }
+    objSetSetOfObjects(it, "g0ModRepObjSet", reps);
+    objDisposeAll(reps);
+    return it;
+  }
+  ObjectPtr model(const char* id) { return make("x0CatPrt", {{"OBID", id}}); }
+  // A stored part that the item stands for, tied to it as the item tree ties its items.
+  ObjectPtr part(const char* id, ObjectPtr it) {
+    ObjectPtr p = make("Part", {{"OBID", id}});
+    EXPECT_EQ(dbStoreObject(p), 0);
+    ObjectPtr rel = nullptr;
+    objNew("g2GIOrig", &rel);
+    objSetAttribute(rel, "Right", id);
+    SetOfObjects s = low_set_create(1);
+    low_set_add(s, rel);
+    objSetSetOfObjects(it, "g2GIOrigObjSet", s);
+    objDisposeAll(s);
+    return p;
+  }
+  std::vector<std::string> sending(ObjectPtr start, integer* mfail) {
+    SetOfObjects set = nullptr;
+    EXPECT_EQ(_x3GetSendingObjsAtClass(nullptr, 0, start, wb_, &set, mfail), 0);
+    std::vector<std::string> out;
+    for (int i = 0; i < low_set_size(set); ++i) out.push_back(obidOf(static_cast<ObjectPtr>(low_set_get(set, i))));
+    objDisposeAll(set);
+    return out;
+  }
+  ObjectPtr wb_ = nullptr;
+};
+
+TEST_F(Transfer, TheCacheHoldsTheContextDuringTheSaveAndIsEmptyOnEveryWayOut) {
+  struct Case {
+    PLTstatus status;
+    integer mfail;
+  } cases[] = {{0, 0}, {0, 1001}, {40, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.status) + "/" + std::to_string(c.mfail));
+    saveStatus = c.status, saveMfail = c.mfail, cacheSeen = false;
+    integer mfail = -1;
+    bool answered = false;
+    EXPECT_EQ(saveAssmMg(&mfail, &answered), 0);
+    EXPECT_TRUE(cacheSeen) << "the save reads the context object from the cache";
+    ASSERT_NE(libraryCache(), nullptr);
+    EXPECT_EQ(*libraryCache(), nullptr) << "left set, the next message would read this context";
+    EXPECT_EQ(mfail, c.status ? c.status : c.mfail);
+    if (c.status == 0) {
+      EXPECT_TRUE(answered);
+    }
+  }
+}
+
+PLTstatus refuseConstruct(void** args) {
+  *arg<ObjectPtr*>(args, 1) = nullptr;
+  *arg<integer*>(args, 2) = 1001;
+  return 0;
+}
+
+TEST_F(Transfer, AContextRestoreThatFailsSendsNoSave) {
+  site_.replace("g0DwbMobConstructItem", refuseConstruct);
+  integer mfail = -1;
+  bool answered = true;
+  EXPECT_EQ(saveAssmMg(&mfail, &answered), 0);
+  EXPECT_EQ(mfail, 1001);
+  EXPECT_FALSE(cacheSeen);
+  EXPECT_FALSE(answered);
+  EXPECT_EQ(*libraryCache(), nullptr);
+}
+
+TEST_F(Transfer, SendingObjectsAreTheModelsAndTheFirstProductFilesBelowEachOnce) {
+  ObjectPtr m1 = model("M1"), m2 = model("M2"), m3 = model("M3");
+  ObjectPtr root = item("R", {m1}), a = item("A", {m2}), b = item("B", {m2}), c = item("C", {m3});
+  below["R"] = {a, b};
+  below["B"] = {c};
+  partOf["A"] = part("PA", a);
+  partOf["B"] = part("PB", b);  // a part without product files
+  productFiles["PA"] = {make("x0CatPrd", {{"OBID", "P1"}}), make("x0CatPrd", {{"OBID", "P2"}})};
+  integer mfail = -1;
+  EXPECT_EQ(sending(root, &mfail), (std::vector<std::string>{"M1", "P1", "M2", "M3"}));
+  EXPECT_EQ(mfail, 0);
+  EXPECT_EQ(asked, (std::vector<std::string>{"PA", "PB"})) << "the starting item's own part is not asked";
+  EXPECT_EQ(sending(c, &mfail), std::vector<std::string>{"M3"});
+  EXPECT_TRUE(sending(item("EMPTY"), &mfail).empty());
+  EXPECT_EQ(mfail, 0);
+}
+
+TEST_F(Transfer, ACycleOfDisplayRelationsIsWalkedOnce) {
+  ObjectPtr m1 = model("M1"), m2 = model("M2");
+  ObjectPtr a = item("A", {m1}), b = item("B", {m2});
+  below["A"] = {b};
+  below["B"] = {a, b};
+  integer mfail = -1;
+  EXPECT_EQ(sending(a, &mfail), (std::vector<std::string>{"M1", "M2"}));
+  EXPECT_EQ(mfail, 0);
+}
+
+}  // namespace
