@@ -4,4 +4,7 @@
 
 extern "C" PLTstatus getMethodPtr(char* method, methodPtr_t* a_mrp);
 
-int main(int argc, char** argv) { return pltServerMain(argc, argv, getMethodPtr); }
+int main(int argc, char** argv) {
+  pltServerDescribe("the generic layer's messages (libsfep)");
+  return pltServerMain(argc, argv, getMethodPtr);
+}

@@ -12,10 +12,19 @@ struct MethodRow {
   methodPtr_t entry;
 };
 
+/* Frees a table when the unit that holds it goes: its library at dlclose, its program at
+ * exit. A server unloads its method libraries when it stops, and their tables would be
+ * left behind unreachable. */
+struct MethodTableRelease {
+  NVSET* methods;
+  ~MethodTableRelease() { dlow_nvs_destroy(methods); }
+};
+
 /* Builds *methods from rows once; stops at the first add that fails. */
 static inline PLTstatus methodTableInit(NVSET* methods, const MethodRow* rows, int nrows, int buckets) {
   PLTstatus dstat = 0;
   if (*methods != nullptr) return 0;
+  static MethodTableRelease release{methods};  // one per table unit, as this function is
   for (int i = 0; i < nrows && dstat == 0; ++i)
     dstat = dlow_nvs_setp(methods, rows[i].key, reinterpret_cast<void*>(rows[i].entry));
   if (dstat == 0 && *methods != nullptr) dstat = dlow_nvs_hash(methods, buckets);

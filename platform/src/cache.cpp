@@ -53,6 +53,16 @@ namespace plt {
 void emptyRegisteredCaches() {
   for (PLTcache c : registry()) emptyAll(c);
 }
+
+void emptyRegisteredCaches(const std::string& session) {
+  for (PLTcache c : registry()) {
+    auto s = c->entries.find(session);
+    if (s == c->entries.end()) continue;
+    auto list = std::move(s->second);  // taken out first, as above
+    c->entries.erase(s);
+    for (auto& e : list) release(c, e);
+  }
+}
 }  // namespace plt
 
 extern "C" {

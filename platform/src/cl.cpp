@@ -148,6 +148,9 @@ PLTstatus clInitialize2(int flags) {
   else if (smGetHostName(&local) == 0 && local) host = local;
   std::string name;
   if (const char* n = std::getenv("PLT_SESSION")) name = n;
+  // A session named by the user is resumed by a later client and keeps its state in the
+  // server; one of this process alone ends with it.
+  const bool keep = !name.empty();
   if (name.empty()) name = user + "@" + host + ":" + std::to_string(getpid());
   smSetSession(user.c_str(), host.c_str(), name.c_str());
   plt::wire::Writer w;
@@ -155,6 +158,7 @@ PLTstatus clInitialize2(int flags) {
   w.text(user.c_str());
   w.text(host.c_str());
   w.text(name.c_str());
+  w.u8(keep ? 1 : 0);
   std::string answer;
   if ((st = roundTrip(w.buf, answer))) return st;
   plt::wire::Reader r(answer);

@@ -3,6 +3,7 @@
 #include "plt/home.h"
 
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -30,6 +31,29 @@ std::string thisHost() {
   return name;
 }
 
+PLTstatus makeHome(const std::filesystem::path& root, const std::string& h) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  fs::create_directories(root / "hosts" / h, ec);
+  if (!ec) fs::create_directories(root / "vault", ec);
+  if (!ec) fs::permissions(root, fs::perms::owner_all, fs::perm_options::replace, ec);
+  if (ec) return PLT_ERR_IO;
+  std::ofstream cfg(root / "plt.cfg");
+  cfg << "# Platform home configuration: KEY=VALUE, and [host NAME] sections.\n"
+      << "PLT_LOCAL_HOST=" << h << "\n\n"
+      << "[host " << h << "]\n"
+      << "PLT_HOST_ROOT=" << fs::absolute(root / "hosts" / h).string() << "\n"
+      << "PLT_HOST_OSTYPE=UNIX\n";
+  cfg.close();
+  if (!cfg) return PLT_ERR_IO;
+  // The store's tables come into being on the first open.
+  auto probe = std::make_unique<plt::Home>();
+  probe->dir = root.string();
+  PLTstatus st = plt::openStore(*probe);
+  plt::closeStore(*probe);
+  return st;
+}
+
 }  // namespace
 
 namespace plt {
@@ -45,31 +69,23 @@ std::string thisUser() {
 
 extern "C" {
 
+// A home is its owner's alone: the directory 0700 and what is made in it 0600, the store's
+// files included (its WAL files take the mode of their database).
 PLTstatus pltHomeCreate(PLTconstString dir, PLTconstString host) {
   namespace fs = std::filesystem;
-  if (!dir) return PLT_ERR_ARG;
+  if (!dir || !*dir) return PLT_ERR_ARG;
   std::error_code ec;
   fs::path root(dir);
   if (fs::exists(root / "plt.cfg", ec) || fs::exists(root / "home.db", ec)) return PLT_ERR_ARG;
   const std::string h = host ? host : thisHost();
-  fs::create_directories(root / "hosts" / h, ec);
-  if (!ec) fs::create_directories(root / "vault", ec);
-  if (ec) return PLT_ERR_IO;
-  std::ofstream cfg(root / "plt.cfg");
-  cfg << "# Platform home configuration: KEY=VALUE, and [host NAME] sections.\n"
-      << "PLT_LOCAL_HOST=" << h << "\n\n"
-      << "[host " << h << "]\n"
-      << "PLT_HOST_ROOT=" << fs::absolute(root / "hosts" / h).string() << "\n"
-      << "PLT_HOST_OSTYPE=UNIX\n";
-  cfg.close();
-  if (!cfg) return PLT_ERR_IO;
-  // The store's tables come into being on the first open.
-  auto probe = std::make_unique<plt::Home>();
-  probe->dir = dir;
-  PLTstatus st = plt::openStore(*probe);
-  plt::closeStore(*probe);
+  // The host's root is hosts/HOST: a host name that walks out of it is no host name.
+  if (h.empty() || h == "." || h == ".." || h.find('/') != std::string::npos) return PLT_ERR_ARG;
+  const mode_t old = umask(0077);
+  PLTstatus st = makeHome(root, h);
+  umask(old);
   return st;
 }
+
 
 PLTstatus pltHomeOpen(PLTconstString dir, PLTconstString schemaDir) {
   namespace fs = std::filesystem;
@@ -83,6 +99,12 @@ PLTstatus pltHomeOpen(PLTconstString dir, PLTconstString schemaDir) {
   else if (fs::is_directory(fs::path(dir) / "schema", ec)) h->schemaDir = (fs::path(dir) / "schema").string();
   else h->schemaDir = PLT_SCHEMA_DIR;
   std::string error;
+  // A configuration that is there but cannot be read would leave the home silently without one.
+  const fs::path cfg = fs::path(dir) / "plt.cfg";
+  if (fs::exists(cfg, ec) && (!fs::is_regular_file(cfg, ec) || access(cfg.c_str(), R_OK) != 0)) {
+    std::fprintf(stderr, "plt.cfg of %s cannot be read\n", dir);
+    return PLT_ERR_IO;
+  }
   PLTstatus st = plt::readConfig(*h);
   if (st) std::fprintf(stderr, "plt.cfg of %s is malformed\n", dir);
   if (st == 0 && (st = plt::loadSchemaDir(h->schemaDir, &h->meta, &error)))
@@ -100,7 +122,7 @@ PLTstatus pltHomeOpen(PLTconstString dir, PLTconstString schemaDir) {
   string local = nullptr;
   smGetHostName(&local);
   const std::string localHost = local ? local : thisHost();
-  return smSetSession(plt::thisUser().c_str(), localHost.c_str(), "local");
+  return smSetSession(plt::thisUser().c_str(), localHost.c_str(), plt::kHomeSession);
 }
 
 PLTstatus pltHomeClose(void) {

@@ -1,7 +1,8 @@
 // Hosts and accounts: a host is a [host NAME] section of plt.cfg with PLT_HOST_ROOT and
 // PLT_HOST_OSTYPE; its paths map into the root ("D:\a\b" of a "WINDOWS" host to
-// ROOT/D/a/b), and never above it. Access is answered from the mode bits for the
-// account's uid and groups alone: no account, root included, bypasses them.
+// ROOT/D/a/b), and never above it, neither by ".." nor through a symbolic link. Access is
+// answered from the mode bits for the account's uid and groups alone: no account, root
+// included, bypasses them.
 #include "hosts.h"
 
 #include <grp.h>
@@ -10,6 +11,7 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <filesystem>
 
 #include "internal.h"
 #include "plt/os.h"
@@ -64,6 +66,47 @@ int searchCode(const plt::HostInfo& h, const plt::Account& a, const std::string&
   return 0;
 }
 
+namespace fs = std::filesystem;
+
+bool within(const fs::path& p, const fs::path& root) {
+  const std::string ps = p.string(), rs = root.string();
+  return ps == rs || (ps.size() > rs.size() && ps.compare(0, rs.size(), rs) == 0 && (rs.back() == '/' || ps[rs.size()] == '/'));
+}
+
+// Whether `local` (below `root` as written) stays below the root once every symbolic link
+// on its way is followed, as the file services would follow them; for a path that does
+// not exist yet, the part that exists (so a file made through a link lands below it too).
+bool staysBelow(const std::string& root, const std::string& local) {
+  std::error_code ec;
+  const fs::path realRoot = fs::canonical(root, ec);
+  if (ec) return true;  // no root on this machine: nothing below it to lead anywhere
+  fs::path cur = realRoot;
+  std::vector<std::string> todo;  // the parts still to walk, the next one last
+  for (const auto& part : fs::path(local.substr(root.size())).relative_path()) todo.insert(todo.begin(), part.string());
+  int links = 0;
+  while (!todo.empty()) {
+    const std::string part = todo.back();
+    todo.pop_back();
+    const fs::path next = cur / part;
+    struct stat st {};
+    if (lstat(next.c_str(), &st) != 0) {
+      cur = next;  // this part and all after it do not exist: nothing left to follow
+      for (auto it = todo.rbegin(); it != todo.rend(); ++it) cur /= *it;
+      break;
+    }
+    if (!S_ISLNK(st.st_mode)) {
+      cur = next;
+      continue;
+    }
+    if (++links > 40) return false;
+    const fs::path target = fs::read_symlink(next, ec);
+    if (ec) return false;
+    cur = fs::weakly_canonical(target.is_absolute() ? target : cur / target, ec);
+    if (ec || !within(cur, realRoot)) return false;
+  }
+  return within(cur.lexically_normal(), realRoot);
+}
+
 }  // namespace
 
 namespace plt {
@@ -102,9 +145,10 @@ bool mapPath(const HostInfo& h, const char* path, std::string* local) {
   if (h.windows) {
     for (char& c : p)
       if (c == '\\') c = '/';
-    // "D:" names the directory D below the root.
+    // "D:" names the directory D below the root; "d:" is the same drive.
     if (p.size() >= 2 && p[1] == ':' && std::isalpha(static_cast<unsigned char>(p[0])))
-      p = p.substr(0, 1) + (p.size() > 2 && p[2] != '/' ? "/" : "") + p.substr(2);
+      p = std::string(1, static_cast<char>(std::toupper(static_cast<unsigned char>(p[0])))) +
+          (p.size() > 2 && p[2] != '/' ? "/" : "") + p.substr(2);
   }
   std::vector<std::string> parts;
   size_t i = 0;
@@ -124,6 +168,7 @@ bool mapPath(const HostInfo& h, const char* path, std::string* local) {
   std::string out = h.root;
   for (const std::string& c : parts) out += "/" + c;
   if (out.empty()) out = "/";
+  if (!h.root.empty() && !staysBelow(h.root, out)) return false;
   *local = out;
   return true;
 }

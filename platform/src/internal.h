@@ -59,6 +59,9 @@ struct Session {
   std::vector<Expansion> expansions;
 };
 
+// The session a home opens with, for the process's own user.
+constexpr char kHomeSession[] = "local";
+
 struct Home {
   std::string dir;
   std::string schemaDir;
@@ -87,6 +90,10 @@ void closeStore(Home& h);
 void rollbackOpenFrames();  // the outermost message has returned: its frames go
 PLTstatus nextUniqueNumber(long long* n);
 Session* currentSession();
+// Frees what the process holds for the session: its record and its cache entries. What
+// the journal recorded for it stays. The home's own session ("local") never ends; the
+// current session, when it is this one, becomes that one.
+void endSession(const std::string& name);
 // The journal with `tables` made (CREATE ... IF NOT EXISTS statements) and the current
 // session; null without a home, a journal or a session, or when the tables cannot be made.
 sqlite3* sessionJournal(const char* tables, Session** session);
@@ -98,6 +105,8 @@ using Stmt = std::unique_ptr<sqlite3_stmt, StmtDeleter>;
 // Keeps one browser level in the session's record of levels shown (browser.cpp).
 void recordExpansion(SetOfObjects objects, SetOfObjects relations, ObjectPtr parent,
                      PLTconstString relationship);
+// Records a window event of the current session for its current window (window.cpp).
+PLTstatus recordWindowEvent(const char* what);
 // The condition that keeps a query to the current session's database scope, for objects
 // aliased `o`; its values are appended to params, numbered from firstParam on. Empty when
 // the session has no scope.

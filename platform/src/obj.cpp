@@ -297,6 +297,43 @@ PLTstatus objNameValueGet_byi(ObjectPtr obj, PLTconstString attr, int i, string*
   return dlow_nvs_get_byi(v ? v->nvs : nullptr, i, name, value);
 }
 
+PLTstatus objGetNameValueSet(ObjectPtr obj, PLTconstString attr, NVSET* value) {
+  if (!value) return PLT_ERR_ARG;
+  *value = nullptr;
+  PLTstatus st = kindIs(obj, attr, plt::Kind::Nvs);
+  if (st) return st;
+  const Value* v = find(obj, attr);
+  if (!v || !v->nvs) return 0;
+  Value copy;
+  st = copyValue(*v, &copy);
+  if (st == 0) {
+    *value = copy.nvs;
+    copy.nvs = nullptr;
+  }
+  clear(copy);
+  return st;
+}
+
+PLTstatus objSetNameValueSet(ObjectPtr obj, PLTconstString attr, NVSET value) {
+  PLTstatus st = kindIs(obj, attr, plt::Kind::Nvs);
+  if (st) return st;
+  // The copy is made first: `value` may be the attribute's own set.
+  NVSET copy = nullptr;
+  for (int i = 0; st == 0 && i < dlow_nvs_size(value); ++i) {
+    string n = nullptr, t = nullptr;
+    dlow_nvs_get_byi(value, i, &n, &t);
+    st = dlow_nvs_set(&copy, n, t);
+  }
+  if (st) {
+    dlow_nvs_destroy(&copy);
+    return st;
+  }
+  Value& v = slot(obj, attr, plt::Kind::Nvs);
+  clear(v);
+  v.nvs = copy;
+  return 0;
+}
+
 PLTstatus objCopy(ObjectPtr obj, ObjectPtr* copy) {
   if (!obj || !copy) return PLT_ERR_ARG;
   *copy = nullptr;

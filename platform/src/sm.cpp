@@ -2,6 +2,7 @@
 // home's current-session pointer; the home opens with one session for the process's user.
 #include "plt/sm.h"
 
+#include "cache_internal.h"
 #include "internal.h"
 #include "plt/set.h"
 #include "plt/cfg.h"
@@ -11,6 +12,19 @@ namespace plt {
 Session* currentSession() {
   Home* h = home();
   return h ? h->session : nullptr;
+}
+
+void endSession(const std::string& name) {
+  Home* h = home();
+  if (!h || name == kHomeSession) return;
+  auto s = h->sessions.find(name);
+  if (s == h->sessions.end()) return;
+  emptyRegisteredCaches(name);
+  if (h->session == &s->second) {
+    auto own = h->sessions.find(kHomeSession);
+    h->session = own == h->sessions.end() ? nullptr : &own->second;
+  }
+  h->sessions.erase(s);
 }
 
 }  // namespace plt

@@ -1,6 +1,8 @@
 // The method server: one process per home that answers every message of its clients, one
 // message at a time, each to completion. It holds the home's lock file while it runs and
-// accepts on its socket only peers of its own OS user.
+// accepts on its socket only peers of its own OS user. No client can hold up the others:
+// sockets never block, each connection's answers wait in its own buffer until the client
+// takes them, and what unfinished requests and decoding may hold is bounded.
 #include "plt/svr.h"
 
 #include <dlfcn.h>
@@ -24,13 +26,16 @@
 #include <algorithm>
 #include <filesystem>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
+#include "internal.h"
 #include "plt/cfg.h"
 #include "plt/home.h"
 #include "plt/msg.h"
 #include "plt/nls.h"
 #include "plt/sm.h"
+#include "tools/stubgen/msgdecl.h"
 #include "wire.h"
 
 namespace {
@@ -39,8 +44,18 @@ namespace fs = std::filesystem;
 using plt::wire::Reader;
 using plt::wire::Writer;
 
-constexpr int kSendTimeoutS = 30;  // an answer must be taken by its client within this
 constexpr size_t kKeepBuffer = 8u << 20;  // a buffer kept for the next frame; a larger one goes
+// Answers a client has not taken yet: above kPauseReading its further requests wait in the
+// socket; a connection whose unsent answers pass kMaxUnsent is closed.
+constexpr size_t kPauseReading = 1u << 20;
+constexpr size_t kMaxUnsent = 64u << 20;
+// All connections' unfinished requests together; when they pass it, a connection holding
+// more than its share (the budget over the connections) is closed.
+constexpr size_t kInputBudget = 256u << 20;
+// What decoding one request may allocate, as the wire estimates it.
+constexpr size_t kDecodeBudget = 256u << 20;
+// Out of descriptors, the listener rests this long before accepting again.
+constexpr int kAcceptPauseMs = 100;
 
 std::string progName = "pltsvr";
 int wakeFd[2] = {-1, -1};
@@ -61,20 +76,30 @@ void onStop(int) {
   (void)n;
 }
 
+const char* serves = "the platform's own messages";
+
 void usage(FILE* to) {
   std::fprintf(to,
                "usage: %s [--home DIR] [--help]\n"
-               "Serves the messages of the platform home DIR (default $PLT_HOME) on the socket\n"
-               "DIR/server.sock until SIGTERM. The home's PLT_METHOD_LIBRARIES lists further\n"
-               "method libraries to load, PLT_SITE_METHOD_LIBRARIES a site's.\n",
-               progName.c_str());
+               "Serves %s to the clients of the platform home DIR\n"
+               "(default $PLT_HOME) on the socket DIR/server.sock, one message at a time.\n"
+               "The home's plt.cfg may list further method libraries to load in\n"
+               "PLT_METHOD_LIBRARIES and a site's in PLT_SITE_METHOD_LIBRARIES (top-level\n"
+               "keys, before any [host NAME] line).\n"
+               "The log goes to stderr. SIGTERM or SIGINT stops the server.\n",
+               progName.c_str(), serves);
 }
 
 struct Client {
   int fd = -1;
   pid_t pid = 0;
   std::string user, host, session;
-  std::string in;  // bytes of a request not complete yet
+  bool keep = false;  // the client named its session to resume it later
+  bool eof = false;   // it sends no more: its waiting requests are still served
+  std::string in;     // bytes of a request not complete yet
+  std::string out;    // answer frames not taken yet, from outAt on
+  size_t outAt = 0;
+  size_t unsent() const { return out.size() - outAt; }
 };
 
 std::string userOf(uid_t uid) {
@@ -95,6 +120,12 @@ std::string resolveLibrary(const std::string& name) {
   return name;
 }
 
+long long nowMs() {
+  timespec t{};
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  return static_cast<long long>(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
+}
+
 struct Server {
   std::string home, sock;
   int lockFd = -1, listenFd = -1;
@@ -103,6 +134,11 @@ struct Server {
   std::vector<getMethodPtr_t> lookups, siteLookups;
   std::vector<Client> clients;
   std::string answerBuf;  // kept from answer to answer: a large one is built again without growing
+  // The type codes of each declared message's vector: receiver, own arguments, mfail.
+  std::unordered_map<std::string, std::vector<int>> declared;
+  size_t inHeld = 0;               // bytes in all clients' unfinished requests
+  long long acceptPausedUntil = 0;  // out of descriptors: the listener rests until then
+  bool toldOutOfFds = false;
 
   ~Server() {
     for (Client& c : clients) close(c.fd);
@@ -173,6 +209,65 @@ struct Server {
     return true;
   }
 
+  // A key after a [host NAME] line belongs to that host; those that only the top of the
+  // file gives are then silently missing.
+  void warnMisplacedKeys() {
+    const plt::Home* h = plt::home();
+    if (!h) return;
+    for (const auto& [section, keys] : h->cfg)
+      for (const char* key : {"PLT_METHOD_LIBRARIES", "PLT_SITE_METHOD_LIBRARIES", "PLT_LOCAL_HOST"})
+        if (!section.empty() && keys.count(key))
+          say("warning: plt.cfg sets %s in [host %s], where it has no effect; set it before the first [host ...] line",
+              key, section.c_str());
+  }
+
+  // The message declarations of the home's schema, from which the stubs are generated: a
+  // request of a declared message must carry the vector its stub builds, since the method's
+  // entry reads every argument it declares.
+  bool loadDeclarations() {
+    const plt::Home* h = plt::home();
+    std::error_code ec;
+    std::vector<fs::path> files;
+    for (const auto& e : fs::directory_iterator(h ? h->schemaDir : std::string(), ec))
+      if (e.path().extension() == ".msgdecl") files.push_back(e.path());
+    std::sort(files.begin(), files.end());
+    for (const fs::path& f : files) {
+      stubgen::Unit unit;
+      std::string error;
+      if (!stubgen::readUnit(f.string(), unit, error)) {
+        say("cannot read the message declarations %s", error.c_str());
+        return false;
+      }
+      for (const stubgen::Message& m : unit.messages) {
+        std::vector<int> codes{m.receiverCode};
+        for (const stubgen::Arg& a : m.args) codes.push_back(stubgen::typeCode(a));
+        codes.push_back(m.mfailCode);
+        codes.resize(static_cast<size_t>(std::min(m.sendCount(), m.entries())));
+        declared[m.name] = std::move(codes);
+      }
+    }
+    return true;
+  }
+
+  // Null when the request carries what its declaration says, else why not.
+  std::string mismatch(const plt::wire::Request& req) const {
+    auto d = declared.find(req.msg);
+    if (d == declared.end()) return "";
+    const std::vector<int>& want = d->second;
+    char why[160];
+    if (req.types.size() != want.size()) {
+      std::snprintf(why, sizeof why, "%zu arguments where %zu are declared", req.types.size(), want.size());
+      return why;
+    }
+    for (size_t k = 0; k < want.size(); ++k)
+      if (req.types[k] != want[k]) {
+        std::snprintf(why, sizeof why, "argument %zu has type code 0x%X where 0x%X is declared", k + 1,
+                      static_cast<unsigned>(req.types[k]), static_cast<unsigned>(want[k]));
+        return why;
+      }
+    return "";
+  }
+
   bool listen() {
     sock = home + "/server.sock";
     sockaddr_un addr{};
@@ -183,7 +278,7 @@ struct Server {
       return false;
     }
     std::memcpy(addr.sun_path, sock.c_str(), sock.size() + 1);
-    listenFd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    listenFd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (listenFd < 0) {
       say("socket: %s", std::strerror(errno));
       return false;
@@ -201,8 +296,19 @@ struct Server {
   }
 
   void accept() {
-    int fd = accept4(listenFd, nullptr, nullptr, SOCK_CLOEXEC);
-    if (fd < 0) return;
+    int fd = accept4(listenFd, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+    if (fd < 0) {
+      // The waiting client stays in the backlog; polling the listener again at once would
+      // only spin until a descriptor is free.
+      if (errno == EMFILE || errno == ENFILE) {
+        if (!toldOutOfFds) say("out of file descriptors (%s): new connections wait", std::strerror(errno));
+        toldOutOfFds = true;
+        acceptPausedUntil = nowMs() + kAcceptPauseMs;
+      }
+      return;
+    }
+    if (toldOutOfFds) say("accepting connections again");
+    toldOutOfFds = false;
     ucred cred{};
     socklen_t len = sizeof cred;
     if (getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &len) != 0) {
@@ -216,9 +322,6 @@ struct Server {
       close(fd);
       return;
     }
-    // An answer that the client does not take in time drops the client, not the server.
-    timeval sendLimit{kSendTimeoutS, 0};
-    setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &sendLimit, sizeof sendLimit);
     Client c;
     c.fd = fd;
     c.pid = cred.pid;
@@ -230,13 +333,13 @@ struct Server {
     clients.push_back(c);
   }
 
-  // Reads what the client has sent; each complete request is served at once. A request
-  // that is not complete yet waits in the client's buffer without holding up the others.
+  // Reads what the client has sent into its buffer, where requests wait to be served; a
+  // request that is not complete yet waits there without holding up the others.
   // False when the connection is to be closed.
   // The bytes go straight into the buffer: as much as the request being read still
   // lacks (growing the buffer at most twofold a time, so that a length alone commits no
   // memory), else a chunk. Requests are served from the buffer where they stand.
-  bool readable(Client& c) {
+  bool receive(Client& c) {
     constexpr size_t kChunk = 65536;
     size_t want = kChunk;
     uint32_t len = 0;
@@ -247,24 +350,44 @@ struct Server {
     ssize_t n = recv(c.fd, c.in.data() + had, want, MSG_DONTWAIT);
     c.in.resize(had + static_cast<size_t>(n > 0 ? n : 0));
     if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) return true;
-    if (n <= 0) return false;  // the client went away
-    size_t at = 0;  // the start of the next request
-    bool keep = true;
-    while (keep && c.in.size() - at >= 4) {
-      len = frameLength(c.in, at);
-      if (len > plt::wire::kMaxFrame) {
-        say("refused an oversized request of pid %d (%u bytes, at most %u); closing its connection",
-            static_cast<int>(c.pid), len, plt::wire::kMaxFrame);
-        answer(c, PLT_ERR_ARG, 0, nullptr);
-        return false;
-      }
-      if (c.in.size() - at - 4 < len) break;
-      keep = serve(c, Reader(c.in.data() + at + 4, len));
-      at += 4 + static_cast<size_t>(len);
+    if (n < 0) return false;
+    if (n == 0) c.eof = true;
+    inHeld += static_cast<size_t>(n);
+    if (!ready(c) && inHeld > kInputBudget && c.in.size() > kInputBudget / clients.size()) {
+      say("the unfinished requests of all clients pass %zu MiB; closing the connection of pid %d, which holds %zu MiB",
+          kInputBudget >> 20, static_cast<int>(c.pid), c.in.size() >> 20);
+      return false;
     }
-    c.in.erase(0, at);
+    return true;
+  }
+
+  // Whether the client's buffer starts with a whole request (or a length past the bound).
+  static bool ready(const Client& c) {
+    if (c.in.size() < 4) return false;
+    uint32_t len = frameLength(c.in);
+    return len > plt::wire::kMaxFrame || c.in.size() - 4 >= len;
+  }
+
+  // Serves the first request of the client's buffer, if one is there whole: one request of
+  // a client at a time, so that a client with many waiting requests takes its turns with
+  // the others. False when the connection is to be closed.
+  bool serveOne(Client& c) {
+    if (!ready(c)) return true;
+    uint32_t len = frameLength(c.in);
+    if (len > plt::wire::kMaxFrame) {
+      say("refused an oversized request of pid %d (%u bytes, at most %u); closing its connection",
+          static_cast<int>(c.pid), len, plt::wire::kMaxFrame);
+      answer(c, PLT_ERR_ARG, 0, nullptr);
+      flush(c);
+      return false;
+    }
+    bool keep = serve(c, Reader(c.in.data() + 4, len));
+    const size_t used = 4 + static_cast<size_t>(len);
+    c.in.erase(0, used);
+    inHeld -= std::min(inHeld, used);
     if (c.in.empty() && c.in.capacity() > kKeepBuffer) std::string().swap(c.in);  // after a huge request
-    return keep;
+    // A connection that ends still gets what it was answered, as far as its socket takes it.
+    return flush(c) && keep;
   }
 
   static uint32_t frameLength(const std::string& in, size_t at = 0) {
@@ -280,11 +403,15 @@ struct Server {
       char* user = r.text();
       char* host = r.text();
       char* name = r.text();
+      // An older client ends here; a newer one says whether it will resume the session.
+      bool keep = r.left() > 0 && r.u8() != 0;
       bool ok = r.ok && r.left() == 0 && name && *name;
       if (ok) {
         if (user) c.user = user;
         if (host) c.host = host;
+        if (c.session != name) endUnlessShared(c);  // what ran before the hello ran in a session of its own
         c.session = name;
+        c.keep = keep;
       }
       nlsFree3(user, host, name);
       if (!ok) say("malformed session declaration of pid %d", static_cast<int>(c.pid));
@@ -296,8 +423,18 @@ struct Server {
     }
     smSetSession(c.user.c_str(), c.host.c_str(), c.session.c_str());
     plt::wire::Request req;
+    r.budget = kDecodeBudget;
     if (op != plt::wire::OpMessage || !r.ok || !plt::wire::getRequest(r, req)) {
-      say("malformed request of pid %d refused", static_cast<int>(c.pid));
+      if (r.budget == 0)
+        say("a request of pid %d needs more than %zu MiB to decode; refused", static_cast<int>(c.pid),
+            kDecodeBudget >> 20);
+      else
+        say("malformed request of pid %d refused", static_cast<int>(c.pid));
+      return answer(c, PLT_ERR_ARG, 0, nullptr);
+    }
+    std::string why = mismatch(req);
+    if (!why.empty()) {
+      say("refused %s of pid %d: %s", req.msg.c_str(), static_cast<int>(c.pid), why.c_str());
       return answer(c, PLT_ERR_ARG, 0, nullptr);
     }
     PLTstatus mstat = 0;
@@ -308,20 +445,71 @@ struct Server {
 
   static void nlsFree3(char* a, char* b, char* c);
 
+  // Queues the answer on the client's connection; false when its unsent answers pass the
+  // bound. The frame is built with room for its length, so that a client with nothing
+  // unsent takes the built buffer as it is.
   bool answer(Client& c, PLTstatus st, PLTstatus mstat, plt::wire::Request* req) {
     Writer w;
     w.buf.swap(answerBuf);
     w.buf.clear();
+    w.u32(0);
     plt::wire::putAnswer(w, st, mstat, req);
-    if (w.buf.size() > plt::wire::kMaxFrame) {
+    if (w.buf.size() - 4 > plt::wire::kMaxFrame) {
       say("the answer to pid %d is larger than %u bytes; answered with a failing status", static_cast<int>(c.pid),
           plt::wire::kMaxFrame);
-      w.buf.clear();
+      w.buf.resize(4);
       plt::wire::putAnswer(w, PLT_ERR_SEND, 0, nullptr);
     }
-    bool sent = plt::wire::writeFrame(c.fd, w.buf) == 0;
+    const uint32_t body = static_cast<uint32_t>(w.buf.size() - 4);
+    const char head[4] = {static_cast<char>(body), static_cast<char>(body >> 8), static_cast<char>(body >> 16),
+                          static_cast<char>(body >> 24)};
+    std::memcpy(w.buf.data(), head, 4);
+    bool fits = c.unsent() == 0 || c.unsent() + w.buf.size() <= kMaxUnsent;
+    if (!fits) {
+      say("pid %d does not take its answers (%zu MiB unsent); closing its connection", static_cast<int>(c.pid),
+          c.unsent() >> 20);
+    } else if (c.unsent() == 0) {
+      c.out.swap(w.buf);
+      c.outAt = 0;
+    } else {
+      c.out.append(w.buf);
+    }
     if (w.buf.capacity() <= kKeepBuffer) answerBuf.swap(w.buf);
-    return sent;
+    return fits;
+  }
+
+  // Sends what the socket takes of the client's unsent answers; false when the connection failed.
+  bool flush(Client& c) {
+    while (c.unsent() > 0) {
+      ssize_t n = send(c.fd, c.out.data() + c.outAt, c.unsent(), MSG_NOSIGNAL | MSG_DONTWAIT);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return true;
+      if (n <= 0) return false;
+      c.outAt += static_cast<size_t>(n);
+    }
+    c.outAt = 0;
+    if (c.out.capacity() > kKeepBuffer) std::string().swap(c.out);
+    else c.out.clear();
+    return true;
+  }
+
+  // The connection goes; so does the session's state unless the client will resume it or
+  // another connection still works in it.
+  void drop(size_t i) {
+    Client c = std::move(clients[i]);
+    close(c.fd);
+    inHeld -= std::min(inHeld, c.in.size());
+    clients.erase(clients.begin() + static_cast<long>(i));
+    endUnlessShared(c);
+  }
+
+  // Ends the session of a connection that leaves it, unless it is kept or another
+  // connection works in it.
+  void endUnlessShared(const Client& c) {
+    if (c.keep) return;
+    for (const Client& o : clients)
+      if (&o != &c && o.session == c.session) return;
+    plt::endSession(c.session);
   }
 
   int run() {
@@ -329,23 +517,37 @@ struct Server {
     for (;;) {
       fds.clear();
       fds.push_back({wakeFd[0], POLLIN, 0});
-      fds.push_back({listenFd, POLLIN, 0});
-      for (const Client& c : clients) fds.push_back({c.fd, POLLIN, 0});
-      if (poll(fds.data(), fds.size(), -1) < 0) {
+      long long now = nowMs();
+      bool listening = now >= acceptPausedUntil;
+      fds.push_back({listenFd, static_cast<short>(listening ? POLLIN : 0), 0});
+      for (const Client& c : clients) {
+        short ev = !c.eof && c.unsent() < kPauseReading ? POLLIN : 0;
+        if (c.unsent() > 0) ev |= POLLOUT;
+        fds.push_back({c.fd, ev, 0});
+      }
+      int timeout = listening ? -1 : static_cast<int>(acceptPausedUntil - now);
+      if (std::any_of(clients.begin(), clients.end(), ready)) timeout = 0;  // requests wait to be served
+      if (poll(fds.data(), fds.size(), timeout) < 0) {
         if (errno == EINTR) continue;
         say("poll: %s", std::strerror(errno));
         return 1;
       }
       if (fds[0].revents) return 0;
-      // Clients first, each request to completion; walked from the newest so that a client
-      // that has gone can be taken out of the list in place.
+      // Clients first, one request of each to completion; walked from the newest so that
+      // a client that has gone can be taken out of the list in place.
       for (size_t i = clients.size(); i-- > 0;) {
         short ev = fds[i + 2].revents;
-        if (!ev) continue;
-        if (!(ev & POLLIN) || !readable(clients[i])) {
-          close(clients[i].fd);
-          clients.erase(clients.begin() + static_cast<long>(i));
-        }
+        bool ok = true;
+        if (ev & POLLOUT) ok = flush(clients[i]);
+        if (ok && (ev & POLLIN)) ok = receive(clients[i]);
+        else if (ok && (ev & (POLLERR | POLLNVAL))) ok = false;
+        if (ev & POLLHUP) clients[i].eof = true;
+        if (ok) ok = serveOne(clients[i]);
+        // A client that sends no more goes once its requests are answered and taken (or
+        // it cannot take them at all).
+        const Client& c = clients[i];
+        if (ok && c.eof && !ready(c) && (c.unsent() == 0 || (ev & POLLHUP))) ok = false;
+        if (!ok) drop(i);
       }
       if (fds[1].revents & POLLIN) accept();
     }
@@ -356,7 +558,24 @@ void Server::nlsFree3(char* a, char* b, char* c) {
   for (char* s : {a, b, c}) nlsStrFree(s);
 }
 
+// Why a home may not be served: one that other users can write could hand the server
+// their method libraries or configuration. Empty when it may.
+std::string unsafeHome(const fs::path& dir) {
+  for (const fs::path& p : {dir, dir / "plt.cfg"}) {
+    struct stat st {};
+    if (stat(p.c_str(), &st) != 0) continue;
+    if (st.st_uid != geteuid())
+      return p.string() + " belongs to uid " + std::to_string(st.st_uid) + ", not to this user";
+    if (st.st_mode & (S_IWGRP | S_IWOTH)) return p.string() + " can be written by other users (chmod go-w)";
+  }
+  return "";
+}
+
 }  // namespace
+
+extern "C" void pltServerDescribe(const char* what) {
+  if (what && *what) serves = what;
+}
 
 extern "C" int pltServerMain(int argc, char** argv, getMethodPtr_t own) {
   if (argc > 0 && argv[0]) progName = fs::path(argv[0]).filename().string();
@@ -387,6 +606,12 @@ extern "C" int pltServerMain(int argc, char** argv, getMethodPtr_t own) {
     say("%s is not a platform home (make one with: plt init DIR)", home.c_str());
     return 1;
   }
+  std::string unsafe = unsafeHome(abs);
+  if (!unsafe.empty()) {
+    say("not serving %s: %s", abs.c_str(), unsafe.c_str());
+    return 1;
+  }
+  umask(0077);  // what the server makes in the home is its owner's alone
   if (pipe2(wakeFd, O_CLOEXEC) != 0) {
     say("pipe: %s", std::strerror(errno));
     return 1;
@@ -399,7 +624,8 @@ extern "C" int pltServerMain(int argc, char** argv, getMethodPtr_t own) {
       PLTstatus st = pltHomeOpen(s.home.c_str(), nullptr);
       if (st) say("cannot open home %s (status %d)", s.home.c_str(), st);
       if (st == 0 && own) msgRegisterGetMethodPtr(own), s.lookups.push_back(own);
-      if (st == 0 && s.loadLibraries() && s.listen()) {
+      if (st == 0) s.warnMisplacedKeys();
+      if (st == 0 && s.loadDeclarations() && s.loadLibraries() && s.listen()) {
         struct sigaction sa {};
         sa.sa_handler = onStop;
         sigemptyset(&sa.sa_mask);

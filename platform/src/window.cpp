@@ -115,6 +115,16 @@ PLTstatus focus(const char* what, int active) {
 
 }  // namespace
 
+PLTstatus plt::recordWindowEvent(const char* what) {
+  std::string session, id;
+  bool has = false;
+  sqlite3* db = journal(&session);
+  if (!db) return PLT_ERR_NOTFOUND;
+  PLTstatus st = currentWindow(db, session, &id, &has);
+  if (st == 0) st = event(db, session, what, has ? id.c_str() : nullptr);
+  return st;
+}
+
 extern "C" {
 
 PLTstatus uiOpenBrowserWindow(ObjectPtr bg, string* windowId) {

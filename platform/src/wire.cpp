@@ -20,9 +20,15 @@
 
 namespace plt::wire {
 
+// What holding a decoded value costs beyond its bytes, roughly: an allocation and the
+// node or slot that keeps it.
+constexpr size_t kTextCost = 64;
+constexpr size_t kMemberCost = 192;
+constexpr uint32_t kSmallNvs = 16;
+
 bool Reader::str(std::string& out) {
   uint32_t n = count(1);
-  if (!ok) return false;
+  if (!ok || !charge(n + kTextCost)) return false;
   out.assign(reinterpret_cast<const char*>(p), n);
   p += n;
   return true;
@@ -31,7 +37,7 @@ bool Reader::str(std::string& out) {
 char* Reader::text() {
   if (!u8() || !ok) return nullptr;
   uint32_t n = count(1);
-  if (!ok) return nullptr;
+  if (!ok || !charge(n + kTextCost)) return nullptr;
   // Texts are C strings on both sides: an embedded zero cannot be a text.
   if (std::memchr(p, 0, n)) {
     ok = false;
@@ -55,7 +61,7 @@ SetPtr getObjects(Reader& r) {
   if (!r.u8() || !r.ok) return nullptr;
   uint32_t n = r.count(1);
   SetPtr set = low_set_create(static_cast<int>(n < 4096 ? n : 4096));
-  for (uint32_t i = 0; r.ok && i < n; ++i) {
+  for (uint32_t i = 0; r.ok && r.charge(kMemberCost) && i < n; ++i) {
     ObjectPtr o = getObject(r);
     if (r.ok) low_set_add(set, o);
   }
@@ -106,17 +112,18 @@ void putNvs(Writer& w, NVSET nvs) {
 NVSET getNvs(Reader& r) {
   if (!r.u8() || !r.ok) return nullptr;
   uint32_t n = r.count(5);
-  NVSET nvs = nullptr;
+  // A set of more than a few entries is indexed from the start, so that each entry finds
+  // an earlier one of its name at once rather than by a walk of all before it.
+  NVSET nvs = newNvs();
+  if (n > kSmallNvs) dlow_nvs_hash(&nvs, static_cast<int>(n));
   std::string name;
-  for (uint32_t i = 0; r.ok && i < n; ++i) {
+  for (uint32_t i = 0; r.ok && r.charge(kTextCost) && i < n; ++i) {
     r.str(name);
     char* value = r.text();
     if (r.ok && name.find('\0') != std::string::npos) r.ok = false;
     if (r.ok) dlow_nvs_set(&nvs, name.c_str(), value);
     nlsStrFree(value);
   }
-  // An empty set is a set: it travels as present with no entries.
-  if (r.ok && !nvs) nvs = newNvs();
   if (!r.ok) dlow_nvs_destroy(&nvs);
   return nvs;
 }

@@ -5,6 +5,7 @@
 #define PLT_SRC_WIRE_H
 
 #include <cstdint>
+#include <cstddef>
 #include <cstring>
 #include <string>
 #include <unordered_map>
@@ -55,11 +56,15 @@ struct ClassMemo {
 
 // Reads a body; any read past the end or against a bound clears ok and answers zeros,
 // so that a decoder checks ok once at the end of a step.
+// The budget bounds what decoding may allocate: every text, member and entry is charged
+// its bytes and an estimate of what holding it costs; one that does not fit clears ok
+// and the budget (a few bytes of wire may stand for a hundred of memory).
 struct Reader {
   const unsigned char* p;
   const unsigned char* end;
   bool ok = true;
   int depth = 0;
+  size_t budget = SIZE_MAX;
   std::unordered_map<std::string, ClassMemo> classes;  // of this body's objects
   Reader(const char* data, size_t n) : p(reinterpret_cast<const unsigned char*>(data)), end(p + n) {}
   Reader(const std::string& s) : Reader(s.data(), s.size()) {}
@@ -79,6 +84,11 @@ struct Reader {
   uint64_t u64() {
     uint64_t lo = u32();
     return lo | (static_cast<uint64_t>(u32()) << 32);
+  }
+  bool charge(size_t n) {
+    if (n > budget) budget = 0, ok = false;
+    else budget -= n;
+    return ok;
   }
   // A count of elements of at least `each` bytes each: bounded by what is left.
   uint32_t count(size_t each) {

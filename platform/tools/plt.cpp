@@ -1,8 +1,11 @@
 // The plt tool: makes a platform home, sends a message to the home's server as a client
 // would, and shows or fills the home's store, recorded texts and dialog answers.
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -23,8 +26,10 @@ const char kHelp[] =
     "usage: plt [--home DIR] COMMAND ...\n"
     "The home is --home DIR, else $PLT_HOME.\n"
     "\n"
-    "  plt init DIR [HOST]       make a new home: store, plt.cfg declaring the local host\n"
-    "                            HOST (default this machine's name), hosts/HOST, vault/\n"
+    "  plt init DIR [HOST]       make a new home in the new or empty directory DIR: store,\n"
+    "                            plt.cfg declaring the local host HOST (a plain name, default\n"
+    "                            this machine's), its root hosts/HOST, vault/; all of it\n"
+    "                            readable by its owner alone\n"
     "  plt send CLASS MESSAGE [ARG...]\n"
     "                            send a class message through the home's server (needs a\n"
     "                            running server); prints status, mfail and the out values.\n"
@@ -44,6 +49,8 @@ const char kHelp[] =
     "  plt load FILE             store a data set (format below)\n"
     "\n"
     "dump, ui, answer and load open the home directly; they may run beside the server.\n"
+    "Each send is a session of its own; PLT_SESSION=NAME keeps one session (and what the\n"
+    "server holds for it) across sends.\n"
     "\n"
     "Data set of plt load: one declaration a line, '#' starts a comment line, words are\n"
     "separated by blanks, \"...\" quotes a word (\\\" and \\\\ inside):\n"
@@ -54,6 +61,14 @@ const char kHelp[] =
     "already stored. A relation's class is Relation or below it; Left, Right, LeftClass and\n"
     "RightClass are filled in. A rule refuses USER (* for every user) the MESSAGE on objects\n"
     "of CLASS and below. The whole file is stored or nothing.\n";
+
+// A host's root is hosts/NAME in the home: a name that is a path could put it anywhere.
+bool validHostName(const std::string& name) {
+  if (name.empty() || name == "." || name == "..") return false;
+  for (char c : name)
+    if (!std::isalnum(static_cast<unsigned char>(c)) && c != '.' && c != '-' && c != '_') return false;
+  return true;
+}
 
 int failLine(const std::string& why) {
   std::fprintf(stderr, "plt: %s\n", why.c_str());
@@ -174,9 +189,15 @@ bool parseValue(SendArg& a, const std::string& text, std::string* why) {
   switch (t) {
     case PLT_T_BOOLEAN: case PLT_T_INTEGER: {
       char* end = nullptr;
+      errno = 0;
       long v = std::strtol(text.c_str(), &end, 10);
-      if (text.empty() || *end || v < INT32_MIN || v > INT32_MAX) {
+      if (text.empty() || *end) {
         *why = "'" + text + "' is not a number for " + a.name;
+        return false;
+      }
+      if (errno == ERANGE || v < INT32_MIN || v > INT32_MAX) {
+        *why = text + " is out of range for " + a.name + " (" + std::to_string(INT32_MIN) + " to " +
+               std::to_string(INT32_MAX) + ")";
         return false;
       }
       a.i = static_cast<int>(v);
@@ -447,7 +468,24 @@ int cmdSend(std::vector<std::string> words) {
   return rc;
 }
 
-// ---- dump, ui, answer
+// ---- init, dump, ui, answer
+
+// A home goes into a new or empty directory, and its local host's root below it.
+int cmdInit(const std::vector<std::string>& words) {
+  if (words.empty() || words.size() > 2) return failLine("init needs DIR [HOST]");
+  const std::string& dir = words[0];
+  if (dir.empty()) return failLine("init needs a directory, not an empty name");
+  std::error_code ec;
+  if (fs::exists(dir + "/plt.cfg", ec) || fs::exists(dir + "/home.db", ec)) return failLine(dir + " is a home already");
+  if (fs::exists(dir, ec) && (!fs::is_directory(dir, ec) || !fs::is_empty(dir, ec)))
+    return failLine(dir + " is not empty and not a home; give a new or empty directory");
+  if (words.size() > 1 && !validHostName(words[1]))
+    return failLine("'" + words[1] + "' is not a host name (letters, digits, '.', '-' and '_'); its root is hosts/HOST in the home");
+  PLTstatus st = pltHomeCreate(dir.c_str(), words.size() > 1 ? words[1].c_str() : nullptr);
+  if (st) return failLine("cannot make a home in " + dir + " (status " + std::to_string(st) + ")");
+  std::printf("made home %s\n", dir.c_str());
+  return 0;
+}
 
 int cmdDump(const std::vector<std::string>& words) {
   if (words.size() > 1) return failLine("dump takes at most one CLASS");
@@ -511,6 +549,9 @@ int cmdUi(const std::vector<std::string>& words) {
 
 int cmdAnswer(const std::vector<std::string>& words) {
   if (words.size() != 2) return failLine("answer needs DIALOG TEXT");
+  int known = 0;
+  if (ulyIsSubClass("PltRoot", words[0].c_str(), &known) || !known)
+    return failLine("the schema has no dialog class " + words[0]);
   if (uiQueueAnswer(words[0].c_str(), words[1].c_str())) return failLine("cannot queue the answer");
   std::printf("queued for %s: %s\n", words[0].c_str(), words[1].c_str());
   return 0;
@@ -560,6 +601,8 @@ bool setAttrs(ObjectPtr o, const std::vector<std::string>& words, size_t from, s
 
 int cmdLoad(const std::vector<std::string>& words) {
   if (words.size() != 1) return failLine("load needs FILE");
+  std::error_code ec;
+  if (fs::is_directory(words[0], ec)) return failLine("cannot read " + words[0] + ": it is a directory");
   std::ifstream in(words[0]);
   if (!in) return failLine("cannot read " + words[0]);
   struct Known {
@@ -648,6 +691,7 @@ int cmdLoad(const std::vector<std::string>& words) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  umask(0077);  // what the tool makes in a home is its owner's alone
   std::vector<std::string> a(argv + 1, argv + argc);
   if (const char* env = std::getenv("PLT_HOME")) homeDir = env;
   while (!a.empty() && a[0].rfind("--home", 0) == 0) {
@@ -668,14 +712,7 @@ int main(int argc, char** argv) {
   }
   const std::string cmd = a[0];
   std::vector<std::string> rest(a.begin() + 1, a.end());
-  if (cmd == "init") {
-    if (rest.empty() || rest.size() > 2) return failLine("init needs DIR [HOST]");
-    PLTstatus st = pltHomeCreate(rest[0].c_str(), rest.size() > 1 ? rest[1].c_str() : nullptr);
-    if (st == PLT_ERR_ARG) return failLine(rest[0] + " is a home already");
-    if (st) return failLine("cannot make a home in " + rest[0] + " (status " + std::to_string(st) + ")");
-    std::printf("made home %s\n", rest[0].c_str());
-    return 0;
-  }
+  if (cmd == "init") return cmdInit(rest);
   if (cmd != "send" && cmd != "dump" && cmd != "ui" && cmd != "answer" && cmd != "load")
     return failLine("unknown command " + cmd + " (plt --help lists them)");
   if (homeDir.empty()) return failLine("no platform home: give --home DIR or set PLT_HOME");

@@ -6,6 +6,7 @@
 #include <linux/sockios.h>
 #include <signal.h>
 #include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -15,6 +16,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <map>
+#include <memory>
+#include <sstream>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -29,6 +34,7 @@
 
 #include "plt/plt.h"
 #include "support/testfiles.h"
+#include "tools/stubgen/msgdecl.h"
 
 namespace {
 
@@ -36,6 +42,7 @@ namespace fs = std::filesystem;
 
 const char kE2eSchema[] =
     "class E2eTest PltRoot\n"
+    "class E2eDialog PltRoot dynamic\n"
     "class E2eItem PltRoot persistent\n"
     "attr E2eItem Name string\n"
     "attr E2eItem Count integer\n"
@@ -138,9 +145,9 @@ class E2eServer : public ::testing::Test {
     plttest::removeTree(dir_);
   }
 
-  // Starts vydsvr on the home and waits until it accepts.
-  void startServer() {
-    server_ = spawn({VYD_BIN_DIR "/vydsvr", "--home", dir_});
+  // Starts the server program (vydsvr unless named) on the home and waits until it accepts.
+  void startServer(const std::string& program = VYD_BIN_DIR "/vydsvr", rlim_t maxFiles = 0) {
+    server_ = spawn({program, "--home", dir_}, "", maxFiles);
     for (int i = 0; i < 1000; ++i) {
       int fd = connectTo(sock());
       if (fd >= 0) {
@@ -163,9 +170,11 @@ class E2eServer : public ::testing::Test {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
 
-  pid_t spawn(const std::vector<std::string>& argv, const std::string& out = "") {
+  pid_t spawn(const std::vector<std::string>& argv, const std::string& out = "", rlim_t maxFiles = 0) {
     pid_t pid = fork();
     if (pid == 0) {
+      rlimit files{maxFiles, maxFiles};
+      if (maxFiles) setrlimit(RLIMIT_NOFILE, &files);
       int log = open((out.empty() ? dir_ + "/server.log" : out).c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
       dup2(log, 2);
       if (!out.empty()) dup2(log, 1);
@@ -705,8 +714,8 @@ bool waitTaken(int fd) {
 // A raw connection whose reads give up instead of hanging when the server never answers.
 struct Peer {
   int fd;
-  explicit Peer(const std::string& sock) : fd(connectTo(sock)) {
-    timeval limit{20, 0};
+  explicit Peer(const std::string& sock, int seconds = 20) : fd(connectTo(sock)) {
+    timeval limit{seconds, 0};
     if (fd >= 0) setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
   }
   ~Peer() {
@@ -844,6 +853,22 @@ TEST_F(E2eServer, StopsCleanlyOnSigterm) {
   EXPECT_NE(serverLog().find("stopped"), std::string::npos);
 }
 
+// The method libraries' tables are built by the first lookups and go when the server
+// unloads the libraries at its stop; in the sanitizer tree, a leak would end the server
+// with a report instead of its clean exit.
+TEST_F(E2eServer, AServerThatUnloadsItsMethodLibrariesStopsWithNothingLeft) {
+  ASSERT_EQ(stopServer(), 0);
+  std::string cfg = slurp(dir_ + "/plt.cfg");
+  cfg.replace(cfg.find("libplte2e.so"), std::strlen("libplte2e.so"), "libplte2e.so libsfep.so libsvyd.so");
+  std::ofstream(dir_ + "/plt.cfg", std::ios::trunc) << cfg;
+  startServer();
+  connectClient();
+  EXPECT_EQ(send("NoSuchMessage", {}, {}), PLT_ERR_NOMETHOD);  // every library's table is asked
+  disconnectClient();
+  EXPECT_EQ(stopServer(), 0) << serverLog();
+  EXPECT_EQ(serverLog().find("Sanitizer"), std::string::npos) << serverLog();
+}
+
 TEST_F(E2eServer, SecondServerOnTheSameHomeIsRefused) {
   pid_t second = spawn({VYD_BIN_DIR "/vydsvr", "--home", dir_}, dir_ + "/second.log");
   int status = 0;
@@ -893,6 +918,353 @@ TEST_F(E2eServer, PeerOfAnotherUserIsRefused) {
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0) << "child step failed";
   EXPECT_NE(serverLog().find("refused a connection of uid 65534"), std::string::npos) << serverLog();
+}
+
+
+// ---- clients that are slow, greedy or wrong do not take the server from the others
+
+// A class message (className, n, out value of size n, mfail) through the raw wire.
+std::string sizedRequest(const char* msg, int32_t n, uint32_t outCode) {
+  return Bytes()
+      .u8(2).text(msg).text("E2eTest").u32(0).u32(static_cast<uint32_t>(-1)).u8(0).u32(4)
+      .u32(0x105).text("E2eTest")
+      .u32(0x103).u32(static_cast<uint32_t>(n))
+      .u32(outCode).u8(1)
+      .u32(0x483).u8(1)
+      .frame();
+}
+// Big: a set of n items; Blob: a text of n bytes.
+std::string bigRequest(int32_t n) { return sizedRequest("Big", n, 0x489); }
+std::string blobRequest(int32_t n) { return sizedRequest("Blob", n, 0x485); }
+
+// A bystander's request is answered at once: the server is neither stopped nor stuck.
+void expectServed(const std::string& sock, const char* while_) {
+  Peer by(sock, 10);
+  ASSERT_GE(by.fd, 0) << while_;
+  ASSERT_TRUE(sendAll(by.fd, countsRequest())) << while_;
+  bool closed = false;
+  EXPECT_EQ(readAnswer(by.fd, &closed), kCountsAnswer) << while_;
+}
+
+// True once the process has ended, within `seconds`; its exit status in *status.
+bool endsWithin(pid_t pid, int seconds, int* status) {
+  for (int i = 0; i < seconds * 100; ++i) {
+    if (waitpid(pid, status, WNOHANG) == pid) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return false;
+}
+
+TEST_F(E2eServer, NeitherANeverReadingNorATrickleReadingClientHoldsUpAnother) {
+  std::string reqs;
+  for (int i = 0; i < 16; ++i) reqs += bigRequest(5000);  // answers far beyond a socket's buffer
+  Peer never(sock()), trickle(sock());
+  ASSERT_TRUE(sendAll(never.fd, reqs));
+  ASSERT_TRUE(sendAll(trickle.fd, reqs));
+  std::atomic<bool> stop{false};
+  std::thread reader([&] {
+    char buf[2000];
+    while (!stop) {
+      if (recv(trickle.fd, buf, sizeof buf, MSG_DONTWAIT) == 0) return;
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+  });
+  for (int i = 0; i < 10; ++i) expectServed(sock(), "while two clients take their answers slowly or never");
+  // Stopping does not wait for either of them.
+  kill(server_, SIGTERM);
+  int status = 0;
+  bool ended = endsWithin(server_, 5, &status);
+  stop = true;
+  reader.join();
+  ASSERT_TRUE(ended) << "SIGTERM did not stop the server\n" << serverLog();
+  server_ = -1;
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << serverLog();
+}
+
+TEST_F(E2eServer, AClientThatLetsItsAnswersPileUpPastTheBoundIsClosed) {
+  Peer greedy(sock());
+  std::string reqs;
+  const int n = 100;
+  for (int i = 0; i < n; ++i) reqs += blobRequest(2 << 20);  // together some 200 MiB of answers
+  ASSERT_TRUE(sendAll(greedy.fd, reqs));
+  for (int i = 0; i < 200 && serverLog().find("does not take its answers") == std::string::npos; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_NE(serverLog().find("does not take its answers"), std::string::npos) << serverLog();
+  int answers = 0;
+  bool closed = false;
+  while (!closed && answers <= n) {
+    readAnswer(greedy.fd, &closed);
+    if (!closed) ++answers;
+  }
+  EXPECT_LT(answers, n);
+  expectServed(sock(), "after a client was closed for the answers it left");
+}
+
+// Clients that each send most of a large request: past the server's budget for unfinished
+// requests the one over its share goes, and the others stay connected.
+TEST_F(E2eServer, UnfinishedRequestsPastTheBudgetCloseAConnectionOverItsShare) {
+  const uint32_t frame = 60u << 20;
+  const size_t chunk = 1u << 20;
+  const std::string piece(chunk, 'x');
+  std::vector<std::unique_ptr<Peer>> peers;
+  std::vector<size_t> sent;
+  for (int i = 0; i < 5; ++i) {
+    peers.push_back(std::make_unique<Peer>(sock()));
+    ASSERT_TRUE(sendAll(peers.back()->fd, Bytes().u32(frame).b));
+    sent.push_back(0);
+  }
+  std::vector<bool> closedBy(peers.size(), false);
+  for (bool busy = true; busy;) {
+    busy = false;
+    for (size_t i = 0; i < peers.size(); ++i) {
+      if (closedBy[i] || sent[i] + chunk >= frame) continue;
+      busy = true;
+      ssize_t n = ::send(peers[i]->fd, piece.data(), chunk, MSG_NOSIGNAL | MSG_DONTWAIT);
+      if (n > 0) sent[i] += static_cast<size_t>(n);
+      else if (n < 0 && (errno == EPIPE || errno == ECONNRESET)) closedBy[i] = true;
+      else std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+  }
+  // The server may still be reading what was sent last; then it has passed the budget.
+  const std::string over = "unfinished requests of all clients pass";
+  for (int i = 0; i < 500 && serverLog().find(over) == std::string::npos; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_NE(serverLog().find(over), std::string::npos) << serverLog();
+  long closedCount = 0;
+  for (size_t i = 0; i < peers.size(); ++i) {
+    char c;
+    ssize_t r = recv(peers[i]->fd, &c, 1, MSG_DONTWAIT);
+    closedCount += closedBy[i] || r == 0 || (r < 0 && errno == ECONNRESET);
+  }
+  EXPECT_GE(closedCount, 1) << serverLog();
+  EXPECT_LT(closedCount, static_cast<long>(peers.size())) << "the others were closed too\n" << serverLog();
+  expectServed(sock(), "while clients hold unfinished requests");
+}
+
+// A set of many empty objects is a few bytes on the wire for each, and far more once
+// decoded: past the server's decoding budget the request is refused, not decoded.
+TEST_F(E2eServer, ARequestThatWouldDecodeIntoTooMuchIsRefused) {
+  const uint32_t members = 1500000;
+  Bytes set;
+  set.u8(1).u32(members);
+  for (uint32_t i = 0; i < members; ++i) set.u8(1).str("E2eItem").u32(0);
+  const std::string req = Bytes()
+                              .u8(2).text("CountSet").text("E2eTest").u32(0).u32(static_cast<uint32_t>(-1)).u8(0).u32(4)
+                              .u32(0x105).text("E2eTest")
+                              .u32(0x109).b + set.b +
+                          Bytes().u32(0x483).u8(1).u32(0x483).u8(1).b;
+  Peer p(sock());
+  AnswerReader answers(p.fd, 1);
+  ASSERT_TRUE(sendAll(p.fd, Bytes().u32(static_cast<uint32_t>(req.size())).b + req));
+  const std::vector<std::string> got = answers.take();
+  ASSERT_EQ(got.size(), 1u);
+  EXPECT_EQ(got[0], i32s({PLT_ERR_ARG, 0}));
+  EXPECT_NE(serverLog().find("needs more than 256 MiB to decode"), std::string::npos) << serverLog();
+  expectServed(sock(), "after a request too large to decode");
+}
+
+TEST(ServerHelp, EachServerSaysWhatItServesWhereItLogsAndHowItStops) {
+  const struct {
+    const char* program;
+    const char* serves;
+  } servers[] = {{"fepsvr", "the generic layer's messages"},
+                 {"vydsvr", "the product's messages"},
+                 {"zyrsvr", "the add-on's messages"}};
+  for (const auto& sv : servers) {
+    const std::string out = plttest::makeTempDir("/tmp/plthelp-") + "/help.txt";
+    const std::string cmd = std::string(VYD_BIN_DIR "/") + sv.program + " --help >" + out + " 2>&1";
+    EXPECT_EQ(std::system(cmd.c_str()), 0) << sv.program;
+    const std::string help = slurp(out);
+    for (const char* want : {sv.serves, "stderr", "SIGTERM", "PLT_METHOD_LIBRARIES"})
+      EXPECT_NE(help.find(want), std::string::npos) << sv.program << " --help lacks " << want << ":\n" << help;
+    plttest::removeTree(fs::path(out).parent_path().string());
+  }
+}
+
+// The CPU time the process has used, in clock ticks.
+long cpuTicks(pid_t pid) {
+  std::string stat = slurp("/proc/" + std::to_string(pid) + "/stat");
+  size_t at = stat.rfind(')');
+  std::istringstream in(at == std::string::npos ? "" : stat.substr(at + 2));
+  std::string field;
+  long utime = 0, stime = 0;
+  for (int i = 3; i <= 15 && in >> field; ++i) {
+    if (i == 14) utime = std::stol(field);
+    if (i == 15) stime = std::stol(field);
+  }
+  return utime + stime;
+}
+
+TEST_F(E2eServer, OutOfDescriptorsTheServerWaitsQuietlyAndAcceptsAgainLater) {
+  ASSERT_EQ(stopServer(), 0);
+  startServer(VYD_BIN_DIR "/vydsvr", 32);
+  const std::string full = "out of file descriptors";
+  std::vector<std::unique_ptr<Peer>> peers;
+  while (peers.size() < 64 && serverLog().find(full) == std::string::npos) {
+    peers.push_back(std::make_unique<Peer>(sock()));
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  ASSERT_NE(serverLog().find(full), std::string::npos) << serverLog();
+  // Waiting clients do not make it spin: a second of waiting costs it a small part of one.
+  long before = cpuTicks(server_);
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  EXPECT_LT(cpuTicks(server_) - before, sysconf(_SC_CLK_TCK) / 4);
+  std::string log = serverLog();
+  EXPECT_EQ(log.find(full), log.rfind(full)) << "said more than once:\n" << log;
+  peers.resize(peers.size() / 2);
+  expectServed(sock(), "after descriptors were freed");
+  EXPECT_NE(serverLog().find("accepting connections again"), std::string::npos) << serverLog();
+}
+
+// A session's hello and Remember (className, key, integer* count out, mfail) through the raw wire.
+std::string helloRequest(const std::string& session, bool keep) {
+  return Bytes().u8(1).text("e2e").text("e2ehost").text(session).u8(keep ? 1 : 0).frame();
+}
+std::string rememberRequest(const std::string& key) {
+  return Bytes()
+      .u8(2).text("Remember").text("E2eTest").u32(0).u32(static_cast<uint32_t>(-1)).u8(0).u32(4)
+      .u32(0x105).text("E2eTest")
+      .u32(0x105).text(key)
+      .u32(0x483).u8(1)
+      .u32(0x483).u8(1)
+      .frame();
+}
+
+TEST_F(E2eServer, ASessionsStateEndsWithItsConnectionUnlessItsClientWillResumeIt) {
+  const struct {
+    const char* what;
+    bool keep, bye;
+    int32_t second;  // keys the session's cache holds after the second connection's
+  } cases[] = {
+      {"said bye", false, true, 1},
+      {"closed", false, false, 1},
+      {"kept, said bye", true, true, 2},
+      {"kept, closed", true, false, 2},
+  };
+  int k = 0;
+  for (const auto& c : cases) {
+    const std::string session = "s" + std::to_string(k++);
+    for (int round = 0; round < 2; ++round) {
+      Peer p(sock());
+      bool closed = false;
+      ASSERT_TRUE(sendAll(p.fd, helloRequest(session, c.keep)));
+      ASSERT_EQ(readAnswer(p.fd, &closed), i32s({0, 0})) << c.what;
+      ASSERT_TRUE(sendAll(p.fd, rememberRequest("key" + std::to_string(round))));
+      EXPECT_EQ(readAnswer(p.fd, &closed), i32s({0, 0, round == 0 ? 1 : c.second, 0})) << c.what;
+      if (c.bye) {
+        ASSERT_TRUE(sendAll(p.fd, Bytes().u8(3).frame()));
+        EXPECT_EQ(readAnswer(p.fd, &closed), i32s({0, 0})) << c.what;
+      } else {
+        shutdown(p.fd, SHUT_WR);
+      }
+      readAnswer(p.fd, &closed);  // the server has let go of the connection
+      EXPECT_TRUE(closed) << c.what;
+    }
+  }
+}
+
+// The vectors the stubs build: receiver, own arguments and mfail, as declared.
+std::map<std::string, std::vector<int>> declaredVectors() {
+  std::map<std::string, std::vector<int>> out;
+  for (const auto& e : fs::directory_iterator(VYD_SOURCE_DIR "/schema")) {
+    if (e.path().extension() != ".msgdecl") continue;
+    stubgen::Unit unit;
+    std::string error;
+    EXPECT_TRUE(stubgen::readUnit(e.path().string(), unit, error)) << error;
+    for (const stubgen::Message& m : unit.messages) {
+      std::vector<int> v{m.receiverCode};
+      for (const stubgen::Arg& a : m.args) v.push_back(stubgen::typeCode(a));
+      v.push_back(m.mfailCode);
+      v.resize(static_cast<size_t>(m.sendCount()));
+      out[m.name] = v;
+    }
+  }
+  return out;
+}
+
+// The (class, message) rows of a method table's row file.
+std::vector<std::pair<std::string, std::string>> boundRows(const std::string& file) {
+  std::vector<std::pair<std::string, std::string>> rows;
+  std::istringstream in(slurp(file));
+  std::string line;
+  while (std::getline(in, line)) {
+    size_t open = line.find('('), comma = line.find(", "), close = line.find(')');
+    if (line.rfind("METHOD_ROW(", 0) == 0 && comma != std::string::npos && close != std::string::npos)
+      rows.emplace_back(line.substr(open + 1, comma - open - 1), line.substr(comma + 2, close - comma - 2));
+  }
+  return rows;
+}
+
+TEST_F(E2eServer, EveryBoundRowRefusesAVectorOtherThanItsDeclarationAndTheServerStaysUp) {
+  const struct {
+    const char* program;
+    const char* rows;
+  } servers[] = {
+      {VYD_BIN_DIR "/fepsvr", VYD_SOURCE_DIR "/fep/svr/feprows.inc"},
+      {VYD_BIN_DIR "/vydsvr", VYD_SOURCE_DIR "/vyd/svr/vydrows.inc"},
+  };
+  const auto declared = declaredVectors();
+  for (const auto& sv : servers) {
+    ASSERT_EQ(stopServer(), 0) << serverLog();
+    startServer(sv.program);
+    connectClient();
+    const auto rows = boundRows(sv.rows);
+    EXPECT_FALSE(rows.empty()) << sv.rows;
+    for (const auto& [cls, msg] : rows) {
+      auto d = declared.find(msg);
+      ASSERT_NE(d, declared.end()) << msg << " is bound but not declared";
+      const std::vector<int>& want = d->second;
+      std::vector<int> wrongReceiver = want;
+      wrongReceiver[0] = want[0] == 0x105 ? 0x10B : 0x105;
+      const struct {
+        const char* what;
+        std::vector<int> types;
+      } cases[] = {
+          {"no arguments", {}},
+          {"integers where the declaration has other kinds", std::vector<int>(want.size(), 0x103)},
+          {"one argument fewer", std::vector<int>(want.begin(), want.end() - 1)},
+          {"a receiver of the other kind", wrongReceiver},
+      };
+      for (const auto& c : cases) {
+        std::vector<void*> values(c.types.size(), nullptr), args;  // nulls and zeros of every kind
+        for (void*& v : values) args.push_back(&v);
+        std::vector<int> types = c.types;
+        PLTstatus mstat = -1;
+        EXPECT_EQ(msgSend(msg.c_str(), cls.c_str(), nullptr, nullptr, 0, nullptr, 0, 0, 0, args.data(), types.data(),
+                          static_cast<int>(types.size()), &mstat),
+                  PLT_ERR_ARG)
+            << cls << " " << msg << ", " << c.what << ": " << clLastError();
+      }
+    }
+    integer n = 1, b = 0;
+    integer *np = &n, *bp = &b;
+    EXPECT_EQ(send("Counts", {&np, &bp}, {0x283, 0x281}), 0) << clLastError() << "\n" << serverLog();
+    disconnectClient();
+  }
+  EXPECT_NE(serverLog().find("refused g3GlobVarGet of pid"), std::string::npos) << serverLog();
+  EXPECT_NE(serverLog().find("refused x3GetProductInfo of pid"), std::string::npos) << serverLog();
+}
+
+TEST_F(E2eServer, AHomeOtherUsersCanWriteIsNotServed) {
+  ASSERT_EQ(stopServer(), 0);
+  const struct {
+    const char* what;
+    std::string path;
+    mode_t mode;
+  } cases[] = {{"the home", dir_, 0770}, {"its configuration", dir_ + "/plt.cfg", 0606}};
+  for (const auto& c : cases) {
+    struct stat st {};
+    ASSERT_EQ(stat(c.path.c_str(), &st), 0);
+    ASSERT_EQ(chmod(c.path.c_str(), c.mode), 0);
+    pid_t second = spawn({VYD_BIN_DIR "/vydsvr", "--home", dir_}, dir_ + "/refused.log");
+    int status = 0;
+    waitpid(second, &status, 0);
+    chmod(c.path.c_str(), st.st_mode & 07777);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << c.what;
+    EXPECT_NE(slurp(dir_ + "/refused.log").find("can be written by other users"), std::string::npos)
+        << c.what << ": " << slurp(dir_ + "/refused.log");
+    std::remove((dir_ + "/refused.log").c_str());
+  }
 }
 
 // ---- the plt tool against the same server and home
@@ -991,15 +1363,74 @@ TEST_F(PltTool, ShowsTheTextsAndWindowsOfEachSession) {
 }
 
 TEST_F(PltTool, QueuedAnswerIsStoredForItsDialog) {
-  ToolRun r = plt("answer PartDialog OK");
+  ToolRun r = plt("answer E2eDialog OK");
   ASSERT_EQ(r.rc, 0) << r.err;
   ASSERT_EQ(pltHomeOpen(dir_.c_str(), nullptr), 0);
   string a = nullptr;
-  EXPECT_EQ(uiTakeAnswer("PartDialog", &a), 0);
+  EXPECT_EQ(uiTakeAnswer("E2eDialog", &a), 0);
   EXPECT_STREQ(a, "OK");
   nlsStrFree(a);
-  EXPECT_EQ(uiTakeAnswer("PartDialog", &a), PLT_ERR_NOTFOUND);
+  EXPECT_EQ(uiTakeAnswer("E2eDialog", &a), PLT_ERR_NOTFOUND);
   pltHomeClose();
+}
+
+TEST_F(PltTool, RefusesWhatItCannotDoWithAReasonAndANonZeroExit) {
+  fs::create_directory(dir_ + "/full");
+  std::ofstream(dir_ + "/full/notes.txt") << "mine\n";
+  const struct {
+    const char* what;
+    std::string args, why;
+  } cases[] = {
+      {"an empty home path", "init ''", "not an empty name"},
+      {"a directory with other files", "init " + dir_ + "/full", "is not empty and not a home"},
+      {"a home", "init " + dir_, "is a home already"},
+      {"a host name that is a path", "init " + dir_ + "/new ../../etc", "is not a host name"},
+      {"a directory to load", "load " + dir_, "it is a directory"},
+      {"a dialog the schema does not have", "answer NoSuchDialog x", "no dialog class NoSuchDialog"},
+      {"a number out of range", "send E2eTest Echo s:hi i:99999999999 b:0 s:out i:out b:out", "out of range"},
+  };
+  for (const auto& c : cases) {
+    ToolRun r = plt(c.args);
+    EXPECT_NE(r.rc, 0) << c.what;
+    EXPECT_NE(r.err.find(c.why), std::string::npos) << c.what << ": " << r.err;
+  }
+  EXPECT_FALSE(fs::exists(dir_ + "/new")) << "a refused home was made after all";
+  EXPECT_FALSE(fs::exists("plt.cfg")) << "an empty home path wrote into the current directory";
+  EXPECT_EQ(slurp(dir_ + "/full/notes.txt"), "mine\n");
+  // A new directory and an empty one are homes to be.
+  fs::create_directory(dir_ + "/empty");
+  for (const std::string& d : {dir_ + "/fresh", dir_ + "/empty"}) {
+    ToolRun r = plt("init " + d + " ws_1");
+    EXPECT_EQ(r.rc, 0) << d << ": " << r.err;
+    EXPECT_EQ(fs::status(d).permissions() & fs::perms::all, fs::perms::owner_all) << d;
+    EXPECT_TRUE(fs::is_directory(d + "/hosts/ws_1")) << d;
+  }
+}
+
+TEST_F(PltTool, AConfigurationThatCannotBeReadStopsServerAndTool) {
+  ASSERT_EQ(stopServer(), 0);
+  fs::rename(dir_ + "/plt.cfg", dir_ + "/plt.cfg.saved");
+  fs::create_directory(dir_ + "/plt.cfg");  // there, but no file to read, whoever reads it
+  pid_t server = spawn({VYD_BIN_DIR "/vydsvr", "--home", dir_}, dir_ + "/refused.log");
+  int status = 0;
+  waitpid(server, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1);
+  EXPECT_NE(slurp(dir_ + "/refused.log").find("plt.cfg of " + dir_ + " cannot be read"), std::string::npos)
+      << slurp(dir_ + "/refused.log");
+  ToolRun r = plt("dump");
+  EXPECT_NE(r.rc, 0);
+  EXPECT_NE(r.err.find("cannot be read"), std::string::npos) << r.err;
+  fs::remove(dir_ + "/plt.cfg");
+  fs::rename(dir_ + "/plt.cfg.saved", dir_ + "/plt.cfg");
+}
+
+TEST_F(E2eServer, AKeyOnlyTheTopOfTheConfigurationGivesIsWarnedAboutInAHostSection) {
+  ASSERT_EQ(stopServer(), 0);
+  std::ofstream(dir_ + "/plt.cfg", std::ios::app) << "PLT_METHOD_LIBRARIES=libelsewhere.so\n";
+  startServer();
+  EXPECT_NE(serverLog().find("plt.cfg sets PLT_METHOD_LIBRARIES in [host e2ehost], where it has no effect"),
+            std::string::npos)
+      << serverLog();
 }
 
 }  // namespace

@@ -3,7 +3,10 @@
 #include <fstream>
 #include <set>
 
+#include <sys/stat.h>
+
 #include "support/plthome.h"
+#include "support/testfiles.h"
 
 namespace {
 
@@ -171,5 +174,37 @@ TEST_F(HomeTest, GmtTimeIsInRange) {
   EXPECT_TRUE(h >= 0 && h < 24 && m >= 0 && m < 60 && s >= 0 && s <= 60 && ms >= 0 && ms < 1000);
   EXPECT_EQ(dlow_return_trace("fn", 40), 40);
 }
+
+}  // namespace
+
+namespace {
+
+// Whatever the umask of the process, a new home and the files its store writes are the
+// owner's alone.
+TEST(HomeFiles, ANewHomeAndItsFilesAreReadableByTheirOwnerAlone) {
+  namespace fs = std::filesystem;
+  const std::string dir = plttest::makeTempDir("/tmp/plthome-");
+  ASSERT_FALSE(dir.empty());
+  const std::string home = dir + "/home";
+  const mode_t old = umask(0022);
+  ASSERT_EQ(pltHomeCreate(home.c_str(), "h1"), 0);
+  umask(old);
+  ASSERT_EQ(pltHomeOpen(home.c_str(), VYD_SOURCE_DIR "/schema"), 0);
+  ASSERT_EQ(uiShowText1("23x0WkBnch003", nullptr, nullptr, 0, 0, "unit", "fn", 1), 0);  // into the journal
+  EXPECT_EQ(fs::status(home).permissions() & fs::perms::all, fs::perms::owner_all);
+  std::set<std::string> seen;
+  for (const auto& e : fs::directory_iterator(home)) {
+    if (!e.is_regular_file()) continue;
+    seen.insert(e.path().filename().string());
+    EXPECT_EQ(e.status().permissions() & (fs::perms::group_all | fs::perms::others_all), fs::perms::none)
+        << e.path();
+  }
+  pltHomeClose();
+  for (const char* f : {"plt.cfg", "home.db", "journal.db", "journal.db-wal"})
+    EXPECT_TRUE(seen.count(f)) << f << " was not written";
+  plttest::removeTree(dir);
+}
+
+TEST(HomeFiles, AHomeIsNotMadeWithoutAPath) { EXPECT_EQ(pltHomeCreate("", "h1"), PLT_ERR_ARG); }
 
 }  // namespace

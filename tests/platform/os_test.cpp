@@ -335,3 +335,66 @@ TEST(SysIndConstructPath, JoinsWithTheSeparatorOfTheFormat) {
 }
 
 }  // namespace
+
+namespace {
+
+// Links inside a host's root that lead out of it, to a directory, to a file or to a file
+// not made yet: the mapped path is refused as one with ".." is. Links that stay inside
+// serve as they are.
+TEST_F(OsTest, SymbolicLinksThatLeadOutOfTheRootAreRefused) {
+  const std::string outside = dir_ + "/outside";
+  fs::create_directories(outside);
+  spit(outside + "/secret.txt", "s\n");
+  fs::create_directories(unix_ + "/in");
+  spit(unix_ + "/in/mine.txt", "m\n");
+  fs::create_directory_symlink(outside, unix_ + "/outdir");
+  fs::create_symlink(outside + "/secret.txt", unix_ + "/outfile");
+  fs::create_symlink(outside + "/made.txt", unix_ + "/dangling");
+  fs::create_directory_symlink("../..", unix_ + "/in/up");  // relative, to the hosts directory
+  fs::create_directory_symlink("in", unix_ + "/samein");
+  const struct {
+    const char* path;
+    bool refused;
+  } cases[] = {
+      {"/outdir/secret.txt", true}, {"/outfile", true},       {"/in/up/outside/secret.txt", true},
+      {"/outdir/new.txt", true},    {"/dangling", true},      {"/samein/mine.txt", false},
+      {"/in/mine.txt", false},      {"/samein/new.txt", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    EXPECT_EQ(access("ux", nullptr, c.path, 0) == -1, c.refused);
+    integer ftstat = 9;
+    SetOfStrings lines = nullptr;
+    ftReadStringSet("ux", nullptr, c.path, &lines, &ftstat);
+    if (c.refused) {
+      EXPECT_EQ(lines, nullptr);
+    }
+    low_set_destroy(&lines);
+    SetOfStrings one = low_set_create_str(1);
+    low_set_add_str(one, "written");
+    PLTstatus st = ftWriteStringSet("ux", nullptr, c.path, one, &ftstat);
+    EXPECT_EQ(st != 0 || ftstat != 0, c.refused);
+    low_set_destroy(&one);
+  }
+  EXPECT_EQ(slurp(outside + "/secret.txt"), "s\n");
+  EXPECT_FALSE(fs::exists(outside + "/new.txt"));
+  EXPECT_FALSE(fs::exists(outside + "/made.txt"));
+  EXPECT_EQ(slurp(unix_ + "/in/new.txt"), "written\n");
+}
+
+TEST_F(OsTest, AWindowsDriveLetterIsTheSameInEitherCase) {
+  fs::create_directories(win_ + "/C");
+  spit(win_ + "/C/x.txt", "one\r\n");
+  for (const char* p : {"C:\\x.txt", "c:\\x.txt", "c:/x.txt"}) {
+    SCOPED_TRACE(p);
+    SetOfStrings lines = nullptr;
+    integer ftstat = 9;
+    ASSERT_EQ(ftReadStringSet("win", nullptr, p, &lines, &ftstat), 0);
+    EXPECT_EQ(ftstat, 0);
+    EXPECT_EQ(strings(lines), std::vector<std::string>{"one"});
+    low_set_destroy(&lines);
+  }
+  EXPECT_FALSE(fs::exists(win_ + "/c"));
+}
+
+}  // namespace

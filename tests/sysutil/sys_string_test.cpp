@@ -235,6 +235,9 @@ TEST(SysString, ByteCopyRunsForwardOneByOne) {
   sys_bzero(buf, -1);
 }
 
+// Normal tree only: under AddressSanitizer an allocation this large does not come back
+// null, the sanitizer reports it and stops the process, so the library's own report of
+// a failed allocation cannot be seen there.
 #if !defined(__SANITIZE_ADDRESS__)
 TEST(SysString, FailedAllocationIsAnInternalError) {
   EXPECT_EXIT(

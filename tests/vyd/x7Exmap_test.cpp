@@ -80,6 +80,8 @@ struct Config {
   std::vector<std::string> texts;
   integer mfail = 0;
 };
+// A case shows as its name in the test list, not as the bytes of the struct.
+void PrintTo(const Config& c, std::ostream* os) { *os << c.name; }
 
 class ExmapConfig : public Exmap, public ::testing::WithParamInterface<Config> {};
 

@@ -165,6 +165,8 @@ struct Switches {
   std::string keys;
   int v4, v5;
 };
+// A case shows as its name in the test list, not as the bytes of the struct.
+void PrintTo(const Switches& c, std::ostream* os) { *os << c.name; }
 
 class LinkSwitch : public ExchTest, public ::testing::WithParamInterface<Switches> {};
 

@@ -4,4 +4,7 @@
 
 extern "C" PLTstatus getMethodPtr(char* method, methodPtr_t* a_mrp);
 
-int main(int argc, char** argv) { return pltServerMain(argc, argv, getMethodPtr); }
+int main(int argc, char** argv) {
+  pltServerDescribe("the product's messages (libsvyd)");
+  return pltServerMain(argc, argv, getMethodPtr);
+}

@@ -55,18 +55,10 @@ vydMsg g_answers[] = {
     {0, nullptr, 0, 0},
 };
 
-/* The limits of the CATIA session and the workbench variables that keep them. */
-struct Limit {
-  const char* slot;
-  const char* variable;
-  const char* missing;
-};
-const Limit kLimits[] = {
-    {"MAX_ACTIVE_DATA", "x0CatiaMaxData", "Couldn't get Catia_Max_Data Slot"},
-    {"MAX_ACTIVE_INDEX", "x0CatiaMaxIndex", "Couldn't get Catia_Max_Index Slot"},
-    {"TOTAL_OVERLAY_INDEX", "x0CatiaTotalOverlayIndex", "Couldn't get Catia_Total_Overlay_Index Slot"},
-    {"SESSION_MANAGER_KBYTES", "x0CatiaSessionManager", "Couldn't get Catia_Session_Manager_KBYTES Slot"},
-};
+/* The handshake's trace lines for the limits that the CAD side left out. */
+const char* const kLimitMissing[] = {"Couldn't get Catia_Max_Data Slot", "Couldn't get Catia_Max_Index Slot",
+                                     "Couldn't get Catia_Total_Overlay_Index Slot",
+                                     "Couldn't get Catia_Session_Manager_KBYTES Slot"};
 
 /* Shows a catalogue text with at most one insert; the display's status. */
 PLTstatus show(const char* id, const char* name, const char* value, int mfail, int line) {
@@ -368,27 +360,13 @@ void read_root(Handshake& h) {
   // Every limit that is there is stored; one that is missing leaves status 20 at the
   // end, whichever it was, and the exchange map is handed back all the same.
   bool missing = false;
-  for (const Limit& limit : kLimits) {
-    const char* value = sys_obj_slotvalue_get(root, limit.slot);
-    if (!value || !*value) {
-      feput_trace(kHandshakeLabel, "%s", limit.missing);
-      missing = true;
-      continue;
-    }
-    integer mf = 0;
-    PLTstatus st = _g3GlobVarPut("g0GenWB", 0, "g0GenWB", "x0CatPrf", limit.variable, value, &mf);
-    if (st != 0) {
-      feput_trace_failed(kHandshakeLabel, "g3GlobVarPut");
-      h.status = st;
-      sys_string_free(&h.exmap);
-      return;
-    }
-    if (mf != 0) {
-      feput_trace_mfailed(kHandshakeLabel, "g3GlobVarPut");
-      *h.mfail = mf;
-      return;
-    }
+  PLTstatus st = x7StoreCatiaLimits(root, kHandshakeLabel, kLimitMissing, &missing, h.mfail);
+  if (st != 0) {
+    h.status = st;
+    sys_string_free(&h.exmap);
+    return;
   }
+  if (*h.mfail != 0) return;
   if (missing) h.status = kStatusMissing;
   feput_trace(kHandshakeLabel, "Exchange map [%s] received", h.exmap);
 }

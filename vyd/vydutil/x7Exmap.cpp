@@ -197,7 +197,36 @@ PLTstatus exmapHost(const char* firstKey, const char* secondKey, string* host) {
   return 0;
 }
 
+const char kCatPrf[] = "x0CatPrf";
+const char* const kLimitSlots[] = {"MAX_ACTIVE_DATA", "MAX_ACTIVE_INDEX", "TOTAL_OVERLAY_INDEX",
+                                   "SESSION_MANAGER_KBYTES"};
+const char* const kLimitVars[] = {"x0CatiaMaxData", "x0CatiaMaxIndex", "x0CatiaTotalOverlayIndex",
+                                  "x0CatiaSessionManager"};
+
 }  // namespace
+
+SYS_HIDDEN PLTstatus x7StoreCatiaLimits(sysObj* from, const char* label, const char* const missingTrace[4],
+                                        bool* anyMissing, integer* mfail) {
+  *anyMissing = false;
+  for (int i = 0; i < 4; ++i) {
+    const char* value = sys_obj_slotvalue_get(from, kLimitSlots[i]);
+    if (!value || !*value) {
+      feput_trace(label, "%s", missingTrace[i]);
+      *anyMissing = true;
+      continue;
+    }
+    PLTstatus dstat = _g3GlobVarPut(kWorkbench, 0, kWorkbench, kCatPrf, kLimitVars[i], value, mfail);
+    if (dstat != 0) {
+      feput_trace_failed(label, "g3GlobVarPut");
+      return dstat;
+    }
+    if (*mfail != 0) {
+      feput_trace_mfailed(label, "g3GlobVarPut");
+      return 0;
+    }
+  }
+  return 0;
+}
 
 extern "C" {
 
@@ -527,6 +556,60 @@ string x7GetPathHead(VYDConstString /*host*/, VYDConstString /*user*/, VYDConstS
   const char* sep = std::strrchr(path, ruleSeparator(path));
   if (!sep) return nullptr;
   return nlsStrDup(std::string(path, static_cast<size_t>(sep - path)).c_str());
+}
+
+int x7IsModelFileName(VYDConstString fileName) {
+  static const char kModel[] = ".model";
+  if (!fileName) return 0;
+  for (const char* at = std::strstr(fileName, kModel); at; at = std::strstr(at + 1, kModel)) {
+    const char next = at[sizeof kModel - 1];
+    if (!((next >= 'a' && next <= 'z') || (next >= 'A' && next <= 'Z'))) return 1;
+  }
+  return 0;
+}
+
+PLTstatus x7StoreCatiaPrefsInCom(sysObjSet* vObjMgr, integer* mfail) {
+  static const char func[] = "x7StoreCatiaPrefsInCom";
+  static const char* const missing[] = {"Couldn't get Catia_Max_Active_Data Slot", "Couldn't get Catia_Max_Index Slot",
+                                        "Couldn't get Catia_Total_Overlay_Index Slot",
+                                        "Couldn't get Catia_Session_Manager Slot"};
+  *mfail = 0;
+  if (!vObjMgr) {
+    feput_trace(func, "no ObjMgr!");
+    *mfail = kFailed;
+    return 0;
+  }
+  sysObj* command = sys_objset_obj_get(vObjMgr, "COMMAND");
+  if (!command) {
+    feput_trace(func, "Could not get Command Obj!");
+    return 0;
+  }
+  bool anyMissing = false;
+  return x7StoreCatiaLimits(command, func, missing, &anyMissing, mfail);
+}
+
+PLTstatus x7ReadCatiaPrefsInCom(string* CatiaMaxData, string* CatiaMaxIndex, string* CatiaTotalOverlayIndex,
+                                string* CatiaSessionManager, integer* mfail) {
+  static const char func[] = "x7ReadCatiaPrefsInCom";
+  static const char* const names[] = {"CatiaMaxData", "CatiaMaxIndex", "CatiaTotalOverlayIndex",
+                                      "CatiaSessionManager"};
+  string* outs[] = {CatiaMaxData, CatiaMaxIndex, CatiaTotalOverlayIndex, CatiaSessionManager};
+  *mfail = 0;
+  for (string* out : outs) *out = nullptr;
+  for (int i = 0; i < 4; ++i) {
+    PLTstatus dstat = _g3GlobVarGet(kWorkbench, 0, kWorkbench, kCatPrf, kLimitVars[i], outs[i], mfail);
+    if (dstat != 0) {
+      feput_trace_failed(func, "g3GlobVarGet");
+      return dstat;
+    }
+    if (*mfail != 0) {
+      feput_trace_mfailed(func, "g3GlobVarGet");
+      return 0;
+    }
+    if (*outs[i]) feput_trace(func, "%s is set to %s", names[i], *outs[i]);
+    else feput_trace(func, "%s not set", names[i]);
+  }
+  return 0;
 }
 
 }  // extern "C"

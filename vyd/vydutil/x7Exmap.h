@@ -34,5 +34,26 @@ string x7MapPath(VYDConstString attr, VYDConstString val, VYDConstString exMap);
 VYDConstString x7GetPathTail(VYDConstString host, VYDConstString user, VYDConstString path);
 string x7GetPathHead(VYDConstString host, VYDConstString user, VYDConstString path);
 
+/* 1 when a file name holds ".model" that no letter follows directly ("a.model",
+ * "a.model.bak"), 0 otherwise ("a.modeling.txt", "b.models"): the V4 model files of an
+ * exchange map and their copies. */
+int x7IsModelFileName(VYDConstString fileName);
+
+/* CATIA's limits of the session that announced the request, kept in the workbench. */
+PLTstatus x7StoreCatiaPrefsInCom(sysObjSet* vObjMgr, integer* mfail);
+PLTstatus x7ReadCatiaPrefsInCom(string* CatiaMaxData, string* CatiaMaxIndex, string* CatiaTotalOverlayIndex,
+                                string* CatiaSessionManager, integer* mfail);
+
 PLT_END_C
+
+#ifdef __cplusplus
+#include "sysutil/sys_internal.h"
+/* The four limits of `from` ("MAX_ACTIVE_DATA", "MAX_ACTIVE_INDEX", "TOTAL_OVERLAY_INDEX",
+ * "SESSION_MANAGER_KBYTES") stored in that order as the workbench variables of "x0CatPrf",
+ * for the request announcement and the request handshake alike: a missing or empty slot
+ * is skipped with the caller's trace line of the same position and sets *anyMissing; the
+ * first store that fails ends it with its status or mfail. */
+SYS_HIDDEN PLTstatus x7StoreCatiaLimits(sysObj* from, const char* label, const char* const missingTrace[4],
+                                        bool* anyMissing, integer* mfail);
+#endif
 #endif

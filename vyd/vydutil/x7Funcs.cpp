@@ -26,7 +26,11 @@
 #include "sysutil/feput_debug.h"
 #include "platform/msg/pltmess.h"
 #include "vyd/msg/vydmess.h"
+#include "fep/feputil/g7fepFcts.h"
+#include "fep/msg/fepmethod.h"
+#include "plt/objlist.h"
 #include "vyd/vydutil/x7Exmap.h"
+#include "vyd/vydutil/x7ipc.h"
 
 namespace {
 
@@ -347,3 +351,81 @@ PLTstatus x7CheckForMultiOccurance(VYDConstString obid, SetOfStrings catiaAssRel
 }
 
 }  // extern "C"
+
+// The document components of a request: the three parallel lists of the component
+// information object are replaced as a whole; its model information only when the
+// request brings some.
+namespace {
+
+const char kCmpLists[][12] = {"g0DocComps", "g0ExtLocs", "g0Projects"};
+constexpr PLTstatus kRefused = 20;
+
+struct DocComps {
+  SetOfStrings ids = nullptr, locs = nullptr, projects = nullptr, descriptions = nullptr;
+  NvSet infos = nullptr;
+  char* store = nullptr;
+  ObjectPtr obj = nullptr;
+  bool refused = false;  // the request or the workbench does not allow the update
+  PLTstatus refuse(const char* func, const char* why) {
+    feput_trace(func, "%s", why);
+    refused = true;
+    return kRefused;
+  }
+  ~DocComps() {
+    for (SetOfStrings* s : {&ids, &locs, &projects, &descriptions}) low_set_destroy(s);
+    dlow_nvs_destroy(&infos);
+    nlsStrFree(store);
+    objDispose(obj);
+  }
+};
+
+PLTstatus fillCmpLists(const char* func, sysObjSet* vObjMgr, DocComps& c, integer* mfail) {
+  PLTstatus dstat = x7ReadDocComps(vObjMgr, "ROOT", &c.ids, &c.locs, &c.projects, &c.descriptions, &c.infos, mfail);
+  if (dstat != 0 || *mfail != 0) return dstat;
+  if (low_set_size(c.ids) != low_set_size(c.locs)) {
+    return c.refuse(func, "docs and ext_locs unbalanced");
+  }
+  if (low_set_size(c.ids) == 0) {
+    return c.refuse(func, "no doc.components");
+  }
+  dstat = g7fepGetConstant("x0WkBnch", "g0AttrLsC", &c.store, mfail);
+  if (dstat != 0 || *mfail != 0) return dstat;
+  dstat = _g3GlobPtrGet("g0GenWB", 0, "g0GenWB", c.store ? c.store : "", &c.obj, mfail);
+  if (dstat != 0 || *mfail != 0) return dstat;
+  if (!c.obj) {
+    return c.refuse(func, "no object exists (containing list-attributes)");
+  }
+  for (const char* list : kCmpLists)
+    if ((dstat = objListDispose(c.obj, list)) != 0) return dstat;
+  SetOfStrings values[] = {c.ids, c.locs, c.projects};
+  for (int i = 0, n = low_set_size(c.ids); i < n; ++i)
+    for (int l = 0; l < 3; ++l)
+      if ((dstat = objListAdd(c.obj, kCmpLists[l], low_set_get_str(values[l], i))) != 0) return dstat;
+  if (c.infos && (dstat = objSetNameValueSet(c.obj, "x0ModelInfos", c.infos)) != 0) return dstat;
+  int size = 0;
+  if ((dstat = objListSize(c.obj, "g0DocComps", &size)) != 0) return dstat;
+  if (size == 0) {
+    return c.refuse(func, "List has Size 0");
+  }
+  sysObj* command = sys_objset_obj_get(vObjMgr, "COMMAND");
+  if (command) {
+    const char* bom = sys_obj_slotvalue_get(command, "USE_BOM_FOR_SAVE_AS");
+    if ((dstat = objSetAttribute(c.obj, "x0UseBomType", bom && std::strcmp(bom, "1") == 0 ? "+" : "-")) != 0)
+      return dstat;
+  }
+  return _g3GlobPtrPut("g0GenWB", 0, "g0GenWB", c.store, c.obj, mfail);
+}
+
+}  // namespace
+
+extern "C" PLTstatus x7SetCmpExtLocs(sysObjSet* vObjMgr, integer* mfail) {
+  static const char func[] = "x7SetCmpExtLocs";
+  *mfail = 0;
+  DocComps c;
+  PLTstatus dstat = fillCmpLists(func, vObjMgr, c, mfail);
+  if (c.refused || *mfail != 0) {
+    PLTstatus shown = uiShowText("23x0WkBnch020", nullptr, 0, *mfail, kUnit, func, __LINE__);
+    if (shown != 0) dstat = shown;
+  }
+  return dstat;
+}

@@ -5,6 +5,7 @@
 #ifndef VYD_VYDUTIL_X7FUNCS_H
 #define VYD_VYDUTIL_X7FUNCS_H
 #include "plt/types.h"
+#include "sysutil/sys_objset.h"
 #include "vyd/vydutil/vydtypes.h"
 
 PLT_BEGIN_C
@@ -38,6 +39,10 @@ PLTstatus x7ConvertMMToInch(VYDConstString strMM, string* strInch, integer* mfai
 PLTstatus x7ConvertInchToMM(VYDConstString strInch, string* strMM, integer* mfail);
 PLTstatus x7CheckForMultiOccurance(VYDConstString obid, SetOfStrings catiaAssRels, int* hasMultiOcc,
                                    integer* mfail);
+
+/* The document components of a request kept in the workbench's component information
+ * object, in place of the previous request's. */
+PLTstatus x7SetCmpExtLocs(sysObjSet* vObjMgr, integer* mfail);
 
 PLT_END_C
 #endif

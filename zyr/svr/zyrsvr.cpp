@@ -4,4 +4,7 @@
 
 extern "C" PLTstatus getMethodPtr(char* method, methodPtr_t* a_mrp);
 
-int main(int argc, char** argv) { return pltServerMain(argc, argv, getMethodPtr); }
+int main(int argc, char** argv) {
+  pltServerDescribe("the add-on's messages (libszyr)");
+  return pltServerMain(argc, argv, getMethodPtr);
+}

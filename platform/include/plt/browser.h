@@ -17,6 +17,10 @@ PLTstatus uiReplaceObjects(SetOfObjects objects);
  * them. */
 PLTstatus uiRemoveObjects(SetOfObjects objects);
 
+/* Takes every object out of the current window's browser display; recorded as the window
+ * event "removeall". */
+PLTstatus uiRemoveAllObjects(void);
+
 /* The shown tree of the current session as a new platform string: one line per shown
  * object, "  " per level, "OBID (relationship)"; roots are parents that are shown below
  * nothing, in the order they were first expanded. */

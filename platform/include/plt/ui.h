@@ -14,6 +14,11 @@ PLTstatus uiShowText(PLTconstString id, NVSET params, int kind, integer mfail,
 /* The same with one insert. */
 PLTstatus uiShowText1(PLTconstString id, PLTconstString name, PLTconstString value, int kind,
                       integer mfail, PLTconstString unit, PLTconstString function, int line);
+/* Asks the catalogue text `id` with the inserts of `params` as a yes/no question: it is
+ * recorded as a text of type `kind` from the function "uiShowConfirm", and the answer is
+ * the next one queued for the dialog "uiShowConfirm" (uiQueueAnswer): *answer 1 for
+ * "yes", 0 for anything else and when none is queued. */
+PLTstatus uiShowConfirm(PLTconstString id, NVSET params, int kind, int* answer);
 /* The rendered text of the last text shown in this session (a platform string to free). */
 PLTstatus uiGetLastText(string* text);
 /* Renders a catalogue text with inserts into a platform string to free. */

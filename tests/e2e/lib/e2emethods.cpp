@@ -135,6 +135,16 @@ PLTstatus big(void** a) {
   return 0;
 }
 
+// (className, integer n, string* out, mfail): a text of n bytes, a large answer to a small request.
+PLTstatus blob(void** a) {
+  int n = *static_cast<int*>(a[1]);
+  char* s = nlsStrAlloc(n > 0 ? n : 0);
+  std::memset(s, 'b', static_cast<size_t>(n > 0 ? n : 0));
+  s[n > 0 ? n : 0] = 0;
+  **static_cast<char***>(a[2]) = s;
+  return 0;
+}
+
 // (className, SetOfObjects in, integer* out, mfail)
 PLTstatus countSet(void** a) {
   **static_cast<int**>(a[2]) = low_set_size(*static_cast<SetOfObjects*>(a[1]));
@@ -198,6 +208,19 @@ PLTstatus touch(void** a) {
   return 0;
 }
 
+// (className, key, integer* count out, mfail): keeps the key in a cache of the session and
+// answers how many keys the session's cache holds.
+PLTstatus remember(void** a) {
+  static PLTcache kept = [] {
+    PLTcache c = cacheNew(100, [](char* key, void*) { nlsStrFree(key); });
+    ulyCacheRegister(c);
+    return c;
+  }();
+  cacheAdd(kept, nlsStrDup(*static_cast<char**>(a[1])), nullptr);
+  **static_cast<integer**>(a[2]) = cacheSize(kept);
+  return 0;
+}
+
 struct Row {
   const char* key;
   methodPtr_t entry;
@@ -210,7 +233,8 @@ const Row kRows[] = {
     {"E2eTestBig", big},             {"E2eTestCountSet", countSet},   {"E2eTestPickFirst", pickFirst},
     {"E2eTestReplaceObj", replaceObj}, {"E2eTestAppFailure", appFailure}, {"E2eTestOwnStatus", ownStatus},
     {"E2eTestWho", who},             {"E2eTestHang", hang},           {"E2eItemTouch", touch},
-    {"E2eTestOpenWindow", openWindow},
+    {"E2eTestOpenWindow", openWindow}, {"E2eTestRemember", remember},
+    {"E2eTestBlob", blob},
 };
 
 }  // namespace

@@ -1,0 +1,27 @@
+// The window events recorded for the current session (uiEventCount, uiGetEvent), as the
+// event names in order: what the user saw happen to the windows.
+#ifndef TESTS_SUPPORT_UIEVENTS_H
+#define TESTS_SUPPORT_UIEVENTS_H
+
+#include <string>
+#include <vector>
+
+#include "plt/plt.h"
+
+namespace plttest {
+
+inline std::vector<std::string> windowEvents() {
+  std::vector<std::string> out;
+  for (int i = 0, n = uiEventCount(); i < n; ++i) {
+    string e = nullptr, w = nullptr;
+    if (uiGetEvent(i, &e, &w) != 0) break;
+    out.push_back(e ? e : "");
+    nlsStrFree(e);
+    nlsStrFree(w);
+  }
+  return out;
+}
+
+}  // namespace plttest
+
+#endif

@@ -1,0 +1,175 @@
+// Fixture of the workbench's request intake, registration, size check and cancel: a home
+// with the generic layer and the product library registered, a workbench window whose id
+// the workbench keeps, its component information object, and small test method tables
+// for the neighbouring messages that are not built yet (the listener answer, the window
+// title, the add-on's registration and an item's workbench class), the first three
+// recording what they were sent.
+#ifndef TESTS_VYD_INTAKE_FIXTURE_H
+#define TESTS_VYD_INTAKE_FIXTURE_H
+
+#include <initializer_list>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "fep/msg/fepmethod.h"
+#include "platform/msg/pltmess.h"
+#include "exch_fixture.h"
+#include "support/plthome.h"
+#include "support/uievents.h"
+#include "sysutil/sys_objset.h"
+#include "sysutil/sys_objset_form.h"
+#include "vyd/msg/vydmess.h"
+
+namespace intaketest {
+
+// What a stand-in was sent, one text per call ("host port code", "class target", ...).
+inline std::vector<std::string>& sent(const std::string& message) {
+  static std::map<std::string, std::vector<std::string>> calls;
+  return calls[message];
+}
+inline void forgetSent() {
+  for (const char* m : {"x3AnswerToListener", "x3DisplayWBTitle", "g3SetPortAndHost"}) sent(m).clear();
+}
+// The mfail the listener answer leaves (a listener that cannot be reached leaves 0).
+inline integer& answerMfail() {
+  static integer m = 0;
+  return m;
+}
+
+template <class T>
+T& arg(void** args, int i) {
+  return *static_cast<T*>(args[i]);
+}
+
+inline PLTstatus answerToListener(void** args) {
+  const char* host = arg<PLTconstString>(args, 1);
+  sent("x3AnswerToListener")
+      .push_back(std::string(host ? host : "<null>") + " " + std::to_string(arg<integer>(args, 2)) + " " +
+                 std::to_string(arg<integer>(args, 3)));
+  *arg<integer*>(args, 5) = answerMfail();
+  return 0;
+}
+
+inline PLTstatus displayWBTitle(void** args) {
+  const char* target = arg<PLTconstString>(args, 1);
+  sent("x3DisplayWBTitle").push_back(std::string(arg<PLTconstString>(args, 0)) + " " + (target ? target : "<null>"));
+  *arg<integer*>(args, 2) = 0;
+  return 0;
+}
+
+inline PLTstatus addOnSetPortAndHost(void** args) {
+  sent("g3SetPortAndHost")
+      .push_back(std::string(arg<PLTconstString>(args, 0)) + " " + arg<PLTconstString>(args, 1) + " " +
+                 arg<PLTconstString>(args, 2) + " " + arg<PLTconstString>(args, 3) + " " +
+                 std::to_string(arg<integer>(args, 4)));
+  *arg<integer*>(args, 5) = 0;
+  return 0;
+}
+
+// The workbench class of an item: the CATIA workbench's, for every item of these tests.
+inline PLTstatus wbClassOfItem(void** args) {
+  *arg<string*>(args, 1) = nlsStrDup("x0WkBnch");
+  *arg<integer*>(args, 2) = 0;
+  return 0;
+}
+
+inline const plttest::TestRow kNeighbourRows[] = {
+    {"x0WkBnchx3AnswerToListener", answerToListener},
+    {"x0WkBnchx3DisplayWBTitle", displayWBTitle},
+    {"x0WkBZYRg3SetPortAndHost", addOnSetPortAndHost},
+    {"g0PdmItmg3GetWBClassFrmItm", wbClassOfItem},
+};
+inline PLTstatus neighbourLookup(char* key, methodPtr_t* entry) { return plttest::lookupIn(kNeighbourRows, key, entry); }
+
+// An object manager given as key -> slot -> value.
+using exchtest::Objects;
+using exchtest::objset;
+
+// The object manager in the string-set form of a request.
+inline SetOfStrings request(const Objects& objs) {
+  sysObjSet* set = objset(objs);
+  SetOfStrings strings = vydut_conv_objmgr_to_strlist(set);
+  sys_objset_rm(&set);
+  return strings;
+}
+
+class IntakeTest : public plttest::PltHomeTest {
+ protected:
+  bool openInSetUp() const override { return false; }
+  void SetUp() override {
+    plttest::PltHomeTest::SetUp();
+    forgetSent();
+    answerMfail() = 0;
+  }
+  // Opens the home with `config` and registers the libraries and the stand-ins.
+  void open(const std::string& config = "") {
+    if (!config.empty()) addConfig(config);
+    openHome();
+    loadMethodLibrary("libsfep.so");
+    loadMethodLibrary("libsvyd.so");
+    registerLookup(neighbourLookup);
+  }
+  // A workbench window whose id the workbench keeps, and its component information object.
+  std::string openWorkbench() {
+    string win = nullptr;
+    EXPECT_EQ(uiOpenBrowserWindow(nullptr, &win), 0);
+    std::string id = win ? win : "";
+    nlsStrFree(win);
+    putVar("x0WBInfo", "g0CatWBId", id.c_str());
+    ObjectPtr info = nullptr;
+    EXPECT_EQ(objNew("x0AttrLs", &info), 0);
+    integer mfail = -1;
+    EXPECT_EQ(_g3GlobPtrPut("g0GenWB", 0, "g0GenWB", "x0AttrLs", info, &mfail), 0);
+    objDispose(info);
+    return id;
+  }
+  // The session's preference object of `cls` with these attributes (null: unset).
+  static void setPref(const char* cls, std::initializer_list<std::pair<const char*, const char*>> attrs) {
+    ObjectPtr p = nullptr;
+    ASSERT_EQ(objNew(cls, &p), 0);
+    for (const auto& [name, value] : attrs)
+      if (value) objSetAttribute(p, name, value);
+    integer mfail = -1;
+    ASSERT_EQ(_SetPrefInSesObj(cls, 0, cls, "OmfSesWin", p, &mfail), 0);
+    objDispose(p);
+  }
+  static void putVar(const char* group, const char* name, const char* value) {
+    integer mfail = -1;
+    EXPECT_EQ(_g3GlobVarPut("g0GenWB", 0, "g0GenWB", group, name, value, &mfail), 0);
+    EXPECT_EQ(mfail, 0);
+  }
+  // A workbench variable, or "<none>".
+  static std::string var(const char* group, const char* name) {
+    string v = nullptr;
+    integer mfail = -1;
+    EXPECT_EQ(_g3GlobVarGet("g0GenWB", 0, "g0GenWB", group, name, &v, &mfail), 0);
+    std::string out = v ? v : "<none>";
+    nlsStrFree(v);
+    return out;
+  }
+  // The component information object as the workbench keeps it (the caller disposes).
+  static ObjectPtr componentInfo() {
+    ObjectPtr o = nullptr;
+    integer mfail = -1;
+    EXPECT_EQ(_g3GlobPtrGet("g0GenWB", 0, "g0GenWB", "x0AttrLs", &o, &mfail), 0);
+    return o;
+  }
+  static std::vector<std::string> list(ObjectPtr o, const char* attr) {
+    SetOfStrings l = nullptr;
+    EXPECT_EQ(objListGetList(o, attr, &l), 0);
+    std::vector<std::string> out;
+    for (int i = 0; i < low_set_size(l); ++i) out.emplace_back(low_set_get_str(l, i));
+    return out;
+  }
+  std::vector<std::string> shownIds() const {
+    std::vector<std::string> ids;
+    for (const auto& t : shownTexts()) ids.push_back(t.id);
+    return ids;
+  }
+  static std::vector<std::string> events() { return plttest::windowEvents(); }
+};
+
+}  // namespace intaketest
+
+#endif
