@@ -181,14 +181,7 @@ TEST_F(Items, ClosingTheWorkbenchActivatesAndClosesTheBrowserWindow) {
   int exists = 1;
   uiDoesWindowExist(window.c_str(), &exists);
   EXPECT_EQ(exists, 0);
-  std::vector<std::string> events;
-  for (int i = 0; i < uiEventCount(); ++i) {
-    string e = nullptr, w = nullptr;
-    uiGetEvent(i, &e, &w);
-    events.push_back(e);
-    nlsStrFree(e);
-    nlsStrFree(w);
-  }
+  const std::vector<std::string> events = windowEvents();
   ASSERT_GE(events.size(), 2u);
   EXPECT_EQ(events[events.size() - 2], "activate");
   EXPECT_EQ(events.back(), "close");

@@ -4,6 +4,8 @@
 // visualization, show-model flag, references).
 #include "partfix.h"
 
+#include "standins.h"
+
 #include <array>
 
 extern "C" PLTstatus getMethodPtr(char* method, methodPtr_t* a_mrp);
@@ -156,44 +158,11 @@ const std::map<std::string, Entry>& defaults() {
   return d;
 }
 
-std::vector<std::string>& boundKeys() {
-  static std::vector<std::string> v;
-  return v;
-}
-
-PLTstatus run(size_t i, void** a) {
-  const std::string& key = boundKeys()[i];
-  auto o = state().overrides.find(key);
-  if (o != state().overrides.end()) return o->second(a);
-  return defaults().at(key)(a);
-}
-
-template <size_t I>
-PLTstatus trampoline(void** a) {
-  return run(I, a);
-}
-
-constexpr size_t kMaxKeys = 48;
-
-template <size_t... I>
-constexpr std::array<methodPtr_t, sizeof...(I)> trampolines(std::index_sequence<I...>) {
-  return {trampoline<I>...};
-}
-
-const std::array<methodPtr_t, kMaxKeys> kTrampolines = trampolines(std::make_index_sequence<kMaxKeys>{});
+using Table = standins::Binder<1>;
 
 PLTstatus testLookup(char* key, methodPtr_t* entry) {
-  const std::string k = key;
-  if (!state().overrides.count(k) && !defaults().count(k)) return PLT_ERR_NOMETHOD;
-  auto& keys = boundKeys();
-  size_t i = 0;
-  while (i < keys.size() && keys[i] != k) ++i;
-  if (i == keys.size()) {
-    if (keys.size() == kMaxKeys) return PLT_ERR_NOMETHOD;
-    keys.push_back(k);
-  }
-  *entry = kTrampolines[i];
-  return 0;
+  Table::use(&defaults(), &state().overrides);
+  return Table::lookup(key, entry);
 }
 
 // The classes of the documents and models issue that the tests need, until it lands.
@@ -329,6 +298,18 @@ std::vector<std::string> PartTest::shownIds() const {
   std::vector<std::string> v;
   for (const auto& s : shownTexts()) v.push_back(s.id);
   return v;
+}
+
+std::vector<std::string> PartTest::windowEvents() {
+  std::vector<std::string> events;
+  for (int i = 0; i < uiEventCount(); ++i) {
+    string e = nullptr, w = nullptr;
+    uiGetEvent(i, &e, &w);
+    events.push_back(e ? e : "");
+    nlsStrFree(e);
+    nlsStrFree(w);
+  }
+  return events;
 }
 
 std::vector<std::string> PartTest::inserts(const char* id) const {

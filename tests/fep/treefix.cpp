@@ -5,6 +5,8 @@
 // platform with their events.
 #include "treefix.h"
 
+#include "standins.h"
+
 #include <array>
 #include <utility>
 
@@ -172,44 +174,11 @@ const std::map<std::string, Entry>& hookRecorders() {
   return d;
 }
 
-std::vector<std::string>& boundKeys() {
-  static std::vector<std::string> v;
-  return v;
-}
-
-PLTstatus run(size_t i, void** a) {
-  const std::string& key = boundKeys()[i];
-  auto o = store().overrides.find(key);
-  if (o != store().overrides.end()) return o->second(a);
-  return defaults().at(key)(a);
-}
-
-template <size_t I>
-PLTstatus trampoline(void** a) {
-  return run(I, a);
-}
-
-constexpr size_t kMaxKeys = 96;
-
-template <size_t... I>
-constexpr std::array<methodPtr_t, sizeof...(I)> trampolines(std::index_sequence<I...>) {
-  return {trampoline<I>...};
-}
-
-const std::array<methodPtr_t, kMaxKeys> kTrampolines = trampolines(std::make_index_sequence<kMaxKeys>{});
+using Table = standins::Binder<0>;
 
 PLTstatus standInLookup(char* key, methodPtr_t* entry) {
-  const std::string k = key;
-  if (!store().overrides.count(k) && !defaults().count(k)) return PLT_ERR_NOMETHOD;
-  auto& keys = boundKeys();
-  size_t i = 0;
-  while (i < keys.size() && keys[i] != k) ++i;
-  if (i == keys.size()) {
-    if (keys.size() == kMaxKeys) return PLT_ERR_NOMETHOD;
-    keys.push_back(k);
-  }
-  *entry = kTrampolines[i];
-  return 0;
+  Table::use(&defaults(), &store().overrides);
+  return Table::lookup(key, entry);
 }
 
 const char kTestSchema[] = R"(
