@@ -302,8 +302,7 @@ TEST_F(Dropped, NotShownWhenTheWorkbenchSaysSoAndTopLevelWithoutARootItem) {
 TEST_F(Dropped, ADropThroughTheWorkbenchReadsThePartAndKeepsNoHandle) {
   const std::string p = part("D-3");
   integer mfail = -1;
-  ASSERT_EQ(_g3ProcessDroppedItemAtClass(nullptr, 0, load(p), wb_, nullptr, make("tstOther", {{"OBID", "BG"}}), &mfail),
-            0);
+  ASSERT_EQ(_g3DropAtClass(nullptr, 0, wb_, load(p), nullptr, make("tstOther", {{"OBID", "BG"}}), &mfail), 0);
   EXPECT_EQ(mfail, 0);
   EXPECT_NE(showCalls().find("g0GenItm 1 "), std::string::npos) << showCalls();
   ObjectPtr root = nullptr;

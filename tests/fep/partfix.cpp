@@ -110,6 +110,7 @@ const std::map<std::string, Entry>& defaults() {
        [](void** a) {
          ObjectPtr* ctx = arg<ObjectPtr*>(a, 2);
          *ctx = nullptr;
+         record("SetUpContext", arg<ObjectPtr>(a, 1));
          *arg<integer*>(a, 3) = 0;
          ObjectPtr stored = nullptr;
          const std::string id = text(arg<ObjectPtr>(a, 1), "OBID");
