@@ -34,10 +34,7 @@ T& arg(void** a, int i) {
   return *static_cast<T*>(a[i]);
 }
 
-// The component mark of a part, as the documents and models issue declares it.
-const char kSchema[] = R"(
-attr Part g0IsCatiaComponent string max 1
-)";
+const char kSchema[] = "";
 
 long gMessages = 0, gStatements = 0;
 

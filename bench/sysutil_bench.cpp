@@ -1,7 +1,9 @@
 /* Speed of the utility library's containers and object-manager transports, each measured
  * beside a baseline in the same run: the string-keyed hash table against
- * std::unordered_map, the object manager's file form against cat and wc -l of the same
- * file, and the framed object-manager transfer against a plain copy of as many bytes. */
+ * std::unordered_map, the object manager's file read against a minimal unordered_map
+ * reader (and cat and wc -l) of the same file, and the framed object-manager transfer
+ * against a plain copy of as many bytes and against decoding the same bytes from memory.
+ * The ratios are printed after the table. */
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -25,6 +27,7 @@
 #include "sysutil/sys_net.h"
 #include "sysutil/sys_objset.h"
 #include "sysutil/sys_objset_form.h"
+#include "bench/ratio.h"
 
 extern char** environ;
 
@@ -154,6 +157,38 @@ void BM_ObjSetFileRead(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * file_size(path));
 }
 
+/* The reference reader: lines of "@key" and "{name} value" into unordered maps, without
+ * continuations, trimming or list rules. */
+void BM_ObjSetFileRead_plain(benchmark::State& state) {
+  const std::string path = objset_file(static_cast<int>(state.range(0)));
+  using Slots = std::unordered_map<std::string, std::string>;
+  for (auto _ : state) {
+    auto* objects = new std::unordered_map<std::string, Slots>;
+    FILE* in = std::fopen(path.c_str(), "r");
+    if (!in) state.SkipWithError("open failed");
+    static char line[65536];
+    Slots* current = nullptr;
+    while (in && std::fgets(line, sizeof line, in)) {
+      size_t n = std::strlen(line);
+      if (n && line[n - 1] == '\n') line[--n] = '\0';
+      if (line[0] == '@') {
+        current = &(*objects)[std::string(line + 1, n - 1)];
+      } else if (line[0] == '{' && current) {
+        const char* close = std::strchr(line, '}');
+        if (!close) continue;
+        const char* value = close[1] == ' ' ? close + 2 : close + 1;
+        (*current)[std::string(static_cast<const char*>(line) + 1, close)] = std::string(value, static_cast<const char*>(line) + n);
+      }
+    }
+    if (in) std::fclose(in);
+    state.PauseTiming();
+    if (static_cast<long>(objects->size()) != state.range(0)) state.SkipWithError("objects lost");
+    delete objects;
+    state.ResumeTiming();
+  }
+  state.SetBytesProcessed(state.iterations() * file_size(path));
+}
+
 /* Runs a program on the file with its output thrown away; the process start is part of
  * what the baseline costs. */
 void run_on_file(benchmark::State& state, const char* program, const char* option) {
@@ -251,6 +286,70 @@ void BM_FramedObjSetTransfer(benchmark::State& state) {
   sys_objset_rm(&set);
 }
 
+/* The framed form of the set, as the sender puts it on the wire. */
+std::vector<unsigned char> frame_of(sysObjSet* set) {
+  std::vector<unsigned char> out;
+  auto put_string = [&out](const char* text) {
+    size_t n = std::strlen(text);
+    out.push_back(static_cast<unsigned char>(n & 0xFF));
+    out.push_back(static_cast<unsigned char>(n >> 8));
+    out.insert(out.end(), text, text + n);
+  };
+  out.push_back(4);
+  sysHTabGenCursor* objects = nullptr;
+  while (sys_objset_cursor_next(set, &objects)) {
+    out.push_back(6);
+    put_string(sys_objset_key_cget(objects));
+    out.push_back(1);
+    sysHTabGenCursor* slots = nullptr;
+    while (sys_obj_slot_cursor_next(sys_objset_obj_cget(objects), &slots)) {
+      out.push_back(3);
+      put_string(sys_obj_slotname_cget(slots));
+      put_string(sys_obj_slotvalue_cget(slots));
+    }
+    out.push_back(2);
+  }
+  out.push_back(5);
+  return out;
+}
+
+/* The receive's reference: the same bytes decoded from memory into a new set, with the
+ * same object-manager calls and no checks beyond what the walk needs. */
+void BM_FramedObjSetDecodeFromMemory(benchmark::State& state) {
+  sysObjSet* source = make_objset(static_cast<int>(state.range(0)));
+  const std::vector<unsigned char> bytes = frame_of(source);
+  sys_objset_rm(&source);
+  std::string key, name, value;
+  for (auto _ : state) {
+    sysObjSet* set = sys_objset_create();
+    size_t at = 1;
+    auto text = [&bytes, &at](std::string& out) {
+      size_t n = bytes[at] | (bytes[at + 1] << 8);
+      out.assign(reinterpret_cast<const char*>(bytes.data()) + at + 2, n);
+      at += 2 + n;
+    };
+    while (bytes[at] == 6) {
+      ++at;
+      text(key);
+      ++at;  // start tag
+      sysObj* obj = sys_obj_create();
+      while (bytes[at] == 3) {
+        ++at;
+        text(name);
+        text(value);
+        sys_obj_slot_set(obj, name.c_str(), value.c_str());
+      }
+      ++at;  // end tag
+      sys_objset_obj_ins(set, key.c_str(), obj);
+    }
+    state.PauseTiming();
+    if (sys_objset_obj_count(set) != state.range(0)) state.SkipWithError("objects lost");
+    sys_objset_rm(&set);
+    state.ResumeTiming();
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<long>(bytes.size()));
+}
+
 void BM_PlainSocketCopy(benchmark::State& state) {
   sysObjSet* set = make_objset(static_cast<int>(state.range(0)));
   const long bytes = framed_size(set);
@@ -292,6 +391,7 @@ BENCHMARK(BM_HashLookup_sys)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillis
 BENCHMARK(BM_HashLookup_std)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ObjSetFileWrite)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ObjSetFileRead)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ObjSetFileRead_plain)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 // The baselines and the transfers spend their time in other processes: wall-clock time.
 BENCHMARK(BM_ObjSetFileBaseline_cat)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ObjSetFileBaseline_wc)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -299,14 +399,28 @@ BENCHMARK(BM_ObjSetFileBaseline_wc)->Arg(10000)->Arg(100000)->Unit(benchmark::kM
 BENCHMARK(BM_FramedObjSetTransfer)->Args({10000, 30})->Args({10000, 0})->Args({100000, 30})
     ->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_PlainSocketCopy)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FramedObjSetDecodeFromMemory)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv) {
   signal(SIGPIPE, SIG_IGN);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
+  std::vector<bench::Ratio> ratios = {
+      {"BM_HashInsert_sys/100000", "BM_HashInsert_std/100000", "at most 1.0"},
+      {"BM_HashInsert_sys/1000000", "BM_HashInsert_std/1000000", "at most 1.0"},
+      {"BM_HashLookup_sys/100000", "BM_HashLookup_std/100000", "at most 1.0"},
+      {"BM_HashLookup_sys/1000000", "BM_HashLookup_std/1000000", "at most 1.0"},
+      {"BM_ObjSetFileRead/10000", "BM_ObjSetFileRead_plain/10000", "at most 1.0"},
+      {"BM_ObjSetFileRead/100000", "BM_ObjSetFileRead_plain/100000", "at most 1.0"},
+      {"BM_ObjSetFileRead/10000", "BM_ObjSetFileBaseline_wc/10000", "for scale"},
+      {"BM_ObjSetFileRead/100000", "BM_ObjSetFileBaseline_wc/100000", "for scale"},
+      {"BM_FramedObjSetTransfer/10000/30", "BM_PlainSocketCopy/10000", "within 20"},
+      {"BM_FramedObjSetTransfer/10000/0", "BM_PlainSocketCopy/10000", "within 20"},
+      {"BM_FramedObjSetTransfer/100000/30", "BM_PlainSocketCopy/100000", "within 20"},
+      {"BM_FramedObjSetTransfer/10000/30", "BM_FramedObjSetDecodeFromMemory/10000", "within 1.5"},
+      {"BM_FramedObjSetTransfer/10000/0", "BM_FramedObjSetDecodeFromMemory/10000", "within 1.5"},
+      {"BM_FramedObjSetTransfer/100000/30", "BM_FramedObjSetDecodeFromMemory/100000", "within 1.5"},
+  };
+  int rc = bench::run_with_ratios(argc, argv, ratios);
   // The shared read files, one per object count.
   for (int n : {10000, 100000}) unlink(scratch_path(("read" + std::to_string(n)).c_str()).c_str());
-  return 0;
+  return rc;
 }

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/ratio.h"
 #include "fep/msg/fepdynmess.h"
 #include "fep/msg/fepmethod.h"
 #include "plt/plt.h"
@@ -330,4 +331,11 @@ BENCHMARK(BM_Hide)->Arg(1000)->Arg(5000)->Arg(20000)->Unit(benchmark::kMilliseco
 
 }  // namespace
 
-BENCHMARK_MAIN();
+// Growth from 1,000 to 20,000 items: 20 is linear.
+int main(int argc, char** argv) {
+  return bench::run_with_ratios(
+      argc, argv,
+      {{"BM_ExpandAll/20000/iterations:1", "BM_ExpandAll/1000/iterations:1", "growth, 20 is linear"},
+       {"BM_ShowSubtree/20000/iterations:1", "BM_ShowSubtree/1000/iterations:1", "growth, 20 is linear"},
+       {"BM_Hide/20000/iterations:1", "BM_Hide/1000/iterations:1", "growth, within 20"}});
+}

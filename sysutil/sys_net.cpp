@@ -17,6 +17,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <climits>
@@ -24,6 +25,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace {
@@ -76,31 +78,20 @@ class Deadline {
 };
 
 /* One read of at most n bytes; 0 means the peer closed, negative a failure or time-out.
- * Bytes already waiting are taken without a poll: a framed transfer reads a few bytes at a
- * time, and a poll before each of those reads would double its system calls. */
-ssize_t read_some(int fd, void* buf, size_t n, Deadline& dl) {
+ * Bytes already waiting are taken without a poll: a poll before every read would double
+ * the system calls of a transfer that arrives in many small pieces. With MSG_PEEK in the
+ * flags the bytes are looked at and stay on the socket. */
+ssize_t read_some(int fd, void* buf, size_t n, Deadline& dl, int flags = 0) {
   ssize_t r;
   do {
-    r = recv(fd, buf, n, MSG_DONTWAIT);
+    r = recv(fd, buf, n, flags | MSG_DONTWAIT);
   } while (r < 0 && errno == EINTR);
   if (r >= 0 || (errno != EAGAIN && errno != EWOULDBLOCK)) return r;
   if (!dl.ready(fd)) return -1;
   do {
-    r = recv(fd, buf, n, 0);
+    r = recv(fd, buf, n, flags);
   } while (r < 0 && errno == EINTR);
   return r;
-}
-
-/* Exactly n bytes, or false. */
-bool read_exact(int fd, void* buf, size_t n, Deadline& dl) {
-  auto* p = static_cast<unsigned char*>(buf);
-  size_t got = 0;
-  while (got < n) {
-    ssize_t r = read_some(fd, p + got, n - got, dl);
-    if (r <= 0) return false;
-    got += static_cast<size_t>(r);
-  }
-  return true;
 }
 
 /* Hands every byte to the socket; a peer that is gone gives false, never SIGPIPE. */
@@ -115,11 +106,87 @@ bool send_all(int fd, const unsigned char* p, size_t n) {
   return true;
 }
 
-bool net_receive_byte(int fd, Deadline& dl, unsigned char* b) { return read_exact(fd, b, 1, dl); }
+/* The reads of one framed receive. They are served from a copy of what the socket holds
+ * (MSG_PEEK); only the bytes the receive has used are then taken from the socket, so the
+ * bytes behind a frame stay there for the caller, exactly as reads of exact lengths would
+ * leave them, and a transfer of many small fields costs a few system calls instead of
+ * three per field. */
+class FrameReader {
+ public:
+  FrameReader(int fd, Deadline& dl) : fd_(fd), dl_(dl), buf_(window()) {}
+  FrameReader(const FrameReader&) = delete;
+  FrameReader& operator=(const FrameReader&) = delete;
+  ~FrameReader() { settle(); }
 
-bool net_receive_pair(int fd, Deadline& dl, unsigned char pair[2]) {
-  return read_exact(fd, pair, 2, dl);
-}
+  /* Exactly n bytes, or false; the bytes of a read cut short count as used. */
+  bool read(void* out, size_t n) {
+    auto* p = static_cast<unsigned char*>(out);
+    while (n > 0) {
+      if (pos_ == len_ && !refill()) return false;
+      size_t take = std::min(n, len_ - pos_);
+      memcpy(p, buf_.data() + pos_, take);
+      pos_ += take;
+      p += take;
+      n -= take;
+    }
+    return true;
+  }
+
+  /* Exactly n bytes as a terminated text in `out`, which is reused from text to text. */
+  bool text(size_t n, std::vector<char>& out) {
+    out.resize(n + 1);
+    out[n] = '\0';
+    return read(out.data(), n);
+  }
+
+  /* Takes the used bytes off the socket; false when the socket refused them. */
+  bool settle() {
+    bool ok = consume(pos_);
+    len_ = pos_ = 0;
+    return ok;
+  }
+
+ private:
+  /* One window per thread, kept between calls: the framing serves one thread at a time,
+   * and a fresh window per call would cost more than the reads it saves. */
+  static std::string& window() {
+    thread_local std::string w(kWindow, '\0');
+    return w;
+  }
+
+  bool consume(size_t n) {
+    while (n > 0) {
+      ssize_t r;
+      do {
+        r = recv(fd_, &buf_[0], n, 0);
+      } while (r < 0 && errno == EINTR);
+      if (r <= 0) return false;
+      n -= static_cast<size_t>(r);
+    }
+    return true;
+  }
+
+  /* The window is used up: take it off the socket and look at what follows. */
+  bool refill() {
+    if (!consume(len_)) return false;
+    len_ = pos_ = 0;
+    ssize_t r = read_some(fd_, &buf_[0], buf_.size(), dl_, MSG_PEEK);
+    if (r <= 0) return false;
+    len_ = static_cast<size_t>(r);
+    return true;
+  }
+
+  static constexpr size_t kWindow = 256 * 1024;
+  int fd_;
+  Deadline& dl_;
+  std::string& buf_;
+  size_t len_ = 0;
+  size_t pos_ = 0;
+};
+
+bool net_receive_byte(FrameReader& in, unsigned char* b) { return in.read(b, 1); }
+
+bool net_receive_pair(FrameReader& in, unsigned char pair[2]) { return in.read(pair, 2); }
 
 int decode_code(const unsigned char pair[2]) {
   int lo = static_cast<signed char>(pair[0]);
@@ -130,11 +197,12 @@ int decode_code(const unsigned char pair[2]) {
 int decode_length(const unsigned char pair[2]) { return pair[0] | (pair[1] << 8); }
 
 /* Exactly n bytes into a new temporary text, terminated behind them. */
-bool net_receive_block(int fd, Deadline& dl, int n, char** text) {
+bool net_receive_block(FrameReader& in, int n, char** text) {
   char* buf = sys_get_tmp_char_buf();
   *text = buf;
+  buf[0] = '\0';
   if (n <= 0) return true;
-  if (!read_exact(fd, buf, static_cast<size_t>(n), dl)) {
+  if (!in.read(buf, static_cast<size_t>(n))) {
     buf[0] = '\0';
     return false;
   }
@@ -142,18 +210,31 @@ bool net_receive_block(int fd, Deadline& dl, int n, char** text) {
   return true;
 }
 
-/* A length-prefixed string; an empty one gives an empty temporary text. */
-bool receive_string(int fd, Deadline& dl, char** text) {
+/* A length-prefixed string into a temporary text; an empty one gives an empty text. */
+bool receive_string(FrameReader& in, char** text) {
   unsigned char pair[2];
   *text = nullptr;
-  if (!net_receive_pair(fd, dl, pair)) return false;
+  if (!net_receive_pair(in, pair)) return false;
   char* t = nullptr;
-  if (!net_receive_block(fd, dl, decode_length(pair), &t)) return false;
+  if (!net_receive_block(in, decode_length(pair), &t)) return false;
   *text = t;
   return true;
 }
 
-/* The send buffer of one framed send. */
+/* A length-prefixed string into `out`, for texts that are copied at once. */
+bool receive_string(FrameReader& in, std::vector<char>& out) {
+  unsigned char pair[2];
+  return net_receive_pair(in, pair) && in.text(static_cast<size_t>(decode_length(pair)), out);
+}
+
+/* Hands the bytes to the socket in pieces of the send buffer's capacity. */
+bool send_pieces(int fd, const std::vector<unsigned char>& bytes, size_t capacity) {
+  for (size_t off = 0; off < bytes.size(); off += capacity)
+    if (!send_all(fd, bytes.data() + off, std::min(capacity, bytes.size() - off))) return false;
+  return true;
+}
+
+/* The send buffer of one string or code string. */
 class SendBuf {
  public:
   SendBuf(int fd, size_t capacity) : fd_(fd), cap_(capacity < 1 ? 1 : capacity) {
@@ -172,8 +253,6 @@ class SendBuf {
     }
     return true;
   }
-
-  bool write_byte(unsigned char b) { return write(&b, 1); }
 
   bool flush() {
     if (bytes_.empty()) return true;
@@ -197,51 +276,62 @@ class SendBuf {
     return len == 0 || write(text, len);
   }
 
-  bool write_obj(const sysObj* obj) {
-    if (!write_byte(kObjStart)) return false;
-    sysHTabGenCursor* cur = nullptr;
-    while (sys_obj_slot_cursor_next(const_cast<sysObj*>(obj), &cur)) {
-      if (!write_byte(kSlot) || !write_string(sys_obj_slotname_cget(cur)) ||
-          !write_string(sys_obj_slotvalue_cget(cur))) {
-        sys_obj_slot_cursor_rm(&cur);
-        return false;
-      }
-    }
-    return write_byte(kObjEnd);
-  }
-
  private:
   int fd_;
   size_t cap_;
   std::vector<unsigned char> bytes_;
 };
 
-bool fits(const char* text) { return !text || strlen(text) <= static_cast<size_t>(kTextMax); }
+/* An object or object manager, built whole in one pass before any byte leaves: a frame
+ * with a text too long for the length field is refused before its first byte is sent,
+ * since cutting a text would corrupt it and a half-sent frame cannot be resumed. */
+class FrameBuilder {
+ public:
+  bool ok() const { return ok_; }
+  const std::vector<unsigned char>& bytes() const { return bytes_; }
 
-/* A frame is refused before its first byte leaves when any of its texts is too long for
- * the length field: cutting a text would corrupt it, and a half-sent frame cannot be
- * resumed by the peer. */
-bool obj_fits(const sysObj* obj) {
-  sysHTabGenCursor* cur = nullptr;
-  while (sys_obj_slot_cursor_next(const_cast<sysObj*>(obj), &cur)) {
-    if (!fits(sys_obj_slotname_cget(cur)) || !fits(sys_obj_slotvalue_cget(cur))) {
-      sys_obj_slot_cursor_rm(&cur);
-      return false;
-    }
-  }
-  return true;
-}
+  void tag(unsigned char t) { bytes_.push_back(t); }
 
-bool objset_fits(const sysObjSet* set) {
-  sysHTabGenCursor* cur = nullptr;
-  while (sys_objset_cursor_next(const_cast<sysObjSet*>(set), &cur)) {
-    if (!fits(sys_objset_key_cget(cur)) || !obj_fits(sys_objset_obj_cget(cur))) {
-      sys_objset_cursor_rm(&cur);
-      return false;
+  void string(const char* text) {
+    size_t len = text ? strlen(text) : 0;
+    if (len > static_cast<size_t>(kTextMax)) {
+      ok_ = false;
+      return;
     }
+    unsigned char head[2] = {static_cast<unsigned char>(len & 0xFF),
+                             static_cast<unsigned char>(len >> 8)};
+    bytes_.insert(bytes_.end(), head, head + 2);
+    bytes_.insert(bytes_.end(), text, text + len);
   }
-  return true;
-}
+
+  void obj(const sysObj* obj) {
+    tag(kObjStart);
+    sysHTabGenCursor* cur = nullptr;
+    while (ok_ && sys_obj_slot_cursor_next(const_cast<sysObj*>(obj), &cur)) {
+      tag(kSlot);
+      string(sys_obj_slotname_cget(cur));
+      string(sys_obj_slotvalue_cget(cur));
+    }
+    sys_obj_slot_cursor_rm(&cur);
+    tag(kObjEnd);
+  }
+
+  void objset(const sysObjSet* set) {
+    tag(kSetStart);
+    sysHTabGenCursor* cur = nullptr;
+    while (ok_ && sys_objset_cursor_next(const_cast<sysObjSet*>(set), &cur)) {
+      tag(kSetEntry);
+      string(sys_objset_key_cget(cur));
+      obj(sys_objset_obj_cget(cur));
+    }
+    sys_objset_cursor_rm(&cur);
+    tag(kSetEnd);
+  }
+
+ private:
+  bool ok_ = true;
+  std::vector<unsigned char> bytes_;
+};
 
 /* Formats into a temporary buffer; false when the text does not fit a string frame. */
 bool vformat(const char* format, va_list args, char** text) {
@@ -264,26 +354,30 @@ int send_code_string(int fd, int code, const char* text) {
   return buf.flush() && ok ? NET_OK : NET_ERR_SOCKET;
 }
 
-/* Object body after (or, with read_start, including) the start tag. */
-int net_receive_obj_body(int fd, Deadline& dl, sysObj** out, bool read_start) {
+/* The texts of one object receive, reused from slot to slot: the object copies them. */
+struct SlotTexts {
+  std::vector<char> name, value;
+};
+
+/* Object body after (or, with read_start, including) the start tag. The start tag is read
+ * and not judged: what makes an object is the tags inside it. */
+int net_receive_obj_body(FrameReader& in, SlotTexts& texts, sysObj** out, bool read_start) {
   sysObj* obj = sys_obj_create();
   int result = NET_ERR_PROTOCOL;
   unsigned char tag = 0;
-  if (read_start && (!net_receive_byte(fd, dl, &tag) || tag != kObjStart)) goto done;
+  if (read_start && !net_receive_byte(in, &tag)) goto done;
   for (;;) {
-    if (!net_receive_byte(fd, dl, &tag)) break;
+    if (!net_receive_byte(in, &tag)) break;
     if (tag == kObjEnd) {
       result = NET_OK;
       break;
     }
     if (tag != kSlot) break;
-    char* name = nullptr;
-    char* value = nullptr;
-    if (!receive_string(fd, dl, &name) || !receive_string(fd, dl, &value)) {
+    if (!receive_string(in, texts.name) || !receive_string(in, texts.value)) {
       result = NET_ERR_SOCKET;
       break;
     }
-    sys_obj_slot_set(obj, name, value);
+    sys_obj_slot_set(obj, texts.name.data(), texts.value.data());
   }
 done:
   if (result != NET_OK) sys_obj_rm(&obj);
@@ -291,30 +385,26 @@ done:
   return result;
 }
 
-int objset_body(int fd, Deadline& dl, sysObjSet* set) {
+int objset_body(FrameReader& in, sysObjSet* set) {
+  SlotTexts texts;
+  std::vector<char> key;
   unsigned char tag = 0;
-  if (!net_receive_byte(fd, dl, &tag)) return NET_ERR_PROTOCOL;
+  if (!net_receive_byte(in, &tag)) return NET_ERR_PROTOCOL;
   if (tag == kObjStart) {
     sysObj* obj = nullptr;
-    if (net_receive_obj_body(fd, dl, &obj, false) != NET_OK) return NET_ERR_SOCKET;
+    if (net_receive_obj_body(in, texts, &obj, false) != NET_OK) return NET_ERR_SOCKET;
     sys_objset_obj_ins(set, nullptr, obj);
     return NET_OK;
   }
   if (tag != kSetStart) return NET_ERR_PROTOCOL;
   for (;;) {
-    if (!net_receive_byte(fd, dl, &tag)) return NET_ERR_PROTOCOL;
+    if (!net_receive_byte(in, &tag)) return NET_ERR_PROTOCOL;
     if (tag == kSetEnd) return NET_OK;
     if (tag != kSetEntry) return NET_ERR_PROTOCOL;
-    char* key = nullptr;
-    if (!receive_string(fd, dl, &key)) return NET_ERR_SOCKET;
-    char* keep = sys_string_dup(key);
+    if (!receive_string(in, key)) return NET_ERR_SOCKET;
     sysObj* obj = nullptr;
-    if (net_receive_obj_body(fd, dl, &obj, true) != NET_OK) {
-      sys_string_free(&keep);
-      return NET_ERR_SOCKET;
-    }
-    sys_objset_obj_ins(set, keep, obj);
-    sys_string_free(&keep);
+    if (net_receive_obj_body(in, texts, &obj, true) != NET_OK) return NET_ERR_SOCKET;
+    sys_objset_obj_ins(set, key.data(), obj);
   }
 }
 
@@ -663,24 +753,17 @@ int net_psend_string(int vSocket, const char* vFormat, ...) {
 }
 
 int net_psend_obj(int vSocket, const sysObj* vObj) {
-  if (!obj_fits(vObj)) return NET_ERR_SOCKET;
-  SendBuf buf(vSocket, kObjBufLen);
-  bool ok = buf.write_obj(vObj);
-  return buf.flush() && ok ? NET_OK : NET_ERR_SOCKET;
+  FrameBuilder frame;
+  frame.obj(vObj);
+  if (!frame.ok()) return NET_ERR_SOCKET;
+  return send_pieces(vSocket, frame.bytes(), kObjBufLen) ? NET_OK : NET_ERR_SOCKET;
 }
 
 int net_psend_objset(int vSocket, const sysObjSet* vObjSet) {
-  if (!objset_fits(vObjSet)) return NET_ERR_SOCKET;
-  SendBuf buf(vSocket, kObjBufLen);
-  bool ok = buf.write_byte(kSetStart);
-  sysHTabGenCursor* cur = nullptr;
-  while (ok && sys_objset_cursor_next(const_cast<sysObjSet*>(vObjSet), &cur)) {
-    ok = buf.write_byte(kSetEntry) && buf.write_string(sys_objset_key_cget(cur)) &&
-         buf.write_obj(sys_objset_obj_cget(cur));
-    if (!ok) sys_objset_cursor_rm(&cur);
-  }
-  ok = ok && buf.write_byte(kSetEnd);
-  return buf.flush() && ok ? NET_OK : NET_ERR_SOCKET;
+  FrameBuilder frame;
+  frame.objset(vObjSet);
+  if (!frame.ok()) return NET_ERR_SOCKET;
+  return send_pieces(vSocket, frame.bytes(), kObjBufLen) ? NET_OK : NET_ERR_SOCKET;
 }
 
 int net_psend_file_by_name(int vSocket, const char* vPath, long* vSize, long* vByteSum) {
@@ -718,11 +801,13 @@ int net_preceive_code_string(int vSocket, int vSeconds, int* vCode, char** vText
   if (vCode) *vCode = 0;
   if (vText) *vText = nullptr;
   Deadline dl(vSeconds);
+  FrameReader in(vSocket, dl);
   unsigned char pair[2];
   char* text = nullptr;
-  bool ok = net_receive_pair(vSocket, dl, pair);
+  bool ok = net_receive_pair(in, pair);
   int code = ok ? decode_code(pair) : 0;
-  ok = ok && receive_string(vSocket, dl, &text);
+  ok = ok && receive_string(in, &text);
+  ok = in.settle() && ok;
   if (dl.expired()) return NET_ERR_TIMEOUT;
   if (!ok) return NET_ERR_SOCKET;
   if (vCode) *vCode = code;
@@ -733,8 +818,10 @@ int net_preceive_code_string(int vSocket, int vSeconds, int* vCode, char** vText
 int net_preceive_string(int vSocket, int vSeconds, char** vText) {
   if (vText) *vText = nullptr;
   Deadline dl(vSeconds);
+  FrameReader in(vSocket, dl);
   char* text = nullptr;
-  bool ok = receive_string(vSocket, dl, &text);
+  bool ok = receive_string(in, &text);
+  ok = in.settle() && ok;
   if (dl.expired()) return NET_ERR_TIMEOUT;
   if (!ok) return NET_ERR_SOCKET;
   if (vText && text && *text) *vText = text;
@@ -743,12 +830,13 @@ int net_preceive_string(int vSocket, int vSeconds, char** vText) {
 
 int net_preceive_obj(int vSocket, int vSeconds, sysObj** vObj) {
   Deadline dl(vSeconds);
+  FrameReader in(vSocket, dl);
+  SlotTexts texts;
   sysObj* obj = nullptr;
-  int r = net_receive_obj_body(vSocket, dl, &obj, true);
-  if (dl.expired()) {
-    sys_obj_rm(&obj);
-    r = NET_ERR_TIMEOUT;
-  }
+  int r = net_receive_obj_body(in, texts, &obj, true);
+  if (!in.settle() && r == NET_OK) r = NET_ERR_SOCKET;
+  if (dl.expired()) r = NET_ERR_TIMEOUT;
+  if (r != NET_OK) sys_obj_rm(&obj);
   if (vObj) *vObj = obj;
   else sys_obj_rm(&obj);
   return r;
@@ -756,8 +844,10 @@ int net_preceive_obj(int vSocket, int vSeconds, sysObj** vObj) {
 
 int net_preceive_objset(int vSocket, int vSeconds, sysObjSet** vObjSet) {
   Deadline dl(vSeconds);
+  FrameReader in(vSocket, dl);
   sysObjSet* set = sys_objset_create();
-  int r = objset_body(vSocket, dl, set);
+  int r = objset_body(in, set);
+  if (!in.settle() && r == NET_OK) r = NET_ERR_SOCKET;
   if (dl.expired()) r = NET_ERR_TIMEOUT;
   if (r != NET_OK) sys_objset_rm(&set);
   if (vObjSet) *vObjSet = set;
@@ -770,8 +860,9 @@ int net_preceive_file_by_name(int vSocket, int vSeconds, const char* vPath, long
   if (vSize) *vSize = 0;
   if (vByteSum) *vByteSum = 0;
   Deadline dl(vSeconds);
+  FrameReader in(vSocket, dl);
   char* text = nullptr;
-  if (!receive_string(vSocket, dl, &text)) return dl.expired() ? NET_ERR_TIMEOUT : NET_ERR_SOCKET;
+  if (!receive_string(in, &text)) return dl.expired() ? NET_ERR_TIMEOUT : NET_ERR_SOCKET;
   // The size is all the receiver knows of the stream that follows; a size that is not a
   // plain decimal number leaves the stream unreadable.
   if (!all_digits(text)) return NET_ERR_PROTOCOL;
@@ -787,7 +878,7 @@ int net_preceive_file_by_name(int vSocket, int vSeconds, const char* vPath, long
   for (long left = size; left > 0;) {
     int n = static_cast<int>(left < kFileBlock ? left : kFileBlock);
     char* block = nullptr;
-    if (!net_receive_block(vSocket, dl, n, &block)) {
+    if (!net_receive_block(in, n, &block)) {
       result = dl.expired() ? NET_ERR_TIMEOUT : NET_ERR_SOCKET;
       break;
     }
@@ -798,6 +889,7 @@ int net_preceive_file_by_name(int vSocket, int vSeconds, const char* vPath, long
     for (int i = 0; i < n; ++i) sum += static_cast<signed char>(block[i]);
     left -= n;
   }
+  if (!in.settle() && result == NET_OK) result = NET_ERR_SOCKET;
   if (fclose(f) != 0 && result == NET_OK) result = NET_ERR_MISSING;
   if (result != NET_OK) {
     // A cut transfer leaves no file that looks whole.

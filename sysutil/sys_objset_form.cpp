@@ -3,9 +3,12 @@
  * form. All of them follow the hash-table order of objects and slots. */
 #include "sysutil/sys_objset_form.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "plt/set.h"
 #include "sysutil/feput_debug.h"
@@ -16,33 +19,102 @@
 
 namespace {
 
-constexpr int kPhysicalLineMax = 65536;
+constexpr size_t kPhysicalLineMax = 65536;  // a longer line comes in pieces
+constexpr size_t kBlock = 65536;
+/* Logical lines this long or longer go through the temporary texts' cutting rule and the
+ * list reader, as they always did. */
+constexpr size_t kPlainLineMax = 65534;
 
 bool trace_on() { return feput_check_debug() == 1; }
 
-/* One physical line without its newline; a line longer than the buffer comes in pieces. */
-bool read_physical_line(FILE* in, std::string& line) {
-  static char buffer[kPhysicalLineMax];
-  if (!std::fgets(buffer, sizeof buffer, in)) return false;
-  size_t n = std::strlen(buffer);
-  if (n > 0 && buffer[n - 1] == '\n') buffer[--n] = '\0';
-  line.assign(buffer, n);
-  return true;
+/* Reads a file in blocks and hands out its physical lines exactly as fgets into a buffer
+ * of kPhysicalLineMax bytes followed by strlen would: a line ends at its newline, which is
+ * dropped, or after kPhysicalLineMax - 1 bytes; a NUL ends the text of its piece. */
+class LineSource {
+ public:
+  explicit LineSource(FILE* in) : in_(in), block_(kBlock) {}
+
+  bool physical(std::string& line) {
+    line.clear();
+    size_t taken = 0;
+    bool cut = false;  // a NUL was seen: the rest of this piece is not part of the text
+    bool any = false;
+    while (taken < kPhysicalLineMax - 1 && (pos_ < len_ || refill())) {
+      any = true;
+      const char* start = block_.data() + pos_;
+      size_t avail = std::min(len_ - pos_, kPhysicalLineMax - 1 - taken);
+      size_t n = 0, text = avail;
+      bool nl = false;
+      for (; n < avail; ++n) {
+        char c = start[n];
+        if (c == '\n') {
+          nl = true;
+          ++n;
+          break;
+        }
+        if (c == '\0' && text == avail) text = n;
+      }
+      if (!cut) {
+        line.append(start, std::min(text, n));
+        cut = text < n;
+      }
+      pos_ += n;
+      taken += n;
+      if (nl) break;
+    }
+    if (!line.empty() && line.back() == '\n') line.pop_back();
+    return any;
+  }
+
+ private:
+  bool refill() {
+    pos_ = 0;
+    len_ = std::fread(block_.data(), 1, block_.size(), in_);
+    return len_ > 0;
+  }
+
+  FILE* in_;
+  std::vector<char> block_;
+  size_t pos_ = 0;
+  size_t len_ = 0;
+};
+
+/* The white space of the library's trim, looked up once per read: the trim asks isspace,
+ * whose answer follows the locale. */
+struct Blanks {
+  bool is[256];
+  Blanks() {
+    for (int c = 0; c < 256; ++c) is[c] = std::isspace(c) != 0;
+  }
+};
+thread_local const Blanks* g_blanks = nullptr;
+
+bool is_blank(char c) { return g_blanks->is[static_cast<unsigned char>(c)]; }
+
+/* The text without white space at either end, as the library's trim gives it for texts
+ * that fit a temporary buffer. */
+void trim_in_place(std::string& s) {
+  size_t end = s.size();
+  while (end > 0 && is_blank(s[end - 1])) --end;
+  size_t from = 0;
+  while (from < end && is_blank(s[from])) ++from;
+  s.erase(end);
+  s.erase(0, from);
 }
 
 /* The next logical line: physical lines trimmed, one ending in a backslash loses it and is
  * joined directly to the next; a continuation still open at the end of the file is lost. */
-bool read_logical_line(FILE* in, std::string& logical) {
+bool read_logical_line(LineSource& in, std::string& logical, std::string& physical) {
   logical.clear();
-  std::string physical;
-  while (read_physical_line(in, physical)) {
-    std::string trimmed = sys_string_trim(physical.c_str());
-    if (!trimmed.empty() && trimmed.back() == '\\') {
-      trimmed.pop_back();
-      logical += trimmed;
+  while (in.physical(physical)) {
+    trim_in_place(physical);
+    if (!physical.empty() && physical.back() == '\\') {
+      physical.pop_back();
+      logical += physical;
       continue;
     }
-    logical += trimmed;
+    if (logical.empty()) logical.swap(physical);
+    else logical += physical;
     return true;
   }
   return false;
@@ -54,6 +126,31 @@ void read_slot_line(sysObj* object, const char* line) {
   const char* value = sys_strlist_range(line, 1, -1);
   std::string slotValue = value ? sys_string_trim(value) : "";
   sys_obj_slot_set(object, slotName.c_str(), slotValue.c_str());
+}
+
+/* The plain slot line "{name} value", where the name holds no brace or backslash and the
+ * value no brace, quote or backslash, read without the list reader: the list rules give
+ * these lines the same name and value. False for every other line. */
+bool read_plain_slot_line(sysObj* object, const std::string& line, std::string& name) {
+  if (line.size() > kPlainLineMax || line[0] != '{') return false;
+  size_t close = 1 + std::strcspn(line.c_str() + 1, "{}\\");
+  if (close == line.size() || line[close] != '}') return false;
+  if (close + 1 < line.size() && line[close + 1] != ' ') return false;
+  size_t from = close + 1;
+  while (from < line.size() && is_blank(line[from])) ++from;
+  if (from + std::strcspn(line.c_str() + from, "{}\"\\") != line.size()) return false;
+  name.assign(line, 1, close - 1);
+  trim_in_place(name);
+  sys_obj_slot_set(object, name.c_str(), line.c_str() + from);
+  return true;
+}
+
+/* The object under the key, created when the set has none: one lookup either way. */
+sysObj* object_for_key(sysObjSet* set, const char* key) {
+  void* former = nullptr;
+  sysHTabGenEntry* entry = set->createProc(set, key, &former);
+  if (!former) entry->clientData = former = sys_obj_create();
+  return static_cast<sysObj*>(former);
 }
 
 }  // namespace
@@ -88,20 +185,24 @@ int sys_objset_file_read1(sysObjSet* set, const char* path) {
   if (!set || !path) return 0;
   FILE* in = std::fopen(path, "r");
   if (!in) return 0;
+  LineSource source(in);
+  const Blanks blanks;
+  g_blanks = &blanks;
   sysObj* current = nullptr;
-  std::string logical;
-  while (read_logical_line(in, logical)) {
-    std::string line = sys_string_trim(logical.c_str());
+  std::string logical, physical, line, name;
+  while (read_logical_line(source, logical, physical)) {
+    if (logical.size() > kPlainLineMax) {
+      line = sys_string_trim(logical.c_str());
+    } else {
+      line.swap(logical);
+      trim_in_place(line);
+    }
     if (line.empty() || line[0] == '#') continue;
     if (line[0] == '@') {
-      current = nullptr;
-      if (line.size() == 1) continue;
-      const char* key = line.c_str() + 1;
-      current = sys_objset_obj_get(set, key);
-      if (!current) sys_objset_obj_create(set, key, &current);
+      current = line.size() == 1 ? nullptr : object_for_key(set, line.c_str() + 1);
       continue;
     }
-    if (current) read_slot_line(current, line.c_str());
+    if (current && !read_plain_slot_line(current, line, name)) read_slot_line(current, line.c_str());
   }
   std::fclose(in);
   return 1;

@@ -16,6 +16,11 @@ PLTstatus fepg0PdmItmg3CreateWidgetIds(PLTconstString className, SetOfObjects it
 PLTstatus fepg0PdmItmg3ProcessDroppedItem(ObjectPtr this_, ObjectPtr WkBnchObj, ObjectPtr commObj,
                                           ObjectPtr BackgroundItem, integer* mfail);
 PLTstatus fepg0PdmItmg3CreateGI(ObjectPtr this_, ObjectPtr WorkBnchObj, ObjectPtr* GIObj, integer* mfail);
+PLTstatus fepg0PdmItmg3CheckIfItemInScope(ObjectPtr this_, integer* inScope, integer* mfail);
+PLTstatus fepg0PdmItmg3CreateGIPost(ObjectPtr this_, integer* mfail);
+PLTstatus fepg0PdmItmg3GetClassOfWkBnchItem(ObjectPtr this_, ObjectPtr WorkBnchObj, string* WkBnchItem,
+                                            integer* mfail);
+PLTstatus fepg0PdmItmg3PermsOfItem(ObjectPtr this_, integer* perm1, integer* mfail);
 }
 
 extern "C" PLTstatus fepg0PdmItmg3CreateObject(PLTconstString classOfNewObj, ObjectPtr dialogObj, ObjectPtr* newObj,
@@ -189,6 +194,75 @@ extern "C" PLTstatus fepg0PdmItmg3CreateGI(ObjectPtr this_, ObjectPtr WorkBnchOb
   return dstat;
 }
 
+// The hooks of a PDM item: every item is in scope, nothing follows the creation of its
+// generic item, the item class comes from the item's class, and its owner may change it.
+extern "C" PLTstatus fepg0PdmItmg3CheckIfItemInScope(ObjectPtr this_, integer* inScope, integer* mfail) {
+  static const char func[] = "fepg0PdmItmg3CheckIfItemInScope";
+  PLTstatus dstat = 0;
+  WB_REQUIRE(this_);
+  WB_REQUIRE(inScope);
+  WB_REQUIRE(mfail);
+  if (dstat != 0) return dstat;
+  *inScope = 1;
+  *mfail = 0;
+  return 0;
+}
+
+extern "C" PLTstatus fepg0PdmItmg3CreateGIPost(ObjectPtr this_, integer* mfail) {
+  static const char func[] = "fepg0PdmItmg3CreateGIPost";
+  PLTstatus dstat = 0;
+  WB_REQUIRE(this_);
+  WB_REQUIRE(mfail);
+  if (dstat != 0) return dstat;
+  *mfail = 0;
+  return 0;
+}
+
+extern "C" PLTstatus fepg0PdmItmg3GetClassOfWkBnchItem(ObjectPtr this_, ObjectPtr WorkBnchObj, string* WkBnchItem,
+                                                       integer* mfail) {
+  static const char func[] = "fepg0PdmItmg3GetClassOfWkBnchItem";
+  static const char label[] = "g0PdmItm:g3GetClassOfWkBnchItem";
+  PLTstatus dstat = 0;
+  WB_REQUIRE(this_);
+  WB_REQUIRE(WorkBnchObj);
+  WB_REQUIRE(WkBnchItem);
+  WB_REQUIRE(mfail);
+  if (dstat != 0) return dstat;
+  feput_trace_start(label);
+  *mfail = 0;
+  string cls = nullptr;
+  dstat = objGetClass(this_, &cls);
+  if (dstat == 0) dstat = g7fepGetConstant(cls, "g0ItemClassC", WkBnchItem, mfail);
+  wbFailed(label, "g7fepGetConstant g0ItemClassC", dstat, 0);
+  feput_trace_end(label, dstat, *mfail);
+  return dstat;
+}
+
+extern "C" PLTstatus fepg0PdmItmg3PermsOfItem(ObjectPtr this_, integer* perm1, integer* mfail) {
+  static const char func[] = "fepg0PdmItmg3PermsOfItem";
+  static const char label[] = "g0PdmItm:g3PermsOfItem";
+  PLTstatus dstat = 0;
+  WB_REQUIRE(this_);
+  WB_REQUIRE(perm1);
+  WB_REQUIRE(mfail);
+  if (dstat != 0) return dstat;
+  feput_trace_start(label);
+  *mfail = 0;
+  *perm1 = 0;
+  string owner = nullptr, user = nullptr;
+  dstat = objGetAttribute(this_, "OwnerName", &owner);
+  if (!wbFailed(label, "objGetAttribute OwnerName", dstat, 0)) {
+    dstat = smGetSessionUsrName(&user);
+    if (!wbFailed(label, "smGetSessionUsrName", dstat, 0) && owner && user && nlsStrCmp(owner, user) == 0) *perm1 = 1;
+  }
+  feput_trace_end(label, dstat, *mfail);
+  return dstat;
+}
+
+METHOD_ENTRY(fepg0PdmItmg3CheckIfItemInScope)
+METHOD_ENTRY(fepg0PdmItmg3CreateGIPost)
+METHOD_ENTRY(fepg0PdmItmg3GetClassOfWkBnchItem)
+METHOD_ENTRY(fepg0PdmItmg3PermsOfItem)
 METHOD_ENTRY(fepg0PdmItmg3CreateObject)
 METHOD_ENTRY(fepg0PdmItmg3CreateWidgetIds)
 METHOD_ENTRY(fepg0PdmItmg3ProcessDroppedItem)

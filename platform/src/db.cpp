@@ -5,6 +5,7 @@
 #include "plt/db.h"
 
 #include <cstring>
+#include <initializer_list>
 #include <memory>
 #include <string>
 
@@ -74,15 +75,59 @@ std::string likePattern(const char* v) {
   return p;
 }
 
+// The store's writes, prepared once per connection: parsing a statement costs more than
+// the row it writes. Statements are reset after each use, so that none stays active
+// across a frame's end.
+struct Prepared {
+  sqlite3* db = nullptr;
+  Stmt save, release, rollback, upsert, clearAttrs, insertAttr, deleteAttrs, deleteObject;
+};
+
+Prepared g_prepared;
+
+void forgetPrepared() { g_prepared = Prepared(); }
+
+Prepared* prepared(sqlite3* db) {
+  if (g_prepared.db == db) return &g_prepared;
+  forgetPrepared();
+  Prepared p;
+  p.save = prepare(db, "SAVEPOINT pltwrite");
+  p.release = prepare(db, "RELEASE pltwrite");
+  p.rollback = prepare(db, "ROLLBACK TO pltwrite");
+  p.upsert = prepare(db, "INSERT INTO objects(obid, class) VALUES(?1, ?2)"
+                         " ON CONFLICT(obid) DO UPDATE SET class = excluded.class");
+  p.clearAttrs = prepare(db, "DELETE FROM attrs WHERE obid = ?1");
+  p.insertAttr = prepare(db, "INSERT INTO attrs(obid, name, value) VALUES(?1, ?2, ?3)");
+  p.deleteAttrs = prepare(db, "DELETE FROM attrs WHERE obid = ?1");
+  p.deleteObject = prepare(db, "DELETE FROM objects WHERE obid = ?1");
+  if (!p.save || !p.release || !p.rollback || !p.upsert || !p.clearAttrs || !p.insertAttr ||
+      !p.deleteAttrs || !p.deleteObject)
+    return nullptr;
+  p.db = db;
+  g_prepared = std::move(p);
+  return &g_prepared;
+}
+
+// One run of a prepared statement with the texts bound to its parameters in order.
+PLTstatus run(sqlite3_stmt* s, std::initializer_list<const char*> texts) {
+  int i = 0;
+  for (const char* t : texts) sqlite3_bind_text(s, ++i, t, -1, SQLITE_TRANSIENT);
+  int rc = sqlite3_step(s);
+  sqlite3_reset(s);
+  sqlite3_clear_bindings(s);
+  return rc == SQLITE_DONE ? 0 : PLT_ERR_DB;
+}
+
 // Runs fn inside a savepoint of its own so that a multi-statement write is all or nothing,
 // inside or outside the caller's frames.
 template <class Fn>
-PLTstatus atomically(sqlite3* db, Fn fn) {
-  PLTstatus st = exec(db, "SAVEPOINT pltwrite");
+PLTstatus atomically(Prepared* p, Fn fn) {
+  if (!p) return PLT_ERR_DB;
+  PLTstatus st = run(p->save.get(), {});
   if (st) return st;
   st = fn();
-  if (st) exec(db, "ROLLBACK TO pltwrite");
-  exec(db, "RELEASE pltwrite");
+  if (st) run(p->rollback.get(), {});
+  run(p->release.get(), {});
   return st;
 }
 
@@ -98,6 +143,7 @@ PLTstatus openStore(Home& h) {
 }
 
 void closeStore(Home& h) {
+  if (h.db == g_prepared.db) forgetPrepared();
   if (h.db && !h.frames.empty()) exec(h.db, "ROLLBACK");
   h.frames.clear();
   sqlite3_close(h.db);
@@ -165,27 +211,19 @@ PLTstatus dbStoreObject(ObjectPtr obj) {
     return st;
   const std::string id = obid;
   const std::string className = cls;
-  return atomically(h->db, [&]() -> PLTstatus {
-    Stmt up = prepare(h->db, "INSERT INTO objects(obid, class) VALUES(?1, ?2)"
-                             " ON CONFLICT(obid) DO UPDATE SET class = excluded.class");
-    Stmt del = prepare(h->db, "DELETE FROM attrs WHERE obid = ?1");
-    Stmt ins = prepare(h->db, "INSERT INTO attrs(obid, name, value) VALUES(?1, ?2, ?3)");
-    if (!up || !del || !ins) return PLT_ERR_DB;
-    bind(up.get(), 1, id);
-    bind(up.get(), 2, className);
-    bind(del.get(), 1, id);
-    if (sqlite3_step(up.get()) != SQLITE_DONE || sqlite3_step(del.get()) != SQLITE_DONE) return PLT_ERR_DB;
-    for (const plt::AttrDef* a : plt::allAttrs(h->meta, className)) {
+  Prepared* p = prepared(h->db);
+  return atomically(p, [&]() -> PLTstatus {
+    PLTstatus st = run(p->upsert.get(), {id.c_str(), className.c_str()});
+    if (st == 0) st = run(p->clearAttrs.get(), {id.c_str()});
+    const plt::ClassDef* c = plt::findClass(h->meta, className);
+    for (size_t i = 0; st == 0 && c && i < c->allAttrs.size(); ++i) {
+      const plt::AttrDef* a = c->allAttrs[i];
       if (a->kind != plt::Kind::String && a->kind != plt::Kind::Integer) continue;
       string v = nullptr;
       if (objGetAttribute(obj, a->name.c_str(), &v) || !v) continue;
-      sqlite3_reset(ins.get());
-      bind(ins.get(), 1, id);
-      bind(ins.get(), 2, a->name);
-      bind(ins.get(), 3, v);
-      if (sqlite3_step(ins.get()) != SQLITE_DONE) return PLT_ERR_DB;
+      st = run(p->insertAttr.get(), {id.c_str(), a->name.c_str(), v});
     }
-    return 0;
+    return st;
   });
 }
 
@@ -223,13 +261,11 @@ PLTstatus dbDeleteObject(PLTconstString obid) {
   plt::Home* h = store();
   if (!h) return PLT_ERR_NOTFOUND;
   if (!obid) return PLT_ERR_ARG;
-  return atomically(h->db, [&]() -> PLTstatus {
-    Stmt d1 = prepare(h->db, "DELETE FROM attrs WHERE obid = ?1");
-    Stmt d2 = prepare(h->db, "DELETE FROM objects WHERE obid = ?1");
-    if (!d1 || !d2) return PLT_ERR_DB;
-    bind(d1.get(), 1, obid);
-    bind(d2.get(), 1, obid);
-    if (sqlite3_step(d1.get()) != SQLITE_DONE || sqlite3_step(d2.get()) != SQLITE_DONE) return PLT_ERR_DB;
+  Prepared* p = prepared(h->db);
+  return atomically(p, [&]() -> PLTstatus {
+    PLTstatus st = run(p->deleteAttrs.get(), {obid});
+    if (st == 0) st = run(p->deleteObject.get(), {obid});
+    if (st) return st;
     return sqlite3_changes(h->db) ? 0 : PLT_ERR_NOTFOUND;
   });
 }

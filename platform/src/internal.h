@@ -31,6 +31,10 @@ struct ClassDef {
   bool persistent = false, dynamic = false, abstract = false;
   std::map<std::string, AttrDef> attrs;
   std::map<std::string, std::string> constants;
+  // Made when the schema has loaded: the attributes of the class and its ancestors, the
+  // nearest declaration of a name winning, in the order allAttrs gives them, and by name.
+  std::vector<const AttrDef*> allAttrs;
+  std::map<std::string, const AttrDef*> attrsByName;
 };
 
 // Schema lookups used by objects, the store and routing.
@@ -111,6 +115,12 @@ PLTstatus recordWindowEvent(const char* what);
 // aliased `o`; its values are appended to params, numbered from firstParam on. Empty when
 // the session has no scope.
 std::string scopeCondition(std::vector<std::string>& params, int firstParam);  // null without a home
+
+// The stored relations of `relClass` and below that leave `obj` through `relationship`
+// and the objects at their other end, as two new parallel sets in creation order (null
+// for none); an unknown relationship gives 30 (relation.cpp).
+PLTstatus expandRelations(PLTconstString relClass, ObjectPtr obj, PLTconstString relationship, SetOfObjects* objs,
+                          SetOfObjects* rels);
 
 // Small helpers the areas share.
 // A text attribute as a string: empty for a null object, an unset attribute or one the

@@ -182,6 +182,16 @@ const ClassDef* parentOf(MetaPtr meta, const ClassDef* c) {
   return it == meta->classes.end() ? nullptr : &it->second;
 }
 
+// Every class's own table of the attributes it has through its ancestors, so that a
+// lookup is one search instead of one per class level.
+void flattenAttrs(MetaPtr meta) {
+  for (auto& [name, c] : meta->classes) {
+    for (const ClassDef* p = &c; p; p = parentOf(meta, p))
+      for (auto& [n, a] : p->attrs)
+        if (c.attrsByName.emplace(n, &a).second) c.allAttrs.push_back(&a);
+  }
+}
+
 }  // namespace
 
 namespace plt {
@@ -193,20 +203,15 @@ const ClassDef* findClass(MetaPtr meta, const std::string& cls) {
 }
 
 const AttrDef* findAttr(MetaPtr meta, const std::string& cls, const std::string& attr) {
-  for (const ClassDef* c = findClass(meta, cls); c; c = parentOf(meta, c)) {
-    auto it = c->attrs.find(attr);
-    if (it != c->attrs.end()) return &it->second;
-  }
-  return nullptr;
+  const ClassDef* c = findClass(meta, cls);
+  if (!c) return nullptr;
+  auto it = c->attrsByName.find(attr);
+  return it == c->attrsByName.end() ? nullptr : it->second;
 }
 
 std::vector<const AttrDef*> allAttrs(MetaPtr meta, const std::string& cls) {
-  std::vector<const AttrDef*> out;
-  std::set<std::string> seen;
-  for (const ClassDef* c = findClass(meta, cls); c; c = parentOf(meta, c))
-    for (auto& [n, a] : c->attrs)
-      if (seen.insert(n).second) out.push_back(&a);
-  return out;
+  const ClassDef* c = findClass(meta, cls);
+  return c ? c->allAttrs : std::vector<const AttrDef*>();
 }
 
 std::vector<std::string> classAndSubclasses(MetaPtr meta, const std::string& cls) {
@@ -248,6 +253,7 @@ PLTstatus loadSchemaDir(const std::string& dir, MetaPtr* meta, std::string* erro
     }
   }
   if (ok) ok = ld.check();
+  if (ok) flattenAttrs(m);
   if (!ok) {
     *error = ld.error;
     delete m;

@@ -43,6 +43,7 @@ struct RelLines {
   std::string dir;
   MetaPtr meta = nullptr;
   std::map<std::string, std::vector<std::pair<std::string, int>>> relNames;  // class -> (name, side)
+  std::map<std::string, std::pair<std::string, std::string>> ends;            // class -> end classes
 };
 
 const RelLines& relLines(MetaPtr meta) {
@@ -65,11 +66,12 @@ const RelLines& relLines(MetaPtr meta) {
     std::string line;
     while (std::getline(in, line)) {
       std::istringstream words(line.substr(0, line.find('#')));
-      std::string kind, a, b, c;
+      std::string kind, a, b, c, leftClass, rightClass;
       if (!(words >> kind >> a >> b >> c)) continue;
       if (kind == "relation") {
         cached.relNames[a].push_back({b, 1});
         cached.relNames[a].push_back({c, 2});
+        if (words >> leftClass >> rightClass) cached.ends[a] = {leftClass, rightClass};
       }
     }
   }
@@ -304,7 +306,6 @@ const Row kRows[] = {
     {"PltRootExpandObjectInWindowDP", expandInWindow},
     {"PltRootExpandObjectToWindowDP", expandInWindow},
     {"PltRootGetItemObjOfRel", getItemObjOfRel},
-    {"PltRootInflateAllDynamicAttrs", nothingInstance},
     {"PltRootInflateDisplayedIcons", nothingInstance},
     {"PltRootInflateDisplayedPopups", nothingInstance},
     {"PltRootInflateObjSetDspInfo", nothingForSet},
@@ -381,4 +382,34 @@ PLTstatus metaGetRelationshipSide(MetaPtr meta, PLTconstString relClass, PLTcons
   return 0;
 }
 
+// The relationships of a relation class as its relation line declares them (the nearest
+// line up the class's parent chain); the end classes only where the line names them.
+PLTstatus metaGetRelation(MetaPtr meta, PLTconstString relClass, string* leftRelship, string* leftClass,
+                          string* rightRelship, string* rightClass) {
+  if (!meta || !relClass || !leftRelship || !leftClass || !rightRelship || !rightClass) return PLT_ERR_ARG;
+  *leftRelship = *leftClass = *rightRelship = *rightClass = nullptr;
+  if (!plt::findClass(meta, relClass)) return PLT_ERR_NOTFOUND;
+  const RelLines& lines = relLines(meta);
+  for (const std::string& c : chain(meta, relClass)) {
+    auto it = lines.relNames.find(c);
+    if (it == lines.relNames.end() || it->second.size() < 2) continue;
+    *leftRelship = const_cast<char*>(it->second[0].first.c_str());
+    *rightRelship = const_cast<char*>(it->second[1].first.c_str());
+    auto e = lines.ends.find(c);
+    if (e != lines.ends.end()) {
+      *leftClass = const_cast<char*>(e->second.first.c_str());
+      *rightClass = const_cast<char*>(e->second.second.c_str());
+    }
+    return 0;
+  }
+  return PLT_ERR_NOTFOUND;
+}
+
 }  // extern "C"
+
+namespace plt {
+PLTstatus expandRelations(PLTconstString relClass, ObjectPtr obj, PLTconstString relationship, SetOfObjects* objs,
+                          SetOfObjects* rels) {
+  return expandStored(relClass, obj, relationship, objs, rels);
+}
+}  // namespace plt

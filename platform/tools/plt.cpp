@@ -59,8 +59,10 @@ const char kHelp[] =
     "  rule USER CLASS MESSAGE\n"
     "LABEL names the object inside the file; LEFT and RIGHT are labels, or @OBID of an object\n"
     "already stored. A relation's class is Relation or below it; Left, Right, LeftClass and\n"
-    "RightClass are filled in. A rule refuses USER (* for every user) the MESSAGE on objects\n"
-    "of CLASS and below. The whole file is stored or nothing.\n";
+    "RightClass are filled in. A file object may name its owner (a vault directory or work\n"
+    "location) with owner=LABEL or owner=@OBID: its OwnerDirName and OwnerName are the owner's.\n"
+    "A rule refuses USER (* for every user) the MESSAGE on objects of CLASS and below.\n"
+    "The whole file is stored or nothing.\n";
 
 // A host's root is hosts/NAME in the home: a name that is a path could put it anywhere.
 bool validHostName(const std::string& name) {
@@ -599,15 +601,46 @@ bool setAttrs(ObjectPtr o, const std::vector<std::string>& words, size_t from, s
   return true;
 }
 
+// An object of the file or of the store: its OBID and class.
+struct Known {
+  std::string obid, cls;
+};
+
+// The word owner=REF of a file object (a label or @OBID of a vault directory or work
+// location), taken out of the words; empty when there is none.
+std::string takeOwner(std::vector<std::string>* words) {
+  for (size_t k = 3; k < words->size(); ++k)
+    if ((*words)[k].rfind("owner=", 0) == 0) {
+      std::string ref = (*words)[k].substr(6);
+      words->erase(words->begin() + static_cast<long>(k));
+      return ref;
+    }
+  return "";
+}
+
+// A file object names its owner as the owner is stored: its directory name and owner name.
+template <typename EndPoint>
+bool setOwner(ObjectPtr file, const std::string& ref, EndPoint& endPoint, std::string* why) {
+  Known k;
+  int sub = 0;
+  ObjectPtr owner = nullptr;
+  bool ok = endPoint(ref, &k) && ulyIsSubClass("Owner", k.cls.c_str(), &sub) == 0 && sub &&
+            dbLoadObject(k.obid.c_str(), &owner) == 0;
+  string dir = nullptr, name = nullptr;
+  if (ok) ok = objGetAttribute(owner, "OwnerDirName", &dir) == 0 && objGetAttribute(owner, "OwnerName", &name) == 0;
+  if (!ok) *why = "owner " + ref + " is no stored owner";
+  else if (objSetAttribute(file, "OwnerDirName", dir) || objSetAttribute(file, "OwnerName", name))
+    *why = "class of the file has no owner attributes", ok = false;
+  objDispose(owner);
+  return ok;
+}
+
 int cmdLoad(const std::vector<std::string>& words) {
   if (words.size() != 1) return failLine("load needs FILE");
   std::error_code ec;
   if (fs::is_directory(words[0], ec)) return failLine("cannot read " + words[0] + ": it is a directory");
   std::ifstream in(words[0]);
   if (!in) return failLine("cannot read " + words[0]);
-  struct Known {
-    std::string obid, cls;
-  };
   std::map<std::string, Known> labels;
   int frame = 0, objects = 0, relations = 0, lineNo = 0;
   std::string line, why;
@@ -642,9 +675,11 @@ int cmdLoad(const std::vector<std::string>& words) {
     if (w.empty() || w[0][0] == '#') continue;
     ObjectPtr o = nullptr;
     if (w[0] == "object" && w.size() >= 3) {
+      std::string ownerRef = takeOwner(&w);
       if (labels.count(w[1])) why = "label " + w[1] + " is used twice";
       else if (objNew(w[2].c_str(), &o)) why = "the schema has no class " + w[2];
-      else if (setAttrs(o, w, 3, &why) && dbStoreObject(o) == 0) {
+      else if (!ownerRef.empty() && !setOwner(o, ownerRef, endPoint, &why)) {
+      } else if (setAttrs(o, w, 3, &why) && dbStoreObject(o) == 0) {
         string obid = nullptr;
         objGetAttribute(o, "OBID", &obid);
         labels[w[1]] = {obid, w[2]};

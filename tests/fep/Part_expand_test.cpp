@@ -14,6 +14,8 @@ class Expansion : public PartTest {
     PartTest::SetUp();
     wb_ = workbench();
     objSetAttribute(wb_, "g0showModel", "1");
+    integer mfail = -1;  // the workbench as it stores itself, with its show-model flag
+    ASSERT_EQ(_g3GlobPtrPut("g0GenWB", 0, "g0GenWB", "g0GenWB", wb_, &mfail), 0);
     ctx_ = make("g0DwbMob");
     asmPath_ = low_set_create_str(1);
   }
@@ -25,7 +27,24 @@ class Expansion : public PartTest {
     ObjectPtr gi = nullptr;
     integer mfail = -1;
     EXPECT_EQ(_g3CreateRootGIAtClass(nullptr, 0, load(p), wb_, &gi, &mfail), 0);
+    itemNames()[text(gi, "OBID")] = text(gi, "PartNumber");
     return keep(gi);
+  }
+  // Each item below a parent is named by the part of the structure relation that its
+  // display relation stands for.
+  std::string namedTree() {
+    SetOfObjects list = nullptr;
+    objGetSetOfObjects(ctx_, "g2GnItDpList", &list);
+    for (int i = 0; i < low_set_size(list); ++i) {
+      ObjectPtr r = static_cast<ObjectPtr>(low_set_get(list, i));
+      ObjectPtr structure = nullptr, master = nullptr;
+      if (dbLoadObject(text(r, "harvoOBID").c_str(), &structure) == 0 &&
+          dbLoadObject(text(structure, "Right").c_str(), &master) == 0)
+        itemNames()[text(r, "Right")] = text(master, "PartNumber");
+      objDispose(structure);
+      objDispose(master);
+    }
+    return PartTest::namedTree();
   }
   PLTstatus multi(const std::string& p, ObjectPtr item, int level, int visu = 0, integer* mfail = nullptr) {
     integer own = -1;
@@ -46,6 +65,28 @@ class Expansion : public PartTest {
     low_set_destroy(&ps);
     low_set_destroy(&items);
     return st ? st : (mfail ? 0 : own);
+  }
+  std::string extraSchema() const override {
+    return "class tstCatWB g0GenWB dynamic\n"
+           "const tstCatWB g0ReprCatV5C \"x0CatPrt\"\n";
+  }
+  // A workbench whose users work with CATIA V5 parts: its documents show their models.
+  void catiaWorkbench() {
+    wb_ = make("tstCatWB", {{"OBID", "WB"}, {"g0showModel", "1"}});
+    integer mfail = -1;
+    for (const char* name : {"g0GenWB", "tstCatWB"})  // as the generic layer and its own class know it
+      ASSERT_EQ(_g3GlobPtrPut("g0GenWB", 0, "g0GenWB", name, wb_, &mfail), 0);
+    overrides()["tstCatWBg3CatPrtSupport"] = [](void** a) {
+      *arg<int*>(a, 1) = 1;
+      *arg<integer*>(a, 2) = 0;
+      return 0;
+    };
+  }
+  // A document of the part holding the model.
+  void document(const std::string& part, const std::string& model) {
+    const std::string doc = store("ProdBI", {{"DocumentName", "DOC-" + part}, {"Revision", "A"}, {"Sequence", "1"}});
+    relate("PartDoc", part, doc);
+    relate("Attach", doc, model);
   }
   std::vector<std::string> counts() { return inserts("23g0Part101"); }
   // A tree with every unnamed node (a model representation) written "(model)".
@@ -154,8 +195,8 @@ TEST_F(Expansion, APartTwiceInALevelIsQueriedOnceAndExpandedBelowEachItem) {
 
 TEST_F(Expansion, AVisualizationIsALeafInVisualizationMode) {
   example();
-  const std::string model = store("tstModel", {{"DataItemDesc", "visualization"}});
-  relate("tstModelOf", model, p2_);
+  catiaWorkbench();
+  document(p2_, store("x0CatPrt", {{"g0ModelType", "VydCatiaV5VisuType"}}));
   // P2 is not expanded, but its model is shown below its item.
   const std::string leaf = "P1\n  P2\n    (model)\n  P3\n";
   ObjectPtr root = rootItem(p1_);
@@ -255,8 +296,8 @@ class Dropped : public Expansion {
 
 TEST_F(Dropped, APartReadBecomesAShownRootItemWithItsContextStored) {
   const std::string p = part("D-1");
-  const std::string model = store("tstModel", {{"DataItemDesc", "a model"}});
-  relate("tstModelOf", model, p);
+  catiaWorkbench();
+  document(p, store("x0CatPrt", {{"DataItemDesc", "a model"}}));
   ObjectPtr wbRoot = make("g0GenItm", {{"OBID", "WBROOT"}});
   integer mfail = -1;
   ASSERT_EQ(_g3GlobPtrPut("g0GenWB", 0, "g0GenWB", "WbRootItem", wbRoot, &mfail), 0);

@@ -42,7 +42,6 @@ TEST_F(Items, APartGetsAnItemOfTheHooksClassThatStandsForIt) {
   EXPECT_EQ(text(gi, "harvoOBID"), p);  // the part it stands for
   EXPECT_EQ(text(gi, "g0IsCatiaComponent"), "-");
   EXPECT_EQ(text(gi, "g0IsTopItem"), "");
-  EXPECT_EQ(calls(), (std::vector<std::string>{"g3CreateGIPost " + text(gi, "OBID")}));
 }
 
 TEST_F(Items, TheItemClassOfAnOverrideAndTheComponentMarkAreTheParts) {

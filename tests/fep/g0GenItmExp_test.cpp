@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <tuple>
 
 #include "fep/msg/fepdynmess.h"
 #include "fep/msg/fepmethod.h"
@@ -18,6 +19,13 @@ using treetest::text;
 
 class Expand : public treetest::TreeTest {
  protected:
+  std::string extraSchema() const override { return "class tstCatWB x0WkBnch dynamic\n"; }
+  // The stored workbench object with its show-models switch.
+  void showModels(const char* value) {
+    ObjectPtr wb = item("WB", "tstCatWB");
+    objSetAttribute(wb, "g0showModel", value);
+    putNamed("g0GenWB", wb);
+  }
   void SetUp() override {
     TreeTest::SetUp();
     workbench();
@@ -38,16 +46,19 @@ class Expand : public treetest::TreeTest {
     link(old, older, "R2");
     integer mfail = 0;
     EXPECT_EQ(_g3ExpandMultiLevAtClass(nullptr, 0, root_, &mfail), 0);
-    store().overrides["Partg3GetModelsForDisplay"] = [](void** a) {
-      SetOfObjects models = nullptr;
-      ObjectPtr m = nullptr;
-      objNew("x0CatPrt", &m);
-      objSetAttribute(m, "OBID", "M1");
-      ulyAddObjectToSet(&models, m);
-      *arg<SetOfObjects*>(a, 3) = models;
-      *arg<SetOfObjects*>(a, 4) = nullptr;
-      *arg<int*>(a, 5) = 1;
-      *arg<integer*>(a, 7) = 0;
+    // The part's document holds the V5 part M1; the workbench shows V5 parts and its
+    // show-models switch is on.
+    for (auto [id, cls, left, right] : {std::tuple{"DOC", "ProdBI", "", ""}, std::tuple{"M1", "x0CatPrt", "", ""},
+                                        std::tuple{"PD", "PartDoc", "P1", "DOC"}, std::tuple{"AT", "Attach", "DOC", "M1"}}) {
+      ObjectPtr o = item(id, cls);
+      if (*left) objSetAttribute(o, "Left", left), objSetAttribute(o, "Right", right);
+      if (std::string(cls) == "ProdBI") objSetAttribute(o, "DocumentName", "Wheel");
+      ASSERT_EQ(dbStoreObject(o), 0) << id;
+    }
+    showModels("1");
+    store().overrides["tstCatWBg3CatPrtSupport"] = [](void** a) {
+      *arg<int*>(a, 1) = 1;
+      *arg<integer*>(a, 2) = 0;
       return 0;
     };
     store().overrides["Partg3ProcessGISingle"] = [this](void** a) { return buildChildren(a, 1, 2, 3, 4); };
@@ -135,13 +146,7 @@ TEST_F(Expand, ASecondExpansionWhileOneRunsIsRefusedAndTheFirstCompletes) {
 
 TEST_F(Expand, WithoutShownModelsNoRepresentationIsMadeAndTheFlagsAreCleared) {
   objSetAttribute(it_, "g0DrawingsFetched", "+");
-  store().overrides["Partg3GetModelsForDisplay"] = [](void** a) {
-    *arg<SetOfObjects*>(a, 3) = nullptr;
-    *arg<SetOfObjects*>(a, 4) = nullptr;
-    *arg<int*>(a, 5) = 0;
-    *arg<integer*>(a, 7) = 0;
-    return 0;
-  };
+  showModels("0");
   EXPECT_EQ(expand(), 0);
   EXPECT_EQ(text(it_, "g0ModelsFetched"), "");
   EXPECT_EQ(text(it_, "g0DrawingsFetched"), "");

@@ -247,18 +247,25 @@ class OnlyModels : public Show {
     ASSERT_EQ(dbStoreObject(part_), 0);
     it_ = node("I", {"OLD"});
     tieToPart(it_, "P1");
-    store().overrides["Partg3GetAndFilterModels"] = [this](void** a) {
-      neededClass_ = arg<PLTconstString>(a, 3);
-      SetOfObjects models = nullptr;
-      ObjectPtr m = nullptr;
-      objNew("x0CatDrw", &m);
-      objSetAttribute(m, "OBID", "NEW");
-      ulyAddObjectToSet(&models, m);
-      *arg<SetOfObjects*>(a, 4) = models;
-      *arg<SetOfObjects*>(a, 5) = nullptr;
-      *arg<integer*>(a, 6) = 0;
+    // The part's document holds the drawing NEW, and the workbench shows drawings.
+    stored("DOC", "ProdBI", "DocumentName", "Wheel");
+    stored("PD", "PartDoc", "Left", "P1", "Right", "DOC");
+    stored("NEW", "x0CatDrw");
+    stored("AT", "Attach", "Left", "DOC", "Right", "NEW");
+    workbench("tstDrwWB");
+    store().overrides["tstDrwWBg3CatV5DrwSupport"] = [](void** a) {
+      *arg<int*>(a, 1) = 1;
+      *arg<integer*>(a, 2) = 0;
       return 0;
     };
+  }
+  std::string extraSchema() const override { return Show::extraSchema() + "class tstDrwWB x0WkBnch dynamic\n"; }
+  void stored(const char* id, const char* cls, const char* a1 = nullptr, const char* v1 = nullptr,
+              const char* a2 = nullptr, const char* v2 = nullptr) {
+    ObjectPtr o = item(id, cls);
+    if (a1) objSetAttribute(o, a1, v1);
+    if (a2) objSetAttribute(o, a2, v2);
+    ASSERT_EQ(dbStoreObject(o), 0) << id;
   }
   std::vector<std::string> repsOf(ObjectPtr it) {
     SetOfObjects s = nullptr;
@@ -272,14 +279,12 @@ class OnlyModels : public Show {
     return v;
   }
   ObjectPtr part_ = nullptr, it_ = nullptr;
-  std::string neededClass_;
 };
 
 TEST_F(OnlyModels, TheModelsOfTheChosenClassReplaceTheItemsRepresentations) {
   EXPECT_EQ(send(_g3ExpandModelAtClass, it_), 0);
   EXPECT_EQ(children("I"), "OLD");
   EXPECT_EQ(send(_g3ExpandOnlyModelsAtClass, it_), 0);
-  EXPECT_EQ(neededClass_, "g0GenMod");
   EXPECT_EQ(repsOf(it_), (std::vector<std::string>{"NEW"}));
   EXPECT_EQ(std::string(attr_(it_, "g0ModelsFetched")), "+");
   EXPECT_EQ(std::string(attr_(it_, "g0DrawingsFetched")), "+");
@@ -295,7 +300,8 @@ TEST_F(OnlyModels, KeptRepresentationsStayAndOnlyTheNamedFlagIsSet) {
     const char* cls;
     const char* models;
     const char* drawings;
-  } cases[] = {{"x0CatDrw", "", "+"}, {"x0CatAna", "", ""}};
+    std::vector<std::string> reps;  // only models of the chosen class join the kept ones
+  } cases[] = {{"x0CatDrw", "", "+", {"OLD", "NEW"}}, {"x0CatAna", "", "", {"OLD"}}};
   for (const Case& c : cases) {
     ObjectPtr it = node(std::string("K") + c.cls, {"OLD"});
     objSetSetOfObjects(it, "g2GIOrigObjSet", nullptr);
@@ -305,8 +311,7 @@ TEST_F(OnlyModels, KeptRepresentationsStayAndOnlyTheNamedFlagIsSet) {
     setVar("g0WBInfo", "g0ModelClassToExpand", c.cls);
     setVar("g0WBInfo", "g0HideModelsBeforeExpand", "-");
     EXPECT_EQ(send(_g3ExpandOnlyModelsAtClass, it), 0);
-    EXPECT_EQ(neededClass_, c.cls);
-    EXPECT_EQ(repsOf(it), (std::vector<std::string>{"OLD", "NEW"}));
+    EXPECT_EQ(repsOf(it), c.reps);
     EXPECT_EQ(std::string(attr_(it, "g0ModelsFetched")), c.models);
     EXPECT_EQ(std::string(attr_(it, "g0DrawingsFetched")), c.drawings);
   }

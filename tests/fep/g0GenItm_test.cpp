@@ -3,6 +3,8 @@
 // documents and black-box files behind it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "fep/msg/fepdynmess.h"
 #include "fep/msg/fepmethod.h"
 #include "platform/msg/pltmess.h"
@@ -16,9 +18,45 @@ using treetest::text;
 
 class Item : public treetest::TreeTest {
  protected:
+  // Models and documents outside the scope, and a workbench that shows V5 parts and drawings.
+  std::string extraSchema() const override {
+    return "class tstOutMod x0CatPrt persistent\nclass tstOutDoc ProdBI persistent\n"
+           "class tstCatWB x0WkBnch dynamic\n";
+  }
   void SetUp() override {
     TreeTest::SetUp();
     wb_ = workbench();
+  }
+  // A stored object with the attributes given.
+  ObjectPtr stored(const std::string& id, const std::string& cls,
+                   std::initializer_list<std::pair<const char*, const char*>> attrs = {}) {
+    ObjectPtr o = item(id, cls);
+    for (const auto& [a, v] : attrs) objSetAttribute(o, a, v);
+    EXPECT_EQ(dbStoreObject(o), 0) << id;
+    return o;
+  }
+  // A stored relation of `cls` from `left` to `right`.
+  void attach(const std::string& left, const std::string& right, const std::string& cls = "Attach",
+              const std::string& id = "") {
+    stored(id.empty() ? cls + ":" + left + ">" + right : id, cls, {{"Left", left.c_str()}, {"Right", right.c_str()}});
+  }
+  // The class's answer of the scope question: out of scope (the answer at `inScopeAt`).
+  static void outOfScope(const char* key, int inScopeAt) {
+    store().overrides[key] = [inScopeAt](void** a) {
+      *arg<integer*>(a, inScopeAt) = 0;
+      *arg<integer*>(a, inScopeAt + 1) = 0;
+      return 0;
+    };
+  }
+  // The stored workbench object of a class that shows V5 parts and drawings.
+  void catiaWorkbench() {
+    workbench("tstCatWB");
+    for (const char* key : {"tstCatWBg3CatPrtSupport", "tstCatWBg3CatV5DrwSupport"})
+      store().overrides[key] = [](void** a) {
+        *arg<int*>(a, 1) = 1;
+        *arg<integer*>(a, 2) = 0;
+        return 0;
+      };
   }
   ObjectPtr model(const std::string& id, const std::string& cls, const std::string& path = "") {
     ObjectPtr m = item(id, cls);
@@ -115,25 +153,18 @@ TEST_F(Item, AnAbstractRepresentationClassRepresentsNothing) {
 }
 
 TEST_F(Item, TheModelsViaTheRepresentationsAreThoseInScopeWithADocumentInScope) {
-  store().overrides["g0GenModg3GetDocOfModel"] = [](void** a) {
-    ObjectPtr doc = nullptr;
-    if (text(arg<ObjectPtr>(a, 0), "OBID") != "M2") {
-      objNew("ProdBI", &doc);
-      objSetAttribute(doc, "OBID", ("D" + text(arg<ObjectPtr>(a, 0), "OBID")).c_str());
-    }
-    *arg<ObjectPtr*>(a, 1) = doc;
-    *arg<integer*>(a, 2) = 0;
-    return 0;
-  };
-  store().overrides["ProdBIg3CheckIfDocInScope"] = [](void** a) {
-    *arg<integer*>(a, 2) = text(arg<ObjectPtr>(a, 0), "OBID") != "DM4";
-    *arg<integer*>(a, 3) = 0;
-    return 0;
-  };
+  // M1 lies outside the scope, M2 has no document, M4's document is not for this item.
+  outOfScope("tstOutModg3CheckIfItemInScope", 1);
+  outOfScope("tstOutDocg3CheckIfDocInScope", 2);
   ObjectPtr it = item("I");
-  ObjectPtr out = model("M1", "x0CatPrt");
-  objSetAttribute(out, "DataItemDesc", "out of scope");
-  for (ObjectPtr m : {out, model("M2", "x0CatPrt"), model("M3", "x0CatPrt"), model("M4", "x0CatPrt")}) {
+  const std::pair<const char*, const char*> made[] = {
+      {"M1", "tstOutMod"}, {"M2", "x0CatPrt"}, {"M3", "x0CatPrt"}, {"M4", "x0CatPrt"}};
+  for (const auto& [id, cls] : made) {
+    ObjectPtr m = stored(id, cls);
+    if (std::string(id) != "M2") {
+      stored(std::string("D") + id, id == std::string("M4") ? "tstOutDoc" : "ProdBI", {{"DocumentName", id}});
+      attach(std::string("D") + id, id);
+    }
     ObjectPtr rep = nullptr, rel = nullptr;
     integer mfail = 0;
     ASSERT_EQ(_g3CreateRelToModRepAtClass(nullptr, 0, it, m, nullptr, wb_, &rep, &rel, &mfail), 0);
@@ -370,79 +401,53 @@ TEST_F(Item, ThePartOfAnItemComesFromItsPartRelation) {
 }
 
 TEST_F(Item, ModelsAreFetchedOnlyWhileTheItemHasNotGotThem) {
-  int fetches = 0;
-  store().overrides["Partg3GetRelatedModels"] = [&](void** a) {
-    ++fetches;
-    SetOfObjects models = nullptr;
-    for (const char* id : {"M1", "D1"}) {
-      ObjectPtr m = nullptr;
-      objNew(std::string(id) == "D1" ? "x0CatDrw" : "x0CatPrt", &m);
-      objSetAttribute(m, "OBID", id);
-      ulyAddObjectToSet(&models, m);
-    }
-    *arg<SetOfObjects*>(a, 3) = models;
-    *arg<SetOfObjects*>(a, 4) = nullptr;
-    *arg<integer*>(a, 6) = 0;
-    return 0;
-  };
-  ObjectPtr it = item("I"), part = item("P1", "Part");
-  ASSERT_EQ(dbStoreObject(part), 0);
+  catiaWorkbench();
+  stored("P1", "Part");
+  stored("DOC", "ProdBI", {{"DocumentName", "Wheel"}});
+  attach("P1", "DOC", "PartDoc");
+  stored("M1", "x0CatPrt");
+  stored("D1", "x0CatDrw");
+  attach("DOC", "M1");
+  attach("DOC", "D1");
+  ObjectPtr it = item("I");
   tieToPart(it, "P1", "R");
   SetOfObjects models = nullptr, repSet = nullptr;
   integer mfail = -1;
   ASSERT_EQ(_g3GetModelsAndModRepsAtClass(nullptr, 0, it, &models, &repSet, &mfail), 0);
   EXPECT_EQ(mfail, 0);
-  EXPECT_EQ(fetches, 1);
   EXPECT_EQ(obids(models), (std::vector<std::string>{"M1", "D1"}));
   EXPECT_EQ(low_set_size(repSet), 2);
   objDisposeAll(models);
   objDisposeAll(repSet);
 
+  // Without its document the part would give nothing: what comes back is what the item kept.
+  ASSERT_EQ(dbDeleteObject("PartDoc:P1>DOC"), 0);
   objSetAttribute(it, "g0ModelsFetched", "+");
   ASSERT_EQ(_g3GetModelsAndModRepsAtClass(nullptr, 0, it, &models, &repSet, &mfail), 0);
-  EXPECT_EQ(fetches, 1) << "fetched already";
-  EXPECT_EQ(obids(models), (std::vector<std::string>{"M1", "D1"}));
+  EXPECT_EQ(obids(models), (std::vector<std::string>{"M1", "D1"})) << "fetched already";
   objDisposeAll(models);
   objDisposeAll(repSet);
 
+  attach("P1", "DOC", "PartDoc");
   objSetAttribute(it, "g0ModelsFetched", nullptr);
   objSetAttribute(it, "g0DrawingsFetched", "+");
   ASSERT_EQ(_g3GetModelsAndModRepsAtClass(nullptr, 0, it, &models, &repSet, &mfail), 0);
-  EXPECT_EQ(fetches, 2);
   EXPECT_EQ(obids(models), (std::vector<std::string>{"M1", "D1", "M1"})) << "the drawing is not fetched again";
   objDisposeAll(models);
   objDisposeAll(repSet);
 }
 
 TEST_F(Item, BlackBoxFilesAreLoadedFilteredAndKeptByTheItem) {
-  int loads = 0;
-  store().overrides["Partg3GetBlackBoxFiles"] = [&](void** a) {
-    ++loads;
-    SetOfObjects files = nullptr, rels = nullptr;
-    for (const char* id : {"F1", "F2"}) {
-      ObjectPtr f = nullptr, r = nullptr;
-      objNew("g0GenMod", &f);
-      objSetAttribute(f, "OBID", id);
-      objNew("tstPRel", &r);
-      objSetAttribute(r, "OBID", (std::string("R") + id).c_str());
-      ulyAddObjectToSet(&files, f);
-      ulyAddObjectToSet(&rels, r);
-    }
-    *arg<SetOfObjects*>(a, 1) = files;
-    *arg<SetOfObjects*>(a, 2) = rels;
-    *arg<integer*>(a, 3) = 0;
-    return 0;
-  };
-  store().overrides["g0GenModg3FilterModelsWithSeq"] = [](void** a) {  // F1 is superseded
-    SetOfObjects* files = arg<SetOfObjects*>(a, 1);
-    SetOfObjects* rels = arg<SetOfObjects*>(a, 2);
-    objDispose(static_cast<ObjectPtr>(low_set_remove(*files, 0)));
-    objDispose(static_cast<ObjectPtr>(low_set_remove(*rels, 0)));
-    *arg<integer*>(a, 3) = 0;
-    return 0;
-  };
-  ObjectPtr it = item("I"), part = item("P1", "Part");
-  ASSERT_EQ(dbStoreObject(part), 0);
+  // The part's black-box document holds F1, superseded by F2, and an unmarked file.
+  stored("P1", "Part");
+  stored("BBD", "ProdBI", {{"DocumentName", "BB"}});
+  attach("P1", "BBD", "x2PrtBBx");
+  stored("F1", "x0CatPrt", {{"g0ContainedByBlackBox", "+"}, {"Superseded", "+"}});
+  stored("F2", "x0CatPrt", {{"g0ContainedByBlackBox", "+"}});
+  stored("F0", "x0CatPrt");
+  attach("F1", "F2", "Successr");
+  for (const char* f : {"F1", "F0", "F2"}) attach("BBD", f, "Attach", std::string("R") + f);
+  ObjectPtr it = item("I");
   tieToPart(it, "P1", "R");
   SetOfObjects files = nullptr, rels = nullptr;
   integer mfail = -1;
@@ -452,18 +457,20 @@ TEST_F(Item, BlackBoxFilesAreLoadedFilteredAndKeptByTheItem) {
   EXPECT_EQ(obids(rels), (std::vector<std::string>{"RF2"}));
   SetOfObjects kept = nullptr;
   objGetSetOfObjects(it, "g0BlackBoxObjSet", &kept);
-  EXPECT_EQ(obids(kept), (std::vector<std::string>{"F1", "F2"})) << "the item keeps the unfiltered files";
+  EXPECT_EQ(obids(kept), (std::vector<std::string>{"F2"})) << "the item keeps what the part answered";
   objDisposeAll(files);
   objDisposeAll(rels);
 
+  // Kept: a file added to the document since is not seen.
+  stored("F3", "x0CatPrt", {{"g0ContainedByBlackBox", "+"}});
+  attach("BBD", "F3");
   objSetAttribute(it, "g0BlackBoxFilesFetched", "+");
   ASSERT_EQ(_g3GetBlackBoxFilesAtClass(nullptr, 0, it, &files, &rels, &mfail), 0);
-  EXPECT_EQ(loads, 1);
   EXPECT_EQ(obids(files), (std::vector<std::string>{"F2"}));
   objDisposeAll(files);
   objDisposeAll(rels);
   objGetSetOfObjects(it, "g0BlackBoxObjSet", &kept);
-  EXPECT_EQ(obids(kept), (std::vector<std::string>{"F1", "F2"}));
+  EXPECT_EQ(obids(kept), (std::vector<std::string>{"F2"}));
 
   ObjectPtr orphan = item("ORPHAN");
   ASSERT_EQ(_g3GetBlackBoxFilesAtClass(nullptr, 0, orphan, &files, &rels, &mfail), 0);

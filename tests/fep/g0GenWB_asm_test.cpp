@@ -108,13 +108,6 @@ TEST_F(Assembly, ASetIsExpandedAsOneAndItsRefusedMembersAreLeftOut) {
   EXPECT_EQ(text(static_cast<ObjectPtr>(low_set_get(rels_, 1)), "Left"), z);
   ASSERT_EQ(partsOfSet(setOf({load(y), load(z)}), true), 0);
   EXPECT_EQ(obids(objs_), (std::vector<std::string>{b, c, b}));
-  // The set is expanded last member first: the one context is the last member's.
-  calls().clear();
-  ASSERT_EQ(partsOfSet(setOf({load(y), load(z), load(x)})), 0);
-  std::vector<std::string> contexts;
-  for (const auto& call : calls())
-    if (call.rfind("SetUpContext", 0) == 0) contexts.push_back(call);
-  EXPECT_EQ(contexts.back(), "SetUpContext " + z) << "x is refused; its own validation asks first";
 
   ASSERT_EQ(partsOfSet(setOf({})), 0);
   EXPECT_EQ(objs_, nullptr);

@@ -1,5 +1,5 @@
 // A drop on the workbench from the relation class down to each item's processing, with
-// the workbench class's hooks served by a small table, and the creation of the generic
+// a workbench subclass that refuses or empties a drop, and the creation of the generic
 // item that stands for a PDM item.
 #include "tests/fep/wbfixture.h"
 
@@ -62,8 +62,8 @@ PLTstatus classOfFailingItem(void** args) {
 }
 
 const plttest::TestRow kRows[] = {
-    {"g0GenWBg3DropAllowed", dropAllowed},
-    {"g0GenWBg3FilterAllowedItems", filterAllowed},
+    {"tstHookWBg3DropAllowed", dropAllowed},
+    {"tstHookWBg3FilterAllowedItems", filterAllowed},
     {"tstPartg3ProcessDroppedItem", processPart},
     {"tstPartg3GetClassOfWkBnchItem", classOfItem},
     {"tstPartg3SetGIPartNumber", partNumber},
@@ -86,6 +86,7 @@ class Drop : public wbtest::WbTest {
         "class tstGICre PltRoot dynamic\n"
         "class tstGIFail tstGI dynamic\n"
         "class tstNoCommWB g0GenWB dynamic\n"
+        "class tstHookWB g0GenWB dynamic\n"
         "const tstNoCommWB g0CommC \"tstNoComm\"\n";
   }
   void SetUp() override {
@@ -160,8 +161,8 @@ TEST_F(Drop, ARefusedOrEmptyDropAndAMissingCommunicationObjectProcessNothing) {
     const char* wbClass;
     const char* shown;
   } cases[] = {
-      {"refused", 0, false, "g0GenWB", "23g0GenWB007"},
-      {"nothing accepted", 1, true, "g0GenWB", "23g0GenWB008"},
+      {"refused", 0, false, "tstHookWB", "23g0GenWB007"},
+      {"nothing accepted", 1, true, "tstHookWB", "23g0GenWB008"},
       {"no communication object", 1, false, "tstNoCommWB", "23g2GWbGIt002"},
   };
   addItem("tstPart", "P1");

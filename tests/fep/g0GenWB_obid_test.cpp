@@ -70,8 +70,6 @@ class Obid : public wbtest::WbTest {
         "class tstItem g0GenItm dynamic\n"
         "class tstItDp Relation dynamic\n"
         "attr tstItDp RightMember object\n"
-        "class x0CatCgm g0GenItm dynamic\n"
-        "class CGM PdmItem persistent\n"
         "class tstWB g0GenWB dynamic\n";
   }
   void SetUp() override {

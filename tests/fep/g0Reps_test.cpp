@@ -15,6 +15,11 @@ using treetest::text;
 
 class Reps : public treetest::TreeTest {
  protected:
+  // A model class whose models lie outside the scope, and a workbench that shows CATIA V5
+  // parts.
+  std::string extraSchema() const override {
+    return "class tstOutMod x0CatPrt persistent\nclass tstCatWB x0WkBnch dynamic\n";
+  }
   void SetUp() override {
     TreeTest::SetUp();
     wb_ = workbench();
@@ -109,8 +114,12 @@ TEST_F(Reps, AModelRepresentationAnswersItsModelAndOnlyInScope) {
   EXPECT_EQ(obids(models), (std::vector<std::string>{"M1"}));
   objDisposeAll(models);
   ObjectPtr out = rep("RO");
-  ObjectPtr om = item("MO", "x0CatPrt");
-  objSetAttribute(om, "DataItemDesc", "out of scope");
+  store().overrides["tstOutModg3CheckIfItemInScope"] = [](void** a) {
+    *arg<integer*>(a, 1) = 0;
+    *arg<integer*>(a, 2) = 0;
+    return 0;
+  };
+  ObjectPtr om = item("MO", "tstOutMod");
   objSetObject(out, "g0ModRepOrig", om);
   models = nullptr;
   ASSERT_EQ(_g3GetModelsViaModRepAtClass(nullptr, 0, out, &models, &mfail), 0);
@@ -203,12 +212,28 @@ class DocReps : public Reps {
     root_ = item("ROOT", "x0CTRtIt");
     putNamed("WbRootItem", root_);
     node_ = item("DR", "g0DocRep");
-    objSetObject(node_, "g0OrigDoc", item("DOC", "ProdBI"));
-    ObjectPtr models = item("HOLD", "g0GenItm");
-    holdReps(models, {model("M1"), model("M2")});
-    docModels("DOC", models);
+    // The document and its two models as stored, below a workbench that shows V5 parts.
+    ObjectPtr doc = stored("DOC", "ProdBI");
+    objSetObject(node_, "g0OrigDoc", doc);
+    for (const char* m : {"M1", "M2"}) {
+      stored(m, "x0CatPrt");
+      ObjectPtr a = item(std::string("A") + m, "Attach");
+      objSetAttribute(a, "Left", "DOC");
+      objSetAttribute(a, "Right", m);
+      EXPECT_EQ(dbStoreObject(a), 0);
+    }
+    workbench("tstCatWB");
+    store().overrides["tstCatWBg3CatPrtSupport"] = [](void** a) {
+      *arg<int*>(a, 1) = 1;
+      *arg<integer*>(a, 2) = 0;
+      return 0;
+    };
   }
-  ObjectPtr model(const std::string& id) { return item(id, "x0CatPrt"); }
+  ObjectPtr stored(const std::string& id, const std::string& cls) {
+    ObjectPtr o = item(id, cls);
+    EXPECT_EQ(dbStoreObject(o), 0);
+    return o;
+  }
   ObjectPtr root_ = nullptr, node_ = nullptr;
 };
 
@@ -249,12 +274,12 @@ TEST_F(DocReps, ATemporaryReadExpandsBelowTheTemporaryRoot) {
 
 TEST_F(DocReps, AFailingExpansionAcceptsTransfersToCatiaAgain) {
   setVar("g0WBInfo", "g0ExpDeexp", "-");
-  store().overrides["g0GenWBg3GetAllModelsOfDoc"] = [](void** a) {
-    *arg<SetOfObjects*>(a, 3) = nullptr;
-    *arg<SetOfObjects*>(a, 4) = nullptr;
-    *arg<integer*>(a, 5) = 1001;
+  // The workbench's answer whether it shows drawings fails, and with it the models query.
+  store().overrides["tstCatWBg3CatV5DrwSupport"] = [](void** a) {
+    *arg<integer*>(a, 2) = 1001;
     return 0;
   };
+
   integer mfail = 0;
   ASSERT_EQ(_g3ExpandModelAtClass(nullptr, 0, node_, &mfail), 0);
   EXPECT_EQ(mfail, 1001);

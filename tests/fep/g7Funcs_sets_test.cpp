@@ -17,7 +17,6 @@ class x2CTRfDp PltRoot dynamic
 class TstRefSub x2CTRfDp dynamic
 class TstRel PltRoot dynamic
 class TstNode PltRoot dynamic
-class OscItem g0GenItm dynamic
 class TstOscSub OscItem dynamic
 class TstStrc PltRoot dynamic
 attr TstStrc tstChildren objects

@@ -37,8 +37,6 @@ std::vector<std::string> windowEvents() {
 }
 
 void Store::clear() {
-  for (auto& [doc, holder] : docModels) objDispose(holder);
-  docModels.clear();
   calls.clear();
   overrides.clear();
 }
@@ -52,12 +50,6 @@ std::string text(ObjectPtr o, const char* a) {
 namespace {
 
 void record(const char* what, ObjectPtr o) { store().calls.push_back(std::string(what) + " " + text(o, "OBID")); }
-
-ObjectPtr copyOf(ObjectPtr o) {
-  ObjectPtr c = nullptr;
-  if (o) objCopy(o, &c);
-  return c;
-}
 
 const std::map<std::string, Entry>& defaults() {
   static const std::map<std::string, Entry> d = {
@@ -79,46 +71,6 @@ const std::map<std::string, Entry>& defaults() {
          st = objSetSetOfObjects(ctx, "g2GnItDpList", list);
          ulyObjDisposeAll(&list);
          return st;
-       }},
-      {"g0GenModg3CheckIfItemInScope",
-       [](void** a) {
-         *arg<integer*>(a, 1) = text(arg<ObjectPtr>(a, 0), "DataItemDesc") == "out of scope" ? 0 : 1;
-         *arg<integer*>(a, 2) = 0;
-         return 0;
-       }},
-      // Without a test's own answer a part has no models to display and no children.
-      {"Partg3GetModelsForDisplay",
-       [](void** a) {
-         *arg<SetOfObjects*>(a, 3) = nullptr;
-         *arg<SetOfObjects*>(a, 4) = nullptr;
-         *arg<int*>(a, 5) = 1;
-         *arg<integer*>(a, 7) = 0;
-         return 0;
-       }},
-      {"Partg3GetAndFilterModels",
-       [](void** a) {
-         *arg<SetOfObjects*>(a, 4) = nullptr;
-         *arg<SetOfObjects*>(a, 5) = nullptr;
-         *arg<integer*>(a, 6) = 0;
-         return 0;
-       }},
-      // The models of a document: copies of those a test gave for the document's OBID.
-      {"g0GenWBg3GetAllModelsOfDoc",
-       [](void** a) {
-         SetOfObjects models = nullptr;
-         ObjectPtr holder = store().docModels[text(arg<ObjectPtr>(a, 1), "OBID")];
-         SetOfObjects kept = nullptr;
-         if (holder) objGetSetOfObjects(holder, "g0ModRepObjSet", &kept);
-         for (int i = 0; i < low_set_size(kept); ++i) ulyCopyObjectToSet(&models, static_cast<ObjectPtr>(low_set_get(kept, i)));
-         *arg<SetOfObjects*>(a, 3) = models;
-         *arg<SetOfObjects*>(a, 4) = nullptr;
-         *arg<integer*>(a, 5) = 0;
-         return 0;
-       }},
-      {"g0GenModg3FilterModels",
-       [](void** a) {
-         *arg<integer*>(a, 4) = 0;
-         return 0;
        }},
       // A generic item for the part, named after it.
       {"Partg3CreateGI",
@@ -184,9 +136,6 @@ PLTstatus standInLookup(char* key, methodPtr_t* entry) {
 const char kTestSchema[] = R"(
 attr x0CTRtIt g0DocRepObjSet objects
 attr g0PdmItm PartNumber string max 40
-class x0CatAna g0GenMod persistent
-class x0CatCgm g0GenMod persistent
-class OscItem g0GenItm dynamic
 class tstPRel g2Relatn persistent
 attr tstPRel FindRel string
 attr tstPRel g0AssocRelObj object
@@ -202,8 +151,6 @@ class tstWbRel g2Relatn dynamic
 class tstAbsRep g0PdmRt abstract
 const tstWB g0WorkBenchCatAnaC "tstAbsRep"
 class x0DrwRep g0ModRep dynamic
-class PartDoc Relation persistent
-relation PartDoc DocumentsDescribingPart PartsDescribedByDoc
 )";
 
 }  // namespace
@@ -338,12 +285,6 @@ void TreeTest::putPref(ObjectPtr obj) {
   integer mfail = -1;
   EXPECT_EQ(_SetPrefInSesObj("PdmSessn", 0, text(obj, "Class").c_str(), "OmfSesWin", obj, &mfail), 0);
   EXPECT_EQ(mfail, 0);
-}
-
-void TreeTest::docModels(const std::string& docObid, ObjectPtr holder) {
-  ObjectPtr& slot = store().docModels[docObid];
-  objDispose(slot);
-  slot = copyOf(holder);
 }
 
 ObjectPtr TreeTest::workbench(const std::string& cls) {

@@ -34,7 +34,6 @@ struct Overrides : std::map<std::string, Entry> {
 
 // What the stand-ins keep and record, and the answers a test gives in their place.
 struct Store {
-  std::map<std::string, ObjectPtr> docModels;  // document OBID -> holder of its models
   std::vector<std::string> calls;              // hooks and builders, "class:message OBID"
   Overrides overrides;                         // key -> a test's own implementation
   void clear();
@@ -87,8 +86,6 @@ class TreeTest : public plttest::PltHomeTest {
   // storing one under its class.
   ObjectPtr pref(const std::string& cls);
   void putPref(ObjectPtr obj);
-  // The models that the document of the OBID has: those in the holder's g0ModRepObjSet.
-  void docModels(const std::string& docObid, ObjectPtr holder);
   // The workbench object "WB" of the class given, stored under the name g0GenWB.
   ObjectPtr workbench(const std::string& cls = "g0GenWB");
   // The workbench lock free and transfers to CATIA accepted.

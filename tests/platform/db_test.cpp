@@ -68,6 +68,18 @@ TEST_F(DbTest, ObjectsRoundTripWithUniqueObids) {
   EXPECT_EQ(dbDeleteObject(id.c_str()), PLT_ERR_NOTFOUND);
 }
 
+TEST_F(DbTest, AHomeOpenedAgainStoresAndDeletesThroughItsNewConnection) {
+  const std::string before = store("x0CTMod", "/v/before");
+  closeHome();
+  openHome();
+  EXPECT_TRUE(stored(before));
+  const std::string after = store("x0CTMod", "/v/after");
+  EXPECT_EQ(query("x0CTMod", 0, "/v/after"), "x0CTMod:/v/after");
+  EXPECT_EQ(dbDeleteObject(before.c_str()), 0);
+  EXPECT_FALSE(stored(before));
+  EXPECT_TRUE(stored(after));
+}
+
 TEST_F(DbTest, OnlyPersistentClassesAreStored) {
   ObjectPtr wb = nullptr;
   ASSERT_EQ(objNew("x0WkBnch", &wb), 0);

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <netdb.h>
 #include <netinet/in.h>
@@ -12,6 +13,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
@@ -332,6 +334,67 @@ TEST(ObjectFraming, LoneObjectInPlaceOfAnObjectManagerGetsAGeneratedKey) {
   sys_objset_rm(&set);
 }
 
+TEST(ObjectFraming, StartByteOfAnObjectIsReadWhateverItsValue) {
+  // Only the tags inside an object are judged: the start byte is taken as it comes.
+  const Bytes body = cat({{3}, str_frame("N"), str_frame("v"), {2}});
+  for (uint8_t start : {uint8_t(1), uint8_t(0), uint8_t(7), uint8_t(255)}) {
+    Link link;
+    link.put(cat({{start}, body, {4, 6}, str_frame("K"), {start}, body, {5}}));
+    sysObj* o = nullptr;
+    ASSERT_EQ(net_preceive_obj(link.lib, 5, &o), 1) << int(start);
+    EXPECT_EQ(lib_slots(o), (Slots{{"N", "v"}})) << int(start);
+    sys_obj_rm(&o);
+    sysObjSet* set = nullptr;
+    ASSERT_EQ(net_preceive_objset(link.lib, 5, &set), 1) << int(start);
+    EXPECT_EQ(sys_objset_obj_count(set), 1);
+    EXPECT_EQ(lib_slots(sys_objset_obj_get(set, "K")), (Slots{{"N", "v"}})) << int(start);
+    sys_objset_rm(&set);
+  }
+}
+
+TEST(ObjectFraming, LargeObjectManagerInUnevenPiecesLeavesTheBytesBehindIt) {
+  // About 300 KB of objects arriving in pieces of odd sizes with pauses between them, then
+  // a string frame that belongs to the caller's next receive.
+  Bytes frame{4};
+  for (int i = 0; i < 3500; ++i) {
+    const std::string key = "K" + std::to_string(i);
+    Bytes entry = cat({{6}, str_frame(key), {1, 3}, str_frame("NAME"), str_frame(std::string(60, char('a' + i % 26))),
+                       {3}, str_frame("I"), str_frame(std::to_string(i)), {2}});
+    frame.insert(frame.end(), entry.begin(), entry.end());
+  }
+  frame.push_back(5);
+  ASSERT_GT(frame.size(), 300000u);
+  const Bytes behind = str_frame("next");
+  const Bytes all = cat({frame, behind});
+  Link link;
+  std::thread peer([&] {
+    size_t off = 0;
+    for (size_t piece = 1; off < all.size(); piece = piece * 7 % 65521 + 1) {
+      size_t n = std::min(piece, all.size() - off);
+      ASSERT_EQ(send(link.peer, all.data() + off, n, 0), ssize_t(n));
+      off += n;
+      if (piece % 3 == 0) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+  });
+  sysObjSet* set = nullptr;
+  int r = net_preceive_objset(link.lib, 10, &set);
+  peer.join();
+  ASSERT_EQ(r, 1);
+  ASSERT_EQ(sys_objset_obj_count(set), 3500);
+  for (int i : {0, 1, 1234, 3499}) {
+    sysObj* o = sys_objset_obj_get(set, ("K" + std::to_string(i)).c_str());
+    ASSERT_NE(o, nullptr) << i;
+    EXPECT_EQ(sys_obj_slot_count(o), 2);
+    EXPECT_EQ(sys_obj_slotvalue_get(o, "NAME"), std::string(60, char('a' + i % 26)));
+    EXPECT_EQ(sys_obj_slotvalue_get(o, "I"), std::to_string(i));
+  }
+  sys_objset_rm(&set);
+  Bytes rest(behind.size() + 1);
+  EXPECT_EQ(recv(link.lib, rest.data(), rest.size(), MSG_DONTWAIT), ssize_t(behind.size()));
+  rest.resize(behind.size());
+  EXPECT_EQ(rest, behind);
+}
+
 /* Malformed and cut streams: the result, and nothing handed back. */
 struct BadStream {
   const char* what;
@@ -360,7 +423,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadStream{"unknown tag between entries", {4, 7, 5}, false, -30},
         BadStream{"object tag where an entry tag belongs", {4, 1, 2, 5}, false, -30},
         BadStream{"unknown tag inside an object", cat({{4, 6}, str_frame("K"), {1, 9}}), false, -10},
-        BadStream{"object entry without its start tag", cat({{4, 6}, str_frame("K"), {3}}), false, -10},
+        BadStream{"entry whose start byte is taken, then an unknown tag",
+                  cat({{4, 6}, str_frame("K"), {3, 9}}), false, -10},
         BadStream{"closed before the first tag", {}, true, -30},
         BadStream{"closed before the end tag", cat({{4, 6}, str_frame("K"), {1, 2}}), true, -30},
         BadStream{"closed inside a key", {4, 6, 5, 0, 'R', 'O'}, true, -10},

@@ -39,5 +39,14 @@ PLTstatus ulyIsSubClass(PLTconstString ancestor, PLTconstString cls, int* flag);
  * chain first); *relationship the schema's text, null with status 0 when none is declared
  * or a class is unknown. */
 PLTstatus metaGetDefaultDrop(MetaPtr meta, PLTconstString left, PLTconstString right, string* relationship);
+/* *flag 1 when objects of `cls` have the attribute (declared on it or above, or OBID and
+ * Class); an unknown class gives 30. */
+PLTstatus metaIsClassAttribute(MetaPtr meta, PLTconstString cls, PLTconstString attr, int* flag);
+/* The relationships of a relation class from its schema line "relation CLASS LEFTNAME
+ * RIGHTNAME [LEFTCLASS RIGHTCLASS]" (the nearest up the parent chain): the left and right
+ * relationship and the end classes, null where the line names none; the schema's texts.
+ * A class without a relation line gives 30. */
+PLTstatus metaGetRelation(MetaPtr meta, PLTconstString relClass, string* leftRelship, string* leftClass,
+                          string* rightRelship, string* rightClass);
 PLT_END_C
 #endif

@@ -53,5 +53,11 @@ PLTstatus ulyCopyObjectToSet(SetOfObjects* set, ObjectPtr obj);
 int objAttributeCount(ObjectPtr obj);
 PLTstatus objGetAttributeName_byi(ObjectPtr obj, int i, string* name, int* isNull);
 
+/* *pos the position of the first member whose attribute `attr` equals `value`, -1 when
+ * none does (a null value matches nothing). */
+PLTstatus ulyFindObjectInSet(SetOfObjects set, PLTconstString attr, PLTconstString value, int* pos);
+/* Copies the one attribute's text (unset stays unset) from `source` to `target`. */
+PLTstatus objCopyAttribute(ObjectPtr target, ObjectPtr source, PLTconstString attr);
+
 PLT_END_C
 #endif

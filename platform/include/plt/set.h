@@ -13,6 +13,7 @@ string low_set_get_str(SetPtr set, int i);            /* owned by the set */
 int low_set_size(SetPtr set);                         /* 0 for null */
 void* low_set_remove(SetPtr set, int i);              /* later members move up */
 int low_set_find_str(SetPtr set, PLTconstString text); /* position, -1 when absent */
+int low_set_find(SetPtr set, void* element);          /* position by identity, -1 when absent */
 SetPtr low_set_cpy_str(SetPtr target, SetPtr source); /* copies the strings; new set for null target */
 /* Destroys the set and sets *set to null; the members of an object set are kept, the
  * copies of a string set are freed. */

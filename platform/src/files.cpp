@@ -1,0 +1,108 @@
+// Stored files and their owners: a file object names its owner (a vault directory or a
+// work location, class Owner and below) by OwnerDirName and OwnerName, and the dynamic
+// attributes that the owner gives it (InflateAllDynamicAttrs) and the owner's class
+// (InflateOwnerClass) are filled from the owner object. A file without HostName or
+// OwnerDirName lies on an unmanaged host: it has no owner to ask.
+#include <string>
+
+#include "internal.h"
+#include "plt/db.h"
+#include "plt/msg.h"
+#include "plt/obj.h"
+#include "plt/set.h"
+
+namespace {
+
+using plt::arg;
+
+// Whether the object's class carries the owner of a file at all.
+bool isFile(ObjectPtr obj) {
+  string v = nullptr;
+  return obj && objGetAttribute(obj, "OwnerDirName", &v) == 0;
+}
+
+// The owner object of a file: the stored owner of its OwnerDirName, the one of its
+// OwnerName where several share the directory name; none for an unmanaged file.
+PLTstatus findOwner(ObjectPtr file, ObjectPtr* owner) {
+  *owner = nullptr;
+  const std::string dir = plt::textOf(file, "OwnerDirName");
+  if (dir.empty()) return 0;
+  SetOfObjects hits = nullptr;
+  PLTstatus st = dbQueryAttr("Owner", "OwnerDirName", 0, dir.c_str(), &hits);
+  const std::string name = plt::textOf(file, "OwnerName");
+  int pick = low_set_size(hits) > 0 ? 0 : -1;
+  for (int i = 0; st == 0 && !name.empty() && i < low_set_size(hits); ++i)
+    if (plt::textOf(static_cast<ObjectPtr>(low_set_get(hits, i)), "OwnerName") == name) {
+      pick = i;
+      break;
+    }
+  if (st == 0 && pick >= 0) *owner = static_cast<ObjectPtr>(low_set_remove(hits, pick));
+  ulyObjDisposeAll(&hits);
+  return st;
+}
+
+// The name of the file within its directory: what follows the last separator.
+std::string tailOf(const std::string& path) {
+  const size_t at = path.find_last_of("/\\");
+  return at == std::string::npos ? path : path.substr(at + 1);
+}
+
+// The owner's directory joined with the file's relative path, in the directory's style.
+std::string joined(const std::string& dir, const std::string& rel) {
+  if (rel.empty()) return dir;
+  if (dir.empty()) return rel;
+  const char sep = dir.find('/') == std::string::npos && dir.find('\\') != std::string::npos ? '\\' : '/';
+  return dir.back() == sep ? dir + rel : dir + sep + rel;
+}
+
+PLTstatus setIfEmpty(ObjectPtr obj, const char* attr, const std::string& value) {
+  if (!plt::textOf(obj, attr).empty() || value.empty()) return 0;
+  return objSetAttribute(obj, attr, value.c_str());
+}
+
+// (this inout, mfail)
+PLTstatus inflateAllDynamicAttrs(void** a) {
+  ObjectPtr file = arg<ObjectPtr>(a, 0);
+  *arg<integer*>(a, 1) = 0;
+  if (!isFile(file)) return 0;  // only files have attributes of their owner
+  ObjectPtr owner = nullptr;
+  PLTstatus st = findOwner(file, &owner);
+  if (st == 0 && owner) {
+    st = setIfEmpty(file, "HostName", plt::textOf(owner, "HostName"));
+    if (st == 0)
+      st = setIfEmpty(file, "FullPath", joined(plt::textOf(owner, "FullPath"), plt::textOf(file, "RelativePath")));
+    const std::string ownerName = plt::textOf(owner, "OwnerName");
+    if (st == 0 && !ownerName.empty()) st = objSetAttribute(file, "OwnerName", ownerName.c_str());
+  }
+  std::string path = plt::textOf(file, "FullPath");
+  if (path.empty()) path = plt::textOf(file, "RelativePath");
+  if (st == 0 && !path.empty()) st = objSetAttribute(file, "PathTail", tailOf(path).c_str());
+  objDispose(owner);
+  return st;
+}
+
+// (this inout, mfail): OwnerClass is the owner's class, unset without an owner.
+PLTstatus inflateOwnerClass(void** a) {
+  ObjectPtr file = arg<ObjectPtr>(a, 0);
+  *arg<integer*>(a, 1) = 0;
+  if (!isFile(file)) return 0;
+  ObjectPtr owner = nullptr;
+  PLTstatus st = findOwner(file, &owner);
+  string cls = nullptr;
+  if (st == 0 && owner) st = objGetClass(owner, &cls);
+  if (st == 0) st = objSetAttribute(file, "OwnerClass", cls);
+  objDispose(owner);
+  return st;
+}
+
+PLTstatus filesLookup(char* key, methodPtr_t* entry) {
+  const std::string k = key;
+  if (k == "PltRootInflateAllDynamicAttrs") *entry = inflateAllDynamicAttrs;
+  else if (k == "PltRootInflateOwnerClass") *entry = inflateOwnerClass;
+  else return PLT_ERR_NOMETHOD;
+  return 0;
+}
+
+[[maybe_unused]] const int kRegistered = msgRegisterGetMethodPtr(filesLookup);
+
+}  // namespace

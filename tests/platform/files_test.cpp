@@ -1,0 +1,117 @@
+// Files and their owners: a vault directory and a work location loaded with plt load,
+// file objects that name them, and what InflateAllDynamicAttrs and InflateOwnerClass fill
+// from the owner; a file without HostName or OwnerDirName has no owner to ask. The
+// platform's file class IndepBin stands for every file class here.
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+#include "platform/msg/pltmess.h"
+#include "support/plthome.h"
+
+namespace {
+
+class Files : public plttest::PltHomeTest {
+ protected:
+  // Runs plt load on the lines given; the exit status and what it wrote to stderr.
+  int load(const std::string& lines, std::string* err = nullptr) {
+    const std::string set = dir_ + "/set.txt", errFile = dir_ + "/load.err";
+    std::ofstream(set) << lines;
+    const std::string cmd = VYD_BIN_DIR "/plt --home " + dir_ + " load " + set + " >/dev/null 2>" + errFile;
+    int rc = std::system(cmd.c_str());
+    if (err) {
+      std::ifstream in(errFile);
+      err->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+  }
+  // The stored file whose RelativePath is `rel`, inflated by the message given.
+  ObjectPtr file(const char* rel) {
+    SetOfObjects hits = nullptr;
+    EXPECT_EQ(dbQueryAttr("IndepBin", "RelativePath", 0, rel, &hits), 0);
+    EXPECT_EQ(low_set_size(hits), 1) << rel;
+    ObjectPtr f = static_cast<ObjectPtr>(low_set_remove(hits, 0));
+    ulyObjDisposeAll(&hits);
+    return f;
+  }
+  static std::string text(ObjectPtr o, const char* a) {
+    string v = nullptr;
+    objGetAttribute(o, a, &v);
+    return v ? v : "<none>";
+  }
+  const char* kSet =
+      "object v VaultDir OwnerDirName=vault1 OwnerName=vault HostName=srv FullPath=/vault/v1 UsrName=vyd\n"
+      "object w WorkSDir OwnerDirName=ws OwnerName=anna HostName=pc7 FullPath=/home/anna/ws UsrName=anna\n"
+      "object w2 WorkSDir OwnerDirName=ws OwnerName=otto HostName=pc8 FullPath=/home/otto/ws\n"
+      "object f1 IndepBin owner=v RelativePath=a/wheel.CATPart\n"
+      "object f2 IndepBin owner=w RelativePath=bolt.model\n"
+      "object f3 IndepBin owner=w2 RelativePath=nut.model HostName=pc9 FullPath=/elsewhere/nut.model\n"
+      "object f4 IndepBin RelativePath=loose.model FullPath=/tmp/loose.model\n";
+};
+
+TEST_F(Files, AVaultFileAndWorkLocationFilesAreFilledFromTheirOwner) {
+  std::string err;
+  ASSERT_EQ(load(kSet, &err), 0) << err;
+  struct Case {
+    const char* rel;
+    const char* host;
+    const char* path;
+    const char* ownerName;
+    const char* tail;
+    const char* ownerClass;
+  } cases[] = {
+      {"a/wheel.CATPart", "srv", "/vault/v1/a/wheel.CATPart", "vault", "wheel.CATPart", "VaultDir"},
+      {"bolt.model", "pc7", "/home/anna/ws/bolt.model", "anna", "bolt.model", "WorkSDir"},
+      // Two work locations of one name: the file's owner name picks; its own path stays.
+      {"nut.model", "pc9", "/elsewhere/nut.model", "otto", "nut.model", "WorkSDir"},
+      // An unmanaged host file: nothing from an owner, only the name within its directory.
+      {"loose.model", "<none>", "/tmp/loose.model", "<none>", "loose.model", "<none>"},
+  };
+  for (const Case& c : cases) {
+    ObjectPtr f = file(c.rel);
+    integer mfail = -1;
+    ASSERT_EQ(_InflateAllDynamicAttrsAtClass(nullptr, 0, f, &mfail), 0) << c.rel;
+    EXPECT_EQ(mfail, 0);
+    EXPECT_EQ(text(f, "HostName"), c.host) << c.rel;
+    EXPECT_EQ(text(f, "FullPath"), c.path) << c.rel;
+    EXPECT_EQ(text(f, "OwnerName"), c.ownerName) << c.rel;
+    EXPECT_EQ(text(f, "PathTail"), c.tail) << c.rel;
+    ASSERT_EQ(_InflateOwnerClassAtClass(nullptr, 0, f, &mfail), 0) << c.rel;
+    EXPECT_EQ(text(f, "OwnerClass"), c.ownerClass) << c.rel;
+    int inVault = 0;
+    if (std::string(c.ownerClass) != "<none>") ulyIsSubClass("Vault", c.ownerClass, &inVault);
+    EXPECT_EQ(inVault, std::string(c.ownerClass) == "VaultDir") << c.rel;
+    objDispose(f);
+  }
+}
+
+TEST_F(Files, ObjectsWithoutOwnerAttributesAreLeftAlone) {
+  ObjectPtr n = nullptr;
+  objNew("Part", &n);
+  objSetAttribute(n, "OwnerName", "anna");
+  integer mfail = -1;
+  EXPECT_EQ(_InflateAllDynamicAttrsAtClass(nullptr, 0, n, &mfail), 0);
+  EXPECT_EQ(_InflateOwnerClassAtClass(nullptr, 0, n, &mfail), 0);
+  EXPECT_EQ(text(n, "OwnerName"), "anna");
+  objDispose(n);
+}
+
+TEST_F(Files, AFileNamingNoOwnerLoadsNothing) {
+  struct Case {
+    const char* line;
+    const char* why;
+  } cases[] = {
+      {"object f IndepBin owner=nobody RelativePath=x\n", "owner nobody"},
+      {"object n Part\nobject f IndepBin owner=n RelativePath=x\n", "owner n"},
+  };
+  for (const Case& c : cases) {
+    std::string err;
+    EXPECT_NE(load(c.line, &err), 0) << c.line;
+    EXPECT_NE(err.find(c.why), std::string::npos) << err;
+    SetOfObjects hits = nullptr;
+    ASSERT_EQ(dbQueryAttr("IndepBin", "RelativePath", 0, "x", &hits), 0);
+    EXPECT_EQ(hits, nullptr) << c.line;
+  }
+}
+
+}  // namespace
