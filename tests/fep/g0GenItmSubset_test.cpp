@@ -67,15 +67,33 @@ class Subset : public treetest::TreeTest {
     return mfail;
   }
   // The recorded display relations as "parent part > child part" of their items.
+  // The OBID of the new item that stands for the part.
+  std::string itemOf(const std::string& part) {
+    SetOfObjects list = nullptr;
+    objGetSetOfObjects(context(), "g2GnItDpList", &list);
+    for (int i = 0; i < low_set_size(list); ++i) {
+      ObjectPtr r = static_cast<ObjectPtr>(low_set_get(list, i)), child = nullptr;
+      objGetObject(r, "RightMember", &child);
+      if (treetest::text(child, "harvoOBID") == part) return treetest::text(r, "Right");
+    }
+    return "";
+  }
+  // The recorded display relations with each new item named by the part it stands for
+  // (its harvoOBID), as "Left>Right".
   std::vector<std::string> recordedParts() {
+    SetOfObjects list = nullptr;
+    objGetSetOfObjects(context(), "g2GnItDpList", &list);
+    std::map<std::string, std::string> partOf;
+    for (int i = 0; i < low_set_size(list); ++i) {
+      ObjectPtr r = static_cast<ObjectPtr>(low_set_get(list, i)), child = nullptr;
+      objGetObject(r, "RightMember", &child);
+      if (!treetest::text(child, "harvoOBID").empty()) partOf[treetest::text(r, "Right")] = treetest::text(child, "harvoOBID");
+    }
+    auto name = [&](const std::string& id) { return partOf.count(id) ? partOf[id] : id; };
     std::vector<std::string> v;
-    for (const std::string& r : recorded()) {
-      auto partOf = [](const std::string& id) {
-        if (id.rfind("G:", 0) != 0) return id;
-        return id.substr(2, id.find('#') - 2);
-      };
-      const size_t gt = r.find('>');
-      v.push_back(partOf(r.substr(0, gt)) + ">" + partOf(r.substr(gt + 1)));
+    for (int i = 0; i < low_set_size(list); ++i) {
+      ObjectPtr r = static_cast<ObjectPtr>(low_set_get(list, i));
+      v.push_back(name(treetest::text(r, "Left")) + ">" + name(treetest::text(r, "Right")));
     }
     return v;
   }
@@ -110,7 +128,7 @@ TEST_F(Subset, DroppedComponentsAreShownOnceBelowTheItem) {
   EXPECT_EQ(texts[0].id, "23g0GenItm007");
   EXPECT_EQ(texts[0].inserts, "PARTNR=PN-3");
   EXPECT_EQ(children("I").substr(0, 4), "OLD\n");
-  EXPECT_EQ(children("I").substr(4, 4), "G:P2") << "the whole recorded subtree is shown";
+  EXPECT_EQ(children("I").substr(4), itemOf("P2")) << "the whole recorded subtree is shown";
   EXPECT_EQ(treetest::windowEvents().back(), "activate");
 }
 

@@ -72,18 +72,6 @@ const std::map<std::string, Entry>& defaults() {
          ulyObjDisposeAll(&list);
          return st;
        }},
-      // A generic item for the part, named after it.
-      {"Partg3CreateGI",
-       [](void** a) {
-         static int made = 0;
-         ObjectPtr* out = arg<ObjectPtr*>(a, 2);
-         *arg<integer*>(a, 3) = 0;
-         PLTstatus st = objNew("g0GenItm", out);
-         std::string id = "G:" + text(arg<ObjectPtr>(a, 0), "OBID") + "#" + std::to_string(++made);
-         if (st == 0) st = objSetAttribute(*out, "OBID", id.c_str());
-         record("g3CreateGI", arg<ObjectPtr>(a, 0));
-         return st;
-       }},
   };
   return d;
 }
