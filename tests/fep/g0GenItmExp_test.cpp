@@ -74,8 +74,7 @@ class Expand : public treetest::TreeTest {
       ObjectPtr child = nullptr, rel = nullptr, asmRel = nullptr;
       objNew("g0GenItm", &child);
       objSetAttribute(child, "OBID", id);
-      objNew("tstPRel", &asmRel);
-      objSetAttribute(asmRel, "OBID", (std::string("A") + id).c_str());
+      asmRel = treetest::structureRelation((std::string("A") + id).c_str());
       PLTstatus st = _g3CreateGIRelationsAtClass(nullptr, 0, child, nullptr, nullptr, parent, asmRel, &rel, nullptr,
                                                  nullptr, ctx, mfail);
       objDispose(rel);

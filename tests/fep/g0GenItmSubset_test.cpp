@@ -37,8 +37,7 @@ class Subset : public treetest::TreeTest {
           objNew("Part", &p);
           objSetAttribute(p, "OBID", child.c_str());
           EXPECT_EQ(dbStoreObject(p), 0);  // found parts are the database's
-          objNew("tstPRel", &r);
-          objSetAttribute(r, "OBID", relId.c_str());
+          r = treetest::structureRelation(relId);
           objSetAttribute(r, "FindRel", relId.c_str());
           objSetAttribute(r, "Left", parent.c_str());
           ulyAddObjectToSet(&parts, p);
@@ -110,7 +109,7 @@ TEST_F(Subset, DroppedComponentsAreShownOnceBelowTheItem) {
   ObjectPtr shownPart = item("P3", "Part");
   objSetAttribute(shownPart, "PartNumber", "PN-3");
   link(it_, item("OLD"), "R9", "AR3");
-  ObjectPtr posNew = item("POS2", "tstPRel"), posNone = item("POSX", "tstPRel"), posShown = item("POS3", "tstPRel");
+  ObjectPtr posNew = item("POS2", "tstAsm"), posNone = item("POSX", "tstAsm"), posShown = item("POS3", "tstAsm");
   ObjectPtr assoc = item("AR2", "tstPRel");
   objSetObject(posNew, "g0AssocRelObj", assoc);
   objSetAttribute(posShown, "FindRel", "AR3");

@@ -204,7 +204,9 @@ TEST_F(Item, ARepresentationIsTakenOffTheItemByOBIDWithARedraw) {
 
 TEST_F(Item, TyingInAnItemRelatesItsPartWorkbenchModelsAndParentInOrder) {
   recordHooks();
-  ObjectPtr it = item("I"), parent = item("PARENT"), part = item("P1", "Part"), asmRel = item("AR1", "tstPRel");
+  ObjectPtr it = item("I"), parent = item("PARENT"), part = item("P1", "Part");
+  ObjectPtr asmRel = treetest::structureRelation("AR1");
+  owned_.push_back(asmRel);
   SetOfObjects models = own({model("M1", "x0CatPrt"), nullptr, model("M3", "x0CatPrt")});
   SetOfObjects positions = own({item("POS1", "tstPRel"), item("POS2", "tstPRel"), item("POS3", "tstPRel")});
   ObjectPtr ctx = nullptr;
@@ -238,8 +240,9 @@ TEST_F(Item, TyingInAnItemRelatesItsPartWorkbenchModelsAndParentInOrder) {
   std::vector<std::string> hooks;
   for (const auto& c : store().calls)
     if (c.rfind("g3CreateObject", 0) && c.rfind("g3SetSpecificAttrs", 0)) hooks.push_back(c);
+  // The display relation from the parent (checked above) comes after the hooks.
   EXPECT_EQ(hooks, (std::vector<std::string>{"g3CreateRelToMod I", "g3CreateRelToMod I", "g3CreateSpecificRels I",
-                                             "g3SetAttrsFromRelation I", "g3CreateItDpRel I"}));
+                                             "g3SetAttrsFromRelation I"}));
 }
 
 TEST_F(Item, WhichRelationsAnItemGetsDependsOnWhatIsGiven) {
@@ -249,7 +252,7 @@ TEST_F(Item, WhichRelationsAnItemGetsDependsOnWhatIsGiven) {
   } cases[] = {
       {false, false, {"g3CreateSpecificRels I", "g3SetAttrsFromRelation I"}},
       {true, false, {"g3CreateSpecificRels I", "g3SetAttrsFromRelation I", "g3CreateTopLevelRel I"}},
-      {true, true, {"g3CreateSpecificRels I", "g3SetAttrsFromRelation I", "g3CreateItDpRel I"}},
+      {true, true, {"g3CreateSpecificRels I", "g3SetAttrsFromRelation I"}},  // and a display relation
   };
   recordHooks();
   for (const Case& c : cases) {
@@ -271,6 +274,7 @@ TEST_F(Item, WhichRelationsAnItemGetsDependsOnWhatIsGiven) {
         if (call.rfind("g3CreateObject", 0) && call.rfind("g3SetSpecificAttrs", 0) && call.rfind("g3CreateRelToMod", 0))
           hooks.push_back(call);
     EXPECT_EQ(hooks, c.hooks) << "part " << c.part << " parent " << c.parent;
+    EXPECT_EQ(newRel != nullptr, c.parent) << "a display relation only below a parent";
     if (!c.part) {
       SetOfObjects kept = nullptr;
       objGetSetOfObjects(it, "g0ModRepObjSet", &kept);

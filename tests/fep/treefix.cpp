@@ -53,25 +53,6 @@ void record(const char* what, ObjectPtr o) { store().calls.push_back(std::string
 
 const std::map<std::string, Entry>& defaults() {
   static const std::map<std::string, Entry> d = {
-      // The display relation from the parent item to this item, kept in g2GnItDpList.
-      {"g0GenItmg3CreateItDpRel",
-       [](void** a) {
-         ObjectPtr self = arg<ObjectPtr>(a, 0), parent = arg<ObjectPtr>(a, 1), asm_ = arg<ObjectPtr>(a, 2);
-         ObjectPtr* out = arg<ObjectPtr*>(a, 3);
-         ObjectPtr ctx = arg<ObjectPtr>(a, 4);
-         integer* mfail = arg<integer*>(a, 5);
-         record("g3CreateItDpRel", self);
-         PLTstatus st = _g3CreateRelationObj("g2GnItDp", 0, "g2GnItDp", nullptr, parent, self, out, nullptr, mfail);
-         if (st || *mfail) return st;
-         if (asm_) objSetAttribute(*out, "harvoOBID", text(asm_, "OBID").c_str());
-         SetOfObjects list = nullptr;
-         objGetSetOfObjects(ctx, "g2GnItDpList", &list);
-         if (list) return ulyCopyObjectToSet(&list, *out);
-         ulyCopyObjectToSet(&list, *out);
-         st = objSetSetOfObjects(ctx, "g2GnItDpList", list);
-         ulyObjDisposeAll(&list);
-         return st;
-       }},
   };
   return d;
 }
@@ -128,6 +109,8 @@ class tstPRel g2Relatn persistent
 attr tstPRel FindRel string
 attr tstPRel g0AssocRelObj object
 attr tstPRel AssocRelationObj object
+class tstAsm Relation persistent
+attr tstAsm FindRel string
 class tstAbsRel g2Relatn abstract
 class tstDpAbs g2GnItDp abstract
 class tstPDp g2GnItDp persistent
@@ -218,6 +201,16 @@ void TreeTest::link(ObjectPtr parent, ObjectPtr child, const std::string& relObi
     objDisposeAll(fresh);
   }
   storeContext(ctx);
+}
+
+ObjectPtr structureRelation(const std::string& obid) {
+  ObjectPtr rel = nullptr, self = nullptr;
+  objNew("tstAsm", &rel);
+  objSetAttribute(rel, "OBID", obid.c_str());
+  objCopy(rel, &self);
+  objSetObject(rel, "AssocRelationObj", self);
+  objDispose(self);
+  return rel;
 }
 
 std::vector<std::string> TreeTest::recorded() {

@@ -43,6 +43,10 @@ Store& store();
 // The window events recorded for the session ("deactivate", "activate", ...).
 std::vector<std::string> windowEvents();
 
+// A structure relation in memory that stands for itself (its AssocRelationObj), as an
+// assembly query hands one out; the caller's.
+ObjectPtr structureRelation(const std::string& obid);
+
 // The text of an attribute, empty when unset or without an object.
 std::string text(ObjectPtr o, const char* a);
 
