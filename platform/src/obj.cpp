@@ -6,7 +6,9 @@
 #include <cstring>
 #include <iterator>
 #include <map>
+#include <new>
 #include <string>
+#include <string_view>
 
 #include "internal.h"
 #include "plt/meta.h"
@@ -57,11 +59,92 @@ void setText(Value& v, const char* s) {
   else dropText(v);
 }
 
+// Objects and their attribute slots come and go by the ten thousand when a set travels,
+// and the allocator is then most of the time spent; freed blocks of one size wait on a
+// list of the thread's for the next (up to kKeep of them). Under AddressSanitizer every
+// block goes back at once, so that a use after free is still caught.
+template <size_t Size>
+struct Spares {
+  struct Block {
+    Block* next;
+  };
+  static constexpr size_t kKeep = 1u << 16;
+  Block* head = nullptr;
+  size_t count = 0;
+  ~Spares() {
+    while (head) {
+      Block* b = head;
+      head = b->next;
+      ::operator delete(b);
+    }
+    ended = true;
+  }
+  // Read before the list: a block freed while the thread's lists are being destroyed
+  // goes straight back.
+  static thread_local bool ended;
+  static thread_local Spares list;
+
+  static void* take() {
+#ifndef __SANITIZE_ADDRESS__
+    if (!ended && list.head) {
+      Block* b = list.head;
+      list.head = b->next;
+      --list.count;
+      return b;
+    }
+#endif
+    return ::operator new(Size);
+  }
+  static void give(void* p) {
+#ifndef __SANITIZE_ADDRESS__
+    if (!ended && list.count < kKeep) {
+      auto* b = static_cast<Block*>(p);
+      b->next = list.head;
+      list.head = b;
+      ++list.count;
+      return;
+    }
+#endif
+    ::operator delete(p);
+  }
+};
+template <size_t Size>
+thread_local bool Spares<Size>::ended = false;
+template <size_t Size>
+thread_local Spares<Size> Spares<Size>::list;
+
+template <class T>
+struct Recycled {
+  using value_type = T;
+  static_assert(sizeof(T) >= sizeof(void*));
+  Recycled() = default;
+  template <class U>
+  Recycled(const Recycled<U>&) {}
+  T* allocate(size_t n) {
+    return static_cast<T*>(n == 1 ? Spares<sizeof(T)>::take() : ::operator new(n * sizeof(T)));
+  }
+  void deallocate(T* p, size_t n) {
+    if (n == 1) Spares<sizeof(T)>::give(p);
+    else ::operator delete(p);
+  }
+  template <class U>
+  bool operator==(const Recycled<U>&) const { return true; }
+  template <class U>
+  bool operator!=(const Recycled<U>&) const { return false; }
+};
+
+using Attrs = std::map<std::string, Value, std::less<>, Recycled<std::pair<const std::string, Value>>>;
+
 }  // namespace
 
 struct pltObject {
   std::string cls;
-  std::map<std::string, Value> attrs;
+  Attrs attrs;
+  static void* operator new(size_t n) { return n == sizeof(pltObject) ? Spares<sizeof(pltObject)>::take() : ::operator new(n); }
+  static void operator delete(void* p, size_t n) {
+    if (n == sizeof(pltObject)) Spares<sizeof(pltObject)>::give(p);
+    else ::operator delete(p);
+  }
 };
 
 namespace {
@@ -70,13 +153,13 @@ namespace {
 bool builtIn(const std::string& attr) { return attr == "OBID" || attr == "Class"; }
 
 void clear(Value& v) {
-  dropText(v);
-  objDispose(v.object);
+  if (v.text) dropText(v);
+  if (v.object) objDispose(v.object);
   v.object = nullptr;
-  if (v.kind == plt::Kind::Objects) objDisposeAll(v.set);
-  else low_set_destroy(&v.set);
+  if (v.set && v.kind == plt::Kind::Objects) objDisposeAll(v.set);
+  else if (v.set) low_set_destroy(&v.set);
   v.set = nullptr;
-  dlow_nvs_destroy(&v.nvs);
+  if (v.nvs) dlow_nvs_destroy(&v.nvs);
 }
 
 PLTstatus copyObjects(SetPtr from, SetPtr* to) {
@@ -534,6 +617,26 @@ static int declaredKind(MetaPtr meta, const std::string& cls, const std::string&
   return a ? static_cast<int>(a->kind) : -1;
 }
 
+// What the schema says of the class of the object being decoded; the last class asked
+// is answered without a lookup, as a set's objects mostly share one.
+static ClassMemo* memoOf(Reader& r, MetaPtr meta, const std::string& cls) {
+  if (r.lastMemo && *r.lastClass == cls) return r.lastMemo;
+  auto [it, fresh] = r.classes.try_emplace(cls);
+  if (fresh) it->second.known = plt::findClass(meta, cls) != nullptr;
+  r.lastClass = &it->first;
+  r.lastMemo = &it->second;
+  return r.lastMemo;
+}
+
+// The declared kind of the object's i-th attribute `name` (see declaredKind).
+static int kindOf(ClassMemo& memo, MetaPtr meta, const std::string& cls, uint32_t i, std::string_view name) {
+  if (i < memo.order.size() && memo.order[i].first == name) return memo.order[i].second;
+  auto [k, fresh] = memo.kinds.try_emplace(std::string(name));
+  if (fresh) k->second = declaredKind(meta, cls, k->first);
+  if (i == memo.order.size() && i < ClassMemo::kMemoOrder) memo.order.emplace_back(k->first, k->second);
+  return k->second;
+}
+
 ObjectPtr getObject(Reader& r) {
   if (!r.u8() || !r.ok) return nullptr;
   if (++r.depth > kMaxDepth) {
@@ -545,36 +648,35 @@ ObjectPtr getObject(Reader& r) {
   MetaPtr meta = h ? h->meta : nullptr;
   ClassMemo* memo = nullptr;
   if (r.str(o->cls) && meta) {
-    auto [it, fresh] = r.classes.try_emplace(o->cls);
-    if (fresh) it->second.known = plt::findClass(meta, o->cls) != nullptr;
-    memo = &it->second;
+    memo = memoOf(r, meta, o->cls);
     if (!memo->known) r.ok = false;
   }
   uint32_t n = r.ok ? r.count(6) : 0;
-  std::string name;
   for (uint32_t i = 0; r.ok && i < n; ++i) {
-    r.str(name);
+    const char* at = nullptr;
+    size_t len = 0;
+    r.view(at, len);
+    std::string_view name(at, len);
     uint8_t kind = r.u8(), mask = r.u8();
     if (kind > static_cast<uint8_t>(plt::Kind::Table) || mask > 15 || name.empty()) r.ok = false;
     if (!r.ok) break;
     // The getters trust a slot's kind (a set of strings read as a set of objects is taken
     // apart as objects), so a slot must have the kind the schema gives its attribute.
     if (memo) {
-      auto [k, fresh] = memo->kinds.try_emplace(name);
-      if (fresh) k->second = declaredKind(meta, o->cls, name);
-      if (k->second >= 0 && kind != k->second) {
+      int declared = kindOf(*memo, meta, o->cls, i, name);
+      if (declared >= 0 && kind != declared) {
         r.ok = false;
         break;
       }
     }
     // The sender writes the names in order, so each slot goes in at the end.
-    auto at = o->attrs.end();
-    if (!o->attrs.empty() && !(std::prev(at)->first < name)) at = o->attrs.lower_bound(name);
-    if (at != o->attrs.end() && at->first == name) {
+    auto where = o->attrs.end();
+    if (!o->attrs.empty() && !(std::string_view(std::prev(where)->first) < name)) where = o->attrs.lower_bound(name);
+    if (where != o->attrs.end() && where->first == name) {
       r.ok = false;
       break;
     }
-    Value& v = o->attrs.try_emplace(at, name)->second;
+    Value& v = o->attrs.try_emplace(where, std::string(name))->second;
     v.kind = static_cast<plt::Kind>(kind);
     if (mask & 1) getText(r, v);
     if (mask & 2) v.object = getObject(r);

@@ -34,6 +34,14 @@ bool Reader::str(std::string& out) {
   return true;
 }
 
+bool Reader::view(const char*& at, size_t& n) {
+  n = count(1);
+  if (!ok || !charge(n + kTextCost)) return false;
+  at = reinterpret_cast<const char*>(p);
+  p += n;
+  return true;
+}
+
 char* Reader::text() {
   if (!u8() || !ok) return nullptr;
   uint32_t n = count(1);
