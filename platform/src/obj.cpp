@@ -3,9 +3,10 @@
 // objDispose frees it all and objCopy copies it all.
 #include "plt/obj.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <iterator>
-#include <map>
 #include <new>
 #include <string>
 #include <string_view>
@@ -60,91 +61,190 @@ void setText(Value& v, const char* s) {
 }
 
 // Objects and their attribute slots come and go by the ten thousand when a set travels,
-// and the allocator is then most of the time spent; freed blocks of one size wait on a
-// list of the thread's for the next (up to kKeep of them). Under AddressSanitizer every
-// block goes back at once, so that a use after free is still caught.
-template <size_t Size>
+// and the allocator was then most of the time spent: freed blocks of up to kLargest bytes
+// wait on lists of the thread's, one per size, for the next (up to kKeepBytes in all).
+// Under AddressSanitizer every block goes back at once, so that a use after free is
+// still caught.
 struct Spares {
   struct Block {
     Block* next;
   };
-  static constexpr size_t kKeep = 1u << 16;
-  Block* head = nullptr;
-  size_t count = 0;
-  ~Spares() {
-    while (head) {
-      Block* b = head;
-      head = b->next;
-      ::operator delete(b);
-    }
-    ended = true;
-  }
-  // Read before the list: a block freed while the thread's lists are being destroyed
-  // goes straight back.
-  static thread_local bool ended;
-  static thread_local Spares list;
+  static constexpr size_t kGrain = 16, kLargest = 512, kKeepBytes = 16u << 20;
+  Block* heads[kLargest / kGrain + 1];
+  size_t kept;
+  bool ended;  // the thread's lists are gone: blocks go straight back
+};
+thread_local Spares spares{};  // trivially destroyed: still readable while the thread ends
 
-  static void* take() {
-#ifndef __SANITIZE_ADDRESS__
-    if (!ended && list.head) {
-      Block* b = list.head;
-      list.head = b->next;
-      --list.count;
-      return b;
-    }
-#endif
-    return ::operator new(Size);
-  }
-  static void give(void* p) {
-#ifndef __SANITIZE_ADDRESS__
-    if (!ended && list.count < kKeep) {
-      auto* b = static_cast<Block*>(p);
-      b->next = list.head;
-      list.head = b;
-      ++list.count;
-      return;
-    }
-#endif
-    ::operator delete(p);
+struct SparesDrain {
+  bool armed = false;
+  ~SparesDrain() {
+    for (Spares::Block*& head : spares.heads)
+      while (head) {
+        Spares::Block* b = head;
+        head = b->next;
+        ::operator delete(b);
+      }
+    spares.kept = 0;
+    spares.ended = true;
   }
 };
-template <size_t Size>
-thread_local bool Spares<Size>::ended = false;
-template <size_t Size>
-thread_local Spares<Size> Spares<Size>::list;
+thread_local SparesDrain sparesDrain;
+
+#ifndef __SANITIZE_ADDRESS__
+constexpr bool kRecycle = true;
+#else
+constexpr bool kRecycle = false;
+#endif
+
+size_t sizeClass(size_t bytes) { return (bytes + Spares::kGrain - 1) / Spares::kGrain; }
+
+void* take(size_t bytes) {
+  if (kRecycle && bytes <= Spares::kLargest && !spares.ended) {
+    Spares::Block*& head = spares.heads[sizeClass(bytes)];
+    if (head) {
+      Spares::Block* b = head;
+      head = b->next;
+      spares.kept -= sizeClass(bytes) * Spares::kGrain;
+      return b;
+    }
+    return ::operator new(sizeClass(bytes) * Spares::kGrain);  // whole, for any size of its class
+  }
+  return ::operator new(bytes);
+}
+
+void give(void* p, size_t bytes) {
+  if (kRecycle && bytes <= Spares::kLargest && !spares.ended && spares.kept < Spares::kKeepBytes) {
+    if (!sparesDrain.armed) sparesDrain.armed = true;  // its destructor drains the lists
+    auto* b = static_cast<Spares::Block*>(p);
+    Spares::Block*& head = spares.heads[sizeClass(bytes)];
+    b->next = head;
+    head = b;
+    spares.kept += sizeClass(bytes) * Spares::kGrain;
+    return;
+  }
+  ::operator delete(p);
+}
 
 template <class T>
 struct Recycled {
   using value_type = T;
-  static_assert(sizeof(T) >= sizeof(void*));
   Recycled() = default;
   template <class U>
   Recycled(const Recycled<U>&) {}
-  T* allocate(size_t n) {
-    return static_cast<T*>(n == 1 ? Spares<sizeof(T)>::take() : ::operator new(n * sizeof(T)));
-  }
-  void deallocate(T* p, size_t n) {
-    if (n == 1) Spares<sizeof(T)>::give(p);
-    else ::operator delete(p);
-  }
+  T* allocate(size_t n) { return static_cast<T*>(take(std::max(n * sizeof(T), sizeof(void*)))); }
+  void deallocate(T* p, size_t n) { give(p, std::max(n * sizeof(T), sizeof(void*))); }
   template <class U>
   bool operator==(const Recycled<U>&) const { return true; }
   template <class U>
   bool operator!=(const Recycled<U>&) const { return false; }
 };
 
-using Attrs = std::map<std::string, Value, std::less<>, Recycled<std::pair<const std::string, Value>>>;
+struct Attr {
+  std::string name;
+  Value value;
+  explicit Attr(std::string_view n) : name(n) {}
+};
+
+// An object's attribute slots in name order. A slot never moves once made (callers keep
+// the texts and names they were given), so the order is one of pointers to slots; the
+// first slots of an object stand in one block, those added later each on their own.
+class Attrs {
+  using Order = std::vector<Attr*, Recycled<Attr*>>;
+
+ public:
+  static constexpr size_t kBlock = 4;
+  Attrs() = default;
+  Attrs(const Attrs&) = delete;
+  Attrs& operator=(const Attrs&) = delete;
+  ~Attrs() { reset(); }
+
+  size_t size() const { return order_.size(); }
+  bool empty() const { return order_.empty(); }
+  Attr* const* begin() const { return order_.data(); }
+  Attr* const* end() const { return order_.data() + order_.size(); }
+  Attr& at(size_t i) const { return *order_[i]; }
+
+  Attr* find(std::string_view name) const {
+    auto it = lower(name);
+    return it != order_.end() && (*it)->name == name ? *it : nullptr;
+  }
+  // The slot of `name`, made empty when there is none.
+  Attr& get(std::string_view name) {
+    auto it = lower(name);
+    if (it != order_.end() && (*it)->name == name) return **it;
+    return **order_.insert(it, make(name));
+  }
+  // A new slot of `name`; null when there is one already. Names that come in order go
+  // in at the end at once.
+  Attr* add(std::string_view name) {
+    auto it = order_.cend();
+    if (!order_.empty() && !(std::string_view(order_.back()->name) < name)) {
+      it = lower(name);
+      if (it != order_.end() && (*it)->name == name) return nullptr;
+    }
+    return *order_.insert(it, make(name));
+  }
+  // Room for the first n slots to come (the value is not cleared here).
+  void reserve(size_t n) {
+    n = std::min(n, kBlock);
+    order_.reserve(n);
+    if (!block_ && n > 0) {
+      block_ = static_cast<Attr*>(take(n * sizeof(Attr)));
+      cap_ = static_cast<uint32_t>(n);
+    }
+  }
+  void erase(Attr* a) {
+    order_.erase(lower(a->name));
+    destroy(a);
+  }
+  void swap(Attrs& o) noexcept {
+    order_.swap(o.order_);
+    std::swap(block_, o.block_);
+    std::swap(cap_, o.cap_);
+    std::swap(used_, o.used_);
+  }
+  // Every slot goes; their values must have been cleared.
+  void reset() {
+    for (Attr* a : order_) destroy(a);
+    order_.clear();
+    if (block_) give(block_, cap_ * sizeof(Attr));
+    block_ = nullptr;
+    cap_ = used_ = 0;
+  }
+
+ private:
+  Order order_;
+  Attr* block_ = nullptr;
+  uint32_t cap_ = 0, used_ = 0;
+
+  Order::const_iterator lower(std::string_view name) const {
+    return std::lower_bound(order_.cbegin(), order_.cend(), name,
+                            [](const Attr* a, std::string_view n) { return std::string_view(a->name) < n; });
+  }
+  Attr* make(std::string_view name) {
+    if (used_ < cap_) return new (block_ + used_++) Attr(name);
+    void* p = take(sizeof(Attr));
+    return new (p) Attr(name);
+  }
+  bool inBlock(const Attr* a) const {
+    auto at = reinterpret_cast<uintptr_t>(a), first = reinterpret_cast<uintptr_t>(block_);
+    return block_ && at >= first && at < first + cap_ * sizeof(Attr);
+  }
+  void destroy(Attr* a) {
+    bool own = !inBlock(a);
+    a->~Attr();
+    if (own) give(a, sizeof(Attr));
+  }
+};
 
 }  // namespace
 
 struct pltObject {
   std::string cls;
   Attrs attrs;
-  static void* operator new(size_t n) { return n == sizeof(pltObject) ? Spares<sizeof(pltObject)>::take() : ::operator new(n); }
-  static void operator delete(void* p, size_t n) {
-    if (n == sizeof(pltObject)) Spares<sizeof(pltObject)>::give(p);
-    else ::operator delete(p);
-  }
+  static void* operator new(size_t n) { return take(n); }
+  static void operator delete(void* p, size_t n) { give(p, n); }
 };
 
 namespace {
@@ -218,7 +318,7 @@ bool textKind(plt::Kind k) { return k == plt::Kind::String || k == plt::Kind::In
 
 // The attribute's value slot for writing, created with its kind.
 Value& slot(ObjectPtr obj, const char* attr, plt::Kind kind) {
-  Value& v = obj->attrs[attr];
+  Value& v = obj->attrs.get(attr).value;
   if (v.kind != kind) {
     clear(v);  // frees by the old kind before the slot changes kind
     v.kind = kind;
@@ -227,8 +327,8 @@ Value& slot(ObjectPtr obj, const char* attr, plt::Kind kind) {
 }
 
 const Value* find(ObjectPtr obj, const char* attr) {
-  auto it = obj->attrs.find(attr);
-  return it == obj->attrs.end() ? nullptr : &it->second;
+  const Attr* a = obj->attrs.find(attr);
+  return a ? &a->value : nullptr;
 }
 
 }  // namespace
@@ -244,7 +344,7 @@ PLTstatus objNew(PLTconstString cls, ObjectPtr* obj) {
   if (!plt::findClass(meta, cls)) return PLT_ERR_NOTFOUND;
   auto* o = new pltObject;
   o->cls = cls;
-  setText(o->attrs["Class"], cls);
+  setText(o->attrs.get("Class").value, cls);
   for (const plt::AttrDef* a : plt::allAttrs(meta, cls))
     if (a->hasDefault && textKind(a->kind)) setText(slot(o, a->name.c_str(), a->kind), a->defaultValue.c_str());
   *obj = o;
@@ -423,8 +523,9 @@ PLTstatus objCopy(ObjectPtr obj, ObjectPtr* copy) {
   auto* o = new pltObject;
   o->cls = obj->cls;
   PLTstatus st = 0;
+  o->attrs.reserve(obj->attrs.size());
   for (auto it = obj->attrs.begin(); st == 0 && it != obj->attrs.end(); ++it)
-    st = copyValue(it->second, &o->attrs[it->first]);
+    st = copyValue((*it)->value, &o->attrs.add((*it)->name)->value);
   if (st) {
     objDispose(o);
     return st;
@@ -435,7 +536,7 @@ PLTstatus objCopy(ObjectPtr obj, ObjectPtr* copy) {
 
 PLTstatus objDispose(ObjectPtr obj) {
   if (!obj) return 0;
-  for (auto& [n, v] : obj->attrs) clear(v);
+  for (Attr* a : obj->attrs) clear(a->value);
   delete obj;
   return 0;
 }
@@ -543,10 +644,9 @@ PLTstatus objListDispose(ObjectPtr obj, PLTconstString attr) {
   plt::Kind k;
   PLTstatus st = listKind(obj, attr, &k);
   if (st) return st;
-  auto it = obj->attrs.find(attr);
-  if (it != obj->attrs.end()) {
-    clear(it->second);
-    obj->attrs.erase(it);
+  if (Attr* a = obj->attrs.find(attr)) {
+    clear(a->value);
+    obj->attrs.erase(a);
   }
   return 0;
 }
@@ -559,11 +659,10 @@ int objAttributeCount(ObjectPtr obj) { return obj ? static_cast<int>(obj->attrs.
 
 PLTstatus objGetAttributeName_byi(ObjectPtr obj, int i, string* name, int* isNull) {
   if (!obj || !name || i < 0 || i >= objAttributeCount(obj)) return PLT_ERR_ARG;
-  auto it = obj->attrs.begin();
-  std::advance(it, i);
-  *name = const_cast<char*>(it->first.c_str());
+  const Attr& a = obj->attrs.at(static_cast<size_t>(i));
+  *name = const_cast<char*>(a.name.c_str());
   if (isNull) {
-    const Value& v = it->second;
+    const Value& v = a.value;
     *isNull = !(v.text || v.object || v.set || v.nvs);
   }
   return 0;
@@ -580,7 +679,9 @@ void putObject(Writer& w, ObjectPtr obj) {
   if (!obj) return;
   w.bytes(obj->cls.data(), obj->cls.size());
   w.u32(static_cast<uint32_t>(obj->attrs.size()));
-  for (const auto& [name, v] : obj->attrs) {
+  for (const Attr* a : obj->attrs) {
+    const std::string& name = a->name;
+    const Value& v = a->value;
     w.bytes(name.data(), name.size());
     w.u8(static_cast<uint8_t>(v.kind));
     w.u8(static_cast<uint8_t>((v.text ? 1 : 0) | (v.object ? 2 : 0) | (v.set ? 4 : 0) | (v.nvs ? 8 : 0)));
@@ -652,6 +753,7 @@ ObjectPtr getObject(Reader& r) {
     if (!memo->known) r.ok = false;
   }
   uint32_t n = r.ok ? r.count(6) : 0;
+  o->attrs.reserve(n);
   for (uint32_t i = 0; r.ok && i < n; ++i) {
     const char* at = nullptr;
     size_t len = 0;
@@ -670,13 +772,12 @@ ObjectPtr getObject(Reader& r) {
       }
     }
     // The sender writes the names in order, so each slot goes in at the end.
-    auto where = o->attrs.end();
-    if (!o->attrs.empty() && !(std::string_view(std::prev(where)->first) < name)) where = o->attrs.lower_bound(name);
-    if (where != o->attrs.end() && where->first == name) {
+    Attr* slot = o->attrs.add(name);
+    if (!slot) {
       r.ok = false;
       break;
     }
-    Value& v = o->attrs.try_emplace(where, std::string(name))->second;
+    Value& v = slot->value;
     v.kind = static_cast<plt::Kind>(kind);
     if (mask & 1) getText(r, v);
     if (mask & 2) v.object = getObject(r);
@@ -694,7 +795,7 @@ ObjectPtr getObject(Reader& r) {
 void assignObject(ObjectPtr dst, ObjectPtr src) {
   if (!dst || !src || dst == src) return;
   std::swap(dst->cls, src->cls);
-  std::swap(dst->attrs, src->attrs);
+  dst->attrs.swap(src->attrs);
   objDispose(src);
 }
 
