@@ -72,12 +72,13 @@ struct Spares {
   static constexpr size_t kGrain = 16, kLargest = 512, kKeepBytes = 16u << 20;
   Block* heads[kLargest / kGrain + 1];
   size_t kept;
+  bool armed;  // the drain below is set to empty the lists when the thread ends
   bool ended;  // the thread's lists are gone: blocks go straight back
 };
 thread_local Spares spares{};  // trivially destroyed: still readable while the thread ends
 
 struct SparesDrain {
-  bool armed = false;
+  void arm() { spares.armed = true; }
   ~SparesDrain() {
     for (Spares::Block*& head : spares.heads)
       while (head) {
@@ -115,7 +116,7 @@ void* take(size_t bytes) {
 
 void give(void* p, size_t bytes) {
   if (kRecycle && bytes <= Spares::kLargest && !spares.ended && spares.kept < Spares::kKeepBytes) {
-    if (!sparesDrain.armed) sparesDrain.armed = true;  // its destructor drains the lists
+    if (!spares.armed) sparesDrain.arm();  // made now, so that its destructor runs
     auto* b = static_cast<Spares::Block*>(p);
     Spares::Block*& head = spares.heads[sizeClass(bytes)];
     b->next = head;
@@ -178,11 +179,9 @@ class Attrs {
   // A new slot of `name`; null when there is one already. Names that come in order go
   // in at the end at once.
   Attr* add(std::string_view name) {
-    auto it = order_.cend();
-    if (!order_.empty() && !(std::string_view(order_.back()->name) < name)) {
-      it = lower(name);
-      if (it != order_.end() && (*it)->name == name) return nullptr;
-    }
+    if (order_.empty() || std::string_view(order_.back()->name) < name) return order_.emplace_back(make(name));
+    auto it = lower(name);
+    if (it != order_.end() && (*it)->name == name) return nullptr;
     return *order_.insert(it, make(name));
   }
   // Room for the first n slots to come (the value is not cleared here).
@@ -672,30 +671,81 @@ PLTstatus objGetAttributeName_byi(ObjectPtr obj, int i, string* name, int* isNul
 
 namespace plt::wire {
 
+// The short parts of an object (class, names, kinds, short texts) are gathered on the
+// stack and go into the body in one append, rather than a few bytes at a time.
+class Staged {
+ public:
+  explicit Staged(Writer& w) : w_(w) {}
+  Staged(const Staged&) = delete;
+  Staged& operator=(const Staged&) = delete;
+  ~Staged() { flush(); }
+  void u8(uint8_t v) {
+    room(1);
+    buf_[n_++] = static_cast<char>(v);
+  }
+  void u32(uint32_t v) {
+    room(4);
+    for (int k = 0; k < 4; ++k) buf_[n_++] = static_cast<char>(v >> (8 * k));
+  }
+  void bytes(const char* p, size_t len) {
+    u32(static_cast<uint32_t>(len));
+    if (len > kRoom / 4) {
+      flush();
+      w_.buf.append(p, len);
+      return;
+    }
+    room(len);
+    std::memcpy(buf_ + n_, p, len);
+    n_ += len;
+  }
+  void text(const char* s) {
+    u8(s ? 1 : 0);
+    if (s) bytes(s, std::strlen(s));
+  }
+  // The writer, with everything gathered so far in it.
+  Writer& flushed() {
+    flush();
+    return w_;
+  }
+
+ private:
+  static constexpr size_t kRoom = 1024;
+  void room(size_t k) {
+    if (n_ + k > kRoom) flush();
+  }
+  void flush() {
+    if (n_) w_.buf.append(buf_, n_);
+    n_ = 0;
+  }
+  Writer& w_;
+  char buf_[kRoom];
+  size_t n_ = 0;
+};
+
 // An object: present flag, class, then each attribute slot with its kind and the parts
 // of the value it holds (text, object, set, name-value set), whatever the kind.
-void putObject(Writer& w, ObjectPtr obj) {
+void putObject(Writer& out, ObjectPtr obj) {
+  Staged w(out);
   w.u8(obj ? 1 : 0);
   if (!obj) return;
   w.bytes(obj->cls.data(), obj->cls.size());
   w.u32(static_cast<uint32_t>(obj->attrs.size()));
   for (const Attr* a : obj->attrs) {
-    const std::string& name = a->name;
     const Value& v = a->value;
-    w.bytes(name.data(), name.size());
+    w.bytes(a->name.data(), a->name.size());
     w.u8(static_cast<uint8_t>(v.kind));
     w.u8(static_cast<uint8_t>((v.text ? 1 : 0) | (v.object ? 2 : 0) | (v.set ? 4 : 0) | (v.nvs ? 8 : 0)));
     if (v.text) w.text(v.text);
-    if (v.object) putObject(w, v.object);
+    if (v.object) putObject(w.flushed(), v.object);
     if (v.set) {
-      if (v.kind == plt::Kind::Objects) putObjects(w, v.set);
-      else putStrings(w, v.set);
+      if (v.kind == plt::Kind::Objects) putObjects(w.flushed(), v.set);
+      else putStrings(w.flushed(), v.set);
     }
-    if (v.nvs) putNvs(w, v.nvs);
+    if (v.nvs) putNvs(w.flushed(), v.nvs);
   }
 }
 
-// A text of the wire into a slot: a present byte, then length and bytes (no zero among
+// A text of the wire into a fresh slot: a present byte, then length and bytes (no zero among
 // them, as texts are C strings on both sides).
 static void getText(Reader& r, Value& v) {
   if (!r.u8() || !r.ok) return;
@@ -706,7 +756,13 @@ static void getText(Reader& r, Value& v) {
     r.ok = false;
     return;
   }
-  setText(v, at, n);
+  if (n < sizeof v.small) {  // a fresh slot: the text goes straight in
+    std::memcpy(v.small, at, n);
+    v.small[n] = 0;
+    v.text = v.small;
+  } else {
+    setText(v, at, n);
+  }
   r.p += n;
 }
 
