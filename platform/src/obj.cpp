@@ -4,6 +4,7 @@
 #include "plt/obj.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <iterator>
@@ -242,6 +243,7 @@ class Attrs {
 struct pltObject {
   std::string cls;
   Attrs attrs;
+  uint64_t seen = 0;  // the last walk of plt::wire::disposeEach that met the object
   static void* operator new(size_t n) { return take(n); }
   static void operator delete(void* p, size_t n) { give(p, n); }
 };
@@ -846,6 +848,19 @@ ObjectPtr getObject(Reader& r) {
     return nullptr;
   }
   return o;
+}
+
+void disposeEach(const std::vector<ObjectPtr>& objects) {
+  static std::atomic<uint64_t> walks{0};
+  const uint64_t walk = ++walks;
+  std::vector<ObjectPtr> once;
+  once.reserve(objects.size());
+  for (ObjectPtr o : objects)
+    if (o && o->seen != walk) {
+      o->seen = walk;
+      once.push_back(o);
+    }
+  for (ObjectPtr o : once) objDispose(o);
 }
 
 void assignObject(ObjectPtr dst, ObjectPtr src) {

@@ -123,6 +123,8 @@ NVSET newNvs();  // nvs.cpp: an empty name-value set
 // In-place replacement of a caller's value by the method's (the caller's pointers stay
 // valid); the source is consumed.
 void assignObject(ObjectPtr dst, ObjectPtr src);  // obj.cpp
+// Frees each of the objects once, however often it stands in the list (obj.cpp).
+void disposeEach(const std::vector<ObjectPtr>& objects);
 void assignObjects(SetPtr dst, SetPtr src);
 void assignStrings(SetPtr dst, SetPtr src);
 void assignNvs(NVSET dst, NVSET src);  // nvs.cpp
