@@ -102,12 +102,13 @@ constexpr bool kRecycle = false;
 size_t sizeClass(size_t bytes) { return (bytes + Spares::kGrain - 1) / Spares::kGrain; }
 
 void* take(size_t bytes) {
-  if (kRecycle && bytes <= Spares::kLargest && !spares.ended) {
-    Spares::Block*& head = spares.heads[sizeClass(bytes)];
+  Spares& s = spares;  // one look-up of the thread's lists
+  if (kRecycle && bytes <= Spares::kLargest && !s.ended) {
+    Spares::Block*& head = s.heads[sizeClass(bytes)];
     if (head) {
       Spares::Block* b = head;
       head = b->next;
-      spares.kept -= sizeClass(bytes) * Spares::kGrain;
+      s.kept -= sizeClass(bytes) * Spares::kGrain;
       return b;
     }
     return ::operator new(sizeClass(bytes) * Spares::kGrain);  // whole, for any size of its class
@@ -116,13 +117,14 @@ void* take(size_t bytes) {
 }
 
 void give(void* p, size_t bytes) {
-  if (kRecycle && bytes <= Spares::kLargest && !spares.ended && spares.kept < Spares::kKeepBytes) {
-    if (!spares.armed) sparesDrain.arm();  // made now, so that its destructor runs
+  Spares& s = spares;
+  if (kRecycle && bytes <= Spares::kLargest && !s.ended && s.kept < Spares::kKeepBytes) {
+    if (!s.armed) sparesDrain.arm();  // made now, so that its destructor runs
     auto* b = static_cast<Spares::Block*>(p);
-    Spares::Block*& head = spares.heads[sizeClass(bytes)];
+    Spares::Block*& head = s.heads[sizeClass(bytes)];
     b->next = head;
     head = b;
-    spares.kept += sizeClass(bytes) * Spares::kGrain;
+    s.kept += sizeClass(bytes) * Spares::kGrain;
     return;
   }
   ::operator delete(p);
