@@ -781,12 +781,12 @@ static int declaredKind(MetaPtr meta, const std::string& cls, const std::string&
 // What the schema says of the class of the object being decoded; the last class asked
 // is answered without a lookup, as a set's objects mostly share one.
 static ClassMemo* memoOf(Reader& r, MetaPtr meta, const std::string& cls) {
-  if (r.lastMemo && *r.lastClass == cls) return r.lastMemo;
+  if (r.last.memo && *r.last.name == cls) return r.last.memo;
   auto [it, fresh] = r.classes.try_emplace(cls);
   if (fresh) it->second.known = plt::findClass(meta, cls) != nullptr;
-  r.lastClass = &it->first;
-  r.lastMemo = &it->second;
-  return r.lastMemo;
+  r.last.name = &it->first;
+  r.last.memo = &it->second;
+  return r.last.memo;
 }
 
 // The declared kind of the object's i-th attribute `name` (see declaredKind).

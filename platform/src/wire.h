@@ -71,8 +71,19 @@ struct Reader {
   int depth = 0;
   size_t budget = SIZE_MAX;
   std::unordered_map<std::string, ClassMemo> classes;  // of this body's objects
-  const std::string* lastClass = nullptr;              // the key of lastMemo in classes
-  ClassMemo* lastMemo = nullptr;
+  // The class last met, in `classes`; a copy of a reader starts without it, as it points
+  // into the reader's own map.
+  struct LastClass {
+    const std::string* name = nullptr;
+    ClassMemo* memo = nullptr;
+    LastClass() = default;
+    LastClass(const LastClass&) {}
+    LastClass& operator=(const LastClass&) {
+      name = nullptr;
+      memo = nullptr;
+      return *this;
+    }
+  } last;
   Reader(const char* data, size_t n) : p(reinterpret_cast<const unsigned char*>(data)), end(p + n) {}
   Reader(const std::string& s) : Reader(s.data(), s.size()) {}
   size_t left() const { return static_cast<size_t>(end - p); }
