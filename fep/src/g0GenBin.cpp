@@ -7,6 +7,8 @@
 #include "fep/msg/fepmethod.h"
 #include "fep/src/g0Docs.h"
 #include "fep/svr/methodentry.h"
+#include "plt/objdump.h"
+#include "plt/set.h"
 
 using namespace g0docs;
 
@@ -60,6 +62,9 @@ extern "C" PLTstatus fepg0GenBing3FilterDataWithSeq(PLTconstString className, Se
     for (size_t i = 0; i < marks.size(); ++i)
       if (marks[i]) feput_trace(label, "Object at pos %d from set is removed", static_cast<int>(i));
     removeMarked(*objectSet, nullptr, marks);
+    // What survived is what the developer reading the trace needs to see.
+    if (feput_check_debug())
+      for (int i = 0, n = low_set_size(*objectSet); i < n; ++i) objDumpAll(static_cast<ObjectPtr>(low_set_get(*objectSet, i)));
     return 0;
   };
   dstat = body();

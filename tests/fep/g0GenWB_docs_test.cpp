@@ -2,6 +2,7 @@
 // references hook), the models of one document, its capability answers and drop filters,
 // the PDM item hooks, and the sequence filters of data items.
 #include "tests/fep/docfix.h"
+#include "support/fresh_process.h"
 
 namespace {
 
@@ -247,6 +248,33 @@ TEST_F(WbDocs, TheDataSequenceFiltersAndTheHighestSequence) {
     EXPECT_EQ(text(best, "OBID"), h.first);
     if (best != part_) objDispose(best);
   }
+}
+
+}  // namespace
+
+namespace {
+
+class WbDocsTraced : public WbDocs {
+ protected:
+  std::string config() const override { return "PLENT_SERVER_DEBUG=ON\n"; }
+};
+
+// The developer reading the trace sees what the sequence filter kept, not what it removed.
+TEST_F(WbDocsTraced, TheSequenceFilterDumpsTheSurvivorsToTheTrace) {
+  put("tstSeqBin", "A");
+  put("tstSeqBin", "B");
+  succeeds("B", "A");
+  EXPECT_IN_FRESH_PROCESS({
+    auto& kept = keep(setOf(Ids{"A", "B"}));
+    integer mfail = -1;
+    testing::internal::CaptureStdout();
+    ASSERT_EQ(_g3FilterDataWithSeq("g0GenBin", 0, "g0GenBin", &kept, &mfail), 0);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(ids(kept), Ids{"B"});
+    EXPECT_NE(out.find("Object of class tstSeqBin"), std::string::npos) << out;
+    EXPECT_NE(out.find("OBID = B"), std::string::npos) << out;
+    EXPECT_EQ(out.find("OBID = A"), std::string::npos) << out;
+  });
 }
 
 }  // namespace
