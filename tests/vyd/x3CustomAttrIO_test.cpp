@@ -60,11 +60,6 @@ class AttrIO : public ExitsTest {
     EXPECT_EQ(dbStoreObject(o), 0);
     return text(o, "OBID");
   }
-  static SetOfStrings list(std::vector<std::string> v) {
-    SetOfStrings s = low_set_create_str(4);
-    for (const std::string& e : v) low_set_add_str(s, e.c_str());
-    return s;
-  }
 };
 
 TEST_F(AttrIO, AGetReadsTheFirstNamedObjectOrTellsWhyThereIsNoValue) {
@@ -97,7 +92,7 @@ TEST_F(AttrIO, AGetReadsTheFirstNamedObjectOrTellsWhyThereIsNoValue) {
   const char* wb = "x0WkBnch";
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
-    SetOfStrings obids = list(c.obids), dbs = list(c.dbs), classes = list(c.classes);
+    SetOfStrings obids = stringSet(c.obids), dbs = stringSet(c.dbs), classes = stringSet(c.classes);
     string value = reinterpret_cast<string>(1), code = reinterpret_cast<string>(1);
     integer mfail = -1;
     PLTstatus st = c.kind == Obj ? _x3GetAttValueForObject(wb, 0, wb, obids, dbs, classes, c.attr, &value, &code, &mfail)
@@ -117,7 +112,7 @@ TEST_F(AttrIO, AGetReadsTheFirstNamedObjectOrTellsWhyThereIsNoValue) {
 
 TEST_F(AttrIO, APutStoresNothingAndEchoesTheValue) {
   const std::string part = store("Part", {{"Revision", "A"}});
-  SetOfStrings obids = list({part}), dbs = list({""}), classes = list({"Part"});
+  SetOfStrings obids = stringSet({part}), dbs = stringSet({""}), classes = stringSet({"Part"});
   const char* wb = "x0WkBnch";
   for (const char* v : {"B", "", "a much longer value than the attribute would hold"}) {
     SCOPED_TRACE(v);

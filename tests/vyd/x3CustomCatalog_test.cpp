@@ -263,14 +263,9 @@ TEST_F(Catalogs, TheLastElementIsTheLatestRevisionOrTheLastSequenceOnlyWhenAsked
 TEST_F(Catalogs, CustomerKeysNameTheFirstObjectMatchingEveryPair) {
   store("Part", {{"PartNumber", "K"}, {"Nomenclature", "O'Brien"}, {"Revision", "A"}});
   store("Part", {{"PartNumber", "K"}, {"Nomenclature", "x"}, {"Revision", "B"}});
-  auto strings = [](std::vector<const char*> v) {
-    SetOfStrings s = low_set_create_str(4);
-    for (const char* e : v) low_set_add_str(s, e);
-    return s;
-  };
   struct Case {
     const char* label;
-    std::vector<const char*> attrs, values;
+    std::vector<std::string> attrs, values;
     PLTstatus status;
     std::string revision;
   } cases[] = {
@@ -284,7 +279,7 @@ TEST_F(Catalogs, CustomerKeysNameTheFirstObjectMatchingEveryPair) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
-    SetOfStrings attrs = strings(c.attrs), values = strings(c.values);
+    SetOfStrings attrs = stringSet(c.attrs), values = stringSet(c.values);
     ObjectPtr got = reinterpret_cast<ObjectPtr>(1);
     integer mfail = -1;
     int isDoc = -1;
