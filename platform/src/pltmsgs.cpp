@@ -155,7 +155,7 @@ PLTstatus msgRefreshDbObject(void** args, int*, int count) {
   return st;
 }
 
-// (this, mfail): DisplayedName from the class and the identifier.
+// (this, mfail): DisplayedName from the class and the identifier, and its other forms.
 PLTstatus msgInflateDisplayedName(void** args, int*, int count) {
   integer* mfail = mfailOf(args, count, 2);
   if (!mfail) return PLT_ERR_ARG;
@@ -165,7 +165,11 @@ PLTstatus msgInflateDisplayedName(void** args, int*, int count) {
   objGetClass(self, &cls);
   objGetAttribute(self, "OBID", &obid);
   std::string name = std::string(cls) + (obid ? std::string(" ") + obid : std::string());
-  return objSetAttribute(self, "DisplayedName", name.c_str());
+  PLTstatus st = objSetAttribute(self, "DisplayedName", name.c_str());
+  // The long, the title and the icon forms of the name, where the class declares them.
+  for (const char* form : {"LDisplayedName", "TDisplayedName", "IDisplayedName"})
+    if (st == 0 && findAttr(home()->meta, cls, form)) st = objSetAttribute(self, form, name.c_str());
+  return st;
 }
 
 // (className, select, count, option, scope, result out, mfail)

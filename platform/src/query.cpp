@@ -15,7 +15,8 @@
 
 namespace {
 
-// The words: "=" followed by the attribute and the value, "AND", "(" and ")".
+// The words: "=" and "LIKE" each followed by the attribute and the value, "AND", "OR",
+// "(" and ")".
 PLTstatus add(SqlPtr* select, std::initializer_list<const char*> words) {
   if (!select || !*select) return PLT_ERR_ARG;
   for (const char* w : words)
@@ -24,12 +25,24 @@ PLTstatus add(SqlPtr* select, std::initializer_list<const char*> words) {
   return 0;
 }
 
+// The platform's LIKE: "*" is the only wildcard; SQL's own wildcards stand for themselves.
+std::string likePattern(const std::string& v) {
+  std::string p;
+  for (char c : v) {
+    if (c == '*') p += '%';
+    else if (c == '%' || c == '_' || c == '\\') p += '\\', p += c;
+    else p += c;
+  }
+  return p;
+}
+
 struct Translation {
   std::string sql;
   std::vector<std::string> params;
 };
 
-// Checks the grammar (condition { AND condition }, parentheses balanced) while it writes.
+// Checks the grammar (condition { AND|OR condition }, parentheses balanced) while it
+// writes; AND binds closer than OR, as in SQL.
 PLTstatus translate(MetaPtr meta, const std::string& cls, SqlPtr select, Translation* t) {
   int depth = 0;
   bool wantCondition = true;  // a condition or "(" comes next
@@ -44,26 +57,30 @@ PLTstatus translate(MetaPtr meta, const std::string& cls, SqlPtr select, Transla
       if (wantCondition || depth == 0) return PLT_ERR_ARG;
       --depth;
       t->sql += ")";
-    } else if (w == "AND") {
+    } else if (w == "AND" || w == "OR") {
       if (wantCondition) return PLT_ERR_ARG;
       wantCondition = true;
-      t->sql += " AND ";
-    } else if (w == "=") {
+      t->sql += " " + w + " ";
+    } else if (w == "=" || w == "LIKE") {
       if (!wantCondition || i + 2 >= n) return PLT_ERR_ARG;
+      const bool like = w == "LIKE";
       const std::string attr = low_set_get_str(select, ++i);
       const std::string value = low_set_get_str(select, ++i);
       const std::string p = "?" + std::to_string(t->params.size() + 1);
+      const std::string op = like ? " LIKE " : " = ";
+      const std::string esc = like ? " ESCAPE '\\'" : "";
       if (attr == "OBID") {
-        t->sql += "o.obid = " + p;
+        t->sql += "o.obid" + op + p + esc;
       } else if (attr == "Class") {
-        t->sql += "o.class = " + p;
+        t->sql += "o.class" + op + p + esc;
       } else {
         if (!plt::findAttr(meta, cls, attr)) return PLT_ERR_NOTFOUND;
         const std::string q = "?" + std::to_string(t->params.size() + 2);
-        t->sql += "EXISTS(SELECT 1 FROM attrs a WHERE a.obid = o.obid AND a.name = " + p + " AND a.value = " + q + ")";
+        t->sql += "EXISTS(SELECT 1 FROM attrs a WHERE a.obid = o.obid AND a.name = " + p + " AND a.value" + op + q +
+                  esc + ")";
         t->params.push_back(attr);
       }
-      t->params.push_back(value);
+      t->params.push_back(like ? likePattern(value) : value);
       wantCondition = false;
     } else {
       return PLT_ERR_ARG;
@@ -87,7 +104,11 @@ PLTstatus oiSqlCreateSelect(SqlPtr* select) {
 PLTstatus oiSqlWhereEQ(SqlPtr* select, PLTconstString attr, PLTconstString value) {
   return add(select, {"=", attr, value});
 }
+PLTstatus oiSqlWhereLikeEQ(SqlPtr* select, PLTconstString attr, PLTconstString pattern) {
+  return add(select, {"LIKE", attr, pattern});
+}
 PLTstatus oiSqlWhereAND(SqlPtr* select) { return add(select, {"AND"}); }
+PLTstatus oiSqlWhereOR(SqlPtr* select) { return add(select, {"OR"}); }
 PLTstatus oiSqlWhereBegParen(SqlPtr* select) { return add(select, {"("}); }
 PLTstatus oiSqlWhereEndParen(SqlPtr* select) { return add(select, {")"}); }
 

@@ -31,6 +31,7 @@ class ExitsTest : public plttest::PltHomeTest {
   void SetUp() override {
     plttest::PltHomeTest::SetUp();
     if (!config_.empty()) addConfig(config_);
+    if (!schema_.empty()) addSchema(schema_);
     openHome();
     registerLookup(getMethodPtr);
   }
@@ -38,8 +39,9 @@ class ExitsTest : public plttest::PltHomeTest {
     for (ObjectPtr o : owned_) objDispose(o);
     plttest::PltHomeTest::TearDown();
   }
-  // Lines of plt.cfg, set in the test's constructor.
+  // Lines of plt.cfg and of a test schema, set in the test's constructor.
   std::string config_;
+  std::string schema_;
 
   // An object in memory, released at teardown.
   ObjectPtr make(const char* cls, std::initializer_list<std::pair<const char*, const char*>> attrs = {}) {
@@ -69,6 +71,12 @@ class ExitsTest : public plttest::PltHomeTest {
     std::string out = s ? s : "<null>";
     nlsStrFree(s);
     return out;
+  }
+  // A new string set of the texts, in order, for the caller to destroy.
+  static SetOfStrings stringSet(const std::vector<std::string>& texts) {
+    SetOfStrings s = low_set_create_str(static_cast<int>(texts.size()) + 1);
+    for (const std::string& t : texts) low_set_add_str(s, t.c_str());
+    return s;
   }
   static std::vector<std::string> strings(SetOfStrings s) {
     std::vector<std::string> out;

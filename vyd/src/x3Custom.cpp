@@ -7,6 +7,8 @@
 #include "plt/cfg.h"
 #include "plt/nls.h"
 #include "plt/obj.h"
+#include "plt/query.h"
+#include "plt/set.h"
 #include "plt/ui.h"
 #include "sysutil/feput_debug.h"
 
@@ -62,6 +64,28 @@ PLTstatus attrCopy(ObjectPtr obj, const char* attr, string* answer) {
   string v = nullptr;
   PLTstatus dstat = objGetAttribute(obj, attr, &v);
   if (dstat == 0 && v) *answer = nlsStrDup(v);
+  return dstat;
+}
+
+PLTstatus queryIn(const char* cls, SetOfStrings select, const char* dbName, SetOfObjects* found, integer* mfail) {
+  *found = nullptr;
+  if (dbName && *dbName) return _QueryWhereByDbName(cls, 0, cls, select, 1, dbName, found, mfail);
+  return _QueryDbObject(cls, 0, cls, select, 0, 0, 1, found, mfail);
+}
+
+PLTstatus firstOf(const char* cls, SetOfStrings select, const char* dbName, ObjectPtr* out, integer* mfail) {
+  *out = nullptr;
+  SetOfObjects found = nullptr;
+  PLTstatus dstat = queryIn(cls, select, dbName, &found, mfail);
+  if (dstat == 0 && *mfail == 0 && low_set_size(found) > 0)
+    dstat = objCopy(static_cast<ObjectPtr>(low_set_get(found, 0)), out);
+  ulyObjDisposeAll(&found);
+  return dstat;
+}
+
+PLTstatus selectEq(const char* attr, const char* value, SetOfStrings* select) {
+  PLTstatus dstat = oiSqlCreateSelect(select);
+  if (dstat == 0) dstat = oiSqlWhereEQ(select, attr, value ? value : "");
   return dstat;
 }
 

@@ -40,6 +40,17 @@ PLTstatus prefixSwitch(const char* label, const char* key, ObjectPtr obj, int* a
 // A copy of an object attribute's value for an answer, null when it has none.
 PLTstatus attrCopy(ObjectPtr obj, const char* attr, string* answer);
 
+// The stored objects of `cls` that the select picks: with a database name that is neither
+// null nor empty in that database (QueryWhereByDbName, flag 1), otherwise through
+// QueryDbObject (0, 0, 1). *found a new set, null for no hit.
+PLTstatus queryIn(const char* cls, SetOfStrings select, const char* dbName, SetOfObjects* found, integer* mfail);
+
+// A copy of the first object that the select picks, null for no hit; the query set goes.
+PLTstatus firstOf(const char* cls, SetOfStrings select, const char* dbName, ObjectPtr* out, integer* mfail);
+
+// A select of one condition: `attr` equal to `value`.
+PLTstatus selectEq(const char* attr, const char* value, SetOfStrings* select);
+
 }  // namespace x3
 
 // Ends the calling exit with 10 when a required argument is missing.

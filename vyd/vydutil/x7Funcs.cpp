@@ -25,6 +25,7 @@
 #include "plt/ui.h"
 #include "sysutil/feput_debug.h"
 #include "platform/msg/pltmess.h"
+#include "fep/msg/fepmethod.h"
 #include "vyd/msg/vydmess.h"
 #include "fep/feputil/g7fepFcts.h"
 #include "fep/msg/fepmethod.h"
@@ -348,6 +349,29 @@ PLTstatus x7CheckForMultiOccurance(VYDConstString obid, SetOfStrings catiaAssRel
     if (same(low_set_get_str(catiaAssRels, i), obid)) ++count;
   *hasMultiOcc = count > 1 ? 1 : 0;
   return 0;
+}
+
+// The supply hook may hand over a copy of its own (a site may fetch the file first); the
+// supply object it gives is only the hook's bookkeeping and goes here.
+PLTstatus x7SupplyObject(ObjectPtr modObj, ObjectPtr* nModObj, integer* mfail) {
+  static const char label[] = "x7SupplyObject";
+  feput_trace_start(label);
+  *mfail = 0;
+  *nModObj = nullptr;
+  ObjectPtr supply = nullptr;
+  PLTstatus dstat = _g3SupplyObjectAtClass(nullptr, 0, modObj, 1, &supply, nModObj, mfail);
+  if (dstat) feput_trace_failed(label, "g3SupplyObject");
+  if (dstat == 0 && *mfail == 0 && !*nModObj) {
+    dstat = objCopy(modObj, nModObj);
+    if (dstat) feput_trace_failed(label, "objCopy");
+  }
+  if (dstat || *mfail) {
+    objDispose(*nModObj);
+    *nModObj = nullptr;
+  }
+  objDispose(supply);
+  feput_trace_end(label, dstat, *mfail);
+  return dstat;
 }
 
 }  // extern "C"

@@ -44,5 +44,10 @@ PLTstatus x7CheckForMultiOccurance(VYDConstString obid, SetOfStrings catiaAssRel
  * object, in place of the previous request's. */
 PLTstatus x7SetCmpExtLocs(sysObjSet* vObjMgr, integer* mfail);
 
+/* A working copy of a model for the caller to dispose: the copy that the hook
+ * g3SupplyObject hands over, or else a copy of modObj. A failing hook returns its status,
+ * an mfail of the hook comes back with no copy. */
+PLTstatus x7SupplyObject(ObjectPtr modObj, ObjectPtr* nModObj, integer* mfail);
+
 PLT_END_C
 #endif

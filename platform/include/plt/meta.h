@@ -48,5 +48,13 @@ PLTstatus metaIsClassAttribute(MetaPtr meta, PLTconstString cls, PLTconstString 
  * A class without a relation line gives 30. */
 PLTstatus metaGetRelation(MetaPtr meta, PLTconstString relClass, string* leftRelship, string* leftClass,
                           string* rightRelship, string* rightClass);
+
+/* *names a new string set (the caller's) of every attribute name of `cls`, its own and
+ * inherited, in the schema's order; an unknown class gives 30. */
+PLTstatus metaGetAllClassAttributes(MetaPtr meta, PLTconstString cls, SetOfStrings* names);
+/* *flag 1 when `attr` of `cls` is an ordinary string or integer attribute, 0 for a list,
+ * a set, an object, a name-value set, a table or an attribute the class lacks; an unknown
+ * class gives 30. */
+PLTstatus metaIsNameValuePair(MetaPtr meta, PLTconstString cls, PLTconstString attr, int* flag);
 PLT_END_C
 #endif

@@ -1,6 +1,6 @@
 /* The select builder and the queries of stored objects. A select is a string set of
  * condition words (so it travels with a message like any string set): conditions are
- * joined by AND and grouped by parentheses, values are always bound as SQL parameters. */
+ * joined by AND or OR and grouped by parentheses, values are always bound as SQL parameters. */
 #ifndef PLT_QUERY_H
 #define PLT_QUERY_H
 #include "plt/types.h"
@@ -12,7 +12,12 @@ PLTstatus oiSqlCreateSelect(SqlPtr* select);
 /* Condition: `attr` equals `value` exactly (case-sensitive; an unset attribute matches
  * nothing). */
 PLTstatus oiSqlWhereEQ(SqlPtr* select, PLTconstString attr, PLTconstString value);
+/* Condition: `attr` matches `pattern`, where only "*" is a wildcard (any run of
+ * characters); "%" and "_" stand for themselves; case-sensitive. */
+PLTstatus oiSqlWhereLikeEQ(SqlPtr* select, PLTconstString attr, PLTconstString pattern);
+/* Conditions joined by AND bind closer than those joined by OR. */
 PLTstatus oiSqlWhereAND(SqlPtr* select);
+PLTstatus oiSqlWhereOR(SqlPtr* select);
 PLTstatus oiSqlWhereBegParen(SqlPtr* select);
 PLTstatus oiSqlWhereEndParen(SqlPtr* select);
 PLTstatus oiSqlDispose(SqlPtr* select);

@@ -75,5 +75,14 @@ PLTstatus uiRecordedSessions(SetOfStrings* names);
 PLTstatus uiQueueAnswer(PLTconstString dialog, PLTconstString answer);
 PLTstatus uiTakeAnswer(PLTconstString dialog, string* answer);
 
+/* Shows a dialog object that a method built: the next answer queued for its class is the
+ * user's. An answer is the pressed button's name, then one line NAME=VALUE per value the
+ * user entered (for a list attribute, one line per entry). *button a new string to free
+ * with nlsStrFree; with no answer queued the user closed it: "CloseButton". A value line
+ * for an attribute the dialog lacks gives 30 and the button stays null. */
+PLTstatus uiShowUserDialog(ObjectPtr dialog, string* button);
+/* Takes a dialog shown by uiShowUserDialog off the screen; the object stays the caller's. */
+PLTstatus uiDismissDialog(ObjectPtr dialog);
+
 PLT_END_C
 #endif
