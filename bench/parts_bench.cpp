@@ -1,7 +1,8 @@
 // Multi-level assembly expansion of a part's item over 1,000, 10,000 and 100,000
 // occurrences (ten children an assembly, each level ten distinct parts that use the ten of
 // the next level), depth-first and level by level, through the generic layer's real item
-// chain and assembly queries on a stored structure; each part shows two models. Reported:
+// chain, assembly queries and model queries on a stored structure; each part has a
+// document with two models. Reported:
 // time, peak memory, generic-layer messages and SQL statements per expansion. Also the
 // first free instance name below a parent with 100 and 1,000 positions.
 #include <benchmark/benchmark.h>
@@ -34,93 +35,25 @@ T& arg(void** a, int i) {
   return *static_cast<T*>(a[i]);
 }
 
-// The part classes and the model class, as the documents and models issue declares them.
+// A workbench that shows the CATIA V5 parts of a part's documents.
 const char kSchema[] = R"(
-class ItemRev g0PdmItm persistent
-attr ItemRev PartNumber string max 40
-attr ItemRev Revision string max 8
-attr ItemRev Sequence string max 8
-class Part ItemRev persistent
-attr Part g0IsCatiaComponent string max 1
-class x0CatPrt g0GenMod persistent
+class benchWB g0GenWB dynamic
+const benchWB g0ReprCatV5C "x0CatPrt"
 )";
 
 long gMessages = 0, gStatements = 0;
 
-// ---- the messages of the documents and models issue that the expansion asks ----------
-
-PLTstatus itemClass(void** a) {
-  *arg<string*>(a, 2) = nlsStrDup("g0GenItm");
-  *arg<integer*>(a, 3) = 0;
-  return 0;
-}
-PLTstatus nothing1(void** a) {
-  *arg<integer*>(a, 1) = 0;
-  return 0;
-}
-PLTstatus noProcessFiles(void** a) {
-  *arg<SetOfObjects*>(a, 3) = nullptr;
-  *arg<integer*>(a, 4) = 0;
-  return 0;
-}
-// Two models of the part's document, in memory.
-PLTstatus twoModels(void** a) {
-  SetOfObjects models = nullptr;
-  const std::string part = [&] {
-    string v = nullptr;
-    objGetAttribute(arg<ObjectPtr>(a, 0), "OBID", &v);
-    return std::string(v ? v : "");
-  }();
-  for (int i = 0; i < 2; ++i) {
-    ObjectPtr m = nullptr;
-    objNew("x0CatPrt", &m);
-    objSetAttribute(m, "OBID", (part + "M" + std::to_string(i)).c_str());
-    ulyAddObjectToSet(&models, m);
-  }
-  *arg<SetOfObjects*>(a, 3) = models;
-  *arg<SetOfObjects*>(a, 4) = nullptr;
-  *arg<int*>(a, 5) = 1;
-  *arg<integer*>(a, 7) = 0;
-  return 0;
-}
-PLTstatus showFlag(void** a) {
-  *arg<int*>(a, 2) = 1;
-  *arg<integer*>(a, 3) = 0;
-  return 0;
-}
-PLTstatus noRefs(void** a) {
-  *arg<SetOfObjects*>(a, 2) = nullptr;
-  *arg<SetOfObjects*>(a, 3) = nullptr;
-  *arg<integer*>(a, 4) = 0;
-  return 0;
-}
-PLTstatus context(void** a) {
-  *arg<integer*>(a, 3) = 0;
-  return objNew("PltCtx", arg<ObjectPtr*>(a, 2));
-}
-PLTstatus allInContext(void** a) {
-  *arg<integer*>(a, 5) = 0;
+// The site's answer that the workbench supports CATIA V5 parts.
+PLTstatus supportsParts(void** a) {
+  *arg<int*>(a, 1) = 1;
+  *arg<integer*>(a, 2) = 0;
   return 0;
 }
 
-struct Row {
-  const char* key;
-  methodPtr_t entry;
-};
-const Row kRows[] = {
-    {"g0PdmItmg3GetClassOfWkBnchItem", itemClass}, {"g0PdmItmg3CreateGIPost", nothing1},
-    {"Partg3GetAllProcessFiles", noProcessFiles},  {"Partg3GetModelsForDisplay", twoModels},
-    {"g0GenWBg3GetShowModelsFlag", showFlag},       {"g0GenWBg3ExpandRefs", noRefs},
-    {"PltRootSetUpContext", context},              {"PltRootValidateExpObjsCtxt", allInContext},
-};
-
-PLTstatus neighbourLookup(char* key, methodPtr_t* entry) {
-  for (const Row& r : kRows)
-    if (std::strcmp(key, r.key) == 0) {
-      *entry = r.entry;
-      return 0;
-    }
-  return PLT_ERR_NOMETHOD;
+PLTstatus siteLookup(char* key, methodPtr_t* entry) {
+  if (std::strcmp(key, "benchWBg3CatPrtSupport") != 0) return PLT_ERR_NOMETHOD;
+  *entry = supportsParts;
+  return 0;
 }
 
 // Every entry of the generic layer's table counted on its way in.
@@ -171,7 +104,7 @@ struct Home {
     std::ofstream(schema / "zz_bench.schema") << kSchema;
     pltHomeCreate(dir.c_str(), nullptr);
     pltHomeOpen(dir.c_str(), schema.c_str());
-    msgRegisterGetMethodPtr(neighbourLookup);
+    msgRegisterGetMethodPtr(siteLookup);
     msgRegisterGetMethodPtr(countingLookup);
     sqlite3_trace_v2(plt::home()->db, SQLITE_TRACE_STMT, traceStatement, nullptr);
   }
@@ -207,6 +140,10 @@ struct Home {
         const std::string rev = store("Part", {{"PartNumber", number}, {"Revision", "A"}, {"Sequence", "1"}});
         const std::string master = store("PartMstr", {{"PartNumber", number}});
         store("ItmRvPsm", {{"Left", rev}, {"Right", master}});
+        const std::string doc = store("ProdBI", {{"DocumentName", number}, {"Revision", "A"}, {"Sequence", "1"}});
+        store("PartDoc", {{"Left", rev}, {"Right", doc}});
+        for (int m = 0; m < 2; ++m)
+          store("Attach", {{"Left", doc}, {"Right", store("x0CatPrt", {{"Sequence", "1"}})}});
         for (const std::string& parent : above) store("AssmStrc", {{"Left", parent}, {"Right", master}});
         revs.push_back(rev);
       }
@@ -239,10 +176,11 @@ void expand(benchmark::State& state, bool setBased) {
     uiBrowserClear();
     integer mfail = 0;
     ObjectPtr wb = nullptr, part = nullptr, item = nullptr, ctx = nullptr;
-    objNew("g0GenWB", &wb);
+    objNew("benchWB", &wb);
     objSetAttribute(wb, "OBID", "WB");
     objSetAttribute(wb, "g0showModel", "1");
     _g3GlobPtrPut("g0GenWB", 0, "g0GenWB", "g0GenWB", wb, &mfail);
+    _g3GlobPtrPut("g0GenWB", 0, "g0GenWB", "benchWB", wb, &mfail);
     objNew("g0DwbMob", &ctx);
     dbLoadObject(top.c_str(), &part);
     _g3CreateRootGIAtClass(nullptr, 0, part, wb, &item, &mfail);

@@ -1,7 +1,9 @@
 // Messages per second of a round trip: msgSend routed in this process, msgSend through
 // the method server's Unix socket (a forked server on a temporary home), and a plain
 // Unix-socket echo of the very request bytes, each with a small argument vector and with
-// a set of 10,000 objects travelling both ways.
+// a set of 10,000 objects travelling both ways. After the rows, the time of a msgSend
+// through the server over the echo's time, measured in turns in the same run, as the
+// minimum and the median of several runs.
 #include <benchmark/benchmark.h>
 #include <signal.h>
 #include <sys/socket.h>
@@ -9,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -17,6 +20,7 @@
 #include <fstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "plt/plt.h"
 #include "wire.h"
@@ -182,6 +186,49 @@ void BM_InProcess_Large10k(benchmark::State& s) { roundTrip<Large>(s, false); }
 void BM_Socket_Large10k(benchmark::State& s) { roundTrip<Large>(s, true); }
 void BM_Echo_Large10k(benchmark::State& s) { echo<Large>(s); }
 
+// The per-message time of n sends through the server and of the echo of the same request
+// bytes, in turns, as the ratio of the two; min and median over the runs. The echo, far
+// quicker, is timed over `echoes` times as many round trips, so that both spans are long
+// enough for a preemption on a loaded machine not to decide the run.
+template <class V>
+void ratio(const char* what, int n, int echoes) {
+  constexpr int kRuns = 7;
+  V v;
+  plt::wire::Writer w;
+  plt::wire::putRequest(w, V::msg, "BenchTest", 0, nullptr, v.args, v.types, static_cast<int>(std::size(v.types)));
+  int fd = connectTo(echoSock);
+  useServer(true);
+  std::string back;
+  PLTstatus mstat = 0;
+  bool ok = fd >= 0;
+  auto perMessage = [&](int times, auto&& once) {
+    auto t0 = std::chrono::steady_clock::now();
+    for (int i = 0; ok && i < times; ++i) ok = once();
+    return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count() / times;
+  };
+  std::vector<double> ratios;
+  double e = 0, m = 0;
+  for (int run = 0; ok && run < kRuns; ++run) {
+    e = perMessage(n * echoes, [&] { return plt::wire::writeFrame(fd, w.buf) == 0 && plt::wire::readFrame(fd, back, -1) == 0; });
+    m = perMessage(n, [&] {
+      PLTstatus st = msgSend(V::msg, "BenchTest", nullptr, nullptr, 0, nullptr, 0, 0, 0, v.args, v.types,
+                             static_cast<int>(std::size(v.types)), &mstat);
+      v.after();
+      return st == 0 && mstat == 0;
+    });
+    ratios.push_back(m / e);
+  }
+  useServer(false);
+  if (fd >= 0) close(fd);
+  if (!ok) {
+    std::printf("%-28s failed\n", what);
+    return;
+  }
+  std::sort(ratios.begin(), ratios.end());
+  std::printf("%-28s echo %9.1f us  msgSend %9.1f us  ratio min %5.1fx  median %5.1fx\n", what, e, m, ratios[0],
+              ratios[kRuns / 2]);
+}
+
 BENCHMARK(BM_InProcess_Small);
 BENCHMARK(BM_Socket_Small)->UseRealTime();
 BENCHMARK(BM_Echo_Small)->UseRealTime();
@@ -217,6 +264,9 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    std::printf("msgSend through the server against a Unix-socket echo of the request bytes:\n");
+    ratio<Small>("small vector", 2000, 1);
+    ratio<Large>("10,000-object inout set", 20, 10);
     clReleaseServers();
     pltHomeClose();
     rc = 0;

@@ -25,12 +25,7 @@ const char kUnit[] = "AsRevRev";
 extern "C" PLTstatus fepAsRevRevDoCreateRelPost(ObjectPtr this_, ObjectPtr dialogObj, SetOfStrings* extraStr,
                                                 SetOfObjects* extraObj, integer* mfail) {
   static const char label[] = "AsRevRev:DoCreateRelPost";
-  PLTstatus dstat = Args("fepAsRevRevDoCreateRelPost", kUnit)
-                        .need(this_, "this")
-                        .need(mfail, "mfail")
-                        .need(extraStr, "extraStr")
-                        .need(extraObj, "extraObj")
-                        .result();
+  PLTstatus dstat = g2trafo::postCreateArgs("fepAsRevRevDoCreateRelPost", kUnit, this_, extraStr, extraObj, mfail);
   if (dstat) return dstat;
   feput_trace_start(label);
   *mfail = 0;

@@ -24,6 +24,11 @@ namespace {
 
 const char kUnit[] = "Part";
 
+// The argument check of the item creations.
+PLTstatus itemArgs(const char* func, ObjectPtr part, ObjectPtr wb, ObjectPtr* GIObj, integer* mfail) {
+  return Args(func, kUnit).need(part, "this").need(wb, "WorkBnchObj").need(GIObj, "GIObj").need(mfail, "mfail").result();
+}
+
 // Steps 2 to 9 of the item creation, with the item class already chosen.
 PLTstatus createItem(const char* label, ObjectPtr part, const char* itemClass, ObjectPtr* GIObj, integer* mfail) {
   Str dialogClass;
@@ -56,12 +61,7 @@ PLTstatus createItem(const char* label, ObjectPtr part, const char* itemClass, O
 
 extern "C" PLTstatus fepPartg3CreateGI(ObjectPtr this_, ObjectPtr WorkBnchObj, ObjectPtr* GIObj, integer* mfail) {
   static const char label[] = "Part:g3CreateGI";
-  PLTstatus dstat = Args("fepPartg3CreateGI", kUnit)
-                        .need(this_, "this")
-                        .need(WorkBnchObj, "WorkBnchObj")
-                        .need(GIObj, "GIObj")
-                        .need(mfail, "mfail")
-                        .result();
+  PLTstatus dstat = itemArgs("fepPartg3CreateGI", this_, WorkBnchObj, GIObj, mfail);
   if (dstat) return dstat;
   feput_trace_start(label);
   *mfail = 0;
@@ -79,12 +79,7 @@ extern "C" PLTstatus fepPartg3CreateGI(ObjectPtr this_, ObjectPtr WorkBnchObj, O
 extern "C" PLTstatus fepPartg3CreateRootGI(ObjectPtr this_, ObjectPtr WorkBnchObj, ObjectPtr* GIObj,
                                            integer* mfail) {
   static const char label[] = "Part:g3CreateRootGI";
-  PLTstatus dstat = Args("fepPartg3CreateRootGI", kUnit)
-                        .need(this_, "this")
-                        .need(WorkBnchObj, "WorkBnchObj")
-                        .need(GIObj, "GIObj")
-                        .need(mfail, "mfail")
-                        .result();
+  PLTstatus dstat = itemArgs("fepPartg3CreateRootGI", this_, WorkBnchObj, GIObj, mfail);
   if (dstat) return dstat;
   feput_trace_start(label);
   *mfail = 0;

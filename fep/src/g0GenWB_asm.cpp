@@ -45,6 +45,19 @@ const char kUnit[] = "g0GenWB";
 const char kRevRev[] = "AsRevRev";
 const char kUses[] = "PartsInAssembly";
 
+// The argument check of the part queries: the receiving class, the assembly or set, both
+// result sets and mfail.
+PLTstatus queryArgs(const char* func, const char* classname, const void* in, const char* inName,
+                    SetOfObjects* partsInAss, SetOfObjects* partRels, integer* mfail) {
+  return Args(func, kUnit)
+      .need(classname, "classname")
+      .need(in, inName)
+      .need(partsInAss, "partsInAss")
+      .need(partRels, "partRels")
+      .need(mfail, "mfail")
+      .result();
+}
+
 // Removes the OSC items and their relations from a result pair.
 PLTstatus filterOsc(const char* label, SetOfObjects* objs, SetOfObjects* rels, integer* mfail) {
   feput_trace(label, "Filter out OSC items and rels ..");
@@ -82,13 +95,7 @@ PLTstatus relationObidIn(const char* label, ObjectPtr obj, const char* name, std
 extern "C" PLTstatus fepg0GenWBg3GetPartsInAssembly(PLTconstString classname, ObjectPtr assObj,
                                                     SetOfObjects* partsInAss, SetOfObjects* partRels, integer* mfail) {
   static const char label[] = "g0GenWB:g3GetPartsInAssembly";
-  PLTstatus dstat = Args("fepg0GenWBg3GetPartsInAssembly", kUnit)
-                        .need(classname, "classname")
-                        .need(assObj, "assObj")
-                        .need(partsInAss, "partsInAss")
-                        .need(partRels, "partRels")
-                        .need(mfail, "mfail")
-                        .result();
+  PLTstatus dstat = queryArgs("fepg0GenWBg3GetPartsInAssembly", classname, assObj, "assObj", partsInAss, partRels, mfail);
   if (dstat) return dstat;
   feput_trace_start(label);
   *mfail = 0;
@@ -123,13 +130,7 @@ extern "C" PLTstatus fepg0GenWBg3GetPartsInAssemblyCu(PLTconstString classname, 
                                                       ObjectPtr assObj, SetOfObjects* partsInAss,
                                                       SetOfObjects* partRels, integer* mfail) {
   static const char label[] = "g0GenWB:g3GetPartsInAssemblyCu";
-  PLTstatus dstat = Args("fepg0GenWBg3GetPartsInAssemblyCu", kUnit)
-                        .need(classname, "classname")
-                        .need(assObj, "assObj")
-                        .need(partsInAss, "partsInAss")
-                        .need(partRels, "partRels")
-                        .need(mfail, "mfail")
-                        .result();
+  PLTstatus dstat = queryArgs("fepg0GenWBg3GetPartsInAssemblyCu", classname, assObj, "assObj", partsInAss, partRels, mfail);
   if (dstat) return dstat;
   feput_trace_start(label);
   *mfail = 0;
@@ -196,13 +197,7 @@ extern "C" PLTstatus fepg0GenWBg3GetPartsInAssSetInt(PLTconstString classname, S
 extern "C" PLTstatus fepg0GenWBg3GetPartsInAssSet(PLTconstString classname, SetOfObjects assObjSet,
                                                   SetOfObjects* partsInAss, SetOfObjects* partRels, integer* mfail) {
   static const char label[] = "g0GenWB:g3GetPartsInAssSet";
-  PLTstatus dstat = Args("fepg0GenWBg3GetPartsInAssSet", kUnit)
-                        .need(classname, "classname")
-                        .need(assObjSet, "assObjSet")
-                        .need(partsInAss, "partsInAss")
-                        .need(partRels, "partRels")
-                        .need(mfail, "mfail")
-                        .result();
+  PLTstatus dstat = queryArgs("fepg0GenWBg3GetPartsInAssSet", classname, assObjSet, "assObjSet", partsInAss, partRels, mfail);
   if (dstat) return dstat;
   feput_trace_start(label);
   *partsInAss = nullptr;
@@ -217,13 +212,7 @@ extern "C" PLTstatus fepg0GenWBg3GetPartsInAssSetCus(PLTconstString classname, P
                                                      SetOfObjects assObjSet, SetOfObjects* partsInAss,
                                                      SetOfObjects* partRels, integer* mfail) {
   static const char label[] = "g0GenWB:g3GetPartsInAssSetCus";
-  PLTstatus dstat = Args("fepg0GenWBg3GetPartsInAssSetCus", kUnit)
-                        .need(classname, "classname")
-                        .need(assObjSet, "assObjSet")
-                        .need(partsInAss, "partsInAss")
-                        .need(partRels, "partRels")
-                        .need(mfail, "mfail")
-                        .result();
+  PLTstatus dstat = queryArgs("fepg0GenWBg3GetPartsInAssSetCus", classname, assObjSet, "assObjSet", partsInAss, partRels, mfail);
   if (dstat) return dstat;
   feput_trace_start(label);
   *mfail = 0;

@@ -59,12 +59,7 @@ PLTstatus ownedCopy(ObjectPtr obj, const char* name, string* out) {
 extern "C" PLTstatus fepg2AsmPosDoCreateRelPost(ObjectPtr this_, ObjectPtr dialogObj, SetOfStrings* extraStr,
                                                 SetOfObjects* extraObj, integer* mfail) {
   static const char label[] = "g2AsmPos:DoCreateRelPost";
-  PLTstatus dstat = Args("fepg2AsmPosDoCreateRelPost", kUnit)
-                        .need(this_, "this")
-                        .need(mfail, "mfail")
-                        .need(extraStr, "extraStr")
-                        .need(extraObj, "extraObj")
-                        .result();
+  PLTstatus dstat = g2trafo::postCreateArgs("fepg2AsmPosDoCreateRelPost", kUnit, this_, extraStr, extraObj, mfail);
   if (dstat) return dstat;
   feput_trace_start(label);
   *mfail = 0;

@@ -1,5 +1,6 @@
 // The transformation matrix of a relation as its 16 attributes TMatrix11 ... TMatrix44
-// (row-major), the identity in its two written forms, and writing 16 values at once.
+// (row-major), the identity in its two written forms, writing 16 values at once, and the
+// argument check of the post-create steps that write them.
 // Shared by the relation, position and assembly revision method files.
 #ifndef FEP_SRC_G2TRAFO_H
 #define FEP_SRC_G2TRAFO_H
@@ -9,6 +10,7 @@
 #include <string>
 
 #include "fep/feputil/g7fepFcts.h"
+#include "fep/src/g0Tree.h"
 #include "plt/plt.h"
 
 namespace g2trafo {
@@ -41,6 +43,17 @@ inline PLTstatus write(ObjectPtr obj, const std::array<std::string, 16>& v, inte
   return g7WriteTransf(obj, v[0].c_str(), v[1].c_str(), v[2].c_str(), v[3].c_str(), v[4].c_str(), v[5].c_str(),
                        v[6].c_str(), v[7].c_str(), v[8].c_str(), v[9].c_str(), v[10].c_str(), v[11].c_str(),
                        v[12].c_str(), v[13].c_str(), v[14].c_str(), v[15].c_str(), mfail);
+}
+
+// The argument check of a relation's post-create step, in the order the step tests them.
+inline PLTstatus postCreateArgs(const char* func, const char* unit, ObjectPtr self, SetOfStrings* extraStr,
+                                SetOfObjects* extraObj, integer* mfail) {
+  return g0tree::Args(func, unit)
+      .need(self, "this")
+      .need(mfail, "mfail")
+      .need(extraStr, "extraStr")
+      .need(extraObj, "extraObj")
+      .result();
 }
 
 // Appends the identity in the long form to a string set.

@@ -51,14 +51,14 @@ PLTstatus removeLookup(std::vector<getMethodPtr_t>& v, getMethodPtr_t fn) {
 
 msgTransport_t transport = nullptr;
 
+const int kMaxNestedSends = 1000;
+
 // A library registers at its load, so the list is made on first use and lives as long as
 // the process.
 std::vector<msgEndHook_t>& endHooks() {
   static auto* v = new std::vector<msgEndHook_t>;
   return *v;
 }
-
-const int kMaxNestedSends = 1000;
 
 // The platform's own messages on its base classes. Their entries also get the type codes
 // and the count, which the library entries of the method tables do without.
@@ -304,11 +304,11 @@ PLTstatus msgSend(PLTconstString msg, PLTconstString cls, void* r1, void* r2, in
   if (!msg || !mstat) return PLT_ERR_ARG;
   if (transport) return transport(msg, cls, getParent, obj, args, types, count, mstat);
   plt::Home* h = plt::home();
+  // A runaway recursion of nested sends fails with a status instead of the server's stack.
+  if (h && h->msgDepth >= kMaxNestedSends) return PLT_ERR_SEND;
   Found f;
   PLTstatus st = route(h, msg, cls, getParent, obj, &f);
   if (st) return st;
-  // A runaway recursion of nested sends fails with a status instead of the server's stack.
-  if (h && h->msgDepth >= kMaxNestedSends) return PLT_ERR_SEND;
   if (h && h->msgDepth++ == 0) h->framesAtEntry = h->frames.size();
   PLTstatus result = f.library ? f.library(args) : f.platform(args, types, count);
   if (h && --h->msgDepth == 0) {

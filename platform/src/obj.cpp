@@ -3,10 +3,14 @@
 // objDispose frees it all and objCopy copies it all.
 #include "plt/obj.h"
 
+#include <algorithm>
+#include <atomic>
+#include <cstdint>
 #include <cstring>
 #include <iterator>
-#include <map>
+#include <new>
 #include <string>
+#include <string_view>
 
 #include "internal.h"
 #include "plt/meta.h"
@@ -57,11 +61,193 @@ void setText(Value& v, const char* s) {
   else dropText(v);
 }
 
+// Objects and their attribute slots come and go by the ten thousand when a set travels,
+// and the allocator was then most of the time spent: freed blocks of up to kLargest bytes
+// wait on lists of the thread's, one per size, for the next (up to kKeepBytes in all).
+// Under AddressSanitizer every block goes back at once, so that a use after free is
+// still caught.
+struct Spares {
+  struct Block {
+    Block* next;
+  };
+  static constexpr size_t kGrain = 16, kLargest = 512, kKeepBytes = 16u << 20;
+  Block* heads[kLargest / kGrain + 1];
+  size_t kept;
+  bool armed;  // the drain below is set to empty the lists when the thread ends
+  bool ended;  // the thread's lists are gone: blocks go straight back
+};
+thread_local Spares spares{};  // trivially destroyed: still readable while the thread ends
+
+struct SparesDrain {
+  void arm() { spares.armed = true; }
+  ~SparesDrain() {
+    for (Spares::Block*& head : spares.heads)
+      while (head) {
+        Spares::Block* b = head;
+        head = b->next;
+        ::operator delete(b);
+      }
+    spares.kept = 0;
+    spares.ended = true;
+  }
+};
+thread_local SparesDrain sparesDrain;
+
+#ifndef __SANITIZE_ADDRESS__
+constexpr bool kRecycle = true;
+#else
+constexpr bool kRecycle = false;
+#endif
+
+size_t sizeClass(size_t bytes) { return (bytes + Spares::kGrain - 1) / Spares::kGrain; }
+
+void* take(size_t bytes) {
+  Spares& s = spares;  // one look-up of the thread's lists
+  if (kRecycle && bytes <= Spares::kLargest && !s.ended) {
+    Spares::Block*& head = s.heads[sizeClass(bytes)];
+    if (head) {
+      Spares::Block* b = head;
+      head = b->next;
+      s.kept -= sizeClass(bytes) * Spares::kGrain;
+      return b;
+    }
+    return ::operator new(sizeClass(bytes) * Spares::kGrain);  // whole, for any size of its class
+  }
+  return ::operator new(bytes);
+}
+
+void give(void* p, size_t bytes) {
+  Spares& s = spares;
+  if (kRecycle && bytes <= Spares::kLargest && !s.ended && s.kept < Spares::kKeepBytes) {
+    if (!s.armed) sparesDrain.arm();  // made now, so that its destructor runs
+    auto* b = static_cast<Spares::Block*>(p);
+    Spares::Block*& head = s.heads[sizeClass(bytes)];
+    b->next = head;
+    head = b;
+    s.kept += sizeClass(bytes) * Spares::kGrain;
+    return;
+  }
+  ::operator delete(p);
+}
+
+template <class T>
+struct Recycled {
+  using value_type = T;
+  Recycled() = default;
+  template <class U>
+  Recycled(const Recycled<U>&) {}
+  T* allocate(size_t n) { return static_cast<T*>(take(std::max(n * sizeof(T), sizeof(void*)))); }
+  void deallocate(T* p, size_t n) { give(p, std::max(n * sizeof(T), sizeof(void*))); }
+  template <class U>
+  bool operator==(const Recycled<U>&) const { return true; }
+  template <class U>
+  bool operator!=(const Recycled<U>&) const { return false; }
+};
+
+struct Attr {
+  std::string name;
+  Value value;
+  explicit Attr(std::string_view n) : name(n) {}
+};
+
+// An object's attribute slots in name order. A slot never moves once made (callers keep
+// the texts and names they were given), so the order is one of pointers to slots; the
+// first slots of an object stand in one block, those added later each on their own.
+class Attrs {
+  using Order = std::vector<Attr*, Recycled<Attr*>>;
+
+ public:
+  static constexpr size_t kBlock = 4;
+  Attrs() = default;
+  Attrs(const Attrs&) = delete;
+  Attrs& operator=(const Attrs&) = delete;
+  ~Attrs() { reset(); }
+
+  size_t size() const { return order_.size(); }
+  bool empty() const { return order_.empty(); }
+  Attr* const* begin() const { return order_.data(); }
+  Attr* const* end() const { return order_.data() + order_.size(); }
+  Attr& at(size_t i) const { return *order_[i]; }
+
+  Attr* find(std::string_view name) const {
+    auto it = lower(name);
+    return it != order_.end() && (*it)->name == name ? *it : nullptr;
+  }
+  // The slot of `name`, made empty when there is none.
+  Attr& get(std::string_view name) {
+    auto it = lower(name);
+    if (it != order_.end() && (*it)->name == name) return **it;
+    return **order_.insert(it, make(name));
+  }
+  // A new slot of `name`; null when there is one already. Names that come in order go
+  // in at the end at once.
+  Attr* add(std::string_view name) {
+    if (order_.empty() || std::string_view(order_.back()->name) < name) return order_.emplace_back(make(name));
+    auto it = lower(name);
+    if (it != order_.end() && (*it)->name == name) return nullptr;
+    return *order_.insert(it, make(name));
+  }
+  // Room for the first n slots to come (the value is not cleared here).
+  void reserve(size_t n) {
+    n = std::min(n, kBlock);
+    order_.reserve(n);
+    if (!block_ && n > 0) {
+      block_ = static_cast<Attr*>(take(n * sizeof(Attr)));
+      cap_ = static_cast<uint32_t>(n);
+    }
+  }
+  void erase(Attr* a) {
+    order_.erase(lower(a->name));
+    destroy(a);
+  }
+  void swap(Attrs& o) noexcept {
+    order_.swap(o.order_);
+    std::swap(block_, o.block_);
+    std::swap(cap_, o.cap_);
+    std::swap(used_, o.used_);
+  }
+  // Every slot goes; their values must have been cleared.
+  void reset() {
+    for (Attr* a : order_) destroy(a);
+    order_.clear();
+    if (block_) give(block_, cap_ * sizeof(Attr));
+    block_ = nullptr;
+    cap_ = used_ = 0;
+  }
+
+ private:
+  Order order_;
+  Attr* block_ = nullptr;
+  uint32_t cap_ = 0, used_ = 0;
+
+  Order::const_iterator lower(std::string_view name) const {
+    return std::lower_bound(order_.cbegin(), order_.cend(), name,
+                            [](const Attr* a, std::string_view n) { return std::string_view(a->name) < n; });
+  }
+  Attr* make(std::string_view name) {
+    if (used_ < cap_) return new (block_ + used_++) Attr(name);
+    void* p = take(sizeof(Attr));
+    return new (p) Attr(name);
+  }
+  bool inBlock(const Attr* a) const {
+    auto at = reinterpret_cast<uintptr_t>(a), first = reinterpret_cast<uintptr_t>(block_);
+    return block_ && at >= first && at < first + cap_ * sizeof(Attr);
+  }
+  void destroy(Attr* a) {
+    bool own = !inBlock(a);
+    a->~Attr();
+    if (own) give(a, sizeof(Attr));
+  }
+};
+
 }  // namespace
 
 struct pltObject {
   std::string cls;
-  std::map<std::string, Value> attrs;
+  Attrs attrs;
+  uint64_t seen = 0;  // the last walk of plt::wire::disposeEach that met the object
+  static void* operator new(size_t n) { return take(n); }
+  static void operator delete(void* p, size_t n) { give(p, n); }
 };
 
 namespace {
@@ -70,13 +256,13 @@ namespace {
 bool builtIn(const std::string& attr) { return attr == "OBID" || attr == "Class"; }
 
 void clear(Value& v) {
-  dropText(v);
-  objDispose(v.object);
+  if (v.text) dropText(v);
+  if (v.object) objDispose(v.object);
   v.object = nullptr;
-  if (v.kind == plt::Kind::Objects) objDisposeAll(v.set);
-  else low_set_destroy(&v.set);
+  if (v.set && v.kind == plt::Kind::Objects) objDisposeAll(v.set);
+  else if (v.set) low_set_destroy(&v.set);
   v.set = nullptr;
-  dlow_nvs_destroy(&v.nvs);
+  if (v.nvs) dlow_nvs_destroy(&v.nvs);
 }
 
 PLTstatus copyObjects(SetPtr from, SetPtr* to) {
@@ -135,7 +321,7 @@ bool textKind(plt::Kind k) { return k == plt::Kind::String || k == plt::Kind::In
 
 // The attribute's value slot for writing, created with its kind.
 Value& slot(ObjectPtr obj, const char* attr, plt::Kind kind) {
-  Value& v = obj->attrs[attr];
+  Value& v = obj->attrs.get(attr).value;
   if (v.kind != kind) {
     clear(v);  // frees by the old kind before the slot changes kind
     v.kind = kind;
@@ -144,8 +330,8 @@ Value& slot(ObjectPtr obj, const char* attr, plt::Kind kind) {
 }
 
 const Value* find(ObjectPtr obj, const char* attr) {
-  auto it = obj->attrs.find(attr);
-  return it == obj->attrs.end() ? nullptr : &it->second;
+  const Attr* a = obj->attrs.find(attr);
+  return a ? &a->value : nullptr;
 }
 
 }  // namespace
@@ -161,7 +347,7 @@ PLTstatus objNew(PLTconstString cls, ObjectPtr* obj) {
   if (!plt::findClass(meta, cls)) return PLT_ERR_NOTFOUND;
   auto* o = new pltObject;
   o->cls = cls;
-  setText(o->attrs["Class"], cls);
+  setText(o->attrs.get("Class").value, cls);
   for (const plt::AttrDef* a : plt::allAttrs(meta, cls))
     if (a->hasDefault && textKind(a->kind)) setText(slot(o, a->name.c_str(), a->kind), a->defaultValue.c_str());
   *obj = o;
@@ -340,8 +526,9 @@ PLTstatus objCopy(ObjectPtr obj, ObjectPtr* copy) {
   auto* o = new pltObject;
   o->cls = obj->cls;
   PLTstatus st = 0;
+  o->attrs.reserve(obj->attrs.size());
   for (auto it = obj->attrs.begin(); st == 0 && it != obj->attrs.end(); ++it)
-    st = copyValue(it->second, &o->attrs[it->first]);
+    st = copyValue((*it)->value, &o->attrs.add((*it)->name)->value);
   if (st) {
     objDispose(o);
     return st;
@@ -352,7 +539,7 @@ PLTstatus objCopy(ObjectPtr obj, ObjectPtr* copy) {
 
 PLTstatus objDispose(ObjectPtr obj) {
   if (!obj) return 0;
-  for (auto& [n, v] : obj->attrs) clear(v);
+  for (Attr* a : obj->attrs) clear(a->value);
   delete obj;
   return 0;
 }
@@ -460,10 +647,9 @@ PLTstatus objListDispose(ObjectPtr obj, PLTconstString attr) {
   plt::Kind k;
   PLTstatus st = listKind(obj, attr, &k);
   if (st) return st;
-  auto it = obj->attrs.find(attr);
-  if (it != obj->attrs.end()) {
-    clear(it->second);
-    obj->attrs.erase(it);
+  if (Attr* a = obj->attrs.find(attr)) {
+    clear(a->value);
+    obj->attrs.erase(a);
   }
   return 0;
 }
@@ -476,11 +662,10 @@ int objAttributeCount(ObjectPtr obj) { return obj ? static_cast<int>(obj->attrs.
 
 PLTstatus objGetAttributeName_byi(ObjectPtr obj, int i, string* name, int* isNull) {
   if (!obj || !name || i < 0 || i >= objAttributeCount(obj)) return PLT_ERR_ARG;
-  auto it = obj->attrs.begin();
-  std::advance(it, i);
-  *name = const_cast<char*>(it->first.c_str());
+  const Attr& a = obj->attrs.at(static_cast<size_t>(i));
+  *name = const_cast<char*>(a.name.c_str());
   if (isNull) {
-    const Value& v = it->second;
+    const Value& v = a.value;
     *isNull = !(v.text || v.object || v.set || v.nvs);
   }
   return 0;
@@ -490,28 +675,81 @@ PLTstatus objGetAttributeName_byi(ObjectPtr obj, int i, string* name, int* isNul
 
 namespace plt::wire {
 
+// The short parts of an object (class, names, kinds, short texts) are gathered on the
+// stack and go into the body in one append, rather than a few bytes at a time.
+class Staged {
+ public:
+  explicit Staged(Writer& w) : w_(w) {}
+  Staged(const Staged&) = delete;
+  Staged& operator=(const Staged&) = delete;
+  ~Staged() { flush(); }
+  void u8(uint8_t v) {
+    room(1);
+    buf_[n_++] = static_cast<char>(v);
+  }
+  void u32(uint32_t v) {
+    room(4);
+    for (int k = 0; k < 4; ++k) buf_[n_++] = static_cast<char>(v >> (8 * k));
+  }
+  void bytes(const char* p, size_t len) {
+    u32(static_cast<uint32_t>(len));
+    if (len > kRoom / 4) {
+      flush();
+      w_.buf.append(p, len);
+      return;
+    }
+    room(len);
+    std::memcpy(buf_ + n_, p, len);
+    n_ += len;
+  }
+  void text(const char* s) {
+    u8(s ? 1 : 0);
+    if (s) bytes(s, std::strlen(s));
+  }
+  // The writer, with everything gathered so far in it.
+  Writer& flushed() {
+    flush();
+    return w_;
+  }
+
+ private:
+  static constexpr size_t kRoom = 1024;
+  void room(size_t k) {
+    if (n_ + k > kRoom) flush();
+  }
+  void flush() {
+    if (n_) w_.buf.append(buf_, n_);
+    n_ = 0;
+  }
+  Writer& w_;
+  char buf_[kRoom];
+  size_t n_ = 0;
+};
+
 // An object: present flag, class, then each attribute slot with its kind and the parts
 // of the value it holds (text, object, set, name-value set), whatever the kind.
-void putObject(Writer& w, ObjectPtr obj) {
+void putObject(Writer& out, ObjectPtr obj) {
+  Staged w(out);
   w.u8(obj ? 1 : 0);
   if (!obj) return;
   w.bytes(obj->cls.data(), obj->cls.size());
   w.u32(static_cast<uint32_t>(obj->attrs.size()));
-  for (const auto& [name, v] : obj->attrs) {
-    w.bytes(name.data(), name.size());
+  for (const Attr* a : obj->attrs) {
+    const Value& v = a->value;
+    w.bytes(a->name.data(), a->name.size());
     w.u8(static_cast<uint8_t>(v.kind));
     w.u8(static_cast<uint8_t>((v.text ? 1 : 0) | (v.object ? 2 : 0) | (v.set ? 4 : 0) | (v.nvs ? 8 : 0)));
     if (v.text) w.text(v.text);
-    if (v.object) putObject(w, v.object);
+    if (v.object) putObject(w.flushed(), v.object);
     if (v.set) {
-      if (v.kind == plt::Kind::Objects) putObjects(w, v.set);
-      else putStrings(w, v.set);
+      if (v.kind == plt::Kind::Objects) putObjects(w.flushed(), v.set);
+      else putStrings(w.flushed(), v.set);
     }
-    if (v.nvs) putNvs(w, v.nvs);
+    if (v.nvs) putNvs(w.flushed(), v.nvs);
   }
 }
 
-// A text of the wire into a slot: a present byte, then length and bytes (no zero among
+// A text of the wire into a fresh slot: a present byte, then length and bytes (no zero among
 // them, as texts are C strings on both sides).
 static void getText(Reader& r, Value& v) {
   if (!r.u8() || !r.ok) return;
@@ -522,7 +760,13 @@ static void getText(Reader& r, Value& v) {
     r.ok = false;
     return;
   }
-  setText(v, at, n);
+  if (n < sizeof v.small) {  // a fresh slot: the text goes straight in
+    std::memcpy(v.small, at, n);
+    v.small[n] = 0;
+    v.text = v.small;
+  } else {
+    setText(v, at, n);
+  }
   r.p += n;
 }
 
@@ -532,6 +776,26 @@ static int declaredKind(MetaPtr meta, const std::string& cls, const std::string&
   if (builtIn(name)) return static_cast<int>(plt::Kind::String);
   const plt::AttrDef* a = plt::findAttr(meta, cls, name);
   return a ? static_cast<int>(a->kind) : -1;
+}
+
+// What the schema says of the class of the object being decoded; the last class asked
+// is answered without a lookup, as a set's objects mostly share one.
+static ClassMemo* memoOf(Reader& r, MetaPtr meta, const std::string& cls) {
+  if (r.last.memo && *r.last.name == cls) return r.last.memo;
+  auto [it, fresh] = r.classes.try_emplace(cls);
+  if (fresh) it->second.known = plt::findClass(meta, cls) != nullptr;
+  r.last.name = &it->first;
+  r.last.memo = &it->second;
+  return r.last.memo;
+}
+
+// The declared kind of the object's i-th attribute `name` (see declaredKind).
+static int kindOf(ClassMemo& memo, MetaPtr meta, const std::string& cls, uint32_t i, std::string_view name) {
+  if (i < memo.order.size() && memo.order[i].first == name) return memo.order[i].second;
+  auto [k, fresh] = memo.kinds.try_emplace(std::string(name));
+  if (fresh) k->second = declaredKind(meta, cls, k->first);
+  if (i == memo.order.size() && i < ClassMemo::kMemoOrder) memo.order.emplace_back(k->first, k->second);
+  return k->second;
 }
 
 ObjectPtr getObject(Reader& r) {
@@ -545,36 +809,35 @@ ObjectPtr getObject(Reader& r) {
   MetaPtr meta = h ? h->meta : nullptr;
   ClassMemo* memo = nullptr;
   if (r.str(o->cls) && meta) {
-    auto [it, fresh] = r.classes.try_emplace(o->cls);
-    if (fresh) it->second.known = plt::findClass(meta, o->cls) != nullptr;
-    memo = &it->second;
+    memo = memoOf(r, meta, o->cls);
     if (!memo->known) r.ok = false;
   }
   uint32_t n = r.ok ? r.count(6) : 0;
-  std::string name;
+  o->attrs.reserve(n);
   for (uint32_t i = 0; r.ok && i < n; ++i) {
-    r.str(name);
+    const char* at = nullptr;
+    size_t len = 0;
+    r.view(at, len);
+    std::string_view name(at, len);
     uint8_t kind = r.u8(), mask = r.u8();
     if (kind > static_cast<uint8_t>(plt::Kind::Table) || mask > 15 || name.empty()) r.ok = false;
     if (!r.ok) break;
     // The getters trust a slot's kind (a set of strings read as a set of objects is taken
     // apart as objects), so a slot must have the kind the schema gives its attribute.
     if (memo) {
-      auto [k, fresh] = memo->kinds.try_emplace(name);
-      if (fresh) k->second = declaredKind(meta, o->cls, name);
-      if (k->second >= 0 && kind != k->second) {
+      int declared = kindOf(*memo, meta, o->cls, i, name);
+      if (declared >= 0 && kind != declared) {
         r.ok = false;
         break;
       }
     }
     // The sender writes the names in order, so each slot goes in at the end.
-    auto at = o->attrs.end();
-    if (!o->attrs.empty() && !(std::prev(at)->first < name)) at = o->attrs.lower_bound(name);
-    if (at != o->attrs.end() && at->first == name) {
+    Attr* slot = o->attrs.add(name);
+    if (!slot) {
       r.ok = false;
       break;
     }
-    Value& v = o->attrs.try_emplace(at, name)->second;
+    Value& v = slot->value;
     v.kind = static_cast<plt::Kind>(kind);
     if (mask & 1) getText(r, v);
     if (mask & 2) v.object = getObject(r);
@@ -589,10 +852,23 @@ ObjectPtr getObject(Reader& r) {
   return o;
 }
 
+void disposeEach(const std::vector<ObjectPtr>& objects) {
+  static std::atomic<uint64_t> walks{0};
+  const uint64_t walk = ++walks;
+  std::vector<ObjectPtr> once;
+  once.reserve(objects.size());
+  for (ObjectPtr o : objects)
+    if (o && o->seen != walk) {
+      o->seen = walk;
+      once.push_back(o);
+    }
+  for (ObjectPtr o : once) objDispose(o);
+}
+
 void assignObject(ObjectPtr dst, ObjectPtr src) {
   if (!dst || !src || dst == src) return;
   std::swap(dst->cls, src->cls);
-  std::swap(dst->attrs, src->attrs);
+  dst->attrs.swap(src->attrs);
   objDispose(src);
 }
 

@@ -34,6 +34,14 @@ bool Reader::str(std::string& out) {
   return true;
 }
 
+bool Reader::view(const char*& at, size_t& n) {
+  n = count(1);
+  if (!ok || !charge(n + kTextCost)) return false;
+  at = reinterpret_cast<const char*>(p);
+  p += n;
+  return true;
+}
+
 char* Reader::text() {
   if (!u8() || !ok) return nullptr;
   uint32_t n = count(1);
@@ -135,10 +143,26 @@ void assignStrings(SetPtr dst, SetPtr src) {
   low_set_destroy(&src);
 }
 
+// Whether every member of the method's set is the sender's member at its own place and
+// no member was dropped or added.
+static bool sameMembers(SetPtr dst, SetPtr src, const std::vector<int32_t>& origin) {
+  const int n = low_set_size(src);
+  if (n != low_set_size(dst) || origin.size() != static_cast<size_t>(n)) return false;
+  for (int i = 0; i < n; ++i)
+    if (origin[static_cast<size_t>(i)] != i || !low_set_get(dst, i) || !low_set_get(src, i)) return false;
+  return true;
+}
+
 // The sender's set takes the method's members in the method's order; a member that was
 // one of the sender's (origin >= 0) stays the sender's object with the method's changes,
 // the sender's members that the method dropped are freed.
 static void assignMembers(SetPtr dst, SetPtr src, const std::vector<int32_t>& origin) {
+  if (sameMembers(dst, src, origin)) {  // mostly: each member takes its changes in place
+    for (int i = 0; i < low_set_size(src); ++i)
+      assignObject(static_cast<ObjectPtr>(low_set_get(dst, i)), static_cast<ObjectPtr>(low_set_get(src, i)));
+    low_set_destroy(&src);
+    return;
+  }
   std::vector<ObjectPtr> old;
   while (low_set_size(dst) > 0) old.push_back(static_cast<ObjectPtr>(low_set_remove(dst, low_set_size(dst) - 1)));
   std::reverse(old.begin(), old.end());
@@ -314,8 +338,8 @@ bool getRequest(Reader& r, Request& req) {
 
 // Frees what the method left in the slots once. Objects may stand in more than one place
 // (a method answers a member of a set it was given, or puts its receiver into a result
-// set), so each object is freed once by identity: the objects are gathered, sorted and
-// each freed at its first place.
+// set), so each object is freed once by identity: the objects are gathered and each is
+// freed at its first place.
 Request::~Request() {
   std::vector<ObjectPtr> objects;
   for (Slot& s : slots) {
@@ -335,9 +359,7 @@ Request::~Request() {
     }
   }
   if (objIndex < 0 && obj) objects.push_back(obj);
-  std::sort(objects.begin(), objects.end(), std::less<ObjectPtr>());
-  objects.erase(std::unique(objects.begin(), objects.end()), objects.end());
-  for (ObjectPtr o : objects) objDispose(o);
+  disposeEach(objects);
 }
 
 void putAnswer(Writer& w, PLTstatus status, PLTstatus mstat, Request* req) {

@@ -49,9 +49,14 @@ struct Writer {
 // What the schema says of one class met while decoding (obj.cpp fills it in): whether the
 // schema has the class, and the declared kind of each attribute name met so far (-1: the
 // schema does not declare it). Objects of one class then ask the schema once per name.
+// The objects of a set mostly have the same names in the same order: the first object's
+// names (up to kMemoOrder) are kept in order too, and a later object's name at the same
+// place is known without a lookup.
 struct ClassMemo {
+  static constexpr size_t kMemoOrder = 256;
   bool known = false;
   std::unordered_map<std::string, int> kinds;
+  std::vector<std::pair<std::string, int>> order;
 };
 
 // Reads a body; any read past the end or against a bound clears ok and answers zeros,
@@ -66,6 +71,19 @@ struct Reader {
   int depth = 0;
   size_t budget = SIZE_MAX;
   std::unordered_map<std::string, ClassMemo> classes;  // of this body's objects
+  // The class last met, in `classes`; a copy of a reader starts without it, as it points
+  // into the reader's own map.
+  struct LastClass {
+    const std::string* name = nullptr;
+    ClassMemo* memo = nullptr;
+    LastClass() = default;
+    LastClass(const LastClass&) {}
+    LastClass& operator=(const LastClass&) {
+      name = nullptr;
+      memo = nullptr;
+      return *this;
+    }
+  } last;
   Reader(const char* data, size_t n) : p(reinterpret_cast<const unsigned char*>(data)), end(p + n) {}
   Reader(const std::string& s) : Reader(s.data(), s.size()) {}
   size_t left() const { return static_cast<size_t>(end - p); }
@@ -97,6 +115,8 @@ struct Reader {
     return ok ? n : 0;
   }
   bool str(std::string& out);
+  // The bytes of a string where they stand in the body (valid while the body is).
+  bool view(const char*& at, size_t& n);
   char* text();  // a platform string or null
 };
 
@@ -114,6 +134,8 @@ NVSET newNvs();  // nvs.cpp: an empty name-value set
 // In-place replacement of a caller's value by the method's (the caller's pointers stay
 // valid); the source is consumed.
 void assignObject(ObjectPtr dst, ObjectPtr src);  // obj.cpp
+// Frees each of the objects once, however often it stands in the list (obj.cpp).
+void disposeEach(const std::vector<ObjectPtr>& objects);
 void assignObjects(SetPtr dst, SetPtr src);
 void assignStrings(SetPtr dst, SetPtr src);
 void assignNvs(NVSET dst, NVSET src);  // nvs.cpp

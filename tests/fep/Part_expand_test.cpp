@@ -14,6 +14,8 @@ class Expansion : public PartTest {
     PartTest::SetUp();
     wb_ = workbench();
     objSetAttribute(wb_, "g0showModel", "1");
+    integer mfail = -1;  // the workbench as it stores itself, with its show-model flag
+    ASSERT_EQ(_g3GlobPtrPut("g0GenWB", 0, "g0GenWB", "g0GenWB", wb_, &mfail), 0);
     ctx_ = make("g0DwbMob");
     asmPath_ = low_set_create_str(1);
   }
@@ -25,7 +27,24 @@ class Expansion : public PartTest {
     ObjectPtr gi = nullptr;
     integer mfail = -1;
     EXPECT_EQ(_g3CreateRootGIAtClass(nullptr, 0, load(p), wb_, &gi, &mfail), 0);
+    itemNames()[text(gi, "OBID")] = text(gi, "PartNumber");
     return keep(gi);
+  }
+  // Each item below a parent is named by the part of the structure relation that its
+  // display relation stands for.
+  std::string namedTree() {
+    SetOfObjects list = nullptr;
+    objGetSetOfObjects(ctx_, "g2GnItDpList", &list);
+    for (int i = 0; i < low_set_size(list); ++i) {
+      ObjectPtr r = static_cast<ObjectPtr>(low_set_get(list, i));
+      ObjectPtr structure = nullptr, master = nullptr;
+      if (dbLoadObject(text(r, "harvoOBID").c_str(), &structure) == 0 &&
+          dbLoadObject(text(structure, "Right").c_str(), &master) == 0)
+        itemNames()[text(r, "Right")] = text(master, "PartNumber");
+      objDispose(structure);
+      objDispose(master);
+    }
+    return PartTest::namedTree();
   }
   PLTstatus multi(const std::string& p, ObjectPtr item, int level, int visu = 0, integer* mfail = nullptr) {
     integer own = -1;
@@ -46,6 +65,28 @@ class Expansion : public PartTest {
     low_set_destroy(&ps);
     low_set_destroy(&items);
     return st ? st : (mfail ? 0 : own);
+  }
+  std::string extraSchema() const override {
+    return "class tstCatWB g0GenWB dynamic\n"
+           "const tstCatWB g0ReprCatV5C \"x0CatPrt\"\n";
+  }
+  // A workbench whose users work with CATIA V5 parts: its documents show their models.
+  void catiaWorkbench() {
+    wb_ = make("tstCatWB", {{"OBID", "WB"}, {"g0showModel", "1"}});
+    integer mfail = -1;
+    for (const char* name : {"g0GenWB", "tstCatWB"})  // as the generic layer and its own class know it
+      ASSERT_EQ(_g3GlobPtrPut("g0GenWB", 0, "g0GenWB", name, wb_, &mfail), 0);
+    overrides()["tstCatWBg3CatPrtSupport"] = [](void** a) {
+      *arg<int*>(a, 1) = 1;
+      *arg<integer*>(a, 2) = 0;
+      return 0;
+    };
+  }
+  // A document of the part holding the model.
+  void document(const std::string& part, const std::string& model) {
+    const std::string doc = store("ProdBI", {{"DocumentName", "DOC-" + part}, {"Revision", "A"}, {"Sequence", "1"}});
+    relate("PartDoc", part, doc);
+    relate("Attach", doc, model);
   }
   std::vector<std::string> counts() { return inserts("23g0Part101"); }
   // A tree with every unnamed node (a model representation) written "(model)".
@@ -154,8 +195,8 @@ TEST_F(Expansion, APartTwiceInALevelIsQueriedOnceAndExpandedBelowEachItem) {
 
 TEST_F(Expansion, AVisualizationIsALeafInVisualizationMode) {
   example();
-  const std::string model = store("tstModel", {{"DataItemDesc", "visualization"}});
-  relate("tstModelOf", model, p2_);
+  catiaWorkbench();
+  document(p2_, store("x0CatPrt", {{"g0ModelType", "VydCatiaV5VisuType"}}));
   // P2 is not expanded, but its model is shown below its item.
   const std::string leaf = "P1\n  P2\n    (model)\n  P3\n";
   ObjectPtr root = rootItem(p1_);
@@ -243,18 +284,20 @@ class Dropped : public Expansion {
   PLTstatus read(const std::string& p, ObjectPtr* item, integer* mfail) {
     return _g3AssemblyReadAtClass(nullptr, 0, load(p), wb_, nullptr, make("tstOther", {{"OBID", "BG"}}), item, mfail);
   }
-  std::string showCalls() {
-    std::string s;
-    for (const auto& c : calls())
-      if (c.rfind("ShowOneInBrowser", 0) == 0) s += c + "\n";
+  // What the platform recorded of ShowOneInBrowser: "CLASS MODE OBJ SECOND BG FURTHER".
+  static std::string showCalls() {
+    string t = nullptr;
+    uiShowOneInBrowserCalls(&t);
+    std::string s = t ? t : "";
+    nlsStrFree(t);
     return s;
   }
 };
 
 TEST_F(Dropped, APartReadBecomesAShownRootItemWithItsContextStored) {
   const std::string p = part("D-1");
-  const std::string model = store("tstModel", {{"DataItemDesc", "a model"}});
-  relate("tstModelOf", model, p);
+  catiaWorkbench();
+  document(p, store("x0CatPrt", {{"DataItemDesc", "a model"}}));
   ObjectPtr wbRoot = make("g0GenItm", {{"OBID", "WBROOT"}});
   integer mfail = -1;
   ASSERT_EQ(_g3GlobPtrPut("g0GenWB", 0, "g0GenWB", "WbRootItem", wbRoot, &mfail), 0);
@@ -264,7 +307,8 @@ TEST_F(Dropped, APartReadBecomesAShownRootItemWithItsContextStored) {
   ASSERT_NE(keep(item), nullptr);
   EXPECT_EQ(text(item, "g0IsTopItem"), "+");
   EXPECT_EQ(text(item, "g0ModelsFetched"), "+");
-  EXPECT_EQ(showCalls(), "ShowOneInBrowser g0GenItm 1 " + text(item, "OBID") + " below BG\n");
+  const std::string shown = showCalls();
+  EXPECT_EQ(shown.substr(shown.rfind('\n', shown.size() - 2) + 1), "g0GenItm 1 " + text(item, "OBID") + " - BG -\n");
   ObjectPtr ctx = nullptr;
   ASSERT_EQ(_g3ReStoreCtx("g0GenWB", 0, "g0GenWB", &ctx, &mfail), 0);
   SetOfObjects list = nullptr;
@@ -282,11 +326,12 @@ TEST_F(Dropped, NotShownWhenTheWorkbenchSaysSoAndTopLevelWithoutARootItem) {
   ASSERT_EQ(_g3GlobVarPut("g0GenWB", 0, "g0GenWB", "g0WBInfo", "g0DisplayInBrowser", "-", &mfail), 0);
   const std::string p = part("D-2");
   const int eventsBefore = uiEventCount();
+  const std::string shownBefore = showCalls();
   ObjectPtr item = nullptr;
   ASSERT_EQ(read(p, &item, &mfail), 0);
   ASSERT_EQ(mfail, 0);
   keep(item);
-  EXPECT_EQ(showCalls(), "");
+  EXPECT_EQ(showCalls(), shownBefore);
   EXPECT_EQ(uiEventCount(), eventsBefore + 1) << "only the first deactivation";
   ObjectPtr ctx = nullptr;
   ASSERT_EQ(_g3ReStoreCtx("g0GenWB", 0, "g0GenWB", &ctx, &mfail), 0);
@@ -298,10 +343,9 @@ TEST_F(Dropped, NotShownWhenTheWorkbenchSaysSoAndTopLevelWithoutARootItem) {
 TEST_F(Dropped, ADropThroughTheWorkbenchReadsThePartAndKeepsNoHandle) {
   const std::string p = part("D-3");
   integer mfail = -1;
-  ASSERT_EQ(_g3ProcessDroppedItemAtClass(nullptr, 0, load(p), wb_, nullptr, make("tstOther", {{"OBID", "BG"}}), &mfail),
-            0);
+  ASSERT_EQ(_g3DropAtClass(nullptr, 0, wb_, load(p), nullptr, make("tstOther", {{"OBID", "BG"}}), &mfail), 0);
   EXPECT_EQ(mfail, 0);
-  EXPECT_NE(showCalls().find("ShowOneInBrowser g0GenItm 1 "), std::string::npos);
+  EXPECT_NE(showCalls().find("g0GenItm 1 "), std::string::npos) << showCalls();
   ObjectPtr root = nullptr;
   ASSERT_EQ(_g3GlobPtrGet("g0GenWB", 0, "g0GenWB", "WbRootItem", &root, &mfail), 0);
   EXPECT_EQ(root, nullptr) << "the drop does not make a workbench root item";

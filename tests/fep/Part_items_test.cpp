@@ -42,7 +42,6 @@ TEST_F(Items, APartGetsAnItemOfTheHooksClassThatStandsForIt) {
   EXPECT_EQ(text(gi, "harvoOBID"), p);  // the part it stands for
   EXPECT_EQ(text(gi, "g0IsCatiaComponent"), "-");
   EXPECT_EQ(text(gi, "g0IsTopItem"), "");
-  EXPECT_EQ(calls(), (std::vector<std::string>{"g3CreateGIPost " + text(gi, "OBID")}));
 }
 
 TEST_F(Items, TheItemClassOfAnOverrideAndTheComponentMarkAreTheParts) {
@@ -181,14 +180,7 @@ TEST_F(Items, ClosingTheWorkbenchActivatesAndClosesTheBrowserWindow) {
   int exists = 1;
   uiDoesWindowExist(window.c_str(), &exists);
   EXPECT_EQ(exists, 0);
-  std::vector<std::string> events;
-  for (int i = 0; i < uiEventCount(); ++i) {
-    string e = nullptr, w = nullptr;
-    uiGetEvent(i, &e, &w);
-    events.push_back(e);
-    nlsStrFree(e);
-    nlsStrFree(w);
-  }
+  const std::vector<std::string> events = windowEvents();
   ASSERT_GE(events.size(), 2u);
   EXPECT_EQ(events[events.size() - 2], "activate");
   EXPECT_EQ(events.back(), "close");

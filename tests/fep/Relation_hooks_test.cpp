@@ -166,7 +166,7 @@ TEST_F(RelationHooks, APositionMayBeChangedOnlyWithALeftItemTheUserMayChange) {
   EXPECT_EQ(a, 0);
   EXPECT_EQ(b, 5);
   EXPECT_EQ(c, 5);
-  pltAddAccessRule("*", "ItemRev", "g3UpdateTrafo");
+  pltAddAccessRule("*", "Part", "g3UpdateTrafo");
   EXPECT_EQ(_g3ValForUpdTrafoAtClass(nullptr, 0, withLeft, &a), 0);
   EXPECT_EQ(a, 5);
 }

@@ -74,8 +74,7 @@ class Expand : public treetest::TreeTest {
       ObjectPtr child = nullptr, rel = nullptr, asmRel = nullptr;
       objNew("g0GenItm", &child);
       objSetAttribute(child, "OBID", id);
-      objNew("tstPRel", &asmRel);
-      objSetAttribute(asmRel, "OBID", (std::string("A") + id).c_str());
+      asmRel = treetest::structureRelation((std::string("A") + id).c_str());
       PLTstatus st = _g3CreateGIRelationsAtClass(nullptr, 0, child, nullptr, nullptr, parent, asmRel, &rel, nullptr,
                                                  nullptr, ctx, mfail);
       objDispose(rel);
@@ -174,7 +173,10 @@ TEST_F(Expand, AFailingTreeBuildGivesTheLockBackAndTheNextExpansionRuns) {
 // database (none here: the new level lives in the context object), not by the generic
 // display of what the context object records.
 TEST_F(Expand, APersistentItemIsShownByThePlatformFromWhatIsStored) {
-  ObjectPtr pit = item("PI", "tstPItm");
+  ObjectPtr pit = item("PI", "tstPItm");  // a class of no row: the product workbench's item
+  putNamed("x0WkBnch", item("XWB", "x0WkBnch"));
+  setVar("x0WBInfo", "g0ExpDeexp", "+");
+  setVar("x0WBInfo", "g0AcceptToCatia", "+");
   tieToPart(pit, "P1");
   ASSERT_EQ(dbStoreObject(pit), 0);
   link(root_, pit, "RP");

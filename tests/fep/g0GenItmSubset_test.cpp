@@ -37,8 +37,7 @@ class Subset : public treetest::TreeTest {
           objNew("Part", &p);
           objSetAttribute(p, "OBID", child.c_str());
           EXPECT_EQ(dbStoreObject(p), 0);  // found parts are the database's
-          objNew("tstPRel", &r);
-          objSetAttribute(r, "OBID", relId.c_str());
+          r = treetest::structureRelation(relId);
           objSetAttribute(r, "FindRel", relId.c_str());
           objSetAttribute(r, "Left", parent.c_str());
           ulyAddObjectToSet(&parts, p);
@@ -67,15 +66,33 @@ class Subset : public treetest::TreeTest {
     return mfail;
   }
   // The recorded display relations as "parent part > child part" of their items.
+  // The OBID of the new item that stands for the part.
+  std::string itemOf(const std::string& part) {
+    SetOfObjects list = nullptr;
+    objGetSetOfObjects(context(), "g2GnItDpList", &list);
+    for (int i = 0; i < low_set_size(list); ++i) {
+      ObjectPtr r = static_cast<ObjectPtr>(low_set_get(list, i)), child = nullptr;
+      objGetObject(r, "RightMember", &child);
+      if (treetest::text(child, "harvoOBID") == part) return treetest::text(r, "Right");
+    }
+    return "";
+  }
+  // The recorded display relations with each new item named by the part it stands for
+  // (its harvoOBID), as "Left>Right".
   std::vector<std::string> recordedParts() {
+    SetOfObjects list = nullptr;
+    objGetSetOfObjects(context(), "g2GnItDpList", &list);
+    std::map<std::string, std::string> partOf;
+    for (int i = 0; i < low_set_size(list); ++i) {
+      ObjectPtr r = static_cast<ObjectPtr>(low_set_get(list, i)), child = nullptr;
+      objGetObject(r, "RightMember", &child);
+      if (!treetest::text(child, "harvoOBID").empty()) partOf[treetest::text(r, "Right")] = treetest::text(child, "harvoOBID");
+    }
+    auto name = [&](const std::string& id) { return partOf.count(id) ? partOf[id] : id; };
     std::vector<std::string> v;
-    for (const std::string& r : recorded()) {
-      auto partOf = [](const std::string& id) {
-        if (id.rfind("G:", 0) != 0) return id;
-        return id.substr(2, id.find('#') - 2);
-      };
-      const size_t gt = r.find('>');
-      v.push_back(partOf(r.substr(0, gt)) + ">" + partOf(r.substr(gt + 1)));
+    for (int i = 0; i < low_set_size(list); ++i) {
+      ObjectPtr r = static_cast<ObjectPtr>(low_set_get(list, i));
+      v.push_back(name(treetest::text(r, "Left")) + ">" + name(treetest::text(r, "Right")));
     }
     return v;
   }
@@ -92,7 +109,7 @@ TEST_F(Subset, DroppedComponentsAreShownOnceBelowTheItem) {
   ObjectPtr shownPart = item("P3", "Part");
   objSetAttribute(shownPart, "PartNumber", "PN-3");
   link(it_, item("OLD"), "R9", "AR3");
-  ObjectPtr posNew = item("POS2", "tstPRel"), posNone = item("POSX", "tstPRel"), posShown = item("POS3", "tstPRel");
+  ObjectPtr posNew = item("POS2", "tstAsm"), posNone = item("POSX", "tstAsm"), posShown = item("POS3", "tstAsm");
   ObjectPtr assoc = item("AR2", "tstPRel");
   objSetObject(posNew, "g0AssocRelObj", assoc);
   objSetAttribute(posShown, "FindRel", "AR3");
@@ -110,7 +127,7 @@ TEST_F(Subset, DroppedComponentsAreShownOnceBelowTheItem) {
   EXPECT_EQ(texts[0].id, "23g0GenItm007");
   EXPECT_EQ(texts[0].inserts, "PARTNR=PN-3");
   EXPECT_EQ(children("I").substr(0, 4), "OLD\n");
-  EXPECT_EQ(children("I").substr(4, 4), "G:P2") << "the whole recorded subtree is shown";
+  EXPECT_EQ(children("I").substr(4), itemOf("P2")) << "the whole recorded subtree is shown";
   EXPECT_EQ(treetest::windowEvents().back(), "activate");
 }
 

@@ -91,14 +91,7 @@ TEST_F(Sons, TheBranchExpansionGivesTheBrowserWindowBackEvenWhenItFails) {
   ObjectPtr stranger = make("g0GenItm", {{"OBID", "lost"}});  // tied to no part
   integer mfail = 0;
   _g3ExpandBranchMultiAtClass(nullptr, 0, stranger, &mfail);
-  std::vector<std::string> events;
-  for (int i = 0; i < uiEventCount(); ++i) {
-    string e = nullptr, w = nullptr;
-    uiGetEvent(i, &e, &w);
-    events.push_back(e);
-    nlsStrFree(e);
-    nlsStrFree(w);
-  }
+  const std::vector<std::string> events = windowEvents();
   ASSERT_GE(events.size(), 2u);
   EXPECT_EQ(events[1], "deactivate");
   EXPECT_EQ(events.back(), "activate");

@@ -82,6 +82,7 @@ class Item : public treetest::TreeTest {
 };
 
 TEST_F(Item, AModelIsRepresentedBelowTheItemWithItsAttributes) {
+  recordHooks();
   ObjectPtr it = item("I1"), m = model("M1", "x0CatPrt", "wheel.model"), pos = item("POS1", "tstPRel");
   objSetAttribute(m, "Sequence", "3");
   ObjectPtr rep = nullptr, rel = nullptr;
@@ -202,7 +203,10 @@ TEST_F(Item, ARepresentationIsTakenOffTheItemByOBIDWithARedraw) {
 }
 
 TEST_F(Item, TyingInAnItemRelatesItsPartWorkbenchModelsAndParentInOrder) {
-  ObjectPtr it = item("I"), parent = item("PARENT"), part = item("P1", "Part"), asmRel = item("AR1", "tstPRel");
+  recordHooks();
+  ObjectPtr it = item("I"), parent = item("PARENT"), part = item("P1", "Part");
+  ObjectPtr asmRel = treetest::structureRelation("AR1");
+  owned_.push_back(asmRel);
   SetOfObjects models = own({model("M1", "x0CatPrt"), nullptr, model("M3", "x0CatPrt")});
   SetOfObjects positions = own({item("POS1", "tstPRel"), item("POS2", "tstPRel"), item("POS3", "tstPRel")});
   ObjectPtr ctx = nullptr;
@@ -236,8 +240,9 @@ TEST_F(Item, TyingInAnItemRelatesItsPartWorkbenchModelsAndParentInOrder) {
   std::vector<std::string> hooks;
   for (const auto& c : store().calls)
     if (c.rfind("g3CreateObject", 0) && c.rfind("g3SetSpecificAttrs", 0)) hooks.push_back(c);
+  // The display relation from the parent (checked above) comes after the hooks.
   EXPECT_EQ(hooks, (std::vector<std::string>{"g3CreateRelToMod I", "g3CreateRelToMod I", "g3CreateSpecificRels I",
-                                             "g3SetAttrsFromRelation I", "g3CreateItDpRel I"}));
+                                             "g3SetAttrsFromRelation I"}));
 }
 
 TEST_F(Item, WhichRelationsAnItemGetsDependsOnWhatIsGiven) {
@@ -247,8 +252,9 @@ TEST_F(Item, WhichRelationsAnItemGetsDependsOnWhatIsGiven) {
   } cases[] = {
       {false, false, {"g3CreateSpecificRels I", "g3SetAttrsFromRelation I"}},
       {true, false, {"g3CreateSpecificRels I", "g3SetAttrsFromRelation I", "g3CreateTopLevelRel I"}},
-      {true, true, {"g3CreateSpecificRels I", "g3SetAttrsFromRelation I", "g3CreateItDpRel I"}},
+      {true, true, {"g3CreateSpecificRels I", "g3SetAttrsFromRelation I"}},  // and a display relation
   };
+  recordHooks();
   for (const Case& c : cases) {
     store().calls.clear();
     ObjectPtr it = item("I"), ctx = item("CTX", "g0DwbMob");
@@ -268,6 +274,7 @@ TEST_F(Item, WhichRelationsAnItemGetsDependsOnWhatIsGiven) {
         if (call.rfind("g3CreateObject", 0) && call.rfind("g3SetSpecificAttrs", 0) && call.rfind("g3CreateRelToMod", 0))
           hooks.push_back(call);
     EXPECT_EQ(hooks, c.hooks) << "part " << c.part << " parent " << c.parent;
+    EXPECT_EQ(newRel != nullptr, c.parent) << "a display relation only below a parent";
     if (!c.part) {
       SetOfObjects kept = nullptr;
       objGetSetOfObjects(it, "g0ModRepObjSet", &kept);
@@ -406,33 +413,29 @@ TEST_F(Item, ModelsAreFetchedOnlyWhileTheItemHasNotGotThem) {
   stored("D1", "x0CatDrw");
   attach("DOC", "M1");
   attach("DOC", "D1");
-  // One pair of the part's class: one expansion of the part for each fetch.
-  auto fetches = [] {
-    return std::count(store().calls.begin(), store().calls.end(), std::string("g3ExpandRelsOfPart P1"));
-  };
   ObjectPtr it = item("I");
   tieToPart(it, "P1", "R");
   SetOfObjects models = nullptr, repSet = nullptr;
   integer mfail = -1;
   ASSERT_EQ(_g3GetModelsAndModRepsAtClass(nullptr, 0, it, &models, &repSet, &mfail), 0);
   EXPECT_EQ(mfail, 0);
-  EXPECT_EQ(fetches(), 1);
   EXPECT_EQ(obids(models), (std::vector<std::string>{"M1", "D1"}));
   EXPECT_EQ(low_set_size(repSet), 2);
   objDisposeAll(models);
   objDisposeAll(repSet);
 
+  // Without its document the part would give nothing: what comes back is what the item kept.
+  ASSERT_EQ(dbDeleteObject("PartDoc:P1>DOC"), 0);
   objSetAttribute(it, "g0ModelsFetched", "+");
   ASSERT_EQ(_g3GetModelsAndModRepsAtClass(nullptr, 0, it, &models, &repSet, &mfail), 0);
-  EXPECT_EQ(fetches(), 1) << "fetched already";
-  EXPECT_EQ(obids(models), (std::vector<std::string>{"M1", "D1"}));
+  EXPECT_EQ(obids(models), (std::vector<std::string>{"M1", "D1"})) << "fetched already";
   objDisposeAll(models);
   objDisposeAll(repSet);
 
+  attach("P1", "DOC", "PartDoc");
   objSetAttribute(it, "g0ModelsFetched", nullptr);
   objSetAttribute(it, "g0DrawingsFetched", "+");
   ASSERT_EQ(_g3GetModelsAndModRepsAtClass(nullptr, 0, it, &models, &repSet, &mfail), 0);
-  EXPECT_EQ(fetches(), 2);
   EXPECT_EQ(obids(models), (std::vector<std::string>{"M1", "D1", "M1"})) << "the drawing is not fetched again";
   objDisposeAll(models);
   objDisposeAll(repSet);

@@ -56,8 +56,7 @@ class OnTheWorkbench : public treetest::TreeTest {
         dbStoreObject(childPart);
         objNew("g0GenItm", &child);
         objSetAttribute(child, "OBID", ("I" + base.substr(1) + n).c_str());
-        objNew("tstPRel", &asmRel);
-        objSetAttribute(asmRel, "OBID", ("A" + base + n).c_str());
+        asmRel = treetest::structureRelation(("A" + base + n).c_str());
         PLTstatus st = _g3CreateGIRelationsAtClass(nullptr, 0, child, childPart, nullptr, parent, asmRel, &rel,
                                                    nullptr, nullptr, ctx, mfail);
         objDispose(rel);

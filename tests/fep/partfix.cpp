@@ -1,11 +1,11 @@
-// The part item tests' fixture: stored parts with their masters and structure, and the
-// test table of the document and model hooks of a part that the documents and models
-// issue builds (item class, post hook, permissions, process files, models for display,
-// visualization, show-model flag, references).
+// The part item tests' fixture: stored parts with their masters and structure, the
+// generic layer's real table, and a test's own answers for built messages where it needs
+// one that no default gives.
 #include "partfix.h"
 
+#include "standins.h"
+
 #include <array>
-#include <cstring>
 
 extern "C" PLTstatus getMethodPtr(char* method, methodPtr_t* a_mrp);
 
@@ -35,192 +35,25 @@ State& state() {
   return s;
 }
 
-void record(const std::string& key, ObjectPtr o) { state().calls.push_back(key + " " + text(o, "OBID")); }
 
+// No message of a part's neighbours stands in any more: a test may still give a built
+// message an answer that no default gives (a process element, a view, a refusal).
 const std::map<std::string, Entry>& defaults() {
-  static const std::map<std::string, Entry> d = {
-      {"g0PdmItmg3GetClassOfWkBnchItem",
-       [](void** a) {
-         *arg<string*>(a, 2) = nlsStrDup("g0GenItm");
-         *arg<integer*>(a, 3) = 0;
-         return 0;
-       }},
-      {"g0PdmItmg3CreateGIPost",
-       [](void** a) {
-         record("g3CreateGIPost", arg<ObjectPtr>(a, 0));
-         state().names[text(arg<ObjectPtr>(a, 0), "OBID")] = text(arg<ObjectPtr>(a, 0), "PartNumber");
-         *arg<integer*>(a, 1) = 0;
-         return 0;
-       }},
-      {"g0PdmItmg3PermsOfItem",
-       [](void** a) {
-         string user = nullptr;
-         smGetSessionUsrName(&user);
-         *arg<integer*>(a, 1) = user && text(arg<ObjectPtr>(a, 0), "OwnerName") == user ? 1 : 0;
-         *arg<integer*>(a, 2) = 0;
-         return 0;
-       }},
-      {"Partg3GetAllProcessFiles",
-       [](void** a) {
-         *arg<SetOfObjects*>(a, 3) = nullptr;
-         *arg<integer*>(a, 4) = 0;
-         return 0;
-       }},
-      // The models of a part: the stored objects that a test tied to it with "tstModelOf".
-      {"Partg3GetModelsForDisplay",
-       [](void** a) {
-         record("g3GetModelsForDisplay", arg<ObjectPtr>(a, 0));
-         SetOfObjects models = nullptr, pos = nullptr;
-         SetOfObjects rels = nullptr;
-         PLTstatus st = dbQueryAttr("tstModelOf", "Right", 0, text(arg<ObjectPtr>(a, 0), "OBID").c_str(), &rels);
-         for (int i = 0; st == 0 && i < low_set_size(rels); ++i) {
-           ObjectPtr m = nullptr;
-           st = dbLoadObject(text(static_cast<ObjectPtr>(low_set_get(rels, i)), "Left").c_str(), &m);
-           if (st == 0) ulyAddObjectToSet(&models, m);
-           ulyCopyObjectToSet(&pos, static_cast<ObjectPtr>(low_set_get(rels, i)));
-         }
-         ulyObjDisposeAll(&rels);
-         *arg<SetOfObjects*>(a, 3) = models;
-         *arg<SetOfObjects*>(a, 4) = pos;
-         *arg<int*>(a, 5) = 1;
-         *arg<integer*>(a, 7) = 0;
-         return st;
-       }},
-      {"g0GenModg3HasVisualization",
-       [](void** a) {
-         int has = 0;
-         SetOfObjects models = arg<SetOfObjects>(a, 1);
-         for (int i = 0; i < low_set_size(models); ++i)
-           if (text(static_cast<ObjectPtr>(low_set_get(models, i)), "DataItemDesc") == "visualization") has = 1;
-         *arg<int*>(a, 3) = has;
-         *arg<integer*>(a, 4) = 0;
-         return 0;
-       }},
-      {"g0GenWBg3GetShowModelsFlag",
-       [](void** a) {
-         PLTconstString flag = arg<PLTconstString>(a, 1);
-         *arg<int*>(a, 2) = flag && std::string(flag) == "1";
-         *arg<integer*>(a, 3) = 0;
-         return 0;
-       }},
-      // The context and its validation of the documents and models issue, until it lands:
-      // a context for a stored object, and the pairs it does not see removed.
-      {"PltRootSetUpContext",
-       [](void** a) {
-         ObjectPtr* ctx = arg<ObjectPtr*>(a, 2);
-         *ctx = nullptr;
-         *arg<integer*>(a, 3) = 0;
-         ObjectPtr stored = nullptr;
-         const std::string id = text(arg<ObjectPtr>(a, 1), "OBID");
-         if (id.empty() || dbLoadObject(id.c_str(), &stored)) return 0;
-         objDispose(stored);
-         PLTstatus st = objNew("PltCtx", ctx);
-         string db = nullptr;
-         smGetSessionDbName(&db);
-         if (st == 0 && db) {
-           objSetAttribute(*ctx, "DbScoped", "+");
-           objListAdd(*ctx, "DbScope", db);
-         }
-         return st;
-       }},
-      {"PltRootExpandObject",
-       [](void** a) {
-         PLTconstString cls = arg<PLTconstString>(a, 0);
-         return _ExpandObject3(cls, 0, cls, arg<ObjectPtr>(a, 1), arg<PLTconstString>(a, 2), 0, nullptr,
-                               arg<SetOfObjects*>(a, 3), arg<SetOfObjects*>(a, 4), arg<integer*>(a, 5));
-       }},
-      {"PltRootValidateExpObjsCtxt",
-       [](void** a) {
-         ObjectPtr ctx = arg<ObjectPtr>(a, 2);
-         SetOfObjects* objs = arg<SetOfObjects*>(a, 3);
-         SetOfObjects* rels = arg<SetOfObjects*>(a, 4);
-         *arg<integer*>(a, 5) = 0;
-         for (int i = low_set_size(*objs) - 1; i >= 0; --i) {
-           integer refused = 0;
-           PLTstatus st = _ValidateForExpandCtxtAtClass(nullptr, 0, static_cast<ObjectPtr>(low_set_get(*objs, i)), ctx,
-                                                        &refused);
-           if (st) return st;
-           if (!refused) continue;
-           objDispose(static_cast<ObjectPtr>(low_set_remove(*objs, i)));
-           objDispose(static_cast<ObjectPtr>(low_set_remove(*rels, i)));
-         }
-         return 0;
-       }},
-      // The browser display of the platform, until it lands: the call is recorded.
-      {"PltRootShowOneInBrowser",
-       [](void** a) {
-         ObjectPtr bg = arg<ObjectPtr>(a, 4);
-         state().calls.push_back("ShowOneInBrowser " + std::string(arg<PLTconstString>(a, 0)) + " " +
-                                 std::to_string(arg<integer>(a, 1)) + " " + text(arg<ObjectPtr>(a, 2), "OBID") +
-                                 " below " + (bg ? text(bg, "OBID") : "top"));
-         *arg<integer*>(a, 6) = 0;
-         return 0;
-       }},
-      {"g0GenWBg3ExpandRefs",
-       [](void** a) {
-         *arg<SetOfObjects*>(a, 2) = nullptr;
-         *arg<SetOfObjects*>(a, 3) = nullptr;
-         *arg<integer*>(a, 4) = 0;
-         return 0;
-       }},
-  };
+  static const std::map<std::string, Entry> d;
   return d;
 }
 
-std::vector<std::string>& boundKeys() {
-  static std::vector<std::string> v;
-  return v;
-}
-
-PLTstatus run(size_t i, void** a) {
-  const std::string& key = boundKeys()[i];
-  auto o = state().overrides.find(key);
-  if (o != state().overrides.end()) return o->second(a);
-  return defaults().at(key)(a);
-}
-
-template <size_t I>
-PLTstatus trampoline(void** a) {
-  return run(I, a);
-}
-
-constexpr size_t kMaxKeys = 48;
-
-template <size_t... I>
-constexpr std::array<methodPtr_t, sizeof...(I)> trampolines(std::index_sequence<I...>) {
-  return {trampoline<I>...};
-}
-
-const std::array<methodPtr_t, kMaxKeys> kTrampolines = trampolines(std::make_index_sequence<kMaxKeys>{});
+using Table = standins::Binder<1>;
 
 PLTstatus testLookup(char* key, methodPtr_t* entry) {
-  const std::string k = key;
-  if (!state().overrides.count(k) && !defaults().count(k)) return PLT_ERR_NOMETHOD;
-  auto& keys = boundKeys();
-  size_t i = 0;
-  while (i < keys.size() && keys[i] != k) ++i;
-  if (i == keys.size()) {
-    if (keys.size() == kMaxKeys) return PLT_ERR_NOMETHOD;
-    keys.push_back(k);
-  }
-  *entry = kTrampolines[i];
-  return 0;
+  Table::use(&defaults(), &state().overrides);
+  return Table::lookup(key, entry);
 }
 
-// The platform answers ShowOneInBrowser through a lookup of its own, registered before
-// any test's: the record of the tests' showing stands first, as a site's row would.
-PLTstatus showLookup(char* key, methodPtr_t* entry) {
-  if (std::strcmp(key, "PltRootShowOneInBrowser") != 0) return PLT_ERR_NOMETHOD;
-  return testLookup(key, entry);
-}
-
-// The part classes as the documents and models issue declares them, until it lands.
+// The classes of the documents and models issue that the tests need, until it lands.
 const char kSchema[] = R"(
-class Cmponent Part persistent
 class tstPartSub Part persistent
 class tstModel x0CatPrt persistent
-class tstModelOf Relation persistent
-attr tstModelOf Position string
 class tstWB g0GenWB dynamic
 const tstWB g4PrcRepClassC "tstPrcItm"
 class tstPrcItm g0PrcItm dynamic
@@ -253,7 +86,6 @@ void PartTest::SetUp() {
   uiBrowserClear();
   registerLookup(testLookup);
   registerLookup(getMethodPtr);
-  msgRegisterSiteGetMethodPtr(showLookup);
 }
 
 void PartTest::TearDown() {
@@ -261,12 +93,11 @@ void PartTest::TearDown() {
   owned_.clear();
   uiBrowserClear();
   state().overrides.clear();
-  msgUnregisterSiteGetMethodPtr(showLookup);
   PltHomeTest::TearDown();
 }
 
-// A test changes the overrides through this map while the table is registered: the
-// routing must forget what it remembered of the table's answers.
+// Routing remembers what the lookups answered: a test about to change an answer has it
+// forget.
 std::map<std::string, Entry>& PartTest::overrides() {
   msgLookupsChanged();
   return state().overrides;
@@ -352,6 +183,18 @@ std::vector<std::string> PartTest::shownIds() const {
   std::vector<std::string> v;
   for (const auto& s : shownTexts()) v.push_back(s.id);
   return v;
+}
+
+std::vector<std::string> PartTest::windowEvents() {
+  std::vector<std::string> events;
+  for (int i = 0; i < uiEventCount(); ++i) {
+    string e = nullptr, w = nullptr;
+    uiGetEvent(i, &e, &w);
+    events.push_back(e ? e : "");
+    nlsStrFree(e);
+    nlsStrFree(w);
+  }
+  return events;
 }
 
 std::vector<std::string> PartTest::inserts(const char* id) const {

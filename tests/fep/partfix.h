@@ -61,6 +61,8 @@ class PartTest : public plttest::PltHomeTest {
   std::string tree();
   std::vector<std::string> shownIds() const;
   std::vector<std::string> inserts(const char* id) const;
+  // The session's window events ("open", "deactivate", "activate", "close", ...).
+  static std::vector<std::string> windowEvents();
 
   // A test's own answer for a key of the test table or for a real row (registered first).
   std::map<std::string, Entry>& overrides();

@@ -5,6 +5,8 @@
 // platform with their events.
 #include "treefix.h"
 
+#include "standins.h"
+
 #include <array>
 #include <utility>
 
@@ -51,9 +53,17 @@ void record(const char* what, ObjectPtr o) { store().calls.push_back(std::string
 
 const std::map<std::string, Entry>& defaults() {
   static const std::map<std::string, Entry> d = {
-      {"g0PdmRtg3GetWBClassFrmItm",
+  };
+  return d;
+}
+
+// Recorders of the empty hooks of items and representations, for the tests that follow
+// their order.
+const std::map<std::string, Entry>& hookRecorders() {
+  static const std::map<std::string, Entry> d = {
+      {"g0ModRepg3SetSpecificAttrs",
        [](void** a) {
-         *arg<string*>(a, 1) = nlsStrDup("g0GenWB");
+         record("g3SetSpecificAttrs", arg<ObjectPtr>(a, 0));
          *arg<integer*>(a, 2) = 0;
          return 0;
        }},
@@ -81,120 +91,15 @@ const std::map<std::string, Entry>& defaults() {
          *arg<integer*>(a, 1) = 0;
          return 0;
        }},
-      {"g0GenItmg3SetBasedAllowed",
-       [](void** a) {
-         *arg<int*>(a, 1) = 1;
-         *arg<integer*>(a, 2) = 0;
-         return 0;
-       }},
-      // The display relation from the parent item to this item, kept in g2GnItDpList.
-      {"g0GenItmg3CreateItDpRel",
-       [](void** a) {
-         ObjectPtr self = arg<ObjectPtr>(a, 0), parent = arg<ObjectPtr>(a, 1), asm_ = arg<ObjectPtr>(a, 2);
-         ObjectPtr* out = arg<ObjectPtr*>(a, 3);
-         ObjectPtr ctx = arg<ObjectPtr>(a, 4);
-         integer* mfail = arg<integer*>(a, 5);
-         record("g3CreateItDpRel", self);
-         PLTstatus st = _g3CreateRelationObj("g2GnItDp", 0, "g2GnItDp", nullptr, parent, self, out, nullptr, mfail);
-         if (st || *mfail) return st;
-         if (asm_) objSetAttribute(*out, "harvoOBID", text(asm_, "OBID").c_str());
-         SetOfObjects list = nullptr;
-         objGetSetOfObjects(ctx, "g2GnItDpList", &list);
-         if (list) return ulyCopyObjectToSet(&list, *out);
-         ulyCopyObjectToSet(&list, *out);
-         st = objSetSetOfObjects(ctx, "g2GnItDpList", list);
-         ulyObjDisposeAll(&list);
-         return st;
-       }},
-      {"g0ModRepg3SetSpecificAttrs",
-       [](void** a) {
-         record("g3SetSpecificAttrs", arg<ObjectPtr>(a, 0));
-         *arg<integer*>(a, 2) = 0;
-         return 0;
-       }},
-      {"PdmSessng3GetMaxExpLevel",
-       [](void** a) {
-         *arg<integer*>(a, 1) = 2;
-         *arg<integer*>(a, 2) = 0;
-         return 0;
-       }},
-      // The relations of a part along one pair of its class (the part items' query): the
-      // platform's expansion.
-      {"g0GenWBg3ExpandRelsOfPart",
-       [](void** a) {
-         record("g3ExpandRelsOfPart", arg<ObjectPtr>(a, 1));
-         PLTconstString rel = arg<PLTconstString>(a, 2);
-         return _ExpandObject(rel, 0, rel, arg<ObjectPtr>(a, 1), arg<PLTconstString>(a, 3), arg<SetOfObjects*>(a, 4),
-                              arg<SetOfObjects*>(a, 5), arg<integer*>(a, 6));
-       }},
-      // A generic item for the part, named after it.
-      {"Partg3CreateGI",
-       [](void** a) {
-         static int made = 0;
-         ObjectPtr* out = arg<ObjectPtr*>(a, 2);
-         *arg<integer*>(a, 3) = 0;
-         PLTstatus st = objNew("g0GenItm", out);
-         std::string id = "G:" + text(arg<ObjectPtr>(a, 0), "OBID") + "#" + std::to_string(++made);
-         if (st == 0) st = objSetAttribute(*out, "OBID", id.c_str());
-         record("g3CreateGI", arg<ObjectPtr>(a, 0));
-         return st;
-       }},
-      {"g0GenWBg3GetRelevantRelOBID",
-       [](void** a) {
-         ObjectPtr rel = arg<ObjectPtr>(a, 1);
-         std::string id = text(rel, "FindRel");
-         if (!id.empty()) *arg<string*>(a, 2) = nlsStrDup(id.c_str());
-         *arg<integer*>(a, 3) = 0;
-         return 0;
-       }},
-      {"Partg3ProcessGISingle",
-       [](void** a) {
-         record("g3ProcessGISingle", arg<ObjectPtr>(a, 0));
-         *arg<integer*>(a, 4) = 0;
-         return 0;
-       }},
   };
   return d;
 }
 
-std::vector<std::string>& boundKeys() {
-  static std::vector<std::string> v;
-  return v;
-}
-
-PLTstatus run(size_t i, void** a) {
-  const std::string& key = boundKeys()[i];
-  auto o = store().overrides.find(key);
-  if (o != store().overrides.end()) return o->second(a);
-  return defaults().at(key)(a);
-}
-
-template <size_t I>
-PLTstatus trampoline(void** a) {
-  return run(I, a);
-}
-
-constexpr size_t kMaxKeys = 96;
-
-template <size_t... I>
-constexpr std::array<methodPtr_t, sizeof...(I)> trampolines(std::index_sequence<I...>) {
-  return {trampoline<I>...};
-}
-
-const std::array<methodPtr_t, kMaxKeys> kTrampolines = trampolines(std::make_index_sequence<kMaxKeys>{});
+using Table = standins::Binder<0>;
 
 PLTstatus standInLookup(char* key, methodPtr_t* entry) {
-  const std::string k = key;
-  if (!store().overrides.count(k) && !defaults().count(k)) return PLT_ERR_NOMETHOD;
-  auto& keys = boundKeys();
-  size_t i = 0;
-  while (i < keys.size() && keys[i] != k) ++i;
-  if (i == keys.size()) {
-    if (keys.size() == kMaxKeys) return PLT_ERR_NOMETHOD;
-    keys.push_back(k);
-  }
-  *entry = kTrampolines[i];
-  return 0;
+  Table::use(&defaults(), &store().overrides);
+  return Table::lookup(key, entry);
 }
 
 const char kTestSchema[] = R"(
@@ -204,6 +109,8 @@ class tstPRel g2Relatn persistent
 attr tstPRel FindRel string
 attr tstPRel g0AssocRelObj object
 attr tstPRel AssocRelationObj object
+class tstAsm Relation persistent
+attr tstAsm FindRel string
 class tstAbsRel g2Relatn abstract
 class tstDpAbs g2GnItDp abstract
 class tstPDp g2GnItDp persistent
@@ -230,6 +137,16 @@ void TreeTest::SetUp() {
   // a message comes first.
   registerLookup(standInLookup);
   registerLookup(getMethodPtr);
+  ObjectPtr depth = nullptr;  // the session's saved expansion depth
+  objNew("SavPref", &depth);
+  objSetAttribute(depth, "OmfSesObjExpLevel", "2");
+  integer mfail = 0;
+  _SetPrefInSesObj("SavPref", 0, "SavPref", "SavExpP", depth, &mfail);
+  objDispose(depth);
+}
+
+void TreeTest::recordHooks() {
+  for (const auto& [key, entry] : hookRecorders()) store().overrides[key] = entry;
 }
 
 void TreeTest::TearDown() {
@@ -284,6 +201,16 @@ void TreeTest::link(ObjectPtr parent, ObjectPtr child, const std::string& relObi
     objDisposeAll(fresh);
   }
   storeContext(ctx);
+}
+
+ObjectPtr structureRelation(const std::string& obid) {
+  ObjectPtr rel = nullptr, self = nullptr;
+  objNew("tstAsm", &rel);
+  objSetAttribute(rel, "OBID", obid.c_str());
+  objCopy(rel, &self);
+  objSetObject(rel, "AssocRelationObj", self);
+  objDispose(self);
+  return rel;
 }
 
 std::vector<std::string> TreeTest::recorded() {

@@ -43,6 +43,10 @@ Store& store();
 // The window events recorded for the session ("deactivate", "activate", ...).
 std::vector<std::string> windowEvents();
 
+// A structure relation in memory that stands for itself (its AssocRelationObj), as an
+// assembly query hands one out; the caller's.
+ObjectPtr structureRelation(const std::string& obid);
+
 // The text of an attribute, empty when unset or without an object.
 std::string text(ObjectPtr o, const char* a);
 
@@ -59,6 +63,9 @@ class TreeTest : public plttest::PltHomeTest {
   // Extra schema lines of the test, before the home opens.
   virtual std::string extraSchema() const { return ""; }
   virtual std::string extraConfig() const { return ""; }
+  // The empty hooks of items and representations answer through recorders that note
+  // each call.
+  void recordHooks();
 
   // Objects of the tree in memory, with the OBID given.
   ObjectPtr item(const std::string& obid, const std::string& cls = "g0GenItm");

@@ -1,5 +1,9 @@
 // Objects: attribute kinds checked against the schema, deep copies, the object's own sets
 // changed in place, name-value attributes, and object sets.
+#include <string>
+#include <vector>
+
+#include "plt/objlist.h"
 #include "support/plthome.h"
 
 namespace {
@@ -11,6 +15,7 @@ const char* kKinds =
     "attr tKinds other object\n"
     "attr tKinds members objects\n"
     "attr tKinds props nvs\n"
+    "attr tKinds tags list\n"
     "class tMore tKinds\n";
 
 class ObjTest : public plttest::PltHomeTest {
@@ -165,6 +170,51 @@ TEST_F(ObjTest, NameValueAttributesKeepOrderAndReplace) {
   EXPECT_STREQ(v, "3");
   EXPECT_NE(objNameValueGet_byi(o, "props", 2, &name, &v), 0);
   objDispose(o);
+}
+
+// The names of an object's attributes in the order the walk gives them, each with "=" when
+// it holds a value.
+std::vector<std::string> walk(ObjectPtr o) {
+  std::vector<std::string> names;
+  for (int i = 0; i < objAttributeCount(o); ++i) {
+    string n = nullptr;
+    int isNull = -1;
+    EXPECT_EQ(objGetAttributeName_byi(o, i, &n, &isNull), 0);
+    names.push_back(std::string(n) + (isNull ? "" : "="));
+  }
+  string n = nullptr;
+  EXPECT_EQ(objGetAttributeName_byi(o, objAttributeCount(o), &n, nullptr), PLT_ERR_ARG);
+  return names;
+}
+
+TEST_F(ObjTest, AttributesWalkInNameOrderAndKeepTheirPlaces) {
+  ObjectPtr o = make("tKinds", nullptr);
+  string kept = nullptr, keptName = nullptr;
+  ASSERT_EQ(objGetAttribute(o, "name", &kept), 0);
+  ASSERT_EQ(objGetAttributeName_byi(o, 1, &keptName, nullptr), 0);
+  ASSERT_STREQ(keptName, "name");
+  // Set out of name order and past an object's first few slots.
+  ASSERT_EQ(objListAdd(o, "tags", "t"), 0);
+  ASSERT_EQ(objSetAttribute(o, "count", "7"), 0);
+  ASSERT_EQ(objNameValueSet(o, "props", "k", "v"), 0);
+  ASSERT_EQ(objSetAttribute(o, "OBID", "o-1"), 0);
+  ASSERT_EQ(objSetAttribute(o, "count", nullptr), 0);
+  const std::vector<std::string> all = {"Class=", "OBID=", "count", "name=", "props=", "tags="};
+  EXPECT_EQ(walk(o), all);
+  // What the caller was given of the attributes stays where it was.
+  EXPECT_STREQ(kept, "none");
+  EXPECT_STREQ(keptName, "name");
+  ObjectPtr c = nullptr;
+  ASSERT_EQ(objCopy(o, &c), 0);
+  EXPECT_EQ(walk(c), all);
+  ASSERT_EQ(objListDispose(o, "tags"), 0);
+  ASSERT_EQ(objListDispose(o, "tags"), 0);
+  EXPECT_EQ(walk(o), std::vector<std::string>(all.begin(), all.end() - 1));
+  EXPECT_STREQ(kept, "none");
+  ASSERT_EQ(objListAdd(o, "tags", "u"), 0);
+  EXPECT_EQ(walk(o), all);
+  objDispose(o);
+  objDispose(c);
 }
 
 TEST_F(ObjTest, CopyToSetCreatesTheSetAndCopies) {

@@ -72,6 +72,12 @@ class ExitsTest : public plttest::PltHomeTest {
     nlsStrFree(s);
     return out;
   }
+  // A new string set of the texts, in order, for the caller to destroy.
+  static SetOfStrings stringSet(const std::vector<std::string>& texts) {
+    SetOfStrings s = low_set_create_str(static_cast<int>(texts.size()) + 1);
+    for (const std::string& t : texts) low_set_add_str(s, t.c_str());
+    return s;
+  }
   static std::vector<std::string> strings(SetOfStrings s) {
     std::vector<std::string> out;
     for (int i = 0; i < low_set_size(s); ++i) out.push_back(low_set_get_str(s, i));

@@ -221,27 +221,22 @@ TEST_F(Models, TheSuppliedCopyIsWhatIsNamedAndAnswered) {
 
 TEST_F(Models, ModelsByObidTakeTheClassOfTheirEntryOrTheReceiversAndStopAtTheFirstMiss) {
   const std::string a = model("A.CATPart", "UNIX", "A"), b = model("B.CATPart", "UNIX", "B");
-  auto strings = [](std::vector<const char*> v) {
-    SetOfStrings s = low_set_create_str(4);
-    for (const char* e : v) low_set_add_str(s, e);
-    return s;
-  };
   struct Case {
     const char* label;
-    std::vector<const char*> classes, dbs, obids;
+    std::vector<std::string> classes, dbs, obids;
     std::vector<std::string> found, asks;
     integer mfail;
   } cases[] = {
       {"empty lists", {}, {}, {}, {}, {}, 0},
-      {"an empty class entry", {"x0CTMod", ""}, {"", "far"}, {a.c_str(), b.c_str()}, {a, b},
+      {"an empty class entry", {"x0CTMod", ""}, {"", "far"}, {a, b}, {a, b},
        {"x0CTMod " + a + " ", "x0CTFile " + b + " far"}, 0},
-      {"a miss stops", {"", "", ""}, {"", "", ""}, {a.c_str(), "NOSUCH", b.c_str()}, {a},
+      {"a miss stops", {"", "", ""}, {"", "", ""}, {a, "NOSUCH", b}, {a},
        {"x0CTFile " + a + " ", "x0CTFile NOSUCH "}, 1001},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
     modelAsks.clear();
-    SetOfStrings cls = strings(c.classes), dbs = strings(c.dbs), obids = strings(c.obids);
+    SetOfStrings cls = stringSet(c.classes), dbs = stringSet(c.dbs), obids = stringSet(c.obids);
     SetOfObjects models = nullptr;
     integer mfail = -1;
     ASSERT_EQ(_x3GetModelsViaObid("x0CTFile", 0, "x0CTFile", cls, dbs, obids, &models, &mfail), 0);

@@ -102,6 +102,7 @@ TEST_F(Parts, AnItemAsksItsPartAndAnItemWithoutPartIsNoStandardPart) {
   objCopy(rel, &relCopy);
   ulyAddObjectToSet(&orig, relCopy);
   ASSERT_EQ(objSetSetOfObjects(item, "g2GIOrigObjSet", orig), 0);
+  ulyObjDisposeAll(&orig);  // the item keeps a copy
   int answer = -1;
   integer mfail = -1;
   ASSERT_EQ(_x3IsStandardPartAtClass(nullptr, 0, item, nullptr, &answer, &mfail), 0);

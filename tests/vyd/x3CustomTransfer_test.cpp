@@ -1,7 +1,7 @@
 // Transfer hooks through their stubs: the assembly save wrapped with the context-object
 // cache, and the objects a sending item sends, collected from the workbench tree.
-// x3SaveAssm, x3GetItemsOfItem and g3GetAllProductFiles are not built yet: a test table
-// stands in for them; the part of an item comes from a site's row.
+// x3SaveAssm, x3GetItemsOfItem, g3GetPrdPartFrGenItem and g3GetAllProductFiles are not
+// built yet: a test table stands in for them.
 #include <dlfcn.h>
 
 #include <map>
@@ -67,14 +67,6 @@ PLTstatus itemsOfItem(void** args) {
   *arg<integer*>(args, 4) = 0;
   return 0;
 }
-PLTstatus partOfItem(void** args) {
-  ObjectPtr p = partOf[obidOf(arg<ObjectPtr>(args, 0))];
-  ObjectPtr* out = arg<ObjectPtr*>(args, 1);
-  *out = nullptr;
-  if (p) objCopy(p, out);
-  *arg<integer*>(args, 2) = 0;
-  return 0;
-}
 PLTstatus allProductFiles(void** args) {
   const std::string id = obidOf(arg<ObjectPtr>(args, 0));
   asked.push_back(id);
@@ -94,7 +86,6 @@ class Transfer : public ExitsTest {
     ExitsTest::SetUp();
     loadMethodLibrary("libsfep.so");
     registerLookup(notYetBuilt);
-    site_.replace("g0GenItmg3GetPrdPartFrGenItem", partOfItem);
     below.clear(), productFiles.clear(), partOf.clear(), asked.clear();
     saveStatus = 0, saveMfail = 0, cacheSeen = false;
     wb_ = make("x0WkBnch", {{"OBID", "WB"}});
@@ -126,7 +117,19 @@ class Transfer : public ExitsTest {
     return it;
   }
   ObjectPtr model(const char* id) { return make("x0CatPrt", {{"OBID", id}}); }
-  ObjectPtr part(const char* id) { return make("Part", {{"OBID", id}}); }
+  // A stored part that the item stands for, tied to it as the item tree ties its items.
+  ObjectPtr part(const char* id, ObjectPtr it) {
+    ObjectPtr p = make("Part", {{"OBID", id}});
+    EXPECT_EQ(dbStoreObject(p), 0);
+    ObjectPtr rel = nullptr;
+    objNew("g2GIOrig", &rel);
+    objSetAttribute(rel, "Right", id);
+    SetOfObjects s = low_set_create(1);
+    low_set_add(s, rel);
+    objSetSetOfObjects(it, "g2GIOrigObjSet", s);
+    objDisposeAll(s);
+    return p;
+  }
   std::vector<std::string> sending(ObjectPtr start, integer* mfail) {
     SetOfObjects set = nullptr;
     EXPECT_EQ(_x3GetSendingObjsAtClass(nullptr, 0, start, wb_, &set, mfail), 0);
@@ -181,8 +184,8 @@ TEST_F(Transfer, SendingObjectsAreTheModelsAndTheFirstProductFilesBelowEachOnce)
   ObjectPtr root = item("R", {m1}), a = item("A", {m2}), b = item("B", {m2}), c = item("C", {m3});
   below["R"] = {a, b};
   below["B"] = {c};
-  partOf["A"] = part("PA");
-  partOf["B"] = part("PB");  // a part without product files
+  partOf["A"] = part("PA", a);
+  partOf["B"] = part("PB", b);  // a part without product files
   productFiles["PA"] = {make("x0CatPrd", {{"OBID", "P1"}}), make("x0CatPrd", {{"OBID", "P2"}})};
   integer mfail = -1;
   EXPECT_EQ(sending(root, &mfail), (std::vector<std::string>{"M1", "P1", "M2", "M3"}));

@@ -116,17 +116,15 @@ PLTstatus answerModel(PLTconstString className, SetOfObjects* models, const Prod
 
 }  // namespace
 
+#define X3_CATIA_ATT_REQUIRED {className, "className"}, {sPartNumber, "sPartNumber"}, \
+                              {sProductType, "sProductType"}, {sFileName, "sFileName"}, \
+                              {nvsExtraInfos, "nvsExtraInfos"}, {pdmObj, "pdmObj"}, {mfail, "mfail"}
+
 extern "C" PLTstatus vydPartx3GetObjectForCatiaAtt(PLTconstString className, PLTconstString sPartNumber,
                                                    PLTconstString sProductType, PLTconstString sFileName,
                                                    NVSET nvsExtraInfos, ObjectPtr* pdmObj, integer* mfail) {
   static const char label[] = "Part:x3GetObjectForCatiaAtt";
-  X3_REQUIRE({{className, "className"},
-              {sPartNumber, "sPartNumber"},
-              {sProductType, "sProductType"},
-              {sFileName, "sFileName"},
-              {nvsExtraInfos, "nvsExtraInfos"},
-              {pdmObj, "pdmObj"},
-              {mfail, "mfail"}});
+  X3_REQUIRE({X3_CATIA_ATT_REQUIRED});
   feput_trace_start(label);
   *mfail = 0;
   *pdmObj = nullptr;
@@ -156,13 +154,7 @@ extern "C" PLTstatus vydx0CTFilex3GetObjectForCatiaAtt(PLTconstString className,
                                                        PLTconstString sProductType, PLTconstString sFileName,
                                                        NVSET nvsExtraInfos, ObjectPtr* pdmObj, integer* mfail) {
   static const char label[] = "x0CTFile:x3GetObjectForCatiaAtt";
-  X3_REQUIRE({{className, "className"},
-              {sPartNumber, "sPartNumber"},
-              {sProductType, "sProductType"},
-              {sFileName, "sFileName"},
-              {nvsExtraInfos, "nvsExtraInfos"},
-              {pdmObj, "pdmObj"},
-              {mfail, "mfail"}});
+  X3_REQUIRE({X3_CATIA_ATT_REQUIRED});
   feput_trace_start(label);
   *mfail = 0;
   *pdmObj = nullptr;
@@ -184,6 +176,8 @@ extern "C" PLTstatus vydx0CTFilex3GetObjectForCatiaAtt(PLTconstString className,
   return dstat;
 }
 METHOD_ENTRY(vydx0CTFilex3GetObjectForCatiaAtt)
+
+#undef X3_CATIA_ATT_REQUIRED
 
 extern "C" PLTstatus vydx0CTFilex3GetModelsViaObid(PLTconstString className, SetOfStrings modelClassNames,
                                                    SetOfStrings modelDbNames, SetOfStrings modelOBIDs,
