@@ -4,6 +4,7 @@
 // A copy never replaces a file that is there or registered already, and a file is only
 // removed again when this call copied it.
 #include "vyd/src/x3Custom.h"
+#include "vyd/src/x3SaveRoad.h"
 
 #include <string>
 #include <vector>
@@ -36,12 +37,6 @@ std::string textOf(ObjectPtr obj, const char* attr) {
   string v = nullptr;
   if (obj) objGetAttribute(obj, attr, &v);
   return v ? v : "";
-}
-
-std::string classOf(ObjectPtr obj) {
-  string cls = nullptr;
-  objGetClass(obj, &cls);
-  return cls ? cls : "";
 }
 
 PLTstatus show1(const char* id, const char* name, const std::string& value, integer mfail, const char* func, int line) {
@@ -120,20 +115,7 @@ PLTstatus storeFile(ObjectPtr file, const char* partNumber, const char* blackBox
   PLTstatus dstat = objSetAttribute(file, "DataItemDesc", partNumber);
   if (dstat == 0) dstat = objSetAttribute(file, "x0DescInCatia", partNumber);
   if (dstat == 0) dstat = objSetAttribute(file, "g0ContainedByBlackBox", blackBox);
-  const std::string cls = classOf(file);
-  integer frame = 0, failure = 0;
-  if (dstat == 0) dstat = _BeginDbFrame(cls.c_str(), 0, cls.c_str(), &frame, mfail);
-  if (dstat || *mfail) return dstat;
-  dstat = _UpdateDbObjectAtClass(nullptr, 0, file, &failure);
-  if (dstat || failure) {
-    integer cleared = 0;
-    _ClearDbFrame(cls.c_str(), 0, cls.c_str(), frame, &cleared);
-    if (dstat == 0) *mfail = failure;
-  } else {
-    dstat = _EndDbFrame(cls.c_str(), 0, cls.c_str(), frame, mfail);
-  }
-  low_freespace(&frame);
-  return dstat;
+  return dstat ? dstat : x3::storeInOwnFrame(file, mfail);
 }
 
 // A removal candidate: a black-box file that is not frozen, by the last component of its

@@ -8,7 +8,7 @@
 // their objects' OBIDs, and the reported names once by name; the texts keep the order in
 // which the sources and relations come.
 #include "vyd/src/x3Custom.h"
-#include "vyd/src/x3Lines.h"
+#include "vyd/src/x3SaveRoad.h"
 
 #include <cctype>
 #include <deque>

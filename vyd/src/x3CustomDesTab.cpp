@@ -3,7 +3,7 @@
 // tables of a file come with their file names in the order of the expansion. Also the
 // completion of a design-table name with its class's extension.
 #include "vyd/src/x3Custom.h"
-#include "vyd/src/x3Lines.h"
+#include "vyd/src/x3SaveRoad.h"
 
 #include <string>
 

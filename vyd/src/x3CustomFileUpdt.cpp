@@ -4,7 +4,7 @@
 // and given its V5 dependencies. The outer exit hands on to it and leaves the part, the
 // document and their relation to a site.
 #include "vyd/src/x3Custom.h"
-#include "vyd/src/x3Lines.h"
+#include "vyd/src/x3SaveRoad.h"
 
 #include "fep/msg/fepmethod.h"
 #include "fep/svr/methodentry.h"
@@ -23,30 +23,6 @@ namespace {
 
 const char kWkBnch[] = "x0WkBnch";
 constexpr integer kCancelled = 1176;
-
-std::string classOf(ObjectPtr obj) {
-  string cls = nullptr;
-  objGetClass(obj, &cls);
-  return cls ? cls : "";
-}
-
-// The object stored in a frame of its own; the frame is ended, or cleared on any failure.
-PLTstatus storeInFrame(ObjectPtr obj, integer* mfail) {
-  const std::string cls = classOf(obj);
-  integer frame = 0, failure = 0;
-  PLTstatus dstat = _BeginDbFrame(cls.c_str(), 0, cls.c_str(), &frame, mfail);
-  if (dstat || *mfail) return dstat;
-  dstat = _UpdateDbObjectAtClass(nullptr, 0, obj, &failure);
-  if (dstat || failure) {
-    integer cleared = 0;
-    _ClearDbFrame(cls.c_str(), 0, cls.c_str(), frame, &cleared);
-    if (dstat == 0) *mfail = failure;
-  } else {
-    dstat = _EndDbFrame(cls.c_str(), 0, cls.c_str(), frame, mfail);
-  }
-  low_freespace(&frame);
-  return dstat;
-}
 
 // Where the new file goes: the default work location's name, directory and host (none
 // without a default work location), the session's user and the exchange map's host (the
@@ -103,7 +79,7 @@ PLTstatus completeFile(ObjectPtr obj, NVSET ModelInfos, SetOfStrings* stats, int
   if (dstat == 0 && *mfail == 0) dstat = _x3InflateExMapNameV5AtClass(nullptr, 0, obj, mfail);
   if (dstat == 0 && *mfail == 0 && ModelInfos) dstat = _x3SetVydAttrModInfAtClass(nullptr, 0, obj, ModelInfos, mfail);
   if (dstat == 0 && *mfail == 0) dstat = _g3GetSourceObjectAtClass(nullptr, 0, obj, &source, mfail);
-  if (dstat == 0 && *mfail == 0) dstat = storeInFrame(source ? source : obj, mfail);
+  if (dstat == 0 && *mfail == 0) dstat = x3::storeInOwnFrame(source ? source : obj, mfail);
   if (dstat == 0 && *mfail == 0 && source) dstat = _g3SetSourceObjectAtClass(nullptr, 0, obj, source, mfail);
   objDispose(source);
   if (dstat || *mfail) return dstat;

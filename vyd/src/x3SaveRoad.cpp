@@ -1,7 +1,8 @@
-// The message lines of the save road's exits.
-#include "vyd/src/x3Lines.h"
+// What the file exits of the save road share.
+#include "vyd/src/x3SaveRoad.h"
 
 #include "platform/msg/pltmess.h"
+#include "plt/db.h"
 #include "plt/nls.h"
 #include "plt/nvs.h"
 #include "plt/obj.h"
@@ -39,6 +40,25 @@ PLTstatus appendObjectsText(const char* id, ObjectPtr first, ObjectPtr second, S
   PLTstatus dstat = displayedName(first, &disp1, mfail);
   if (dstat == 0 && *mfail == 0) dstat = displayedName(second, &disp2, mfail);
   if (dstat == 0 && *mfail == 0) dstat = appendPairText(id, disp1, disp2, lines);
+  return dstat;
+}
+
+PLTstatus storeInOwnFrame(ObjectPtr obj, integer* mfail) {
+  string c = nullptr;
+  objGetClass(obj, &c);
+  const std::string cls = c ? c : "";
+  integer frame = 0, failure = 0;
+  PLTstatus dstat = _BeginDbFrame(cls.c_str(), 0, cls.c_str(), &frame, mfail);
+  if (dstat || *mfail) return dstat;
+  dstat = _UpdateDbObjectAtClass(nullptr, 0, obj, &failure);
+  if (dstat || failure) {
+    integer cleared = 0;
+    _ClearDbFrame(cls.c_str(), 0, cls.c_str(), frame, &cleared);
+    if (dstat == 0) *mfail = failure;
+  } else {
+    dstat = _EndDbFrame(cls.c_str(), 0, cls.c_str(), frame, mfail);
+  }
+  low_freespace(&frame);
   return dstat;
 }
 

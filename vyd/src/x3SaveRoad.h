@@ -1,7 +1,8 @@
-// The message lines the save road collects for the CAD side: catalogue texts with the
-// displayed names of two objects, trimmed at the right and appended to the caller's set.
-#ifndef VYD_SRC_X3LINES_H
-#define VYD_SRC_X3LINES_H
+// What the file exits of the save road share: the message lines they collect for the CAD
+// side (catalogue texts with the displayed names of two objects, trimmed at the right and
+// appended to the caller's set), and the store of one object in a frame of its own.
+#ifndef VYD_SRC_X3SAVEROAD_H
+#define VYD_SRC_X3SAVEROAD_H
 
 #include <string>
 
@@ -21,6 +22,10 @@ PLTstatus appendObjectsText(const char* id, ObjectPtr first, ObjectPtr second, S
 
 // A platform text, trimmed at the right, appended to `lines`; the text is released.
 void appendTrimmed(SetOfStrings lines, string text);
+
+// The object stored in a database frame on its class: the store's own failure code
+// becomes *mfail and clears the frame, as does a failing status; otherwise the frame ends.
+PLTstatus storeInOwnFrame(ObjectPtr obj, integer* mfail);
 
 }  // namespace x3
 
