@@ -85,7 +85,7 @@ const PlatformRow kPlatformRows[] = {
     {"PltRootDoCreatePost", rootHookDefault},      {"PltRootDoCreateRelPost", rootHookDefault},
     {"PltRootDoUpdatePre", rootHookDefault},       {"PltRootValidateForCreateRel", rootHookDefault},
     {"PltRootValidateDialog", rootHookDefault},    {"PltRootSetDialogDefaults", rootHookDefault},
-    {"PltRootProcessDialog", rootHookDefault},     {"PltRootSetPreferencesPre", rootHookDefault},
+    {"PltRootSetPreferencesPre", rootHookDefault},
     {"PltRootBeginDbFrame", plt::msgBeginDbFrame},
     {"PltRootClearDbFrame", plt::msgClearDbFrame},
     {"PltRootConstructDialog", plt::msgConstructDialog},
