@@ -1,8 +1,8 @@
 // Fixture of the document and model tests: a fresh home with the generic layer's table,
 // stored parts, documents, models and their relations made in a line each, sets of
 // fresh copies read from the store, the session's model filter preference, and a small
-// test table for the messages of later work that these queries send (the relations of a
-// part, the workbench class of an item, the CGM object's source).
+// test table for the one message of later work that these queries send (the CGM
+// object's source).
 #ifndef TESTS_FEP_DOCFIX_H
 #define TESTS_FEP_DOCFIX_H
 
