@@ -1,9 +1,9 @@
 // Fixture of the workbench-tree tests: a fresh home with the generic layer's table, whose
 // workbench messages (variables, named objects, the context object, identifiers,
-// deletion) and the platform's preferences keep the state a test sets and reads; and a
-// small test method table for the messages not built yet (the part's tree builders and
-// models, the hooks with their generic defaults), each of which a test may replace. A
-// test may also make a built message fail where it cannot be brought to fail otherwise.
+// deletion) and the platform's preferences keep the state a test sets and reads; a small
+// test method table for messages of the test's own classes; and site rows, for a test
+// that needs another answer of a built message than its default (a refusal, a failure)
+// or that follows the calls of a built hook.
 #ifndef TESTS_FEP_TREEFIX_H
 #define TESTS_FEP_TREEFIX_H
 
@@ -32,13 +32,17 @@ struct Overrides : std::map<std::string, Entry> {
   }
 };
 
-// What the stand-ins keep and record, and the answers a test gives in their place.
+// What the test's rows keep and record.
 struct Store {
-  std::vector<std::string> calls;              // hooks and builders, "class:message OBID"
-  Overrides overrides;                         // key -> a test's own implementation
+  std::vector<std::string> calls;  // the hooks followed, "message OBID"
+  Overrides overrides;             // key of a test class's message -> its implementation
+  Overrides site;                  // key of a built message -> the site's answer in its place
   void clear();
 };
 Store& store();
+
+// Runs the generic layer's own implementation of the key (a site row that passes on).
+PLTstatus runDefault(const std::string& key, void** args);
 
 // The window events recorded for the session ("deactivate", "activate", ...).
 std::vector<std::string> windowEvents();
@@ -63,8 +67,8 @@ class TreeTest : public plttest::PltHomeTest {
   // Extra schema lines of the test, before the home opens.
   virtual std::string extraSchema() const { return ""; }
   virtual std::string extraConfig() const { return ""; }
-  // The empty hooks of items and representations answer through recorders that note
-  // each call.
+  // The empty hooks of items and representations answer through site rows that note
+  // each call and pass it on to the default.
   void recordHooks();
 
   // Objects of the tree in memory, with the OBID given.
