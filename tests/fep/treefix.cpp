@@ -288,6 +288,42 @@ void TreeTest::workbenchObjectFails() {
   };
 }
 
+void TreeTest::storePart(const std::string& partObid) {
+  ObjectPtr rev = item(partObid, "Part"), master = item("M:" + partObid, "PartMstr"), rel = item("RM:" + partObid, "ItmRvPsm");
+  objSetAttribute(rev, "PartNumber", partObid.c_str());
+  objSetAttribute(master, "PartNumber", partObid.c_str());
+  objSetAttribute(rel, "Left", partObid.c_str());
+  objSetAttribute(rel, "Right", ("M:" + partObid).c_str());
+  for (ObjectPtr o : {rev, master, rel}) EXPECT_EQ(dbStoreObject(o), 0) << obid(o);
+}
+
+void TreeTest::storeUse(const std::string& assembly, const std::string& child) {
+  ObjectPtr rel = item("U:" + assembly + ">" + child, "AssmStrc");
+  objSetAttribute(rel, "Left", assembly.c_str());
+  objSetAttribute(rel, "Right", ("M:" + child).c_str());
+  EXPECT_EQ(dbStoreObject(rel), 0) << obid(rel);
+}
+
+std::map<std::string, std::string> TreeTest::itemsByPart() {
+  std::map<std::string, std::string> m;
+  SetOfObjects list = nullptr;
+  objGetSetOfObjects(context(), "g2GnItDpList", &list);
+  for (int i = 0; i < low_set_size(list); ++i) {
+    ObjectPtr member = nullptr;
+    objGetObject(static_cast<ObjectPtr>(low_set_get(list, i)), "RightMember", &member);
+    if (!text(member, "harvoOBID").empty()) m[text(member, "harvoOBID")] = obid(member);
+  }
+  return m;
+}
+
+std::string TreeTest::named(std::string t, const std::function<std::string(const std::string&)>& name) {
+  for (const auto& [part, itemObid] : itemsByPart()) {
+    const std::string to = name(part);
+    for (size_t at = 0; (at = t.find(itemObid, at)) != std::string::npos; at += to.size()) t.replace(at, itemObid.size(), to);
+  }
+  return t;
+}
+
 void TreeTest::tieToPart(ObjectPtr it, const std::string& partObid, const std::string& relObid) {
   ObjectPtr rel = item(relObid, "g2GIOrig");
   objSetAttribute(rel, "Right", partObid.c_str());

@@ -101,6 +101,16 @@ class TreeTest : public plttest::PltHomeTest {
   // Reading the workbench object (the named object g0GenWB) fails with mfail 1001, as
   // when the platform cannot give it; other names are read as before.
   void workbenchObjectFails();
+  // A stored part revision of that OBID (its number too) with its master "M:" + OBID, and
+  // a stored structure relation from an assembly revision to a child's master: the real
+  // tree builders find the children of a part this way.
+  void storePart(const std::string& partObid);
+  void storeUse(const std::string& assembly, const std::string& child);
+  // The OBID of each item that the stored context object records, by the OBID of the part
+  // it stands for; and a browser text with each such item's OBID written as `name` gives
+  // it from that part's OBID.
+  std::map<std::string, std::string> itemsByPart();
+  std::string named(std::string text, const std::function<std::string(const std::string&)>& name);
   // Ties the item to the part of the OBID given through its part relation (OBID relObid).
   void tieToPart(ObjectPtr it, const std::string& partObid, const std::string& relObid = "PR");
   // The OBIDs of the models behind the representations in the holder's g0ModRepObjSet,
