@@ -297,8 +297,8 @@ void TreeTest::storePart(const std::string& partObid) {
   for (ObjectPtr o : {rev, master, rel}) EXPECT_EQ(dbStoreObject(o), 0) << obid(o);
 }
 
-void TreeTest::storeUse(const std::string& assembly, const std::string& child) {
-  ObjectPtr rel = item("U:" + assembly + ">" + child, "AssmStrc");
+void TreeTest::storeUse(const std::string& assembly, const std::string& child, const std::string& relObid) {
+  ObjectPtr rel = item(relObid.empty() ? "U:" + assembly + ">" + child : relObid, "AssmStrc");
   objSetAttribute(rel, "Left", assembly.c_str());
   objSetAttribute(rel, "Right", ("M:" + child).c_str());
   EXPECT_EQ(dbStoreObject(rel), 0) << obid(rel);

@@ -105,7 +105,7 @@ class TreeTest : public plttest::PltHomeTest {
   // a stored structure relation from an assembly revision to a child's master: the real
   // tree builders find the children of a part this way.
   void storePart(const std::string& partObid);
-  void storeUse(const std::string& assembly, const std::string& child);
+  void storeUse(const std::string& assembly, const std::string& child, const std::string& relObid = "");
   // The OBID of each item that the stored context object records, by the OBID of the part
   // it stands for; and a browser text with each such item's OBID written as `name` gives
   // it from that part's OBID.
