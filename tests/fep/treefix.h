@@ -26,6 +26,10 @@ struct Overrides : std::map<std::string, Entry> {
     msgLookupsChanged();
     return std::map<std::string, Entry>::operator[](key);
   }
+  size_t erase(const std::string& key) {
+    msgLookupsChanged();
+    return std::map<std::string, Entry>::erase(key);
+  }
   void clear() {
     msgLookupsChanged();
     std::map<std::string, Entry>::clear();
