@@ -21,7 +21,7 @@ template <int Tag>
 class Binder {
  public:
   // The table's defaults and the current overrides, both by key.
-  static void use(const std::map<std::string, Entry>* defaults, std::map<std::string, Entry>* overrides) {
+  static void use(const std::map<std::string, Entry>* defaults, const std::map<std::string, Entry>* overrides) {
     defaults_ = defaults;
     overrides_ = overrides;
   }
@@ -64,7 +64,7 @@ class Binder {
     return e;
   }
   static inline const std::map<std::string, Entry>* defaults_ = nullptr;
-  static inline std::map<std::string, Entry>* overrides_ = nullptr;
+  static inline const std::map<std::string, Entry>* overrides_ = nullptr;
 };
 
 }  // namespace standins

@@ -90,12 +90,12 @@ PLTstatus standInLookup(char* key, methodPtr_t* entry) {
     ADD_FAILURE() << key << " is built: a test replaces its default with a site row";
     return PLT_ERR_NOMETHOD;
   }
-  Table::use(&noDefaults(), &store().overrides);
+  Table::use(&noDefaults(), &store().overrides.rows());
   return Table::lookup(key, entry);
 }
 
 PLTstatus siteLookup(char* key, methodPtr_t* entry) {
-  Site::use(&noDefaults(), &store().site);
+  Site::use(&noDefaults(), &store().site.rows());
   return Site::lookup(key, entry);
 }
 

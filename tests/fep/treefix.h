@@ -19,21 +19,25 @@ namespace treetest {
 
 using Entry = std::function<PLTstatus(void** args)>;
 
-// The stand-in table's rows a test replaces; routing remembers what lookups answered, so
-// every change is told to it.
-struct Overrides : std::map<std::string, Entry> {
+// Rows a test sets; routing remembers what lookups answered, so every change of the rows
+// is told to it (nothing changes them but these members).
+class Overrides : private std::map<std::string, Entry> {
+ public:
+  using Map = std::map<std::string, Entry>;
   Entry& operator[](const std::string& key) {
     msgLookupsChanged();
-    return std::map<std::string, Entry>::operator[](key);
+    return Map::operator[](key);
   }
   size_t erase(const std::string& key) {
     msgLookupsChanged();
-    return std::map<std::string, Entry>::erase(key);
+    return Map::erase(key);
   }
   void clear() {
     msgLookupsChanged();
-    std::map<std::string, Entry>::clear();
+    Map::clear();
   }
+  using Map::count;
+  const Map& rows() const { return *this; }
 };
 
 // What the test's rows keep and record.
