@@ -20,7 +20,7 @@ using Ids = std::vector<std::string>;
 using Attrs = std::initializer_list<std::pair<const char*, const char*>>;
 
 struct Calls {
-  std::vector<std::string> sent;  // "message OBID" of the stand-ins, in order
+  std::vector<std::string> sent;  // "message OBID" of the test rows that note their calls, in order
 };
 Calls& calls();
 

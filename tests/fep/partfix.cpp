@@ -48,11 +48,7 @@ using Table = standins::Binder<1>;
 using Site = standins::Binder<3>;
 
 PLTstatus testLookup(char* key, methodPtr_t* entry) {
-  methodPtr_t real = nullptr;
-  if (state().overrides.count(key) && getMethodPtr(key, &real) == 0 && real) {
-    ADD_FAILURE() << key << " is built: a test replaces its default with a site row";
-    return PLT_ERR_NOMETHOD;
-  }
+  if (standins::refusedAsBuilt(state().overrides, key)) return PLT_ERR_NOMETHOD;
   Table::use(&defaults(), &state().overrides);
   return Table::lookup(key, entry);
 }

@@ -85,11 +85,7 @@ using Site = standins::Binder<2>;
 // The test classes' own rows; a built message is never stood in for here, a test replaces
 // its default with a site row.
 PLTstatus standInLookup(char* key, methodPtr_t* entry) {
-  methodPtr_t real = nullptr;
-  if (store().overrides.count(key) && getMethodPtr(key, &real) == 0 && real) {
-    ADD_FAILURE() << key << " is built: a test replaces its default with a site row";
-    return PLT_ERR_NOMETHOD;
-  }
+  if (standins::refusedAsBuilt(store().overrides.rows(), key)) return PLT_ERR_NOMETHOD;
   Table::use(&noDefaults(), &store().overrides.rows());
   return Table::lookup(key, entry);
 }
