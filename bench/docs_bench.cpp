@@ -1,8 +1,7 @@
 // Document and model queries on a fresh platform home: the document filter (scope,
 // highest revision, sequence) on 1,200 and 12,000 documents of 200 and 2,000 names, each
 // name in 3 revisions of 2 sequences, the second superseding the first; and the models of
-// a part with 100 documents of one model each. The relations of a part along the pairs
-// of its class stand in with the platform's expansion, as in the tests.
+// a part with 100 documents of one model each.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -27,12 +26,6 @@ T& arg(void** a, int i) {
   return *static_cast<T*>(a[i]);
 }
 
-PLTstatus expandRelsOfPart(void** a) {
-  PLTconstString rel = arg<PLTconstString>(a, 2);
-  return _ExpandObject(rel, 0, rel, arg<ObjectPtr>(a, 1), arg<PLTconstString>(a, 3), arg<SetOfObjects*>(a, 4),
-                       arg<SetOfObjects*>(a, 5), arg<integer*>(a, 6));
-}
-
 PLTstatus partsSupported(void** a) {
   *arg<int*>(a, 1) = 1;
   *arg<integer*>(a, 2) = 0;
@@ -41,8 +34,7 @@ PLTstatus partsSupported(void** a) {
 
 PLTstatus benchLookup(char* key, methodPtr_t* entry) {
   const std::string k = key;
-  if (k == "g0GenWBg3ExpandRelsOfPart") *entry = expandRelsOfPart;
-  else if (k == "bchWBg3CatPrtSupport") *entry = partsSupported;
+  if (k == "bchWBg3CatPrtSupport") *entry = partsSupported;
   else return PLT_ERR_NOMETHOD;
   return 0;
 }

@@ -1,15 +1,14 @@
 // Workbench tree on trees of 1,000, 5,000 and 20,000 items: expanding all levels below the
 // top item, showing the whole recorded subtree and hiding it again, on the generic
-// layer's own workbench control and a fresh platform home. The part's tree builder and
-// the bulk deletion stand in (a balanced tree, ten children a node), as in the tests.
+// layer's own workbench control, its tree builders and a fresh platform home. Each tree is
+// a stored part structure, ten children a part, filled level by level.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -24,166 +23,47 @@ namespace {
 
 namespace fs = std::filesystem;
 
-template <typename T>
-T& arg(void** a, int i) {
-  return *static_cast<T*>(a[i]);
-}
-
-int gTarget = 0;  // items the builder makes below the top item
-int gMade = 0;
-
 const char kSchema[] = R"(
 attr g0PdmItm PartNumber string max 40
 class tstWB g0GenWB dynamic
 const tstWB g0RelationC "tstWbRel"
 class tstWbRel g2Relatn dynamic
-class SavExpP PltRoot dynamic
 )";
 
-std::string obidOf(ObjectPtr o) {
-  string v = nullptr;
-  if (o) objGetAttribute(o, "OBID", &v);
-  return v ? v : "";
+void storeObject(const char* cls, const std::string& obid, std::initializer_list<std::pair<const char*, std::string>> attrs) {
+  ObjectPtr o = nullptr;
+  objNew(cls, &o);
+  objSetAttribute(o, "OBID", obid.c_str());
+  for (const auto& [a, v] : attrs) objSetAttribute(o, a, v.c_str());
+  if (dbStoreObject(o) != 0) std::abort();
+  objDispose(o);
 }
 
-// The display relation from the parent to this item, kept in the context object.
-PLTstatus createItDpRel(void** a) {
-  ObjectPtr self = arg<ObjectPtr>(a, 0), parent = arg<ObjectPtr>(a, 1);
-  ObjectPtr* out = arg<ObjectPtr*>(a, 3);
-  ObjectPtr ctx = arg<ObjectPtr>(a, 4);
-  integer* mfail = arg<integer*>(a, 5);
-  PLTstatus st = _g3CreateRelationObj("g2GnItDp", 0, "g2GnItDp", nullptr, parent, self, out, nullptr, mfail);
-  if (st || *mfail) return st;
+// A stored part revision with its master.
+void storePart(const std::string& obid) {
+  storeObject("Part", obid, {{"PartNumber", obid}, {"Revision", "A"}, {"Sequence", "1"}});
+  storeObject("PartMstr", "M:" + obid, {{"PartNumber", obid}});
+  storeObject("ItmRvPsm", "RM:" + obid, {{"Left", obid}, {"Right", "M:" + obid}});
+}
+
+// The items recorded below the top item of the stored context object.
+int recordedItems() {
+  ObjectPtr ctx = nullptr;
+  integer mfail = 0;
+  _g3ReStoreCtx("g0GenWB", 0, "g0GenWB", &ctx, &mfail);
   SetOfObjects list = nullptr;
   objGetSetOfObjects(ctx, "g2GnItDpList", &list);
-  if (list) return ulyCopyObjectToSet(&list, *out);
-  ulyCopyObjectToSet(&list, *out);
-  st = objSetSetOfObjects(ctx, "g2GnItDpList", list);
-  ulyObjDisposeAll(&list);
-  return st;
-}
-
-PLTstatus nothing1(void** a) {
-  *arg<integer*>(a, 1) = 0;
-  return 0;
-}
-PLTstatus nothing2(void** a) {
-  *arg<integer*>(a, 2) = 0;
-  return 0;
-}
-
-PLTstatus wbClassOfItem(void** a) {
-  *arg<string*>(a, 1) = nlsStrDup("g0GenWB");
-  *arg<integer*>(a, 2) = 0;
-  return 0;
-}
-
-PLTstatus noModels(void** a) {
-  *arg<SetOfObjects*>(a, 3) = nullptr;
-  *arg<SetOfObjects*>(a, 4) = nullptr;
-  *arg<int*>(a, 5) = 0;
-  *arg<integer*>(a, 7) = 0;
-  return 0;
-}
-
-PLTstatus setBased(void** a) {
-  *arg<int*>(a, 1) = 1;
-  *arg<integer*>(a, 2) = 0;
-  return 0;
-}
-
-PLTstatus maxLevel(void** a) {
-  *arg<integer*>(a, 1) = 100;
-  *arg<integer*>(a, 2) = 0;
-  return 0;
-}
-
-// One level at a time, ten children an item, until the target is reached.
-PLTstatus buildLevels(void** a) {
-  SetOfObjects items = arg<SetOfObjects>(a, 3);
-  ObjectPtr ctx = arg<ObjectPtr>(a, 5);
-  integer* mfail = arg<integer*>(a, 8);
-  *mfail = 0;
-  std::vector<ObjectPtr> level;
-  for (int i = 0; i < low_set_size(items); ++i) {
-    ObjectPtr c = nullptr;
-    objCopy(static_cast<ObjectPtr>(low_set_get(items, i)), &c);
-    level.push_back(c);
-  }
-  PLTstatus st = 0;
-  while (!level.empty() && gMade < gTarget && st == 0) {
-    std::vector<ObjectPtr> next;
-    for (ObjectPtr parent : level)
-      for (int k = 0; k < 10 && gMade < gTarget && st == 0; ++k) {
-        ObjectPtr child = nullptr, rel = nullptr;
-        objNew("g0GenItm", &child);
-        objSetAttribute(child, "OBID", ("I" + std::to_string(++gMade)).c_str());
-        st = _g3CreateGIRelationsAtClass(nullptr, 0, child, nullptr, nullptr, parent, nullptr, &rel, nullptr, nullptr,
-                                         ctx, mfail);
-        objDispose(rel);
-        next.push_back(child);
-      }
-    for (ObjectPtr o : level) objDispose(o);
-    level = std::move(next);
-  }
-  for (ObjectPtr o : level) objDispose(o);
-  return st;
-}
-
-// Takes the display relations of every object of the set out of the stored context
-// object in one pass.
-PLTstatus deleteAll(void** a) {
-  SetOfObjects set = arg<SetOfObjects>(a, 1);
-  integer* mfail = arg<integer*>(a, 2);
-  *mfail = 0;
-  std::vector<std::string> gone;
-  for (int i = 0; i < low_set_size(set); ++i) gone.push_back(obidOf(static_cast<ObjectPtr>(low_set_get(set, i))));
-  std::sort(gone.begin(), gone.end());
-  ObjectPtr ctx = nullptr;
-  PLTstatus st = _g3ReStoreCtx("g0GenWB", 0, "g0GenWB", &ctx, mfail);
-  if (st || *mfail) return st;
-  SetOfObjects list = nullptr, kept = low_set_create(16);
-  objGetSetOfObjects(ctx, "g2GnItDpList", &list);
-  for (int i = 0; i < low_set_size(list); ++i) {
-    ObjectPtr r = static_cast<ObjectPtr>(low_set_get(list, i));
-    string l = nullptr, rt = nullptr;
-    objGetAttribute(r, "Left", &l);
-    objGetAttribute(r, "Right", &rt);
-    auto in = [&](string s) { return s && std::binary_search(gone.begin(), gone.end(), std::string(s)); };
-    if (!in(l) && !in(rt)) low_set_add(kept, r);
-  }
-  objSetSetOfObjects(ctx, "g2GnItDpList", kept);
-  low_set_destroy(&kept);
-  st = _g3StoreCtx("g0GenWB", 0, "g0GenWB", ctx, mfail);
+  const int n = low_set_size(list) - 1;  // the top item's own relation
   objDispose(ctx);
-  return st;
+  return n;
 }
 
-struct Row {
-  const char* key;
-  methodPtr_t entry;
-};
-const Row kRows[] = {
-    {"g0PdmRtg3GetWBClassFrmItm", wbClassOfItem}, {"g0GenItmg3CreateItDpRel", createItDpRel},
-    {"g0GenItmg3CreateSpecificRels", nothing1},   {"g0GenItmg3SetAttrsFromRelation", nothing2},
-    {"g0GenItmg3SetBasedAllowed", setBased},      {"Partg3GetModelsForDisplay", noModels},
-    {"Partg3ProcessGISetMulti", buildLevels},     {"PdmSessng3GetMaxExpLevel", maxLevel},
-    {"g0GenWBg3DeleteMultipleObjs", deleteAll},
-};
-
-PLTstatus benchLookup(char* key, methodPtr_t* entry) {
-  for (const Row& r : kRows)
-    if (std::strcmp(key, r.key) == 0) {
-      *entry = r.entry;
-      return 0;
-    }
-  return PLT_ERR_NOMETHOD;
-}
-
-// A fresh home with the top item I of part P below the root, nothing else recorded.
+// A fresh home with the top item I of a tree's top part below the root, nothing else
+// recorded.
 struct Home {
   fs::path dir;
   ObjectPtr top = nullptr, root = nullptr;
+  std::map<int, std::string> tops;  // items -> the tree's top part
 
   Home() {
     dir = fs::temp_directory_path() / ("tree_bench_" + std::to_string(::getpid()));
@@ -194,7 +74,6 @@ struct Home {
     std::ofstream(schema / "zz_bench.schema") << kSchema;
     pltHomeCreate(dir.c_str(), nullptr);
     pltHomeOpen(dir.c_str(), schema.c_str());
-    msgRegisterGetMethodPtr(benchLookup);
     msgRegisterGetMethodPtr(getMethodPtr);
   }
   ~Home() {
@@ -204,7 +83,28 @@ struct Home {
     fs::remove_all(dir);
     fs::remove_all(dir.string() + "_schema");
   }
-  void reset() {
+  // The stored tree of that many parts below its top part, ten children a part.
+  const std::string& structure(int items) {
+    auto found = tops.find(items);
+    if (found != tops.end()) return found->second;
+    int frame = 0;
+    dbBeginFrame(&frame);
+    const std::string topPart = "T" + std::to_string(items);
+    storePart(topPart);
+    std::vector<std::string> level{topPart}, next;
+    for (int made = 0; made < items; level.swap(next), next.clear())
+      for (size_t p = 0; p < level.size() && made < items; ++p)
+        for (int k = 0; k < 10 && made < items; ++k) {
+          const std::string child = topPart + "." + std::to_string(++made);
+          storePart(child);
+          storeObject("AssmStrc", "U:" + child, {{"Left", level[p]}, {"Right", "M:" + child}});
+          next.push_back(child);
+        }
+    dbEndFrame(frame);
+    return tops[items] = topPart;
+  }
+  void reset(int items) {
+    const std::string topPart = structure(items);
     integer mfail = 0;
     uiBrowserClear();
     ObjectPtr wb = nullptr;
@@ -215,23 +115,19 @@ struct Home {
     _g3GlobVarPut("g0GenWB", 0, "g0GenWB", "g0WBInfo", "g0ExpDeexp", "+", &mfail);
     _g3GlobVarPut("g0GenWB", 0, "g0GenWB", "g0WBInfo", "g0AcceptToCatia", "+", &mfail);
     if (!root) {
-      ObjectPtr part = nullptr;
-      objNew("Part", &part);
-      objSetAttribute(part, "OBID", "P");
-      dbStoreObject(part);
-      objDispose(part);
       objNew("x0CTRtIt", &root);
       objSetAttribute(root, "OBID", "ROOT");
-      objNew("g0GenItm", &top);
-      objSetAttribute(top, "OBID", "I");
-      ObjectPtr rel = nullptr;
-      objNew("g2GIOrig", &rel);
-      objSetAttribute(rel, "Right", "P");
-      SetOfObjects s = low_set_create(1);
-      low_set_add(s, rel);
-      objSetSetOfObjects(top, "g2GIOrigObjSet", s);
-      objDisposeAll(s);
     }
+    objDispose(top);
+    objNew("g0GenItm", &top);
+    objSetAttribute(top, "OBID", "I");
+    ObjectPtr rel = nullptr;
+    objNew("g2GIOrig", &rel);
+    objSetAttribute(rel, "Right", topPart.c_str());
+    SetOfObjects s = low_set_create(1);
+    low_set_add(s, rel);
+    objSetSetOfObjects(top, "g2GIOrigObjSet", s);
+    objDisposeAll(s);
     _g3GlobPtrPut("g0GenWB", 0, "g0GenWB", "WbRootItem", root, &mfail);
     ObjectPtr ctx = nullptr, dp = nullptr;
     _g3ReStoreCtx("g0GenWB", 0, "g0GenWB", &ctx, &mfail);
@@ -251,11 +147,9 @@ Home& home() {
 }
 
 void expandAll(int items) {
-  gTarget = items;
-  gMade = 0;
   integer mfail = 0;
   _g3ExpandBranchMultiNIAtClass(nullptr, 0, home().top, 1, 0, 0, &mfail);
-  if (mfail || gMade != items) std::abort();
+  if (mfail || recordedItems() != items) std::abort();
 }
 
 void show() {
@@ -280,7 +174,7 @@ void peak(benchmark::State& state) {
 void BM_ExpandAll(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
-    home().reset();
+    home().reset(static_cast<int>(state.range(0)));
     state.ResumeTiming();
     expandAll(static_cast<int>(state.range(0)));
   }
@@ -288,7 +182,7 @@ void BM_ExpandAll(benchmark::State& state) {
 }
 
 void BM_ShowSubtree(benchmark::State& state) {
-  home().reset();
+  home().reset(static_cast<int>(state.range(0)));
   expandAll(static_cast<int>(state.range(0)));
   for (auto _ : state) {
     state.PauseTiming();
@@ -302,7 +196,7 @@ void BM_ShowSubtree(benchmark::State& state) {
 void BM_Hide(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
-    home().reset();
+    home().reset(static_cast<int>(state.range(0)));
     expandAll(static_cast<int>(state.range(0)));
     show();
     state.ResumeTiming();

@@ -212,7 +212,7 @@ TEST_F(Expansion, ReferencesFollowTheChildrenAndUnequalResultsRefuseTheLevel) {
   example();
   const std::string ref = part("R");
   const std::string refRel = use(p3_, ref);
-  overrides()["g0GenWBg3ExpandRefs"] = [refRel](void** a) {
+  site()["g0GenWBg3ExpandRefs"] = [refRel](void** a) {
     ObjectPtr rel = nullptr, target = nullptr;
     dbLoadObject(refRel.c_str(), &rel);
     SetOfObjects structure = nullptr;
@@ -233,7 +233,7 @@ TEST_F(Expansion, ReferencesFollowTheChildrenAndUnequalResultsRefuseTheLevel) {
   ASSERT_EQ(setMulti({{p3_, root}}, 1, 0, 1), 0);
   EXPECT_EQ(namedTree(), "P3\n  R\n  R\n") << "the structure child and its reference";
 
-  overrides()["g0GenWBg3ExpandRefs"] = [](void** a) {
+  site()["g0GenWBg3ExpandRefs"] = [](void** a) {
     ObjectPtr o = nullptr;
     objNew("tstOther", &o);
     ulyAddObjectToSet(arg<SetOfObjects*>(a, 2), o);
@@ -249,12 +249,12 @@ TEST_F(Expansion, ReferencesFollowTheChildrenAndUnequalResultsRefuseTheLevel) {
 
 TEST_F(Expansion, ProductAndResourceViewAtOnceEndTheLevel) {
   example();
-  overrides()["Partg3IsProductView"] = [](void** a) {
+  site()["Partg3IsProductView"] = [](void** a) {
     *arg<int*>(a, 2) = 1;
     *arg<integer*>(a, 3) = 0;
     return 0;
   };
-  overrides()["Partg3IsResourceView"] = overrides()["Partg3IsProductView"];
+  site()["Partg3IsResourceView"] = site()["Partg3IsProductView"];
   ObjectPtr prc = make("g0PrcItm", {{"OBID", "PRC"}});
   integer mfail = 0;
   ASSERT_EQ(multi(p1_, prc, 2, 0, &mfail), 0);

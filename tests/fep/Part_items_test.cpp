@@ -45,7 +45,7 @@ TEST_F(Items, APartGetsAnItemOfTheHooksClassThatStandsForIt) {
 }
 
 TEST_F(Items, TheItemClassOfAnOverrideAndTheComponentMarkAreTheParts) {
-  overrides()["g0PdmItmg3GetClassOfWkBnchItem"] = [](void** a) {
+  overrides()["tstPartSubg3GetClassOfWkBnchItem"] = [](void** a) {
     *arg<string*>(a, 2) = nlsStrDup("g0PrcItm");
     *arg<integer*>(a, 3) = 0;
     return 0;
@@ -62,14 +62,14 @@ TEST_F(Items, ATopItemIsMarkedAndAProcessElementGetsTheProcessItemClass) {
   EXPECT_EQ(classOf(plain), "g0GenItm");
   EXPECT_EQ(text(plain, "g0IsTopItem"), "+");
 
-  overrides()["Partg3GetAllProcessFiles"] = [](void** a) {
+  site()["Partg3GetAllProcessFiles"] = [](void** a) {
     ObjectPtr f = nullptr;
     objNew("tstOther", &f);
     ulyAddObjectToSet(arg<SetOfObjects*>(a, 3), f);
     *arg<integer*>(a, 4) = 0;
     return 0;
   };
-  overrides()["g0PdmItmg3GetClassOfWkBnchItem"] = [](void**) {
+  site()["g0PdmItmg3GetClassOfWkBnchItem"] = [](void**) {
     ADD_FAILURE() << "a process element's item class is the workbench's";
     return 10;
   };
@@ -81,7 +81,7 @@ TEST_F(Items, ATopItemIsMarkedAndAProcessElementGetsTheProcessItemClass) {
 }
 
 TEST_F(Items, AFailingStepEndsTheCreationWithItsStatusOrMfail) {
-  overrides()["g0PdmItmg3CreateGIPost"] = [](void** a) {
+  site()["g0PdmItmg3CreateGIPost"] = [](void** a) {
     *arg<integer*>(a, 1) = 1001;
     return 0;
   };
@@ -347,7 +347,7 @@ TEST_F(Items, TheViewsAreFalseAndAProcessElementHasProcessFiles) {
   EXPECT_EQ(_g3IsProcessElementAtClass(nullptr, 0, p, wb, &process, &mfail), 0);
   EXPECT_EQ(product + resource + process, 0);
 
-  overrides()["Partg3GetAllProcessFiles"] = [](void** a) {
+  site()["Partg3GetAllProcessFiles"] = [](void** a) {
     *arg<integer*>(a, 4) = 1001;
     return 0;
   };

@@ -1,7 +1,5 @@
-// The document and model fixture, and the stand-ins of messages that later work builds:
-// g3ExpandRelsOfPart answers the platform's expansion along the pair, g3GetWBClassFrmItm
-// names the workbench class of an item's class, x0CatCgm's g3SetSourceObject takes
-// over what a test reads of its source.
+// The document and model fixture, and the one stand-in of a message that later work
+// builds: x0CatCgm's g3SetSourceObject takes over what a test reads of its source.
 #include "tests/fep/docfix.h"
 
 #include "plt/db.h"
@@ -26,22 +24,6 @@ std::string obidOf(ObjectPtr o) {
   return v ? v : "";
 }
 
-PLTstatus expandRelsOfPart(void** a) {
-  calls().sent.push_back("g3ExpandRelsOfPart " + std::string(at<PLTconstString>(a, 2)));
-  return _ExpandObject(at<PLTconstString>(a, 2), 0, at<PLTconstString>(a, 2), at<ObjectPtr>(a, 1),
-                       at<PLTconstString>(a, 3), at<SetOfObjects*>(a, 4), at<SetOfObjects*>(a, 5), at<integer*>(a, 6));
-}
-
-PLTstatus wbClassFromItem(void** a) {
-  string cls = nullptr;
-  objGetClass(at<ObjectPtr>(a, 0), &cls);
-  const std::string c = cls ? cls : "";
-  const bool generic = c == "g0GenItm" || c == "g0ModRep" || c == "g0DocRep";
-  *at<string*>(a, 1) = nlsStrDup(generic ? "g0GenWB" : "x0WkBnch");
-  *at<integer*>(a, 2) = 0;
-  return 0;
-}
-
 PLTstatus cgmSource(void** a) {
   ObjectPtr self = at<ObjectPtr>(a, 0), source = at<ObjectPtr>(a, 1);
   *at<integer*>(a, 2) = 0;
@@ -52,8 +34,6 @@ PLTstatus cgmSource(void** a) {
 }
 
 const plttest::TestRow kRows[] = {
-    {"g0GenWBg3ExpandRelsOfPart", expandRelsOfPart},
-    {"g0PdmItmg3GetWBClassFrmItm", wbClassFromItem},
     {"x0CatCgmg3SetSourceObject", cgmSource},
 };
 PLTstatus laterWork(char* key, methodPtr_t* e) { return plttest::lookupIn(kRows, key, e); }

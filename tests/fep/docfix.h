@@ -1,8 +1,8 @@
 // Fixture of the document and model tests: a fresh home with the generic layer's table,
 // stored parts, documents, models and their relations made in a line each, sets of
 // fresh copies read from the store, the session's model filter preference, and a small
-// test table for the messages of later work that these queries send (the relations of a
-// part, the workbench class of an item, the CGM object's source).
+// test table for the one message of later work that these queries send (the CGM
+// object's source).
 #ifndef TESTS_FEP_DOCFIX_H
 #define TESTS_FEP_DOCFIX_H
 
@@ -20,7 +20,7 @@ using Ids = std::vector<std::string>;
 using Attrs = std::initializer_list<std::pair<const char*, const char*>>;
 
 struct Calls {
-  std::vector<std::string> sent;  // "message OBID" of the stand-ins, in order
+  std::vector<std::string> sent;  // "message OBID" of the test rows that note their calls, in order
 };
 Calls& calls();
 

@@ -1,5 +1,5 @@
 // Branch expansion through the stubs: the old branch goes, the models come again, the
-// part's builders record the new level and the browser shows it; the workbench lock
+// part's builders make the new level of the stored structure and the browser shows it; the workbench lock
 // refuses a second expansion while one runs and is given back after a failure.
 #include <gtest/gtest.h>
 
@@ -30,8 +30,9 @@ class Expand : public treetest::TreeTest {
     TreeTest::SetUp();
     workbench();
     freeLock();
-    ObjectPtr part = item("P1", "Part");
-    ASSERT_EQ(dbStoreObject(part), 0);
+    // Part P1 uses K1 and K2; the item of each child is named by its part.
+    for (const char* p : {"P1", "K1", "K2"}) storePart(p);
+    for (const char* p : {"K1", "K2"}) storeUse("P1", p);
     root_ = item("ROOT", "x0CTRtIt");
     it_ = item("I");
     tieToPart(it_, "P1");
@@ -61,29 +62,23 @@ class Expand : public treetest::TreeTest {
       *arg<integer*>(a, 2) = 0;
       return 0;
     };
-    store().overrides["Partg3ProcessGISingle"] = [this](void** a) { return buildChildren(a, 1, 2, 3, 4); };
+    counted("Partg3ProcessGISingle");
   }
-  // A tree builder: generic items K1 and K2 below the item, recorded in the context object.
-  PLTstatus buildChildren(void** a, int itemAt, int wbAt, int ctxAt, int mfailAt) {
-    ObjectPtr parent = arg<ObjectPtr>(a, itemAt), ctx = arg<ObjectPtr>(a, ctxAt);
-    (void)wbAt;
-    integer* mfail = arg<integer*>(a, mfailAt);
-    *mfail = 0;
-    ++builds_;
-    for (const char* id : {"K1", "K2"}) {
-      ObjectPtr child = nullptr, rel = nullptr, asmRel = nullptr;
-      objNew("g0GenItm", &child);
-      objSetAttribute(child, "OBID", id);
-      asmRel = treetest::structureRelation((std::string("A") + id).c_str());
-      PLTstatus st = _g3CreateGIRelationsAtClass(nullptr, 0, child, nullptr, nullptr, parent, asmRel, &rel, nullptr,
-                                                 nullptr, ctx, mfail);
-      objDispose(rel);
-      objDispose(asmRel);
-      objDispose(child);
-      if (st || *mfail) return st;
-    }
-    return 0;
+  // The builder of the key notes each build and passes it on.
+  void counted(const std::string& key) {
+    store().site[key] = [this, key](void** a) {
+      ++builds_;
+      return treetest::runDefault(key, a);
+    };
   }
+  static std::string asPart(const std::string& part) { return part; }
+  // The recorded display relations and the children shown, each new item named by its part.
+  std::vector<std::string> recorded() {
+    std::vector<std::string> v;
+    for (const std::string& r : TreeTest::recorded()) v.push_back(named(r, asPart));
+    return v;
+  }
+  std::string children(const std::string& parent) { return named(TreeTest::children(parent), asPart); }
   integer expand() {
     integer mfail = -1;
     EXPECT_EQ(_g3ExpandBranchAtClass(nullptr, 0, it_, &mfail), 0);
@@ -125,14 +120,15 @@ TEST_F(Expand, WhileTheLockIsHeldTheExpansionIsRefusedAndNothingChanges) {
 
 TEST_F(Expand, ASecondExpansionWhileOneRunsIsRefusedAndTheFirstCompletes) {
   std::string lockSeen, transfersSeen;
-  store().overrides["Partg3ProcessGISingle"] = [&](void** a) {
+  store().site["Partg3ProcessGISingle"] = [&](void** a) {
     lockSeen = var("g0WBInfo", "g0ExpDeexp");
     transfersSeen = var("g0WBInfo", "g0AcceptToCatia");
     integer inner = -1;
     EXPECT_EQ(_g3ExpandBranchAtClass(nullptr, 0, it_, &inner), 0);
     EXPECT_EQ(inner, 0);
     EXPECT_EQ(_g3ExpandBranchMultiNIAtClass(nullptr, 0, it_, 1, 0, 0, &inner), 0);
-    return buildChildren(a, 1, 2, 3, 4);
+    ++builds_;
+    return treetest::runDefault("Partg3ProcessGISingle", a);
   };
   EXPECT_EQ(expand(), 0);
   EXPECT_EQ(lockSeen, "-");
@@ -153,7 +149,7 @@ TEST_F(Expand, WithoutShownModelsNoRepresentationIsMadeAndTheFlagsAreCleared) {
 }
 
 TEST_F(Expand, AFailingTreeBuildGivesTheLockBackAndTheNextExpansionRuns) {
-  store().overrides["Partg3ProcessGISingle"] = [](void** a) {
+  store().site["Partg3ProcessGISingle"] = [](void** a) {
     *arg<integer*>(a, 4) = 1001;
     return 0;
   };
@@ -164,7 +160,7 @@ TEST_F(Expand, AFailingTreeBuildGivesTheLockBackAndTheNextExpansionRuns) {
       << "the old branch stays deleted, and the failed expansion stores no new level";
   EXPECT_EQ(treetest::windowEvents().back(), "activate");
 
-  store().overrides["Partg3ProcessGISingle"] = [this](void** a) { return buildChildren(a, 1, 2, 3, 4); };
+  counted("Partg3ProcessGISingle");
   EXPECT_EQ(expand(), 0);
   EXPECT_EQ(shownIds().back(), "23g0GenItm008");
 }
@@ -200,13 +196,16 @@ class ExpandLevels : public Expand {
  protected:
   void SetUp() override {
     Expand::SetUp();
-    store().overrides["Partg3ProcessGISetMulti"] = [this](void** a) {
-      setCalls_.push_back({low_set_size(arg<SetOfObjects>(a, 1)), arg<integer>(a, 2),
-                           obids(arg<SetOfObjects>(a, 3)).at(0), arg<int>(a, 6), arg<int>(a, 7)});
-      filterSeen_ = text(pref("x0FltPrf"), "x1CustomFilter");
-      ObjectPtr first = static_cast<ObjectPtr>(low_set_get(arg<SetOfObjects>(a, 3), 0));
-      void* args[] = {nullptr, &first, nullptr, a[5], a[8]};
-      return buildChildren(args, 1, 2, 3, 4);
+    store().site["Partg3ProcessGISetMulti"] = [this](void** a) {
+      if (nested_ == 0) {  // the level asked for; the builder passes the next ones on to itself
+        setCalls_.push_back({low_set_size(arg<SetOfObjects>(a, 1)), arg<integer>(a, 2),
+                             obids(arg<SetOfObjects>(a, 3)).at(0), arg<int>(a, 6), arg<int>(a, 7)});
+        filterSeen_ = text(pref("x0FltPrf"), "x1CustomFilter");
+      }
+      ++nested_;
+      PLTstatus st = treetest::runDefault("Partg3ProcessGISetMulti", a);
+      --nested_;
+      return st;
     };
   }
   struct SetCall {
@@ -217,6 +216,7 @@ class ExpandLevels : public Expand {
   };
   std::vector<SetCall> setCalls_;
   std::string filterSeen_;
+  int nested_ = 0;
 };
 
 TEST_F(ExpandLevels, TheConfiguredDepthIsBuiltForThePartAndItsItemAtOnce) {
@@ -228,24 +228,26 @@ TEST_F(ExpandLevels, TheConfiguredDepthIsBuiltForThePartAndItsItemAtOnce) {
   EXPECT_EQ(setCalls_[0].level, 2) << "the session's depth";
   EXPECT_EQ(setCalls_[0].item, "I");
   EXPECT_EQ(recorded(), (std::vector<std::string>{"ROOT>I", "I>K1", "I>K2"}));
-  EXPECT_EQ(shownIds(), (std::vector<std::string>{"23g0GenItm008"}));
+  EXPECT_EQ(shownIds(), (std::vector<std::string>{"23g0Part101", "23g0GenItm008"})) << "the builder's count, then the end";
   EXPECT_TRUE(treetest::windowEvents().empty()) << "the NI twin leaves the window alone";
   EXPECT_EQ(var("g0WBInfo", "g0ExpDeexp"), "+");
 }
 
 TEST_F(ExpandLevels, PartByPartTheBuilderGetsThePathOfThePart) {
-  store().overrides["g0GenItmg3SetBasedAllowed"] = [](void** a) {
+  store().site["g0GenItmg3SetBasedAllowed"] = [](void** a) {
     *arg<int*>(a, 1) = 0;
     *arg<integer*>(a, 2) = 0;
     return 0;
   };
   std::vector<std::string> path;
   integer level = -1;
-  store().overrides["Partg3ProcessGIMulti"] = [&](void** a) {
-    level = arg<integer>(a, 1);
-    SetOfStrings p = arg<SetOfStrings>(a, 3);
-    for (int i = 0; i < low_set_size(p); ++i) path.push_back(low_set_get_str(p, i));
-    return buildChildren(a, 2, 4, 5, 8);
+  store().site["Partg3ProcessGIMulti"] = [&](void** a) {
+    if (level < 0) {  // the part's own call, not those of its children
+      level = arg<integer>(a, 1);
+      SetOfStrings p = arg<SetOfStrings>(a, 3);
+      for (int i = 0; i < low_set_size(p); ++i) path.push_back(low_set_get_str(p, i));
+    }
+    return treetest::runDefault("Partg3ProcessGIMulti", a);
   };
   integer mfail = -1;
   ASSERT_EQ(_g3ExpandBranchMultiNIAtClass(nullptr, 0, it_, 1, 1, 0, &mfail), 0);
@@ -277,7 +279,7 @@ TEST_F(ExpandLevels, TheWrappersSetTheModesAndTheFilterOfOneExpansion) {
 
 TEST_F(ExpandLevels, TheFilterIsTakenAwayAlsoAfterAFailedExpansion) {
   putPref(item("PREF", "x0FltPrf"));
-  store().overrides["Partg3ProcessGISetMulti"] = [](void** a) {
+  store().site["Partg3ProcessGISetMulti"] = [](void** a) {
     *arg<integer*>(a, 8) = 1001;
     return 0;
   };

@@ -224,7 +224,7 @@ TEST_F(Hide, TheInteractiveHideGivesTheLockBackAlsoAfterAFailure) {
   EXPECT_TRUE(recorded().empty());
   EXPECT_EQ(var("g0WBInfo", "g0ExpDeexp"), "+");
 
-  store().overrides["g0GenWBg3DeleteMultipleObjs"] = [](void** a) {
+  store().site["g0GenWBg3DeleteMultipleObjs"] = [](void** a) {
     *arg<integer*>(a, 2) = 1001;
     return 0;
   };
@@ -232,7 +232,7 @@ TEST_F(Hide, TheInteractiveHideGivesTheLockBackAlsoAfterAFailure) {
   EXPECT_EQ(send(_g3HideThisBranchAtClass, t_), 1001);
   EXPECT_EQ(var("g0WBInfo", "g0ExpDeexp"), "+");
   EXPECT_EQ(var("g0WBInfo", "g0AcceptToCatia"), "+");
-  store().overrides.clear();
+  store().site.clear();
   EXPECT_EQ(send(_g3HideThisBranchAtClass, t_), 0) << "the next hide is not refused";
   EXPECT_NE(shownIds().empty() ? "" : shownIds().back(), "23g0GenItm009");
 }

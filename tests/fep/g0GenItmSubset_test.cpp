@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <set>
 
 #include "fep/msg/fepdynmess.h"
 #include "fep/msg/fepmethod.h"
@@ -14,40 +15,34 @@ namespace {
 using treetest::arg;
 using treetest::store;
 
-// The assembly below each part: (relation OBID, child part OBID) in order.
+// The assembly below each part: (structure relation OBID, child part OBID) in order.
 using Assembly = std::map<std::string, std::vector<std::pair<std::string, std::string>>>;
 
 class Subset : public treetest::TreeTest {
  protected:
+  // The relation reference that the drop reads of a found relation; the shipped schema
+  // does not declare it on the assembly's relation class yet.
+  std::string extraSchema() const override { return "attr AsRevRev FindRel string\n"; }
   void SetUp() override {
     TreeTest::SetUp();
     workbench("tstWB");  // a workbench whose item relation is a tree relation
-    ObjectPtr part = item("P1", "Part");
-    ASSERT_EQ(dbStoreObject(part), 0);
+    storePart("P1");
     root_ = item("ROOT", "x0CTRtIt");
     it_ = item("I");
     tieToPart(it_, "P1");
     link(root_, it_, "R0");
-    store().overrides["g0GenWBg3GetPartsInAssSet"] = [this](void** a) {
-      SetOfObjects asked = arg<SetOfObjects>(a, 1);
-      SetOfObjects parts = nullptr, rels = nullptr;
-      for (const std::string& parent : obids(asked))
-        for (const auto& [relId, child] : assembly_[parent]) {
-          ObjectPtr p = nullptr, r = nullptr;
-          objNew("Part", &p);
-          objSetAttribute(p, "OBID", child.c_str());
-          EXPECT_EQ(dbStoreObject(p), 0);  // found parts are the database's
-          r = treetest::structureRelation(relId);
-          objSetAttribute(r, "FindRel", relId.c_str());
-          objSetAttribute(r, "Left", parent.c_str());
-          ulyAddObjectToSet(&parts, p);
-          ulyAddObjectToSet(&rels, r);
-        }
-      *arg<SetOfObjects*>(a, 2) = parts;
-      *arg<SetOfObjects*>(a, 3) = rels;
-      *arg<integer*>(a, 4) = 0;
-      return 0;
-    };
+  }
+  // The stored structure below each part (P1 is stored already).
+  void structure(const Assembly& assembly) {
+    std::set<std::string> parts;
+    for (const auto& [parent, uses] : assembly) {
+      parts.insert(parent);
+      for (const auto& use : uses) parts.insert(use.second);
+    }
+    parts.erase("P1");
+    for (const std::string& p : parts) storePart(p);
+    for (const auto& [parent, uses] : assembly)
+      for (const auto& [relId, child] : uses) storeUse(parent, child, relId);
   }
   void depth(const char* level) {
     ObjectPtr pref = item("SP", "SavExpP");
@@ -101,7 +96,6 @@ class Subset : public treetest::TreeTest {
     TreeTest::TearDown();
   }
   ObjectPtr root_ = nullptr, it_ = nullptr;
-  Assembly assembly_;
   std::vector<SetOfObjects> sets_;
 };
 
@@ -143,7 +137,7 @@ TEST_F(Subset, WithoutWorkbenchObjectNothingIsShownAndTheWindowStaysInactive) {
 }
 
 TEST_F(Subset, ADroppedPartIsShownAlongEveryPathWithinTheDepth) {
-  assembly_ = {{"P1", {{"AR1", "P2"}, {"AR2", "P3"}}}, {"P2", {{"AR3", "P4"}}}, {"P3", {{"AR4", "P4"}}}};
+  structure({{"P1", {{"AR1", "P2"}, {"AR2", "P3"}}}, {"P2", {{"AR3", "P4"}}}, {"P3", {{"AR4", "P4"}}}});
   depth("2");
   EXPECT_EQ(mulLevel(dropped({{"P4", "Part"}})), 0);
   EXPECT_EQ(recordedParts(), (std::vector<std::string>{"ROOT>I", "I>P2", "P2>P4", "I>P3", "P3>P4"}));
@@ -160,7 +154,7 @@ TEST_F(Subset, ADroppedPartIsShownAlongEveryPathWithinTheDepth) {
 // An item shown already is recognised by the part that the item itself names, whatever
 // its class keeps for a part relation; one that stands for another part is not reused.
 TEST_F(Subset, AShownItemIsReusedOnlyWhenItNamesThePartOfTheStep) {
-  assembly_ = {{"P1", {{"AR1", "P2"}}}};
+  structure({{"P1", {{"AR1", "P2"}}}});
   depth("1");
   store().overrides["tstPItmg3GetPartFromGenItem"] = [](void** a) {
     ObjectPtr* part = arg<ObjectPtr*>(a, 1);
@@ -189,7 +183,7 @@ TEST_F(Subset, AShownItemIsReusedOnlyWhenItNamesThePartOfTheStep) {
 }
 
 TEST_F(Subset, OnlyWhatLiesWithinTheDepthIsFound) {
-  assembly_ = {{"P1", {{"AR1", "P2"}}}, {"P2", {{"AR3", "P4"}}}};
+  structure({{"P1", {{"AR1", "P2"}}}, {"P2", {{"AR3", "P4"}}}});
   for (const char* level : {"1", "0"}) {
     depth(level);
     EXPECT_EQ(mulLevel(dropped({{"P4", "Part"}})), 1001) << level;
@@ -199,7 +193,7 @@ TEST_F(Subset, OnlyWhatLiesWithinTheDepthIsFound) {
 }
 
 TEST_F(Subset, AWrongItemIsReportedInsteadOfTheMissingCreation) {
-  assembly_ = {{"P1", {{"AR1", "P2"}}}};
+  structure({{"P1", {{"AR1", "P2"}}}});
   depth("2");
   EXPECT_EQ(mulLevel(dropped({{"D1", "ProdBI"}})), 1001);
   EXPECT_EQ(shownIds(), (std::vector<std::string>{"74g0GenItm002"}));
@@ -208,7 +202,24 @@ TEST_F(Subset, AWrongItemIsReportedInsteadOfTheMissingCreation) {
 }
 
 TEST_F(Subset, EntriesOfOneRelationCountOnceInALevel) {
-  assembly_ = {{"P1", {{"AR1", "P2"}, {"AR1", "P2"}, {"AR2", "P2"}}}};
+  structure({{"P1", {{"AR1", "P2"}, {"AR2", "P2"}}}});
+  // A query that hands out one relation twice: each entry comes again at its side.
+  store().site["g0GenWBg3GetPartsInAssSet"] = [](void** a) {
+    PLTstatus st = treetest::runDefault("g0GenWBg3GetPartsInAssSet", a);
+    for (int at : {2, 3}) {
+      SetOfObjects& found = *arg<SetOfObjects*>(a, at);
+      SetOfObjects twice = low_set_create(2 * low_set_size(found) + 1);
+      for (int i = 0; i < low_set_size(found); ++i) {
+        ObjectPtr o = static_cast<ObjectPtr>(low_set_get(found, i)), again = nullptr;
+        objCopy(o, &again);
+        low_set_add(twice, o);
+        low_set_add(twice, again);
+      }
+      low_set_destroy(&found);
+      found = twice;
+    }
+    return st;
+  };
   depth("1");
   EXPECT_EQ(mulLevel(dropped({{"P2", "Part"}})), 0);
   EXPECT_EQ(recordedParts(), (std::vector<std::string>{"ROOT>I", "I>P2", "I>P2"})) << "AR1 once, AR2 once";

@@ -286,7 +286,7 @@ TEST_F(Item, WhichRelationsAnItemGetsDependsOnWhatIsGiven) {
 }
 
 TEST_F(Item, AFailingModelStopsTheTyingIn) {
-  store().overrides["g0GenItmg3CreateRelToMod"] = [](void** a) {
+  store().site["g0GenItmg3CreateRelToMod"] = [](void** a) {
     *arg<integer*>(a, 2) = 1001;
     return 0;
   };

@@ -138,7 +138,7 @@ TEST_F(Assembly, APartReachesTheObjectsOfARelationship) {
 }
 
 TEST_F(Assembly, TheReferenceLayerAsksTheReceivingClassesReferences) {
-  overrides()["g0GenWBg3ExpandRefs"] = [](void** a) {
+  site()["g0GenWBg3ExpandRefs"] = [](void** a) {
     EXPECT_STREQ(arg<PLTconstString>(a, 0), "tstWB");
     ObjectPtr o = nullptr;
     objNew("tstOther", &o);

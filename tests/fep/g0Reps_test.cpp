@@ -331,7 +331,7 @@ TEST_F(DocReps, HidingADocumentTakesItsModelsOffTheRootsAndTheNodeOutOfTheBrowse
   EXPECT_EQ(var("g0WBInfo", "g0ExpDeexp"), "+");
   EXPECT_EQ(var("g0WBInfo", "g0AcceptToCatia"), "+");
 
-  store().overrides["g0GenWBg3GetRootItem"] = [](void** a) {
+  store().site["g0GenWBg3GetRootItem"] = [](void** a) {
     *arg<integer*>(a, 2) = 1001;
     return 0;
   };

@@ -1,7 +1,7 @@
 // The tree on the library's own workbench control, end to end: variables, named objects
 // and the context object kept in the home store with the process cache in front,
-// identifiers and deletion; only the part's tree builder stands in. Expand, show the whole subtree and
-// hide, reading the browser the user would see after each step.
+// identifiers and deletion, and the part's tree builder on a stored structure. Expand, show the
+// whole subtree and hide, reading the browser the user would see after each step.
 #include <gtest/gtest.h>
 
 #include "fep/msg/fepdynmess.h"
@@ -10,8 +10,7 @@
 
 namespace {
 
-using treetest::arg;
-using treetest::store;
+using treetest::text;
 
 class OnTheWorkbench : public treetest::TreeTest {
  protected:
@@ -40,41 +39,26 @@ class OnTheWorkbench : public treetest::TreeTest {
     low_set_destroy(&list);
     ASSERT_EQ(_g3StoreCtx("g0GenWB", 0, "g0GenWB", ctx, &mfail), 0);
     // Part "P" has the children "P1" and "P2", and they have "P11", "P12" and so on,
-    // three levels deep; the item of part "Pxy" is "Ixy".
-    store().overrides["Partg3ProcessGISingle"] = [](void** a) {
-      ObjectPtr part = arg<ObjectPtr>(a, 0), parent = arg<ObjectPtr>(a, 1), ctx = arg<ObjectPtr>(a, 3);
-      integer* mfail = arg<integer*>(a, 4);
-      *mfail = 0;
-      string id = nullptr;
-      objGetAttribute(part, "OBID", &id);
-      const std::string base = id ? id : "";
-      if (base.size() >= 3) return 0;
-      for (const char* n : {"1", "2"}) {
-        ObjectPtr childPart = nullptr, child = nullptr, rel = nullptr, asmRel = nullptr;
-        objNew("Part", &childPart);
-        objSetAttribute(childPart, "OBID", (base + n).c_str());
-        dbStoreObject(childPart);
-        objNew("g0GenItm", &child);
-        objSetAttribute(child, "OBID", ("I" + base.substr(1) + n).c_str());
-        asmRel = treetest::structureRelation(("A" + base + n).c_str());
-        PLTstatus st = _g3CreateGIRelationsAtClass(nullptr, 0, child, childPart, nullptr, parent, asmRel, &rel,
-                                                   nullptr, nullptr, ctx, mfail);
-        objDispose(rel);
-        objDispose(asmRel);
-        objDispose(child);
-        objDispose(childPart);
-        if (st || *mfail) return st;
-      }
-      return 0;
-    };
+    // three levels deep, as stored structure; the item of part "Pxy" is shown as "Ixy".
+    for (const char* p : {"P1", "P2", "P11", "P12", "P21", "P22"}) storePart(p);
+    for (const char* p : {"P1", "P2"}) storeUse("P", p);
+    for (const char* p : {"P11", "P12"}) storeUse("P1", p);
+    for (const char* p : {"P21", "P22"}) storeUse("P2", p);
+  }
+  static std::string itemName(const std::string& part) { return "I" + part.substr(1); }
+  std::string shownTree() { return named(tree(), itemName); }
+  std::string shownChildren(const std::string& parent) {
+    const std::string p = "P" + parent.substr(1);
+    const auto items = itemsByPart();
+    return named(children(items.count(p) ? items.at(p) : parent), itemName);
   }
   integer send(PLTstatus (*stub)(PLTconstString, int, ObjectPtr, integer*), ObjectPtr obj) {
     integer mfail = -1;
     EXPECT_EQ(stub(nullptr, 0, obj, &mfail), 0);
     return mfail;
   }
-  // The item of that OBID as the stored context object records it.
-  ObjectPtr recordedItem(const std::string& id) {
+  // The item shown so as the stored context object records it.
+  ObjectPtr recordedItem(const std::string& name) {
     ObjectPtr ctx = nullptr;
     integer mfail = 0;
     _g3ReStoreCtx("g0GenWB", 0, "g0GenWB", &ctx, &mfail);
@@ -84,7 +68,7 @@ class OnTheWorkbench : public treetest::TreeTest {
     for (int i = 0; i < low_set_size(list); ++i) {
       ObjectPtr member = nullptr;
       objGetObject(static_cast<ObjectPtr>(low_set_get(list, i)), "RightMember", &member);
-      if (obid(member) == id) return member;
+      if (text(member, "harvoOBID") == "P" + name.substr(1)) return member;
     }
     return nullptr;
   }
@@ -101,16 +85,16 @@ class OnTheWorkbench : public treetest::TreeTest {
 
 TEST_F(OnTheWorkbench, ExpandShowAndHideLeaveTheBrowserAsTheUserSeesIt) {
   EXPECT_EQ(send(_g3ExpandBranchAtClass, it_), 0);
-  EXPECT_EQ(children("I"), "I1\nI2");
+  EXPECT_EQ(shownChildren("I"), "I1\nI2");
   ObjectPtr i1 = recordedItem("I1");
   ASSERT_NE(i1, nullptr);
   EXPECT_EQ(send(_g3ExpandBranchAtClass, i1), 0);
-  EXPECT_EQ(children("I1"), "I11\nI12");
+  EXPECT_EQ(shownChildren("I1"), "I11\nI12");
   EXPECT_EQ(lock(), "+");
 
   uiBrowserClear();
   EXPECT_EQ(send(_g3ExpandMultiLevAtClass, root_), 0);
-  EXPECT_EQ(tree(),
+  EXPECT_EQ(shownTree(),
             "ROOT\n"
             "  I (useslowerGI)\n"
             "    I1 (useslowerGI)\n"
@@ -119,7 +103,7 @@ TEST_F(OnTheWorkbench, ExpandShowAndHideLeaveTheBrowserAsTheUserSeesIt) {
             "    I2 (useslowerGI)\n");
 
   EXPECT_EQ(send(_g3HideThisBranchAtClass, recordedItem("I1")), 0);
-  EXPECT_EQ(tree(),
+  EXPECT_EQ(shownTree(),
             "ROOT\n"
             "  I (useslowerGI)\n"
             "    I2 (useslowerGI)\n");
@@ -129,7 +113,7 @@ TEST_F(OnTheWorkbench, ExpandShowAndHideLeaveTheBrowserAsTheUserSeesIt) {
 
   uiBrowserClear();
   EXPECT_EQ(send(_g3ExpandMultiLevAtClass, root_), 0);
-  EXPECT_EQ(tree(), "ROOT\n  I (useslowerGI)\n    I2 (useslowerGI)\n") << "what is recorded is what is shown";
+  EXPECT_EQ(shownTree(), "ROOT\n  I (useslowerGI)\n    I2 (useslowerGI)\n") << "what is recorded is what is shown";
 }
 
 TEST_F(OnTheWorkbench, ReExpandingABranchReplacesItsWholeOldSubtree) {
@@ -138,7 +122,7 @@ TEST_F(OnTheWorkbench, ReExpandingABranchReplacesItsWholeOldSubtree) {
   EXPECT_EQ(send(_g3ExpandBranchAtClass, it_), 0);
   uiBrowserClear();
   EXPECT_EQ(send(_g3ExpandMultiLevAtClass, root_), 0);
-  EXPECT_EQ(tree(), "ROOT\n  I (useslowerGI)\n    I1 (useslowerGI)\n    I2 (useslowerGI)\n");
+  EXPECT_EQ(shownTree(), "ROOT\n  I (useslowerGI)\n    I1 (useslowerGI)\n    I2 (useslowerGI)\n");
 }
 
 }  // namespace

@@ -27,6 +27,7 @@ namespace {
 
 struct State {
   std::map<std::string, Entry> overrides;
+  std::map<std::string, Entry> site;
   std::vector<std::string> calls;
   std::map<std::string, std::string> names;
 };
@@ -36,18 +37,25 @@ State& state() {
 }
 
 
-// No message of a part's neighbours stands in any more: a test may still give a built
-// message an answer that no default gives (a process element, a view, a refusal).
+// No message of a part's neighbours stands in any more: a test gives a built message an
+// answer that no default gives (a process element, a view, a refusal) with a site row.
 const std::map<std::string, Entry>& defaults() {
   static const std::map<std::string, Entry> d;
   return d;
 }
 
 using Table = standins::Binder<1>;
+using Site = standins::Binder<3>;
 
 PLTstatus testLookup(char* key, methodPtr_t* entry) {
+  if (standins::refusedAsBuilt(state().overrides, key)) return PLT_ERR_NOMETHOD;
   Table::use(&defaults(), &state().overrides);
   return Table::lookup(key, entry);
+}
+
+PLTstatus siteLookup(char* key, methodPtr_t* entry) {
+  Site::use(&defaults(), &state().site);
+  return Site::lookup(key, entry);
 }
 
 // The classes of the documents and models issue that the tests need, until it lands.
@@ -81,18 +89,22 @@ void PartTest::SetUp() {
   if (!extraConfig().empty()) addConfig(extraConfig());
   openHome();
   state().overrides.clear();
+  state().site.clear();
   state().calls.clear();
   state().names.clear();
   uiBrowserClear();
   registerLookup(testLookup);
   registerLookup(getMethodPtr);
+  msgRegisterSiteGetMethodPtr(siteLookup);
 }
 
 void PartTest::TearDown() {
   for (ObjectPtr o : owned_) objDispose(o);
   owned_.clear();
   uiBrowserClear();
+  msgUnregisterSiteGetMethodPtr(siteLookup);
   state().overrides.clear();
+  state().site.clear();
   PltHomeTest::TearDown();
 }
 
@@ -101,6 +113,10 @@ void PartTest::TearDown() {
 std::map<std::string, Entry>& PartTest::overrides() {
   msgLookupsChanged();
   return state().overrides;
+}
+std::map<std::string, Entry>& PartTest::site() {
+  msgLookupsChanged();
+  return state().site;
 }
 std::vector<std::string>& PartTest::calls() { return state().calls; }
 std::map<std::string, std::string>& PartTest::itemNames() { return state().names; }

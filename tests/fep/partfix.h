@@ -1,7 +1,8 @@
 // Fixture of the part item tests: a fresh home with the generic layer's real table, the
 // part classes the documents and models issue declares (until its schema lands), stored
 // parts, masters, revisions and structure, and a small test table for the document and
-// model hooks of a part that are not built yet; each of those a test may replace.
+// model hooks of a part that are not built yet; site rows for a built message that a test
+// needs to answer otherwise.
 #ifndef TESTS_FEP_PARTFIX_H
 #define TESTS_FEP_PARTFIX_H
 
@@ -64,8 +65,10 @@ class PartTest : public plttest::PltHomeTest {
   // The session's window events ("open", "deactivate", "activate", "close", ...).
   static std::vector<std::string> windowEvents();
 
-  // A test's own answer for a key of the test table or for a real row (registered first).
+  // A test class's own rows (never a built message's), and site rows: a test's answer in
+  // place of a built message's default where it needs one that no default gives.
   std::map<std::string, Entry>& overrides();
+  std::map<std::string, Entry>& site();
   std::vector<std::string>& calls();  // keys of the test table that ran, "key OBID"
   // The part number of each item made (as its post hook saw it), by the item's OBID, and
   // the shown tree with each item named so.

@@ -11,17 +11,30 @@
 #include <utility>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "plt/plt.h"
+
+extern "C" PLTstatus getMethodPtr(char* method, methodPtr_t* a_mrp);
 
 namespace standins {
 
 using Entry = std::function<PLTstatus(void** args)>;
 
+// A test table's row under a key that the generic layer's own table answers would stand in
+// for a built message: it is refused, and a test replaces that default with a site row.
+inline bool refusedAsBuilt(const std::map<std::string, Entry>& rows, char* key) {
+  methodPtr_t real = nullptr;
+  if (!rows.count(key) || getMethodPtr(key, &real) != 0 || !real) return false;
+  ADD_FAILURE() << key << " is built: a test replaces its default with a site row";
+  return true;
+}
+
 template <int Tag>
 class Binder {
  public:
   // The table's defaults and the current overrides, both by key.
-  static void use(const std::map<std::string, Entry>* defaults, std::map<std::string, Entry>* overrides) {
+  static void use(const std::map<std::string, Entry>* defaults, const std::map<std::string, Entry>* overrides) {
     defaults_ = defaults;
     overrides_ = overrides;
   }
@@ -64,7 +77,7 @@ class Binder {
     return e;
   }
   static inline const std::map<std::string, Entry>* defaults_ = nullptr;
-  static inline std::map<std::string, Entry>* overrides_ = nullptr;
+  static inline const std::map<std::string, Entry>* overrides_ = nullptr;
 };
 
 }  // namespace standins

@@ -1,8 +1,7 @@
 // The workbench-tree tests' fixture: state set and read through the workbench's own
-// messages (variables, named objects, the context object, preferences), stand-ins only
-// for messages not built yet (the hooks with their generic defaults, the part's builders,
-// object creation below g0PdmRt), each replaceable per test; the window calls of the
-// platform with their events.
+// messages (variables, named objects, the context object, preferences), a test table for
+// the test classes' own messages, site rows in place of built defaults; the window calls
+// of the platform with their events.
 #include "treefix.h"
 
 #include "standins.h"
@@ -15,8 +14,6 @@
 #include "platform/msg/pltmess.h"
 
 extern "C" PLTstatus getMethodPtr(char* method, methodPtr_t* a_mrp);
-extern "C" PLTstatus fepg0GenWBg3GlobPtrGet(PLTconstString className, PLTconstString objName, ObjectPtr* objPtr,
-                                            integer* mfail);
 
 namespace treetest {
 
@@ -39,6 +36,17 @@ std::vector<std::string> windowEvents() {
 void Store::clear() {
   calls.clear();
   overrides.clear();
+  site.clear();
+}
+
+PLTstatus runDefault(const std::string& key, void** args) {
+  std::string k = key;
+  methodPtr_t real = nullptr;
+  if (getMethodPtr(k.data(), &real) != 0 || !real) {
+    ADD_FAILURE() << key << " has no default to pass on to";
+    return PLT_ERR_NOMETHOD;
+  }
+  return real(args);
 }
 
 std::string text(ObjectPtr o, const char* a) {
@@ -51,55 +59,40 @@ namespace {
 
 void record(const char* what, ObjectPtr o) { store().calls.push_back(std::string(what) + " " + text(o, "OBID")); }
 
-const std::map<std::string, Entry>& defaults() {
-  static const std::map<std::string, Entry> d = {
-  };
+const std::map<std::string, Entry>& noDefaults() {
+  static const std::map<std::string, Entry> d;
   return d;
 }
 
-// Recorders of the empty hooks of items and representations, for the tests that follow
-// their order.
-const std::map<std::string, Entry>& hookRecorders() {
-  static const std::map<std::string, Entry> d = {
-      {"g0ModRepg3SetSpecificAttrs",
-       [](void** a) {
-         record("g3SetSpecificAttrs", arg<ObjectPtr>(a, 0));
-         *arg<integer*>(a, 2) = 0;
-         return 0;
-       }},
-      {"g0GenItmg3CreateRelToMod",
-       [](void** a) {
-         record("g3CreateRelToMod", arg<ObjectPtr>(a, 0));
-         *arg<integer*>(a, 2) = 0;
-         return 0;
-       }},
-      {"g0GenItmg3CreateSpecificRels",
-       [](void** a) {
-         record("g3CreateSpecificRels", arg<ObjectPtr>(a, 0));
-         *arg<integer*>(a, 1) = 0;
-         return 0;
-       }},
-      {"g0GenItmg3SetAttrsFromRelation",
-       [](void** a) {
-         record("g3SetAttrsFromRelation", arg<ObjectPtr>(a, 0));
-         *arg<integer*>(a, 2) = 0;
-         return 0;
-       }},
-      {"g0GenItmg3CreateTopLevelRel",
-       [](void** a) {
-         record("g3CreateTopLevelRel", arg<ObjectPtr>(a, 0));
-         *arg<integer*>(a, 1) = 0;
-         return 0;
-       }},
+// A site row that notes the call of the hook and passes it on to its default.
+Entry recorder(const char* message, const std::string& key) {
+  return [message, key](void** a) {
+    record(message, arg<ObjectPtr>(a, 0));
+    return runDefault(key, a);
   };
-  return d;
 }
+
+// The empty hooks of items and representations, for the tests that follow their order.
+const char* const kRecordedHooks[][2] = {
+    {"g0ModRep", "g3SetSpecificAttrs"},    {"g0GenItm", "g3CreateRelToMod"},
+    {"g0GenItm", "g3CreateSpecificRels"},  {"g0GenItm", "g3SetAttrsFromRelation"},
+    {"g0GenItm", "g3CreateTopLevelRel"},
+};
 
 using Table = standins::Binder<0>;
+using Site = standins::Binder<2>;
 
+// The test classes' own rows; a built message is never stood in for here, a test replaces
+// its default with a site row.
 PLTstatus standInLookup(char* key, methodPtr_t* entry) {
-  Table::use(&defaults(), &store().overrides);
+  if (standins::refusedAsBuilt(store().overrides.rows(), key)) return PLT_ERR_NOMETHOD;
+  Table::use(&noDefaults(), &store().overrides.rows());
   return Table::lookup(key, entry);
+}
+
+PLTstatus siteLookup(char* key, methodPtr_t* entry) {
+  Site::use(&noDefaults(), &store().site.rows());
+  return Site::lookup(key, entry);
 }
 
 const char kTestSchema[] = R"(
@@ -133,10 +126,9 @@ void TreeTest::SetUp() {
   openHome();
   store().clear();
   uiBrowserClear();
-  // The stand-ins answer before the library, so that a test's own answer (or failure) of
-  // a message comes first.
   registerLookup(standInLookup);
   registerLookup(getMethodPtr);
+  msgRegisterSiteGetMethodPtr(siteLookup);
   ObjectPtr depth = nullptr;  // the session's saved expansion depth
   objNew("SavPref", &depth);
   objSetAttribute(depth, "OmfSesObjExpLevel", "2");
@@ -146,13 +138,17 @@ void TreeTest::SetUp() {
 }
 
 void TreeTest::recordHooks() {
-  for (const auto& [key, entry] : hookRecorders()) store().overrides[key] = entry;
+  for (const auto& [cls, message] : kRecordedHooks) {
+    const std::string key = std::string(cls) + message;
+    store().site[key] = recorder(message, key);
+  }
 }
 
 void TreeTest::TearDown() {
   for (ObjectPtr o : owned_) objDispose(o);
   owned_.clear();
   uiBrowserClear();
+  msgUnregisterSiteGetMethodPtr(siteLookup);
   store().clear();
   PltHomeTest::TearDown();
 }
@@ -280,14 +276,48 @@ void TreeTest::freeLock() {
 }
 
 void TreeTest::workbenchObjectFails() {
-  store().overrides["g0GenWBg3GlobPtrGet"] = [](void** a) {
-    if (std::string(arg<PLTconstString>(a, 1)) != "g0GenWB")
-      return fepg0GenWBg3GlobPtrGet(arg<PLTconstString>(a, 0), arg<PLTconstString>(a, 1), arg<ObjectPtr*>(a, 2),
-                                    arg<integer*>(a, 3));
+  store().site["g0GenWBg3GlobPtrGet"] = [](void** a) {
+    if (std::string(arg<PLTconstString>(a, 1)) != "g0GenWB") return runDefault("g0GenWBg3GlobPtrGet", a);
     *arg<ObjectPtr*>(a, 2) = nullptr;
     *arg<integer*>(a, 3) = 1001;
     return 0;
   };
+}
+
+void TreeTest::storePart(const std::string& partObid) {
+  ObjectPtr rev = item(partObid, "Part"), master = item("M:" + partObid, "PartMstr"), rel = item("RM:" + partObid, "ItmRvPsm");
+  objSetAttribute(rev, "PartNumber", partObid.c_str());
+  objSetAttribute(master, "PartNumber", partObid.c_str());
+  objSetAttribute(rel, "Left", partObid.c_str());
+  objSetAttribute(rel, "Right", ("M:" + partObid).c_str());
+  for (ObjectPtr o : {rev, master, rel}) EXPECT_EQ(dbStoreObject(o), 0) << obid(o);
+}
+
+void TreeTest::storeUse(const std::string& assembly, const std::string& child, const std::string& relObid) {
+  ObjectPtr rel = item(relObid.empty() ? "U:" + assembly + ">" + child : relObid, "AssmStrc");
+  objSetAttribute(rel, "Left", assembly.c_str());
+  objSetAttribute(rel, "Right", ("M:" + child).c_str());
+  EXPECT_EQ(dbStoreObject(rel), 0) << obid(rel);
+}
+
+std::map<std::string, std::string> TreeTest::itemsByPart() {
+  std::map<std::string, std::string> m;
+  SetOfObjects list = nullptr;
+  objGetSetOfObjects(context(), "g2GnItDpList", &list);
+  for (int i = 0; i < low_set_size(list); ++i) {
+    ObjectPtr member = nullptr;
+    objGetObject(static_cast<ObjectPtr>(low_set_get(list, i)), "RightMember", &member);
+    if (!text(member, "harvoOBID").empty()) m[text(member, "harvoOBID")] = obid(member);
+  }
+  return m;
+}
+
+std::string TreeTest::named(std::string t, const std::function<std::string(const std::string&)>& name) {
+  for (const auto& [part, itemObid] : itemsByPart()) {
+    const std::string to = name(part);
+    for (size_t at = 0; (at = t.find(itemObid, at)) != std::string::npos; at += to.size()) t.replace(at, itemObid.size(), to);
+  }
+  return t;
 }
 
 void TreeTest::tieToPart(ObjectPtr it, const std::string& partObid, const std::string& relObid) {

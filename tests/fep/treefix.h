@@ -1,9 +1,9 @@
 // Fixture of the workbench-tree tests: a fresh home with the generic layer's table, whose
 // workbench messages (variables, named objects, the context object, identifiers,
-// deletion) and the platform's preferences keep the state a test sets and reads; and a
-// small test method table for the messages not built yet (the part's tree builders and
-// models, the hooks with their generic defaults), each of which a test may replace. A
-// test may also make a built message fail where it cannot be brought to fail otherwise.
+// deletion) and the platform's preferences keep the state a test sets and reads; a small
+// test method table for messages of the test's own classes; and site rows, for a test
+// that needs another answer of a built message than its default (a refusal, a failure)
+// or that follows the calls of a built hook.
 #ifndef TESTS_FEP_TREEFIX_H
 #define TESTS_FEP_TREEFIX_H
 
@@ -19,26 +19,38 @@ namespace treetest {
 
 using Entry = std::function<PLTstatus(void** args)>;
 
-// The stand-in table's rows a test replaces; routing remembers what lookups answered, so
-// every change is told to it.
-struct Overrides : std::map<std::string, Entry> {
+// Rows a test sets; routing remembers what lookups answered, so every change of the rows
+// is told to it (nothing changes them but these members).
+class Overrides : private std::map<std::string, Entry> {
+ public:
+  using Map = std::map<std::string, Entry>;
   Entry& operator[](const std::string& key) {
     msgLookupsChanged();
-    return std::map<std::string, Entry>::operator[](key);
+    return Map::operator[](key);
+  }
+  size_t erase(const std::string& key) {
+    msgLookupsChanged();
+    return Map::erase(key);
   }
   void clear() {
     msgLookupsChanged();
-    std::map<std::string, Entry>::clear();
+    Map::clear();
   }
+  using Map::count;
+  const Map& rows() const { return *this; }
 };
 
-// What the stand-ins keep and record, and the answers a test gives in their place.
+// What the test's rows keep and record.
 struct Store {
-  std::vector<std::string> calls;              // hooks and builders, "class:message OBID"
-  Overrides overrides;                         // key -> a test's own implementation
+  std::vector<std::string> calls;  // the hooks followed, "message OBID"
+  Overrides overrides;             // key of a test class's message -> its implementation
+  Overrides site;                  // key of a built message -> the site's answer in its place
   void clear();
 };
 Store& store();
+
+// Runs the generic layer's own implementation of the key (a site row that passes on).
+PLTstatus runDefault(const std::string& key, void** args);
 
 // The window events recorded for the session ("deactivate", "activate", ...).
 std::vector<std::string> windowEvents();
@@ -63,8 +75,8 @@ class TreeTest : public plttest::PltHomeTest {
   // Extra schema lines of the test, before the home opens.
   virtual std::string extraSchema() const { return ""; }
   virtual std::string extraConfig() const { return ""; }
-  // The empty hooks of items and representations answer through recorders that note
-  // each call.
+  // The empty hooks of items and representations answer through site rows that note
+  // each call and pass it on to the default.
   void recordHooks();
 
   // Objects of the tree in memory, with the OBID given.
@@ -97,6 +109,16 @@ class TreeTest : public plttest::PltHomeTest {
   // Reading the workbench object (the named object g0GenWB) fails with mfail 1001, as
   // when the platform cannot give it; other names are read as before.
   void workbenchObjectFails();
+  // A stored part revision of that OBID (its number too) with its master "M:" + OBID, and
+  // a stored structure relation from an assembly revision to a child's master: the real
+  // tree builders find the children of a part this way.
+  void storePart(const std::string& partObid);
+  void storeUse(const std::string& assembly, const std::string& child, const std::string& relObid = "");
+  // The OBID of each item that the stored context object records, by the OBID of the part
+  // it stands for; and a browser text with each such item's OBID written as `name` gives
+  // it from that part's OBID.
+  std::map<std::string, std::string> itemsByPart();
+  std::string named(std::string text, const std::function<std::string(const std::string&)>& name);
   // Ties the item to the part of the OBID given through its part relation (OBID relObid).
   void tieToPart(ObjectPtr it, const std::string& partObid, const std::string& relObid = "PR");
   // The OBIDs of the models behind the representations in the holder's g0ModRepObjSet,

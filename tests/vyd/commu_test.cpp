@@ -8,6 +8,7 @@
 #include "plt/plt.h"
 #include "support/loopback.h"
 #include "support/plthome.h"
+#include "support/sitetable.h"
 #include "support/testfiles.h"
 #include "sysutil/sysutil.h"
 
@@ -178,8 +179,6 @@ PLTstatus failingVarPut(void**) {
   ++g_failingPuts;
   return 7;
 }
-const plttest::TestRow kFailingRows[] = {{"g0GenWBg3GlobVarPut", failingVarPut}};
-PLTstatus failingLookup(char* key, methodPtr_t* e) { return plttest::lookupIn(kFailingRows, key, e); }
 
 enum class Workbench { real, failing, none };
 
@@ -223,8 +222,8 @@ class Handshake : public plttest::PltHomeTest {
   void open(const std::string& config = "XT0_NET_TIMEOUT=5", Workbench wb = Workbench::real) {
     addConfig(config);
     openHome();
-    if (wb == Workbench::real) loadMethodLibrary("libsfep.so");
-    if (wb == Workbench::failing) registerLookup(failingLookup);
+    if (wb != Workbench::none) loadMethodLibrary("libsfep.so");
+    if (wb == Workbench::failing) site_.replace("g0GenWBg3GlobVarPut", failingVarPut);
   }
 
   int run(const char* command = "READ", const char* host = kCatia) {
@@ -285,6 +284,7 @@ class Handshake : public plttest::PltHomeTest {
   }
 
   std::string record_, catiaRoot_, serverRoot_, oldPath_;
+  plttest::SiteTable site_;  // a failing workbench store in place of the default
   char* exmap_ = nullptr;
   std::string exmapText_;
   int server_ = 0, client_ = 0, mfail_ = 0;

@@ -2,8 +2,7 @@
 // with the generic layer and the product library registered, a workbench window whose id
 // the workbench keeps, its component information object, and small test method tables
 // for the neighbouring messages that are not built yet (the listener answer, the window
-// title, the add-on's registration and an item's workbench class), the first three
-// recording what they were sent.
+// title and the add-on's registration), each recording what it was sent.
 #ifndef TESTS_VYD_INTAKE_FIXTURE_H
 #define TESTS_VYD_INTAKE_FIXTURE_H
 
@@ -67,18 +66,10 @@ inline PLTstatus addOnSetPortAndHost(void** args) {
   return 0;
 }
 
-// The workbench class of an item: the CATIA workbench's, for every item of these tests.
-inline PLTstatus wbClassOfItem(void** args) {
-  *arg<string*>(args, 1) = nlsStrDup("x0WkBnch");
-  *arg<integer*>(args, 2) = 0;
-  return 0;
-}
-
 inline const plttest::TestRow kNeighbourRows[] = {
     {"x0WkBnchx3AnswerToListener", answerToListener},
     {"x0WkBnchx3DisplayWBTitle", displayWBTitle},
     {"x0WkBZYRg3SetPortAndHost", addOnSetPortAndHost},
-    {"g0PdmItmg3GetWBClassFrmItm", wbClassOfItem},
 };
 inline PLTstatus neighbourLookup(char* key, methodPtr_t* entry) { return plttest::lookupIn(kNeighbourRows, key, entry); }
 

@@ -1,7 +1,8 @@
 // The generated send stubs of vydmess, evydmess, fepmethod and fepdynmess (all carried by
-// libsvyd), sent through the platform's routing to a small method table of this test: the
-// missing-argument reports and their order, the argument vector that reaches msgSend, the
-// method's status folded into mfail, values written back and the parent flag.
+// libsvyd), sent through the platform's routing to the product library and a small method
+// table of this test for the messages not built yet: the missing-argument reports and
+// their order, the argument vector that reaches msgSend, the method's status folded into
+// mfail, values written back and the parent flag.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -59,13 +60,6 @@ PLTstatus createPart(void** args) {
   return methodStatus;
 }
 
-// x3GetWorkBenchClass: an owned string out.
-PLTstatus workBenchClass(void** args) {
-  at<string>(args, 1) = nlsStrDup("x0WkBnch");
-  at<integer>(args, 2) = 0;
-  return 0;
-}
-
 // g3FilterModels: the caller's model set replaced, a position set made where none was.
 PLTstatus filterModels(void** args) {
   SetOfObjects& models = at<SetOfObjects>(args, 1);
@@ -90,7 +84,6 @@ PLTstatus attrModInfGenBin(void** args) {
 
 const plttest::TestRow kMethods[] = {
     {"x0WkBnchx3CreatePartEVYD", createPart},
-    {"PdmSessnx3GetWorkBenchClass", workBenchClass},
     {"x0WkBnchg3FilterModels", filterModels},
     {"g0GenModx3SetVydAttrModInf", attrModInfGenMod},
     {"g0GenBinx3SetVydAttrModInf", attrModInfGenBin},
@@ -125,6 +118,7 @@ class StubTest : public plttest::PltHomeTest {
   void SetUp() override {
     PltHomeTest::SetUp();
     registerLookup(testMethods);
+    loadMethodLibrary("libsvyd.so");  // the messages it builds answer as they are
     msgSetTransport(recordingTransport);
     sends.clear();
     methodStatus = 0;
