@@ -56,6 +56,9 @@ extern "C" PLTstatus fepg0GenWBg3DeleteMultipleObjs(PLTconstString className, Se
     if (dstat == 0) dstat = oiMetaGetDefaultMeta(&meta);
     wbFailed(label, "objGetSetOfObjects", dstat, 0);
   }
+  // The in-memory objects' relations go in one pass after the loop: the context is stored
+  // only when every object went, so nothing is lost by waiting.
+  std::vector<std::string> inMemory;
   for (int i = 0; dstat == 0 && *mfail == 0 && i < low_set_size(objsToDelete); ++i) {
     auto* obj = static_cast<ObjectPtr>(low_set_get(objsToDelete, i));
     string obid = nullptr, cls = nullptr;
@@ -66,9 +69,13 @@ extern "C" PLTstatus fepg0GenWBg3DeleteMultipleObjs(PLTconstString className, Se
     if (dstat == 0) dstat = metaClassIsPersistent(meta, clsCopy, &persistent);
     if (!wbFailed(label, "metaClassIsPersistent", dstat, 0)) {
       if (persistent == 1) dstat = deleteInFrame(label, clsCopy, obj, mfail);
-      else dstat = wbRemoveRelationsOf(label, list, obid);
+      else if (obid && *obid) inMemory.emplace_back(obid);
     }
     sys_string_free(&clsCopy);
+  }
+  if (dstat == 0 && *mfail == 0) {
+    const std::unordered_set<std::string_view> obids(inMemory.begin(), inMemory.end());
+    dstat = wbRemoveRelationsOf(label, list, obids);
   }
   // A failure keeps the stored context as it was: no relation removal of this call counts.
   if (dstat == 0 && *mfail == 0) {

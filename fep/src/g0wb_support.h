@@ -8,7 +8,10 @@
 #include "sysutil/feput_debug.h"
 #include "sysutil/sys_string.h"
 
+#include <string>
 #include <string_view>
+#include <unordered_set>
+#include <vector>
 
 /* A missing required pointer argument: reported as a fatal argument error and status 10. */
 #define WB_REQUIRE(arg)                                                         \
@@ -60,26 +63,48 @@ namespace {
 
 [[maybe_unused]] bool wbEqual(const char* a, const char* b) { return a && b && std::string_view(a) == b; }
 
-/* Takes every item display relation whose Left, or else whose Right, is `obid` out of the
- * list and disposes of it, last first; an empty end matches nothing. */
-[[maybe_unused]] PLTstatus wbRemoveRelationsOf(const char* label, SetOfObjects list, const char* obid) {
-  if (!obid || !*obid) return 0;
-  for (int i = low_set_size(list) - 1; i >= 0; --i) {
+/* Takes every item display relation whose Left, or else whose Right, is one of `obids` out
+ * of the list and disposes of it; the others keep their order. One pass over the list,
+ * however many objects go (a branch of thousands deleted at once stays linear); an empty
+ * end matches nothing. */
+[[maybe_unused]] PLTstatus wbRemoveRelationsOf(const char* label, SetOfObjects list,
+                                               const std::unordered_set<std::string_view>& obids) {
+  if (obids.empty()) return 0;
+  const int n = low_set_size(list);
+  std::vector<char> drop(static_cast<size_t>(n), 0);
+  bool any = false;
+  for (int i = 0; i < n; ++i) {
     auto* rel = static_cast<ObjectPtr>(low_set_get(list, i));
     string left = nullptr, right = nullptr;
     PLTstatus dstat = objGetAttribute(rel, "Left", &left);
-    bool match = dstat == 0 && wbEqual(left, obid);
+    bool match = dstat == 0 && left && *left && obids.count(left);
     if (dstat == 0 && !match) {
       dstat = objGetAttribute(rel, "Right", &right);
-      match = dstat == 0 && wbEqual(right, obid);
+      match = dstat == 0 && right && *right && obids.count(right);
     }
     if (dstat != 0) {
       feput_trace_failed(label, "objGetAttribute");
       return dstat;
     }
-    if (match) objDispose(static_cast<ObjectPtr>(low_set_remove(list, i)));
+    drop[static_cast<size_t>(i)] = match;
+    any = any || match;
   }
+  if (!any) return 0;
+  // Taking the members off the end costs nothing; the kept ones go back in their order.
+  std::vector<void*> kept;
+  kept.reserve(static_cast<size_t>(n));
+  for (int i = n - 1; i >= 0; --i) {
+    void* e = low_set_remove(list, i);
+    if (drop[static_cast<size_t>(i)]) objDispose(static_cast<ObjectPtr>(e));
+    else kept.push_back(e);
+  }
+  for (auto it = kept.rbegin(); it != kept.rend(); ++it) low_set_add(list, *it);
   return 0;
+}
+
+[[maybe_unused]] PLTstatus wbRemoveRelationsOf(const char* label, SetOfObjects list, const char* obid) {
+  if (!obid || !*obid) return 0;
+  return wbRemoveRelationsOf(label, list, std::unordered_set<std::string_view>{obid});
 }
 
 }  // namespace
