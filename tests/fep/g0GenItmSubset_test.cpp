@@ -20,9 +20,6 @@ using Assembly = std::map<std::string, std::vector<std::pair<std::string, std::s
 
 class Subset : public treetest::TreeTest {
  protected:
-  // The relation reference that the drop reads of a found relation; the shipped schema
-  // does not declare it on the assembly's relation class yet.
-  std::string extraSchema() const override { return "attr AsRevRev FindRel string\n"; }
   void SetUp() override {
     TreeTest::SetUp();
     workbench("tstWB");  // a workbench whose item relation is a tree relation
