@@ -29,7 +29,8 @@ PLTstatus itemArgs(const char* func, ObjectPtr part, ObjectPtr wb, ObjectPtr* GI
   return Args(func, kUnit).need(part, "this").need(wb, "WorkBnchObj").need(GIObj, "GIObj").need(mfail, "mfail").result();
 }
 
-// Steps 2 to 9 of the item creation, with the item class already chosen.
+// The item creation once the item class is chosen: the create dialog, the item made from
+// it, its attributes taken from the part, its name, widget id and post step.
 PLTstatus createItem(const char* label, ObjectPtr part, const char* itemClass, ObjectPtr* GIObj, integer* mfail) {
   Str dialogClass;
   Obj dialog;
