@@ -58,7 +58,8 @@ PLTstatus siteLookup(char* key, methodPtr_t* entry) {
   return Site::lookup(key, entry);
 }
 
-// The classes of the documents and models issue that the tests need, until it lands.
+// The test-only classes of the part tests, below the shipped part, model, workbench and
+// relation classes.
 const char kSchema[] = R"(
 class tstPartSub Part persistent
 class tstModel x0CatPrt persistent

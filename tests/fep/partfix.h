@@ -1,8 +1,7 @@
-// Fixture of the part item tests: a fresh home with the generic layer's real table, the
-// part classes the documents and models issue declares (until its schema lands), stored
-// parts, masters, revisions and structure, and a small test table for the document and
-// model hooks of a part that are not built yet; site rows for a built message that a test
-// needs to answer otherwise.
+// Fixture of the part item tests: a fresh home with the generic layer's real table, test
+// classes below the shipped part classes, stored parts, masters, revisions and structure,
+// a test table only for test classes, and site rows for a built message that a test needs
+// to answer otherwise.
 #ifndef TESTS_FEP_PARTFIX_H
 #define TESTS_FEP_PARTFIX_H
 
