@@ -202,9 +202,10 @@ PLTstatus updateDbObject(void** a) {
   ObjectPtr obj = arg<ObjectPtr>(a, 0);
   integer* mfail = arg<integer*>(a, 1);
   *mfail = 0;
-  if (!persistentClass(obj)) return PLT_ERR_ARG;
+  if (!obj) return PLT_ERR_ARG;
   PLTstatus st = _DoUpdatePreAtClass(nullptr, 0, obj, mfail);
-  if (st == 0 && *mfail == 0) st = dbStoreObject(obj);
+  // A dynamic object lives in memory only: its update hook runs, and nothing is stored.
+  if (st == 0 && *mfail == 0 && persistentClass(obj)) st = dbStoreObject(obj);
   return st;
 }
 

@@ -8,6 +8,10 @@ PLT_BEGIN_C
 
 /* 1 when both objects have an OBID and the two are equal, else 0. */
 int ulyCompareOBIDS(ObjectPtr a, ObjectPtr b);
+/* 1 when the two objects hold the same texts in the attributes named (null: every text
+ * attribute that either holds; unset counts as the empty text), else 0. Attributes that
+ * hold objects or sets are not compared. */
+int ulyCompareAttrVals(ObjectPtr a, ObjectPtr b, SetOfStrings attrs);
 /* Copies every attribute that the source's class declares (texts, objects, object sets)
  * from `source` onto `target`; OBID, Class and the ends (Left, Right and their classes)
  * stay the target's. */
