@@ -161,4 +161,215 @@ TEST_F(TreeRelations, WhileTheCacheIsSetTheTreeIsTheOneTheOperationRestored) {
   EXPECT_EQ(expand("x2CTItDp", rootItem, "useslowerCI").others, Ids({"A", "LATE"})) << "restored again without it";
 }
 
+class ItemSides : public TreeRelations {
+ protected:
+  // A stored object of a persistent class, by the OBID it was given.
+  std::string stored(const char* cls) {
+    ObjectPtr o = make(cls);
+    EXPECT_EQ(dbStoreObject(o), 0);
+    return text(o, "OBID");
+  }
+  // An item whose relation set `setName` holds a relation of `relClass` to each target.
+  ObjectPtr itemWith(const char* obid, const char* setName, const char* relClass, std::vector<std::string> targets) {
+    ObjectPtr it = item(obid);
+    SetOfObjects set = nullptr;
+    for (size_t i = 0; i < targets.size(); ++i) {
+      const std::string rel = std::string("r") + obid + std::to_string(i);
+      ulyCopyObjectToSet(&set, make(relClass, {{"OBID", rel.c_str()}, {"Left", obid}, {"Right", targets[i].c_str()}}));
+    }
+    EXPECT_EQ(objSetSetOfObjects(it, setName, set), 0);
+    ulyObjDisposeAll(&set);
+    return it;
+  }
+};
+
+TEST_F(ItemSides, AnItemExpandsToThePartItStandsFor) {
+  const std::string p = stored("Part");
+  struct Case {
+    std::vector<std::string> rels;
+    integer mfail;
+    Ids others, relsOut;
+  } cases[] = {
+      {{p}, 0, {"before", p}, {"before", "rI0"}},
+      {{}, 0, {"before"}, {"before"}},       // no relation: nothing, no failure
+      {{p, p}, 1001, {"before"}, {"before"}},  // two relations: a failure, nothing returned
+  };
+  for (const Case& k : cases) {
+    Answer got = expand("x2CIOrig", itemWith("I", "g2GIOrigObjSet", "x2CIOrig", k.rels), "CIToPart", true);
+    EXPECT_EQ(got.st, 0);
+    EXPECT_EQ(got.mfail, k.mfail);
+    EXPECT_EQ(got.others, k.others);
+    EXPECT_EQ(got.rels, k.relsOut);
+  }
+  EXPECT_TRUE(shownTexts().empty());
+}
+
+TEST_F(ItemSides, APartExpandsToEveryItemThatStandsForIt) {
+  const std::string p = stored("Part"), q = stored("Part");
+  ObjectPtr part = nullptr;
+  ASSERT_EQ(dbLoadObject(p.c_str(), &part), 0);
+  owned_.push_back(part);
+  storeTree({edge("e1", "ROOT", itemWith("A", "g2GIOrigObjSet", "x2CIOrig", {p})),
+             edge("e2", "ROOT", itemWith("B", "g2GIOrigObjSet", "x2CIOrig", {q})), edge("e3", "ROOT", nullptr),
+             edge("e4", "B", itemWith("C", "g2GIOrigObjSet", "x2CIOrig", {p}))});
+  Answer got = expand("x2CIOrig", part, "PartToCI");
+  EXPECT_EQ(got.st, 0);
+  EXPECT_EQ(got.mfail, 0);
+  EXPECT_EQ(got.others, Ids({"A", "C"})) << "one per occurrence, the edge without a child skipped";
+  EXPECT_EQ(got.rels, Ids({"rA0", "rC0"})) << "each item's relation to the part";
+
+  storeTree({edge("e1", "ROOT", itemWith("A", "g2GIOrigObjSet", "x2CIOrig", {p})),
+             edge("e2", "ROOT", itemWith("D", "g2GIOrigObjSet", "x2CIOrig", {p, q}))});
+  got = expand("x2CIOrig", part, "PartToCI");
+  EXPECT_EQ(got.mfail, 1001) << "an item with two parts ends the walk";
+  EXPECT_EQ(got.others, Ids({"A"}));
+}
+
+TEST_F(ItemSides, AnItemExpandsToItsDocumentInNewSets) {
+  const std::string d = stored("ProdBI");
+  struct Case {
+    std::vector<std::string> docs;
+    Ids others, rels;
+  } cases[] = {{{d}, {d}, {"rI0"}}, {{}, {}, {}}, {{d, d}, {}, {}}};
+  for (const Case& k : cases) {
+    SetOfObjects others = nullptr, rels = nullptr;
+    integer mfail = -1;
+    ObjectPtr it = itemWith("I", "g2GIDocObjSet", "x2CTDoc", k.docs);
+    EXPECT_EQ(_ExpandObject3("x2CTDoc", 0, "x2CTDoc", it, "CIToDoc", 1, nullptr, &others, &rels, &mfail), 0);
+    EXPECT_EQ(mfail, 0);
+    EXPECT_NE(others, nullptr);
+    EXPECT_NE(rels, nullptr);
+    EXPECT_EQ(obids(others), k.others);
+    EXPECT_EQ(obids(rels), k.rels);
+    ulyObjDisposeAll(&others);
+    ulyObjDisposeAll(&rels);
+  }
+}
+
+TEST_F(ItemSides, AnItemExpandsToTheNodesOfItsOwnModelRepresentationRelations) {
+  ObjectPtr it = item("I");
+  ObjectPtr other = item("J");
+  SetOfObjects set = nullptr;
+  struct Rel {
+    const char* obid;
+    ObjectPtr left;
+    const char* node;
+  } rels[] = {{"m1", it, "N1"}, {"m2", other, "N2"}, {"m3", nullptr, "N3"}, {"m4", it, "N4"}};
+  for (const Rel& r : rels) {
+    ObjectPtr rel = make("x2CIMoRp", {{"OBID", r.obid}});
+    if (r.left) objSetObject(rel, "LeftMember", r.left);
+    objSetObject(rel, "RightMember", make("x0ModRep", {{"OBID", r.node}}));
+    ulyCopyObjectToSet(&set, rel);
+  }
+  ASSERT_EQ(objSetSetOfObjects(it, "g2GIModRepObjSet", set), 0);
+  ulyObjDisposeAll(&set);
+  Answer got = expand("x2CIMoRp", it, "CIToModRep", true);
+  EXPECT_EQ(got.st, 0);
+  EXPECT_EQ(got.mfail, 0);
+  EXPECT_EQ(got.others, Ids({"before", "N1", "N4"}));
+  EXPECT_EQ(got.rels, Ids({"before", "m1", "m4"}));
+  EXPECT_EQ(expand("x2CIMoRp", item("K"), "CIToModRep", true).others, Ids({"before"})) << "no set: nothing";
+}
+
+// The permission and the database steps of a position update, as a site answers them:
+// the frame calls are recorded, the update fails as a case asks.
+integer permission = 0, updateMfail = 0;
+std::vector<std::string> frames;
+PLTstatus valForUpdTrafo(void** a) {
+  *arg<integer*>(a, 1) = permission;
+  return 0;
+}
+PLTstatus updateDbObject(void** a) {
+  *arg<integer*>(a, 1) = updateMfail;
+  return 0;
+}
+PLTstatus beginFrame(void** a) {
+  frames.push_back("begin");
+  *arg<integer*>(a, 1) = 7;
+  *arg<integer*>(a, 2) = 0;
+  return 0;
+}
+PLTstatus frameEnd(void** a, const char* what) {
+  frames.push_back(what + std::to_string(arg<integer>(a, 1)));
+  *arg<integer*>(a, 2) = 0;
+  return 0;
+}
+PLTstatus endFrame(void** a) { return frameEnd(a, "end"); }
+PLTstatus clearFrame(void** a) { return frameEnd(a, "clear"); }
+
+class NewPosition : public TreeRelations {
+ protected:
+  void SetUp() override {
+    TreeRelations::SetUp();
+    permission = 0;
+    updateMfail = 0;
+    frames.clear();
+    site_.replace("x2CTItDpg3ValForUpdTrafo", valForUpdTrafo);
+    site_.replace("x2CTItDpUpdateDbObject", updateDbObject);
+    site_.replace("x2CTItDpBeginDbFrame", beginFrame);
+    site_.replace("x2CTItDpEndDbFrame", endFrame);
+    site_.replace("x2CTItDpClearDbFrame", clearFrame);
+  }
+  ObjectPtr rel_ = nullptr;
+  // Sends the matrix "v0" ... to a display relation whose position was "old" throughout.
+  std::pair<PLTstatus, integer> update(int entries = 16) {
+    rel_ = make("x2CTItDp", {{"OBID", "e1"}, {"Left", "ROOT"}});
+    for (const char* m : kMatrix) objSetAttribute(rel_, m, "old");
+    std::vector<std::string> values;
+    for (int i = 0; i < entries; ++i) values.push_back("v" + std::to_string(i));
+    SetOfStrings matrix = stringSet(values);
+    integer mfail = -1;
+    PLTstatus st = _g3UpdateTrafoAtClass(nullptr, 0, rel_, matrix, &mfail);
+    low_set_destroy(&matrix);
+    return {st, mfail};
+  }
+  std::vector<std::string> matrix() const {
+    std::vector<std::string> out;
+    for (const char* m : kMatrix) out.push_back(text(rel_, m));
+    return out;
+  }
+  static constexpr const char* kMatrix[] = {"TMatrix11", "TMatrix12", "TMatrix13", "TMatrix14",
+                                            "TMatrix21", "TMatrix22", "TMatrix23", "TMatrix24",
+                                            "TMatrix31", "TMatrix32", "TMatrix33", "TMatrix34",
+                                            "TMatrix41", "TMatrix42", "TMatrix43", "TMatrix44"};
+  std::vector<std::string> ids() const {
+    std::vector<std::string> out;
+    for (const auto& t : shownTexts()) out.push_back(t.id);
+    return out;
+  }
+};
+
+TEST_F(NewPosition, TheSixteenValuesLandRowByRowInOneFrame) {
+  EXPECT_EQ(update(), std::make_pair(PLTstatus(0), integer(0)));
+  const std::vector<std::string> m = matrix();
+  EXPECT_EQ(m[0], "v0");
+  EXPECT_EQ(m[3], "v3");
+  EXPECT_EQ(m[4], "v4") << "entry 4 is row 2, column 1";
+  EXPECT_EQ(m[15], "v15");
+  EXPECT_EQ(frames, Ids({"begin", "end7"}));
+  EXPECT_TRUE(ids().empty());
+}
+
+TEST_F(NewPosition, ARefusedPermissionWritesNothingAndIsNoFailure) {
+  permission = 5;
+  EXPECT_EQ(update(), std::make_pair(PLTstatus(0), integer(0)));
+  EXPECT_EQ(matrix(), Ids(16, "old"));
+  EXPECT_TRUE(frames.empty()) << "no frame opened";
+  EXPECT_EQ(ids(), Ids({"22x2CTItDp004"}));
+}
+
+TEST_F(NewPosition, AnInjectedDatabaseFailureClearsTheFrameAndBecomesTheMethods) {
+  updateMfail = 1001;
+  EXPECT_EQ(update(), std::make_pair(PLTstatus(0), integer(1001)));
+  EXPECT_EQ(frames, Ids({"begin", "clear7"})) << "cleared, never closed";
+  EXPECT_EQ(ids(), Ids({"22x2CTItDp003"}));
+}
+
+TEST_F(NewPosition, AMatrixOfAnotherSizeIsRefusedBeforeAnythingIsWritten) {
+  EXPECT_EQ(update(15), std::make_pair(PLTstatus(0), integer(1001)));
+  EXPECT_EQ(matrix(), Ids(16, "old"));
+  EXPECT_EQ(frames, Ids({"begin", "clear7"}));
+  EXPECT_EQ(ids(), Ids({"22x2CTItDp002"}));
+}
+
 }  // namespace
