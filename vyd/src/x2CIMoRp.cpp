@@ -1,17 +1,17 @@
 // x2CIMoRp: the relation between a CATIA item and its model representation nodes; the
 // expansion answers from the item-to-node relations of the set g2GIModRepObjSet, each node
 // with its dynamic attributes computed.
-#include "fep/msg/fepdynmess.h"
-#include "fep/src/g0Tree.h"
+#include <cstddef>
+
 #include "fep/svr/methodentry.h"
 #include "plt/relation.h"
+#include "vyd/src/x2TreeRel.h"
 
 using namespace g0tree;
 
-extern "C" PLTstatus vydx2CIMoRpExpandObject3(PLTconstString className, ObjectPtr object,
-                                              PLTconstString relationship, integer scope, ObjectPtr dialogObject,
-                                              SetOfObjects* otherSideObjSet, SetOfObjects* relObjSet,
-                                              integer* mfail);
+extern "C" PLTstatus vydx2CIMoRpExpandObject3(PLTconstString className, ObjectPtr object, PLTconstString relationship,
+                                              integer scope, ObjectPtr dialogObject, SetOfObjects* otherSideObjSet,
+                                              SetOfObjects* relObjSet, integer* mfail);
 
 namespace {
 
@@ -37,26 +37,13 @@ PLTstatus nodesOf(const char* label, ObjectPtr item, SetOfObjects* others, SetOf
 
 }  // namespace
 
-extern "C" PLTstatus vydx2CIMoRpExpandObject3(PLTconstString className, ObjectPtr object,
-                                              PLTconstString relationship, integer /*scope*/,
-                                              ObjectPtr /*dialogObject*/, SetOfObjects* otherSideObjSet,
-                                              SetOfObjects* relObjSet, integer* mfail) {
+extern "C" PLTstatus vydx2CIMoRpExpandObject3(PLTconstString className, ObjectPtr object, PLTconstString relationship,
+                                              integer /*scope*/, ObjectPtr /*dialogObject*/,
+                                              SetOfObjects* otherSideObjSet, SetOfObjects* relObjSet, integer* mfail) {
   static const char func[] = "vydx2CIMoRpExpandObject3";
   static const char label[] = "x2CIMoRp:ExpandObject3";
-  PLTstatus dstat = Args(func, kUnit)
-                        .need(className, "className")
-                        .need(object, "object")
-                        .need(relationship, "relationship")
-                        .need(otherSideObjSet, "otherSideObjSet")
-                        .need(relObjSet, "relObjSet")
-                        .need(mfail, "mfail")
-                        .result();
-  if (dstat) return dstat;
-  feput_trace_start(label);
-  *mfail = 0;
-  dstat = nodesOf(label, object, otherSideObjSet, relObjSet, mfail);
-  feput_trace_end(label, dstat, *mfail);
-  return dstat;
+  return x2rel::expand(func, kUnit, label, className, object, relationship, otherSideObjSet, relObjSet, mfail,
+                       [&] { return nodesOf(label, object, otherSideObjSet, relObjSet, mfail); });
 }
 
 METHOD_ENTRY(vydx2CIMoRpExpandObject3)

@@ -2,10 +2,11 @@
 // side the expansion answers the part from the item's own relation set; from the part's
 // side it answers every item of the workbench tree that stands for the part, one per
 // occurrence, each found by expanding that item in turn.
-#include "fep/msg/fepdynmess.h"
-#include "fep/src/g0Tree.h"
+#include <cstddef>
+
 #include "fep/svr/methodentry.h"
 #include "plt/relation.h"
+#include "vyd/src/x2TreeRel.h"
 
 using namespace g0tree;
 
@@ -56,8 +57,7 @@ PLTstatus itemsOfPart(const char* label, ObjectPtr part, SetOfObjects* others, S
     SetOfObjects orig = nullptr;
     objGetSetOfObjects(item, "g2GIOrigObjSet", &orig);
     G0_CALL(label, "ulyCopyObjectToSet item", ulyCopyObjectToSet(others, item));
-    G0_CALL(label, "ulyCopyObjectToSet rel",
-            ulyCopyObjectToSet(rels, static_cast<ObjectPtr>(low_set_get(orig, 0))));
+    G0_CALL(label, "ulyCopyObjectToSet rel", ulyCopyObjectToSet(rels, static_cast<ObjectPtr>(low_set_get(orig, 0))));
   }
   return 0;
 }
@@ -66,28 +66,16 @@ PLTstatus itemsOfPart(const char* label, ObjectPtr part, SetOfObjects* others, S
 
 extern "C" PLTstatus vydx2CIOrigExpandObject3(PLTconstString className, ObjectPtr object, PLTconstString relationship,
                                               integer /*scope*/, ObjectPtr /*dialogObject*/,
-                                              SetOfObjects* otherSideObjSet, SetOfObjects* relObjSet,
-                                              integer* mfail) {
+                                              SetOfObjects* otherSideObjSet, SetOfObjects* relObjSet, integer* mfail) {
   static const char func[] = "vydx2CIOrigExpandObject3";
   static const char label[] = "x2CIOrig:ExpandObject3";
-  PLTstatus dstat = Args(func, kUnit)
-                        .need(className, "className")
-                        .need(object, "object")
-                        .need(relationship, "relationship")
-                        .need(otherSideObjSet, "otherSideObjSet")
-                        .need(relObjSet, "relObjSet")
-                        .need(mfail, "mfail")
-                        .result();
-  if (dstat) return dstat;
-  feput_trace_start(label);
-  *mfail = 0;
-  int side = 0;
-  dstat = metaGetRelationshipSide(meta(), className, relationship, &side);
-  if (dstat == 0)
-    dstat = side == 2 ? itemsOfPart(label, object, otherSideObjSet, relObjSet, mfail)
-                      : partOfItem(label, func, object, otherSideObjSet, relObjSet, mfail);
-  feput_trace_end(label, dstat, *mfail);
-  return dstat;
+  return x2rel::expand(func, kUnit, label, className, object, relationship, otherSideObjSet, relObjSet, mfail, [&] {
+    int side = 0;
+    PLTstatus st = metaGetRelationshipSide(meta(), className, relationship, &side);
+    if (st) return st;
+    return side == 2 ? itemsOfPart(label, object, otherSideObjSet, relObjSet, mfail)
+                     : partOfItem(label, func, object, otherSideObjSet, relObjSet, mfail);
+  });
 }
 
 METHOD_ENTRY(vydx2CIOrigExpandObject3)

@@ -1,8 +1,9 @@
 // x2CTDoc: the relation between a CATIA item and the document it stands for; the
 // expansion answers from the item's own document relation set.
-#include "fep/msg/fepdynmess.h"
-#include "fep/src/g0Tree.h"
+#include <cstddef>
+
 #include "fep/svr/methodentry.h"
+#include "vyd/src/x2TreeRel.h"
 
 using namespace g0tree;
 
@@ -36,26 +37,14 @@ PLTstatus documentOf(const char* label, const char* func, ObjectPtr item, SetOfO
 
 extern "C" PLTstatus vydx2CTDocExpandObject3(PLTconstString className, ObjectPtr object, PLTconstString relationship,
                                              integer /*scope*/, ObjectPtr /*dialogObject*/,
-                                             SetOfObjects* otherSideObjSet, SetOfObjects* relObjSet,
-                                             integer* mfail) {
+                                             SetOfObjects* otherSideObjSet, SetOfObjects* relObjSet, integer* mfail) {
   static const char func[] = "vydx2CTDocExpandObject3";
   static const char label[] = "x2CTDoc:ExpandObject3";
-  PLTstatus dstat = Args(func, kUnit)
-                        .need(className, "className")
-                        .need(object, "object")
-                        .need(relationship, "relationship")
-                        .need(otherSideObjSet, "otherSideObjSet")
-                        .need(relObjSet, "relObjSet")
-                        .need(mfail, "mfail")
-                        .result();
-  if (dstat) return dstat;
-  feput_trace_start(label);
-  *mfail = 0;
-  *relObjSet = low_set_create(1);
-  *otherSideObjSet = low_set_create(1);
-  dstat = documentOf(label, func, object, otherSideObjSet, relObjSet, mfail);
-  feput_trace_end(label, dstat, *mfail);
-  return dstat;
+  return x2rel::expand(func, kUnit, label, className, object, relationship, otherSideObjSet, relObjSet, mfail, [&] {
+    *relObjSet = low_set_create(1);
+    *otherSideObjSet = low_set_create(1);
+    return documentOf(label, func, object, otherSideObjSet, relObjSet, mfail);
+  });
 }
 
 METHOD_ENTRY(vydx2CTDocExpandObject3)

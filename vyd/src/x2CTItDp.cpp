@@ -5,9 +5,8 @@
 #include <string>
 
 #include "fep/feputil/g7fepFcts.h"
-#include "fep/msg/fepdynmess.h"
-#include "fep/src/g0Tree.h"
 #include "fep/svr/methodentry.h"
+#include "vyd/src/x2TreeRel.h"
 #include "vyd/vydutil/x7Funcs.h"
 
 using namespace g0tree;
@@ -99,24 +98,11 @@ PLTstatus updateTrafo(const char* label, const char* func, ObjectPtr self, SetOf
 
 extern "C" PLTstatus vydx2CTItDpExpandObject3(PLTconstString className, ObjectPtr object, PLTconstString relationship,
                                               integer /*scope*/, ObjectPtr /*dialogObject*/,
-                                              SetOfObjects* otherSideObjSet, SetOfObjects* relObjSet,
-                                              integer* mfail) {
+                                              SetOfObjects* otherSideObjSet, SetOfObjects* relObjSet, integer* mfail) {
   static const char func[] = "vydx2CTItDpExpandObject3";
   static const char label[] = "x2CTItDp:ExpandObject3";
-  PLTstatus dstat = Args(func, kUnit)
-                        .need(className, "className")
-                        .need(object, "object")
-                        .need(relationship, "relationship")
-                        .need(otherSideObjSet, "otherSideObjSet")
-                        .need(relObjSet, "relObjSet")
-                        .need(mfail, "mfail")
-                        .result();
-  if (dstat) return dstat;
-  feput_trace_start(label);
-  *mfail = 0;
-  dstat = children(label, object, otherSideObjSet, relObjSet, mfail);
-  feput_trace_end(label, dstat, *mfail);
-  return dstat;
+  return x2rel::expand(func, kUnit, label, className, object, relationship, otherSideObjSet, relObjSet, mfail,
+                       [&] { return children(label, object, otherSideObjSet, relObjSet, mfail); });
 }
 
 extern "C" PLTstatus vydx2CTItDpg3UpdateTrafo(ObjectPtr this_, SetOfStrings matrix, integer* mfail) {
