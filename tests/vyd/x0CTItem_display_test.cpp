@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "exits_fixture.h"
+#include "wbtree_fixture.h"
 #include "fep/msg/fepdynmess.h"
 #include "fep/msg/fepmethod.h"
 
@@ -11,6 +12,7 @@ namespace {
 
 using exits::arg;
 using exits::ExitsTest;
+using wbtree::obids;
 using Ids = std::vector<std::string>;
 
 int componentAnswer = 0;
@@ -138,16 +140,6 @@ TEST_F(CatiaItem, TheWayToRootNamesTheEdgesFromTheItemUp) {
     low_set_destroy(&list);
   }
   ulyObjDisposeAll(&rels);
-}
-
-std::vector<std::string> obids(SetOfObjects s) {
-  std::vector<std::string> out;
-  for (int i = 0; i < low_set_size(s); ++i) {
-    string v = nullptr;
-    objGetAttribute(static_cast<ObjectPtr>(low_set_get(s, i)), "OBID", &v);
-    out.push_back(v ? v : "");
-  }
-  return out;
 }
 
 TEST_F(CatiaItem, TheChildAssembliesStandBesideTheirItemsWithoutOscItems) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "exits_fixture.h"
+#include "wbtree_fixture.h"
 #include "fep/msg/fepdynmess.h"
 #include "fep/msg/fepmethod.h"
 #include "vyd/vydutil/x7Funcs.h"
@@ -16,6 +17,7 @@ namespace {
 
 using exits::arg;
 using exits::ExitsTest;
+using wbtree::obids;
 
 ObjectPtr* libraryCache() {
   void* lib = dlopen(VYD_LIB_DIR "/libsvyd.so", RTLD_NOW | RTLD_NOLOAD);
@@ -24,15 +26,6 @@ ObjectPtr* libraryCache() {
   return c;
 }
 
-std::vector<std::string> obids(SetOfObjects s) {
-  std::vector<std::string> out;
-  for (int i = 0; i < low_set_size(s); ++i) {
-    string v = nullptr;
-    objGetAttribute(static_cast<ObjectPtr>(low_set_get(s, i)), "OBID", &v);
-    out.push_back(v ? v : "");
-  }
-  return out;
-}
 using Ids = std::vector<std::string>;
 
 // Stores the session's context object with copies of the edges as its display relations.
