@@ -10,6 +10,9 @@
 #include "plt/types.h"
 PLT_BEGIN_C
 
+/* The account that stands for the server's own wherever an account is named. */
+#define PLT_TRUSTED_USER "ROVUZIVOD TRUSTED USER"
+
 /* Access modes of osAccess, combinable: 0 asks only whether the path exists. */
 enum { PLT_OS_EXISTS = 0, PLT_OS_EXEC = 1, PLT_OS_WRITE = 2, PLT_OS_READ = 4 };
 
