@@ -30,6 +30,9 @@ PLTstatus osAccess(PLTconstString host, PLTconstString account, PLTconstString p
  * status is 0 only for code 0. */
 PLTstatus osCheckCreate(PLTconstString host, PLTconstString account, PLTconstString path,
                         integer* code);
+/* *size: the size in bytes of the file as the account reaches it, 64 bits wide; 0 on
+ * failure (missing 30; refused, not a regular file or failed 50). */
+PLTstatus osGetSize(PLTconstString host, PLTconstString account, PLTconstString path, long long* size);
 /* Removes a file or a link (never a directory); the account needs write access to the
  * directory. Missing: 30; refused or failed: 50. */
 PLTstatus osRemove(PLTconstString host, PLTconstString account, PLTconstString path);
