@@ -3,45 +3,19 @@
 // exit, and the scene file chosen in the file dialog and read on the exchange-map host.
 #include <sys/stat.h>
 
-#include "exch_fixture.h"
-#include "platform/msg/pltmess.h"
+#include "outfiles_fixture.h"
 #include "vyd/msg/vydmess.h"
-
-extern "C" PLTstatus getMethodPtr(char* method, methodPtr_t* a_mrp);
 
 namespace {
 
 using namespace exchtest;
 
-class Nav4D : public ExchTest {
+class Nav4D : public outfiles::OutFilesTest {
  protected:
   void SetUp() override {
-    ExchTest::SetUp();
-    open();
-    registerLookup(getMethodPtr);
+    OutFilesTest::SetUp();
+    start();
   }
-  void TearDown() override {
-    for (ObjectPtr o : owned_) objDispose(o);
-    ExchTest::TearDown();
-  }
-  ObjectPtr make(const char* cls) {
-    ObjectPtr o = nullptr;
-    EXPECT_EQ(objNew(cls, &o), 0);
-    owned_.push_back(o);
-    return o;
-  }
-  void setNavDir(const char* dir) {
-    ObjectPtr p = make("x0Prefs");
-    if (dir) objSetAttribute(p, "x14DNavOwnerDir", dir);
-    integer mfail = -1;
-    ASSERT_EQ(_SetPrefInSesObj("x0Prefs", 0, "x0Prefs", "OmfSesWin", p, &mfail), 0);
-  }
-  static std::string taken(string s) {
-    std::string out = s ? s : "<null>";
-    nlsStrFree(s);
-    return out;
-  }
-  std::vector<ObjectPtr> owned_;
 };
 
 TEST_F(Nav4D, AModelFileIsNamedByItsPathWithoutTheModelSuffixThatEndsIt) {
@@ -118,7 +92,7 @@ TEST_F(Nav4D, TheChosenSceneFileIsReadOrItsAccessFailureShown) {
       {"/nav", "x0FileSystemItem=/nav/shut.wrl", "/nav/NEW_SCENE.wrl", {}, "23x0WkBnch029", "FILE=/nav/shut.wrl"},
   };
   for (const Case& c : cases) {
-    if (std::string(c.navDir) != "-") setNavDir(c.navDir);
+    if (std::string(c.navDir) != "-") setPref("x14DNavOwnerDir", c.navDir);
     const std::string answer = std::string("OKButton") + (c.answer ? std::string("\n") + c.answer : "");
     ASSERT_EQ(uiQueueAnswer("x1ImpFil", answer.c_str()), 0);
     const size_t before = shownTexts().size();

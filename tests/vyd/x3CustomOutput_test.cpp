@@ -4,47 +4,22 @@
 // folder on the work host, recorded by the platform.
 #include <sys/stat.h>
 
-#include "exch_fixture.h"
-#include "platform/msg/pltmess.h"
+#include "outfiles_fixture.h"
 #include "plt/sys.h"
 #include "vyd/msg/vydmess.h"
-
-extern "C" PLTstatus getMethodPtr(char* method, methodPtr_t* a_mrp);
 
 namespace {
 
 using namespace exchtest;
 
-class Output : public ExchTest {
+class Output : public outfiles::OutFilesTest {
  protected:
   void TearDown() override {
     sysPinClock(0, 0, 0, 0, 0, 0);
-    for (ObjectPtr o : owned_) objDispose(o);
-    ExchTest::TearDown();
+    OutFilesTest::TearDown();
   }
-  // Opens the home with the global keys given, a "UNIX" host "slash" rooted at "/" and the
-  // product's table.
-  void start(const std::string& keys) {
-    open(keys + "\n[host slash]\nPLT_HOST_ROOT=/\nPLT_HOST_OSTYPE=UNIX\n");
-    registerLookup(getMethodPtr);
-  }
-  ObjectPtr make(const char* cls) {
-    ObjectPtr o = nullptr;
-    EXPECT_EQ(objNew(cls, &o), 0);
-    owned_.push_back(o);
-    return o;
-  }
-  void setBackupPref(const char* value) {
-    ObjectPtr p = make("x0Prefs");
-    if (value) objSetAttribute(p, "x1CreateBackupFile", value);
-    integer mfail = -1;
-    ASSERT_EQ(_SetPrefInSesObj("x0Prefs", 0, "x0Prefs", "OmfSesWin", p, &mfail), 0);
-  }
-  static std::string taken(string s) {
-    std::string out = s ? s : "<null>";
-    nlsStrFree(s);
-    return out;
-  }
+  // A "UNIX" host "slash" rooted at "/" beside the exchange tests' hosts.
+  void startWith(const std::string& keys) { start(keys + "\n[host slash]\nPLT_HOST_ROOT=/\nPLT_HOST_OSTYPE=UNIX\n"); }
   PLTstatus post(const char* folder, integer* mfail) {
     return _x3WriteToEnvisionPost("x0WkBnch", 0, "x0WkBnch", "imp.txt", folder, "unused", mfail);
   }
@@ -63,11 +38,10 @@ class Output : public ExchTest {
     }
     return out;
   }
-  std::vector<ObjectPtr> owned_;
 };
 
 TEST_F(Output, ThePlotHooksPlotEveryModelWithoutSheetsOrSlots) {
-  start("");
+  startWith("");
   ObjectPtr drw = make("x0CatDrw");
   char stale[] = "stale";
   SetOfStrings sheets = reinterpret_cast<SetOfStrings>(stale);
@@ -86,7 +60,7 @@ TEST_F(Output, ThePlotHooksPlotEveryModelWithoutSheetsOrSlots) {
 }
 
 TEST_F(Output, ABackupNameCarriesTheMinuteOnlyWhenThePreferenceAsksForIt) {
-  start("");
+  startWith("");
   ASSERT_EQ(sysPinClock(2027, 3, 1, 9, 5, 42), 0);
   const std::string longName(2000, 'n');
   struct Case {
@@ -102,7 +76,7 @@ TEST_F(Output, ABackupNameCarriesTheMinuteOnlyWhenThePreferenceAsksForIt) {
       {nullptr, "a.CATPart", "<null>"},
   };
   for (const Case& c : cases) {
-    setBackupPref(c.pref);
+    setPref("x1CreateBackupFile", c.pref);
     string backup = nullptr;
     integer mfail = -1;
     EXPECT_EQ(_x3CreateBackupFileName("x0WkBnch", 0, "x0WkBnch", c.target.c_str(), &backup, &mfail), 0);
@@ -110,7 +84,7 @@ TEST_F(Output, ABackupNameCarriesTheMinuteOnlyWhenThePreferenceAsksForIt) {
     EXPECT_EQ(taken(backup), c.backup) << (c.pref ? c.pref : "<unset>");
   }
   // Within the same minute a second backup of the file gets the same name.
-  setBackupPref("+");
+  setPref("x1CreateBackupFile", "+");
   ASSERT_EQ(sysPinClock(2027, 3, 1, 9, 5, 59), 0);
   string again = nullptr;
   integer mfail = -1;
@@ -119,7 +93,7 @@ TEST_F(Output, ABackupNameCarriesTheMinuteOnlyWhenThePreferenceAsksForIt) {
 }
 
 TEST_F(Output, TheEnvisionScriptStartsOnTheWorkHostWithItsPathAsOnlyArgument) {
-  start("ENVISIONCALL=post.sh");
+  startWith("ENVISIONCALL=post.sh");
   const std::string folder = dir_ + "/env";
   spit(folder + "/post.sh", "#!/bin/sh\nexit 0\n", fs::perms(0755));
   spit(win_ + "/D/env/post.sh", "x", fs::perms(0644));
@@ -158,7 +132,7 @@ TEST_F(Output, TheEnvisionScriptStartsOnTheWorkHostWithItsPathAsOnlyArgument) {
 }
 
 TEST_F(Output, WithoutAnEnvisionScriptTheUserIsToldAndNothingStarts) {
-  start("");
+  startWith("");
   ASSERT_EQ(smSetSession(nullptr, "slash", "local"), 0);
   const size_t before = runs().size();
   integer mfail = -1;
