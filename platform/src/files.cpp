@@ -1,8 +1,9 @@
 // Stored files and their owners: a file object names its owner (a vault directory or a
 // work location, class Owner and below) by OwnerDirName and OwnerName, and the dynamic
-// attributes that the owner gives it (InflateAllDynamicAttrs) and the owner's class
-// (InflateOwnerClass) are filled from the owner object. A file without HostName or
-// OwnerDirName lies on an unmanaged host: it has no owner to ask.
+// attributes that the owner gives it (InflateAllDynamicAttrs), the owner's class
+// (InflateOwnerClass) and the account it is reached under (InflateUsrName) are filled
+// from the owner object. A file without HostName or OwnerDirName lies on an unmanaged
+// host: it has no owner to ask.
 #include <string>
 
 #include "internal.h"
@@ -99,10 +100,24 @@ PLTstatus inflateOwnerClass(void** a) {
   return st;
 }
 
+// (this inout, mfail): UsrName is the owner's account on the owner's host; a file on an
+// unmanaged host gets none, and a name already there stays.
+PLTstatus inflateUsrName(void** a) {
+  ObjectPtr file = arg<ObjectPtr>(a, 0);
+  *arg<integer*>(a, 1) = 0;
+  if (!isFile(file)) return 0;
+  ObjectPtr owner = nullptr;
+  PLTstatus st = findOwner(file, &owner);
+  if (st == 0 && owner) st = setIfEmpty(file, "UsrName", plt::textOf(owner, "UsrName"));
+  objDispose(owner);
+  return st;
+}
+
 PLTstatus filesLookup(char* key, methodPtr_t* entry) {
   const std::string k = key;
   if (k == "PltRootInflateAllDynamicAttrs") *entry = inflateAllDynamicAttrs;
   else if (k == "PltRootInflateOwnerClass") *entry = inflateOwnerClass;
+  else if (k == "PltRootInflateUsrName") *entry = inflateUsrName;
   else return PLT_ERR_NOMETHOD;
   return 0;
 }

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <cstring>
 #include <filesystem>
 
 #include "internal.h"
@@ -133,7 +134,8 @@ bool resolveHost(const char* host, HostInfo* out) {
 }
 
 bool resolveAccount(const char* account, Account* out) {
-  if (!account || !*account) return fillAccount(getpwuid(geteuid()), out);
+  // The trusted user is the server's own account wherever an account is named.
+  if (!account || !*account || std::strcmp(account, PLT_TRUSTED_USER) == 0) return fillAccount(getpwuid(geteuid()), out);
   return fillAccount(getpwnam(account), out);
 }
 

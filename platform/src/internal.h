@@ -5,6 +5,7 @@
 
 #include <sqlite3.h>
 
+#include <ctime>
 #include <map>
 #include <memory>
 #include <string>
@@ -13,6 +14,9 @@
 #include "plt/types.h"
 
 namespace plt {
+
+// The platform's clock: the real time, or the moment a test pinned (sysPinClock).
+bool clockNow(timespec* ts);
 
 enum class Kind { String, Integer, Object, Objects, Strings, List, Nvs, Table };
 

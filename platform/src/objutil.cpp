@@ -36,9 +36,9 @@ PLTstatus objCopyLikeAttributesWithUsage(ObjectPtr to, ObjectPtr from, int usage
 PLTstatus sysGetDateTime(string* dateTime) {
   if (!dateTime) return PLT_ERR_ARG;
   *dateTime = nullptr;
-  std::time_t now = std::time(nullptr);
+  timespec now{};
   std::tm tm{};
-  if (!localtime_r(&now, &tm)) return PLT_ERR_IO;
+  if (!plt::clockNow(&now) || !localtime_r(&now.tv_sec, &tm)) return PLT_ERR_IO;
   char text[32];
   std::strftime(text, sizeof text, "%Y/%m/%d %H:%M:%S", &tm);
   *dateTime = nlsStrDup(text);

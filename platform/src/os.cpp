@@ -210,6 +210,19 @@ PLTstatus osCheckCreate(PLTconstString host, PLTconstString account, PLTconstStr
   return *code == 0 ? 0 : PLT_ERR_IO;
 }
 
+PLTstatus osGetSize(PLTconstString host, PLTconstString account, PLTconstString path, long long* size) {
+  if (!size) return PLT_ERR_ARG;
+  *size = 0;
+  Target t;
+  if (!resolve(host, account, path, &t)) return PLT_ERR_ARG;
+  const int code = plt::accessCode(t.host, t.account, t.local, PLT_OS_EXISTS);
+  if (code == 2) return PLT_ERR_NOTFOUND;
+  struct stat st{};
+  if (code != 0 || stat(t.local.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return PLT_ERR_IO;
+  *size = static_cast<long long>(st.st_size);
+  return 0;
+}
+
 PLTstatus osRemove(PLTconstString host, PLTconstString account, PLTconstString path) {
   Target t;
   if (!resolve(host, account, path, &t)) return PLT_ERR_ARG;

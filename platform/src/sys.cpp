@@ -15,7 +15,7 @@ PLTstatus sysGMTTimeL(integer* hours, integer* minutes, integer* seconds, intege
   if (!hours || !minutes || !seconds || !millis) return PLT_ERR_ARG;
   timespec ts{};
   std::tm tm{};
-  if (clock_gettime(CLOCK_REALTIME, &ts) != 0 || !gmtime_r(&ts.tv_sec, &tm)) return PLT_ERR_IO;
+  if (!plt::clockNow(&ts) || !gmtime_r(&ts.tv_sec, &tm)) return PLT_ERR_IO;
   *hours = tm.tm_hour;
   *minutes = tm.tm_min;
   *seconds = tm.tm_sec;

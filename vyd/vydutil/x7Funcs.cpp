@@ -744,3 +744,27 @@ int x7IsSafeRelativeName(VYDConstString name) {
 }
 
 }  // extern "C"
+
+PLTstatus x7FileExists(VYDConstString vHostName, VYDConstString vUserName, VYDConstString vFullPath, int* exists,
+                       integer* mfail) {
+  *mfail = 0;
+  *exists = 0;
+  static const char kNull[] = "Null";
+  integer code = -1;
+  osAccess(vHostName ? vHostName : kNull, vUserName ? vUserName : kNull, vFullPath ? vFullPath : kNull, PLT_OS_READ,
+           &code);
+  *exists = code == 0 ? 1 : 0;
+  return 0;
+}
+
+PLTstatus x7IsInVault(ObjectPtr ownerObj, int* bIsInVault, integer* mfail) {
+  *bIsInVault = 0;
+  *mfail = 0;
+  PLTstatus dstat = _InflateOwnerClassAtClass(nullptr, 0, ownerObj, mfail);
+  string cls = nullptr;
+  if (dstat == 0 && *mfail == 0) dstat = objGetAttribute(ownerObj, "OwnerClass", &cls);
+  int below = 0;
+  if (dstat == 0 && *mfail == 0 && cls && *cls && (dstat = ulyIsSubClass("Vault", cls, &below)) == 0)
+    *bIsInVault = below ? 1 : 0;
+  return dstat;
+}

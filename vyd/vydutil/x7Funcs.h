@@ -73,5 +73,13 @@ PLTstatus x7GetDmuLocation(ObjectPtr* dmuLoc, integer* mfail);
 int x7IsPlainFileName(VYDConstString name);
 int x7IsSafeRelativeName(VYDConstString name);
 
+/* Whether vFullPath on vHostName is readable for vUserName (*exists 1 or 0); an absent
+ * host, user or path is asked as the text "Null". Status always 0. */
+PLTstatus x7FileExists(VYDConstString vHostName, VYDConstString vUserName, VYDConstString vFullPath, int* exists,
+                       integer* mfail);
+/* Whether the owner of the file object is a vault (class Vault or below): *bIsInVault 1,
+ * else 0, also for a file without owner. */
+PLTstatus x7IsInVault(ObjectPtr ownerObj, int* bIsInVault, integer* mfail);
+
 PLT_END_C
 #endif

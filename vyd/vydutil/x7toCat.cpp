@@ -332,3 +332,27 @@ PLTstatus x7GetSendingObjs(ObjectPtr ctItemObj, ObjectPtr wkBnchObj, SetOfObject
   feput_trace_end(label, dstat, *mfail);
   return dstat;
 }
+
+PLTstatus x7GetUsrName(ObjectPtr thisObj, string* user, integer* mfail) {
+  static const char func[] = "x7GetUsrName";
+  *user = nullptr;
+  *mfail = 0;
+  string v = nullptr;
+  PLTstatus dstat = objGetAttribute(thisObj, "UsrName", &v);
+  if (dstat == 0 && v && *v) {
+    *user = nlsStrDup(v);
+    return 0;
+  }
+  if (dstat == 0) dstat = _InflateUsrNameAtClass(nullptr, 0, thisObj, mfail);
+  if (dstat == 0 && *mfail == 0) dstat = objGetAttribute(thisObj, "UsrName", &v);
+  if (dstat == 0 && *mfail == 0) {
+    if (v && *v) {
+      *user = nlsStrDup(v);
+      feput_trace(func, "UsrName [%s] inflated.", v);
+    } else {
+      *mfail = 1001;
+      feput_trace(func, "failed to inflate UsrName");
+    }
+  }
+  return dstat;
+}

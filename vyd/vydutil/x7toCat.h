@@ -21,5 +21,10 @@ PLTstatus x7CheckVYDVersion(sysObjSet* vObjMgr, integer* mfail);
  * walked again. The first failing status or mfail ends the walk; what was found stays. */
 PLTstatus x7GetSendingObjs(ObjectPtr ctItemObj, ObjectPtr wkBnchObj, SetOfObjects* sendingObjs, integer* mfail);
 
+/* *user: a new copy of the account under which the file object is reached (released with
+ * nlsStrFree), computed by InflateUsrName when UsrName is still empty; null on every
+ * failure. mfail 1001 when none can be had, or the mfail of InflateUsrName. */
+PLTstatus x7GetUsrName(ObjectPtr thisObj, string* user, integer* mfail);
+
 PLT_END_C
 #endif

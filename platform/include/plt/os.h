@@ -10,6 +10,9 @@
 #include "plt/types.h"
 PLT_BEGIN_C
 
+/* The account that stands for the server's own wherever an account is named. */
+#define PLT_TRUSTED_USER "ROVUZIVOD TRUSTED USER"
+
 /* Access modes of osAccess, combinable: 0 asks only whether the path exists. */
 enum { PLT_OS_EXISTS = 0, PLT_OS_EXEC = 1, PLT_OS_WRITE = 2, PLT_OS_READ = 4 };
 
@@ -27,6 +30,9 @@ PLTstatus osAccess(PLTconstString host, PLTconstString account, PLTconstString p
  * status is 0 only for code 0. */
 PLTstatus osCheckCreate(PLTconstString host, PLTconstString account, PLTconstString path,
                         integer* code);
+/* *size: the size in bytes of the file as the account reaches it, 64 bits wide; 0 on
+ * failure (missing 30; refused, not a regular file or failed 50). */
+PLTstatus osGetSize(PLTconstString host, PLTconstString account, PLTconstString path, long long* size);
 /* Removes a file or a link (never a directory); the account needs write access to the
  * directory. Missing: 30; refused or failed: 50. */
 PLTstatus osRemove(PLTconstString host, PLTconstString account, PLTconstString path);

@@ -6,6 +6,12 @@ PLT_BEGIN_C
 
 /* GMT clock: hours, minutes, seconds and milliseconds. */
 PLTstatus sysGMTTimeL(integer* hours, integer* minutes, integer* seconds, integer* millis);
+/* Local date and time: month 1-12, day, year, hour, minutes and seconds. */
+PLTstatus sysDateTimeI(integer* month, integer* day, integer* year, integer* hour, integer* minutes,
+                       integer* seconds);
+/* For tests: pins the platform's clock, which every date and time call reads, to a local
+ * date and time; a year of 0 lets it run again. */
+PLTstatus sysPinClock(integer year, integer month, integer day, integer hour, integer minutes, integer seconds);
 /* A new name, unique in the platform home, starting with `prefix` (platform string). */
 PLTstatus sysGetTempName(PLTconstString prefix, string* name);
 /* Records a function's return status in the platform log and returns it. */

@@ -1,0 +1,64 @@
+// The platform's clock. Every date and time call reads it here, so that a test that pins
+// it sees one moment in every answer (a backup name, a stored date, a trace time).
+#include <ctime>
+
+#include "internal.h"
+#include "plt/sys.h"
+
+namespace {
+
+bool pinned = false;
+timespec pinnedAt{};
+
+}  // namespace
+
+namespace plt {
+
+bool clockNow(timespec* ts) {
+  if (pinned) {
+    *ts = pinnedAt;
+    return true;
+  }
+  return clock_gettime(CLOCK_REALTIME, ts) == 0;
+}
+
+}  // namespace plt
+
+extern "C" {
+
+PLTstatus sysPinClock(integer year, integer month, integer day, integer hour, integer minutes, integer seconds) {
+  if (year <= 0) {
+    pinned = false;
+    return 0;
+  }
+  std::tm tm{};
+  tm.tm_year = year - 1900;
+  tm.tm_mon = month - 1;
+  tm.tm_mday = day;
+  tm.tm_hour = hour;
+  tm.tm_min = minutes;
+  tm.tm_sec = seconds;
+  tm.tm_isdst = -1;
+  const std::time_t t = std::mktime(&tm);
+  if (t == static_cast<std::time_t>(-1)) return PLT_ERR_ARG;
+  pinnedAt = timespec{t, 0};
+  pinned = true;
+  return 0;
+}
+
+PLTstatus sysDateTimeI(integer* month, integer* day, integer* year, integer* hour, integer* minutes,
+                       integer* seconds) {
+  if (!month || !day || !year || !hour || !minutes || !seconds) return PLT_ERR_ARG;
+  timespec ts{};
+  std::tm tm{};
+  if (!plt::clockNow(&ts) || !localtime_r(&ts.tv_sec, &tm)) return PLT_ERR_IO;
+  *month = tm.tm_mon + 1;
+  *day = tm.tm_mday;
+  *year = tm.tm_year + 1900;
+  *hour = tm.tm_hour;
+  *minutes = tm.tm_min;
+  *seconds = tm.tm_sec;
+  return 0;
+}
+
+}  // extern "C"

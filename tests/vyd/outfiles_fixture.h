@@ -1,0 +1,51 @@
+// Fixture of the output exits' tests: the exchange tests' hosts with the product's table,
+// objects released at teardown, one preference of the session set at a time, and string
+// answers read as the tests compare them.
+#ifndef TESTS_VYD_OUTFILES_FIXTURE_H
+#define TESTS_VYD_OUTFILES_FIXTURE_H
+
+#include <string>
+#include <vector>
+
+#include "exch_fixture.h"
+#include "platform/msg/pltmess.h"
+
+extern "C" PLTstatus getMethodPtr(char* method, methodPtr_t* a_mrp);
+
+namespace outfiles {
+
+class OutFilesTest : public exchtest::ExchTest {
+ protected:
+  void TearDown() override {
+    for (ObjectPtr o : owned_) objDispose(o);
+    exchtest::ExchTest::TearDown();
+  }
+  // Opens the home with the global keys and host sections given, and the product's table.
+  void start(const std::string& keys = "") {
+    open(keys);
+    registerLookup(getMethodPtr);
+  }
+  ObjectPtr make(const char* cls) {
+    ObjectPtr o = nullptr;
+    EXPECT_EQ(objNew(cls, &o), 0);
+    owned_.push_back(o);
+    return o;
+  }
+  // The session's x0Prefs object with the one attribute given (null: unset).
+  void setPref(const char* attr, const char* value) {
+    ObjectPtr p = make("x0Prefs");
+    if (value) objSetAttribute(p, attr, value);
+    integer mfail = -1;
+    ASSERT_EQ(_SetPrefInSesObj("x0Prefs", 0, "x0Prefs", "OmfSesWin", p, &mfail), 0);
+  }
+  static std::string taken(string s) {
+    std::string out = s ? s : "<null>";
+    nlsStrFree(s);
+    return out;
+  }
+  std::vector<ObjectPtr> owned_;
+};
+
+}  // namespace outfiles
+
+#endif
