@@ -2,12 +2,14 @@
  * client's bytes reach it. A request that decodes must encode again, and its encoding
  * decode to the same encoding; the answer built for it must decode on the sender's side
  * into the vector the request came from. */
+#include <vector>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 
 #include "fuzz/fuzz_support.h"
 #include "platform/src/wire.h"
+#include "plt/nls.h"
 
 namespace {
 
@@ -42,9 +44,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   plt::wire::putAnswer(answer, 0, 0, &req);
   Reader back(answer.buf);
   PLTstatus status = -1, mstat = -1;
+  // A returned text replaces the sender's variable; the sender still owns the text it sent
+  // and frees it itself, as this one does once the answer is in.
+  std::vector<char*> sent;
+  for (const plt::wire::Slot& s : again.slots) sent.push_back(s.s);
   fuzz::check(plt::wire::getAnswer(back, again.args.data(), again.types.data(), static_cast<int>(again.args.size()),
                                    &status, &mstat),
               "the answer decodes into the sender's vector");
+  for (size_t k = 0; k < sent.size(); ++k)
+    if (sent[k] != again.slots[k].s) nlsStrFree(sent[k]);
   fuzz::check(status == 0 && mstat == 0, "with the statuses it was built with");
   return 0;
 }
