@@ -2,10 +2,10 @@
  * client's bytes reach it. A request that decodes must encode again, and its encoding
  * decode to the same encoding; the answer built for it must decode on the sender's side
  * into the vector the request came from. */
-#include <vector>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "fuzz/fuzz_support.h"
 #include "platform/src/wire.h"
