@@ -14,6 +14,7 @@
 #include "platform/msg/pltmess.h"
 #include "plt/plt.h"
 #include "support/plthome.h"
+#include "support/uievents.h"
 
 extern "C" PLTstatus getMethodPtr(char* method, methodPtr_t* a_mrp);
 
@@ -73,17 +74,7 @@ class WbTest : public plttest::PltHomeTest {
     return out;
   }
   // The recorded window events of the session, "event" each.
-  static std::vector<std::string> events() {
-    std::vector<std::string> out;
-    for (int i = 0, n = uiEventCount(); i < n; ++i) {
-      string e = nullptr, w = nullptr;
-      if (uiGetEvent(i, &e, &w) != 0) break;
-      out.push_back(e);
-      nlsStrFree(e);
-      nlsStrFree(w);
-    }
-    return out;
-  }
+  static std::vector<std::string> events() { return plttest::windowEvents(); }
   std::vector<std::string> shownIds() const {
     std::vector<std::string> ids;
     for (const auto& t : shownTexts()) ids.push_back(t.id);
