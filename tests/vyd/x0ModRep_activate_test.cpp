@@ -206,4 +206,21 @@ TEST_F(ModelState, AFailedRedrawLeavesTheNewFlagInTheRepresentationOnly) {
   EXPECT_EQ(memberText(tree.member(0), "g0ModRepObjSet", 0, "x0DrawFlag"), "x4DrawOn");
 }
 
+// The V4 representation shows its flags with the texts of the representation's lists.
+TEST_F(ModelState, TheFlagsTranslateBetweenStoredValueAndShownText) {
+  struct Case {
+    const char *attr, *stored, *shown;
+  } cases[] = {{"x0DrawFlag", "x4DrawOn", "D"},  {"x0DrawFlag", "x4DrawOff", "-"},    {"x0SwapFlag", "x4SwapOn", "S"},
+               {"x0SwapFlag", "x4SwapOff", "-"}, {"x0ActiveModel", "x4Act", "Active"}, {"x0ActiveModel", "x4NAct", "Inactive"}};
+  MetaPtr meta = nullptr;
+  ASSERT_EQ(oiMetaGetDefaultMeta(&meta), 0);
+  for (const Case& c : cases) {
+    string ui = nullptr, db = nullptr;
+    ASSERT_EQ(metaTrnDbtoUi(meta, "x0CV4Rep", c.attr, c.stored, &ui), 0);
+    EXPECT_EQ(taken(ui), c.shown);
+    ASSERT_EQ(metaTrnUitoDb(meta, "x0CV4Rep", c.attr, c.shown, &db), 0);
+    EXPECT_EQ(taken(db), c.stored);
+  }
+}
+
 }  // namespace
