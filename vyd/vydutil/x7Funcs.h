@@ -49,6 +49,18 @@ PLTstatus x7SetCmpExtLocs(sysObjSet* vObjMgr, integer* mfail);
  * an mfail of the hook comes back with no copy. */
 PLTstatus x7SupplyObject(ObjectPtr modObj, ObjectPtr* nModObj, integer* mfail);
 
+/* Exchange objects filled with what the PDM knows, and the checks asked before files are
+ * handled. The fillers append to list slots ({a} {b}); an empty element is written as " "
+ * so that the positions of parallel lists stay aligned.
+ * x7SetObjMgrUserDefProps: the user-defined properties of mpObj appended to
+ * "USER_DEF_DISPLAYS", "USER_DEF_PROPS", "USER_DEF_VALS" and "USER_DEF_DEL_NAMES" on every
+ * call; a missing object or three lists of unequal size give mfail 1001 and add nothing.
+ * x7FileExistsInObjectSet: *exists 1 when the name is already in the set of one operation,
+ * else 0 and the name is added; status always 0. */
+PLTstatus x7SetObjMgrUserDefProps(sysObj* pObj, ObjectPtr mpObj, integer* mfail);
+PLTstatus x7FileExistsInObjectSet(SetOfStrings pSetOfModels, VYDConstString catia_exchange_file, int* exists,
+                                  integer* mfail);
+
 /* Work locations and the file names in them. The product work location is the one the
  * workbench names (g3CatPrdV5Workloc), with the sub-directory of the user's target CATIA
  * system where one is configured and writable. */
