@@ -1,16 +1,22 @@
-// Exchange objects filled from the PDM's exits: the user-defined properties appended to
-// their four list slots (empty elements as one blank, lists of unequal size refused, each
-// call appending again), on exchange objects as the CAD side reads them.
+// Exchange objects filled from the PDM's exits, on exchange objects as the CAD side reads
+// them: standard properties (replaced), file parameters and user-defined properties
+// (appended), empty elements as one blank so parallel lists stay aligned, lists of unequal
+// size refused, the feature-extension object of a CATPart replaced; and the statistics
+// lines of an answer, cut at the limit of "STATS".
+#include <cctype>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "exch_fixture.h"
 #include "exits_fixture.h"
 #include "sysutil/sys_objset.h"
 #include "vyd/vydutil/x7Funcs.h"
 
 namespace {
 
+using exchtest::Objects;
+using exchtest::objects;
 using exits::arg;
 using exits::ExitsTest;
 
@@ -54,12 +60,73 @@ std::map<std::string, std::string> slots(sysObj* o) {
   return out;
 }
 
+// A pair of lists as an exit answers them (standard properties, file parameters).
+struct PairAnswer {
+  const Texts* names = nullptr;
+  const Texts* values = nullptr;
+  PLTstatus status = 0;
+  integer mfail = 0;
+};
+PairAnswer pairAnswer;
+std::string pairAsked;  // the class, object and document a pair exit was given
+
+std::string obidOf(ObjectPtr o) {
+  string v = nullptr;
+  if (o) objGetAttribute(o, "OBID", &v);
+  return v ? v : "-";
+}
+
+// Not built yet: the standard properties of a part (its plain standard-data exit), which
+// answers the lists the test sets.
+PLTstatus partStdData(void** a) {
+  pairAsked = std::string(arg<PLTconstString>(a, 0)) + " " + obidOf(arg<ObjectPtr>(a, 1)) + " " +
+              obidOf(arg<ObjectPtr>(a, 2)) + " " + (arg<PLTconstString>(a, 3) ? "id" : "no id");
+  *arg<SetOfStrings*>(a, 4) = setOf(pairAnswer.names);
+  *arg<SetOfStrings*>(a, 5) = setOf(pairAnswer.values);
+  *arg<integer*>(a, 6) = pairAnswer.mfail;
+  return pairAnswer.status;
+}
+const plttest::TestRow kNotYetBuilt[] = {{"Partx3GetStdDataForCADExt", partStdData}};
+PLTstatus notYetBuilt(char* k, methodPtr_t* e) { return plttest::lookupIn(kNotYetBuilt, k, e); }
+
+PLTstatus siteParams(void** a) {
+  pairAsked = std::string(arg<PLTconstString>(a, 0)) + " " + obidOf(arg<ObjectPtr>(a, 1));
+  *arg<SetOfStrings*>(a, 2) = setOf(pairAnswer.names);
+  *arg<SetOfStrings*>(a, 3) = setOf(pairAnswer.values);
+  *arg<integer*>(a, 4) = pairAnswer.mfail;
+  return pairAnswer.status;
+}
+
+// The five feature-extension lists the site's exit answers next, and what it was given.
+struct FeatureAnswer {
+  std::vector<Texts> lists;  // fewer than five: the rest absent
+  integer mfail = 0;
+};
+FeatureAnswer featureAnswer;
+std::string featureAsked;
+int featureAsks = 0;
+PLTstatus siteFeatureExt(void** a) {
+  ++featureAsks;
+  PLTconstString part = arg<PLTconstString>(a, 3), rel = arg<PLTconstString>(a, 5);
+  featureAsked = std::string(arg<PLTconstString>(a, 0)) + " " + obidOf(arg<ObjectPtr>(a, 1)) + " " +
+                 obidOf(arg<ObjectPtr>(a, 2)) + " " + (part ? part : "-") + " " + obidOf(arg<ObjectPtr>(a, 4)) +
+                 " " + (rel ? rel : "-");
+  for (size_t i = 0; i < 5; ++i)
+    *arg<SetOfStrings*>(a, 6 + static_cast<int>(i)) =
+        i < featureAnswer.lists.size() ? setOf(&featureAnswer.lists[i]) : nullptr;
+  *arg<integer*>(a, 11) = featureAnswer.mfail;
+  return 0;
+}
+
 class Fillers : public ExitsTest {
  protected:
   void SetUp() override {
     ExitsTest::SetUp();
+    registerLookup(notYetBuilt);
     userDefAnswer = {};
-    userDefAsks = 0;
+    pairAnswer = {};
+    featureAnswer = {};
+    userDefAsks = featureAsks = 0;
     obj_ = sys_obj_create();
     sys_obj_slot_set(obj_, "ID", "P-1");
   }
@@ -152,6 +219,235 @@ TEST_F(Fillers, TheStandardExitAddsNoProperty) {
     EXPECT_EQ(mfail, 0);
     EXPECT_EQ(slots(obj_).size(), 1u);
   }
+}
+
+TEST_F(Fillers, StandardPropertiesReplaceTheListsPositionByPosition) {
+  const Texts names{"Mass", "", "Colour"}, values{"12", "7", ""}, shortValues{"12"};
+  ObjectPtr part = make("Part", {{"OBID", "P-1"}});
+  ObjectPtr doc = make("ProdBI", {{"OBID", "D-1"}});
+  pairAnswer = {&names, &values};
+  integer mfail = -1;
+  ASSERT_EQ(x7SetObjMgrStdAttrs(obj_, part, doc, &mfail), 0);
+  EXPECT_EQ(mfail, 0);
+  EXPECT_EQ(pairAsked, "Part P-1 D-1 no id");
+  EXPECT_EQ(slots(obj_)["STANDARD_ATTRS"], "{Mass} { } {Colour}");
+  EXPECT_EQ(slots(obj_)["STANDARD_VALS"], "{12} {7} { }");
+  pairAnswer = {&names, &shortValues};
+  ASSERT_EQ(x7SetObjMgrStdAttrs(obj_, part, nullptr, &mfail), 0);
+  EXPECT_EQ(pairAsked, "Part P-1 - no id");
+  EXPECT_EQ(slots(obj_)["STANDARD_ATTRS"], "{Mass} { } {Colour}") << "a second call leaves one list";
+  EXPECT_EQ(slots(obj_)["STANDARD_VALS"], "{12} { } { }") << "missing values are blanks";
+}
+
+TEST_F(Fillers, AFailedStandardPropertyExitLeavesNoStandardLists) {
+  const Texts names{"Mass"}, values{"12"};
+  ObjectPtr part = make("Part");
+  for (PairAnswer answer : {PairAnswer{&names, &values, 0, 4711}, PairAnswer{&names, &values, 50, 0}}) {
+    sys_obj_slot_set(obj_, "STANDARD_ATTRS", "{Old}");
+    sys_obj_slot_set(obj_, "STANDARD_VALS", "{1}");
+    pairAnswer = answer;
+    integer mfail = -1;
+    EXPECT_EQ(x7SetObjMgrStdAttrs(obj_, part, nullptr, &mfail), 0);
+    EXPECT_NE(mfail, 0) << "the exit's failure comes back";
+    EXPECT_EQ(slots(obj_), (std::map<std::string, std::string>{{"ID", "P-1"}}));
+  }
+}
+
+TEST_F(Fillers, FileParametersAreAppendedOnEveryCall) {
+  ObjectPtr file = make("x0CatPrt", {{"OBID", "F-1"}});
+  integer mfail = -1;
+  ASSERT_EQ(x7SetObjMgrParameter(obj_, file, &mfail), 0);
+  EXPECT_EQ(mfail, 0);
+  EXPECT_EQ(slots(obj_).size(), 1u) << "the standard exit has no parameters";
+
+  site_.replace("g0GenBinx3GetParamForFileV5", siteParams);
+  const Texts names{"Length", ""}, values{"", "3"};
+  pairAnswer = {&names, &values};
+  ASSERT_EQ(x7SetObjMgrParameter(obj_, file, &mfail), 0);
+  ASSERT_EQ(x7SetObjMgrParameter(obj_, file, &mfail), 0);
+  EXPECT_EQ(pairAsked, "x0CatPrt F-1");
+  EXPECT_EQ(slots(obj_)["PARAM_ATTRS"], "{Length} { } {Length} { }");
+  EXPECT_EQ(slots(obj_)["PARAM_VALS"], "{ } {3} { } {3}");
+  pairAnswer = {nullptr, &values};
+  ASSERT_EQ(x7SetObjMgrParameter(obj_, file, &mfail), 0);
+  EXPECT_EQ(slots(obj_)["PARAM_VALS"], "{ } {3} { } {3}") << "no names, nothing added";
+}
+
+class FeatureExtensions : public Fillers {
+ protected:
+  void SetUp() override {
+    Fillers::SetUp();
+    site_.replace("x0CatPrtx3GetFeatureExtForCAD", siteFeatureExt);
+    set_ = sys_objset_create();
+    sys_objset_obj_ins(set_, "CHILD", obj_);
+    sys_obj_slot_set(obj_, "FEATURE_EXTENTIONS", "OLDFX");
+    sysObj* old = nullptr;
+    sys_objset_obj_create(set_, "OLDFX", &old);
+    sys_obj_slot_set(old, "CONTAINER_IDS", "{old}");
+  }
+  void TearDown() override {
+    obj_ = nullptr;  // the manager's
+    sys_objset_rm(&set_);
+    Fillers::TearDown();
+  }
+  PLTstatus fill(ObjectPtr model, integer* mfail) {
+    return x7GetFeatureExtAndSet(set_, obj_, model, nullptr, nullptr, nullptr, nullptr, mfail);
+  }
+  sysObjSet* set_ = nullptr;
+};
+
+TEST_F(FeatureExtensions, NewFeatureExtensionsReplaceTheObjectTheChildNames) {
+  featureAnswer = {{{"c1", "c2"}, {"k1", ""}, {"Hole", "Pad"}, {"Depth", "Height"}, {"5", ""}}};
+  ObjectPtr model = make("x0CatPrt", {{"OBID", "M-1"}});
+  ObjectPtr rep = make("x0CatPrt", {{"OBID", "R-1"}});
+  ObjectPtr item = make("x0CTItem", {{"OBID", "I-1"}});
+  integer mfail = -1;
+  ASSERT_EQ(x7GetFeatureExtAndSet(set_, obj_, model, rep, "PART-1", item, "DOCREL-1", &mfail), 0);
+  EXPECT_EQ(mfail, 0);
+  EXPECT_EQ(featureAsked, "x0CatPrt M-1 R-1 PART-1 I-1 DOCREL-1");
+  Objects all = objects(set_);
+  EXPECT_EQ(all.count("OLDFX"), 0u) << "the former object is gone";
+  const std::string key = all["CHILD"]["FEATURE_EXTENTIONS"];
+  ASSERT_NE(key, "OLDFX");
+  ASSERT_EQ(all.count(key), 1u);
+  EXPECT_EQ(all[key], (std::map<std::string, std::string>{{"CONTAINER_IDS", "{c1} {c2}"},
+                                                          {"CLIENT_IDS", "{k1} { }"},
+                                                          {"FEATURE_TYPES", "{Hole} {Pad}"},
+                                                          {"FEATURE_ATTRS", "{Depth} {Height}"},
+                                                          {"FEATURE_VALUES", "{5} { }"}}));
+  EXPECT_EQ(all.size(), 2u);
+}
+
+TEST_F(FeatureExtensions, NoOrUnequalFeatureExtensionsChangeNothing) {
+  ObjectPtr model = make("x0CatPrt");
+  const Objects before = objects(set_);
+  struct Case {
+    const char* what;
+    FeatureAnswer answer;
+    integer mfail;
+  } cases[] = {
+      {"five empty lists", {{{}, {}, {}, {}, {}}}, 0},
+      {"five absent lists", {}, 0},
+      {"one list shorter", {{{"c1", "c2"}, {"k1", "k2"}, {"Hole", "Pad"}, {"Depth"}, {"5", "6"}}}, 1001},
+      {"the exit's mfail", {{{"c1"}, {"k1"}, {"Hole"}, {"Depth"}, {"5"}}, 4711}, 4711},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    featureAnswer = c.answer;
+    integer mfail = -1;
+    EXPECT_EQ(fill(model, &mfail), 0);
+    EXPECT_EQ(mfail, c.mfail);
+    EXPECT_EQ(objects(set_), before);
+  }
+}
+
+TEST_F(FeatureExtensions, OnlyCATPartsAskForFeatureExtensions) {
+  featureAnswer = {{{"c1"}, {"k1"}, {"Hole"}, {"Depth"}, {"5"}}};
+  const Objects before = objects(set_);
+  for (const char* cls : {"x0CatPrd", "g0GenMod", "Part"}) {
+    integer mfail = -1;
+    EXPECT_EQ(fill(make(cls), &mfail), 0) << cls;
+    EXPECT_EQ(mfail, 0);
+  }
+  EXPECT_EQ(featureAsks, 0);
+  EXPECT_EQ(objects(set_), before);
+}
+
+// The reference comes back from the CAD side: one that names the child itself must not
+// take the child away while it is written to.
+TEST_F(FeatureExtensions, AReferenceToTheChildItselfKeepsTheChild) {
+  sys_obj_slot_set(obj_, "FEATURE_EXTENTIONS", "CHILD");
+  featureAnswer = {{{"c1"}, {"k1"}, {"Hole"}, {"Depth"}, {"5"}}};
+  integer mfail = -1;
+  ASSERT_EQ(fill(make("x0CatPrt"), &mfail), 0);
+  Objects all = objects(set_);
+  ASSERT_EQ(all.count("CHILD"), 1u);
+  const std::string key = all["CHILD"]["FEATURE_EXTENTIONS"];
+  EXPECT_NE(key, "CHILD");
+  EXPECT_EQ(all[key]["FEATURE_TYPES"], "{Hole}");
+}
+
+class StatsLines : public ExitsTest {
+ protected:
+  void SetUp() override {
+    ExitsTest::SetUp();
+    root_ = sys_obj_create();
+    string cut = nullptr;
+    ASSERT_EQ(nlsGetText("23PdmSessn001", nullptr, &cut), 0);
+    cut_ = cut;
+    nlsStrFree(cut);
+  }
+  void TearDown() override {
+    sys_obj_rm(&root_);
+    ExitsTest::TearDown();
+  }
+  std::string stats() {
+    const char* v = sys_obj_slotvalue_get(root_, "STATS");
+    return v ? v : "<none>";
+  }
+  sysObj* root_ = nullptr;
+  std::string cut_;
+};
+
+TEST_F(StatsLines, LinesBeyondTheLimitAreCutWithTheTruncationText) {
+  const size_t room = 61440 - (cut_.size() + 2);
+  const std::string a(40000, 'a'), b(30000, 'b');
+  struct Case {
+    const char* what;
+    std::vector<std::string> lines;
+    std::string stats;
+  } cases[] = {
+      {"the second line passes the limit", {a, b, "short"}, "{" + a + "} {" + cut_ + "}"},
+      {"up to the limit exactly", {std::string(room - 1, 'x'), "y"}, "{" + std::string(room - 1, 'x') + "} {y}"},
+      {"one character more", {std::string(room, 'x'), "y"}, "{" + std::string(room, 'x') + "} {" + cut_ + "}"},
+      {"the first line alone too long", {std::string(room + 1, 'x')}, "{" + cut_ + "}"},
+      {"an empty set", {}, "<none>"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    sys_obj_slot_rm(root_, "STATS");
+    SetOfStrings lines = stringSet(c.lines);
+    integer mfail = -1;
+    EXPECT_EQ(x7SetStatsToRootObj(lines, root_, &mfail), 0);
+    EXPECT_EQ(mfail, 0);
+    EXPECT_EQ(stats(), c.stats);
+    low_set_destroy(&lines);
+  }
+}
+
+TEST_F(StatsLines, LinesFollowWhatTheRootHoldsAndNoRootIsNoFailure) {
+  sys_obj_slot_set(root_, "STATS", "{earlier}");
+  SetOfStrings lines = stringSet({"saved", "", "with blanks"});
+  integer mfail = -1;
+  ASSERT_EQ(x7SetStatsToRootObj(lines, root_, &mfail), 0);
+  EXPECT_EQ(stats(), "{earlier} {saved} {} {with blanks}");
+  EXPECT_EQ(x7SetStatsToRootObj(lines, nullptr, &mfail), 0);
+  EXPECT_EQ(x7SetStatsToRootObj(nullptr, root_, &mfail), 0);
+  EXPECT_EQ(stats(), "{earlier} {saved} {} {with blanks}");
+  low_set_destroy(&lines);
+}
+
+TEST_F(StatsLines, TheLastTextShownIsAddedWithoutTrailingBlanks) {
+  SetOfStrings lines = nullptr;
+  integer mfail = 4711;
+  ASSERT_EQ(x7AddLastTxt(&lines, &mfail), 0);
+  EXPECT_EQ(lines, nullptr) << "no text was shown yet";
+  EXPECT_EQ(mfail, 4711) << "left as the caller set it";
+  ASSERT_EQ(uiShowText1("23g0GenWB001", "FEPINFO", "saved  \t", 0, 0, "test", "test", __LINE__), 0);
+  ASSERT_EQ(x7AddLastTxt(&lines, &mfail), 0);
+  ASSERT_EQ(x7AddLastTxt(&lines, &mfail), 0);
+  string shown = nullptr;
+  ASSERT_EQ(uiGetLastText(&shown), 0);
+  std::string expected = shown;
+  nlsStrFree(shown);
+  while (!expected.empty() && std::isspace(static_cast<unsigned char>(expected.back()))) expected.pop_back();
+  EXPECT_EQ(strings(lines), (std::vector<std::string>{expected, expected}));
+  EXPECT_NE(expected.back(), ' ');
+  low_set_destroy(&lines);
+
+  EXPECT_EQ(x7AddLastTxt(nullptr, &mfail), 10);
+  ASSERT_FALSE(shownTexts().empty());
+  EXPECT_EQ(shownTexts().back().kind, PLT_UI_FATAL);
 }
 
 }  // namespace
