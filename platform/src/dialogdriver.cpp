@@ -1,7 +1,8 @@
 // The dialog driver: InteractWithUser shows a dialog object and carries out what the user
 // confirmed. The user's answers are those queued for the dialog's class; a confirmed
 // answer that ValidateDialog refuses gives way to the next one. The action is the
-// creation of the origin object when it is not stored yet, else ProcessDialog, whose
+// creation of the origin object when it is of a persistent class and not stored yet,
+// else ProcessDialog (so a query template of a dynamic class reaches the query), whose
 // root default writes the dialog's values onto a stored origin object. Also the root
 // defaults of SetDefaults, and objGetSize, low_trimwr and low_freespace.
 #include <cctype>
@@ -38,6 +39,14 @@ std::string classOf(ObjectPtr obj) {
   string cls = nullptr;
   objGetClass(obj, &cls);
   return plt::orEmpty(cls);
+}
+
+// A query template (an object of a dynamic class) is never created: only an object that
+// the database can hold is.
+bool persistent(ObjectPtr obj) {
+  MetaPtr meta = nullptr;
+  int flag = 0;
+  return oiMetaGetDefaultMeta(&meta) == 0 && metaClassIsPersistent(meta, classOf(obj).c_str(), &flag) == 0 && flag;
 }
 
 // The dialog's string and integer values of the attributes that the object's class
@@ -105,7 +114,8 @@ PLTstatus interactWithUser(void** a) {
     if (st) return st;
     if (refused == 0) break;
   }
-  if (origin && plt::obidOf(origin).empty()) return createOrigin(dialog, origin, extraStr, extraObj, mfail);
+  if (origin && plt::obidOf(origin).empty() && persistent(origin))
+    return createOrigin(dialog, origin, extraStr, extraObj, mfail);
   return _ProcessDialogAtClass(dcls.c_str(), 0, dialog, originClass, origin, extraStr, extraObj, mfail);
 }
 

@@ -47,9 +47,18 @@ PLTstatus doCreatePost(void** a) {
   return 0;
 }
 
+// The query dialog's processing: the class of the template it was shown over.
+std::string queriedOver;
+PLTstatus processQuery(void** a) {
+  queriedOver = text(*static_cast<ObjectPtr*>(a[2]), "Class");
+  **static_cast<integer**>(a[5]) = 0;
+  return 0;
+}
+
 PLTstatus hookLookup(char* key, methodPtr_t* entry) {
   static const plttest::TestRow rows[] = {{"tstDlgValidateDialog", validateDialog},
-                                          {"tstItemDoCreatePost", doCreatePost}};
+                                          {"tstItemDoCreatePost", doCreatePost},
+                                          {"tstQryProcessDialog", processQuery}};
   return plttest::lookupIn(rows, key, entry);
 }
 
@@ -73,6 +82,8 @@ class SaveRoad : public plttest::PltHomeTest {
         "class tstRel Relation persistent\n"
         "class tstRelSub tstRel persistent\n"
         "relation tstRel UsesThing UsedByThing\n"
+        "class tstTpl PltRoot dynamic\n"
+        "class tstQry PltRoot dynamic\n"
         "class tstDlg PltRoot dynamic\n"
         "attr tstDlg Name string max 40\n"
         "attr tstDlg OnlyOnDialog string max 8\n");
@@ -278,6 +289,23 @@ TEST_F(SaveRoad, AnUnstoredOriginIsCreatedInAFrameThatAFailingPostStepClears) {
     EXPECT_EQ(low_set_size(all), failure ? 0 : 1) << failure;
     EXPECT_EQ(text(origin, "OBID") == "<none>", failure != 0);
   }
+}
+
+TEST_F(SaveRoad, AQueryTemplateOfADynamicClassReachesTheDialogsProcessingUncreated) {
+  ObjectPtr tpl = nullptr, dlg = nullptr;
+  ASSERT_EQ(objNew("tstTpl", &tpl), 0);
+  ASSERT_EQ(objNew("tstQry", &dlg), 0);
+  keep(tpl);
+  keep(dlg);
+  ASSERT_EQ(uiQueueAnswer("tstQry", "OKButton"), 0);
+  queriedOver.clear();
+  SetOfStrings strs = nullptr;
+  SetOfObjects objs = nullptr;
+  integer mfail = -1;
+  ASSERT_EQ(_InteractWithUserAtClass(nullptr, 0, dlg, "tstTpl", tpl, &strs, &objs, &mfail), 0);
+  EXPECT_EQ(mfail, 0);
+  EXPECT_EQ(queriedOver, "tstTpl");
+  EXPECT_EQ(text(tpl, "OBID"), "<none>");
 }
 
 TEST_F(SaveRoad, TheSizeOfADialogCountsTheValuesItsAnswerLeft) {
