@@ -1,5 +1,5 @@
-// The model representation node through its stubs: its icons, the CATIA item it is shown
-// under, the stored copies that follow it, and the model query dialog. The dialog's own
+// The model representation node through its stubs: its name, its icons, the CATIA item it
+// is shown under, the stored copies that follow it, and the model query dialog. The dialog's own
 // processing is not built yet: a test table stands in for it.
 #include <string>
 #include <vector>
@@ -93,7 +93,8 @@ class ModRep : public ExitsTest {
     SetOfObjects reps = nullptr;
     objGetSetOfObjects(holder, "g0ModRepObjSet", &reps);
     Ids out;
-    for (int i = 0; i < low_set_size(reps); ++i) out.push_back(text(static_cast<ObjectPtr>(low_set_get(reps, i)), "x0MarkInWorkbench"));
+    for (int i = 0; i < low_set_size(reps); ++i)
+      out.push_back(text(static_cast<ObjectPtr>(low_set_get(reps, i)), "x0MarkInWorkbench"));
     return out;
   }
   // The marks held by the right member of each display relation of a context.
@@ -114,6 +115,34 @@ class ModRep : public ExitsTest {
     return v ? v : "<none>";
   }
 };
+
+TEST_F(ModRep, TheNameJoinsPathDescriptionSequenceFlagsAndCatiaSizes) {
+  struct Case {
+    const char *path, *desc, *seq, *size, *draw, *swap, *data, *index;
+    const char* name;
+  } cases[] = {
+      {"housing", nullptr, "2", "40960", "x4DrawOn", "x4SwapOff", "32", "8",
+       "housing, -, 2  40960, Draw/No swap, 32K / 8K"},
+      {nullptr, nullptr, nullptr, "40960", "x4DrawOff", "x4SwapOn", "?", "?", " , -,    40960, No draw/Swap, ?K / ?K"},
+      {"p", "", "", nullptr, "x4DrawOff", "x4SwapOn", "1", "2", "p, ,   , No draw/Swap, 1K / 2K"},  // empty stays empty
+      {"p", "d", "1", "0", "odd", nullptr, nullptr, nullptr, "p, d, 1  0, odd/, -K / -K"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    ObjectPtr r = rep("R");
+    const std::pair<const char*, const char*> values[] = {{"RelativePath", k.path},     {"DataItemDesc", k.desc},
+                                                          {"Sequence", k.seq},          {"x0CatiaModelSize", k.size},
+                                                          {"x0DrawFlag", k.draw},       {"x0SwapFlag", k.swap},
+                                                          {"x0CatiaModelData", k.data}, {"x0CatiaModelIndex", k.index}};
+    for (const auto& [a, v] : values)
+      if (v) objSetAttribute(r, a, v);
+    integer mfail = -1;
+    ASSERT_EQ(_InflateDisplayedNameAtClass(nullptr, 0, r, &mfail), 0);
+    EXPECT_EQ(mfail, 0);
+    for (const char* a : {"DisplayedName", "LDisplayedName", "TDisplayedName", "IDisplayedName"})
+      EXPECT_EQ(text(r, a), k.name) << a;
+  }
+}
 
 TEST_F(ModRep, TheIconFollowsVisualisationTypeMarkAndActivity) {
   struct Case {
@@ -155,8 +184,7 @@ TEST_F(ModRep, ASubclassNamesItsOwnIconsAndInheritsTheOthers) {
 
 TEST_F(ModRep, TheCatiaItemIsTheFirstChildShowingItElseTheFirstParent) {
   ObjectPtr r = rep("R"), other = rep("O");
-  ObjectPtr root = item("ROOT", {r}, "x0CTRtIt"), a = item("A", {other}), b = item("B", {other, r}),
-            c = item("C", {r});
+  ObjectPtr root = item("ROOT", {r}, "x0CTRtIt"), a = item("A", {other}), b = item("B", {other, r}), c = item("C", {r});
   struct Case {
     const char* name;
     std::vector<ObjectPtr> edges;

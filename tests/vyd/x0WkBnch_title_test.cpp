@@ -17,8 +17,9 @@ using Ids = std::vector<std::string>;
 class Title : public ExitsTest {
  protected:
   Title() {
-    schema_ = "class x0TstWB x0WkBnch dynamic\nconst x0TstWB g0WorkBenchTitleC \"A\"\n"
-              "const x0TstWB g0WkBnchTitleC \"B\"\n";
+    schema_ =
+        "class x0TstWB x0WkBnch dynamic\nconst x0TstWB g0WorkBenchTitleC \"A\"\n"
+        "const x0TstWB g0WkBnchTitleC \"B\"\n";
   }
   void SetUp() override {
     ExitsTest::SetUp();
@@ -102,8 +103,8 @@ TEST_P(Help, ShowsBothVersionTextsMarkedForTheComponentDataModel) {
   EXPECT_EQ(t.id, "23x0WkBnch009");
   EXPECT_EQ(t.kind, 0);
   const std::string n = GetParam() ? "-n" : "";
-  EXPECT_EQ(t.text, "Versions: FEP Version 10.19" + n + "\nDate 05/20/2026 / VYD Version 10.19" + n +
-                        "\nDate 05/20/2026");
+  EXPECT_EQ(t.text,
+            "Versions: FEP Version 10.19" + n + "\nDate 05/20/2026 / VYD Version 10.19" + n + "\nDate 05/20/2026");
 }
 
 INSTANTIATE_TEST_SUITE_P(DataModel, Help, ::testing::Bool(),

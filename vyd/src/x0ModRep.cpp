@@ -1,7 +1,9 @@
 // x0ModRep: the model representation node of the CATIA workbench tree (and its V4 and
-// geometry subclasses, which inherit all of it): its icons by visualisation type, mark
-// and activity, the CATIA item it is shown under, its stored copies brought into line
-// with it, and the model query dialog over the workbench's representations.
+// geometry subclasses, which inherit all of it): its name (path, description, sequence and
+// size, the draw and swap flags as the user reads them, CATIA's data and index sizes), its
+// icons by visualisation type, mark and activity, the CATIA item it is shown under, its
+// stored copies brought into line with it, and the model query dialog over the
+// workbench's representations.
 #include <string>
 
 #include "fep/msg/fepdynmess.h"
@@ -18,6 +20,7 @@ using x0node::traced;
 extern "C" {
 PLTstatus vydx0ModRepx3GetCIFromCMRep(ObjectPtr this_, SetOfObjects CtItDpRelObjSet, ObjectPtr* CatiaItemObj,
                                       integer* mfail);
+PLTstatus vydx0ModRepInflateDisplayedName(ObjectPtr this_, integer* mfail);
 PLTstatus vydx0ModRepInflateDisplayedIcons(ObjectPtr this_, integer* mfail);
 PLTstatus vydx0ModRepg3UpdateObject(ObjectPtr this_, ObjectPtr CtxObj, integer* mfail);
 PLTstatus vydx0ModRepx3QueryWkBnchModRep(PLTconstString className, integer* mfail);
@@ -45,6 +48,35 @@ PLTstatus findItem(const char* label, SetOfObjects rels, const char* end, Object
     G0_CALL(label, "objGetObject", objGetObject(static_cast<ObjectPtr>(low_set_get(rels, i)), end, &member));
     if (member) G0_CALL(label, "objCopy", itemHolding(member, rep, item));
   }
+  return 0;
+}
+
+// A text attribute, or `missing` when it holds no value (an empty text stays empty).
+std::string textOr(ObjectPtr obj, const char* name, const char* missing) {
+  const char* v = attr(obj, name);
+  return v ? v : missing;
+}
+
+// The user-interface text of a flag's stored value.
+PLTstatus flagText(const char* label, ObjectPtr self, const char* flag, std::string* text) {
+  const char* shown = attr(self, flag);
+  Str ui;
+  G0_CALL(label, "metaTrnDbtoUi", metaTrnDbtoUi(meta(), attr(self, "Class"), flag, shown, ui.out()));
+  *text = ui.c() ? ui.c() : "";
+  return 0;
+}
+
+PLTstatus displayedName(const char* label, ObjectPtr self) {
+  std::string draw, swap;
+  if (PLTstatus dstat = flagText(label, self, "x0DrawFlag", &draw)) return dstat;
+  if (PLTstatus dstat = flagText(label, self, "x0SwapFlag", &swap)) return dstat;
+  // CATIA's sizes that the representation never had show as "-", as after a refresh.
+  const std::string name = textOr(self, "RelativePath", " ") + ", " + textOr(self, "DataItemDesc", "-") + ", " +
+                           textOr(self, "Sequence", " ") + "  " + textOr(self, "x0CatiaModelSize", "") + ", " + draw +
+                           "/" + swap + ", " + textOr(self, "x0CatiaModelData", "-") + "K / " +
+                           textOr(self, "x0CatiaModelIndex", "-") + "K";
+  for (const char* a : {"DisplayedName", "LDisplayedName", "TDisplayedName", "IDisplayedName"})
+    G0_CALL(label, "objSetAttribute", objSetAttribute(self, a, name.c_str()));
   return 0;
 }
 
@@ -160,6 +192,13 @@ extern "C" PLTstatus vydx0ModRepx3GetCIFromCMRep(ObjectPtr this_, SetOfObjects C
   });
 }
 
+extern "C" PLTstatus vydx0ModRepInflateDisplayedName(ObjectPtr this_, integer* mfail) {
+  static const char func[] = "vydx0ModRepInflateDisplayedName";
+  static const char label[] = "x0ModRep:InflateDisplayedName";
+  return traced(label, Args(func, kUnit).need(this_, "this").need(mfail, "mfail").result(), mfail,
+                [&] { return displayedName(label, this_); });
+}
+
 extern "C" PLTstatus vydx0ModRepInflateDisplayedIcons(ObjectPtr this_, integer* mfail) {
   static const char func[] = "vydx0ModRepInflateDisplayedIcons";
   static const char label[] = "x0ModRep:InflateDisplayedIcons";
@@ -182,6 +221,7 @@ extern "C" PLTstatus vydx0ModRepx3QueryWkBnchModRep(PLTconstString className, in
 }
 
 METHOD_ENTRY(vydx0ModRepInflateDisplayedIcons)
+METHOD_ENTRY(vydx0ModRepInflateDisplayedName)
 METHOD_ENTRY(vydx0ModRepg3UpdateObject)
 METHOD_ENTRY(vydx0ModRepx3GetCIFromCMRep)
 METHOD_ENTRY(vydx0ModRepx3QueryWkBnchModRep)

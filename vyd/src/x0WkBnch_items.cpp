@@ -65,7 +65,8 @@ PLTstatus drop(const char* label, ObjectPtr wb, ObjectPtr dropped, ObjectPtr com
 
 extern "C" PLTstatus vydx0WkBnchx3GetWBItems(PLTconstString className, SetOfObjects* ctItems, integer* mfail) {
   static const char func[] = "vydx0WkBnchx3GetWBItems";
-  PLTstatus args = Args(func, kUnit).need(className, "className").need(ctItems, "ctItems").need(mfail, "mfail").result();
+  PLTstatus args =
+      Args(func, kUnit).need(className, "className").need(ctItems, "ctItems").need(mfail, "mfail").result();
   return traced("x0WkBnch:x3GetWBItems", args, mfail,
                 [&] { return allItems("x0WkBnch:x3GetWBItems", ctItems, mfail); });
 }

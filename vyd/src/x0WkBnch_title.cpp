@@ -55,8 +55,8 @@ PLTstatus title(const char* label, const char* cls, const char* target, integer*
     return 0;
   }
   // A listener that has not reported yet leaves its host or port empty in the title.
-  const std::string text = " " + orEmpty(first) + " " + target + " (" + orEmpty(second) + " " + orEmpty(host) + " " +
-                           orEmpty(port) + ")";
+  const std::string text =
+      " " + orEmpty(first) + " " + target + " (" + orEmpty(second) + " " + orEmpty(host) + " " + orEmpty(port) + ")";
   G0_CALL(label, "smSetSessionCurWindowId", smSetSessionCurWindowId(win.c()));
   G0_CALL(label, "uiSetWindowTitle", uiSetWindowTitle(text.c_str()));
   return 0;
