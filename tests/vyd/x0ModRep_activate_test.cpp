@@ -1,6 +1,6 @@
 // The active model and the V4 draw and swap flags through their stubs, on a stored
-// workbench tree. The representation's redraw, its update of the stored copies and the
-// alignment of its occurrences are not built yet: a test table stands in for them.
+// workbench tree. The representation's redraw and the alignment of its occurrences are
+// not built yet: a test table stands in for them.
 #include <string>
 #include <vector>
 
@@ -41,12 +41,6 @@ PLTstatus refreshObject(void** a) {
   *arg<integer*>(a, 3) = refreshFailure;
   return 0;
 }
-PLTstatus updateObject(void** a) {
-  ++updates;
-  copyFlagInto(arg<ObjectPtr>(a, 1), arg<ObjectPtr>(a, 0), "x0DrawFlag");
-  *arg<integer*>(a, 2) = 0;
-  return 0;
-}
 PLTstatus updateAllOccurencies(void** a) {
   ++updates;
   copyFlagInto(arg<ObjectPtr>(a, 1), arg<ObjectPtr>(a, 0), "x0SwapFlag");
@@ -54,7 +48,6 @@ PLTstatus updateAllOccurencies(void** a) {
   return 0;
 }
 const plttest::TestRow kNotYetBuilt[] = {{"x0CV4Repx3RefreshObject", refreshObject},
-                                         {"x0ModRepg3UpdateObject", updateObject},
                                          {"x0ModRepx3UpdateAllOccurencies", updateAllOccurencies}};
 PLTstatus notYetBuilt(char* key, methodPtr_t* e) { return plttest::lookupIn(kNotYetBuilt, key, e); }
 
@@ -186,7 +179,7 @@ TEST_F(ModelState, TheFlagsToggleOnlyFromExactlyTheirOnValue) {
     EXPECT_EQ(mfail, 0);
     EXPECT_EQ(text(r, flag), c.after) << flag << " " << (c.before ? c.before : "unset");
     EXPECT_EQ(refreshes, 1);
-    EXPECT_EQ(updates, 1);
+    EXPECT_EQ(updates, c.swap ? 1 : 0);  // the draw flag goes through the real update
     wbstate::Shown tree;
     for (int m = 0; m < 2; ++m) EXPECT_EQ(memberText(tree.member(m), "g0ModRepObjSet", 0, flag), c.after) << m;
   }
