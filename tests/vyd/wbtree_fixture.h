@@ -25,12 +25,14 @@ inline std::vector<std::string> obids(SetOfObjects s) {
   return out;
 }
 
-// A model representation: its OBID, its model's OBID and its mark (none: unset).
+// A model representation: its OBID, its model's OBID, its mark and its active state
+// (none: unset).
 struct Rep {
   const char* obid;
   const char* model;
   const char* mark = nullptr;
   const char* cls = "x0ModRep";
+  const char* active = nullptr;
 };
 
 // One display relation: its OBID, the parent's OBID, the child item (none: no right
@@ -43,6 +45,54 @@ struct Edge {
   std::vector<Rep> reps = {};
   const char* cls = "x0CTItem";
 };
+
+// The model representation's g3UpdateObject is not built yet: this test table stands in
+// for it, carrying the mark into every stored copy as the real one carries all shared
+// attributes; updateFails makes it fail by mfail.
+inline integer updateFails = 0;
+// Brings the copies of a holder's set with the representation's OBID into line with its mark.
+inline void follow(ObjectPtr holder, ObjectPtr rep) {
+  SetOfObjects reps = nullptr;
+  if (holder) objGetSetOfObjects(holder, "g0ModRepObjSet", &reps);
+  for (int i = 0; i < low_set_size(reps); ++i) {
+    ObjectPtr r = static_cast<ObjectPtr>(low_set_get(reps, i));
+    if (ulyCompareOBIDS(r, rep) == 1) objCopyAttribute(r, rep, "x0MarkInWorkbench");
+  }
+}
+inline PLTstatus updateObject(void** a) {
+  ObjectPtr rep = exits::arg<ObjectPtr>(a, 0), given = exits::arg<ObjectPtr>(a, 1);
+  integer& mfail = *exits::arg<integer*>(a, 2);
+  mfail = updateFails;
+  if (mfail) return 0;
+  ObjectPtr root = nullptr, ctx = given;
+  _g3GlobPtrGet("x0WkBnch", 0, "x0WkBnch", "WbRootItem", &root, &mfail);
+  follow(root, rep);
+  if (root) _g3GlobPtrPut("x0WkBnch", 0, "x0WkBnch", "WbRootItem", root, &mfail);
+  objDispose(root);
+  if (!ctx) _g3ReStoreCtx("g0GenWB", 0, "g0GenWB", &ctx, &mfail);
+  SetOfObjects list = nullptr;
+  objGetSetOfObjects(ctx, "g2GnItDpList", &list);
+  for (int i = 0; i < low_set_size(list); ++i) {
+    ObjectPtr right = nullptr;
+    objGetObject(static_cast<ObjectPtr>(low_set_get(list, i)), "RightMember", &right);
+    follow(right, rep);
+  }
+  if (!given) {
+    _g3StoreCtx("g0GenWB", 0, "g0GenWB", ctx, &mfail);
+    objDispose(ctx);
+  }
+  return 0;
+}
+// x3IsComponent of the CATIA item is not built yet either: this one answers componentAnswer.
+inline int componentAnswer = 0;
+inline PLTstatus isComponent(void** a) {
+  *exits::arg<int*>(a, 1) = componentAnswer;
+  *exits::arg<integer*>(a, 2) = 0;
+  return 0;
+}
+inline const plttest::TestRow kNotYetBuilt[] = {{"x0CTItemx3IsComponent", isComponent},
+                                                {"x0ModRepg3UpdateObject", updateObject}};
+inline PLTstatus notYetBuilt(char* key, methodPtr_t* e) { return plttest::lookupIn(kNotYetBuilt, key, e); }
 
 class TreeTest : public exits::ExitsTest {
  protected:
@@ -58,6 +108,7 @@ class TreeTest : public exits::ExitsTest {
   ObjectPtr rep(const Rep& r) {
     ObjectPtr o = make(r.cls, {{"OBID", r.obid}});
     if (r.mark) objSetAttribute(o, "x0MarkInWorkbench", r.mark);
+    if (r.active) objSetAttribute(o, "x0ActiveModel", r.active);
     if (r.model) objSetObject(o, "g0ModRepOrig", make("x0CTFile", {{"OBID", r.model}}));
     return o;
   }
