@@ -28,7 +28,20 @@ class ModelMarks : public wbtree::TreeTest {
                {"e0", "ROOT", nullptr},
                {"e2", "ROOT", "B", nullptr, {{"r3", "M", nullptr, "x0ModRep", "x4Act"}, {"r4", "N", nullptr, "x0ModRep", "x4Act"}}}});
   }
-  ObjectPtr repObj(const char* obid, const char* model) { return rep({obid, model}); }
+  ObjectPtr repObj(const char* obid, const char* model, const char* swap = nullptr) {
+    ObjectPtr r = rep({obid, model});
+    if (swap) objSetAttribute(r, "x0SwapFlag", swap);
+    return r;
+  }
+  // The i-th representation below the right member of the context's relation `rel`.
+  static ObjectPtr repIn(ObjectPtr ctx, int rel, int i) {
+    SetOfObjects list = nullptr, reps = nullptr;
+    ObjectPtr item = nullptr;
+    objGetSetOfObjects(ctx, "g2GnItDpList", &list);
+    objGetObject(static_cast<ObjectPtr>(low_set_get(list, rel)), "RightMember", &item);
+    objGetSetOfObjects(item, "g0ModRepObjSet", &reps);
+    return static_cast<ObjectPtr>(low_set_get(reps, i));
+  }
   Texts shownIds() {
     Texts ids;
     for (const auto& t : shownTexts()) ids.push_back(t.id);
@@ -79,31 +92,23 @@ TEST_F(ModelMarks, TheUsersMarkTogglesAndRedrawsTheRepresentation) {
 
 TEST_F(ModelMarks, EveryOccurrenceOfTheModelTakesTheSwapFlagAndASwappedOffOneIsNoLongerActive) {
   ObjectPtr ctx = storedCtx();
-  ObjectPtr r = repObj("r2", "M");
-  objSetAttribute(r, "x0SwapFlag", "x4SwapOff");
+  ObjectPtr r = repObj("r2", "M", "x4SwapOff");
   integer mfail = -1;
   ASSERT_EQ(_x3UpdateAllOccurenciesAtClass(nullptr, 0, r, ctx, &mfail), 0);
   EXPECT_EQ(mfail, 0);
   EXPECT_EQ(shownIds(), Texts{"23x0ModRep005"}) << "once, for the one active occurrence";
   EXPECT_EQ(repValues("r1", "x0SwapFlag"), Texts{"x4SwapOff"}) << "the root item is stored";
   EXPECT_EQ(repValues("r3", "x0ActiveModel"), Texts{"x4Act"}) << "the context is the sender's to store";
-  SetOfObjects list = nullptr;
-  objGetSetOfObjects(ctx, "g2GnItDpList", &list);
-  ObjectPtr b = nullptr;
-  objGetObject(static_cast<ObjectPtr>(low_set_get(list, 2)), "RightMember", &b);
-  SetOfObjects reps = nullptr;
-  objGetSetOfObjects(b, "g0ModRepObjSet", &reps);
-  EXPECT_EQ(text(static_cast<ObjectPtr>(low_set_get(reps, 0)), "x0SwapFlag"), "x4SwapOff");
-  EXPECT_EQ(text(static_cast<ObjectPtr>(low_set_get(reps, 0)), "x0ActiveModel"), "x4NAct");
-  EXPECT_EQ(text(static_cast<ObjectPtr>(low_set_get(reps, 1)), "x0ActiveModel"), "x4Act") << "another model";
+  EXPECT_EQ(text(repIn(ctx, 2, 0), "x0SwapFlag"), "x4SwapOff");
+  EXPECT_EQ(text(repIn(ctx, 2, 0), "x0ActiveModel"), "x4NAct");
+  EXPECT_EQ(text(repIn(ctx, 2, 1), "x0ActiveModel"), "x4Act") << "another model";
   for (const char* id : {"r1", "r2", "r3"}) EXPECT_EQ(uiBrowserRedraws(id), 1) << id;
   EXPECT_EQ(uiBrowserRedraws("r4"), 0);
   EXPECT_EQ(text(r, "x0SwapFlag"), "x4SwapOff");
 }
 
 TEST_F(ModelMarks, SwappingOnChangesNoActiveStateAndWithoutContextOnlyTheRootItemIsAligned) {
-  ObjectPtr r = repObj("r1", "M");
-  objSetAttribute(r, "x0SwapFlag", "x4SwapOn");
+  ObjectPtr r = repObj("r1", "M", "x4SwapOn");
   integer mfail = -1;
   ASSERT_EQ(_x3UpdateAllOccurenciesAtClass(nullptr, 0, r, nullptr, &mfail), 0);
   EXPECT_EQ(mfail, 0);
@@ -115,8 +120,7 @@ TEST_F(ModelMarks, SwappingOnChangesNoActiveStateAndWithoutContextOnlyTheRootIte
 
 TEST_F(ModelMarks, ARepresentationShownNowhereRedrawsNothing) {
   ObjectPtr ctx = storedCtx();
-  ObjectPtr r = repObj("r9", "M");
-  objSetAttribute(r, "x0SwapFlag", "x4SwapOff");
+  ObjectPtr r = repObj("r9", "M", "x4SwapOff");
   integer mfail = -1;
   ASSERT_EQ(_x3UpdateAllOccurenciesAtClass(nullptr, 0, r, ctx, &mfail), 0);
   EXPECT_EQ(mfail, 0);
@@ -131,19 +135,29 @@ TEST_F(ModelMarks, OneRepresentationBecomesTheActiveModelAndEveryOtherOneInactiv
   ASSERT_EQ(_x3UpdateAllIconsAtClass(nullptr, 0, repObj("r2", "M"), ctx, &mfail), 0);
   EXPECT_EQ(mfail, 0);
   EXPECT_EQ(repValues("r1", "x0ActiveModel"), Texts{"x4NAct"}) << "the root item is stored";
-  SetOfObjects list = nullptr;
-  objGetSetOfObjects(ctx, "g2GnItDpList", &list);
-  auto active = [&](int rel, int i) {
-    ObjectPtr item = nullptr;
-    objGetObject(static_cast<ObjectPtr>(low_set_get(list, rel)), "RightMember", &item);
-    SetOfObjects reps = nullptr;
-    objGetSetOfObjects(item, "g0ModRepObjSet", &reps);
-    return text(static_cast<ObjectPtr>(low_set_get(reps, i)), "x0ActiveModel");
-  };
+  auto active = [&](int rel, int i) { return text(repIn(ctx, rel, i), "x0ActiveModel"); };
   EXPECT_EQ(active(0, 0), "x4Act");
   EXPECT_EQ(active(2, 0), "x4NAct") << "the same model elsewhere is another representation";
   EXPECT_EQ(active(2, 1), "x4NAct");
   for (const char* id : {"r1", "r2", "r3", "r4"}) EXPECT_EQ(uiBrowserRedraws(id), 1) << id;
+}
+
+int redrawsSent = 0;
+PLTstatus countRedraw(void** a) {
+  ++redrawsSent;
+  *arg<integer*>(a, 3) = 0;
+  return 0;
+}
+
+TEST_F(ModelMarks, AnEmptyWorkbenchSendsNoRedraw) {
+  storeRoot({});
+  storeTree({});
+  redrawsSent = 0;
+  site_.replace("x0ModRepRefreshItemD", &countRedraw);
+  integer mfail = -1;
+  ASSERT_EQ(_x3UpdateAllIconsAtClass(nullptr, 0, repObj("r1", "M"), storedCtx(), &mfail), 0);
+  EXPECT_EQ(mfail, 0);
+  EXPECT_EQ(redrawsSent, 0);
 }
 
 TEST_F(ModelMarks, TheDependenciesOpenAWindowOnTheModelAlongTheirNamedExpansions) {
