@@ -114,4 +114,83 @@ TEST_F(Files, AFileNamingNoOwnerLoadsNothing) {
   }
 }
 
+// Host and full path alone: the file gets them from its owner as the full inflate gives
+// them and nothing more; an owner keeps its own, an unmanaged file has none to get.
+TEST_F(Files, InflateHostAndFullPathFillsOnlyHostAndPathFromTheOwner) {
+  std::string err;
+  ASSERT_EQ(load(kSet, &err), 0) << err;
+  struct Case {
+    const char* rel;
+    const char* host;
+    const char* path;
+  } cases[] = {
+      {"a/wheel.CATPart", "srv", "/vault/v1/a/wheel.CATPart"},
+      {"nut.model", "pc9", "/elsewhere/nut.model"},  // its own stay
+      {"loose.model", "<none>", "/tmp/loose.model"},
+  };
+  for (const Case& c : cases) {
+    ObjectPtr f = file(c.rel);
+    integer mfail = -1;
+    ASSERT_EQ(_InflateHostAndFullPathAtClass(nullptr, 0, f, nullptr, &mfail), 0) << c.rel;
+    EXPECT_EQ(mfail, 0);
+    EXPECT_EQ(text(f, "HostName"), c.host) << c.rel;
+    EXPECT_EQ(text(f, "FullPath"), c.path) << c.rel;
+    EXPECT_EQ(text(f, "PathTail"), "<none>") << c.rel;
+    EXPECT_EQ(text(f, "OwnerClass"), "<none>") << c.rel;
+    objDispose(f);
+  }
+  SetOfObjects vaults = nullptr;
+  ASSERT_EQ(dbQueryAttr("VaultDir", "OwnerDirName", 0, "vault1", &vaults), 0);
+  ObjectPtr vault = static_cast<ObjectPtr>(low_set_get(vaults, 0));
+  integer mfail = -1;
+  ASSERT_EQ(_InflateHostAndFullPathAtClass(nullptr, 0, vault, nullptr, &mfail), 0);
+  EXPECT_EQ(text(vault, "HostName"), "srv");
+  EXPECT_EQ(text(vault, "FullPath"), "/vault/v1");
+  ulyObjDisposeAll(&vaults);
+}
+
+// The owner of an owner name: the directory name narrows it when given; where several
+// share the name the first stored answers and the indicator says how many; none is mfail
+// 1001 without an object.
+TEST_F(Files, FindOwnerObjectFindsTheOwnerOfANameAndSaysHowManyShareIt) {
+  std::string err;
+  ASSERT_EQ(load(std::string(kSet) + "object w3 WorkSDir OwnerDirName=ws2 OwnerName=anna HostName=pc1 UsrName=anna2\n",
+                 &err),
+            0)
+      << err;
+  struct Case {
+    const char* dir;
+    const char* name;
+    int mfail;
+    const char* usrName;  // of the owner found
+    int indicator;
+  } cases[] = {
+      {nullptr, "vault", 0, "vyd", 1},
+      {nullptr, "anna", 0, "anna", 2},  // two locations of anna: the first stored
+      {"ws2", "anna", 0, "anna2", 1},
+      {"ws", nullptr, 0, "anna", 2},     // by directory name alone
+      {"vault1", "anna", 1001, nullptr, 0},
+      {nullptr, "Null", 1001, nullptr, 0},
+  };
+  for (const Case& c : cases) {
+    ObjectPtr owner = nullptr;
+    integer indicator = -1, mfail = -1;
+    ASSERT_EQ(_FindOwnerObject("Owner", 0, "Owner", c.dir, c.name, &owner, &indicator, &mfail), 0) << c.name;
+    EXPECT_EQ(mfail, c.mfail) << c.name;
+    EXPECT_EQ(indicator, c.indicator) << c.name;
+    if (c.usrName) EXPECT_EQ(text(owner, "UsrName"), c.usrName) << c.name;
+    else EXPECT_EQ(owner, nullptr) << c.name;
+    objDispose(owner);
+  }
+  // Sent to a class below Owner, only its owners answer; the indicator may be left out.
+  ObjectPtr owner = nullptr;
+  integer mfail = -1;
+  ASSERT_EQ(_FindOwnerObject("VaultDir", 0, "VaultDir", nullptr, "anna", &owner, nullptr, &mfail), 0);
+  EXPECT_EQ(mfail, 1001);
+  EXPECT_EQ(owner, nullptr);
+  // Neither a name nor a directory name is an argument error.
+  ASSERT_EQ(_FindOwnerObject("Owner", 0, "Owner", nullptr, "", &owner, nullptr, &mfail), 0);
+  EXPECT_EQ(mfail, PLT_ERR_ARG);
+}
+
 }  // namespace

@@ -33,6 +33,17 @@ PLTstatus osCheckCreate(PLTconstString host, PLTconstString account, PLTconstStr
 /* *size: the size in bytes of the file as the account reaches it, 64 bits wide; 0 on
  * failure (missing 30; refused, not a regular file or failed 50). */
 PLTstatus osGetSize(PLTconstString host, PLTconstString account, PLTconstString path, long long* size);
+/* The file's last modification in local time (the process's time zone): *date a new
+ * platform string "YYYY-MM-DD", *time "HH:MM:SS" (both null on failure). The account must
+ * reach the file (search right on the way): missing 30, refused or failed 50, an undeclared
+ * host, unknown account or bad path 10. */
+PLTstatus osGetModTime(PLTconstString host, PLTconstString account, PLTconstString path, string* date,
+                       string* time);
+/* Whether `path` is a well-formed absolute path name of the host (none: the server's own):
+ * "/..." on a "UNIX" host, a drive letter, ":" and a separator on a "WINDOWS" host, staying
+ * inside the host's file system. The file need not exist. 0 when it is; else 10 (an
+ * undeclared host 30). *valid (may be null) 1 or 0. */
+PLTstatus osCheckLocal(PLTconstString host, PLTconstString account, PLTconstString path, integer* valid);
 /* Removes a file or a link (never a directory); the account needs write access to the
  * directory. Missing: 30; refused or failed: 50. */
 PLTstatus osRemove(PLTconstString host, PLTconstString account, PLTconstString path);
@@ -91,6 +102,26 @@ void osFreeRun(PLTosRun* run);
  * already ends with it gets none. A new platform string, null for an unknown format or
  * a missing name. */
 string sysIndConstructPath(integer pathFormat, PLTconstString dir, PLTconstString name);
+
+/* Path names by their own form, on no host. sysExpandPath: *pathFormat PLT_PATH_WINDOWS
+ * for a path with a drive letter ("D:") or a "\", else PLT_PATH_UNIX (a bare name too);
+ * *expanded a new platform string, a copy of the path (may be null). A null or empty path
+ * gives 10, -1 and null. */
+PLTstatus sysExpandPath(PLTconstString path, string* expanded, integer* pathFormat);
+/* Splits the last component of `path` at its last full stop: *name everything before it
+ * (directories included), *ext what follows it without the full stop; a component without
+ * one (or with one only at its start, ".profile") gives the whole path and a null ext.
+ * "a.CATPart.cgr" gives "a.CATPart" and "cgr". Both new platform strings (ext may be
+ * null); the separators are "/" for PLT_PATH_UNIX and "\" or "/" for PLT_PATH_WINDOWS. A
+ * null path or an unknown format gives 10 and nulls. */
+PLTstatus sysIndSplitNameExt(integer pathFormat, PLTconstString path, string* name, string* ext);
+/* name + "." + ext as a new platform string; a null or empty ext gives the name alone
+ * (never a bare full stop). Null for a null name or an unknown format. */
+string sysIndCombineNameExt(integer pathFormat, PLTconstString name, PLTconstString ext);
+/* The directory of a path as a new platform string: everything before its last separator
+ * ("/a/b.c" gives "/a"), the root itself kept ("/b.c" gives "/", "D:\b.c" "D:\"); the
+ * empty text for a path without separator. Null for a null path or an unknown format. */
+string sysIndGetPathHead(integer pathFormat, PLTconstString path);
 
 PLT_END_C
 #endif
