@@ -24,21 +24,27 @@ const char kTables[] =
     "CREATE TABLE IF NOT EXISTS ui_item_info(seq INTEGER PRIMARY KEY AUTOINCREMENT, session TEXT,"
     " class TEXT, obid TEXT);";
 
-// Runs `sql` with the session as ?1 and the texts as ?2 ... (null binds NULL).
-PLTstatus exec(const char* sql, std::initializer_list<const char*> texts) {
+// `sql` prepared with the session as ?1 and the texts as ?2 ... (null binds NULL); empty
+// without a journal or when it does not prepare.
+Stmt prepared(const char* sql, std::initializer_list<const char*> texts, PLTstatus* st) {
   plt::Session* s = nullptr;
   sqlite3* db = plt::sessionJournal(kTables, &s);
-  if (!db) return PLT_ERR_NOTFOUND;
   sqlite3_stmt* raw = nullptr;
-  if (sqlite3_prepare_v2(db, sql, -1, &raw, nullptr) != SQLITE_OK) return PLT_ERR_DB;
-  Stmt q(raw);
+  *st = !db ? PLT_ERR_NOTFOUND : sqlite3_prepare_v2(db, sql, -1, &raw, nullptr) != SQLITE_OK ? PLT_ERR_DB : 0;
+  if (*st) return Stmt();
   sqlite3_bind_text(raw, 1, s->name.c_str(), -1, SQLITE_TRANSIENT);
   int i = 2;
   for (const char* t : texts) {
     if (t) sqlite3_bind_text(raw, i, t, -1, SQLITE_TRANSIENT);
     ++i;
   }
-  return sqlite3_step(raw) == SQLITE_DONE ? 0 : PLT_ERR_DB;
+  return Stmt(raw);
+}
+
+PLTstatus exec(const char* sql, std::initializer_list<const char*> texts) {
+  PLTstatus st = 0;
+  Stmt q = prepared(sql, texts, &st);
+  return st ? st : sqlite3_step(q.get()) == SQLITE_DONE ? 0 : PLT_ERR_DB;
 }
 
 // (className, objs, mfail): a new browser window, the session's current one, shows the
@@ -86,14 +92,10 @@ PLTstatus lines(const char* sql, const char* text, string* out) {
   (void)kRegistered;
   if (!out) return PLT_ERR_ARG;
   *out = nullptr;
-  plt::Session* s = nullptr;
-  sqlite3* db = plt::sessionJournal(kTables, &s);
-  if (!db) return PLT_ERR_NOTFOUND;
-  sqlite3_stmt* raw = nullptr;
-  if (sqlite3_prepare_v2(db, sql, -1, &raw, nullptr) != SQLITE_OK) return PLT_ERR_DB;
-  Stmt q(raw);
-  sqlite3_bind_text(raw, 1, s->name.c_str(), -1, SQLITE_TRANSIENT);
-  if (text) sqlite3_bind_text(raw, 2, text, -1, SQLITE_TRANSIENT);
+  PLTstatus st = 0;
+  Stmt q = prepared(sql, {text}, &st);
+  if (st) return st;
+  sqlite3_stmt* raw = q.get();
   std::string joined;
   int rc;
   while ((rc = sqlite3_step(raw)) == SQLITE_ROW) {
