@@ -46,52 +46,20 @@ struct Edge {
   const char* cls = "x0CTItem";
 };
 
-// The model representation's g3UpdateObject is not built yet: this test table stands in
-// for it, carrying the mark into every stored copy as the real one carries all shared
-// attributes; updateFails makes it fail by mfail.
-inline integer updateFails = 0;
-// Brings the copies of a holder's set with the representation's OBID into line with its mark.
-inline void follow(ObjectPtr holder, ObjectPtr rep) {
-  SetOfObjects reps = nullptr;
-  if (holder) objGetSetOfObjects(holder, "g0ModRepObjSet", &reps);
-  for (int i = 0; i < low_set_size(reps); ++i) {
-    ObjectPtr r = static_cast<ObjectPtr>(low_set_get(reps, i));
-    if (ulyCompareOBIDS(r, rep) == 1) objCopyAttribute(r, rep, "x0MarkInWorkbench");
-  }
-}
-inline PLTstatus updateObject(void** a) {
-  ObjectPtr rep = exits::arg<ObjectPtr>(a, 0), given = exits::arg<ObjectPtr>(a, 1);
-  integer& mfail = *exits::arg<integer*>(a, 2);
-  mfail = updateFails;
-  if (mfail) return 0;
-  ObjectPtr root = nullptr, ctx = given;
-  _g3GlobPtrGet("x0WkBnch", 0, "x0WkBnch", "WbRootItem", &root, &mfail);
-  follow(root, rep);
-  if (root) _g3GlobPtrPut("x0WkBnch", 0, "x0WkBnch", "WbRootItem", root, &mfail);
-  objDispose(root);
-  if (!ctx) _g3ReStoreCtx("g0GenWB", 0, "g0GenWB", &ctx, &mfail);
-  SetOfObjects list = nullptr;
-  objGetSetOfObjects(ctx, "g2GnItDpList", &list);
-  for (int i = 0; i < low_set_size(list); ++i) {
-    ObjectPtr right = nullptr;
-    objGetObject(static_cast<ObjectPtr>(low_set_get(list, i)), "RightMember", &right);
-    follow(right, rep);
-  }
-  if (!given) {
-    _g3StoreCtx("g0GenWB", 0, "g0GenWB", ctx, &mfail);
-    objDispose(ctx);
-  }
+// A site answer of the model representation's g3UpdateObject that fails by mfail.
+inline PLTstatus updateRefused(void** a) {
+  *exits::arg<integer*>(a, 2) = 1001;
   return 0;
 }
-// x3IsComponent of the CATIA item is not built yet either: this one answers componentAnswer.
+
+// x3IsComponent of the CATIA item is not built yet: this test table answers componentAnswer.
 inline int componentAnswer = 0;
 inline PLTstatus isComponent(void** a) {
   *exits::arg<int*>(a, 1) = componentAnswer;
   *exits::arg<integer*>(a, 2) = 0;
   return 0;
 }
-inline const plttest::TestRow kNotYetBuilt[] = {{"x0CTItemx3IsComponent", isComponent},
-                                                {"x0ModRepg3UpdateObject", updateObject}};
+inline const plttest::TestRow kNotYetBuilt[] = {{"x0CTItemx3IsComponent", isComponent}};
 inline PLTstatus notYetBuilt(char* key, methodPtr_t* e) { return plttest::lookupIn(kNotYetBuilt, key, e); }
 
 class TreeTest : public exits::ExitsTest {
