@@ -122,9 +122,9 @@ TEST_F(ModRep, TheNameJoinsPathDescriptionSequenceFlagsAndCatiaSizes) {
     const char* name;
   } cases[] = {
       {"housing", nullptr, "2", "40960", "x4DrawOn", "x4SwapOff", "32", "8",
-       "housing, -, 2  40960, Draw/No swap, 32K / 8K"},
-      {nullptr, nullptr, nullptr, "40960", "x4DrawOff", "x4SwapOn", "?", "?", " , -,    40960, No draw/Swap, ?K / ?K"},
-      {"p", "", "", nullptr, "x4DrawOff", "x4SwapOn", "1", "2", "p, ,   , No draw/Swap, 1K / 2K"},  // empty stays empty
+       "housing, -, 2  40960, D/-, 32K / 8K"},
+      {nullptr, nullptr, nullptr, "40960", "x4DrawOff", "x4SwapOn", "?", "?", " , -,    40960, -/S, ?K / ?K"},
+      {"p", "", "", nullptr, "x4DrawOff", "x4SwapOn", "1", "2", "p, ,   , -/S, 1K / 2K"},  // empty stays empty
       {"p", "d", "1", "0", "odd", nullptr, nullptr, nullptr, "p, d, 1  0, odd/, -K / -K"},
   };
   for (const Case& k : cases) {

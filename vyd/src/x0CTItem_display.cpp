@@ -10,11 +10,11 @@
 #include "fep/feputil/g7fepFcts.h"
 #include "fep/svr/methodentry.h"
 #include "vyd/msg/vydmess.h"
-#include "vyd/src/x0Method.h"
+#include "vyd/src/x0Shape.h"
 #include "vyd/src/x2TreeRel.h"
 
 using namespace g0tree;
-using x0node::traced;
+using x0shape::traced;
 
 extern "C" {
 PLTstatus vydx0CTItemInflateDisplayedName(ObjectPtr this_, integer* mfail);

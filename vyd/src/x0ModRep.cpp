@@ -12,10 +12,10 @@
 #include "fep/svr/methodentry.h"
 #include "platform/msg/pltmess.h"
 #include "vyd/msg/vydmess.h"
-#include "vyd/src/x0Method.h"
+#include "vyd/src/x0Shape.h"
 
 using namespace g0tree;
-using x0node::traced;
+using x0shape::traced;
 
 extern "C" {
 PLTstatus vydx0ModRepx3GetCIFromCMRep(ObjectPtr this_, SetOfObjects CtItDpRelObjSet, ObjectPtr* CatiaItemObj,

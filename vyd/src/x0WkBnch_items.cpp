@@ -7,12 +7,12 @@
 #include "fep/svr/methodentry.h"
 #include "platform/msg/pltmess.h"
 #include "vyd/msg/vydmess.h"
-#include "vyd/src/x0Method.h"
+#include "vyd/src/x0Shape.h"
 #include "vyd/src/x0WkBnch.h"
 #include "vyd/vydutil/x7Funcs.h"
 
 using namespace g0tree;
-using x0node::traced;
+using x0shape::traced;
 using x0wb::kGenWB;
 using x0wb::kUnit;
 

@@ -9,11 +9,11 @@
 #include "fep/src/g0Tree.h"
 #include "fep/svr/methodentry.h"
 #include "vyd/msg/vydmess.h"
-#include "vyd/src/x0Method.h"
+#include "vyd/src/x0Shape.h"
 #include "vyd/src/x0WkBnch.h"
 
 using namespace g0tree;
-using x0node::traced;
+using x0shape::traced;
 using x0wb::kGenWB;
 using x0wb::kUnit;
 using x0wb::kWkBnch;
