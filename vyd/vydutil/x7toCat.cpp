@@ -23,6 +23,7 @@
 #include "plt/sm.h"
 #include "plt/ui.h"
 #include "sysutil/feput_debug.h"
+#include "sysutil/sys_list.h"
 #include "sysutil/sys_net.h"
 #include "vyd/msg/vydmess.h"
 #include "vyd/vydutil/x7Exmap.h"
@@ -355,4 +356,68 @@ PLTstatus x7GetUsrName(ObjectPtr thisObj, string* user, integer* mfail) {
     }
   }
   return dstat;
+}
+
+namespace {
+
+bool isFlagged(sysObj* obj) {
+  const char* v = sys_obj_slotvalue_get(obj, "USE_EMBEDDED_PRODUCT");
+  return v && std::strcmp(v, "1") == 0;
+}
+
+}  // namespace
+
+PLTstatus x7GetFatherIdFromReadObjMgr(sysObjSet* vObjMgr, VYDConstString sChildId, string* sFatherId,
+                                      integer* mfail) {
+  *sFatherId = nullptr;
+  *mfail = 0;
+  if (!sChildId) return 0;
+  sysHTabGenCursor* cur = nullptr;
+  while (!*sFatherId && sys_objset_cursor_next(vObjMgr, &cur)) {
+    const char* list = sys_obj_slotvalue_get(sys_objset_obj_cget(cur), "SUBASSRELATIONS");
+    int count = 0;
+    char** elements = nullptr;
+    if (!list || !sys_strlist_split(list, &count, &elements)) continue;
+    for (int i = 0; i < count; ++i) {
+      const char* child = sys_obj_slotvalue_get(sys_objset_obj_get(vObjMgr, elements[i]), "SUBASSRELATIONS");
+      if (child && std::strcmp(child, sChildId) == 0) {
+        *sFatherId = nlsStrDup(sys_objset_key_cget(cur));
+        break;
+      }
+    }
+    sys_strlist_split_free(count, elements);
+  }
+  sys_objset_cursor_rm(&cur);
+  return 0;
+}
+
+PLTstatus x7GetProductObidFromReadFathers(sysObjSet* vObjMgr, sysObj* vObj, string* sRealProductOBID,
+                                          integer* mfail) {
+  static const char func[] = "x7GetProductObidFromReadFathers";
+  *sRealProductOBID = nullptr;
+  *mfail = 0;
+  sysObj* carrier = vObj;
+  // Relation objects that name each other would make the climb endless: a key met again
+  // ends it without a result.
+  std::vector<std::string> met;
+  while (carrier && isFlagged(carrier)) {
+    const char* key = sys_objset_objkey_get(vObjMgr, carrier);
+    if (!key) return 0;
+    met.emplace_back(key);
+    string father = nullptr;
+    PLTstatus dstat = x7GetFatherIdFromReadObjMgr(vObjMgr, key, &father, mfail);
+    if (dstat || *mfail) {
+      nlsStrFree(father);
+      return dstat;
+    }
+    const bool again = father && std::find(met.begin(), met.end(), father) != met.end();
+    carrier = father && !again ? sys_objset_obj_get(vObjMgr, father) : nullptr;
+    if (again) feput_trace(func, "father %s met again: no product", father);
+    nlsStrFree(father);
+  }
+  if (!carrier) return 0;
+  const char* product = sys_obj_slotvalue_get(carrier, "PRODUCT");
+  const char* id = sys_obj_slotvalue_get(product ? sys_objset_obj_get(vObjMgr, product) : nullptr, "ID");
+  if (id && *id) *sRealProductOBID = nlsStrDup(id);
+  return 0;
 }

@@ -26,5 +26,13 @@ PLTstatus x7GetSendingObjs(ObjectPtr ctItemObj, ObjectPtr wkBnchObj, SetOfObject
  * failure. mfail 1001 when none can be had, or the mfail of InflateUsrName. */
 PLTstatus x7GetUsrName(ObjectPtr thisObj, string* user, integer* mfail);
 
+/* The lookups that follow the links of a transfer's object manager back. Both hand out a
+ * new copy (nlsStrFree) or null, and never fail on their own. A climb that meets a father
+ * again ends without a result. */
+PLTstatus x7GetFatherIdFromReadObjMgr(sysObjSet* vObjMgr, VYDConstString sChildId, string* sFatherId,
+                                      integer* mfail);
+PLTstatus x7GetProductObidFromReadFathers(sysObjSet* vObjMgr, sysObj* vObj, string* sRealProductOBID,
+                                          integer* mfail);
+
 PLT_END_C
 #endif
