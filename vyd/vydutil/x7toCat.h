@@ -34,5 +34,19 @@ PLTstatus x7GetFatherIdFromReadObjMgr(sysObjSet* vObjMgr, VYDConstString sChildI
 PLTstatus x7GetProductObidFromReadFathers(sysObjSet* vObjMgr, sysObj* vObj, string* sRealProductOBID,
                                           integer* mfail);
 
+/* The parts pass of a transfer to CATIA: one exchange object per item (keyed ObjName, the
+ * start item "ROOT" with partOBID "ROOT"), one relation object per matrix row of each
+ * occurrence, depth first; a copy of every visited item is appended to pSetOfTCTItems.
+ * An item already in the object manager is not described again. */
+PLTstatus x7ProcessPartsForToCatia(ObjectPtr itemObj, ObjectPtr WkBnchObj, sysObjSet* vObjMgr, VYDConstString ObjName,
+                                   VYDConstString partOBID, VYDConstString vCommStatus, int usex0MarkInWorkbench,
+                                   int bSetWorkplane, VYDConstString scustomattr, SetOfObjects pSetOfTCTItems,
+                                   VYDConstString sCadSystem, int bCatPrdV5Sup, VYDConstString sInstDescript,
+                                   int* bReadOk, SetOfStrings* vStats, integer* mfail);
+/* Drops, with their display relations, the unmarked component items (x0CTCmIt and below). */
+PLTstatus x7FilterUnmarkedComponents(SetOfObjects* itemObjs, SetOfObjects* relObjs, integer* mfail);
+/* *answer 1 for a relation of the class x4PartToRefPartC names, or below it. */
+PLTstatus x7IsReferenceRel(ObjectPtr Relation, int* answer, integer* mfail);
+
 PLT_END_C
 #endif

@@ -1,0 +1,245 @@
+// Fixture of the transfer-to-CATIA tests: a workbench tree of CATIA items in memory, the
+// stored parts they stand for and the database relations behind their display relations.
+// The neighbour messages the transfer sends that are not built yet answer from this tree
+// through a test table (each row goes when its message lands): the children of an item,
+// the relevant relation, its matrix rows, trafo flag and row instance names, an item's
+// standard data, the site's part filter and the copy of the listed files.
+#ifndef TESTS_VYD_TRANSFER_FIXTURE_H
+#define TESTS_VYD_TRANSFER_FIXTURE_H
+
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "exch_fixture.h"
+#include "exits_fixture.h"
+#include "fep/msg/fepmethod.h"
+#include "sysutil/sys_list.h"
+#include "sysutil/sys_objset.h"
+#include "vyd/vydutil/x7toCat.h"
+
+namespace transfertest {
+
+using exits::arg;
+using exchtest::Objects;
+using Slots = std::map<std::string, std::string>;
+
+struct Row {
+  std::string index, matrix, instName;
+};
+
+// What the stand-in rows answer from; reset for every test.
+struct Tree {
+  std::map<std::string, std::vector<std::pair<ObjectPtr, ObjectPtr>>> children;  // item OBID: (child, display rel)
+  std::map<std::string, ObjectPtr> relevant;                                     // harvoOBID: database relation
+  std::map<std::string, std::vector<Row>> rows;                                  // relation OBID: matrix rows
+  std::map<std::string, std::string> units;                                      // relation OBID: unit
+  std::set<std::string> dropParts;     // parts the site's filter takes out
+  std::vector<std::string> filtered;   // target systems the filter was asked for
+  std::vector<std::vector<std::string>> copies;  // each x3CopyCatiaFileSet: the six lists, joined
+};
+
+inline Tree& tree() {
+  static Tree t;
+  return t;
+}
+
+inline std::string obidOf(ObjectPtr o) {
+  string v = nullptr;
+  if (o) objGetAttribute(o, "OBID", &v);
+  return v ? v : "";
+}
+
+inline ObjectPtr copyOf(ObjectPtr o) {
+  ObjectPtr c = nullptr;
+  objCopy(o, &c);
+  return c;
+}
+
+inline PLTstatus itemsOfItem(void** args) {
+  SetOfObjects kids = low_set_create(4), rels = low_set_create(4);
+  for (auto& [kid, rel] : tree().children[obidOf(arg<ObjectPtr>(args, 1))]) {
+    low_set_add(kids, copyOf(kid));
+    low_set_add(rels, copyOf(rel));
+  }
+  *arg<SetOfObjects*>(args, 2) = kids;
+  *arg<SetOfObjects*>(args, 3) = rels;
+  *arg<integer*>(args, 4) = 0;
+  return 0;
+}
+
+inline PLTstatus relevantRelation(void** args) {
+  const char* obid = arg<PLTconstString>(args, 1);
+  auto it = tree().relevant.find(obid ? obid : "");
+  *arg<ObjectPtr*>(args, 3) = it == tree().relevant.end() ? nullptr : copyOf(it->second);
+  *arg<integer*>(args, 4) = 0;
+  return 0;
+}
+
+inline PLTstatus trafos(void** args) {
+  const std::string rel = obidOf(arg<ObjectPtr>(args, 0));
+  SetOfStrings idx = low_set_create_str(4), mat = low_set_create_str(4);
+  for (const Row& r : tree().rows[rel]) {
+    low_set_add_str(idx, r.index.c_str());
+    low_set_add_str(mat, r.matrix.c_str());
+  }
+  *arg<SetOfStrings*>(args, 1) = idx;
+  *arg<SetOfStrings*>(args, 2) = mat;
+  auto u = tree().units.find(rel);
+  *arg<string*>(args, 3) = u == tree().units.end() ? nullptr : nlsStrDup(u->second.c_str());
+  *arg<integer*>(args, 4) = 0;
+  return 0;
+}
+
+inline PLTstatus hasTrafo(void** args) {
+  *arg<int*>(args, 2) = 1;
+  *arg<integer*>(args, 3) = 0;
+  return 0;
+}
+
+inline PLTstatus instNameForIndex(void** args) {
+  const std::string index = arg<PLTconstString>(args, 1);
+  *arg<string*>(args, 2) = nullptr;
+  for (const Row& r : tree().rows[obidOf(arg<ObjectPtr>(args, 0))])
+    if (r.index == index) *arg<string*>(args, 2) = nlsStrDup(r.instName.c_str());
+  *arg<integer*>(args, 3) = 0;
+  return 0;
+}
+
+// The item's standard data: its revision, when it has one in PartNumber's stead.
+inline PLTstatus stdData(void** args) {
+  SetOfStrings names = low_set_create_str(1), values = low_set_create_str(1);
+  low_set_add_str(names, "CATIARevision");
+  low_set_add_str(values, ("rev of " + obidOf(arg<ObjectPtr>(args, 1))).c_str());
+  *arg<SetOfStrings*>(args, 3) = names;
+  *arg<SetOfStrings*>(args, 4) = values;
+  *arg<integer*>(args, 5) = 0;
+  return 0;
+}
+
+inline PLTstatus filterParts(void** args) {
+  tree().filtered.push_back(arg<PLTconstString>(args, 1));
+  SetOfObjects parts = *arg<SetOfObjects*>(args, 2);
+  for (int i = low_set_size(parts) - 1; i >= 0; --i)
+    if (tree().dropParts.count(obidOf(static_cast<ObjectPtr>(low_set_get(parts, i)))))
+      objDispose(static_cast<ObjectPtr>(low_set_remove(parts, i)));
+  *arg<integer*>(args, 3) = 0;
+  return 0;
+}
+
+inline std::string joined(SetOfStrings s) {
+  std::string out;
+  for (int i = 0; i < low_set_size(s); ++i) out += (i ? "|" : "") + std::string(low_set_get_str(s, i));
+  return out;
+}
+
+inline PLTstatus copyFileSet(void** args) {
+  std::vector<std::string> lists;
+  for (int k = 1; k <= 6; ++k) lists.push_back(joined(arg<SetOfStrings>(args, k)));
+  tree().copies.push_back(lists);
+  *arg<integer*>(args, 9) = 0;
+  return 0;
+}
+
+inline const plttest::TestRow kNotYetBuilt[] = {
+    {"x0WkBnchx3GetItemsOfItem", itemsOfItem},
+    {"x0WkBnchx3CusGetRlvRelViaObid", relevantRelation},
+    {"Relationx3GetTrafos", trafos},
+    {"Relationx3HasTrafo", hasTrafo},
+    {"Relationx3GetInstNameForIndex", instNameForIndex},
+    {"x0CTItemx3GetStdDataForCAD", stdData},
+    {"x0WkBnchx3FilterPartsToSend", filterParts},
+    {"x0WkBnchx3CopyCatiaFileSet", copyFileSet},
+};
+inline PLTstatus notYetBuilt(char* k, methodPtr_t* e) { return plttest::lookupIn(kNotYetBuilt, k, e); }
+
+class TransferTest : public exits::ExitsTest {
+ protected:
+  void SetUp() override {
+    ExitsTest::SetUp();
+    loadMethodLibrary("libsfep.so");
+    registerLookup(notYetBuilt);
+    tree() = Tree{};
+    wb_ = make("x0WkBnch", {{"OBID", "WB"}});
+    root_ = make("x0CTItem", {{"OBID", "WBROOT"}});
+    mgr_ = sys_objset_create();
+    items_ = low_set_create(8);
+  }
+  void TearDown() override {
+    sys_objset_rm(&mgr_);
+    objDisposeAll(items_);
+    low_set_destroy(&stats_);
+    ExitsTest::TearDown();
+  }
+  // A CATIA item standing for a stored part (class `cls` of the item; Class2 "Part").
+  ObjectPtr item(const char* id, const char* partNumber, const char* cls = "x0CTItem",
+                 std::initializer_list<std::pair<const char*, const char*>> attrs = {}) {
+    ObjectPtr it = make(cls, {{"OBID", id}, {"PartNumber", partNumber}});
+    for (const auto& [n, v] : attrs) objSetAttribute(it, n, v);
+    const std::string partId = std::string("P-") + id;
+    ObjectPtr p = make("Part", {{"OBID", partId.c_str()}, {"PartNumber", partNumber}, {"CurDbName", "db1"}});
+    EXPECT_EQ(dbStoreObject(p), 0);
+    ObjectPtr orig = nullptr;
+    objNew("x2CIOrig", &orig);
+    objSetAttribute(orig, "Right", partId.c_str());
+    objSetAttribute(orig, "Class2", "Part");
+    SetOfObjects s = low_set_create(1);
+    low_set_add(s, orig);
+    objSetSetOfObjects(it, "g2GIOrigObjSet", s);
+    objDisposeAll(s);
+    return it;
+  }
+  // `kid` below `parent` through the display relation `disp`, showing the database
+  // relation `rel` of class `relClass` (none: no relevant relation is found).
+  ObjectPtr link(ObjectPtr parent, ObjectPtr kid, const char* disp, const char* rel = nullptr,
+                 const char* relClass = "AssmStrc", std::vector<Row> rows = {{"", "1 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1", ""}},
+                 std::initializer_list<std::pair<const char*, const char*>> relAttrs = {}) {
+    ObjectPtr d = make("x2CTItDp", {{"OBID", disp}});
+    if (rel) objSetAttribute(d, "harvoOBID", rel);
+    tree().children[obidOf(parent)].push_back({kid, d});
+    if (rel && relClass) {
+      ObjectPtr r = make(relClass, {{"OBID", rel}, {"CurDbName", "db1"}});
+      for (const auto& [n, v] : relAttrs) objSetAttribute(r, n, v);
+      tree().relevant[rel] = r;
+      tree().rows[rel] = rows;
+    }
+    return d;
+  }
+  PLTstatus parts(const char* request, int useMarks, const char* system, integer* mfail, int workplane = 0,
+                  const char* custom = "-", int prdSupport = 0) {
+    return x7ProcessPartsForToCatia(root_, wb_, mgr_, "ROOT", "ROOT", request, useMarks, workplane, custom, items_,
+                                    system, prdSupport, nullptr, &readOk_, &stats_, mfail);
+  }
+  Objects all() { return exchtest::objects(mgr_); }
+  Slots slots(const std::string& key) { return all()[key]; }
+  // The relation objects an item's SUBASSRELATIONS names, in order.
+  std::vector<Slots> relationsOf(const std::string& key) {
+    std::vector<Slots> out;
+    const Objects a = all();
+    auto it = a.find(key);
+    if (it == a.end() || !it->second.count("SUBASSRELATIONS")) return out;
+    int n = 0;
+    char** el = nullptr;
+    sys_strlist_split(it->second.at("SUBASSRELATIONS").c_str(), &n, &el);
+    for (int i = 0; i < n; ++i) out.push_back(a.at(el[i]));
+    sys_strlist_split_free(n, el);
+    return out;
+  }
+  std::vector<std::string> collected() {
+    std::vector<std::string> out;
+    for (int i = 0; i < low_set_size(items_); ++i) out.push_back(obidOf(static_cast<ObjectPtr>(low_set_get(items_, i))));
+    return out;
+  }
+
+  ObjectPtr wb_ = nullptr;
+  ObjectPtr root_ = nullptr;
+  sysObjSet* mgr_ = nullptr;
+  SetOfObjects items_ = nullptr;
+  int readOk_ = 1;
+  SetOfStrings stats_ = nullptr;
+};
+
+}  // namespace transfertest
+
+#endif
