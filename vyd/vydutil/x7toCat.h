@@ -48,5 +48,15 @@ PLTstatus x7FilterUnmarkedComponents(SetOfObjects* itemObjs, SetOfObjects* relOb
 /* *answer 1 for a relation of the class x4PartToRefPartC names, or below it. */
 PLTstatus x7IsReferenceRel(ObjectPtr Relation, int* answer, integer* mfail);
 
+/* The file filters of the models pass. The version check (VYD_VALIDATE_CATIA_VERSION "ON"
+ * and a session version given) removes the files the session cannot read, one line each
+ * in *vStats; the drawing filter removes the V5 drawings and keeps their displayed names,
+ * each once, in *pDrawingNames (created with the first); the warning turns those names
+ * into lines and clears *bReadOk. Removed handles are released. */
+PLTstatus x7ValReadFileCatVer(NVSET nvExtraInfos, SetOfObjects* pCatiaFiles, SetOfStrings* vStats, int* bSuccess,
+                              integer* mfail);
+PLTstatus x7DontSendDrawings(SetOfObjects* pCatiaFiles, SetOfObjects* pDrawingNames, integer* mfail);
+PLTstatus x7AddDrawingWarning(SetOfStrings* vStats, SetOfStrings pDrawingNames, int* bReadOk, integer* mfail);
+
 PLT_END_C
 #endif
