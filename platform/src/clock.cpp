@@ -61,4 +61,32 @@ PLTstatus sysDateTimeI(integer* month, integer* day, integer* year, integer* hou
   return 0;
 }
 
+PLTstatus sysConvLocalToGMT(integer month, integer day, integer year, integer hours, integer minutes,
+                            integer seconds, integer* gmtMonth, integer* gmtDay, integer* gmtYear,
+                            integer* gmtHours, integer* gmtMinutes, integer* gmtSeconds) {
+  if (!gmtMonth || !gmtDay || !gmtYear || !gmtHours || !gmtMinutes || !gmtSeconds) return PLT_ERR_ARG;
+  // mktime would carry a 31 April over into May; a date that is no date is refused instead.
+  if (month < 1 || month > 12 || day < 1 || day > 31 || year < 1900 || hours < 0 || hours > 23 || minutes < 0 ||
+      minutes > 59 || seconds < 0 || seconds > 60)
+    return PLT_ERR_ARG;
+  std::tm tm{};
+  tm.tm_year = year - 1900;
+  tm.tm_mon = month - 1;
+  tm.tm_mday = day;
+  tm.tm_hour = hours;
+  tm.tm_min = minutes;
+  tm.tm_sec = seconds;
+  tm.tm_isdst = -1;
+  const std::time_t t = std::mktime(&tm);
+  std::tm gmt{};
+  if (t == static_cast<std::time_t>(-1) || tm.tm_mday != day || !gmtime_r(&t, &gmt)) return PLT_ERR_ARG;
+  *gmtMonth = gmt.tm_mon + 1;
+  *gmtDay = gmt.tm_mday;
+  *gmtYear = gmt.tm_year + 1900;
+  *gmtHours = gmt.tm_hour;
+  *gmtMinutes = gmt.tm_min;
+  *gmtSeconds = gmt.tm_sec;
+  return 0;
+}
+
 }  // extern "C"

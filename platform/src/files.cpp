@@ -2,7 +2,7 @@
 // work location, class Owner and below) by OwnerDirName and OwnerName, and the dynamic
 // attributes that the owner gives it (InflateAllDynamicAttrs), the owner's class
 // (InflateOwnerClass) and the account it is reached under (InflateUsrName) are filled
-// from the owner object. A file without HostName or OwnerDirName lies on an unmanaged
+// from the owner object; FindOwnerObject finds an owner by its name. A file without HostName or OwnerDirName lies on an unmanaged
 // host: it has no owner to ask.
 #include <string>
 
@@ -113,9 +113,38 @@ PLTstatus inflateUsrName(void** a) {
   return st;
 }
 
+// (className, ownerDirName, ownerName, ownerObj out, indicator out, mfail): the stored
+// owner of the class (Owner or below) of that name (and directory name, when one is given), the first in creation order
+// where several share them; *indicator how many do. None: no object, mfail 1001.
+PLTstatus findOwnerObject(void** a) {
+  PLTconstString dir = arg<PLTconstString>(a, 1);
+  PLTconstString name = arg<PLTconstString>(a, 2);
+  ObjectPtr* owner = arg<ObjectPtr*>(a, 3);
+  integer* indicator = arg<integer*>(a, 4);
+  integer* mfail = arg<integer*>(a, 5);
+  *mfail = 0;
+  if (!owner) return PLT_ERR_ARG;
+  *owner = nullptr;
+  if (indicator) *indicator = 0;
+  const bool byName = name && *name, byDir = dir && *dir;
+  if (!byName && !byDir) return PLT_ERR_ARG;
+  SetOfObjects hits = nullptr;
+  PLTconstString cls = arg<PLTconstString>(a, 0);  // Owner, or a class below it
+  PLTstatus st = byName ? dbQueryAttr(cls, "OwnerName", 0, name, &hits) : dbQueryAttr(cls, "OwnerDirName", 0, dir, &hits);
+  for (int i = low_set_size(hits) - 1; st == 0 && byName && byDir && i >= 0; --i)
+    if (plt::textOf(static_cast<ObjectPtr>(low_set_get(hits, i)), "OwnerDirName") != dir)
+      objDispose(static_cast<ObjectPtr>(low_set_remove(hits, i)));
+  if (st == 0 && indicator) *indicator = low_set_size(hits);
+  if (st == 0 && low_set_size(hits) > 0) *owner = static_cast<ObjectPtr>(low_set_remove(hits, 0));
+  else if (st == 0) *mfail = 1001;
+  ulyObjDisposeAll(&hits);
+  return st;
+}
+
 PLTstatus filesLookup(char* key, methodPtr_t* entry) {
   const std::string k = key;
-  if (k == "PltRootInflateAllDynamicAttrs") *entry = inflateAllDynamicAttrs;
+  if (k == "OwnerFindOwnerObject") *entry = findOwnerObject;
+  else if (k == "PltRootInflateAllDynamicAttrs") *entry = inflateAllDynamicAttrs;
   else if (k == "PltRootInflateOwnerClass") *entry = inflateOwnerClass;
   else if (k == "PltRootInflateUsrName") *entry = inflateUsrName;
   else return PLT_ERR_NOMETHOD;

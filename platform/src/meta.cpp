@@ -19,6 +19,9 @@ struct pltMeta {
   std::map<std::string, std::vector<std::string>> valueSets;  // name: values in order
   std::map<std::string, std::string> prompts;                 // tag (class or attribute): label
   std::map<std::pair<std::string, std::string>, std::string> drops;  // (left, right) -> relationship
+  // (class, attribute) -> the stored values of a value-list attribute with their
+  // user-interface texts, in declaration order
+  std::map<std::pair<std::string, std::string>, std::vector<std::pair<std::string, std::string>>> valueLists;
 };
 
 namespace {
@@ -140,6 +143,14 @@ struct Loader {
       meta->valueSets[w[1]].assign(w.begin() + 2, w.end());
       return true;
     }
+    if (d == "valuelist") {
+      if (w.size() < 5 || (w.size() - 3) % 2) return fail("valuelist CLASS ATTR VALUE TEXT [VALUE TEXT...]");
+      if (!cls(w[1])) return fail("valuelist on undeclared class " + w[1]);
+      auto& list = meta->valueLists[{w[1], w[2]}];
+      if (!list.empty()) return fail("value list of " + w[1] + "." + w[2] + " declared twice");
+      for (size_t i = 3; i + 1 < w.size(); i += 2) list.emplace_back(w[i], w[i + 1]);
+      return true;
+    }
     if (d == "prompt") {
       if (w.size() != 3) return fail("prompt TAG TEXT");
       if (meta->prompts.count(w[1])) return fail("prompt of " + w[1] + " declared twice");
@@ -180,6 +191,38 @@ const ClassDef* parentOf(MetaPtr meta, const ClassDef* c) {
   if (c->parent.empty()) return nullptr;
   auto it = meta->classes.find(c->parent);
   return it == meta->classes.end() ? nullptr : &it->second;
+}
+
+// The value list of the attribute as the class has it: its own, else the nearest
+// ancestor's; null when none declares one.
+const std::vector<std::pair<std::string, std::string>>* valueListOf(MetaPtr meta, const ClassDef* c,
+                                                                    const std::string& attr) {
+  for (; c; c = parentOf(meta, c)) {
+    auto it = meta->valueLists.find({c->name, attr});
+    if (it != meta->valueLists.end()) return &it->second;
+  }
+  return nullptr;
+}
+
+// One direction of the translation between stored values and their user-interface texts:
+// a text the list does not hold comes back as it is.
+PLTstatus translateValue(MetaPtr meta, PLTconstString cls, PLTconstString attr, PLTconstString text, bool toDb,
+                         string* out) {
+  if (!out) return PLT_ERR_ARG;
+  *out = nullptr;
+  if (!meta || !cls || !attr) return PLT_ERR_ARG;
+  const ClassDef* c = plt::findClass(meta, cls);
+  if (!c) return PLT_ERR_NOTFOUND;
+  if (!plt::findAttr(meta, cls, attr)) return PLT_ERR_NOTFOUND;
+  if (!text) return 0;
+  if (const auto* list = valueListOf(meta, c, attr))
+    for (const auto& [db, ui] : *list)
+      if ((toDb ? ui : db) == text) {
+        *out = nlsStrDup((toDb ? db : ui).c_str());
+        return 0;
+      }
+  *out = nlsStrDup(text);
+  return 0;
 }
 
 // Every class's own table of the attributes it has through its ancestors, so that a
@@ -254,6 +297,12 @@ PLTstatus loadSchemaDir(const std::string& dir, MetaPtr* meta, std::string* erro
   }
   if (ok) ok = ld.check();
   if (ok) flattenAttrs(m);
+  // A value list needs its attribute, which any file may declare.
+  for (auto it = m->valueLists.begin(); ok && it != m->valueLists.end(); ++it)
+    if (!plt::findAttr(m, it->first.first, it->first.second)) {
+      ld.error = "valuelist on " + it->first.first + ": undeclared attribute " + it->first.second;
+      ok = false;
+    }
   if (!ok) {
     *error = ld.error;
     delete m;
@@ -358,6 +407,16 @@ PLTstatus metaGetValueSet(MetaPtr meta, PLTconstString name, SetOfStrings* value
   *values = low_set_create_str(static_cast<int>(it->second.size()) + 1);
   for (const std::string& v : it->second) low_set_add_str(*values, v.c_str());
   return 0;
+}
+
+PLTstatus metaTrnUitoDb(MetaPtr meta, PLTconstString cls, PLTconstString attr, PLTconstString uiText,
+                        string* dbText) {
+  return translateValue(meta, cls, attr, uiText, true, dbText);
+}
+
+PLTstatus metaTrnDbtoUi(MetaPtr meta, PLTconstString cls, PLTconstString attr, PLTconstString dbText,
+                        string* uiText) {
+  return translateValue(meta, cls, attr, dbText, false, uiText);
 }
 
 PLTstatus metaGetPromptFromTag(MetaPtr meta, PLTconstString tag, string* prompt) {

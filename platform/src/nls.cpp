@@ -57,4 +57,11 @@ string nlsStrTruncate(string s, int n) {
   return s;
 }
 
+string low_strrpl(string text, char from, char to) {
+  if (!text || from == '\0') return text;
+  for (char* c = text; *c; ++c)
+    if (*c == from) *c = to;
+  return text;
+}
+
 }  // extern "C"

@@ -11,7 +11,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
+#include <cstdio>
+#include <ctime>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -51,6 +54,16 @@ bool badName(const plt::HostInfo& h, const char* name) {
   if (!name || !*name) return true;
   std::string n = name;
   return n == "." || n == ".." || n.find_first_of(h.windows ? "/\\" : "/") != std::string::npos;
+}
+
+// An absolute path name as the host writes one: "/..." on a UNIX host, "D:\..." (or
+// "D:/...") on a WINDOWS one; no control characters.
+bool isAbsolutePath(const plt::HostInfo& h, const char* path) {
+  if (!path || !*path) return false;
+  for (const char* c = path; *c; ++c)
+    if (static_cast<unsigned char>(*c) < 0x20) return false;
+  if (!h.windows) return path[0] == '/';
+  return std::isalpha(static_cast<unsigned char>(path[0])) && path[1] == ':' && (path[2] == '\\' || path[2] == '/');
 }
 
 // The host's form of dir + separator + name.
@@ -220,6 +233,36 @@ PLTstatus osGetSize(PLTconstString host, PLTconstString account, PLTconstString 
   struct stat st{};
   if (code != 0 || stat(t.local.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return PLT_ERR_IO;
   *size = static_cast<long long>(st.st_size);
+  return 0;
+}
+
+PLTstatus osGetModTime(PLTconstString host, PLTconstString account, PLTconstString path, string* date,
+                       string* time) {
+  if (!date || !time) return PLT_ERR_ARG;
+  *date = *time = nullptr;
+  Target t;
+  if (!resolve(host, account, path, &t)) return PLT_ERR_ARG;
+  const int code = plt::accessCode(t.host, t.account, t.local, PLT_OS_EXISTS);
+  if (code == 2) return PLT_ERR_NOTFOUND;
+  struct stat st{};
+  std::tm tm{};
+  if (code != 0 || stat(t.local.c_str(), &st) != 0 || !localtime_r(&st.st_mtime, &tm)) return PLT_ERR_IO;
+  char d[32], h[32];
+  std::snprintf(d, sizeof d, "%04d-%02d-%02d", tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday);
+  std::snprintf(h, sizeof h, "%02d:%02d:%02d", tm.tm_hour, tm.tm_min, tm.tm_sec);
+  *date = nlsStrDup(d);
+  *time = nlsStrDup(h);
+  return 0;
+}
+
+PLTstatus osCheckLocal(PLTconstString host, PLTconstString /*account*/, PLTconstString path, integer* valid) {
+  if (valid) *valid = 0;
+  plt::HostInfo h;
+  if (!plt::resolveHost(host, &h)) return PLT_ERR_NOTFOUND;
+  if (!isAbsolutePath(h, path)) return PLT_ERR_ARG;
+  std::string local;
+  if (!plt::mapPath(h, path, &local)) return PLT_ERR_ARG;
+  if (valid) *valid = 1;
   return 0;
 }
 

@@ -137,6 +137,18 @@ PLTstatus uiShowText1(PLTconstString id, PLTconstString name, PLTconstString val
   return st;
 }
 
+PLTstatus uiShowText3(PLTconstString id, PLTconstString name1, PLTconstString value1, PLTconstString name2,
+                      PLTconstString value2, PLTconstString name3, PLTconstString value3, int kind,
+                      integer mfail, PLTconstString unit, PLTconstString function, int line) {
+  NVSET params = nullptr;
+  if (name1) dlow_nvs_set(&params, name1, value1);
+  if (name2) dlow_nvs_set(&params, name2, value2);
+  if (name3) dlow_nvs_set(&params, name3, value3);
+  PLTstatus st = uiShowText(id, params, kind, mfail, unit, function, line);
+  dlow_nvs_destroy(&params);
+  return st;
+}
+
 PLTstatus uiGetLastText(string* text) {
   if (!text) return PLT_ERR_ARG;
   *text = nullptr;

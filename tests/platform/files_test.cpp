@@ -114,4 +114,48 @@ TEST_F(Files, AFileNamingNoOwnerLoadsNothing) {
   }
 }
 
+// The owner of an owner name: the directory name narrows it when given; where several
+// share the name the first stored answers and the indicator says how many; none is mfail
+// 1001 without an object.
+TEST_F(Files, FindOwnerObjectFindsTheOwnerOfANameAndSaysHowManyShareIt) {
+  std::string err;
+  ASSERT_EQ(load(std::string(kSet) + "object w3 WorkSDir OwnerDirName=ws2 OwnerName=anna HostName=pc1 UsrName=anna2\n",
+                 &err),
+            0)
+      << err;
+  struct Case {
+    const char* dir;
+    const char* name;
+    int mfail;
+    const char* usrName;  // of the owner found
+    int indicator;
+  } cases[] = {
+      {nullptr, "vault", 0, "vyd", 1},
+      {nullptr, "anna", 0, "anna", 2},  // two locations of anna: the first stored
+      {"ws2", "anna", 0, "anna2", 1},
+      {"ws", nullptr, 0, "anna", 2},     // by directory name alone
+      {"vault1", "anna", 1001, nullptr, 0},
+      {nullptr, "Null", 1001, nullptr, 0},
+  };
+  for (const Case& c : cases) {
+    ObjectPtr owner = nullptr;
+    integer indicator = -1, mfail = -1;
+    ASSERT_EQ(_FindOwnerObject("Owner", 0, "Owner", c.dir, c.name, &owner, &indicator, &mfail), 0) << c.name;
+    EXPECT_EQ(mfail, c.mfail) << c.name;
+    EXPECT_EQ(indicator, c.indicator) << c.name;
+    if (c.usrName) EXPECT_EQ(text(owner, "UsrName"), c.usrName) << c.name;
+    else EXPECT_EQ(owner, nullptr) << c.name;
+    objDispose(owner);
+  }
+  // Sent to a class below Owner, only its owners answer; the indicator may be left out.
+  ObjectPtr owner = nullptr;
+  integer mfail = -1;
+  ASSERT_EQ(_FindOwnerObject("VaultDir", 0, "VaultDir", nullptr, "anna", &owner, nullptr, &mfail), 0);
+  EXPECT_EQ(mfail, 1001);
+  EXPECT_EQ(owner, nullptr);
+  // Neither a name nor a directory name is an argument error.
+  ASSERT_EQ(_FindOwnerObject("Owner", 0, "Owner", nullptr, "", &owner, nullptr, &mfail), 0);
+  EXPECT_EQ(mfail, PLT_ERR_ARG);
+}
+
 }  // namespace

@@ -104,3 +104,65 @@ TEST_F(SchemaLookups, ValueSetsAndPromptsDeclaredTwiceAreRefused) {
 }
 
 }  // namespace
+
+// Value-list attributes: a user-interface text to its stored value and back, inherited by
+// subclasses and replaced by a subclass's own list; any other text unchanged.
+TEST(SchemaValueLists, TextsTranslateBothWaysAlongTheClassChain) {
+  const std::string dir = plttest::makeTempDir("/tmp/pltvaluelists-");
+  ASSERT_FALSE(dir.empty());
+  std::ofstream(dir + "/a.schema") << "class A - dynamic\nclass B A\nclass C B\n"
+                                      "attr A mark string\nattr A note string\n"
+                                      "valuelist A mark x4MarkOn \"Marked\" x4MarkOff \"Not marked\"\n"
+                                      "valuelist C mark x4MarkOn \"Selected\"\n";
+  MetaPtr meta = nullptr;
+  ASSERT_EQ(metaLoad(dir.c_str(), &meta), 0);
+  struct Case {
+    const char* cls;
+    const char* attr;
+    const char* ui;
+    const char* db;  // what metaTrnUitoDb answers for ui
+  } cases[] = {
+      {"A", "mark", "Marked", "x4MarkOn"},
+      {"B", "mark", "Not marked", "x4MarkOff"},   // inherited
+      {"C", "mark", "Selected", "x4MarkOn"},      // the subclass's own list
+      {"C", "mark", "Not marked", "Not marked"},  // not in C's own list
+      {"A", "mark", "x4MarkOn", "x4MarkOn"},      // a stored value is no user-interface text
+      {"A", "note", "Marked", "Marked"},          // an attribute without list
+      {"A", "mark", "", ""},
+  };
+  for (const Case& c : cases) {
+    string out = nullptr;
+    ASSERT_EQ(metaTrnUitoDb(meta, c.cls, c.attr, c.ui, &out), 0) << c.cls << " " << c.ui;
+    EXPECT_STREQ(out, c.db) << c.cls << " " << c.ui;
+    nlsStrFree(out);
+  }
+  struct Back {
+    const char* cls;
+    const char* db;
+    const char* ui;
+  } back[] = {{"A", "x4MarkOn", "Marked"}, {"B", "x4MarkOff", "Not marked"}, {"C", "x4MarkOn", "Selected"},
+              {"C", "x4MarkOff", "x4MarkOff"}, {"A", "other", "other"}};
+  for (const Back& b : back) {
+    string out = nullptr;
+    ASSERT_EQ(metaTrnDbtoUi(meta, b.cls, "mark", b.db, &out), 0) << b.cls << " " << b.db;
+    EXPECT_STREQ(out, b.ui) << b.cls << " " << b.db;
+    nlsStrFree(out);
+  }
+  string out = nullptr;
+  EXPECT_EQ(metaTrnUitoDb(meta, "A", "mark", nullptr, &out), 0);
+  EXPECT_EQ(out, nullptr);
+  EXPECT_EQ(metaTrnUitoDb(meta, "Nope", "mark", "Marked", &out), PLT_ERR_NOTFOUND);
+  EXPECT_EQ(metaTrnDbtoUi(meta, "A", "nope", "x4MarkOn", &out), PLT_ERR_NOTFOUND);
+  EXPECT_EQ(out, nullptr);
+  metaDispose(&meta);
+
+  // A list for an attribute the class lacks, an odd value without its text and a second
+  // list on one class are refused.
+  for (const char* bad : {"valuelist A nope v \"V\"\n", "valuelist A mark v\n",
+                          "valuelist A mark v \"V\"\nvaluelist A mark w \"W\"\n"}) {
+    std::ofstream(dir + "/a.schema", std::ios::trunc) << "class A - dynamic\nattr A mark string\n" << bad;
+    EXPECT_NE(metaLoad(dir.c_str(), &meta), 0) << bad;
+    metaDispose(&meta);
+  }
+  plttest::removeTree(dir);
+}

@@ -23,6 +23,16 @@ PLTstatus metaMaxAttributeLength(MetaPtr meta, PLTconstString cls, PLTconstStrin
 /* A new string set (freed by the caller with low_set_destroy) of the values of the schema
  * value set `name`, in declaration order; an unknown name gives 30 and a null set. */
 PLTstatus metaGetValueSet(MetaPtr meta, PLTconstString name, SetOfStrings* values);
+/* Value-list attributes (schema line "valuelist CLASS ATTR VALUE TEXT ..."): the stored
+ * value of a user-interface text, and the user-interface text of a stored value, for the
+ * attribute as `cls` has it (its own list or the nearest ancestor's). A text the list
+ * does not hold, or any text of an attribute without a list, comes back unchanged. *out
+ * is a new platform string (nlsStrFree), null for a null text; an unknown class or an
+ * attribute the class lacks gives 30. */
+PLTstatus metaTrnUitoDb(MetaPtr meta, PLTconstString cls, PLTconstString attr, PLTconstString uiText,
+                        string* dbText);
+PLTstatus metaTrnDbtoUi(MetaPtr meta, PLTconstString cls, PLTconstString attr, PLTconstString dbText,
+                        string* uiText);
 /* The display label of a class or attribute: its declared prompt, else its own name (the
  * schema's text); a tag that is neither gives 30. */
 PLTstatus metaGetPromptFromTag(MetaPtr meta, PLTconstString tag, string* prompt);

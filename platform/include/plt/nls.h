@@ -17,6 +17,9 @@ string nlsStrTruncate(string s, int n);        /* cuts s to at most n characters
 /* Removes the white space at the right end of the text, in place; the text itself comes
  * back (null for null). */
 string low_trimwr(string text);
+/* Replaces every `from` character of the text by `to`, in place; the text itself comes
+ * back (null for null). A `from` of '\0' changes nothing. */
+string low_strrpl(string text, char from, char to);
 
 PLT_END_C
 #endif

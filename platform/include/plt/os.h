@@ -33,6 +33,17 @@ PLTstatus osCheckCreate(PLTconstString host, PLTconstString account, PLTconstStr
 /* *size: the size in bytes of the file as the account reaches it, 64 bits wide; 0 on
  * failure (missing 30; refused, not a regular file or failed 50). */
 PLTstatus osGetSize(PLTconstString host, PLTconstString account, PLTconstString path, long long* size);
+/* The file's last modification in local time (the process's time zone): *date a new
+ * platform string "YYYY-MM-DD", *time "HH:MM:SS" (both null on failure). The account must
+ * reach the file (search right on the way): missing 30, refused or failed 50, an undeclared
+ * host, unknown account or bad path 10. */
+PLTstatus osGetModTime(PLTconstString host, PLTconstString account, PLTconstString path, string* date,
+                       string* time);
+/* Whether `path` is a well-formed absolute path name of the host (none: the server's own):
+ * "/..." on a "UNIX" host, a drive letter, ":" and a separator on a "WINDOWS" host, staying
+ * inside the host's file system. The file need not exist. 0 when it is; else 10 (an
+ * undeclared host 30). *valid (may be null) 1 or 0. */
+PLTstatus osCheckLocal(PLTconstString host, PLTconstString account, PLTconstString path, integer* valid);
 /* Removes a file or a link (never a directory); the account needs write access to the
  * directory. Missing: 30; refused or failed: 50. */
 PLTstatus osRemove(PLTconstString host, PLTconstString account, PLTconstString path);

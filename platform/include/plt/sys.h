@@ -9,6 +9,13 @@ PLTstatus sysGMTTimeL(integer* hours, integer* minutes, integer* seconds, intege
 /* Local date and time: month 1-12, day, year, hour, minutes and seconds. */
 PLTstatus sysDateTimeI(integer* month, integer* day, integer* year, integer* hour, integer* minutes,
                        integer* seconds);
+/* A local date and time of the process's time zone as GMT: month 1-12, day, year, hours,
+ * minutes, seconds in, the same six out (the in and out variables may be the same). A
+ * field out of its range, or a day the month lacks, gives 10 and leaves the out values
+ * alone. */
+PLTstatus sysConvLocalToGMT(integer month, integer day, integer year, integer hours, integer minutes,
+                            integer seconds, integer* gmtMonth, integer* gmtDay, integer* gmtYear,
+                            integer* gmtHours, integer* gmtMinutes, integer* gmtSeconds);
 /* For tests: pins the platform's clock, which every date and time call reads, to a local
  * date and time; a year of 0 lets it run again. */
 PLTstatus sysPinClock(integer year, integer month, integer day, integer hour, integer minutes, integer seconds);

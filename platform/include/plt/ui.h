@@ -14,6 +14,10 @@ PLTstatus uiShowText(PLTconstString id, NVSET params, int kind, integer mfail,
 /* The same with one insert. */
 PLTstatus uiShowText1(PLTconstString id, PLTconstString name, PLTconstString value, int kind,
                       integer mfail, PLTconstString unit, PLTconstString function, int line);
+/* The same with three inserts (a null name leaves its insert out). */
+PLTstatus uiShowText3(PLTconstString id, PLTconstString name1, PLTconstString value1, PLTconstString name2,
+                      PLTconstString value2, PLTconstString name3, PLTconstString value3, int kind,
+                      integer mfail, PLTconstString unit, PLTconstString function, int line);
 /* Asks the catalogue text `id` with the inserts of `params` as a yes/no question: it is
  * recorded as a text of type `kind` from the function "uiShowConfirm", and the answer is
  * the next one queued for the dialog "uiShowConfirm" (uiQueueAnswer): *answer 1 for
