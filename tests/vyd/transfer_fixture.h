@@ -14,6 +14,7 @@
 
 #include "exch_fixture.h"
 #include "exits_fixture.h"
+#include "fep/feputil/g7fepFcts.h"
 #include "fep/msg/fepmethod.h"
 #include "sysutil/sys_list.h"
 #include "sysutil/sys_objset.h"
@@ -142,6 +143,56 @@ inline PLTstatus copyFileSet(void** args) {
   return 0;
 }
 
+// The copy request: every file is queued (no link), as the copy message does without
+// linking enabled.
+inline PLTstatus copyStdFile(void** args) {
+  for (int k = 0; k < 6; ++k) {
+    SetOfStrings* list = arg<SetOfStrings*>(args, 9 + k);
+    if (!*list) *list = low_set_create_str(4);
+    low_set_add_str(*list, arg<PLTconstString>(args, 3 + k));
+  }
+  *arg<int*>(args, 15) = 0;
+  *arg<integer*>(args, 16) = 0;
+  return 0;
+}
+
+// The exchange-map name of a file: its OBID.
+inline PLTstatus exMapName(void** args) {
+  ObjectPtr f = arg<ObjectPtr>(args, 0);
+  objSetAttribute(f, "x0ExMapName", obidOf(f).c_str());
+  *arg<integer*>(args, 1) = 0;
+  return 0;
+}
+
+inline PLTstatus modelName(void** args) {
+  ObjectPtr f = arg<ObjectPtr>(args, 0);
+  string d = nullptr;
+  objGetAttribute(f, "DataItemDesc", &d);
+  objSetAttribute(f, "x0DescInCatia", d);
+  *arg<integer*>(args, 1) = 0;
+  return 0;
+}
+
+inline PLTstatus noCgrPaths(void** args) {
+  for (int k = 1; k <= 6; ++k) *arg<string*>(args, k) = nullptr;
+  *arg<integer*>(args, 7) = 0;
+  return 0;
+}
+
+// A CATIA item is a component when its class is the component item class under the
+// component data model, else when it says so itself.
+inline PLTstatus isComponent(void** args) {
+  ObjectPtr it = arg<ObjectPtr>(args, 0);
+  string cls = nullptr, flag = nullptr;
+  objGetClass(it, &cls);
+  objGetAttribute(it, "g0IsCatiaComponent", &flag);
+  int sub = 0;
+  ulyIsSubClass("x0CTCmIt", cls, &sub);
+  *arg<int*>(args, 1) = g7UseCmponentDataModel() ? sub : (flag && std::string(flag) == "+");
+  *arg<integer*>(args, 2) = 0;
+  return 0;
+}
+
 inline const plttest::TestRow kNotYetBuilt[] = {
     {"x0WkBnchx3GetItemsOfItem", itemsOfItem},
     {"x0WkBnchx3CusGetRlvRelViaObid", relevantRelation},
@@ -151,6 +202,11 @@ inline const plttest::TestRow kNotYetBuilt[] = {
     {"x0CTItemx3GetStdDataForCAD", stdData},
     {"x0WkBnchx3FilterPartsToSend", filterParts},
     {"x0WkBnchx3CopyCatiaFileSet", copyFileSet},
+    {"x0WkBnchx3CopyStdFileToMap", copyStdFile},
+    {"g0GenBinx3InflateExMapNameV5", exMapName},
+    {"g0GenModInflateModelname", modelName},
+    {"x0CTFilex3GetCgrFilePaths", noCgrPaths},
+    {"x0CTItemx3IsComponent", isComponent},
 };
 inline PLTstatus notYetBuilt(char* k, methodPtr_t* e) { return plttest::lookupIn(kNotYetBuilt, k, e); }
 
@@ -162,7 +218,7 @@ class TransferTest : public exits::ExitsTest {
     registerLookup(notYetBuilt);
     tree() = Tree{};
     wb_ = make("x0WkBnch", {{"OBID", "WB"}});
-    root_ = make("x0CTItem", {{"OBID", "WBROOT"}});
+    root_ = make("x0CTItem", {{"OBID", "ROOT"}, {"g0ModelsFetched", "+"}});
     mgr_ = sys_objset_create();
     items_ = low_set_create(8);
   }
@@ -210,6 +266,40 @@ class TransferTest : public exits::ExitsTest {
                   const char* custom = "-", int prdSupport = 0) {
     return x7ProcessPartsForToCatia(root_, wb_, mgr_, "ROOT", "ROOT", request, useMarks, workplane, custom, items_,
                                     system, prdSupport, nullptr, &readOk_, &stats_, mfail);
+  }
+  // A vault file in memory: class, OBID, host, path and owner as a stored file has them.
+  ObjectPtr file(const char* cls, const char* id, std::initializer_list<std::pair<const char*, const char*>> attrs = {}) {
+    ObjectPtr f = make(cls, {{"OBID", id}, {"HostName", "ux"}, {"FullPath", (std::string("/vault/") + id).c_str()},
+                             {"OwnerDirName", "vault1"}, {"UsrName", "vaultuser"}, {"LastUpdate", "2026-12-01"},
+                             {"CurDbName", "db1"}, {"DataItemDesc", id}, {"DisplayedName", id}});
+    for (const auto& [n, v] : attrs) objSetAttribute(f, n, v);
+    return f;
+  }
+  // The item's models as fetched already, each with its representation.
+  void models(ObjectPtr it, std::initializer_list<ObjectPtr> ms,
+              std::initializer_list<std::pair<const char*, const char*>> repAttrs = {}) {
+    SetOfObjects reps = low_set_create(4);
+    for (ObjectPtr m : ms) {
+      ObjectPtr rep = nullptr;
+      objNew("x0ModRep", &rep);
+      objSetAttribute(rep, "OBID", ("REP-" + obidOf(m)).c_str());
+      for (const auto& [n, v] : repAttrs) objSetAttribute(rep, n, v);
+      objSetObject(rep, "g0ModRepOrig", m);
+      low_set_add(reps, rep);
+    }
+    objSetSetOfObjects(it, "g0ModRepObjSet", reps);
+    objSetAttribute(it, "g0ModelsFetched", "+");
+    objDisposeAll(reps);
+  }
+  std::vector<std::string> statLines() {
+    std::vector<std::string> out;
+    for (int i = 0; i < low_set_size(stats_); ++i) out.push_back(low_set_get_str(stats_, i));
+    return out;
+  }
+  bool shown(const std::string& id) {
+    for (const auto& t : shownTexts())
+      if (t.id == id) return true;
+    return false;
   }
   Objects all() { return exchtest::objects(mgr_); }
   Slots slots(const std::string& key) { return all()[key]; }

@@ -73,7 +73,7 @@ TEST_F(PartsPass, ATreeOfTwoLevelsGivesItsItemAndRelationObjects) {
                     {"REL_DB_NAME", "db1"},
                     {"ARCHIVE_BOM_CHILD", "1"}};
   EXPECT_EQ(belowA[0], wantB);
-  EXPECT_EQ(collected(), (std::vector<std::string>{"WBROOT", "A", "B", "C"}));
+  EXPECT_EQ(collected(), (std::vector<std::string>{"ROOT", "A", "B", "C"}));
   EXPECT_EQ(tree().filtered, (std::vector<std::string>{"V4", "V4"}));  // below the root and below A
 }
 
@@ -201,7 +201,7 @@ TEST_F(PartsPass, AChildWithoutItsRelationIsSkippedWithAMessageAndAnItemMetTwice
   for (const auto& t : shownTexts())
     if (t.id == "85x0WkBnch030") shown = t.inserts.find("PN-L") != std::string::npos && t.kind == 6;
   EXPECT_TRUE(shown);
-  EXPECT_EQ(collected(), (std::vector<std::string>{"WBROOT", "A", "B", "B"}));
+  EXPECT_EQ(collected(), (std::vector<std::string>{"ROOT", "A", "B", "B"}));
   EXPECT_EQ(relationsOf("A").size(), 1u);
 }
 

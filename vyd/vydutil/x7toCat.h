@@ -26,6 +26,16 @@ PLTstatus x7GetSendingObjs(ObjectPtr ctItemObj, ObjectPtr wkBnchObj, SetOfObject
  * failure. mfail 1001 when none can be had, or the mfail of InflateUsrName. */
 PLTstatus x7GetUsrName(ObjectPtr thisObj, string* user, integer* mfail);
 
+/* Writes one exchange object per sending object (a new key each, listed in the item's
+ * "SENDING_LIST" in set order) and queues each file not yet in the exchange map and not
+ * yet registered in this transfer for the copy; sendingObjs stays the caller's. */
+PLTstatus x7InsertSendingObjs(sysObjSet* vObjMgr, sysObj* vObj, sysObjSet* vContObjMgr, int bCreateLink,
+                              VYDConstString sCadSystem, VYDConstString exchange, VYDConstString relCache,
+                              VYDConstString dhost, VYDConstString duser, SetOfStrings pSetOfTModels,
+                              SetOfStrings pSetOfTProducts, SetOfObjects sendingObjs, SetOfStrings* sHosts,
+                              SetOfStrings* sUsers, SetOfStrings* sFullPaths, SetOfStrings* dHosts,
+                              SetOfStrings* dUsers, SetOfStrings* dFullPaths, integer* mfail);
+
 /* The lookups that follow the links of a transfer's object manager back. Both hand out a
  * new copy (nlsStrFree) or null, and never fail on their own. A climb that meets a father
  * again ends without a result. */
@@ -57,6 +67,36 @@ PLTstatus x7ValReadFileCatVer(NVSET nvExtraInfos, SetOfObjects* pCatiaFiles, Set
                               integer* mfail);
 PLTstatus x7DontSendDrawings(SetOfObjects* pCatiaFiles, SetOfObjects* pDrawingNames, integer* mfail);
 PLTstatus x7AddDrawingWarning(SetOfStrings* vStats, SetOfStrings pDrawingNames, int* bReadOk, integer* mfail);
+
+/* The models pass: for every collected item (once each) its sending objects or its models,
+ * the component checks and the model objects; the file copies it needs are appended to
+ * the six lists. It clears *bReadOk and adds lines to *vStats for what it leaves out. */
+PLTstatus x7ProcessModelsForToCatia(
+    ObjectPtr WkBnchObj, sysObjSet* vObjMgr, VYDConstString exchange, VYDConstString dhost, VYDConstString duser,
+    VYDConstString vCommStatus, SetOfStrings pSetOfTModels, SetOfStrings pSetOfTProducts, int usex0MarkInWorkbench,
+    VYDConstString scustomattr, int bCreateLink, SetOfObjects pSetOfTCTItems, VYDConstString sCadSystem,
+    int bCatPrdV5Sup, NVSET nvExtraInfos, sysObjSet* vContObjMgr, SetOfStrings* sHosts, SetOfStrings* sUsers,
+    SetOfStrings* sFullPaths, SetOfStrings* dHosts, SetOfStrings* dUsers, SetOfStrings* dFullPaths, int* bReadOk,
+    SetOfStrings* vStats, integer* mfail);
+
+/* The transfer to CATIA of one workbench tree into the caller's object manager: the parts
+ * pass, the models pass and the black-box pass, then one copy of every file listed. */
+PLTstatus x7PartToCatia(ObjectPtr itemObj, ObjectPtr WkBnchObj, sysObjSet* vObjMgr, VYDConstString ObjName,
+                        VYDConstString partOBID, VYDConstString exchange, VYDConstString dhost, VYDConstString duser,
+                        VYDConstString vCommStatus, SetOfStrings pSetOfTModels, SetOfStrings pSetOfTProducts,
+                        int usex0MarkInWorkbench, int bSetWorkplane, VYDConstString scustomattr, int bCreateLink,
+                        VYDConstString sCadSystem, int bCatPrdV5Sup, VYDConstString sExchangemapContext,
+                        NVSET nvExtraInfos, int* bReadOk, SetOfStrings* vStats, integer* mfail);
+/* The part OBIDs and the relation OBIDs below the top level shown in the workbench, each
+ * once; the three sets are the caller's, pRel_PartObids stays empty. */
+PLTstatus x7GetPartRelObidsFromCtx(SetOfStrings* pPartObids, SetOfStrings* pRel_PartObids, SetOfStrings* pRel_RelObids,
+                                   integer* mfail);
+PLTstatus x7ProcessBBObjsForToCatia(ObjectPtr WkBnchObj, sysObjSet* vObjMgr, VYDConstString vCommStatus,
+                                    SetOfStrings pSetOfTProducts, SetOfObjects pSetOfTCTItems, VYDConstString exchange,
+                                    VYDConstString dhost, VYDConstString duser, int bCreateLink,
+                                    VYDConstString sCadSystem, SetOfStrings* sHosts, SetOfStrings* sUsers,
+                                    SetOfStrings* sFullPaths, SetOfStrings* dHosts, SetOfStrings* dUsers,
+                                    SetOfStrings* dFullPaths, integer* mfail);
 
 PLT_END_C
 #endif

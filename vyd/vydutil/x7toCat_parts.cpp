@@ -24,7 +24,7 @@
 
 using namespace g0tree;
 
-extern "C" PLTstatus x7SetObjMgrUserDefProps(sysObj* pObj, ObjectPtr mpObj, integer* mfail);
+#include "vyd/vydutil/x7toCat_pending.h"
 
 namespace {
 
@@ -346,6 +346,123 @@ PLTstatus x7IsReferenceRel(ObjectPtr Relation, int* answer, integer* mfail) {
   G0_CALL(label, "ulyIsSubClass", ulyIsSubClass(refClass, cls, &under));
   *answer = under ? 1 : 0;
   return 0;
+}
+
+}  // extern "C"
+
+namespace {
+
+// The part and relation OBIDs shown in the workbench, each once, in the order met.
+PLTstatus collectShown(ObjectPtr ctx, SetOfStrings parts, SetOfStrings rels) {
+  static const char label[] = "x7GetPartRelObidsFromCtx";
+  SetOfObjects shown = nullptr;
+  G0_CALL(label, "objGetSetOfObjects g2GnItDpList", objGetSetOfObjects(ctx, "g2GnItDpList", &shown));
+  std::unordered_set<std::string> seenParts, seenRels;
+  for (int i = 0, n = low_set_size(shown); i < n; ++i) {
+    ObjectPtr disp = static_cast<ObjectPtr>(low_set_get(shown, i));
+    ObjectPtr item = nullptr;
+    objGetObject(disp, "RightMember", &item);
+    const char* left = attr(disp, "Left");
+    const char* harvo = attr(disp, "harvoOBID");
+    if (!same(left, "TMPROOT") && !same(left, "ROOT") && harvo && seenRels.insert(harvo).second)
+      low_set_add_str(rels, harvo);
+    const char* part = item ? partObidOf(item) : nullptr;
+    if (part && *part && seenParts.insert(part).second) low_set_add_str(parts, part);
+  }
+  return 0;
+}
+
+PLTstatus copyListedFiles(SetOfStrings* lists, int* bReadOk, SetOfStrings* vStats, integer* mfail) {
+  if (low_set_size(lists[5]) == 0) return 0;
+  // The copy answers its failures as lines; the message's set must exist to take them.
+  if (!*vStats) *vStats = low_set_create_str(4);
+  return _x3CopyCatiaFileSet("x0WkBnch", 0, "x0WkBnch", lists[0], lists[1], lists[2], lists[3], lists[4], lists[5],
+                             bReadOk, vStats, mfail);
+}
+
+}  // namespace
+
+extern "C" {
+
+PLTstatus x7GetPartRelObidsFromCtx(SetOfStrings* pPartObids, SetOfStrings* pRel_PartObids, SetOfStrings* pRel_RelObids,
+                                   integer* mfail) {
+  static const char label[] = "x7GetPartRelObidsFromCtx";
+  *mfail = 0;
+  *pPartObids = low_set_create_str(8);
+  *pRel_PartObids = low_set_create_str(1);
+  *pRel_RelObids = low_set_create_str(8);
+  Obj restored;
+  ObjectPtr ctx = x0CtxObjCache;
+  if (!ctx) {
+    G0_STEP(label, "x7ReStoreCtx", x7ReStoreCtx("g0GenWB", restored.out(), mfail));
+    ctx = restored.p;
+  }
+  return collectShown(ctx, *pPartObids, *pRel_RelObids);
+}
+
+// Black-box files are described by their own pass; until it is built a transfer carries
+// none.
+PLTstatus x7ProcessBBObjsForToCatia(ObjectPtr /*WkBnchObj*/, sysObjSet* /*vObjMgr*/, VYDConstString /*vCommStatus*/,
+                                    SetOfStrings /*pSetOfTProducts*/, SetOfObjects /*pSetOfTCTItems*/,
+                                    VYDConstString /*exchange*/, VYDConstString /*dhost*/, VYDConstString /*duser*/,
+                                    int /*bCreateLink*/, VYDConstString /*sCadSystem*/, SetOfStrings* /*sHosts*/,
+                                    SetOfStrings* /*sUsers*/, SetOfStrings* /*sFullPaths*/, SetOfStrings* /*dHosts*/,
+                                    SetOfStrings* /*dUsers*/, SetOfStrings* /*dFullPaths*/, integer* mfail) {
+  *mfail = 0;
+  return 0;
+}
+
+PLTstatus x7PartToCatia(ObjectPtr itemObj, ObjectPtr WkBnchObj, sysObjSet* vObjMgr, VYDConstString ObjName,
+                        VYDConstString partOBID, VYDConstString exchange, VYDConstString dhost, VYDConstString duser,
+                        VYDConstString vCommStatus, SetOfStrings pSetOfTModels, SetOfStrings pSetOfTProducts,
+                        int usex0MarkInWorkbench, int bSetWorkplane, VYDConstString scustomattr, int bCreateLink,
+                        VYDConstString sCadSystem, int bCatPrdV5Sup, VYDConstString sExchangemapContext,
+                        NVSET nvExtraInfos, int* bReadOk, SetOfStrings* vStats, integer* mfail) {
+  static const char label[] = "x7PartToCatia";
+  *mfail = 0;
+  feput_trace_start(label);
+  Strs lists[6];
+  for (Strs& l : lists) l.p = low_set_create_str(8);
+  Objs items;
+  items.p = low_set_create(16);
+  Strs partObids, relPartObids, relRelObids;
+  sysObjSet* context = nullptr;
+  auto steps = [&]() -> PLTstatus {
+    G0_STEP(label, "x7GetPartRelObidsFromCtx",
+            x7GetPartRelObidsFromCtx(partObids.out(), relPartObids.out(), relRelObids.out(), mfail));
+    G0_STEP(label, "_x3PrepPartsForToCatiaAtClass",
+            _x3PrepPartsForToCatiaAtClass(nullptr, 0, WkBnchObj, sCadSystem, partObids.p, relPartObids.p,
+                                          relRelObids.p, mfail));
+    G0_STEP(label, "x7ProcessPartsForToCatia",
+            x7ProcessPartsForToCatia(itemObj, WkBnchObj, vObjMgr, ObjName, partOBID, vCommStatus,
+                                     usex0MarkInWorkbench, bSetWorkplane, scustomattr, items.p, sCadSystem,
+                                     bCatPrdV5Sup, nullptr, bReadOk, vStats, mfail));
+    G0_STEP(label, "_x3PrepModelsForToCatiaAtClass",
+            _x3PrepModelsForToCatiaAtClass(nullptr, 0, WkBnchObj, items.p, mfail));
+    if (sExchangemapContext)
+      G0_STEP(label, "x7ReadFileToObjMgr", x7ReadFileToObjMgr(dhost, duser, sExchangemapContext, &context, mfail));
+    G0_STEP(label, "x7ProcessModelsForToCatia",
+            x7ProcessModelsForToCatia(WkBnchObj, vObjMgr, exchange, dhost, duser, vCommStatus, pSetOfTModels,
+                                      pSetOfTProducts, usex0MarkInWorkbench, scustomattr, bCreateLink, items.p,
+                                      sCadSystem, bCatPrdV5Sup, nvExtraInfos, context, lists[0].out(),
+                                      lists[1].out(), lists[2].out(), lists[3].out(), lists[4].out(),
+                                      lists[5].out(), bReadOk, vStats, mfail));
+    // A temporary read into CATIA V5 ignores black-box items.
+    const bool tmpV5 =
+        (same(vCommStatus, "ASSEMBLY_TMP_READ_V5") || same(vCommStatus, "ASSEMBLY_TMP_READ")) && same(sCadSystem, "V5");
+    if (!tmpV5)
+      G0_STEP(label, "x7ProcessBBObjsForToCatia",
+              x7ProcessBBObjsForToCatia(WkBnchObj, vObjMgr, vCommStatus, pSetOfTProducts, items.p, exchange, dhost,
+                                        duser, bCreateLink, sCadSystem, lists[0].out(), lists[1].out(),
+                                        lists[2].out(), lists[3].out(), lists[4].out(), lists[5].out(), mfail));
+    SetOfStrings copy[6] = {lists[0].p, lists[1].p, lists[2].p, lists[3].p, lists[4].p, lists[5].p};
+    G0_STEP(label, "_x3CopyCatiaFileSet", copyListedFiles(copy, bReadOk, vStats, mfail));
+    return 0;
+  };
+  PLTstatus dstat = steps();
+  sys_objset_rm(&context);
+  feput_trace_end(label, dstat, *mfail);
+  return dstat;
 }
 
 }  // extern "C"
