@@ -29,7 +29,7 @@
 #include "sysutil/sys_net.h"
 #include "vyd/msg/vydmess.h"
 #include "vyd/vydutil/x7Exmap.h"
-#include "vyd/vydutil/x7toCat_pending.h"
+#include "vyd/vydutil/x7Funcs.h"
 
 namespace {
 

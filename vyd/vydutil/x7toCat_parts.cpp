@@ -24,7 +24,6 @@
 
 using namespace g0tree;
 
-#include "vyd/vydutil/x7toCat_pending.h"
 
 namespace {
 
