@@ -156,10 +156,12 @@ inline PLTstatus copyStdFile(void** args) {
   return 0;
 }
 
-// The exchange-map name of a file: its OBID.
+// The exchange-map name of a file: its OBID, unless the test gave it one.
 inline PLTstatus exMapName(void** args) {
   ObjectPtr f = arg<ObjectPtr>(args, 0);
-  objSetAttribute(f, "x0ExMapName", obidOf(f).c_str());
+  string given = nullptr;
+  objGetAttribute(f, "x0ExMapName", &given);
+  if (!given) objSetAttribute(f, "x0ExMapName", obidOf(f).c_str());
   *arg<integer*>(args, 1) = 0;
   return 0;
 }
