@@ -3,10 +3,14 @@
 // The neighbour messages the transfer sends that are not built yet answer from this tree
 // through a test table (each row goes when its message lands): the children of an item,
 // the relevant relation, its matrix rows, trafo flag and row instance names, an item's
-// standard data, the site's part filter and the copy of the listed files.
+// standard data and the site's part filter. Vault files are real files on the host "ux".
 #ifndef TESTS_VYD_TRANSFER_FIXTURE_H
 #define TESTS_VYD_TRANSFER_FIXTURE_H
 
+#include <pwd.h>
+#include <unistd.h>
+
+#include <filesystem>
 #include <map>
 #include <set>
 #include <string>
@@ -38,7 +42,6 @@ struct Tree {
   std::map<std::string, std::string> units;                                      // relation OBID: unit
   std::set<std::string> dropParts;     // parts the site's filter takes out
   std::vector<std::string> filtered;   // target systems the filter was asked for
-  std::vector<std::vector<std::string>> copies;  // each x3CopyCatiaFileSet: the six lists, joined
 };
 
 inline Tree& tree() {
@@ -129,33 +132,6 @@ inline PLTstatus filterParts(void** args) {
   return 0;
 }
 
-inline std::string joined(SetOfStrings s) {
-  std::string out;
-  for (int i = 0; i < low_set_size(s); ++i) out += (i ? "|" : "") + std::string(low_set_get_str(s, i));
-  return out;
-}
-
-inline PLTstatus copyFileSet(void** args) {
-  std::vector<std::string> lists;
-  for (int k = 1; k <= 6; ++k) lists.push_back(joined(arg<SetOfStrings>(args, k)));
-  tree().copies.push_back(lists);
-  *arg<integer*>(args, 9) = 0;
-  return 0;
-}
-
-// The copy request: every file is queued (no link), as the copy message does without
-// linking enabled.
-inline PLTstatus copyStdFile(void** args) {
-  for (int k = 0; k < 6; ++k) {
-    SetOfStrings* list = arg<SetOfStrings*>(args, 9 + k);
-    if (!*list) *list = low_set_create_str(4);
-    low_set_add_str(*list, arg<PLTconstString>(args, 3 + k));
-  }
-  *arg<int*>(args, 15) = 0;
-  *arg<integer*>(args, 16) = 0;
-  return 0;
-}
-
 // The exchange-map name of a file: its OBID, unless the test gave it one.
 inline PLTstatus exMapName(void** args) {
   ObjectPtr f = arg<ObjectPtr>(args, 0);
@@ -203,8 +179,6 @@ inline const plttest::TestRow kNotYetBuilt[] = {
     {"Relationx3GetInstNameForIndex", instNameForIndex},
     {"x0CTItemx3GetStdDataForCAD", stdData},
     {"x0WkBnchx3FilterPartsToSend", filterParts},
-    {"x0WkBnchx3CopyCatiaFileSet", copyFileSet},
-    {"x0WkBnchx3CopyStdFileToMap", copyStdFile},
     {"g0GenBinx3InflateExMapNameV5", exMapName},
     {"g0GenModInflateModelname", modelName},
     {"x0CTFilex3GetCgrFilePaths", noCgrPaths},
@@ -215,7 +189,13 @@ inline PLTstatus notYetBuilt(char* k, methodPtr_t* e) { return plttest::lookupIn
 class TransferTest : public exits::ExitsTest {
  protected:
   void SetUp() override {
-    ExitsTest::SetUp();
+    plttest::PltHomeTest::SetUp();
+    ux_ = dir_ + "/hosts/ux";
+    std::filesystem::create_directories(ux_ + "/maps/s1");
+    addConfig(config_ + "\n[host ux]\nPLT_HOST_ROOT=" + ux_ + "\nPLT_HOST_OSTYPE=UNIX\n");
+    openHome();
+    registerLookup(getMethodPtr);
+    ASSERT_EQ(smSetSession(nullptr, "ux", "local"), 0);
     loadMethodLibrary("libsfep.so");
     registerLookup(notYetBuilt);
     tree() = Tree{};
@@ -269,14 +249,24 @@ class TransferTest : public exits::ExitsTest {
     return x7ProcessPartsForToCatia(root_, wb_, mgr_, "ROOT", "ROOT", request, useMarks, workplane, custom, items_,
                                     system, prdSupport, nullptr, &readOk_, &stats_, mfail);
   }
-  // A vault file in memory: class, OBID, host, path and owner as a stored file has them.
+  // A vault file: the object as a stored file has it (host, path, owner), and its bytes
+  // "content of <id>" at that path on the host.
   ObjectPtr file(const char* cls, const char* id, std::initializer_list<std::pair<const char*, const char*>> attrs = {}) {
     ObjectPtr f = make(cls, {{"OBID", id}, {"HostName", "ux"}, {"FullPath", (std::string("/vault/") + id).c_str()},
-                             {"OwnerDirName", "vault1"}, {"UsrName", "vaultuser"}, {"LastUpdate", "2026-12-01"},
+                             {"OwnerDirName", "vault1"}, {"UsrName", osUser().c_str()}, {"LastUpdate", "2026-12-01"},
                              {"CurDbName", "db1"}, {"DataItemDesc", id}, {"DisplayedName", id}});
     for (const auto& [n, v] : attrs) objSetAttribute(f, n, v);
+    string path = nullptr;
+    objGetAttribute(f, "FullPath", &path);
+    plttest::spit(ux_ + path, std::string("content of ") + id);
     return f;
   }
+  static std::string osUser() {
+    const passwd* pw = getpwuid(getuid());
+    return pw ? pw->pw_name : "";
+  }
+  std::string mapFile(const std::string& name) { return plttest::slurp(ux_ + "/maps/s1/" + name); }
+  std::string ux_;
   // The item's models as fetched already, each with its representation.
   void models(ObjectPtr it, std::initializer_list<ObjectPtr> ms,
               std::initializer_list<std::pair<const char*, const char*>> repAttrs = {}) {

@@ -29,7 +29,7 @@ class Transfer : public TransferTest {
     low_set_destroy(&tProducts_);
     tModels_ = low_set_create_str(4);
     tProducts_ = low_set_create_str(4);
-    return x7PartToCatia(root_, wb_, mgr_, "ROOT", "ROOT", exchange, "ux", "catuser", request, tModels_, tProducts_,
+    return x7PartToCatia(root_, wb_, mgr_, "ROOT", "ROOT", exchange, "ux", osUser().c_str(), request, tModels_, tProducts_,
                          useMarks, 0, "-", 0, system, 0, nullptr, infos_, &readOk_, &stats_, mfail);
   }
   void sendModels(const char* value) { setPref("x0Prefs", {{"x1SendModels", value}}); }
@@ -160,7 +160,7 @@ TEST_F(ModelsPass, NothingListedSendsNoCopy) {
   integer mfail = -1;
   ASSERT_EQ(transfer("ASSEMBLY_READ", "V4", &mfail), 0);
   EXPECT_EQ(mfail, 0);
-  EXPECT_TRUE(tree().copies.empty());
+  EXPECT_TRUE(std::filesystem::is_empty(ux_ + "/maps/s1"));
   EXPECT_EQ(readOk_, 1);
   EXPECT_EQ(stats_, nullptr);
 }
@@ -193,14 +193,10 @@ TEST_F(ModelsPassSending, ASendingItemWritesItsObjectsOnceAndTheirFilesAreCopied
   EXPECT_EQ(got.at(keys[1]).at("EXTERNAL_LOCATION"), "/maps/s1/F2.model");
   EXPECT_EQ(got.at(keys[2]).at("CONTENT_FILE_NAME"), "c.zip");
   sys_strlist_split_free(n, keys);
-  ASSERT_EQ(tree().copies.size(), 1u);
-  const std::vector<std::string> wantCopy{"ux|ux|ux",
-                                          "vaultuser|vaultuser|vaultuser",
-                                          "/vault/F1|/vault/F2|/vault/F3",
-                                          "ux|ux|ux",
-                                          "catuser|catuser|catuser",
-                                          "/maps/s1/F1.CATPart|/maps/s1/F2.model|/maps/s1/F3.VYDArchive"};
-  EXPECT_EQ(tree().copies[0], wantCopy);
+  EXPECT_EQ(mapFile("F1.CATPart"), "content of F1");
+  EXPECT_EQ(mapFile("F2.model"), "content of F2");
+  EXPECT_EQ(mapFile("F3.VYDArchive"), "content of F3");
+  EXPECT_EQ(readOk_, 1);
   EXPECT_EQ(low_set_size(tModels_), 1);    // the V4 model
   EXPECT_EQ(low_set_size(tProducts_), 2);  // the others
 }
@@ -211,8 +207,12 @@ TEST_F(ModelsPassSending, AnExchangeMapWithBackslashesOnlyGetsBackslashes) {
   models(s, {file("x0CatPrt", "F1")});
   integer mfail = -1;
   ASSERT_EQ(transfer("ASSEMBLY_READ", "V5", &mfail, 0, "E:\\maps\\s1"), 0);
-  ASSERT_EQ(tree().copies.size(), 1u);
-  EXPECT_EQ(tree().copies[0][5], "E:\\maps\\s1\\F1.CATPart");
+  int n = 0;
+  char** keys = nullptr;
+  sys_strlist_split(slots("S").at("SENDING_LIST").c_str(), &n, &keys);
+  ASSERT_EQ(n, 1);
+  EXPECT_EQ(all().at(keys[0]).at("EXTERNAL_LOCATION"), "E:\\maps\\s1\\F1.CATPart");
+  sys_strlist_split_free(n, keys);
 }
 
 TEST_F(ModelsPassSending, OnATemporaryReadASendingItemBringsItsModelsInstead) {

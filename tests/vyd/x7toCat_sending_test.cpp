@@ -39,7 +39,7 @@ class SendingObjects : public TransferTest {
     for (ObjectPtr f : files) low_set_add(sending_, copyOf(f));
   }
   PLTstatus insert(const char* relCache, integer* mfail) {
-    return x7InsertSendingObjs(mgr_, item_, context_, 0, "V5", "/maps/s1", relCache, "ux", "catuser", tModels_,
+    return x7InsertSendingObjs(mgr_, item_, context_, 0, "V5", "/maps/s1", relCache, "ux", osUser().c_str(), tModels_,
                                tProducts_, sending_, &lists_[0], &lists_[1], &lists_[2], &lists_[3], &lists_[4],
                                &lists_[5], mfail);
   }

@@ -31,16 +31,6 @@ const char kUnit[] = "x7toCat";
 constexpr integer kFailed = 1001;
 const char kIdentity[] = "1 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1";
 
-// A string set owned by the pass.
-struct Strs {
-  SetOfStrings p = nullptr;
-  Strs() = default;
-  Strs(const Strs&) = delete;
-  Strs& operator=(const Strs&) = delete;
-  ~Strs() { low_set_destroy(&p); }
-  SetOfStrings* out() { return &p; }
-};
-
 bool isTmpRead(const char* request) { return same(request, "ASSEMBLY_TMP_READ_V5") || same(request, "ASSEMBLY_TMP_READ"); }
 
 // The first object of an item's g2GIOrigObjSet (the relation to what the item stands for).
@@ -180,14 +170,14 @@ PLTstatus assemblyChild(const Walk& w, ObjectPtr item, sysObj* obj, const char* 
   Strs cusNames, cusValues;
   if (same(w.customAttrs, "+"))
     G0_STEP(label, "_x3GetCusDataForCADExt",
-            _x3GetCusDataForCADExt("g2AsmPos", 0, "g2AsmPos", dispRel, rel.p, nullptr, cusNames.out(),
-                                   cusValues.out(), mfail));
+            _x3GetCusDataForCADExt("g2AsmPos", 0, "g2AsmPos", dispRel, rel.p, nullptr, &cusNames.p,
+                                   &cusValues.p, mfail));
   const std::string key = orNull(attr(kid, "OBID"));
   const std::string relName = orNull(harvo);
   Strs indexes, trafos;
   Str unit, instName, quantity, instDescript;
   G0_STEP(label, "_x3GetTrafosAtClass",
-          _x3GetTrafosAtClass(nullptr, 0, rel.p, indexes.out(), trafos.out(), unit.out(), mfail));
+          _x3GetTrafosAtClass(nullptr, 0, rel.p, &indexes.p, &trafos.p, unit.out(), mfail));
   G0_STEP(label, "_g3GetInstanceNameAtClass", _g3GetInstanceNameAtClass(nullptr, 0, rel.p, instName.out(), mfail));
   G0_STEP(label, "_g3GetQuantityAtClass", _g3GetQuantityAtClass(nullptr, 0, rel.p, quantity.out(), mfail));
   G0_STEP(label, "_g3GetInstanceDescriptAtClass",
@@ -276,11 +266,11 @@ PLTstatus x7ProcessPartsForToCatia(ObjectPtr itemObj, ObjectPtr WkBnchObj, sysOb
   Strs cusNames, cusValues, stdNames, stdValues;
   if (same(scustomattr, "+"))
     G0_STEP(label, "_x3GetCusDataForCADExt",
-            _x3GetCusDataForCADExt("x0CTItem", 0, "x0CTItem", itemObj, nullptr, partOBID, cusNames.out(),
-                                   cusValues.out(), mfail));
+            _x3GetCusDataForCADExt("x0CTItem", 0, "x0CTItem", itemObj, nullptr, partOBID, &cusNames.p,
+                                   &cusValues.p, mfail));
   if (!isRoot)
     G0_STEP(label, "_x3GetStdDataForCAD",
-            _x3GetStdDataForCAD("x0CTItem", 0, "x0CTItem", itemObj, nullptr, stdNames.out(), stdValues.out(), mfail));
+            _x3GetStdDataForCAD("x0CTItem", 0, "x0CTItem", itemObj, nullptr, &stdNames.p, &stdValues.p, mfail));
   const char* lastUpdate = attr(itemObj, "LastUpdate");
   int component = 0, catalogRead = 0;
   G0_STEP(label, "_x3IsComponentAtClass", _x3IsComponentAtClass(nullptr, 0, itemObj, &component, mfail));
@@ -428,7 +418,7 @@ PLTstatus x7PartToCatia(ObjectPtr itemObj, ObjectPtr WkBnchObj, sysObjSet* vObjM
   sysObjSet* context = nullptr;
   auto steps = [&]() -> PLTstatus {
     G0_STEP(label, "x7GetPartRelObidsFromCtx",
-            x7GetPartRelObidsFromCtx(partObids.out(), relPartObids.out(), relRelObids.out(), mfail));
+            x7GetPartRelObidsFromCtx(&partObids.p, &relPartObids.p, &relRelObids.p, mfail));
     G0_STEP(label, "_x3PrepPartsForToCatiaAtClass",
             _x3PrepPartsForToCatiaAtClass(nullptr, 0, WkBnchObj, sCadSystem, partObids.p, relPartObids.p,
                                           relRelObids.p, mfail));
@@ -443,17 +433,17 @@ PLTstatus x7PartToCatia(ObjectPtr itemObj, ObjectPtr WkBnchObj, sysObjSet* vObjM
     G0_STEP(label, "x7ProcessModelsForToCatia",
             x7ProcessModelsForToCatia(WkBnchObj, vObjMgr, exchange, dhost, duser, vCommStatus, pSetOfTModels,
                                       pSetOfTProducts, usex0MarkInWorkbench, scustomattr, bCreateLink, items.p,
-                                      sCadSystem, bCatPrdV5Sup, nvExtraInfos, context, lists[0].out(),
-                                      lists[1].out(), lists[2].out(), lists[3].out(), lists[4].out(),
-                                      lists[5].out(), bReadOk, vStats, mfail));
+                                      sCadSystem, bCatPrdV5Sup, nvExtraInfos, context, &lists[0].p,
+                                      &lists[1].p, &lists[2].p, &lists[3].p, &lists[4].p,
+                                      &lists[5].p, bReadOk, vStats, mfail));
     // A temporary read into CATIA V5 ignores black-box items.
     const bool tmpV5 =
         (same(vCommStatus, "ASSEMBLY_TMP_READ_V5") || same(vCommStatus, "ASSEMBLY_TMP_READ")) && same(sCadSystem, "V5");
     if (!tmpV5)
       G0_STEP(label, "x7ProcessBBObjsForToCatia",
               x7ProcessBBObjsForToCatia(WkBnchObj, vObjMgr, vCommStatus, pSetOfTProducts, items.p, exchange, dhost,
-                                        duser, bCreateLink, sCadSystem, lists[0].out(), lists[1].out(),
-                                        lists[2].out(), lists[3].out(), lists[4].out(), lists[5].out(), mfail));
+                                        duser, bCreateLink, sCadSystem, &lists[0].p, &lists[1].p,
+                                        &lists[2].p, &lists[3].p, &lists[4].p, &lists[5].p, mfail));
     SetOfStrings copy[6] = {lists[0].p, lists[1].p, lists[2].p, lists[3].p, lists[4].p, lists[5].p};
     G0_STEP(label, "_x3CopyCatiaFileSet", copyListedFiles(copy, bReadOk, vStats, mfail));
     return 0;
