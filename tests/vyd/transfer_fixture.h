@@ -1,9 +1,10 @@
-// Fixture of the transfer-to-CATIA tests: a workbench tree of CATIA items in memory, the
-// stored parts they stand for and the database relations behind their display relations.
-// The neighbour messages the transfer sends that are not built yet answer from this tree
-// through a test table (each row goes when its message lands): the children of an item,
-// the relevant relation, its matrix rows, trafo flag and row instance names, an item's
-// standard data and the site's part filter. Vault files are real files on the host "ux".
+// Fixture of the transfer-to-CATIA tests: a workbench tree of CATIA items, stored as the
+// session's context object when the transfer starts, the stored parts they stand for and
+// the database relations behind their display relations. The neighbour messages the
+// transfer sends that are not built yet answer from this tree through a test table (each
+// row goes when its message lands): the relevant relation, its matrix rows, trafo flag and
+// row instance names, an item's standard data and the site's part filter. Vault files are
+// real files on the host "ux".
 #ifndef TESTS_VYD_TRANSFER_FIXTURE_H
 #define TESTS_VYD_TRANSFER_FIXTURE_H
 
@@ -18,6 +19,7 @@
 
 #include "exch_fixture.h"
 #include "exits_fixture.h"
+#include "wbstate_fixture.h"
 #include "fep/feputil/g7fepFcts.h"
 #include "fep/msg/fepmethod.h"
 #include "sysutil/sys_list.h"
@@ -59,18 +61,6 @@ inline ObjectPtr copyOf(ObjectPtr o) {
   ObjectPtr c = nullptr;
   objCopy(o, &c);
   return c;
-}
-
-inline PLTstatus itemsOfItem(void** args) {
-  SetOfObjects kids = low_set_create(4), rels = low_set_create(4);
-  for (auto& [kid, rel] : tree().children[obidOf(arg<ObjectPtr>(args, 1))]) {
-    low_set_add(kids, copyOf(kid));
-    low_set_add(rels, copyOf(rel));
-  }
-  *arg<SetOfObjects*>(args, 2) = kids;
-  *arg<SetOfObjects*>(args, 3) = rels;
-  *arg<integer*>(args, 4) = 0;
-  return 0;
 }
 
 inline PLTstatus relevantRelation(void** args) {
@@ -172,7 +162,6 @@ inline PLTstatus isComponent(void** args) {
 }
 
 inline const plttest::TestRow kNotYetBuilt[] = {
-    {"x0WkBnchx3GetItemsOfItem", itemsOfItem},
     {"x0WkBnchx3CusGetRlvRelViaObid", relevantRelation},
     {"Relationx3GetTrafos", trafos},
     {"Relationx3HasTrafo", hasTrafo},
@@ -244,8 +233,23 @@ class TransferTest : public exits::ExitsTest {
     }
     return d;
   }
+  // The tree as the workbench keeps it: a display relation per child, its item as it is
+  // now, below its parent in the order linked.
+  static void storeTree() {
+    std::vector<ObjectPtr> rels;
+    for (const auto& [parent, kids] : tree().children)
+      for (const auto& [kid, disp] : kids) {
+        ObjectPtr d = copyOf(disp);
+        objSetAttribute(d, "Left", parent.c_str());
+        objSetObject(d, "RightMember", kid);
+        rels.push_back(d);
+      }
+    ASSERT_EQ(wbstate::storeRelations(rels), 0);
+    for (ObjectPtr d : rels) objDispose(d);
+  }
   PLTstatus parts(const char* request, int useMarks, const char* system, integer* mfail, int workplane = 0,
                   const char* custom = "-", int prdSupport = 0) {
+    storeTree();
     return x7ProcessPartsForToCatia(root_, wb_, mgr_, "ROOT", "ROOT", request, useMarks, workplane, custom, items_,
                                     system, prdSupport, nullptr, &readOk_, &stats_, mfail);
   }

@@ -29,6 +29,7 @@ class Transfer : public TransferTest {
     low_set_destroy(&tProducts_);
     tModels_ = low_set_create_str(4);
     tProducts_ = low_set_create_str(4);
+    storeTree();
     return x7PartToCatia(root_, wb_, mgr_, "ROOT", "ROOT", exchange, "ux", osUser().c_str(), request, tModels_, tProducts_,
                          useMarks, 0, "-", 0, system, 0, nullptr, infos_, &readOk_, &stats_, mfail);
   }
