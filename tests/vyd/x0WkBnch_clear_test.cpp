@@ -182,6 +182,14 @@ TEST_F(ClearWithoutWindowId, TheCurrentWindowIsEmptied) {
   expectNewTree();
 }
 
+TEST_F(ClearWithoutWindowId, DeletingTheItemsTakesNothingOffAWindow) {
+  integer mfail = -1;
+  ASSERT_EQ(_DeleteItemAtClass(nullptr, 0, wb_, &mfail), 0);
+  EXPECT_EQ(mfail, 0);
+  EXPECT_EQ(showCalls(), "");
+  EXPECT_NE(tree(), "") << "the tree is kept";
+}
+
 TEST_F(Clear, AnEmptiedWorkbenchIsEmptiedAgainWithoutFailureAndItsItemsStayOnTheWindow) {
   integer mfail = -1;
   ASSERT_EQ(_x3DeleteRelCIObjectsAtClass(nullptr, 0, wb_, &mfail), 0);
