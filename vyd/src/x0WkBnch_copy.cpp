@@ -65,15 +65,11 @@ const char* copyFailureText(integer failure) {
 // The known failure of file i shown once more to collect its text, trimmed, into the lines.
 PLTstatus collectFailure(const char* func, const char* id, const char* source, const char* target, const char* host,
                          SetOfStrings lines) {
-  NVSET params = nullptr;
   string text = nullptr;
-  PLTstatus dstat = dlow_nvs_set(&params, "SOURCE", source ? source : "");
-  if (dstat == 0) dstat = dlow_nvs_set(&params, "TARGET", target ? target : "");
-  if (dstat == 0) dstat = dlow_nvs_set(&params, "HOST", host ? host : "");
-  if (dstat == 0) dstat = uiShowText(id, params, 8, 0, kUnit, func, __LINE__);
+  PLTstatus dstat = uiShowText3(id, "SOURCE", source ? source : "", "TARGET", target ? target : "", "HOST",
+                                host ? host : "", 8, 0, kUnit, func, __LINE__);
   if (dstat == 0) dstat = uiGetLastText(&text);
   if (dstat == 0) x3::appendTrimmed(lines, text);
-  dlow_nvs_destroy(&params);
   return dstat;
 }
 
