@@ -3,8 +3,6 @@
 // carries go to the exits that store them or out as name-value sets; the bill-of-materials
 // flag of the pending request, and a saved file's last CATIA update in GMT. Parallel lists
 // of unequal length pass nothing on: the CAD side's data is then incomplete, not wrong.
-#include "vyd/vydutil/x7Funcs.h"
-
 #include <cctype>
 #include <cstdio>
 #include <cstring>
@@ -24,6 +22,7 @@
 #include "sysutil/feput_debug.h"
 #include "sysutil/sys_list.h"
 #include "vyd/msg/vydmess.h"
+#include "vyd/vydutil/x7Funcs.h"
 
 namespace {
 
@@ -245,7 +244,8 @@ PLTstatus x7SetLastCatiaUpdate(ObjectPtr fileObj, integer* mfail) {
     feput_trace(label, "time text [%s] is no date and time", stamp.c_str());
     dstat = kRefused;
   }
-  if (dstat == 0 && *mfail == 0) dstat = sysConvLocalToGMT(v[1], v[2], v[0], v[3], v[4], v[5], &v[1], &v[2], &v[0], &v[3], &v[4], &v[5]);
+  if (dstat == 0 && *mfail == 0)
+    dstat = sysConvLocalToGMT(v[1], v[2], v[0], v[3], v[4], v[5], &v[1], &v[2], &v[0], &v[3], &v[4], &v[5]);
   if (dstat == 0 && *mfail == 0) {
     char out[64];
     std::snprintf(out, sizeof out, "%04d/%02d/%02d-%02d:%02d:%02d:000", static_cast<int>(v[0]), static_cast<int>(v[1]),
