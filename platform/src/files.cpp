@@ -1,6 +1,7 @@
 // Stored files and their owners: a file object names its owner (a vault directory or a
 // work location, class Owner and below) by OwnerDirName and OwnerName, and the dynamic
-// attributes that the owner gives it (InflateAllDynamicAttrs), the owner's class
+// attributes that the owner gives it (InflateAllDynamicAttrs, or only its host and full
+// path: InflateHostAndFullPath), the owner's class
 // (InflateOwnerClass) and the account it is reached under (InflateUsrName) are filled
 // from the owner object; FindOwnerObject finds an owner by its name. A file without HostName or OwnerDirName lies on an unmanaged
 // host: it has no owner to ask.
@@ -65,6 +66,15 @@ PLTstatus setIfEmpty(ObjectPtr obj, const char* attr, const std::string& value) 
   return objSetAttribute(obj, attr, value.c_str());
 }
 
+// The file's host and full path from its owner: the owner's host, and the owner's
+// directory joined with the file's relative path; values the file has already stay.
+PLTstatus fillHostAndFullPath(ObjectPtr file, ObjectPtr owner) {
+  PLTstatus st = setIfEmpty(file, "HostName", plt::textOf(owner, "HostName"));
+  if (st == 0)
+    st = setIfEmpty(file, "FullPath", joined(plt::textOf(owner, "FullPath"), plt::textOf(file, "RelativePath")));
+  return st;
+}
+
 // (this inout, mfail)
 PLTstatus inflateAllDynamicAttrs(void** a) {
   ObjectPtr file = arg<ObjectPtr>(a, 0);
@@ -73,15 +83,26 @@ PLTstatus inflateAllDynamicAttrs(void** a) {
   ObjectPtr owner = nullptr;
   PLTstatus st = findOwner(file, &owner);
   if (st == 0 && owner) {
-    st = setIfEmpty(file, "HostName", plt::textOf(owner, "HostName"));
-    if (st == 0)
-      st = setIfEmpty(file, "FullPath", joined(plt::textOf(owner, "FullPath"), plt::textOf(file, "RelativePath")));
+    st = fillHostAndFullPath(file, owner);
     const std::string ownerName = plt::textOf(owner, "OwnerName");
     if (st == 0 && !ownerName.empty()) st = objSetAttribute(file, "OwnerName", ownerName.c_str());
   }
   std::string path = plt::textOf(file, "FullPath");
   if (path.empty()) path = plt::textOf(file, "RelativePath");
   if (st == 0 && !path.empty()) st = objSetAttribute(file, "PathTail", tailOf(path).c_str());
+  objDispose(owner);
+  return st;
+}
+
+// (this inout, further, mfail): HostName and FullPath as InflateAllDynamicAttrs fills them,
+// and nothing else; an owner has its own, an unmanaged file none to get.
+PLTstatus inflateHostAndFullPath(void** a) {
+  ObjectPtr file = arg<ObjectPtr>(a, 0);
+  *arg<integer*>(a, 2) = 0;
+  if (!isFile(file)) return 0;
+  ObjectPtr owner = nullptr;
+  PLTstatus st = findOwner(file, &owner);
+  if (st == 0 && owner) st = fillHostAndFullPath(file, owner);
   objDispose(owner);
   return st;
 }
@@ -145,6 +166,7 @@ PLTstatus filesLookup(char* key, methodPtr_t* entry) {
   const std::string k = key;
   if (k == "OwnerFindOwnerObject") *entry = findOwnerObject;
   else if (k == "PltRootInflateAllDynamicAttrs") *entry = inflateAllDynamicAttrs;
+  else if (k == "PltRootInflateHostAndFullPath") *entry = inflateHostAndFullPath;
   else if (k == "PltRootInflateOwnerClass") *entry = inflateOwnerClass;
   else if (k == "PltRootInflateUsrName") *entry = inflateUsrName;
   else return PLT_ERR_NOMETHOD;

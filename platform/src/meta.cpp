@@ -377,6 +377,14 @@ PLTstatus metaClassIsPersistent(MetaPtr meta, PLTconstString cls, int* flag) {
   return 0;
 }
 
+PLTstatus metaIsClass(MetaPtr meta, PLTconstString cls, int* isClass) {
+  if (!isClass) return PLT_ERR_ARG;
+  *isClass = 0;
+  if (!meta || !cls) return PLT_ERR_ARG;
+  *isClass = plt::findClass(meta, cls) ? 1 : 0;
+  return 0;
+}
+
 PLTstatus metaIsClassDynamic(MetaPtr meta, PLTconstString cls, int* flag) {
   if (!meta || !cls || !flag) return PLT_ERR_ARG;
   *flag = 0;

@@ -3,6 +3,7 @@
 // bound as a parameter, so no text of a caller ever becomes SQL.
 #include "plt/query.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -15,8 +16,8 @@
 
 namespace {
 
-// The words: "=" and "LIKE" each followed by the attribute and the value, "AND", "OR",
-// "(" and ")".
+// The words: "=" and "LIKE" each followed by the attribute and the value, "IN" followed
+// by the attribute, the number of values and the values, "AND", "OR", "(" and ")".
 PLTstatus add(SqlPtr* select, std::initializer_list<const char*> words) {
   if (!select || !*select) return PLT_ERR_ARG;
   for (const char* w : words)
@@ -43,7 +44,37 @@ struct Translation {
 
 // Checks the grammar (condition { AND|OR condition }, parentheses balanced) while it
 // writes; AND binds closer than OR, as in SQL.
+// attr IN (the `count` values from word `first` on); none matches nothing.
+PLTstatus inCondition(MetaPtr meta, const std::string& cls, const std::string& attr, SqlPtr select, int first,
+                      int count, Translation* t) {
+  std::string column;
+  if (attr == "OBID") {
+    column = "o.obid";
+  } else if (attr == "Class") {
+    column = "o.class";
+  } else {
+    if (!plt::findAttr(meta, cls, attr)) return PLT_ERR_NOTFOUND;
+    t->params.push_back(attr);
+    column = "a.value";
+  }
+  std::string list;
+  for (int k = 0; k < count; ++k) {
+    t->params.push_back(low_set_get_str(select, first + k));
+    list += (k ? ",?" : "?") + std::to_string(t->params.size());
+  }
+  const std::string test = count == 0 ? "0" : column + " IN (" + list + ")";
+  if (column != "a.value") {
+    t->sql += "(" + test + ")";
+  } else {
+    // The attribute's name is the parameter pushed before the values.
+    t->sql += "EXISTS(SELECT 1 FROM attrs a WHERE a.obid = o.obid AND a.name = ?" +
+              std::to_string(t->params.size() - static_cast<size_t>(count)) + " AND " + test + ")";
+  }
+  return 0;
+}
+
 PLTstatus translate(MetaPtr meta, const std::string& cls, SqlPtr select, Translation* t) {
+  PLTstatus st = 0;
   int depth = 0;
   bool wantCondition = true;  // a condition or "(" comes next
   const int n = low_set_size(select);
@@ -61,6 +92,16 @@ PLTstatus translate(MetaPtr meta, const std::string& cls, SqlPtr select, Transla
       if (wantCondition) return PLT_ERR_ARG;
       wantCondition = true;
       t->sql += " " + w + " ";
+    } else if (w == "IN") {
+      if (!wantCondition || i + 2 >= n) return PLT_ERR_ARG;
+      const std::string attr = low_set_get_str(select, ++i);
+      char* end = nullptr;
+      const long count = std::strtol(low_set_get_str(select, ++i), &end, 10);
+      if (*end || count < 0 || count > n - 1 - i) return PLT_ERR_ARG;
+      st = inCondition(meta, cls, attr, select, i + 1, static_cast<int>(count), t);
+      if (st) return st;
+      i += static_cast<int>(count);
+      wantCondition = false;
     } else if (w == "=" || w == "LIKE") {
       if (!wantCondition || i + 2 >= n) return PLT_ERR_ARG;
       const bool like = w == "LIKE";
@@ -107,6 +148,14 @@ PLTstatus oiSqlWhereEQ(SqlPtr* select, PLTconstString attr, PLTconstString value
 PLTstatus oiSqlWhereLikeEQ(SqlPtr* select, PLTconstString attr, PLTconstString pattern) {
   return add(select, {"LIKE", attr, pattern});
 }
+PLTstatus oiSqlWhereIN(SqlPtr* select, PLTconstString attr, SetOfStrings values) {
+  if (!select || !*select || !attr) return PLT_ERR_ARG;
+  const int n = low_set_size(values);
+  PLTstatus st = add(select, {"IN", attr, std::to_string(n).c_str()});
+  for (int i = 0; st == 0 && i < n; ++i) low_set_add_str(*select, low_set_get_str(values, i));
+  return st;
+}
+
 PLTstatus oiSqlWhereAND(SqlPtr* select) { return add(select, {"AND"}); }
 PLTstatus oiSqlWhereOR(SqlPtr* select) { return add(select, {"OR"}); }
 PLTstatus oiSqlWhereBegParen(SqlPtr* select) { return add(select, {"("}); }

@@ -1,24 +1,113 @@
 // Low-level sets: an ordered vector of pointers. A string added with low_set_add_str is a
 // copy that the set owns, whichever way the set was created, so destroying it frees the copy.
+// A set that is searched by text while it grows (the files already handled in a transfer)
+// keeps an index of its texts beside the order, so a search does not walk the whole set.
 #include "plt/set.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
+#include <string_view>
 #include <vector>
 
 #include "plt/nls.h"
+
+namespace {
+
+// Below this size a search walks the set: an index would cost more than it saves.
+constexpr size_t kIndexFrom = 16;
+
+uint64_t hashOf(const char* text) { return std::hash<std::string_view>{}(text); }
+
+}  // namespace
 
 struct pltSet {
   bool strings = false;
   std::vector<void*> items;
   std::vector<bool> owned;  // parallel to items: the set made this copy
+  size_t unowned = 0;       // members the set did not copy (an index needs copies only)
+  // The first position of each text, while the index is present: an open-addressing table
+  // of a power-of-two size, each slot the upper half of the text's hash and its position
+  // plus one (0 is a free slot), at most half full. The hash half also gives the slot's
+  // place, so growing the table reads no text. A search reads this one flat array and
+  // compares a member's text only where the hash halves agree. The texts are the set's own
+  // copies; a removal drops the index, since the positions behind it move, and the next
+  // search builds it again.
+  std::vector<uint64_t> index;
+  size_t indexed = 0;  // texts in the index
 };
 
-static int setPush(SetPtr set, void* element, bool owned) {
+namespace {
+
+uint64_t slotOf(uint64_t hash, size_t position) { return (hash >> 32) << 32 | (position + 1); }
+size_t positionIn(uint64_t slot) { return static_cast<size_t>(slot & 0xffffffffu) - 1; }
+
+// The slot of `text` in the index: its position when the text is there, else the free
+// slot where it would go, as -(slot + 1).
+long probe(const pltSet* set, const char* text, uint64_t hash) {
+  const size_t mask = set->index.size() - 1;
+  for (size_t i = (hash >> 32) & mask;; i = (i + 1) & mask) {
+    const uint64_t slot = set->index[i];
+    if (slot == 0) return -static_cast<long>(i) - 1;
+    if (slot >> 32 == hash >> 32 &&
+        std::strcmp(static_cast<const char*>(set->items[positionIn(slot)]), text) == 0)
+      return static_cast<long>(positionIn(slot));
+  }
+}
+
+// Enters the member at `position` unless an earlier one has the same text.
+void indexAdd(pltSet* set, size_t position) {
+  if ((set->indexed + 1) * 2 > set->index.size()) {
+    std::vector<uint64_t> old(set->index.size() ? set->index.size() * 2 : 64, 0);
+    old.swap(set->index);
+    const size_t mask = set->index.size() - 1;
+    for (uint64_t slot : old) {
+      if (slot == 0) continue;
+      size_t i = (slot >> 32) & mask;  // the place comes from the kept hash half: no text is read
+      while (set->index[i] != 0) i = (i + 1) & mask;
+      set->index[i] = slot;
+    }
+  }
+  const char* text = static_cast<const char*>(set->items[position]);
+  const uint64_t hash = hashOf(text);
+  const long at = probe(set, text, hash);
+  if (at >= 0) return;
+  set->index[static_cast<size_t>(-at - 1)] = slotOf(hash, position);
+  ++set->indexed;
+}
+
+void indexDrop(pltSet* set) {
+  set->index = {};
+  set->indexed = 0;
+}
+
+int setPush(SetPtr set, void* element, bool owned) {
   set->items.push_back(element);
   set->owned.push_back(owned);
-  return static_cast<int>(set->items.size()) - 1;
+  const size_t at = set->items.size() - 1;
+  if (!owned) {
+    ++set->unowned;
+    indexDrop(set);
+  } else if (!set->index.empty()) {
+    indexAdd(set, at);
+  }
+  return static_cast<int>(at);
 }
+
+// Builds the index of a set whose members are all its own copies and that is large enough
+// to be worth it; false when the set is searched by walking it.
+bool setIndexed(SetPtr set) {
+  if (!set->index.empty()) return true;
+  if (set->unowned != 0 || set->items.size() < kIndexFrom || set->items.size() >= 0x7fffffffu) return false;
+  size_t size = 64;
+  while (size < set->items.size() * 2) size *= 2;
+  set->index.assign(size, 0);
+  for (size_t i = 0; i < set->items.size(); ++i) indexAdd(set, i);
+  return true;
+}
+
+}  // namespace
 
 extern "C" {
 
@@ -57,13 +146,19 @@ int low_set_size(SetPtr set) { return set ? static_cast<int>(set->items.size()) 
 void* low_set_remove(SetPtr set, int i) {
   if (!set || i < 0 || static_cast<size_t>(i) >= set->items.size()) return nullptr;
   void* e = set->items[static_cast<size_t>(i)];
+  if (!set->owned[static_cast<size_t>(i)]) --set->unowned;
   set->items.erase(set->items.begin() + i);
   set->owned.erase(set->owned.begin() + i);  // the caller now owns a removed copy
+  indexDrop(set);
   return e;
 }
 
 int low_set_find_str(SetPtr set, PLTconstString text) {
   if (!set || !text) return -1;
+  if (setIndexed(set)) {
+    const long at = probe(set, text, hashOf(text));
+    return at >= 0 ? static_cast<int>(at) : -1;
+  }
   for (size_t i = 0; i < set->items.size(); ++i)
     if (set->items[i] && std::strcmp(static_cast<char*>(set->items[i]), text) == 0)
       return static_cast<int>(i);

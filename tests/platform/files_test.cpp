@@ -114,6 +114,41 @@ TEST_F(Files, AFileNamingNoOwnerLoadsNothing) {
   }
 }
 
+// Host and full path alone: the file gets them from its owner as the full inflate gives
+// them and nothing more; an owner keeps its own, an unmanaged file has none to get.
+TEST_F(Files, InflateHostAndFullPathFillsOnlyHostAndPathFromTheOwner) {
+  std::string err;
+  ASSERT_EQ(load(kSet, &err), 0) << err;
+  struct Case {
+    const char* rel;
+    const char* host;
+    const char* path;
+  } cases[] = {
+      {"a/wheel.CATPart", "srv", "/vault/v1/a/wheel.CATPart"},
+      {"nut.model", "pc9", "/elsewhere/nut.model"},  // its own stay
+      {"loose.model", "<none>", "/tmp/loose.model"},
+  };
+  for (const Case& c : cases) {
+    ObjectPtr f = file(c.rel);
+    integer mfail = -1;
+    ASSERT_EQ(_InflateHostAndFullPathAtClass(nullptr, 0, f, nullptr, &mfail), 0) << c.rel;
+    EXPECT_EQ(mfail, 0);
+    EXPECT_EQ(text(f, "HostName"), c.host) << c.rel;
+    EXPECT_EQ(text(f, "FullPath"), c.path) << c.rel;
+    EXPECT_EQ(text(f, "PathTail"), "<none>") << c.rel;
+    EXPECT_EQ(text(f, "OwnerClass"), "<none>") << c.rel;
+    objDispose(f);
+  }
+  SetOfObjects vaults = nullptr;
+  ASSERT_EQ(dbQueryAttr("VaultDir", "OwnerDirName", 0, "vault1", &vaults), 0);
+  ObjectPtr vault = static_cast<ObjectPtr>(low_set_get(vaults, 0));
+  integer mfail = -1;
+  ASSERT_EQ(_InflateHostAndFullPathAtClass(nullptr, 0, vault, nullptr, &mfail), 0);
+  EXPECT_EQ(text(vault, "HostName"), "srv");
+  EXPECT_EQ(text(vault, "FullPath"), "/vault/v1");
+  ulyObjDisposeAll(&vaults);
+}
+
 // The owner of an owner name: the directory name narrows it when given; where several
 // share the name the first stored answers and the indicator says how many; none is mfail
 // 1001 without an object.

@@ -144,6 +144,49 @@ TEST_F(Lookups, AndBindsCloserThanOrAndParenthesesGroup) {
   oiSqlDispose(&bad);
 }
 
+// IN: any of the values, each bound (a value that reads as SQL or as a word of the
+// select is only a value), combined like any other condition; no values match nothing.
+TEST_F(Lookups, InMatchesAnyOfItsValuesAndEveryValueIsBound) {
+  store("tstItem", {{"PartNumber", "P1"}, {"Code", "x"}});
+  const std::string p2 = store("tstItem", {{"PartNumber", "P2"}, {"Code", "y"}});
+  store("tstItemSub", {{"PartNumber", "P3"}, {"Code", "x"}});
+  store("tstItem", {{"PartNumber", "x' OR '1'='1"}, {"Code", "z"}});
+  store("tstItem", {{"PartNumber", "AND"}, {"Code", "z"}});
+  auto query = [&](std::vector<const char*> in, bool andCodeX = false, const char* attr = "PartNumber") {
+    SetOfStrings vals = low_set_create_str(4);
+    for (const char* v : in) low_set_add_str(vals, v);
+    SqlPtr select = nullptr;
+    oiSqlCreateSelect(&select);
+    EXPECT_EQ(oiSqlWhereIN(&select, attr, vals), 0);
+    if (andCodeX) oiSqlWhereAND(&select), oiSqlWhereEQ(&select, "Code", "x");
+    low_set_destroy(&vals);
+    SetOfObjects found = nullptr;
+    integer mfail = -1;
+    EXPECT_EQ(_QueryWhere3("tstItem", 0, "tstItem", select, 0, 1, &found, &mfail), 0);
+    EXPECT_EQ(mfail, 0);
+    oiSqlDispose(&select);
+    return values(keep(found), "PartNumber");
+  };
+  using V = std::vector<std::string>;
+  EXPECT_EQ(query({"P3", "P1", "P9"}), (V{"P1", "P3"}));  // creation order, subclasses too
+  EXPECT_EQ(query({"P1", "P2", "P3"}, true), (V{"P1", "P3"}));
+  EXPECT_EQ(query({"x' OR '1'='1"}), V{"x' OR '1'='1"});
+  EXPECT_EQ(query({"AND", "("}), V{"AND"});
+  EXPECT_EQ(query({}), V{});
+  EXPECT_EQ(query({p2.c_str()}, false, "OBID"), V{"P2"});
+  // An attribute the class lacks is refused when the query runs.
+  SetOfStrings none = nullptr;
+  SqlPtr select = nullptr;
+  oiSqlCreateSelect(&select);
+  EXPECT_EQ(oiSqlWhereIN(&select, "NoSuchAttr", none), 0);
+  SetOfObjects found = nullptr;
+  integer mfail = -1;
+  EXPECT_EQ(_QueryWhere("tstItem", 0, "tstItem", select, &found, &mfail), 0);
+  EXPECT_EQ(mfail, PLT_ERR_NOTFOUND);
+  oiSqlDispose(&select);
+  EXPECT_EQ(oiSqlWhereIN(&select, "PartNumber", none), PLT_ERR_ARG);  // no select
+}
+
 TEST_F(Lookups, QueryWithoutDialogGivesEveryObjectAndTheDialogsCriteriaSelect) {
   store("tstItem", {{"Name", "bolt"}, {"Code", "A1"}});
   store("tstItemSub", {{"Name", "bolt-long"}, {"Code", "B2"}});

@@ -166,3 +166,15 @@ TEST(SchemaValueLists, TextsTranslateBothWaysAlongTheClassChain) {
   }
   plttest::removeTree(dir);
 }
+
+TEST_F(SchemaLookups, MetaIsClassTellsWhetherTheSchemaDeclaresAClass) {
+  ASSERT_EQ(load(kSchema), 0);
+  int flag = -1;
+  ASSERT_EQ(metaIsClass(meta_, "B", &flag), 0);
+  EXPECT_EQ(flag, 1);
+  ASSERT_EQ(metaIsClass(meta_, "ItmToVis", &flag), 0);
+  EXPECT_EQ(flag, 0);
+  EXPECT_EQ(metaIsClass(meta_, "name", &flag), 0) << "an attribute is no class";
+  EXPECT_EQ(flag, 0);
+  EXPECT_EQ(metaIsClass(nullptr, "B", &flag), PLT_ERR_ARG);
+}

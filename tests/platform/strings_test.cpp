@@ -1,6 +1,8 @@
 // Sets, name-value sets and platform strings as callers rely on them.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "plt/plt.h"
 
 namespace {
@@ -25,6 +27,34 @@ TEST(SetTest, StringSetsKeepCopiesAndIgnoreNull) {
   low_set_destroy(&s);
   EXPECT_EQ(s, nullptr);
   EXPECT_EQ(low_set_size(nullptr), 0);
+}
+
+// A large set answers searches from its index: the first position of a text, positions
+// that move after a removal, members added after the first search, and sets holding
+// members the set did not copy, which are searched by walking them.
+TEST(SetTest, SearchesOfALargeSetGiveTheFirstPositionAsTheOrderStands) {
+  SetOfStrings s = low_set_create_str(0);
+  for (int i = 0; i < 40; ++i) low_set_add_str(s, ("p" + std::to_string(i % 30)).c_str());
+  EXPECT_EQ(low_set_find_str(s, "p5"), 5) << "the first of two";
+  EXPECT_EQ(low_set_find_str(s, "p35"), -1);
+  EXPECT_EQ(low_set_add_str(s, "p35"), 40);
+  EXPECT_EQ(low_set_find_str(s, "p35"), 40) << "added after the first search";
+  nlsStrFree(static_cast<string>(low_set_remove(s, 0)));
+  EXPECT_EQ(low_set_find_str(s, "p5"), 4) << "the positions behind a removal move";
+  EXPECT_EQ(low_set_find_str(s, "p0"), 29) << "the second p0 is the first now";
+  EXPECT_EQ(low_set_find_str(s, "p35"), 39);
+  s = low_set_cpy_str(s, s);
+  EXPECT_EQ(low_set_find_str(s, "p35"), 39) << "a copy onto itself keeps the first";
+  low_set_destroy(&s);
+
+  char shared[] = "mine";
+  SetPtr mixed = low_set_create(0);
+  for (int i = 0; i < 20; ++i) low_set_add_str(mixed, ("q" + std::to_string(i)).c_str());
+  low_set_add(mixed, shared);
+  EXPECT_EQ(low_set_find_str(mixed, "q19"), 19);
+  shared[0] = 'w';  // not the set's copy: searched as it stands now
+  EXPECT_EQ(low_set_find_str(mixed, "wine"), 20);
+  low_set_destroy(&mixed);
 }
 
 TEST(NvsTest, MissingEntriesReadAsNullAndLaterSetsReplace) {

@@ -49,6 +49,35 @@ PLTstatus x7SetCmpExtLocs(sysObjSet* vObjMgr, integer* mfail);
  * an mfail of the hook comes back with no copy. */
 PLTstatus x7SupplyObject(ObjectPtr modObj, ObjectPtr* nModObj, integer* mfail);
 
+/* Exchange objects filled with what the PDM knows, and the checks asked before files are
+ * handled. The fillers append to list slots ({a} {b}); an empty element is written as " "
+ * so that the positions of parallel lists stay aligned.
+ * x7SetObjMgrUserDefProps: the user-defined properties of mpObj appended to
+ * "USER_DEF_DISPLAYS", "USER_DEF_PROPS", "USER_DEF_VALS" and "USER_DEF_DEL_NAMES" on every
+ * call; a missing object or three lists of unequal size give mfail 1001 and add nothing.
+ * x7FileExistsInObjectSet: *exists 1 when the name is already in the set of one operation,
+ * else 0 and the name is added; status always 0. */
+/* x7SetObjMgrStdAttrs replaces "STANDARD_ATTRS" and "STANDARD_VALS" by the standard
+ * properties of mpObj; x7SetObjMgrParameter appends the file parameters of mpObj to
+ * "PARAM_ATTRS" and "PARAM_VALS". */
+PLTstatus x7SetObjMgrStdAttrs(sysObj* vObj, ObjectPtr mpObj, ObjectPtr docObj, integer* mfail);
+PLTstatus x7SetObjMgrParameter(sysObj* vObj, ObjectPtr mpObj, integer* mfail);
+PLTstatus x7SetObjMgrUserDefProps(sysObj* pObj, ObjectPtr mpObj, integer* mfail);
+/* For a CATPart model (x0CatPrt or below): the feature extensions of nModObj in a new
+ * object of vObjMgr under a new key, which "FEATURE_EXTENTIONS" of vObjChild names; the
+ * object it named before goes. No feature extension leaves both as they were; five lists
+ * of unequal size give mfail 1001 and change nothing. */
+PLTstatus x7GetFeatureExtAndSet(sysObjSet* vObjMgr, sysObj* vObjChild, ObjectPtr nModObj, ObjectPtr nModRep,
+                                VYDConstString partOBID, ObjectPtr x0CTItemObj, VYDConstString docrel_id,
+                                integer* mfail);
+/* The statistics lines of an answer: appended in order to "STATS" of vRootObj up to 61440
+ * characters of line text, then the truncation text "23PdmSessn001"; and the text of the
+ * last message shown added to *vStats (made when absent). */
+PLTstatus x7SetStatsToRootObj(SetOfStrings vStats, sysObj* vRootObj, integer* mfail);
+PLTstatus x7AddLastTxt(SetOfStrings* vStats, integer* mfail);
+PLTstatus x7FileExistsInObjectSet(SetOfStrings pSetOfModels, VYDConstString catia_exchange_file, int* exists,
+                                  integer* mfail);
+
 /* Work locations and the file names in them. The product work location is the one the
  * workbench names (g3CatPrdV5Workloc), with the sub-directory of the user's target CATIA
  * system where one is configured and writable. */

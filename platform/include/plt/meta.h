@@ -14,6 +14,9 @@ PLTstatus metaDispose(MetaPtr* meta);
 /* The constant `name` of `cls`, declared on the class or inherited from the nearest
  * ancestor that declares it; an unknown class or constant gives 30 and a null value. */
 PLTstatus metaGetConstant(MetaPtr meta, PLTconstString cls, PLTconstString name, string* value);
+/* *isClass 1 when the schema declares the class, else 0 (status 0 either way; a missing
+ * schema or name gives 10). */
+PLTstatus metaIsClass(MetaPtr meta, PLTconstString cls, int* isClass);
 /* The parent class name, null at the top; an unknown class gives 30. */
 PLTstatus metaGetParent(MetaPtr meta, PLTconstString cls, string* parent);
 PLTstatus metaClassIsPersistent(MetaPtr meta, PLTconstString cls, int* flag);

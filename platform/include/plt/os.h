@@ -103,5 +103,25 @@ void osFreeRun(PLTosRun* run);
  * a missing name. */
 string sysIndConstructPath(integer pathFormat, PLTconstString dir, PLTconstString name);
 
+/* Path names by their own form, on no host. sysExpandPath: *pathFormat PLT_PATH_WINDOWS
+ * for a path with a drive letter ("D:") or a "\", else PLT_PATH_UNIX (a bare name too);
+ * *expanded a new platform string, a copy of the path (may be null). A null or empty path
+ * gives 10, -1 and null. */
+PLTstatus sysExpandPath(PLTconstString path, string* expanded, integer* pathFormat);
+/* Splits the last component of `path` at its last full stop: *name everything before it
+ * (directories included), *ext what follows it without the full stop; a component without
+ * one (or with one only at its start, ".profile") gives the whole path and a null ext.
+ * "a.CATPart.cgr" gives "a.CATPart" and "cgr". Both new platform strings (ext may be
+ * null); the separators are "/" for PLT_PATH_UNIX and "\" or "/" for PLT_PATH_WINDOWS. A
+ * null path or an unknown format gives 10 and nulls. */
+PLTstatus sysIndSplitNameExt(integer pathFormat, PLTconstString path, string* name, string* ext);
+/* name + "." + ext as a new platform string; a null or empty ext gives the name alone
+ * (never a bare full stop). Null for a null name or an unknown format. */
+string sysIndCombineNameExt(integer pathFormat, PLTconstString name, PLTconstString ext);
+/* The directory of a path as a new platform string: everything before its last separator
+ * ("/a/b.c" gives "/a"), the root itself kept ("/b.c" gives "/", "D:\b.c" "D:\"); the
+ * empty text for a path without separator. Null for a null path or an unknown format. */
+string sysIndGetPathHead(integer pathFormat, PLTconstString path);
+
 PLT_END_C
 #endif

@@ -15,6 +15,9 @@ PLTstatus oiSqlWhereEQ(SqlPtr* select, PLTconstString attr, PLTconstString value
 /* Condition: `attr` matches `pattern`, where only "*" is a wildcard (any run of
  * characters); "%" and "_" stand for themselves; case-sensitive. */
 PLTstatus oiSqlWhereLikeEQ(SqlPtr* select, PLTconstString attr, PLTconstString pattern);
+/* Condition: `attr` equals one of `values` exactly (each bound as a parameter, never
+ * written into the SQL text); an empty or null set matches nothing. */
+PLTstatus oiSqlWhereIN(SqlPtr* select, PLTconstString attr, SetOfStrings values);
 /* Conditions joined by AND bind closer than those joined by OR. */
 PLTstatus oiSqlWhereAND(SqlPtr* select);
 PLTstatus oiSqlWhereOR(SqlPtr* select);
