@@ -4,9 +4,6 @@
 // stays below the cache directory. The destination of a cgr file and the standard-file
 // copy are not built yet: a test table stands in for them (the copy records its jobs and
 // links as the six copy lists and a list of links).
-#include <pwd.h>
-#include <unistd.h>
-
 #include "outfiles_fixture.h"
 #include "plt/os.h"
 #include "support/sitetable.h"
@@ -15,28 +12,15 @@
 namespace {
 
 using namespace exchtest;
+using outfiles::arg;
+using outfiles::me;
+using outfiles::text;
 
 // The release map of the stand-in destination; empty: the CAD side reported none.
 std::string releaseMap;
 // Whether the stand-in copy links when asked to, and the links it made.
 bool linkEnabled = false;
 std::vector<std::string> links;
-
-std::string me() {
-  const passwd* pw = getpwuid(geteuid());
-  return pw ? pw->pw_name : "";
-}
-
-template <typename T>
-T& arg(void** a, int i) {
-  return *static_cast<T*>(a[i]);
-}
-
-std::string text(ObjectPtr o, const char* attr) {
-  string v = nullptr;
-  objGetAttribute(o, attr, &v);
-  return v ? v : "";
-}
 
 // (model, dHost out, dUser out, dPath out, mfail)
 PLTstatus destCgrFilePath(void** a) {

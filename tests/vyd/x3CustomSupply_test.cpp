@@ -11,17 +11,9 @@
 namespace {
 
 using namespace exchtest;
-
-template <typename T>
-T& arg(void** a, int i) {
-  return *static_cast<T*>(a[i]);
-}
-
-std::string text(ObjectPtr o, const char* attr) {
-  string v = nullptr;
-  objGetAttribute(o, attr, &v);
-  return v ? v : "";
-}
+using outfiles::arg;
+using outfiles::me;
+using outfiles::text;
 
 // The stand-in selection: records what was offered and answers the first, or none.
 std::vector<std::string> offered;

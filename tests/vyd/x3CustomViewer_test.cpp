@@ -3,9 +3,6 @@
 // JT file for PLMXML; a part item's view-type models for 3DXML, and for PLMXML the JT
 // files of its documents as four parallel sets; the neutral hooks. The models of a part
 // are not built yet: a test table stands in for them.
-#include <pwd.h>
-#include <unistd.h>
-
 #include "outfiles_fixture.h"
 #include "plt/os.h"
 #include "support/sitetable.h"
@@ -14,22 +11,9 @@
 namespace {
 
 using namespace exchtest;
-
-template <typename T>
-T& arg(void** a, int i) {
-  return *static_cast<T*>(a[i]);
-}
-
-std::string me() {
-  const passwd* pw = getpwuid(geteuid());
-  return pw ? pw->pw_name : "";
-}
-
-std::string text(ObjectPtr o, const char* attr) {
-  string v = nullptr;
-  objGetAttribute(o, attr, &v);
-  return v ? v : "";
-}
+using outfiles::arg;
+using outfiles::me;
+using outfiles::text;
 
 // The stand-in models of every part, in order, with a position object each.
 std::vector<ObjectPtr> partModels;
