@@ -46,12 +46,16 @@ PLTstatus besideFile(ObjectPtr file, const char* fileName, string* sHost, string
   return 0;
 }
 
-// The stored object of class `cls` with the OBID, from the named database when one is
-// named; none when there is no such object.
+// The first stored object of class `cls` with the OBID, from the named database when one
+// is named; none when there is no such object.
 PLTstatus objectByObid(const char* cls, const char* obid, const char* dbName, ObjectPtr* obj, integer* mfail) {
   SetOfStrings select = nullptr;
+  SetOfObjects found = nullptr;
   PLTstatus dstat = x3::selectEq("OBID", obid, &select);
-  if (dstat == 0) dstat = x3::firstOf(cls, select, dbName, obj, mfail);
+  if (dstat == 0 && dbName && *dbName) dstat = _QueryWhereByDbName(cls, 0, cls, select, 1, dbName, &found, mfail);
+  else if (dstat == 0) dstat = _QueryDbObject(cls, 0, cls, select, 1, 0, 1, &found, mfail);
+  if (dstat == 0 && *mfail == 0 && low_set_size(found) > 0) *obj = static_cast<ObjectPtr>(low_set_remove(found, 0));
+  ulyObjDisposeAll(&found);
   oiSqlDispose(&select);
   return dstat;
 }
