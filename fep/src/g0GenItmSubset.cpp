@@ -70,15 +70,6 @@ PLTstatus createChild(const char* label, ObjectPtr part, ObjectPtr wb, ObjectPtr
   return 0;
 }
 
-// A string set owned with its strings.
-struct Strs {
-  SetOfStrings p = nullptr;
-  Strs() = default;
-  Strs(const Strs&) = delete;
-  Strs& operator=(const Strs&) = delete;
-  ~Strs() { low_set_destroy(&p); }
-};
-
 }  // namespace
 
 extern "C" PLTstatus fepg0GenItmg3ExpandSelectedSubset(ObjectPtr this_, SetOfObjects PosObjects, SetOfObjects SonObjects,

@@ -74,6 +74,17 @@ struct Shell {
   SetOfObjects* out() { return &p; }
 };
 
+// A string set owned with its strings.
+struct Strs {
+  SetOfStrings p = nullptr;
+  Strs() = default;
+  Strs(const Strs&) = delete;
+  Strs& operator=(const Strs&) = delete;
+  ~Strs() { low_set_destroy(&p); }
+  int size() const { return low_set_size(p); }
+  const char* at(int i) const { return low_set_get_str(p, i); }
+};
+
 // Required arguments: each missing one is reported as a fatal argument error, then the
 // whole check fails with 10 under the unit's name.
 class Args {

@@ -1,9 +1,10 @@
 // The dialog driver: InteractWithUser shows a dialog object and carries out what the user
 // confirmed. The user's answers are those queued for the dialog's class; a confirmed
 // answer that ValidateDialog refuses gives way to the next one. The action is the
-// creation of the origin object when it is not stored yet, else ProcessDialog, whose
-// root default writes the dialog's values onto a stored origin object. Also the root
-// defaults of SetDefaults, and objGetSize, low_trimwr and low_freespace.
+// creation of the origin object when it is not stored yet and its class is persistent,
+// else ProcessDialog, whose root default writes the dialog's values onto a stored origin
+// object. Also the root defaults of SetDefaults, and objGetSize, low_trimwr and
+// low_freespace.
 #include <cctype>
 #include <cstring>
 #include <string>
@@ -77,6 +78,16 @@ PLTstatus createOrigin(ObjectPtr dialog, ObjectPtr origin, SetOfStrings* extraSt
   return st;
 }
 
+// Only an unstored object of a persistent class is created by the dialog; an object that
+// cannot be stored (a query dialog's template item, say) leaves the action to the dialog.
+bool creates(ObjectPtr origin) {
+  if (!origin || !plt::obidOf(origin).empty()) return false;
+  MetaPtr meta = nullptr;
+  int persistent = 0;
+  return oiMetaGetDefaultMeta(&meta) == 0 && metaClassIsPersistent(meta, classOf(origin).c_str(), &persistent) == 0 &&
+         persistent == 1;
+}
+
 // (this dialog, originClass, originObj, extraStr inout, extraObj inout, mfail)
 PLTstatus interactWithUser(void** a) {
   ObjectPtr dialog = arg<ObjectPtr>(a, 0);
@@ -105,7 +116,7 @@ PLTstatus interactWithUser(void** a) {
     if (st) return st;
     if (refused == 0) break;
   }
-  if (origin && plt::obidOf(origin).empty()) return createOrigin(dialog, origin, extraStr, extraObj, mfail);
+  if (creates(origin)) return createOrigin(dialog, origin, extraStr, extraObj, mfail);
   return _ProcessDialogAtClass(dcls.c_str(), 0, dialog, originClass, origin, extraStr, extraObj, mfail);
 }
 

@@ -47,9 +47,21 @@ PLTstatus doCreatePost(void** a) {
   return 0;
 }
 
+// What the query dialog's ProcessDialog saw: the dialog's Name and the class of the
+// template it was shown over.
+std::string processedWith;
+std::string queriedOver;
+PLTstatus processQuery(void** a) {
+  processedWith = text(*static_cast<ObjectPtr*>(a[0]), "Name");
+  queriedOver = text(*static_cast<ObjectPtr*>(a[2]), "Class");
+  **static_cast<integer**>(a[5]) = 0;
+  return 0;
+}
+
 PLTstatus hookLookup(char* key, methodPtr_t* entry) {
   static const plttest::TestRow rows[] = {{"tstDlgValidateDialog", validateDialog},
-                                          {"tstItemDoCreatePost", doCreatePost}};
+                                          {"tstItemDoCreatePost", doCreatePost},
+                                          {"tstQryProcessDialog", processQuery}};
   return plttest::lookupIn(rows, key, entry);
 }
 
@@ -61,6 +73,7 @@ class SaveRoad : public plttest::PltHomeTest {
     validations = refusals = 0;
     createPostFailure = 0;
     createdWith.clear();
+    processedWith.clear();
     ux_ = dir_ + "/hosts/ux";
     fs::create_directories(ux_ + "/vault/sub");
     fs::create_directories(ux_ + "/other");
@@ -73,9 +86,14 @@ class SaveRoad : public plttest::PltHomeTest {
         "class tstRel Relation persistent\n"
         "class tstRelSub tstRel persistent\n"
         "relation tstRel UsesThing UsedByThing\n"
+        "class tstTpl PltRoot dynamic\n"
         "class tstDlg PltRoot dynamic\n"
         "attr tstDlg Name string max 40\n"
-        "attr tstDlg OnlyOnDialog string max 8\n");
+        "attr tstDlg OnlyOnDialog string max 8\n"
+        "class tstQry PltRoot dynamic\n"
+        "attr tstQry Name string max 40\n"
+        "class tstNode PltRoot dynamic\n"
+        "attr tstNode Name string max 40\n");
     openHome();
     registerLookup(hookLookup);
   }
@@ -278,6 +296,40 @@ TEST_F(SaveRoad, AnUnstoredOriginIsCreatedInAFrameThatAFailingPostStepClears) {
     EXPECT_EQ(low_set_size(all), failure ? 0 : 1) << failure;
     EXPECT_EQ(text(origin, "OBID") == "<none>", failure != 0);
   }
+}
+
+TEST_F(SaveRoad, AnUnstoredObjectOfADynamicClassLeavesTheActionToTheDialog) {
+  ObjectPtr node = nullptr, dlg = nullptr;
+  ASSERT_EQ(objNew("tstNode", &node), 0);
+  ASSERT_EQ(objNew("tstQry", &dlg), 0);
+  keep(node);
+  keep(dlg);
+  ASSERT_EQ(uiQueueAnswer("tstQry", "OKButton\nName=wanted"), 0);
+  SetOfStrings strs = nullptr;
+  SetOfObjects objs = nullptr;
+  integer mfail = -1;
+  ASSERT_EQ(_InteractWithUserAtClass("tstQry", 0, dlg, "tstNode", node, &strs, &objs, &mfail), 0);
+  EXPECT_EQ(mfail, 0);
+  EXPECT_EQ(processedWith, "wanted");
+  EXPECT_EQ(text(node, "OBID"), "<none>");
+  EXPECT_EQ(text(node, "Name"), "<none>");
+}
+
+TEST_F(SaveRoad, AQueryTemplateOfADynamicClassReachesTheDialogsProcessingUncreated) {
+  ObjectPtr tpl = nullptr, dlg = nullptr;
+  ASSERT_EQ(objNew("tstTpl", &tpl), 0);
+  ASSERT_EQ(objNew("tstQry", &dlg), 0);
+  keep(tpl);
+  keep(dlg);
+  ASSERT_EQ(uiQueueAnswer("tstQry", "OKButton"), 0);
+  queriedOver.clear();
+  SetOfStrings strs = nullptr;
+  SetOfObjects objs = nullptr;
+  integer mfail = -1;
+  ASSERT_EQ(_InteractWithUserAtClass(nullptr, 0, dlg, "tstTpl", tpl, &strs, &objs, &mfail), 0);
+  EXPECT_EQ(mfail, 0);
+  EXPECT_EQ(queriedOver, "tstTpl");
+  EXPECT_EQ(text(tpl, "OBID"), "<none>");
 }
 
 TEST_F(SaveRoad, TheSizeOfADialogCountsTheValuesItsAnswerLeft) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "exits_fixture.h"
+#include "wbstate_fixture.h"
 #include "wbtree_fixture.h"
 #include "fep/msg/fepdynmess.h"
 #include "fep/msg/fepmethod.h"
@@ -28,20 +29,6 @@ ObjectPtr* libraryCache() {
 
 using Ids = std::vector<std::string>;
 
-// Stores the session's context object with copies of the edges as its display relations.
-PLTstatus storeTreeOf(const std::vector<ObjectPtr>& edges) {
-  ObjectPtr ctx = nullptr;
-  integer mfail = 0;
-  PLTstatus st = _g3ReStoreCtx("g0GenWB", 0, "g0GenWB", &ctx, &mfail);
-  SetOfObjects list = nullptr;
-  for (ObjectPtr e : edges) ulyCopyObjectToSet(&list, e);
-  if (st == 0 && mfail == 0) st = objSetSetOfObjects(ctx, "g2GnItDpList", list);
-  if (st == 0 && mfail == 0) st = _g3StoreCtx("g0GenWB", 0, "g0GenWB", ctx, &mfail);
-  objDispose(ctx);
-  ulyObjDisposeAll(&list);
-  return st ? st : mfail;
-}
-
 class TreeRelations : public ExitsTest {
  protected:
   void SetUp() override {
@@ -57,7 +44,7 @@ class TreeRelations : public ExitsTest {
     }
     return r;
   }
-  void storeTree(const std::vector<ObjectPtr>& edges) { ASSERT_EQ(storeTreeOf(edges), 0); }
+  void storeTree(const std::vector<ObjectPtr>& edges) { ASSERT_EQ(wbstate::storeRelations(edges), 0); }
   struct Answer {
     PLTstatus st = -1;
     integer mfail = -1;
@@ -120,7 +107,7 @@ PLTstatus wholeTree(void** a) {
   integer* mfail = arg<integer*>(a, 1);
   ObjectPtr* cache = libraryCache();
   PLTstatus st = x7ReStoreCtx("g0GenWB", cache, mfail);
-  if (st == 0) st = storeTreeOf(lateTree);
+  if (st == 0) st = wbstate::storeRelations(lateTree);
   SetOfObjects others = nullptr, rels = nullptr;
   if (st == 0)
     st = _ExpandObject3("x2CTItDp", 0, "x2CTItDp", rootItem, "useslowerCI", 1, nullptr, &others, &rels, mfail);

@@ -7,7 +7,6 @@
 #include "platform/msg/pltmess.h"
 #include "support/sitetable.h"
 #include "vyd/msg/vydmess.h"
-#include "vyd/vydutil/x7Funcs.h"
 
 extern "C" PLTstatus getMethodPtr(char* method, methodPtr_t* a_mrp);
 
@@ -26,22 +25,14 @@ std::string text(ObjectPtr o, const char* a) {
   return v ? v : "<none>";
 }
 
-// Stand-ins of the work-location copy and of a model's save check, built by later work.
-std::string copiedFrom;
-PLTstatus copyWorklocDir(void** a) {
-  copiedFrom = arg<PLTconstString>(a, 5);
-  return x7CopyWorklocDir(arg<PLTconstString>(a, 1), arg<PLTconstString>(a, 2), arg<PLTconstString>(a, 3),
-                          arg<PLTconstString>(a, 4), arg<PLTconstString>(a, 5), arg<PLTconstString>(a, 6),
-                          arg<PLTconstString>(a, 7), arg<integer>(a, 8), arg<integer*>(a, 9));
-}
+// Stand-in of a model's save check, built by later work.
 std::string refusedModel;  // the x0ExMapName of the model whose save check refuses
 PLTstatus validateSaveModel(void** a) {
   *arg<integer*>(a, 1) = text(arg<ObjectPtr>(a, 0), "x0ExMapName") == refusedModel ? 1001 : 0;
   return 0;
 }
 PLTstatus standIns(char* key, methodPtr_t* entry) {
-  static const plttest::TestRow rows[] = {{"x0WkBnchx3CopyWorklocDir", copyWorklocDir},
-                                          {"g0GenModx3ValidateSaveModel", validateSaveModel}};
+  static const plttest::TestRow rows[] = {{"g0GenModx3ValidateSaveModel", validateSaveModel}};
   return plttest::lookupIn(rows, key, entry);
 }
 
@@ -70,7 +61,6 @@ class BlackBox : public ExchTest {
     open();
     registerLookup(getMethodPtr);
     registerLookup(standIns);
-    copiedFrom.clear();
     refusedModel.clear();
     string u = nullptr;
     smGetSessionUsrName(&u);
@@ -146,8 +136,7 @@ TEST_F(BlackBox, FilesAreCopiedRegisteredAndStoredOneFrameEach) {
   r = add({"a.CATPart", "b.CATProduct", "c.model"}, {"x0CatPrt", "x0CatPrd", "x0CTMod"});
   EXPECT_EQ(r.mfail, 0);
   EXPECT_EQ(r.descs, (std::vector<std::string>{"PN-a.CATPart", "PN-b.CATProduct", "PN-c.model"}));
-  EXPECT_EQ(copiedFrom, "/map/c.model");
-  EXPECT_EQ(plttest::slurp(ux_ + "/work/b.CATProduct"), "b.CATProduct");
+  for (const char* f : {"a.CATPart", "b.CATProduct", "c.model"}) EXPECT_EQ(plttest::slurp(ux_ + "/work/" + f), f);
   SetOfObjects all = nullptr;
   ASSERT_EQ(dbQueryAttr("x0CatPrd", "FullPath", 0, "/work/b.CATProduct", &all), 0);
   ASSERT_EQ(low_set_size(all), 1);
@@ -190,21 +179,23 @@ TEST_F(BlackBox, NothingRegisteredRemovesTheCopyAndShortListsCopyNothing) {
   EXPECT_FALSE(fs::exists(ux_ + "/work/a.CATPart")) << "the copy this call made goes again";
   site_.restore("x0CatPrtExtFindFitToRegister");
 
-  copiedFrom.clear();
+  const size_t shown = shownTexts().size();
   SetOfObjects out = nullptr;
   integer mfail = -1;
   ASSERT_EQ(_x3AddBlackBoxFilesAtClass(nullptr, 0, part_, "BB-1", list({"PN-a", "PN-c"}), list({"a.CATPart"}),
                                        list({"x0CatPrt", "x0CatPrt"}), &out, &mfail), 0);
   EXPECT_EQ(mfail, 1001);
   EXPECT_EQ(out, nullptr);
-  EXPECT_TRUE(copiedFrom.empty());
+  EXPECT_FALSE(fs::exists(ux_ + "/work/a.CATPart"));
+  EXPECT_EQ(shownTexts().size(), shown) << "no copy was tried";
 }
 
 TEST_F(BlackBox, TheExchangeMapsOwnSeparatorJoinsTheName) {
   putExchVar("g0Exmap", "C:\\xmap");
   Added r = add({"a.CATPart"});
-  EXPECT_EQ(copiedFrom, "C:\\xmap\\a.CATPart");
-  EXPECT_NE(r.mfail, 0) << "no such map on the host";
+  EXPECT_EQ(r.mfail, 31100) << "no such map on the host";
+  EXPECT_EQ(shownTexts().back().id, "99x0WkBnch002");
+  EXPECT_EQ(shownTexts().back().inserts, "SOURCE=C:\\xmap\\a.CATPart\nTARGET=/work/a.CATPart\nHOST=ux");
   EXPECT_FALSE(fs::exists(ux_ + "/work/a.CATPart"));
 }
 
@@ -214,7 +205,7 @@ TEST_F(BlackBox, APartThatMayNotBeSavedGetsNoFile) {
   EXPECT_EQ(r.mfail, 1001);
   EXPECT_EQ(shownTexts().back().id, "23Part017");
   EXPECT_EQ(shownTexts().back().inserts, "PARTNUMBER=P-1");
-  EXPECT_TRUE(copiedFrom.empty());
+  EXPECT_FALSE(fs::exists(ux_ + "/work/a.CATPart"));
 }
 
 class BlackBoxRemove : public BlackBox {

@@ -7,29 +7,15 @@ namespace {
 
 using exits::arg;
 
-// What the stand-ins of the work-location, naming and dialog messages (built by later
-// work) saw and answer.
+// What the stand-ins of the naming and dialog messages (built by later work) saw and
+// answer.
 struct Seen {
-  bool defaultWorkloc = true;
   integer dialogFailure = 0;
   std::vector<std::string> calls;
   std::string dialogArgs;
 };
 Seen seen;
 
-PLTstatus workLocForCreate(void** a) {
-  seen.calls.push_back("x3GetWorkLocForCreate");
-  *arg<string*>(a, 1) = seen.defaultWorkloc ? nlsStrDup("wl1") : nullptr;
-  *arg<integer*>(a, 2) = 0;
-  return 0;
-}
-PLTstatus workLocationInfo(void** a) {
-  seen.calls.push_back("x3GetWorkLocationInfo");
-  *arg<string*>(a, 3) = nlsStrDup("/w");
-  *arg<string*>(a, 4) = nlsStrDup("ux");
-  *arg<integer*>(a, 5) = 0;
-  return 0;
-}
 PLTstatus setCatiaFileExt(void** a) {
   seen.calls.push_back("x3SetCatiaFileExt");
   *arg<integer*>(a, 2) = 0;
@@ -66,7 +52,6 @@ PLTstatus setVydAttrModInf(void** a) { return recordOnly(a, 2, "x3SetVydAttrModI
 
 PLTstatus standIns(char* key, methodPtr_t* entry) {
   static const plttest::TestRow rows[] = {
-      {"x0WkBnchx3GetWorkLocForCreate", workLocForCreate}, {"x0WkBnchx3GetWorkLocationInfo", workLocationInfo},
       {"g0GenBinx3SetCatiaFileExt", setCatiaFileExt},      {"g0GenModx3CreateModelName", createModelName},
       {"g0GenModx3CreFileInteractive", creFileInteractive}, {"g0GenModx3SetModelInfoData2", setModelInfoData2},
       {"g0GenModInflateModelname", inflateModelname},       {"g0GenBinx3InflateExMapNameV5", inflateExMapNameV5},
@@ -129,9 +114,17 @@ class FileUpdt : public exits::ExitsTest {
 };
 
 TEST_F(FileUpdt, TheFileIsNamedCreatedAndStoredInTheDefaultWorkLocationOrWithoutOne) {
+  std::string user;
+  string u = nullptr;
+  smGetSessionUsrName(&u);
+  user = u ? u : "";
+  ObjectPtr wl = make("WorkSDir", {{"OwnerDirName", "wl1"}, {"OwnerName", user.c_str()}, {"HostName", "ux"},
+                                   {"FullPath", "/w"}});
+  ASSERT_EQ(dbStoreObject(wl), 0);
   for (bool withWorkloc : {true, false}) {
     seen = Seen{};
-    seen.defaultWorkloc = withWorkloc;
+    // The user's default work location for new files, or none.
+    setPref("SavMvP", {{"DfltCpyOwnerDirName", withWorkloc ? "wl1" : nullptr}});
     obj_ = make("x0CTFile", {});
     NVSET info = nullptr;
     dlow_nvs_set(&info, "SOURCE_NUMBER", "0");
@@ -141,14 +134,8 @@ TEST_F(FileUpdt, TheFileIsNamedCreatedAndStoredInTheDefaultWorkLocationOrWithout
     EXPECT_EQ(mfail, 0);
     EXPECT_EQ(text(obj_, "x0ExMapFileName"), "/map/sub/f.CATPart");
     EXPECT_NE(text(obj_, "OBID"), "<none>");
-    std::string user;
-    string u = nullptr;
-    smGetSessionUsrName(&u);
-    user = u ? u : "";
     EXPECT_EQ(seen.dialogArgs, withWorkloc ? "PN-1 f.CATPart wl1 ux " + user : "PN-1 f.CATPart (null) (null) " + user);
-    std::vector<std::string> calls = {"x3GetWorkLocForCreate"};
-    if (withWorkloc) calls.push_back("x3GetWorkLocationInfo");
-    for (const char* c : {"x3SetCatiaFileExt"}) calls.push_back(c);
+    std::vector<std::string> calls = {"x3SetCatiaFileExt"};
     calls.push_back(std::string("x3CreateModelName dir=") + (withWorkloc ? "/w" : ""));
     for (const char* c : {"x3CreFileInteractive", "x3SetModelInfoData2", "InflateModelname", "x3InflateExMapNameV5",
                           "x3SetVydAttrModInf"})

@@ -8,7 +8,10 @@
 
 #include "exch_fixture.h"
 #include "platform/msg/pltmess.h"
+#include "vyd/msg/vydmess.h"
 #include "vyd/vydutil/x7Funcs.h"
+
+extern "C" PLTstatus getMethodPtr(char* method, methodPtr_t* a_mrp);
 
 namespace {
 
@@ -127,21 +130,11 @@ TEST_F(Copy, SamePathsCopyNothingAndWindowsTargetsGetTheirBackupBeside) {
 
 // Linking runs the real "ln" on the destination host, so the host is this machine's own
 // root and the files lie in the test's directory.
-PLTstatus createLinkEntry(void** args) {
-  auto s = [&](int i) { return *static_cast<PLTconstString*>(args[i]); };
-  integer a_mode = *static_cast<integer*>(args[7]);
-  integer* rtn = *static_cast<integer**>(args[8]);
-  integer* mfail = *static_cast<integer**>(args[9]);
-  return x7CreateLink(s(1), s(2), s(3), s(4), s(5), s(6), a_mode, rtn, mfail);
-}
-const plttest::TestRow kLinkRows[] = {{"x0WkBnchx3CreateLink", createLinkEntry}};
-PLTstatus linkLookup(char* key, methodPtr_t* entry) { return plttest::lookupIn(kLinkRows, key, entry); }
-
 class Link : public ExchTest {
  protected:
   void openWith(const std::string& keys) {
     open(keys + "\n[host lnk]\nPLT_HOST_ROOT=/\nPLT_HOST_OSTYPE=UNIX\n");
-    registerLookup(linkLookup);
+    registerLookup(getMethodPtr);
     src_ = dir_ + "/lnk/src/m.CATPart";
     spit(src_, "model");
     fs::create_directories(dir_ + "/lnk/dst");
@@ -222,11 +215,52 @@ TEST_F(Link, NamesWithBlanksAndShellCharactersReachLnAsTheyStand) {
   ASSERT_EQ(osGetRun(0, &run), 0);
   EXPECT_STREQ(run.host, "lnk");
   EXPECT_STREQ(run.program, "ln");
-  ASSERT_EQ(low_set_size(run.argv), 5);
-  EXPECT_STREQ(low_set_get_str(run.argv, 3), src_.c_str());
-  EXPECT_STREQ(low_set_get_str(run.argv, 4), target.c_str());
+  ASSERT_EQ(low_set_size(run.argv), 6);
+  EXPECT_STREQ(low_set_get_str(run.argv, 3), "--");
+  EXPECT_STREQ(low_set_get_str(run.argv, 4), src_.c_str());
+  const std::string temp = low_set_get_str(run.argv, 5);
+  EXPECT_EQ(temp.rfind(dir_ + "/lnk/dst/plt", 0), 0u) << "made beside the target under a temporary name: " << temp;
   osFreeRun(&run);
+  EXPECT_FALSE(fs::exists(temp)) << "renamed over the target";
   EXPECT_FALSE(fs::exists(dir_ + "/hosts/lnk/x"));
+
+  // "--" ends the options: a source beginning with "-" is a name.
+  integer rtn = -1, mfail = -1;
+  ASSERT_EQ(x7CreateSoftLink("-f", (dir_ + "/lnk/dst/dash").c_str(), "lnk", nullptr, &rtn, &mfail), 0);
+  EXPECT_EQ(rtn, 0);
+  EXPECT_EQ(fs::read_symlink(dir_ + "/lnk/dst/dash"), "-f");
+}
+
+// A link program that fails, found first on the path.
+class FailingLn : public Link {
+ protected:
+  void SetUp() override {
+    Link::SetUp();
+    const char* path = std::getenv("PATH");
+    oldPath_ = path ? path : "";
+    spit(dir_ + "/bin/ln", "#!/bin/sh\nexit 1\n", fs::perms(0755));
+    setenv("PATH", (dir_ + "/bin:" + oldPath_).c_str(), 1);
+  }
+  void TearDown() override {
+    setenv("PATH", oldPath_.c_str(), 1);
+    Link::TearDown();
+  }
+  std::string oldPath_;
+};
+
+TEST_F(FailingLn, AFailedLinkKeepsTheTargetAndTheCopyFollows) {
+  openWith("PLENT_ENABLE_LINK=YES");
+  const std::string target = dir_ + "/lnk/dst/old.CATPart";
+  spit(target, "old");
+  integer rtn = -1, mfail = -1;
+  ASSERT_EQ(_x3CreateLink("x0WkBnch", 0, "x0WkBnch", "lnk", nullptr, "lnk", nullptr, src_.c_str(), target.c_str(), 0,
+                          &rtn, &mfail),
+            0);
+  EXPECT_EQ(mfail, 0);
+  EXPECT_EQ(rtn, 1);
+  EXPECT_EQ(slurp(target), "old") << "the former target stays";
+  EXPECT_EQ(entries(dir_ + "/lnk/dst"), std::vector<std::string>{"old.CATPart"}) << "no temporary name left";
+  EXPECT_EQ(put("V4", 1, target), "copy");
 }
 
 TEST_F(Link, ALinkThatCannotBeMadeFallsBackToACopy) {

@@ -10,9 +10,11 @@
 #include "fep/feputil/g7fepFcts.h"
 #include "fep/svr/methodentry.h"
 #include "vyd/msg/vydmess.h"
+#include "vyd/src/x0Shape.h"
 #include "vyd/src/x2TreeRel.h"
 
 using namespace g0tree;
+using x0shape::traced;
 
 extern "C" {
 PLTstatus vydx0CTItemInflateDisplayedName(ObjectPtr this_, integer* mfail);
@@ -28,17 +30,6 @@ PLTstatus vydx0CTItemx3GetWayToRoot(PLTconstString ClassName, PLTconstString Cat
 namespace {
 
 const char kUnit[] = "x0CTItem";
-
-// Runs `body` between the trace lines with *mfail preset to 0, once `args` passed.
-template <typename Body>
-PLTstatus traced(const char* label, PLTstatus args, integer* mfail, Body body) {
-  if (args) return args;
-  feput_trace_start(label);
-  *mfail = 0;
-  PLTstatus dstat = body();
-  feput_trace_end(label, dstat, *mfail);
-  return dstat;
-}
 
 PLTstatus setIcons(ObjectPtr self, const std::string& large, const std::string& small) {
   PLTstatus dstat = objNameValueSet(self, "DisplayedIcons", "LargeIconName", (large + ".lbm").c_str());

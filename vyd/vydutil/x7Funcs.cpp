@@ -237,10 +237,8 @@ PLTstatus x7CreateLink(VYDConstString /*host*/, VYDConstString /*user*/, VYDCons
     feput_trace(func, "%s", code == 13 ? "Incorrect access permission on targetfile" : "Sth. wrong accessing targetfile");
     return 0;
   }
-  if (code == 0) {
-    PLTstatus st = osRemove(dhost, duser, targetfile);
-    if (st) return st;
-  }
+  // An existing target (code 0) is not removed first: the link replaces it by a rename,
+  // so a link that cannot be made leaves it as it was for the copy that follows.
   PLTstatus st = x7CreateSoftLink(sourcefile, targetfile, dhost, duser, &made, mfail);
   if (st || *mfail) return st;
   if (made == 1) *link_rtncode = 1;
@@ -249,17 +247,36 @@ PLTstatus x7CreateLink(VYDConstString /*host*/, VYDConstString /*user*/, VYDCons
 
 PLTstatus x7CreateSoftLink(VYDConstString sourcefile, VYDConstString targetfile, VYDConstString host,
                            VYDConstString user, integer* a_rtncode, integer* mfail) {
+  static const char func[] = "x7CreateSoftLink";
   *mfail = 0;
   *a_rtncode = 0;
-  // Each name is one element of the vector, so blanks and shell characters reach "ln" as
-  // they stand.
-  char* argv[] = {const_cast<char*>("ln"), const_cast<char*>("-f"), const_cast<char*>("-s"),
-                  const_cast<char*>(sourcefile ? sourcefile : ""), const_cast<char*>(targetfile ? targetfile : ""),
-                  nullptr};
-  if (osExecuteSync(host ? host : "Null", user ? user : "Null", "ln", argv) != 0) {
-    *a_rtncode = 1;
-    feput_trace("x7CreateSoftLink", "Unable to create link");
+  // The program gets a missing host or account as the text "Null"; the file calls take
+  // them as given (none is the server's own).
+  const char* h = host ? host : "Null";
+  const char* u = user ? user : "Null";
+  // The link is made under a temporary name beside the target and renamed over it, so the
+  // target is never missing, and a failed link leaves the former one in place.
+  string head = x7GetPathHead(host, user, targetfile);
+  string temp = nullptr;
+  bool made = head && osGetTempName(host, user, head, &temp) == 0 && temp;
+  if (made) {
+    // Each name is one element of the vector, so blanks and shell characters reach "ln"
+    // as they stand, and "--" ends the options: a name beginning with "-" is a name.
+    char* argv[] = {const_cast<char*>("ln"), const_cast<char*>("-f"), const_cast<char*>("-s"),
+                    const_cast<char*>("--"), const_cast<char*>(sourcefile ? sourcefile : ""), temp, nullptr};
+    made = osExecuteSync(h, u, "ln", argv) == 0;
+    if (made && osRename(host, user, temp, x7GetPathTail(host, user, targetfile)) != 0) {
+      feput_trace(func, "osRename of the new link failed");
+      made = false;
+    }
+    if (!made) osRemove(host, user, temp);  // what a failed step may have left under the name
   }
+  if (!made) {
+    *a_rtncode = 1;
+    feput_trace(func, "Unable to create link");
+  }
+  nlsStrFree(temp);
+  nlsStrFree(head);
   return 0;
 }
 

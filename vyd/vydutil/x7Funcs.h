@@ -110,5 +110,10 @@ PLTstatus x7FileExists(VYDConstString vHostName, VYDConstString vUserName, VYDCo
  * else 0, also for a file without owner. */
 PLTstatus x7IsInVault(ObjectPtr ownerObj, int* bIsInVault, integer* mfail);
 
+/* The custom import file: resolves the customer keys of the structure below itemID
+ * ("ROOT" for the whole file) through the workbench's lookup exits and writes the OBIDs
+ * found ("unknown" where none is) into the object manager. */
+PLTstatus x7ReadCustomFile(sysObjSet* vObjMgr, VYDConstString itemID, integer* mfail);
+
 PLT_END_C
 #endif

@@ -1,0 +1,207 @@
+// x0WkBnch: copying and linking files between hosts for other methods (x3CreateLink,
+// x3CopyWorklocDir, x3CopyCatiaFileSet). With the communication-server add-on in use the
+// two copies are re-sent to the add-on's workbench class, which copies in its own server;
+// a link is always made here. A file set turns the known copy failures into collected
+// lines and goes on; any other failure stops it.
+#include <initializer_list>
+
+#include "fep/msg/fepmethod.h"
+#include "fep/src/g0wb_support.h"
+#include "fep/svr/methodentry.h"
+#include "vyd/msg/vydmess.h"
+#include "vyd/src/x0WkBnch.h"
+#include "vyd/src/x3SaveRoad.h"
+#include "vyd/vydutil/x7Funcs.h"
+
+extern "C" {
+PLTstatus vydx0WkBnchx3CreateLink(PLTconstString classname, PLTconstString host, PLTconstString user,
+                                  PLTconstString dhost, PLTconstString duser, PLTconstString sourcefile,
+                                  PLTconstString targetfile, integer a_mode, integer* link_rtncode, integer* mfail);
+PLTstatus vydx0WkBnchx3CopyWorklocDir(PLTconstString classname, PLTconstString host, PLTconstString user,
+                                      PLTconstString dhost, PLTconstString duser, PLTconstString sourcefile,
+                                      PLTconstString targetfile, PLTconstString backupfilename, integer a_mode,
+                                      integer* mfail);
+PLTstatus vydx0WkBnchx3CopyCatiaFileSet(PLTconstString classname, SetOfStrings sHosts, SetOfStrings sUsers,
+                                        SetOfStrings sFullPaths, SetOfStrings dHosts, SetOfStrings dUsers,
+                                        SetOfStrings dFullPaths, int* bReadOk, SetOfStrings* vStats,
+                                        integer* mfail);
+}
+
+namespace {
+
+using namespace x0wb;
+
+constexpr integer kSourceMissing = 31100;
+constexpr integer kSourceDenied = 31101;
+constexpr integer kCopyFailed = 31102;
+
+// The add-on's workbench class when the add-on is to copy (*addOn, sys_string_free), else
+// none. The add-on in use without a class named shows "85x0WkBnch020" and fails with 1001.
+PLTstatus addOnClass(const char* func, const char* label, char** addOn, integer* mfail) {
+  *addOn = nullptr;
+  int use = 0;
+  PLTstatus dstat = _x3UseZYR(kWkBnch, 0, kWkBnch, &use, mfail);
+  if (wbFailed(label, "_x3UseZYR", dstat, *mfail) || use == 0) return dstat;
+  dstat = wbGetConstant(kWkBnch, "x4ZYRWkBnchClassC", addOn);
+  if (dstat == PLT_ERR_NOTFOUND) dstat = 0;  // a constant not declared names no class either
+  if (wbFailed(label, "g7fepGetConstant", dstat, *mfail) || (*addOn && **addOn)) return dstat;
+  sys_string_free(addOn);
+  feput_trace(label, "ZYR-SubClass of x0WkBnch not defined");
+  dstat = uiShowText("85x0WkBnch020", nullptr, 0, *mfail, kUnit, func, __LINE__);
+  *mfail = kFailed;
+  return dstat;
+}
+
+// The message of a known copy failure, none for any other.
+const char* copyFailureText(integer failure) {
+  switch (failure) {
+    case kSourceMissing: return "99x0WkBnch002";
+    case kSourceDenied: return "99x0WkBnch003";
+    case kCopyFailed: return "99x0WkBnch001";
+    default: return nullptr;
+  }
+}
+
+// The known failure of file i shown once more to collect its text, trimmed, into the lines.
+PLTstatus collectFailure(const char* func, const char* id, const char* source, const char* target, const char* host,
+                         SetOfStrings lines) {
+  NVSET params = nullptr;
+  string text = nullptr;
+  PLTstatus dstat = dlow_nvs_set(&params, "SOURCE", source ? source : "");
+  if (dstat == 0) dstat = dlow_nvs_set(&params, "TARGET", target ? target : "");
+  if (dstat == 0) dstat = dlow_nvs_set(&params, "HOST", host ? host : "");
+  if (dstat == 0) dstat = uiShowText(id, params, 8, 0, kUnit, func, __LINE__);
+  if (dstat == 0) dstat = uiGetLastText(&text);
+  if (dstat == 0) x3::appendTrimmed(lines, text);
+  dlow_nvs_destroy(&params);
+  return dstat;
+}
+
+struct FileSet {
+  SetOfStrings sHosts, sUsers, sFullPaths, dHosts, dUsers, dFullPaths;
+};
+
+// The pairwise copy: a known failure is collected and the next file follows; any other
+// stops the set with its failure.
+PLTstatus copyFileSet(const char* func, const char* label, const FileSet& f, int* bReadOk, SetOfStrings lines,
+                      integer* mfail) {
+  for (int i = 0, n = low_set_size(f.dFullPaths); i < n; ++i) {
+    const char* source = low_set_get_str(f.sFullPaths, i);
+    const char* target = low_set_get_str(f.dFullPaths, i);
+    const char* host = low_set_get_str(f.sHosts, i);
+    PLTstatus dstat = x7CopyWorklocDir(host, low_set_get_str(f.sUsers, i), low_set_get_str(f.dHosts, i),
+                                       low_set_get_str(f.dUsers, i), source, target, nullptr, 0, mfail);
+    if (dstat != 0) {
+      feput_trace_failed(label, "x7CopyWorklocDir");
+      return dstat;
+    }
+    if (*mfail == 0) continue;
+    const char* id = copyFailureText(*mfail);
+    if (!id) {
+      feput_trace_mfailed(label, "x7CopyWorklocDir");
+      return 0;
+    }
+    if ((dstat = collectFailure(func, id, source, target, host, lines)) != 0) return dstat;
+    *bReadOk = 0;
+    *mfail = 0;
+  }
+  return 0;
+}
+
+}  // namespace
+
+extern "C" PLTstatus vydx0WkBnchx3CreateLink(PLTconstString classname, PLTconstString host, PLTconstString user,
+                                             PLTconstString dhost, PLTconstString duser, PLTconstString sourcefile,
+                                             PLTconstString targetfile, integer a_mode, integer* link_rtncode,
+                                             integer* mfail) {
+  static const char func[] = "vydx0WkBnchx3CreateLink";
+  static const char label[] = "x0WkBnch:x3CreateLink";
+  PLTstatus dstat = 0;
+  WB_REQUIRE(classname);
+  WB_REQUIRE(sourcefile);
+  WB_REQUIRE(targetfile);
+  WB_REQUIRE(link_rtncode);
+  WB_REQUIRE(mfail);
+  if (dstat != 0) return dstat;
+  feput_trace_start(label);
+  *mfail = 0;
+  // Never re-sent to the add-on: a link is always made by this server.
+  dstat = x7CreateLink(host, user, dhost, duser, sourcefile, targetfile, a_mode, link_rtncode, mfail);
+  feput_trace_end(label, dstat, *mfail);
+  return dstat;
+}
+
+extern "C" PLTstatus vydx0WkBnchx3CopyWorklocDir(PLTconstString classname, PLTconstString host, PLTconstString user,
+                                                 PLTconstString dhost, PLTconstString duser,
+                                                 PLTconstString sourcefile, PLTconstString targetfile,
+                                                 PLTconstString backupfilename, integer a_mode, integer* mfail) {
+  static const char func[] = "vydx0WkBnchx3CopyWorklocDir";
+  static const char label[] = "x0WkBnch:x3CopyWorklocDir";
+  PLTstatus dstat = 0;
+  WB_REQUIRE(classname);
+  WB_REQUIRE(sourcefile);
+  WB_REQUIRE(targetfile);
+  WB_REQUIRE(mfail);
+  if (dstat != 0) return dstat;
+  feput_trace_start(label);
+  *mfail = 0;
+  char* addOn = nullptr;
+  dstat = addOnClass(func, label, &addOn, mfail);
+  if (dstat == 0 && *mfail == 0 && addOn) {
+    dstat = _x3CopyWorklocDir(addOn, 0, addOn, host, user, dhost, duser, sourcefile, targetfile, backupfilename,
+                              a_mode, mfail);
+    wbFailed(label, "_x3CopyWorklocDir", dstat, *mfail);
+  } else if (dstat == 0 && *mfail == 0) {
+    dstat = x7CopyWorklocDir(host, user, dhost, duser, sourcefile, targetfile, backupfilename, a_mode, mfail);
+    wbFailed(label, "x7CopyWorklocDir", dstat, *mfail);
+  }
+  sys_string_free(&addOn);
+  feput_trace_end(label, dstat, *mfail);
+  return dstat;
+}
+
+extern "C" PLTstatus vydx0WkBnchx3CopyCatiaFileSet(PLTconstString classname, SetOfStrings sHosts,
+                                                   SetOfStrings sUsers, SetOfStrings sFullPaths,
+                                                   SetOfStrings dHosts, SetOfStrings dUsers,
+                                                   SetOfStrings dFullPaths, int* bReadOk, SetOfStrings* vStats,
+                                                   integer* mfail) {
+  static const char func[] = "vydx0WkBnchx3CopyCatiaFileSet";
+  static const char label[] = "x0WkBnch:x3CopyCatiaFileSet";
+  PLTstatus dstat = 0;
+  WB_REQUIRE(classname);
+  WB_REQUIRE(sHosts);
+  WB_REQUIRE(sUsers);
+  WB_REQUIRE(sFullPaths);
+  WB_REQUIRE(dHosts);
+  WB_REQUIRE(dUsers);
+  WB_REQUIRE(dFullPaths);
+  WB_REQUIRE(bReadOk);
+  WB_REQUIRE(vStats);
+  WB_REQUIRE(mfail);
+  if (dstat == 0 && !*vStats) dstat = uiShowFatalError(PLT_ERR_ARG, "*vStats", func, __LINE__);
+  // A shorter set would leave a file without its host or account, which would then be
+  // taken for the server's own.
+  const int n = dFullPaths ? low_set_size(dFullPaths) : 0;
+  for (SetOfStrings s : {sHosts, sUsers, sFullPaths, dHosts, dUsers})
+    if (dstat == 0 && s && low_set_size(s) != n) dstat = uiShowFatalError(PLT_ERR_ARG, "file sets of unequal size", func, __LINE__);
+  if (dstat != 0) return dstat;
+  feput_trace_start(label);
+  *mfail = 0;
+  char* addOn = nullptr;
+  dstat = addOnClass(func, label, &addOn, mfail);
+  if (dstat == 0 && *mfail == 0 && addOn) {
+    dstat = _x3CopyCatiaFileSet(addOn, 0, addOn, sHosts, sUsers, sFullPaths, dHosts, dUsers, dFullPaths, bReadOk,
+                                vStats, mfail);
+    wbFailed(label, "_x3CopyCatiaFileSet", dstat, *mfail);
+  } else if (dstat == 0 && *mfail == 0) {
+    dstat = copyFileSet(func, label, FileSet{sHosts, sUsers, sFullPaths, dHosts, dUsers, dFullPaths}, bReadOk,
+                        *vStats, mfail);
+  }
+  sys_string_free(&addOn);
+  feput_trace_end(label, dstat, *mfail);
+  return dstat;
+}
+
+METHOD_ENTRY(vydx0WkBnchx3CreateLink)
+METHOD_ENTRY(vydx0WkBnchx3CopyWorklocDir)
+METHOD_ENTRY(vydx0WkBnchx3CopyCatiaFileSet)
