@@ -2,9 +2,9 @@
 // directory: the archives of 1,000 and 10,000 part numbers (one archive each, asked at
 // most 250 part numbers a query, the values bound), and the models of a transfer to CATIA
 // handed to the exchange map one by one, 1,000 and 5,000 CATParts in a vault with their
-// cgr files beside them, cgr and model file both. Near-linear growth is the aim. The cgr
-// destination and the standard-file copy are built by later work: small stand-ins take
-// their place (the copy records its job in the six lists).
+// cgr files beside them, cgr and model file both, each a job of the six copy lists.
+// Near-linear growth is the aim. The cgr destination is built by later work: a small
+// stand-in takes its place.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -50,19 +50,10 @@ PLTstatus destCgrFilePath(void** a) {
   return 0;
 }
 
-// (class, target, link, source host, user, path, destination host, user, path, six lists,
-// link success, mfail): one job.
-PLTstatus copyStdFileToMap(void** a) {
-  for (int i = 0; i < 6; ++i) low_set_add_str(*arg<SetOfStrings*>(a, 9 + i), arg<char*>(a, 3 + i));
-  *arg<integer*>(a, 16) = 0;
-  return 0;
-}
-
 PLTstatus benchLookup(char* key, methodPtr_t* entry) {
   const std::string k = key;
   if (k == "x0CatArcQueryWhere3") *entry = countedQuery;
   else if (k == "g0GenModx3GetDestCgrFilePath") *entry = destCgrFilePath;
-  else if (k == "x0WkBnchx3CopyStdFileToMap") *entry = copyStdFileToMap;
   else return PLT_ERR_NOMETHOD;
   return 0;
 }

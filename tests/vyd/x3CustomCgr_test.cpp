@@ -1,9 +1,9 @@
 // The models and cgr files of a transfer to CATIA, through their stubs: which files go
 // into the exchange map by target system, preference, cgr wish and linking, where the cgr
 // file is found (viewer relation, cgr cache, beside the vault file) and that a cache read
-// stays below the cache directory. The destination of a cgr file and the standard-file
-// copy are not built yet: a test table stands in for them (the copy records its jobs and
-// links as the six copy lists and a list of links).
+// stays below the cache directory. Linking is enabled for V5; a link shows as a symbolic
+// link at the destination, a copy job as a row of the six copy lists. The destination of a
+// cgr file is not built yet: a test table stands in for it.
 #include "outfiles_fixture.h"
 #include "plt/os.h"
 #include "support/sitetable.h"
@@ -16,18 +16,15 @@ using outfiles::arg;
 using outfiles::me;
 using outfiles::text;
 
-// The release map of the stand-in destination; empty: the CAD side reported none.
-std::string releaseMap;
-// Whether the stand-in copy links when asked to, and the links it made.
-bool linkEnabled = false;
-std::vector<std::string> links;
-
+// The release map of the stand-in destination and its host; empty: the CAD side reported
+// none.
+std::string releaseMap, releaseHost;
 // (model, dHost out, dUser out, dPath out, mfail)
 PLTstatus destCgrFilePath(void** a) {
   ObjectPtr model = arg<ObjectPtr>(a, 0);
   *arg<string*>(a, 1) = *arg<string*>(a, 2) = *arg<string*>(a, 3) = nullptr;
   if (!releaseMap.empty()) {
-    *arg<string*>(a, 1) = nlsStrDup("ux");
+    *arg<string*>(a, 1) = nlsStrDup(releaseHost.c_str());
     *arg<string*>(a, 2) = nlsStrDup(me().c_str());
     *arg<string*>(a, 3) = nlsStrDup((releaseMap + "/" + text(model, "RelativePath") + ".cgr").c_str());
   }
@@ -35,23 +32,7 @@ PLTstatus destCgrFilePath(void** a) {
   return 0;
 }
 
-// (class, target, bCreateLink, sHost, sUser, sPath, dHost, dUser, dPath, six lists, bLinkSuccess, mfail)
-PLTstatus copyStdFileToMap(void** a) {
-  auto job = [&](int from) {
-    return std::string(arg<char*>(a, from)) + "|" + arg<char*>(a, from + 1) + "|" + arg<char*>(a, from + 2);
-  };
-  if (arg<int>(a, 2) && linkEnabled) {
-    links.push_back(job(3) + " > " + job(6));
-    *arg<int*>(a, 15) = 1;
-  } else {
-    for (int i = 0; i < 6; ++i) low_set_add_str(*arg<SetOfStrings*>(a, 9 + i), arg<char*>(a, 3 + i));
-  }
-  *arg<integer*>(a, 16) = 0;
-  return 0;
-}
-
-const plttest::TestRow kNotYetBuilt[] = {{"g0GenModx3GetDestCgrFilePath", destCgrFilePath},
-                                         {"x0WkBnchx3CopyStdFileToMap", copyStdFileToMap}};
+const plttest::TestRow kNotYetBuilt[] = {{"g0GenModx3GetDestCgrFilePath", destCgrFilePath}};
 PLTstatus notYetBuilt(char* k, methodPtr_t* e) { return plttest::lookupIn(kNotYetBuilt, k, e); }
 
 // A site whose models never use cgr files.
@@ -88,7 +69,6 @@ struct CopyCase {
   const char* target;
   const char* pref;  // x1UseReleaseCache; null: unset
   int tryCgr, createLink;
-  bool linking;          // the standard copy links when asked
   const char* rel;       // the model's file in vault1 ("b.CATPart" has no cgr file)
   const char* owner;
   const char* cls;
@@ -98,37 +78,47 @@ struct CopyCase {
   int linkSuccess;
 };
 
-const std::string kModelJob = "ux|vyd|/vault/v1/M > ux|anna|/exmap/M";
-const std::string kCgrJob = "ux|" PLT_TRUSTED_USER "|/vault/v1/a.CATPart.cgr > ux|ME|/rel/a.CATPart.cgr";
+// The copies of a transfer run on the host "slash", rooted at "/" so that a link made
+// there points where its name says; B stands for the test's directory on it.
+const std::string kModelJob = "slash|ME|B/vault/M > slash|ME|B/exmap/M";
+const std::string kCgrJob = "slash|" PLT_TRUSTED_USER "|B/vault/a.CATPart.cgr > slash|ME|B/rel/a.CATPart.cgr";
+const char kCgrInMap[] = "B/rel/a.CATPart.cgr";
 
-// The expected texts with the account of the test run in place of ME and the model's
-// file name in place of M.
-std::string filled(std::string s, const std::string& rel) {
+// The expected texts with the account of the test run in place of ME, the test's
+// directory in place of B and the model's file name in place of M.
+std::string filled(std::string s, const std::string& rel, const std::string& base) {
   for (size_t at; (at = s.find("ME")) != std::string::npos;) s.replace(at, 2, me());
   for (size_t at; (at = s.find("/M")) != std::string::npos;) s.replace(at, 2, "/" + rel);
+  if (s.compare(0, 2, "B/") == 0) s.replace(0, 1, base);
+  for (size_t at; (at = s.find("|B/")) != std::string::npos;) s.replace(at + 1, 1, base);
   return s;
 }
 
 class Cgr : public outfiles::OutFilesTest {
  protected:
   void begin(const std::string& keys = "") {
-    start(keys);
+    start("PLENT_ENABLE_LINK_V5=YES\n" + keys + "\n[host slash]\nPLT_HOST_ROOT=/\nPLT_HOST_OSTYPE=UNIX\n");
     registerLookup(notYetBuilt);
-    releaseMap = "/rel";
-    linkEnabled = false;
-    links.clear();
+    releaseMap = "/rel", releaseHost = "ux";
+    base_ = dir_ + "/slash";
+    fs::create_directories(base_ + "/rel");
+    fs::create_directories(base_ + "/exmap");
     storeOwner("VaultDir", "vault1", "/vault/v1");
+    storeOwner("VaultDir", "vslash", (base_ + "/vault").c_str(), "slash");
     storeOwner("WorkSDir", "ws", "/home/ws");
+    spit(base_ + "/vault/a.CATPart", "part");
+    spit(base_ + "/vault/a.CATPart.cgr", "cgr");
+    spit(base_ + "/vault/b.CATPart", "part without cgr");
     spit(ux_ + "/vault/v1/a.CATPart", "part");
     spit(ux_ + "/vault/v1/a.CATPart.cgr", "cgr");
     spit(ux_ + "/vault/v1/b.CATPart", "part without cgr");
     spit(ux_ + "/home/ws/a.CATPart.cgr", "cgr of a work-location file");
   }
-  void storeOwner(const char* cls, const char* dirName, const char* path) {
+  void storeOwner(const char* cls, const char* dirName, const char* path, const char* host = "ux") {
     ObjectPtr o = nullptr;
     ASSERT_EQ(objNew(cls, &o), 0);
     objSetAttribute(o, "OwnerDirName", dirName);
-    objSetAttribute(o, "HostName", "ux");
+    objSetAttribute(o, "HostName", host);
     objSetAttribute(o, "FullPath", path);
     objSetAttribute(o, "UsrName", me().c_str());
     ASSERT_EQ(dbStoreObject(o), 0);
@@ -153,93 +143,98 @@ class Cgr : public outfiles::OutFilesTest {
     if (!p) nlsStrFree(h), nlsStrFree(u);
     return out;
   }
+  // The jobs of the cgr and the model file whose destination is a link now.
+  std::vector<std::string> linksMade(const char* rel) const {
+    std::vector<std::string> out;
+    if (fs::is_symlink(base_ + "/rel/a.CATPart.cgr")) out.push_back(filled(kCgrJob, rel, base_));
+    if (fs::is_symlink(base_ + "/exmap/" + rel)) out.push_back(filled(kModelJob, rel, base_));
+    return out;
+  }
   void runCopyCases(const std::vector<CopyCase>& cases) {
     for (const CopyCase& c : cases) {
       SCOPED_TRACE(c.what);
       setPref("x1UseReleaseCache", c.pref);
-      releaseMap = c.releaseMapSet ? "/rel" : "";
-      linkEnabled = c.linking;
-      links.clear();
-      const std::string inMap = ux_ + "/rel/a.CATPart.cgr";
+      releaseMap = c.releaseMapSet ? base_ + "/rel" : "", releaseHost = "slash";
+      const std::string inMap = base_ + "/rel/a.CATPart.cgr", modelInMap = base_ + "/exmap/" + c.rel;
+      fs::remove(inMap);
+      fs::remove(modelInMap);
       if (c.cgrInReleaseMap) spit(inMap, "cached");
-      else fs::remove(inMap);
       ObjectPtr m = model(c.rel, c.owner, c.cls);
-      const std::string source = std::string("/vault/v1/") + c.rel, dest = std::string("/exmap/") + c.rel;
+      const std::string source = base_ + "/vault/" + c.rel, dest = base_ + "/exmap/" + c.rel;
       CopyLists l;
       string cgr = reinterpret_cast<string>(1);
       int linkSuccess = 0;
       integer mfail = -1;
-      ASSERT_EQ(_x3CopyModelToMapAtClass(nullptr, 0, m, c.target, "/exmap", c.tryCgr, c.createLink, "ux", "vyd",
-                                         source.c_str(), "ux", "anna", dest.c_str(), &l.lists[0], &l.lists[1],
+      ASSERT_EQ(_x3CopyModelToMapAtClass(nullptr, 0, m, c.target, "/exmap", c.tryCgr, c.createLink, "slash",
+                                         me().c_str(), source.c_str(), "slash", me().c_str(), dest.c_str(), &l.lists[0], &l.lists[1],
                                          &l.lists[2], &l.lists[3], &l.lists[4], &l.lists[5], &cgr, &linkSuccess, &mfail),
                 0);
       EXPECT_EQ(mfail, 0);
       std::vector<std::string> jobs, madeLinks;
-      for (const std::string& j : c.jobs) jobs.push_back(filled(j, c.rel));
-      for (const std::string& j : c.links) madeLinks.push_back(filled(j, c.rel));
+      for (const std::string& j : c.jobs) jobs.push_back(filled(j, c.rel, base_));
+      for (const std::string& j : c.links) madeLinks.push_back(filled(j, c.rel, base_));
       EXPECT_EQ(l.jobs(), jobs);
-      EXPECT_EQ(links, madeLinks);
-      EXPECT_EQ(taken(cgr), c.cgrFullPath ? c.cgrFullPath : "<null>");
+      EXPECT_EQ(linksMade(c.rel), madeLinks);
+      EXPECT_EQ(taken(cgr), c.cgrFullPath ? filled(c.cgrFullPath, c.rel, base_) : "<null>");
       EXPECT_EQ(linkSuccess, c.linkSuccess);
     }
   }
+  std::string base_;
 };
 
 TEST_F(Cgr, TheModelFileTheCgrFileOrBothGoIntoTheExchangeMap) {
   begin();
   const std::string model = kModelJob, cgr = kCgrJob;
-  const char* inMap = "/rel/a.CATPart.cgr";
-  // what, target, pref, try, link, linking, file, owner, class, release map, cgr there,
+  const char* inMap = kCgrInMap;
+  // what, target, pref, try, link, file, owner, class, release map, cgr there,
   // jobs, links, cgrFullPath, bLinkSuccess
   runCopyCases({
-      {"V4 never asks for cgr files", "V4", "x1RelCaCGR", 1, 0, false, "a.CATPart", "vault1", "x0CatPrt", true, false,
+      {"V4 never asks for cgr files", "V4", "x1RelCaCGR", 1, 0, "a.CATPart", "vslash", "x0CatPrt", true, false,
        {model}, {}, nullptr, 0},
-      {"no release cache", "V5", "No", 1, 0, false, "a.CATPart", "vault1", "x0CatPrt", true, false, {model}, {},
+      {"no release cache", "V5", "No", 1, 0, "a.CATPart", "vslash", "x0CatPrt", true, false, {model}, {},
        nullptr, 0},
-      {"preference unset", "V5", nullptr, 1, 0, false, "a.CATPart", "vault1", "x0CatPrt", true, false, {model}, {},
+      {"preference unset", "V5", nullptr, 1, 0, "a.CATPart", "vslash", "x0CatPrt", true, false, {model}, {},
        nullptr, 0},
-      {"cgr instead of the model", "V5", "x1RelCaCGR", 1, 0, false, "a.CATPart", "vault1", "x0CatPrt", true, false,
+      {"cgr instead of the model", "V5", "x1RelCaCGR", 1, 0, "a.CATPart", "vslash", "x0CatPrt", true, false,
        {cgr}, {}, inMap, 0},
-      {"cgr and model, the cgr first", "V5", "x1RelCaBoth", 1, 0, false, "a.CATPart", "vault1", "x0CatPrt", true,
+      {"cgr and model, the cgr first", "V5", "x1RelCaBoth", 1, 0, "a.CATPart", "vslash", "x0CatPrt", true,
        false, {cgr, model}, {}, inMap, 0},
-      {"the cgr linked is not the model's link", "V5", "x1RelCaCGR", 1, 1, true, "a.CATPart", "vault1", "x0CatPrt",
+      {"the cgr linked is not the model's link", "V5", "x1RelCaCGR", 1, 1, "a.CATPart", "vslash", "x0CatPrt",
        true, false, {}, {cgr}, inMap, 0},
-      {"both linked", "V5", "x1RelCaBoth", 1, 1, true, "a.CATPart", "vault1", "x0CatPrt", true, false, {},
+      {"both linked", "V5", "x1RelCaBoth", 1, 1, "a.CATPart", "vslash", "x0CatPrt", true, false, {},
        {cgr, model}, inMap, 1},
-      {"linking asked but not enabled", "V5", "x1RelCaBoth", 1, 1, false, "a.CATPart", "vault1", "x0CatPrt", true,
-       false, {cgr, model}, {}, inMap, 0},
-      {"cgr already in the release map", "V5", "x1RelCaCGR", 1, 0, false, "a.CATPart", "vault1", "x0CatPrt", true,
+      {"cgr already in the release map", "V5", "x1RelCaCGR", 1, 0, "a.CATPart", "vslash", "x0CatPrt", true,
        true, {}, {}, inMap, 0},
-      {"the CAD side holds the cgr", "V5", "x1RelCaCGR", 0, 0, false, "a.CATPart", "vault1", "x0CatPrt", true, false,
+      {"the CAD side holds the cgr", "V5", "x1RelCaCGR", 0, 0, "a.CATPart", "vslash", "x0CatPrt", true, false,
        {}, {}, inMap, 0},
-      {"the CAD side holds the cgr, both", "V5", "x1RelCaBoth", 0, 0, false, "a.CATPart", "vault1", "x0CatPrt", true,
+      {"the CAD side holds the cgr, both", "V5", "x1RelCaBoth", 0, 0, "a.CATPart", "vslash", "x0CatPrt", true,
        false, {model}, {}, inMap, 0},
-      {"no cgr file", "V5", "x1RelCaCGR", 1, 0, false, "b.CATPart", "vault1", "x0CatPrt", true, false, {model}, {},
+      {"no cgr file", "V5", "x1RelCaCGR", 1, 0, "b.CATPart", "vslash", "x0CatPrt", true, false, {model}, {},
        nullptr, 0},
-      {"no release map", "V5", "x1RelCaCGR", 1, 0, false, "a.CATPart", "vault1", "x0CatPrt", false, false, {model},
+      {"no release map", "V5", "x1RelCaCGR", 1, 0, "a.CATPart", "vslash", "x0CatPrt", false, false, {model},
        {}, nullptr, 0},
-      {"no release map, the CAD side holds the cgr", "V5", "x1RelCaCGR", 0, 0, false, "a.CATPart", "vault1",
+      {"no release map, the CAD side holds the cgr", "V5", "x1RelCaCGR", 0, 0, "a.CATPart", "vslash",
        "x0CatPrt", false, false, {model}, {}, nullptr, 0},
-      {"an owner that is no vault", "V5", "x1RelCaCGR", 1, 0, false, "a.CATPart", "ws", "x0CatPrt", true, false,
+      {"an owner that is no vault", "V5", "x1RelCaCGR", 1, 0, "a.CATPart", "ws", "x0CatPrt", true, false,
        {model}, {}, nullptr, 0},
-      {"a class without cgr files", "V5", "x1RelCaCGR", 1, 0, false, "a.CATPart", "vault1", "x0CatDrw", true, false,
+      {"a class without cgr files", "V5", "x1RelCaCGR", 1, 0, "a.CATPart", "vslash", "x0CatDrw", true, false,
        {model}, {}, nullptr, 0},
-      {"a V4 model in V5", "V5", "x1RelCaCGR", 1, 0, false, "a.CATPart", "vault1", "x0CTMod", true, false, {cgr}, {},
+      {"a V4 model in V5", "V5", "x1RelCaCGR", 1, 0, "a.CATPart", "vslash", "x0CTMod", true, false, {cgr}, {},
        inMap, 0},
   });
 }
 
 TEST_F(Cgr, WithCgrLinksDisabledTheCgrFileIsCopiedWhileTheModelFileMayBeLinked) {
   begin("PLENT_DISABLE_CGR_LINK_V5=ON");
-  runCopyCases({{"both", "V5", "x1RelCaBoth", 1, 1, true, "a.CATPart", "vault1", "x0CatPrt", true, false,
-                       {kCgrJob}, {kModelJob}, "/rel/a.CATPart.cgr", 1}});
+  runCopyCases({{"both", "V5", "x1RelCaBoth", 1, 1, "a.CATPart", "vslash", "x0CatPrt", true, false,
+                       {kCgrJob}, {kModelJob}, kCgrInMap, 1}});
 }
 
 TEST_F(Cgr, ASiteThatUsesNoCgrFilesLeavesTheModelFileOnly) {
   begin();
   plttest::SiteTable site;
   site.replace("x0CatPrtx3UseCgrFile", neverCgr);
-  runCopyCases({{"site", "V5", "x1RelCaCGR", 1, 0, false, "a.CATPart", "vault1", "x0CatPrt", true, false,
+  runCopyCases({{"site", "V5", "x1RelCaCGR", 1, 0, "a.CATPart", "vslash", "x0CatPrt", true, false,
                        {kModelJob}, {}, nullptr, 0}});
 }
 
@@ -384,19 +379,19 @@ TEST_F(Cgr, ClassesWithoutCgrFilesHaveNoPathsAndAMissingSourceStillHasADestinati
 
 TEST_F(Cgr, ALinkedCgrFileIsReportedByTheCgrCopyItself) {
   begin();
-  linkEnabled = true;
+  releaseMap = base_ + "/rel", releaseHost = "slash";
   CopyLists l;
   string cgr = nullptr;
   int linked = 0;
   integer mfail = -1;
-  ASSERT_EQ(_x3CopyCgrFileToMapAtClass(nullptr, 0, model("a.CATPart"), "V5", 1, &l.lists[0], &l.lists[1], &l.lists[2],
+  ASSERT_EQ(_x3CopyCgrFileToMapAtClass(nullptr, 0, model("a.CATPart", "vslash"), "V5", 1, &l.lists[0], &l.lists[1], &l.lists[2],
                                        &l.lists[3], &l.lists[4], &l.lists[5], &cgr, &linked, &mfail),
             0);
   EXPECT_EQ(mfail, 0);
   EXPECT_EQ(linked, 1);
-  EXPECT_EQ(taken(cgr), "/rel/a.CATPart.cgr");
+  EXPECT_EQ(taken(cgr), base_ + "/rel/a.CATPart.cgr");
   EXPECT_TRUE(l.jobs().empty());
-  EXPECT_EQ(links, std::vector<std::string>{filled(kCgrJob, "a.CATPart")});
+  EXPECT_EQ(linksMade("a.CATPart"), std::vector<std::string>{filled(kCgrJob, "a.CATPart", base_)});
 }
 
 TEST_F(Cgr, AMissingCopyListIsAnArgumentError) {
