@@ -7,6 +7,7 @@
 #include "fep/src/g0Tree.h"
 #include "fep/svr/methodentry.h"
 #include "platform/msg/pltmess.h"
+#include "vyd/src/x0Query.h"
 #include "vyd/src/x0Shape.h"
 
 using namespace g0tree;
@@ -23,28 +24,6 @@ namespace {
 
 const char kUnit[] = "x0CTItem";
 const char kWb[] = "x0WkBnch";
-
-// The query dialog over a new item that serves as its object.
-PLTstatus queryItems(const char* label, integer* mfail) {
-  Obj item, dialog;
-  Str dialogClass;
-  Objs extraObj;
-  SetOfStrings extraStr = nullptr;
-  auto steps = [&]() -> PLTstatus {
-    G0_STEP(label, "_ConstructItem", _ConstructItem(kUnit, 0, kUnit, item.out(), mfail));
-    G0_STEP(label, "g7fepGetConstant x4QueryWBItemDlgC",
-            g7fepGetConstant(kUnit, "x4QueryWBItemDlgC", dialogClass.out(), mfail));
-    G0_STEP(label, "_ConstructDialog",
-            _ConstructDialog(dialogClass.c(), 0, dialogClass.c(), kUnit, item.p, &extraStr, extraObj.out(),
-                             dialog.out(), mfail));
-    G0_STEP(label, "_InteractWithUserAtClass",
-            _InteractWithUserAtClass(nullptr, 0, dialog.p, kUnit, item.p, &extraStr, extraObj.out(), mfail));
-    return 0;
-  };
-  PLTstatus st = steps();
-  low_set_destroy(&extraStr);
-  return st;
-}
 
 // Every display relation that shows the item gets it as its right member, not only the
 // first: one part may be shown at several places of the tree.
@@ -126,7 +105,7 @@ extern "C" PLTstatus vydx0CTItemx3QueryWkBnchCTItem(PLTconstString className, in
   static const char func[] = "vydx0CTItemx3QueryWkBnchCTItem";
   static const char label[] = "x0CTItem:x3QueryWkBnchCTItem";
   return traced(label, Args(func, kUnit).need(className, "className").need(mfail, "mfail").result(), mfail,
-                [&] { return queryItems(label, mfail); });
+                [&] { return x0query::openQuery(label, kUnit, mfail); });
 }
 
 extern "C" PLTstatus vydx0CTItemx3UpdateObject(ObjectPtr this_, ObjectPtr ctxObj, integer* mfail) {
