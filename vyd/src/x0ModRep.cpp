@@ -13,6 +13,7 @@
 #include "fep/svr/methodentry.h"
 #include "platform/msg/pltmess.h"
 #include "vyd/msg/vydmess.h"
+#include "vyd/src/x0Query.h"
 #include "vyd/src/x0RepIndex.h"
 #include "vyd/src/x0Shape.h"
 
@@ -170,27 +171,6 @@ PLTstatus updateObject(const char* label, ObjectPtr self, ObjectPtr given, integ
   return 0;
 }
 
-PLTstatus queryDialog(const char* label, integer* mfail) {
-  Obj item, dialog;
-  Str dialogClass;
-  Objs extraObj;
-  SetOfStrings extraStr = nullptr;
-  auto steps = [&]() -> PLTstatus {
-    G0_STEP(label, "_ConstructItem", _ConstructItem(kUnit, 0, kUnit, item.out(), mfail));
-    G0_STEP(label, "g7fepGetConstant x4QueryWBItemDlgC",
-            g7fepGetConstant(kUnit, "x4QueryWBItemDlgC", dialogClass.out(), mfail));
-    const char* dlg = dialogClass.c() ? dialogClass.c() : "";
-    G0_STEP(label, "_ConstructDialog",
-            _ConstructDialog(dlg, 0, dlg, kUnit, item.p, &extraStr, extraObj.out(), dialog.out(), mfail));
-    G0_STEP(label, "_InteractWithUserAtClass",
-            _InteractWithUserAtClass(nullptr, 0, dialog.p, kUnit, item.p, &extraStr, extraObj.out(), mfail));
-    return 0;
-  };
-  PLTstatus dstat = steps();
-  low_set_destroy(&extraStr);
-  return dstat;
-}
-
 }  // namespace
 
 extern "C" PLTstatus vydx0ModRepx3GetCIFromCMRep(ObjectPtr this_, SetOfObjects CtItDpRelObjSet, ObjectPtr* CatiaItemObj,
@@ -237,7 +217,7 @@ extern "C" PLTstatus vydx0ModRepx3QueryWkBnchModRep(PLTconstString className, in
   static const char func[] = "vydx0ModRepx3QueryWkBnchModRep";
   static const char label[] = "x0ModRep:x3QueryWkBnchModRep";
   return traced(label, Args(func, kUnit).need(className, "className").need(mfail, "mfail").result(), mfail,
-                [&] { return queryDialog(label, mfail); });
+                [&] { return x0query::openQuery(label, kUnit, mfail); });
 }
 
 METHOD_ENTRY(vydx0ModRepInflateDisplayedIcons)
