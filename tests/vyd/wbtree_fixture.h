@@ -11,6 +11,7 @@
 #include "fep/msg/fepdynmess.h"
 #include "fep/msg/fepmethod.h"
 #include "plt/plt.h"
+#include "support/sitetable.h"
 #include "support/uievents.h"
 
 namespace wbtree {
@@ -46,13 +47,14 @@ struct Edge {
   const char* cls = "x0CTItem";
 };
 
-// A site answer of the model representation's g3UpdateObject that fails by mfail.
-inline PLTstatus updateRefused(void** a) {
-  *exits::arg<integer*>(a, 2) = 1001;
+// A failing update of the model representation: a site row in place of the real one,
+// answering updateFails by mfail.
+inline integer updateFails = 0;
+inline PLTstatus failingUpdate(void** a) {
+  *exits::arg<integer*>(a, 2) = updateFails;
   return 0;
 }
-
-// x3IsComponent of the CATIA item is not built yet: this test table answers componentAnswer.
+// x3IsComponent of the CATIA item is not built yet: this test row answers componentAnswer.
 inline int componentAnswer = 0;
 inline PLTstatus isComponent(void** a) {
   *exits::arg<int*>(a, 1) = componentAnswer;
