@@ -27,6 +27,7 @@ class ModelState : public ExitsTest {
   void SetUp() override {
     ExitsTest::SetUp();
     loadMethodLibrary("libsfep.so");
+    uiBrowserClear();  // redraws are counted per session, across the tests of a run
   }
   // A V4 representation of the model "M" + its OBID; a null flag stays unset.
   ObjectPtr rep(const char* obid, const char* swap, const char* active = "x4NAct", const char* draw = nullptr) {
