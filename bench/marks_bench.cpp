@@ -4,8 +4,10 @@
 // fresh platform home. Each tree stands in the workbench context as the generic layer
 // leaves it: ten children an item, filled level by level.
 //
-// The CATIA item's x3IsComponent is not built yet and answers from a table here: no item
-// is a component.
+// The CATIA item's x3IsComponent is not built yet and answers from a table here (no
+// component). The toggle carries each representation's new mark into its stored copies
+// with the representation's own g3UpdateObject, which walks the whole display relation
+// list once per representation.
 #include <benchmark/benchmark.h>
 #include <dlfcn.h>
 #include <sys/resource.h>

@@ -10,10 +10,11 @@
 #include "vyd/msg/vydmess.h"
 #include "vyd/src/x0Mark.h"
 #include "vyd/src/x0RepIndex.h"
+#include "vyd/src/x0Shape.h"
 #include "vyd/src/x2TreeRel.h"
 
 using namespace g0tree;
-using x2rel::traced;
+using x0shape::traced;
 
 extern "C" {
 PLTstatus vydg0RepItmx3MarkItem(ObjectPtr this_, integer* mfail);

@@ -104,25 +104,30 @@ PLTstatus displayedIcons(const char* label, ObjectPtr self, integer* mfail) {
   return 0;
 }
 
-// Every copy of `rep` among the holder's representations takes the values it carries.
-PLTstatus updateCopiesIn(const char* label, ObjectPtr holder, ObjectPtr rep) {
+// Every copy of `rep` among the holder's representations takes the values it carries;
+// *found tells whether there was one.
+PLTstatus updateCopiesIn(const char* label, ObjectPtr holder, ObjectPtr rep, bool* found = nullptr) {
   SetOfObjects reps = nullptr;
   G0_CALL(label, "objGetSetOfObjects g0ModRepObjSet", objGetSetOfObjects(holder, "g0ModRepObjSet", &reps));
   for (int i = 0, n = low_set_size(reps); i < n; ++i) {
     ObjectPtr copy = static_cast<ObjectPtr>(low_set_get(reps, i));
     if (ulyCompareOBIDS(copy, rep) != 1) continue;
     G0_CALL(label, "objCopyLikeAttributes", objCopyLikeAttributesWithUsage(copy, rep, 0));
+    if (found) *found = true;
   }
   return 0;
 }
 
-// The workbench object `name` with its copies updated, stored again; none: nothing.
+// The workbench object `name` with its copies updated, stored again; none: nothing. One
+// without a copy is not written again: storing it unchanged would leave the same state at
+// the cost of a write for every representation a caller updates.
 PLTstatus updateStored(const char* label, const char* name, ObjectPtr rep, integer* mfail) {
   Obj holder;
   G0_STEP(label, "_g3GlobPtrGet", _g3GlobPtrGet(kWkBnch, 0, kWkBnch, name, holder.out(), mfail));
   if (!holder.p) return 0;
-  if (PLTstatus dstat = updateCopiesIn(label, holder.p, rep)) return dstat;
-  G0_STEP(label, "_g3GlobPtrPut", _g3GlobPtrPut(kWkBnch, 0, kWkBnch, name, holder.p, mfail));
+  bool found = false;
+  if (PLTstatus dstat = updateCopiesIn(label, holder.p, rep, &found)) return dstat;
+  if (found) G0_STEP(label, "_g3GlobPtrPut", _g3GlobPtrPut(kWkBnch, 0, kWkBnch, name, holder.p, mfail));
   return 0;
 }
 

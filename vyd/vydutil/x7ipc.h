@@ -26,5 +26,51 @@ PLTstatus x7ReadRelUpdate(sysObjSet* vObjMgr, string* par_ass_id, string* rel_id
 PLTstatus x7SendCancelToListener(VYDConstString vHostIpAdr, integer vPort, integer* mfail);
 PLTstatus x7SendFailedToListener(VYDConstString vHostIpAdr, integer vPort, integer* mfail);
 
+/* Builders of the exchange objects of a transfer to CATIA. The objects and the keys they
+ * create belong to the object manager; the builders copy every value they store. A null
+ * string set counts as an empty list; unequal parallel lists give mfail 1001 and leave the
+ * object as far as it was built. An existing item key is no failure: nothing is built and
+ * *vObj stays unwritten. */
+PLTstatus x7CreateDocument(sysObjSet* vObjMgr, VYDConstString cl_name, VYDConstString ctitem_id,
+                           VYDConstString edesc_id, VYDConstString descr, VYDConstString sInstDescript,
+                           sysObj** vObj, SetOfStrings SetOfStdAttrsPart, SetOfStrings SetOfStdValuesPart,
+                           SetOfStrings SetOfCusAttrsPart, SetOfStrings SetOfCusValuesPart,
+                           VYDConstString sLastModify, int bIsComponent, int bIsCatalogReadType, integer* mfail);
+PLTstatus x7InsertDocCmpnt(
+    sysObjSet* vObjMgr, sysObj* vObj, VYDConstString Part_Doc_desc, VYDConstString Comp_name, VYDConstString id,
+    VYDConstString dataBaseName, VYDConstString filename, VYDConstString description,
+    VYDConstString syntactical_format, VYDConstString external_location, VYDConstString cgr_location,
+    VYDConstString project, VYDConstString creating_system, VYDConstString swap, VYDConstString draw,
+    VYDConstString active, VYDConstString changeable, VYDConstString matrix, VYDConstString docrel_id,
+    VYDConstString docrel_databaseName, VYDConstString docrel_desc, VYDConstString sModInstDescript,
+    VYDConstString classname, VYDConstString marked, SetOfStrings SetOfStdAttrsMod, SetOfStrings SetOfStdValuesMod,
+    SetOfStrings SetOfCusAttrsMod, SetOfStrings SetOfCusValuesMod, SetOfStrings SetOfContainerIdsMod,
+    SetOfStrings SetOfClientIdsMod, SetOfStrings SetOfFeatureTypesMod, SetOfStrings SetOfFeatureAttrsMod,
+    SetOfStrings SetOfFeatureValuesMod, VYDConstString sCadSystem, const int bIsComponent, VYDConstString sLastModify,
+    VYDConstString sOrigInstanceName, VYDConstString sContentFileName, VYDConstString sRootPartNumber,
+    VYDConstString sOrigPartNumber, const int bIsStandalone, VYDConstString sUseExistingFileInExmap,
+    const int bIsVisualization, const int bIsAddTempArchive, const int bIs2DModel, VYDConstString designTables,
+    VYDConstString dtFileNames, const int bCopyModelIgnored, SetOfStrings SetOfParamAttrMod,
+    SetOfStrings SetOfParamValMod, const int bLinkSuccess, integer* mfail);
+PLTstatus x7InsertSubAssRelInd(sysObjSet* vObjMgr, sysObj* vObj, VYDConstString rel_name, VYDConstString nha_id,
+                               VYDConstString index, VYDConstString matrix, VYDConstString unit,
+                               VYDConstString ass_node_id, VYDConstString sub_ass_ids, VYDConstString sRelDbName,
+                               VYDConstString InstanceName, VYDConstString sQuantity, VYDConstString sArchiveChild,
+                               int bHasTrafo, int bIsReference, VYDConstString sMultiInstanceName,
+                               SetOfStrings SetOfAttrsRel, SetOfStrings SetOfValuesRel, sysObj** relObj,
+                               integer* mfail);
+PLTstatus x7InsertProductCmpnt(sysObjSet* vObjMgr, sysObj* vObj, sysObj** vCrtObj, VYDConstString id,
+                               VYDConstString dbName, VYDConstString filename, VYDConstString external_location,
+                               VYDConstString creating_system, VYDConstString changeable, VYDConstString classname,
+                               VYDConstString sLastModify, VYDConstString templProd, SetOfStrings SetOfCusAttrsPrd,
+                               SetOfStrings SetOfCusValuesPrd, VYDConstString sUseExistingFileInExmap,
+                               VYDConstString designTables, VYDConstString dtFileNames, const int bLinkSuccess,
+                               integer* mfail);
+PLTstatus x7InsertProcessCmpnt(sysObjSet* vObjMgr, sysObj* vObj, sysObj** vCrtObj, VYDConstString id,
+                               VYDConstString dbName, VYDConstString filename, VYDConstString external_location,
+                               VYDConstString creating_system, VYDConstString changeable, VYDConstString classname,
+                               VYDConstString sLastModify, VYDConstString sUseExistingFileInExmap,
+                               const int bLinkSuccess, integer* mfail);
+
 PLT_END_C
 #endif

@@ -11,9 +11,11 @@
 #include <string>
 #include <vector>
 
+#include "fep/feputil/g7fepFcts.h"
 #include "fep/msg/fepmethod.h"
 #include "platform/msg/pltmess.h"
 #include "plt/cfg.h"
+#include "plt/meta.h"
 #include "plt/nls.h"
 #include "plt/obj.h"
 #include "plt/relation.h"
@@ -23,9 +25,11 @@
 #include "plt/sm.h"
 #include "plt/ui.h"
 #include "sysutil/feput_debug.h"
+#include "sysutil/sys_list.h"
 #include "sysutil/sys_net.h"
 #include "vyd/msg/vydmess.h"
 #include "vyd/vydutil/x7Exmap.h"
+#include "vyd/vydutil/x7Funcs.h"
 
 namespace {
 
@@ -354,5 +358,224 @@ PLTstatus x7GetUsrName(ObjectPtr thisObj, string* user, integer* mfail) {
       feput_trace(func, "failed to inflate UsrName");
     }
   }
+  return dstat;
+}
+
+namespace {
+
+bool isFlagged(sysObj* obj) {
+  const char* v = sys_obj_slotvalue_get(obj, "USE_EMBEDDED_PRODUCT");
+  return v && std::strcmp(v, "1") == 0;
+}
+
+}  // namespace
+
+PLTstatus x7GetFatherIdFromReadObjMgr(sysObjSet* vObjMgr, VYDConstString sChildId, string* sFatherId,
+                                      integer* mfail) {
+  *sFatherId = nullptr;
+  *mfail = 0;
+  if (!sChildId) return 0;
+  sysHTabGenCursor* cur = nullptr;
+  while (!*sFatherId && sys_objset_cursor_next(vObjMgr, &cur)) {
+    const char* list = sys_obj_slotvalue_get(sys_objset_obj_cget(cur), "SUBASSRELATIONS");
+    int count = 0;
+    char** elements = nullptr;
+    if (!list || !sys_strlist_split(list, &count, &elements)) continue;
+    for (int i = 0; i < count; ++i) {
+      const char* child = sys_obj_slotvalue_get(sys_objset_obj_get(vObjMgr, elements[i]), "SUBASSRELATIONS");
+      if (child && std::strcmp(child, sChildId) == 0) {
+        *sFatherId = nlsStrDup(sys_objset_key_cget(cur));
+        break;
+      }
+    }
+    sys_strlist_split_free(count, elements);
+  }
+  sys_objset_cursor_rm(&cur);
+  return 0;
+}
+
+PLTstatus x7GetProductObidFromReadFathers(sysObjSet* vObjMgr, sysObj* vObj, string* sRealProductOBID,
+                                          integer* mfail) {
+  static const char func[] = "x7GetProductObidFromReadFathers";
+  *sRealProductOBID = nullptr;
+  *mfail = 0;
+  sysObj* carrier = vObj;
+  // Relation objects that name each other would make the climb endless: a key met again
+  // ends it without a result.
+  std::vector<std::string> met;
+  while (carrier && isFlagged(carrier)) {
+    const char* key = sys_objset_objkey_get(vObjMgr, carrier);
+    if (!key) return 0;
+    met.emplace_back(key);
+    string father = nullptr;
+    PLTstatus dstat = x7GetFatherIdFromReadObjMgr(vObjMgr, key, &father, mfail);
+    if (dstat || *mfail) {
+      nlsStrFree(father);
+      return dstat;
+    }
+    const bool again = father && std::find(met.begin(), met.end(), father) != met.end();
+    carrier = father && !again ? sys_objset_obj_get(vObjMgr, father) : nullptr;
+    if (again) feput_trace(func, "father %s met again: no product", father);
+    nlsStrFree(father);
+  }
+  if (!carrier) return 0;
+  const char* product = sys_obj_slotvalue_get(carrier, "PRODUCT");
+  const char* id = sys_obj_slotvalue_get(product ? sys_objset_obj_get(vObjMgr, product) : nullptr, "ID");
+  if (id && *id) *sRealProductOBID = nlsStrDup(id);
+  return 0;
+}
+
+namespace {
+
+// An owned platform string, freed on every way out.
+struct Owned {
+  string p = nullptr;
+  Owned() = default;
+  Owned(const Owned&) = delete;
+  Owned& operator=(const Owned&) = delete;
+  ~Owned() { nlsStrFree(p); }
+  const char* c() const { return p; }
+};
+
+const char* textOf(ObjectPtr obj, const char* name) {
+  string v = nullptr;
+  objGetAttribute(obj, name, &v);
+  return v;
+}
+
+bool equalText(const char* a, const char* b) { return std::strcmp(a ? a : "", b ? b : "") == 0; }
+
+bool isUnder(MetaPtr meta, const char* cls, const char* parent) { return cls && g7IsUnderParent(meta, cls, parent); }
+
+// Whether the CAD session's exchange map already holds this version of the file.
+bool presentInMap(sysObjSet* context, ObjectPtr obj, const char* relCache) {
+  sysObj* entry = context ? sys_objset_obj_get(context, textOf(obj, "OBID") ? textOf(obj, "OBID") : "") : nullptr;
+  if (!entry || !equalText(sys_obj_slotvalue_get(entry, "MODTIME"), textOf(obj, "LastUpdate"))) return false;
+  feput_trace("x7InsertSendingObjs", "File in Exmap has correct time");
+  const bool inMap = equalText(sys_obj_slotvalue_get(entry, "XMAP"), "1");
+  const bool present = (relCache && std::strcmp(relCache, "x1RelCaCGR") == 0) ||
+                       (relCache && (std::strcmp(relCache, "No") == 0 || std::strcmp(relCache, "x1RelCaBoth") == 0) && inMap);
+  if (present) feput_trace("x7InsertSendingObjs", "File exists -> no copy action");
+  return present;
+}
+
+// The copy of one file of the transfer: source and destination as the caller sees them.
+struct Copy {
+  std::string sHost, sUser, sPath, dHost, dUser, dPath;
+};
+
+struct SendCtx {
+  sysObjSet* mgr;
+  sysObj* item;
+  sysObjSet* context;
+  int link;
+  const char* system;
+  const char* exchange;
+  const char* relCache;
+  const char* dhost;
+  const char* duser;
+  SetOfStrings models;
+  SetOfStrings products;
+  SetOfStrings* lists[6];
+  bool releaseMap;
+  MetaPtr meta;
+};
+
+// The file suffix of a class; a class without one takes the file's own extension, and a
+// file without any keeps its base name alone, never a bare full stop.
+PLTstatus fileSuffix(MetaPtr meta, ObjectPtr obj, const char* cls, std::string* suffix, integer* mfail) {
+  string constant = nullptr;
+  if (metaGetConstant(meta, cls, "FileNameSuffixC", &constant) == 0) {
+    *suffix = constant ? constant : "";
+    return 0;
+  }
+  Owned ext;
+  PLTstatus dstat = _x3GetCatiaFileExtAtClass(nullptr, 0, obj, &ext.p, mfail);
+  if (dstat == 0 && *mfail == 0 && ext.c()) *suffix = ext.c();
+  return dstat;
+}
+
+PLTstatus cgrCopy(ObjectPtr obj, sysObj* out, Copy& copy, integer* mfail) {
+  Owned sh, su, sp, dh, du, dp;
+  PLTstatus dstat = _x3GetCgrFilePathsAtClass(nullptr, 0, obj, &sh.p, &su.p, &sp.p, &dh.p, &du.p, &dp.p, mfail);
+  if (dstat || *mfail) return dstat;
+  if (!sp.p || !*sp.p || !dp.p || !*dp.p) return 0;
+  copy = Copy{sh.c() ? sh.c() : "", su.c() ? su.c() : "", sp.c(), dh.c() ? dh.c() : "", du.c() ? du.c() : "", dp.c()};
+  sys_obj_slot_set(out, "CGR_LOCATION", dp.c());
+  return 0;
+}
+
+PLTstatus insertOne(const SendCtx& c, ObjectPtr obj, integer* mfail) {
+  static const char label[] = "x7InsertSendingObjs";
+  string key = nullptr;
+  PLTstatus dstat = g7CreateOBID(&key, mfail);
+  if (dstat || *mfail) return dstat;
+  sysObj* out = nullptr;
+  sys_objset_obj_create(c.mgr, key, &out);
+  sys_obj_slot_append(c.item, "SENDING_LIST", key);
+  nlsStrFree(key);
+  const char* id = textOf(obj, "OBID");
+  sys_obj_slot_set(out, "DB_NAME", textOf(obj, "CurDbName") ? textOf(obj, "CurDbName") : "");
+  sys_obj_slot_set(out, "ID", id ? id : "");
+  sys_obj_slot_set(out, "MODIFICATION_DATE_GMT", textOf(obj, "LastUpdate") ? textOf(obj, "LastUpdate") : "");
+  string cls = nullptr;
+  if ((dstat = objGetClass(obj, &cls))) return dstat;
+  if (isUnder(c.meta, cls, "x0CatArc")) {
+    const char* content = textOf(obj, "x0ArchiveContentFileName");
+    sys_obj_slot_set(out, "CONTENT_FILE_NAME", content ? content : "");
+  }
+  sys_obj_slot_set(out, "CLASSNAME", cls ? cls : "");
+  const bool isModelFile = isUnder(c.meta, cls, "x0CTFile");
+  if (isModelFile && ((dstat = _InflateModelnameAtClass(nullptr, 0, obj, mfail)) || *mfail)) return dstat;
+  Owned user;
+  if ((dstat = x7GetUsrName(obj, &user.p, mfail)) || *mfail) return dstat;
+  if ((dstat = _x3InflateExMapNameV5AtClass(nullptr, 0, obj, mfail)) || *mfail) return dstat;
+  std::string suffix;
+  if ((dstat = fileSuffix(c.meta, obj, cls, &suffix, mfail)) || *mfail) return dstat;
+  const char* exMapName = textOf(obj, "x0ExMapName");
+  const std::string sep = c.exchange && std::strchr(c.exchange, '/') ? "/" : "\\";
+  std::string mapPath = std::string(c.exchange ? c.exchange : "") + sep + (exMapName ? exMapName : "");
+  if (!suffix.empty()) mapPath += "." + suffix;
+  sys_obj_slot_set(out, "EXTERNAL_LOCATION", mapPath.c_str());
+  const char* host = textOf(obj, "HostName");
+  const char* path = textOf(obj, "FullPath");
+  Copy copy{host ? host : "", user.c() ? user.c() : "", path ? path : "", c.dhost ? c.dhost : "",
+            c.duser ? c.duser : "", mapPath};
+  bool present = presentInMap(c.context, obj, c.relCache);
+  if (isModelFile && c.releaseMap && ((dstat = cgrCopy(obj, out, copy, mfail)) || *mfail)) return dstat;
+  int exists = 0;
+  dstat = x7FileExistsInObjectSet(isModelFile ? c.models : c.products, copy.dPath.c_str(), &exists, mfail);
+  if (dstat || *mfail) return dstat;
+  if (present || exists) return 0;
+  int linked = 0;
+  dstat = _x3CopyStdFileToMap("x0WkBnch", 0, "x0WkBnch", c.system, c.link, copy.sHost.c_str(), copy.sUser.c_str(),
+                              copy.sPath.c_str(), copy.dHost.c_str(), copy.dUser.c_str(), copy.dPath.c_str(),
+                              c.lists[0], c.lists[1], c.lists[2], c.lists[3], c.lists[4], c.lists[5], &linked, mfail);
+  if (dstat) feput_trace_failed(label, "x3CopyStdFileToMap");
+  return dstat;
+}
+
+}  // namespace
+
+PLTstatus x7InsertSendingObjs(sysObjSet* vObjMgr, sysObj* vObj, sysObjSet* vContObjMgr, int bCreateLink,
+                              VYDConstString sCadSystem, VYDConstString exchange, VYDConstString relCache,
+                              VYDConstString dhost, VYDConstString duser, SetOfStrings pSetOfTModels,
+                              SetOfStrings pSetOfTProducts, SetOfObjects sendingObjs, SetOfStrings* sHosts,
+                              SetOfStrings* sUsers, SetOfStrings* sFullPaths, SetOfStrings* dHosts,
+                              SetOfStrings* dUsers, SetOfStrings* dFullPaths, integer* mfail) {
+  static const char label[] = "x7InsertSendingObjs";
+  *mfail = 0;
+  feput_trace_start(label);
+  MetaPtr meta = nullptr;
+  PLTstatus dstat = oiMetaGetDefaultMeta(&meta);
+  Owned releaseMap;
+  if (dstat == 0) dstat = _g3GlobVarGet("g0GenWB", 0, "g0GenWB", "g0ExchMp", "g0ReleaseMap", &releaseMap.p, mfail);
+  const SendCtx c{vObjMgr,  vObj,          vContObjMgr, bCreateLink,
+                  sCadSystem, exchange,    relCache,    dhost,
+                  duser,    pSetOfTModels, pSetOfTProducts, {sHosts, sUsers, sFullPaths, dHosts, dUsers, dFullPaths},
+                  releaseMap.c() && *releaseMap.c(), meta};
+  for (int i = 0, n = low_set_size(sendingObjs); dstat == 0 && *mfail == 0 && i < n; ++i)
+    dstat = insertOne(c, static_cast<ObjectPtr>(low_set_get(sendingObjs, i)), mfail);
+  feput_trace_end(label, dstat, *mfail);
   return dstat;
 }

@@ -26,5 +26,77 @@ PLTstatus x7GetSendingObjs(ObjectPtr ctItemObj, ObjectPtr wkBnchObj, SetOfObject
  * failure. mfail 1001 when none can be had, or the mfail of InflateUsrName. */
 PLTstatus x7GetUsrName(ObjectPtr thisObj, string* user, integer* mfail);
 
+/* Writes one exchange object per sending object (a new key each, listed in the item's
+ * "SENDING_LIST" in set order) and queues each file not yet in the exchange map and not
+ * yet registered in this transfer for the copy; sendingObjs stays the caller's. */
+PLTstatus x7InsertSendingObjs(sysObjSet* vObjMgr, sysObj* vObj, sysObjSet* vContObjMgr, int bCreateLink,
+                              VYDConstString sCadSystem, VYDConstString exchange, VYDConstString relCache,
+                              VYDConstString dhost, VYDConstString duser, SetOfStrings pSetOfTModels,
+                              SetOfStrings pSetOfTProducts, SetOfObjects sendingObjs, SetOfStrings* sHosts,
+                              SetOfStrings* sUsers, SetOfStrings* sFullPaths, SetOfStrings* dHosts,
+                              SetOfStrings* dUsers, SetOfStrings* dFullPaths, integer* mfail);
+
+/* The lookups that follow the links of a transfer's object manager back. Both hand out a
+ * new copy (nlsStrFree) or null, and never fail on their own. A climb that meets a father
+ * again ends without a result. */
+PLTstatus x7GetFatherIdFromReadObjMgr(sysObjSet* vObjMgr, VYDConstString sChildId, string* sFatherId,
+                                      integer* mfail);
+PLTstatus x7GetProductObidFromReadFathers(sysObjSet* vObjMgr, sysObj* vObj, string* sRealProductOBID,
+                                          integer* mfail);
+
+/* The parts pass of a transfer to CATIA: one exchange object per item (keyed ObjName, the
+ * start item "ROOT" with partOBID "ROOT"), one relation object per matrix row of each
+ * occurrence, depth first; a copy of every visited item is appended to pSetOfTCTItems.
+ * An item already in the object manager is not described again. */
+PLTstatus x7ProcessPartsForToCatia(ObjectPtr itemObj, ObjectPtr WkBnchObj, sysObjSet* vObjMgr, VYDConstString ObjName,
+                                   VYDConstString partOBID, VYDConstString vCommStatus, int usex0MarkInWorkbench,
+                                   int bSetWorkplane, VYDConstString scustomattr, SetOfObjects pSetOfTCTItems,
+                                   VYDConstString sCadSystem, int bCatPrdV5Sup, VYDConstString sInstDescript,
+                                   int* bReadOk, SetOfStrings* vStats, integer* mfail);
+/* Drops, with their display relations, the unmarked component items (x0CTCmIt and below). */
+PLTstatus x7FilterUnmarkedComponents(SetOfObjects* itemObjs, SetOfObjects* relObjs, integer* mfail);
+/* *answer 1 for a relation of the class x4PartToRefPartC names, or below it. */
+PLTstatus x7IsReferenceRel(ObjectPtr Relation, int* answer, integer* mfail);
+
+/* The file filters of the models pass. The version check (VYD_VALIDATE_CATIA_VERSION "ON"
+ * and a session version given) removes the files the session cannot read, one line each
+ * in *vStats; the drawing filter removes the V5 drawings and keeps their displayed names,
+ * each once, in *pDrawingNames (created with the first); the warning turns those names
+ * into lines and clears *bReadOk. Removed handles are released. */
+PLTstatus x7ValReadFileCatVer(NVSET nvExtraInfos, SetOfObjects* pCatiaFiles, SetOfStrings* vStats, int* bSuccess,
+                              integer* mfail);
+PLTstatus x7DontSendDrawings(SetOfObjects* pCatiaFiles, SetOfObjects* pDrawingNames, integer* mfail);
+PLTstatus x7AddDrawingWarning(SetOfStrings* vStats, SetOfStrings pDrawingNames, int* bReadOk, integer* mfail);
+
+/* The models pass: for every collected item (once each) its sending objects or its models,
+ * the component checks and the model objects; the file copies it needs are appended to
+ * the six lists. It clears *bReadOk and adds lines to *vStats for what it leaves out. */
+PLTstatus x7ProcessModelsForToCatia(
+    ObjectPtr WkBnchObj, sysObjSet* vObjMgr, VYDConstString exchange, VYDConstString dhost, VYDConstString duser,
+    VYDConstString vCommStatus, SetOfStrings pSetOfTModels, SetOfStrings pSetOfTProducts, int usex0MarkInWorkbench,
+    VYDConstString scustomattr, int bCreateLink, SetOfObjects pSetOfTCTItems, VYDConstString sCadSystem,
+    int bCatPrdV5Sup, NVSET nvExtraInfos, sysObjSet* vContObjMgr, SetOfStrings* sHosts, SetOfStrings* sUsers,
+    SetOfStrings* sFullPaths, SetOfStrings* dHosts, SetOfStrings* dUsers, SetOfStrings* dFullPaths, int* bReadOk,
+    SetOfStrings* vStats, integer* mfail);
+
+/* The transfer to CATIA of one workbench tree into the caller's object manager: the parts
+ * pass, the models pass and the black-box pass, then one copy of every file listed. */
+PLTstatus x7PartToCatia(ObjectPtr itemObj, ObjectPtr WkBnchObj, sysObjSet* vObjMgr, VYDConstString ObjName,
+                        VYDConstString partOBID, VYDConstString exchange, VYDConstString dhost, VYDConstString duser,
+                        VYDConstString vCommStatus, SetOfStrings pSetOfTModels, SetOfStrings pSetOfTProducts,
+                        int usex0MarkInWorkbench, int bSetWorkplane, VYDConstString scustomattr, int bCreateLink,
+                        VYDConstString sCadSystem, int bCatPrdV5Sup, VYDConstString sExchangemapContext,
+                        NVSET nvExtraInfos, int* bReadOk, SetOfStrings* vStats, integer* mfail);
+/* The part OBIDs and the relation OBIDs below the top level shown in the workbench, each
+ * once; the three sets are the caller's, pRel_PartObids stays empty. */
+PLTstatus x7GetPartRelObidsFromCtx(SetOfStrings* pPartObids, SetOfStrings* pRel_PartObids, SetOfStrings* pRel_RelObids,
+                                   integer* mfail);
+PLTstatus x7ProcessBBObjsForToCatia(ObjectPtr WkBnchObj, sysObjSet* vObjMgr, VYDConstString vCommStatus,
+                                    SetOfStrings pSetOfTProducts, SetOfObjects pSetOfTCTItems, VYDConstString exchange,
+                                    VYDConstString dhost, VYDConstString duser, int bCreateLink,
+                                    VYDConstString sCadSystem, SetOfStrings* sHosts, SetOfStrings* sUsers,
+                                    SetOfStrings* sFullPaths, SetOfStrings* dHosts, SetOfStrings* dUsers,
+                                    SetOfStrings* dFullPaths, integer* mfail);
+
 PLT_END_C
 #endif

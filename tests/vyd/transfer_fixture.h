@@ -1,0 +1,331 @@
+// Fixture of the transfer-to-CATIA tests: a workbench tree of CATIA items, stored as the
+// session's context object when the transfer starts, the stored parts they stand for and
+// the database relations behind their display relations. The neighbour messages the
+// transfer sends that are not built yet answer from this tree through a test table (each
+// row goes when its message lands): the relevant relation, its matrix rows, trafo flag and
+// row instance names, an item's standard data and the site's part filter. Vault files are
+// real files on the host "ux".
+#ifndef TESTS_VYD_TRANSFER_FIXTURE_H
+#define TESTS_VYD_TRANSFER_FIXTURE_H
+
+#include <pwd.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "exch_fixture.h"
+#include "exits_fixture.h"
+#include "wbstate_fixture.h"
+#include "fep/feputil/g7fepFcts.h"
+#include "fep/msg/fepmethod.h"
+#include "sysutil/sys_list.h"
+#include "sysutil/sys_objset.h"
+#include "vyd/vydutil/x7toCat.h"
+
+namespace transfertest {
+
+using exits::arg;
+using exchtest::Objects;
+using Slots = std::map<std::string, std::string>;
+
+struct Row {
+  std::string index, matrix, instName;
+};
+
+// What the stand-in rows answer from; reset for every test.
+struct Tree {
+  std::map<std::string, std::vector<std::pair<ObjectPtr, ObjectPtr>>> children;  // item OBID: (child, display rel)
+  std::map<std::string, ObjectPtr> relevant;                                     // harvoOBID: database relation
+  std::map<std::string, std::vector<Row>> rows;                                  // relation OBID: matrix rows
+  std::map<std::string, std::string> units;                                      // relation OBID: unit
+  std::set<std::string> dropParts;     // parts the site's filter takes out
+  std::vector<std::string> filtered;   // target systems the filter was asked for
+};
+
+inline Tree& tree() {
+  static Tree t;
+  return t;
+}
+
+inline std::string obidOf(ObjectPtr o) {
+  string v = nullptr;
+  if (o) objGetAttribute(o, "OBID", &v);
+  return v ? v : "";
+}
+
+inline ObjectPtr copyOf(ObjectPtr o) {
+  ObjectPtr c = nullptr;
+  objCopy(o, &c);
+  return c;
+}
+
+inline PLTstatus relevantRelation(void** args) {
+  const char* obid = arg<PLTconstString>(args, 1);
+  auto it = tree().relevant.find(obid ? obid : "");
+  *arg<ObjectPtr*>(args, 3) = it == tree().relevant.end() ? nullptr : copyOf(it->second);
+  *arg<integer*>(args, 4) = 0;
+  return 0;
+}
+
+inline PLTstatus trafos(void** args) {
+  const std::string rel = obidOf(arg<ObjectPtr>(args, 0));
+  SetOfStrings idx = low_set_create_str(4), mat = low_set_create_str(4);
+  for (const Row& r : tree().rows[rel]) {
+    low_set_add_str(idx, r.index.c_str());
+    low_set_add_str(mat, r.matrix.c_str());
+  }
+  *arg<SetOfStrings*>(args, 1) = idx;
+  *arg<SetOfStrings*>(args, 2) = mat;
+  auto u = tree().units.find(rel);
+  *arg<string*>(args, 3) = u == tree().units.end() ? nullptr : nlsStrDup(u->second.c_str());
+  *arg<integer*>(args, 4) = 0;
+  return 0;
+}
+
+inline PLTstatus hasTrafo(void** args) {
+  *arg<int*>(args, 2) = 1;
+  *arg<integer*>(args, 3) = 0;
+  return 0;
+}
+
+inline PLTstatus instNameForIndex(void** args) {
+  const std::string index = arg<PLTconstString>(args, 1);
+  *arg<string*>(args, 2) = nullptr;
+  for (const Row& r : tree().rows[obidOf(arg<ObjectPtr>(args, 0))])
+    if (r.index == index) *arg<string*>(args, 2) = nlsStrDup(r.instName.c_str());
+  *arg<integer*>(args, 3) = 0;
+  return 0;
+}
+
+// The item's standard data: its revision, when it has one in PartNumber's stead.
+inline PLTstatus stdData(void** args) {
+  SetOfStrings names = low_set_create_str(1), values = low_set_create_str(1);
+  low_set_add_str(names, "CATIARevision");
+  low_set_add_str(values, ("rev of " + obidOf(arg<ObjectPtr>(args, 1))).c_str());
+  *arg<SetOfStrings*>(args, 3) = names;
+  *arg<SetOfStrings*>(args, 4) = values;
+  *arg<integer*>(args, 5) = 0;
+  return 0;
+}
+
+inline PLTstatus filterParts(void** args) {
+  tree().filtered.push_back(arg<PLTconstString>(args, 1));
+  SetOfObjects parts = *arg<SetOfObjects*>(args, 2);
+  for (int i = low_set_size(parts) - 1; i >= 0; --i)
+    if (tree().dropParts.count(obidOf(static_cast<ObjectPtr>(low_set_get(parts, i)))))
+      objDispose(static_cast<ObjectPtr>(low_set_remove(parts, i)));
+  *arg<integer*>(args, 3) = 0;
+  return 0;
+}
+
+// The exchange-map name of a file: its OBID, unless the test gave it one.
+inline PLTstatus exMapName(void** args) {
+  ObjectPtr f = arg<ObjectPtr>(args, 0);
+  string given = nullptr;
+  objGetAttribute(f, "x0ExMapName", &given);
+  if (!given) objSetAttribute(f, "x0ExMapName", obidOf(f).c_str());
+  *arg<integer*>(args, 1) = 0;
+  return 0;
+}
+
+inline PLTstatus modelName(void** args) {
+  ObjectPtr f = arg<ObjectPtr>(args, 0);
+  string d = nullptr;
+  objGetAttribute(f, "DataItemDesc", &d);
+  objSetAttribute(f, "x0DescInCatia", d);
+  *arg<integer*>(args, 1) = 0;
+  return 0;
+}
+
+inline PLTstatus noCgrPaths(void** args) {
+  for (int k = 1; k <= 6; ++k) *arg<string*>(args, k) = nullptr;
+  *arg<integer*>(args, 7) = 0;
+  return 0;
+}
+
+// A CATIA item is a component when its class is the component item class under the
+// component data model, else when it says so itself.
+inline PLTstatus isComponent(void** args) {
+  ObjectPtr it = arg<ObjectPtr>(args, 0);
+  string cls = nullptr, flag = nullptr;
+  objGetClass(it, &cls);
+  objGetAttribute(it, "g0IsCatiaComponent", &flag);
+  int sub = 0;
+  ulyIsSubClass("x0CTCmIt", cls, &sub);
+  *arg<int*>(args, 1) = g7UseCmponentDataModel() ? sub : (flag && std::string(flag) == "+");
+  *arg<integer*>(args, 2) = 0;
+  return 0;
+}
+
+inline const plttest::TestRow kNotYetBuilt[] = {
+    {"x0WkBnchx3CusGetRlvRelViaObid", relevantRelation},
+    {"Relationx3GetTrafos", trafos},
+    {"Relationx3HasTrafo", hasTrafo},
+    {"Relationx3GetInstNameForIndex", instNameForIndex},
+    {"x0CTItemx3GetStdDataForCAD", stdData},
+    {"x0WkBnchx3FilterPartsToSend", filterParts},
+    {"g0GenBinx3InflateExMapNameV5", exMapName},
+    {"g0GenModInflateModelname", modelName},
+    {"x0CTFilex3GetCgrFilePaths", noCgrPaths},
+    {"x0CTItemx3IsComponent", isComponent},
+};
+inline PLTstatus notYetBuilt(char* k, methodPtr_t* e) { return plttest::lookupIn(kNotYetBuilt, k, e); }
+
+class TransferTest : public exits::ExitsTest {
+ protected:
+  void SetUp() override {
+    plttest::PltHomeTest::SetUp();
+    ux_ = dir_ + "/hosts/ux";
+    std::filesystem::create_directories(ux_ + "/maps/s1");
+    addConfig(config_ + "\n[host ux]\nPLT_HOST_ROOT=" + ux_ + "\nPLT_HOST_OSTYPE=UNIX\n");
+    openHome();
+    registerLookup(getMethodPtr);
+    ASSERT_EQ(smSetSession(nullptr, "ux", "local"), 0);
+    loadMethodLibrary("libsfep.so");
+    registerLookup(notYetBuilt);
+    tree() = Tree{};
+    wb_ = make("x0WkBnch", {{"OBID", "WB"}});
+    root_ = make("x0CTItem", {{"OBID", "ROOT"}, {"g0ModelsFetched", "+"}});
+    mgr_ = sys_objset_create();
+    items_ = low_set_create(8);
+  }
+  void TearDown() override {
+    sys_objset_rm(&mgr_);
+    objDisposeAll(items_);
+    low_set_destroy(&stats_);
+    ExitsTest::TearDown();
+  }
+  // A CATIA item standing for a stored part (class `cls` of the item; Class2 "Part").
+  ObjectPtr item(const char* id, const char* partNumber, const char* cls = "x0CTItem",
+                 std::initializer_list<std::pair<const char*, const char*>> attrs = {}) {
+    ObjectPtr it = make(cls, {{"OBID", id}, {"PartNumber", partNumber}});
+    for (const auto& [n, v] : attrs) objSetAttribute(it, n, v);
+    const std::string partId = std::string("P-") + id;
+    ObjectPtr p = make("Part", {{"OBID", partId.c_str()}, {"PartNumber", partNumber}, {"CurDbName", "db1"}});
+    EXPECT_EQ(dbStoreObject(p), 0);
+    ObjectPtr orig = nullptr;
+    objNew("x2CIOrig", &orig);
+    objSetAttribute(orig, "Right", partId.c_str());
+    objSetAttribute(orig, "Class2", "Part");
+    SetOfObjects s = low_set_create(1);
+    low_set_add(s, orig);
+    objSetSetOfObjects(it, "g2GIOrigObjSet", s);
+    objDisposeAll(s);
+    return it;
+  }
+  // `kid` below `parent` through the display relation `disp`, showing the database
+  // relation `rel` of class `relClass` (none: no relevant relation is found).
+  ObjectPtr link(ObjectPtr parent, ObjectPtr kid, const char* disp, const char* rel = nullptr,
+                 const char* relClass = "AssmStrc", std::vector<Row> rows = {{"", "1 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1", ""}},
+                 std::initializer_list<std::pair<const char*, const char*>> relAttrs = {}) {
+    ObjectPtr d = make("x2CTItDp", {{"OBID", disp}});
+    if (rel) objSetAttribute(d, "harvoOBID", rel);
+    tree().children[obidOf(parent)].push_back({kid, d});
+    if (rel && relClass) {
+      ObjectPtr r = make(relClass, {{"OBID", rel}, {"CurDbName", "db1"}});
+      for (const auto& [n, v] : relAttrs) objSetAttribute(r, n, v);
+      tree().relevant[rel] = r;
+      tree().rows[rel] = rows;
+    }
+    return d;
+  }
+  // The tree as the workbench keeps it: a display relation per child, its item as it is
+  // now, below its parent in the order linked.
+  static void storeTree() {
+    std::vector<ObjectPtr> rels;
+    for (const auto& [parent, kids] : tree().children)
+      for (const auto& [kid, disp] : kids) {
+        ObjectPtr d = copyOf(disp);
+        objSetAttribute(d, "Left", parent.c_str());
+        objSetObject(d, "RightMember", kid);
+        rels.push_back(d);
+      }
+    ASSERT_EQ(wbstate::storeRelations(rels), 0);
+    for (ObjectPtr d : rels) objDispose(d);
+  }
+  PLTstatus parts(const char* request, int useMarks, const char* system, integer* mfail, int workplane = 0,
+                  const char* custom = "-", int prdSupport = 0) {
+    storeTree();
+    return x7ProcessPartsForToCatia(root_, wb_, mgr_, "ROOT", "ROOT", request, useMarks, workplane, custom, items_,
+                                    system, prdSupport, nullptr, &readOk_, &stats_, mfail);
+  }
+  // A vault file: the object as a stored file has it (host, path, owner), and its bytes
+  // "content of <id>" at that path on the host.
+  ObjectPtr file(const char* cls, const char* id, std::initializer_list<std::pair<const char*, const char*>> attrs = {}) {
+    ObjectPtr f = make(cls, {{"OBID", id}, {"HostName", "ux"}, {"FullPath", (std::string("/vault/") + id).c_str()},
+                             {"OwnerDirName", "vault1"}, {"UsrName", osUser().c_str()}, {"LastUpdate", "2026-12-01"},
+                             {"CurDbName", "db1"}, {"DataItemDesc", id}, {"DisplayedName", id}});
+    for (const auto& [n, v] : attrs) objSetAttribute(f, n, v);
+    string path = nullptr;
+    objGetAttribute(f, "FullPath", &path);
+    plttest::spit(ux_ + path, std::string("content of ") + id);
+    return f;
+  }
+  static std::string osUser() {
+    const passwd* pw = getpwuid(getuid());
+    return pw ? pw->pw_name : "";
+  }
+  std::string mapFile(const std::string& name) { return plttest::slurp(ux_ + "/maps/s1/" + name); }
+  std::string ux_;
+  // The item's models as fetched already, each with its representation.
+  void models(ObjectPtr it, std::initializer_list<ObjectPtr> ms,
+              std::initializer_list<std::pair<const char*, const char*>> repAttrs = {}) {
+    SetOfObjects reps = low_set_create(4);
+    for (ObjectPtr m : ms) {
+      ObjectPtr rep = nullptr;
+      objNew("x0ModRep", &rep);
+      objSetAttribute(rep, "OBID", ("REP-" + obidOf(m)).c_str());
+      for (const auto& [n, v] : repAttrs) objSetAttribute(rep, n, v);
+      objSetObject(rep, "g0ModRepOrig", m);
+      low_set_add(reps, rep);
+    }
+    objSetSetOfObjects(it, "g0ModRepObjSet", reps);
+    objSetAttribute(it, "g0ModelsFetched", "+");
+    objDisposeAll(reps);
+  }
+  std::vector<std::string> statLines() {
+    std::vector<std::string> out;
+    for (int i = 0; i < low_set_size(stats_); ++i) out.push_back(low_set_get_str(stats_, i));
+    return out;
+  }
+  bool shown(const std::string& id) {
+    for (const auto& t : shownTexts())
+      if (t.id == id) return true;
+    return false;
+  }
+  Objects all() { return exchtest::objects(mgr_); }
+  Slots slots(const std::string& key) { return all()[key]; }
+  // The relation objects an item's SUBASSRELATIONS names, in order.
+  std::vector<Slots> relationsOf(const std::string& key) {
+    std::vector<Slots> out;
+    const Objects a = all();
+    auto it = a.find(key);
+    if (it == a.end() || !it->second.count("SUBASSRELATIONS")) return out;
+    int n = 0;
+    char** el = nullptr;
+    sys_strlist_split(it->second.at("SUBASSRELATIONS").c_str(), &n, &el);
+    for (int i = 0; i < n; ++i) out.push_back(a.at(el[i]));
+    sys_strlist_split_free(n, el);
+    return out;
+  }
+  std::vector<std::string> collected() {
+    std::vector<std::string> out;
+    for (int i = 0; i < low_set_size(items_); ++i) out.push_back(obidOf(static_cast<ObjectPtr>(low_set_get(items_, i))));
+    return out;
+  }
+
+  ObjectPtr wb_ = nullptr;
+  ObjectPtr root_ = nullptr;
+  sysObjSet* mgr_ = nullptr;
+  SetOfObjects items_ = nullptr;
+  int readOk_ = 1;
+  SetOfStrings stats_ = nullptr;
+};
+
+}  // namespace transfertest
+
+#endif

@@ -1,0 +1,79 @@
+/* What the phases of the models pass share: the pass's arguments and settings, read once,
+ * and the values of the item in hand. Internal to the transfer's units. */
+#ifndef VYD_VYDUTIL_X7TOCAT_MODELS_H
+#define VYD_VYDUTIL_X7TOCAT_MODELS_H
+
+#include <string>
+
+#include "fep/src/g0Tree.h"
+#include "plt/nvs.h"
+#include "sysutil/sys_objset.h"
+
+namespace x7models {
+
+struct Pass {
+  Pass() = default;
+  Pass(const Pass&) = delete;
+  Pass& operator=(const Pass&) = delete;
+  ~Pass() {
+    low_set_destroy(&drawingNames);
+    dlow_nvs_destroy(&cgrPaths);
+  }
+  // The arguments.
+  ObjectPtr wb = nullptr;
+  sysObjSet* mgr = nullptr;
+  const char* exchange = nullptr;
+  const char* dhost = nullptr;
+  const char* duser = nullptr;
+  const char* vCommStatus = nullptr;
+  SetOfStrings pSetOfTModels = nullptr;
+  SetOfStrings pSetOfTProducts = nullptr;
+  int usex0MarkInWorkbench = 0;
+  const char* scustomattr = nullptr;
+  int bCreateLink = 0;
+  SetOfObjects items = nullptr;
+  const char* sCadSystem = nullptr;
+  int bCatPrdV5Sup = 0;
+  NVSET nvExtraInfos = nullptr;
+  sysObjSet* vContObjMgr = nullptr;
+  SetOfStrings* lists[6] = {};
+  int* bReadOk = nullptr;
+  SetOfStrings* vStats = nullptr;
+  // The settings of the pass.
+  std::string relCache;
+  bool relCacheSet = false;
+  int bSendModelToCatia = 1;
+  int bUseCmponentDataModel = 0;
+  int bStoreMultiInstName = 0;
+  MetaPtr meta = nullptr;
+  std::string sProcessItemClass;
+  int bSortModels = 0;
+  std::string ModPosClassName;
+  // What lives across items.
+  int bVersionOk = 1;
+  SetOfStrings drawingNames = nullptr;
+  int bWarnAboutIgnore = 0;
+  g0tree::Objs sendingObjs;
+  NVSET cgrPaths = nullptr;
+};
+
+struct Item {
+  ObjectPtr obj = nullptr;
+  std::string ObjName;
+  sysObj* vObj = nullptr;
+  std::string partOBID;
+  const char* marked = nullptr;
+  const char* fetched = nullptr;
+  g0tree::Objs models, reps;
+  int modelsSize = 0;
+  int bItemIsComponent = 0;
+};
+
+// Shows a message and adds its text as a line of the transfer's report.
+PLTstatus report(const Pass& p, const char* id, const char* name, const char* value, integer* mfail);
+// The item's sending objects or models, and the component checks.
+PLTstatus itemFiles(Pass& p, Item& it, integer* mfail);
+
+}  // namespace x7models
+
+#endif
