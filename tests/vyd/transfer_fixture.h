@@ -42,6 +42,8 @@ struct Tree {
   std::map<std::string, std::string> units;                                      // relation OBID: unit
   std::set<std::string> dropParts;     // parts the site's filter takes out
   std::vector<std::string> filtered;   // target systems the filter was asked for
+  std::string hostRoot;                // the directory of the host "ux"
+  std::vector<int> tryCgr;             // what each model copy was allowed
 };
 
 inline Tree& tree() {
@@ -171,6 +173,48 @@ inline PLTstatus isComponent(void** args) {
   return 0;
 }
 
+// A CATIA file's extension: its class's suffix, none for a class without one.
+inline PLTstatus catiaFileExt(void** args) {
+  string cls = nullptr, suffix = nullptr;
+  objGetClass(arg<ObjectPtr>(args, 0), &cls);
+  MetaPtr meta = nullptr;
+  oiMetaGetDefaultMeta(&meta);
+  metaGetConstant(meta, cls, "FileNameSuffixC", &suffix);
+  *arg<string*>(args, 1) = suffix ? nlsStrDup(suffix) : nullptr;
+  *arg<integer*>(args, 2) = 0;
+  return 0;
+}
+
+inline PLTstatus validateSave(void** args) {
+  return _ValidateMsgAccessAtClass(nullptr, 0, arg<ObjectPtr>(args, 0), "Edit", arg<integer*>(args, 1));
+}
+
+// A model's copy into the exchange map: a missing source file is 31100, any other is
+// queued as the standard file copy queues it.
+inline PLTstatus copyModel(void** args) {
+  tree().tryCgr.push_back(arg<int>(args, 3));
+  *arg<string*>(args, 17) = nullptr;
+  *arg<int*>(args, 18) = 0;
+  integer* mfail = arg<integer*>(args, 19);
+  *mfail = 0;
+  if (!std::filesystem::exists(tree().hostRoot + arg<PLTconstString>(args, 7))) {
+    *mfail = 31100;
+    return 0;
+  }
+  return _x3CopyStdFileToMap("x0WkBnch", 0, "x0WkBnch", arg<PLTconstString>(args, 1), arg<int>(args, 4),
+                             arg<PLTconstString>(args, 5), arg<PLTconstString>(args, 6), arg<PLTconstString>(args, 7),
+                             arg<PLTconstString>(args, 8), arg<PLTconstString>(args, 9), arg<PLTconstString>(args, 10),
+                             arg<SetOfStrings*>(args, 11), arg<SetOfStrings*>(args, 12), arg<SetOfStrings*>(args, 13),
+                             arg<SetOfStrings*>(args, 14), arg<SetOfStrings*>(args, 15), arg<SetOfStrings*>(args, 16),
+                             arg<int*>(args, 18), mfail);
+}
+
+inline PLTstatus noSupply(void** args) {
+  *arg<ObjectPtr*>(args, 3) = nullptr;
+  *arg<integer*>(args, 4) = 0;
+  return 0;
+}
+
 inline const plttest::TestRow kNotYetBuilt[] = {
     {"x0WkBnchx3GetItemsOfItem", itemsOfItem},
     {"x0WkBnchx3CusGetRlvRelViaObid", relevantRelation},
@@ -183,6 +227,10 @@ inline const plttest::TestRow kNotYetBuilt[] = {
     {"g0GenModInflateModelname", modelName},
     {"x0CTFilex3GetCgrFilePaths", noCgrPaths},
     {"x0CTItemx3IsComponent", isComponent},
+    {"g0GenBinx3InflateExMapName", exMapName},
+    {"g0GenBinx3GetCatiaFileExt", catiaFileExt},
+    {"g0GenBinx3ValidateSaveModel", validateSave},
+    {"g0GenBinx3CopyModelToMap", copyModel},
 };
 inline PLTstatus notYetBuilt(char* k, methodPtr_t* e) { return plttest::lookupIn(kNotYetBuilt, k, e); }
 
@@ -198,7 +246,10 @@ class TransferTest : public exits::ExitsTest {
     ASSERT_EQ(smSetSession(nullptr, "ux", "local"), 0);
     loadMethodLibrary("libsfep.so");
     registerLookup(notYetBuilt);
+    // The standard supply hook stands on a class above the models: the site's gives none.
+    site_.replace("g0GenModg3SupplyObject", noSupply);
     tree() = Tree{};
+    tree().hostRoot = ux_;
     wb_ = make("x0WkBnch", {{"OBID", "WB"}});
     root_ = make("x0CTItem", {{"OBID", "ROOT"}, {"g0ModelsFetched", "+"}});
     mgr_ = sys_objset_create();
@@ -320,6 +371,35 @@ class TransferTest : public exits::ExitsTest {
   SetOfObjects items_ = nullptr;
   int readOk_ = 1;
   SetOfStrings stats_ = nullptr;
+};
+
+// A whole transfer through its entry, with configuration keys set before the home opens:
+// the exchange map "/maps/s1" on "ux" as the test's own account.
+template <const char* Config>
+class Transfer : public TransferTest {
+ public:
+  Transfer() { config_ = Config; }
+
+ protected:
+  void TearDown() override {
+    low_set_destroy(&tModels_);
+    low_set_destroy(&tProducts_);
+    dlow_nvs_destroy(&infos_);
+    TransferTest::TearDown();
+  }
+  PLTstatus transfer(const char* request, const char* system, integer* mfail, int useMarks = 0,
+                     const char* exchange = "/maps/s1") {
+    low_set_destroy(&tModels_);
+    low_set_destroy(&tProducts_);
+    tModels_ = low_set_create_str(4);
+    tProducts_ = low_set_create_str(4);
+    return x7PartToCatia(root_, wb_, mgr_, "ROOT", "ROOT", exchange, "ux", osUser().c_str(), request, tModels_, tProducts_,
+                         useMarks, 0, "-", 0, system, 0, nullptr, infos_, &readOk_, &stats_, mfail);
+  }
+  void sendModels(const char* value) { setPref("x0Prefs", {{"x1SendModels", value}}); }
+  SetOfStrings tModels_ = nullptr;
+  SetOfStrings tProducts_ = nullptr;
+  NVSET infos_ = nullptr;
 };
 
 }  // namespace transfertest
