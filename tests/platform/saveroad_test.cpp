@@ -47,9 +47,13 @@ PLTstatus doCreatePost(void** a) {
   return 0;
 }
 
-std::string processedWith;  // the dialog's Name that the query dialog's ProcessDialog saw
+// What the query dialog's ProcessDialog saw: the dialog's Name and the class of the
+// template it was shown over.
+std::string processedWith;
+std::string queriedOver;
 PLTstatus processQuery(void** a) {
   processedWith = text(*static_cast<ObjectPtr*>(a[0]), "Name");
+  queriedOver = text(*static_cast<ObjectPtr*>(a[2]), "Class");
   **static_cast<integer**>(a[5]) = 0;
   return 0;
 }
@@ -82,6 +86,7 @@ class SaveRoad : public plttest::PltHomeTest {
         "class tstRel Relation persistent\n"
         "class tstRelSub tstRel persistent\n"
         "relation tstRel UsesThing UsedByThing\n"
+        "class tstTpl PltRoot dynamic\n"
         "class tstDlg PltRoot dynamic\n"
         "attr tstDlg Name string max 40\n"
         "attr tstDlg OnlyOnDialog string max 8\n"
@@ -308,6 +313,23 @@ TEST_F(SaveRoad, AnUnstoredObjectOfADynamicClassLeavesTheActionToTheDialog) {
   EXPECT_EQ(processedWith, "wanted");
   EXPECT_EQ(text(node, "OBID"), "<none>");
   EXPECT_EQ(text(node, "Name"), "<none>");
+}
+
+TEST_F(SaveRoad, AQueryTemplateOfADynamicClassReachesTheDialogsProcessingUncreated) {
+  ObjectPtr tpl = nullptr, dlg = nullptr;
+  ASSERT_EQ(objNew("tstTpl", &tpl), 0);
+  ASSERT_EQ(objNew("tstQry", &dlg), 0);
+  keep(tpl);
+  keep(dlg);
+  ASSERT_EQ(uiQueueAnswer("tstQry", "OKButton"), 0);
+  queriedOver.clear();
+  SetOfStrings strs = nullptr;
+  SetOfObjects objs = nullptr;
+  integer mfail = -1;
+  ASSERT_EQ(_InteractWithUserAtClass(nullptr, 0, dlg, "tstTpl", tpl, &strs, &objs, &mfail), 0);
+  EXPECT_EQ(mfail, 0);
+  EXPECT_EQ(queriedOver, "tstTpl");
+  EXPECT_EQ(text(tpl, "OBID"), "<none>");
 }
 
 TEST_F(SaveRoad, TheSizeOfADialogCountsTheValuesItsAnswerLeft) {

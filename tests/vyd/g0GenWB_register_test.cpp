@@ -27,6 +27,14 @@ class Register : public IntakeTest {
   PLTstatus registerAs(const char* host, const char* ip, integer port, integer* mfail, const char* win = nullptr) {
     return _g3SetPortAndHost("x0WkBnch", 0, "x0WkBnch", win ? win : win_.c_str(), host, ip, port, mfail);
   }
+  // The workbench window's title, "<none>" before one is written.
+  std::string title() const {
+    string t = nullptr;
+    EXPECT_EQ(uiGetWindowTitle(win_.c_str(), &t), 0);
+    std::string out = t ? t : "<none>";
+    nlsStrFree(t);
+    return out;
+  }
   static V stored() {
     return {var("g0Comm", "g0LstnrHost"), var("g0Comm", "g0LstnrHostIpAdr"), var("g0Comm", "g0LstnrPort")};
   }
@@ -70,7 +78,7 @@ TEST_F(Register, TheTitleIsAskedForWithTheTargetSystemAndALaterRegistrationOverw
   ASSERT_EQ(registerAs("h2", "10.0.0.2", 4712, &mfail), 0);
   EXPECT_EQ(mfail, 0);
   EXPECT_EQ(stored(), (V{"h2", "10.0.0.2", "4712"}));
-  EXPECT_EQ(sent("x3DisplayWBTitle"), (V{"x0WkBnch V5", "x0WkBnch V5"}));
+  EXPECT_EQ(title(), " CATIA Workbench V5 (Listener h2 4712)") << "rebuilt from the current values";
 }
 
 TEST_F(Register, AClosedWindowKeepsTheAddressAndFailsWithoutText) {
@@ -80,7 +88,7 @@ TEST_F(Register, AClosedWindowKeepsTheAddressAndFailsWithoutText) {
   ASSERT_EQ(registerAs("h1", "10.0.0.1", 4711, &mfail), 0);
   EXPECT_EQ(mfail, 1001);
   EXPECT_EQ(stored(), (V{"h1", "10.0.0.1", "4711"}));
-  EXPECT_TRUE(sent("x3DisplayWBTitle").empty());
+  EXPECT_EQ(title(), "<none>");
   EXPECT_TRUE(shownTexts().empty());
   EXPECT_EQ(events().back(), "activate");
 }
@@ -98,7 +106,7 @@ TEST_F(Register, APortNoListenerCanHaveIsRefusedBeforeAnythingIsStoredOrForwarde
     EXPECT_EQ(shownIds().back(), "23g0GenWB004");
   }
   EXPECT_EQ(shownIds().size(), 3u);
-  EXPECT_EQ(sent("x3DisplayWBTitle").size(), 1u);
+  EXPECT_EQ(title(), " CATIA Workbench  (Listener h0 65535)") << "the refused ports leave the title";
 }
 
 TEST_F(Register, WithTheAddOnInUseItsClassRegistersAndNothingIsStoredHere) {
@@ -108,7 +116,7 @@ TEST_F(Register, WithTheAddOnInUseItsClassRegistersAndNothingIsStoredHere) {
   EXPECT_EQ(mfail, 0);
   EXPECT_EQ(sent("g3SetPortAndHost"), (V{"x0WkBZYR " + win_ + " h1 10.0.0.1 4711"}));
   EXPECT_EQ(stored(), (V{"<none>", "<none>", "<none>"}));
-  EXPECT_TRUE(sent("x3DisplayWBTitle").empty());
+  EXPECT_EQ(title(), "<none>");
 }
 
 // A site whose add-on is switched on although the workbench class names no add-on class.
@@ -142,7 +150,7 @@ TEST_F(Register, ASubclassRegistersInTheGroupOfItsOwnConstant) {
   ASSERT_EQ(_g3SetPortAndHost("x0WkBTst", 0, "x0WkBTst", win_.c_str(), "h1", "10.0.0.1", 4711, &mfail), 0);
   EXPECT_EQ(mfail, 0);
   EXPECT_EQ(stored(), (V{"h1", "10.0.0.1", "4711"}));
-  EXPECT_EQ(sent("x3DisplayWBTitle"), (V{"x0WkBTst "}));
+  EXPECT_EQ(title(), " CATIA Workbench  (Listener h1 4711)");
 }
 
 }  // namespace

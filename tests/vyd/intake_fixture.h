@@ -1,8 +1,8 @@
 // Fixture of the workbench's request intake, registration, size check and cancel: a home
 // with the generic layer and the product library registered, a workbench window whose id
 // the workbench keeps, its component information object, and small test method tables
-// for the neighbouring messages that are not built yet (the listener answer, the window
-// title and the add-on's registration), each recording what it was sent.
+// for the neighbouring messages that are not built yet (the listener answer and the
+// add-on's registration), each recording what it was sent.
 #ifndef TESTS_VYD_INTAKE_FIXTURE_H
 #define TESTS_VYD_INTAKE_FIXTURE_H
 
@@ -28,7 +28,7 @@ inline std::vector<std::string>& sent(const std::string& message) {
   return calls[message];
 }
 inline void forgetSent() {
-  for (const char* m : {"x3AnswerToListener", "x3DisplayWBTitle", "g3SetPortAndHost"}) sent(m).clear();
+  for (const char* m : {"x3AnswerToListener", "g3SetPortAndHost"}) sent(m).clear();
 }
 // The mfail the listener answer leaves (a listener that cannot be reached leaves 0).
 inline integer& answerMfail() {
@@ -50,13 +50,6 @@ inline PLTstatus answerToListener(void** args) {
   return 0;
 }
 
-inline PLTstatus displayWBTitle(void** args) {
-  const char* target = arg<PLTconstString>(args, 1);
-  sent("x3DisplayWBTitle").push_back(std::string(arg<PLTconstString>(args, 0)) + " " + (target ? target : "<null>"));
-  *arg<integer*>(args, 2) = 0;
-  return 0;
-}
-
 inline PLTstatus addOnSetPortAndHost(void** args) {
   sent("g3SetPortAndHost")
       .push_back(std::string(arg<PLTconstString>(args, 0)) + " " + arg<PLTconstString>(args, 1) + " " +
@@ -68,7 +61,6 @@ inline PLTstatus addOnSetPortAndHost(void** args) {
 
 inline const plttest::TestRow kNeighbourRows[] = {
     {"x0WkBnchx3AnswerToListener", answerToListener},
-    {"x0WkBnchx3DisplayWBTitle", displayWBTitle},
     {"x0WkBZYRg3SetPortAndHost", addOnSetPortAndHost},
 };
 inline PLTstatus neighbourLookup(char* key, methodPtr_t* entry) { return plttest::lookupIn(kNeighbourRows, key, entry); }

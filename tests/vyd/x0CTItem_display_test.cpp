@@ -1,5 +1,5 @@
-// The CATIA item's name, icons and structure queries through their stubs. x3IsComponent
-// of the CATIA item is not built yet: a test table stands in for it.
+// The CATIA item's name, icons and structure queries through their stubs (x3IsComponent
+// through the workbench fixture's stand-in).
 #include <string>
 #include <vector>
 
@@ -12,24 +12,16 @@ namespace {
 
 using exits::arg;
 using exits::ExitsTest;
+using wbtree::componentAnswer;
 using wbtree::obids;
 using Ids = std::vector<std::string>;
-
-int componentAnswer = 0;
-PLTstatus isComponent(void** a) {
-  *arg<int*>(a, 1) = componentAnswer;
-  *arg<integer*>(a, 2) = 0;
-  return 0;
-}
-const plttest::TestRow kNotYetBuilt[] = {{"x0CTItemx3IsComponent", isComponent}};
-PLTstatus notYetBuilt(char* key, methodPtr_t* e) { return plttest::lookupIn(kNotYetBuilt, key, e); }
 
 class CatiaItem : public ExitsTest {
  protected:
   void SetUp() override {
     ExitsTest::SetUp();
     loadMethodLibrary("libsfep.so");
-    registerLookup(notYetBuilt);
+    registerLookup(wbtree::notYetBuilt);
     componentAnswer = 0;
   }
   static std::string nv(ObjectPtr o, const char* name) {

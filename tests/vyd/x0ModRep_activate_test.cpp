@@ -1,10 +1,10 @@
 // The active model and the V4 draw and swap flags through their stubs, on a stored
-// workbench tree. The representation's redraw, its update of the stored copies and the
-// alignment of its occurrences are not built yet: a test table stands in for them.
+// workbench tree.
 #include <string>
 #include <vector>
 
 #include "exits_fixture.h"
+#include "support/sitetable.h"
 #include "support/uievents.h"
 #include "wbstate_fixture.h"
 #include "fep/msg/fepdynmess.h"
@@ -16,60 +16,23 @@ using exits::arg;
 using exits::ExitsTest;
 using wbstate::memberText;
 
-// The stand-ins carry the representation's flag into every copy of it (same OBID) that
-// the items of the context's display relations hold.
-void copyFlagInto(ObjectPtr ctx, ObjectPtr rep, const char* flag) {
-  SetOfObjects rels = nullptr;
-  objGetSetOfObjects(ctx, "g2GnItDpList", &rels);
-  string value = nullptr;
-  objGetAttribute(rep, flag, &value);
-  for (int i = 0; i < low_set_size(rels); ++i) {
-    ObjectPtr item = nullptr;
-    SetOfObjects reps = nullptr;
-    objGetObject(static_cast<ObjectPtr>(low_set_get(rels, i)), "RightMember", &item);
-    if (item) objGetSetOfObjects(item, "g0ModRepObjSet", &reps);
-    for (int j = 0; j < low_set_size(reps); ++j)
-      if (ulyCompareOBIDS(static_cast<ObjectPtr>(low_set_get(reps, j)), rep))
-        objSetAttribute(static_cast<ObjectPtr>(low_set_get(reps, j)), flag, value);
-  }
-}
-
-int refreshes = 0, updates = 0;
-integer refreshFailure = 0;
-PLTstatus refreshObject(void** a) {
-  ++refreshes;
-  *arg<integer*>(a, 3) = refreshFailure;
+// A site's refresh of the representation that fails by mfail.
+PLTstatus failingRefresh(void** a) {
+  *arg<integer*>(a, 3) = 1001;
   return 0;
 }
-PLTstatus updateObject(void** a) {
-  ++updates;
-  copyFlagInto(arg<ObjectPtr>(a, 1), arg<ObjectPtr>(a, 0), "x0DrawFlag");
-  *arg<integer*>(a, 2) = 0;
-  return 0;
-}
-PLTstatus updateAllOccurencies(void** a) {
-  ++updates;
-  copyFlagInto(arg<ObjectPtr>(a, 1), arg<ObjectPtr>(a, 0), "x0SwapFlag");
-  *arg<integer*>(a, 2) = 0;
-  return 0;
-}
-const plttest::TestRow kNotYetBuilt[] = {{"x0CV4Repx3RefreshObject", refreshObject},
-                                         {"x0ModRepg3UpdateObject", updateObject},
-                                         {"x0ModRepx3UpdateAllOccurencies", updateAllOccurencies}};
-PLTstatus notYetBuilt(char* key, methodPtr_t* e) { return plttest::lookupIn(kNotYetBuilt, key, e); }
 
 class ModelState : public ExitsTest {
  protected:
   void SetUp() override {
     ExitsTest::SetUp();
     loadMethodLibrary("libsfep.so");
-    registerLookup(notYetBuilt);
-    refreshes = updates = 0;
-    refreshFailure = 0;
   }
-  // A V4 representation; a null flag stays unset.
+  // A V4 representation of the model "M" + its OBID; a null flag stays unset.
   ObjectPtr rep(const char* obid, const char* swap, const char* active = "x4NAct", const char* draw = nullptr) {
     ObjectPtr r = make("x0CV4Rep", {{"OBID", obid}});
+    const std::string model = std::string("M") + obid;
+    objSetObject(r, "g0ModRepOrig", make("x0CTFile", {{"OBID", model.c_str()}}));
     if (swap) objSetAttribute(r, "x0SwapFlag", swap);
     if (active) objSetAttribute(r, "x0ActiveModel", active);
     if (draw) objSetAttribute(r, "x0DrawFlag", draw);
@@ -179,14 +142,14 @@ TEST_F(ModelState, TheFlagsToggleOnlyFromExactlyTheirOnValue) {
               0);
     ObjectPtr r = rep("D", nullptr, nullptr);
     if (c.before) objSetAttribute(r, flag, c.before);
-    refreshes = updates = 0;
+    const int redraws = uiBrowserRedraws("D");
     integer mfail = -1;
     ASSERT_EQ(c.swap ? _x3ChangeSwapFlagAtClass(nullptr, 0, r, &mfail) : _x3ChangeDrawFlagAtClass(nullptr, 0, r, &mfail),
               0);
     EXPECT_EQ(mfail, 0);
     EXPECT_EQ(text(r, flag), c.after) << flag << " " << (c.before ? c.before : "unset");
-    EXPECT_EQ(refreshes, 1);
-    EXPECT_EQ(updates, 1);
+    // the representation itself, and for the swap flag its two occurrences as well
+    EXPECT_EQ(uiBrowserRedraws("D") - redraws, c.swap ? 3 : 1);
     wbstate::Shown tree;
     for (int m = 0; m < 2; ++m) EXPECT_EQ(memberText(tree.member(m), "g0ModRepObjSet", 0, flag), c.after) << m;
   }
@@ -195,13 +158,13 @@ TEST_F(ModelState, TheFlagsToggleOnlyFromExactlyTheirOnValue) {
 TEST_F(ModelState, AFailedRedrawLeavesTheNewFlagInTheRepresentationOnly) {
   ObjectPtr shownCopy = rep("D", nullptr, nullptr, "x4DrawOn");
   ASSERT_EQ(wbstate::storeRelations({edge("E1", item("x0CTItem", "I1", {shownCopy}))}), 0);
-  refreshFailure = 1001;
+  plttest::SiteTable site;
+  site.replace("x0CV4Repx3RefreshObject", failingRefresh);
   ObjectPtr r = rep("D", nullptr, nullptr, "x4DrawOn");
   integer mfail = -1;
   ASSERT_EQ(_x3ChangeDrawFlagAtClass(nullptr, 0, r, &mfail), 0);
   EXPECT_EQ(mfail, 1001);
   EXPECT_EQ(text(r, "x0DrawFlag"), "x4DrawOff");
-  EXPECT_EQ(updates, 0);
   wbstate::Shown tree;
   EXPECT_EQ(memberText(tree.member(0), "g0ModRepObjSet", 0, "x0DrawFlag"), "x4DrawOn");
 }

@@ -1,7 +1,7 @@
 // Transfer hooks through their stubs: the assembly save wrapped with the context-object
 // cache, and the objects a sending item sends, collected from the workbench tree.
-// x3SaveAssm, x3GetItemsOfItem, g3GetPrdPartFrGenItem and g3GetAllProductFiles are not
-// built yet: a test table stands in for them.
+// x3SaveAssm, g3GetPrdPartFrGenItem and g3GetAllProductFiles are not built yet: a test
+// table stands in for them. The tree is the session's context object.
 #include <dlfcn.h>
 
 #include <map>
@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "exits_fixture.h"
+#include "fep/msg/fepdynmess.h"
 
 namespace {
 
@@ -40,8 +41,8 @@ PLTstatus saveAssm(void** args) {
   return saveStatus;
 }
 
-// The workbench tree of the stand-in table: the items below an item, the part behind an
-// item, and a part's product files, all by OBID.
+// The workbench tree (the items below an item), the part behind an item, and a part's
+// product files of the stand-in table, all by OBID.
 std::map<std::string, std::vector<ObjectPtr>> below, productFiles;
 std::map<std::string, ObjectPtr> partOf;
 std::vector<std::string> asked;  // the parts asked for product files, in order
@@ -60,13 +61,6 @@ SetOfObjects copies(const std::vector<ObjectPtr>& v) {
   }
   return s;
 }
-PLTstatus itemsOfItem(void** args) {
-  const std::string id = obidOf(arg<ObjectPtr>(args, 1));
-  *arg<SetOfObjects*>(args, 2) = copies(below[id]);
-  *arg<SetOfObjects*>(args, 3) = copies(below[id]);
-  *arg<integer*>(args, 4) = 0;
-  return 0;
-}
 PLTstatus allProductFiles(void** args) {
   const std::string id = obidOf(arg<ObjectPtr>(args, 0));
   asked.push_back(id);
@@ -76,7 +70,6 @@ PLTstatus allProductFiles(void** args) {
 }
 
 const TestRow kNotYetBuilt[] = {{"x0WkBnchx3SaveAssm", saveAssm},
-                                {"x0WkBnchx3GetItemsOfItem", itemsOfItem},
                                 {"Partg3GetAllProductFiles", allProductFiles}};
 PLTstatus notYetBuilt(char* k, methodPtr_t* e) { return plttest::lookupIn(kNotYetBuilt, k, e); }
 
@@ -130,7 +123,27 @@ class Transfer : public ExitsTest {
     objDisposeAll(s);
     return p;
   }
+  // The items of `below` as the context object's display relations, parent to child.
+  static void storeTree() {
+    ObjectPtr ctx = nullptr;
+    integer mfail = -1;
+    ASSERT_EQ(_g3ReStoreCtx("g0GenWB", 0, "g0GenWB", &ctx, &mfail), 0);
+    SetOfObjects list = nullptr;
+    for (const auto& [parent, children] : below)
+      for (ObjectPtr child : children) {
+        ObjectPtr rel = nullptr;
+        objNew("x2CTItDp", &rel);
+        objSetAttribute(rel, "Left", parent.c_str());
+        objSetObject(rel, "RightMember", child);
+        ulyAddObjectToSet(&list, rel);
+      }
+    objSetSetOfObjects(ctx, "g2GnItDpList", list);
+    ulyObjDisposeAll(&list);
+    ASSERT_EQ(_g3StoreCtx("g0GenWB", 0, "g0GenWB", ctx, &mfail), 0);
+    objDispose(ctx);
+  }
   std::vector<std::string> sending(ObjectPtr start, integer* mfail) {
+    storeTree();
     SetOfObjects set = nullptr;
     EXPECT_EQ(_x3GetSendingObjsAtClass(nullptr, 0, start, wb_, &set, mfail), 0);
     std::vector<std::string> out;
