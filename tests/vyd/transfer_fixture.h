@@ -1,8 +1,7 @@
 // Fixture of the transfer-to-CATIA tests: a workbench tree of CATIA items in memory, the
 // stored parts they stand for and the database relations behind their display relations.
 // The neighbour messages the transfer sends that are not built yet answer from this tree
-// through a test table (each row goes when its message lands): the children of an item,
-// the relevant relation, its matrix rows, trafo flag and row instance names, an item's
+// through a test table (each row goes when its message lands): the relevant relation, its matrix rows, trafo flag and row instance names, an item's
 // standard data and the site's part filter. Vault files are real files on the host "ux".
 #ifndef TESTS_VYD_TRANSFER_FIXTURE_H
 #define TESTS_VYD_TRANSFER_FIXTURE_H
@@ -20,6 +19,7 @@
 #include "exits_fixture.h"
 #include "fep/feputil/g7fepFcts.h"
 #include "fep/msg/fepmethod.h"
+#include "plt/homestore.h"
 #include "sysutil/sys_list.h"
 #include "sysutil/sys_objset.h"
 #include "vyd/vydutil/x7toCat.h"
@@ -61,18 +61,6 @@ inline ObjectPtr copyOf(ObjectPtr o) {
   ObjectPtr c = nullptr;
   objCopy(o, &c);
   return c;
-}
-
-inline PLTstatus itemsOfItem(void** args) {
-  SetOfObjects kids = low_set_create(4), rels = low_set_create(4);
-  for (auto& [kid, rel] : tree().children[obidOf(arg<ObjectPtr>(args, 1))]) {
-    low_set_add(kids, copyOf(kid));
-    low_set_add(rels, copyOf(rel));
-  }
-  *arg<SetOfObjects*>(args, 2) = kids;
-  *arg<SetOfObjects*>(args, 3) = rels;
-  *arg<integer*>(args, 4) = 0;
-  return 0;
 }
 
 inline PLTstatus relevantRelation(void** args) {
@@ -216,7 +204,6 @@ inline PLTstatus noSupply(void** args) {
 }
 
 inline const plttest::TestRow kNotYetBuilt[] = {
-    {"x0WkBnchx3GetItemsOfItem", itemsOfItem},
     {"x0WkBnchx3CusGetRlvRelViaObid", relevantRelation},
     {"Relationx3GetTrafos", trafos},
     {"Relationx3HasTrafo", hasTrafo},
@@ -295,8 +282,29 @@ class TransferTest : public exits::ExitsTest {
     }
     return d;
   }
+  // Puts the tree as it stands now into the workbench's context object, where the
+  // workbench finds the children of an item.
+  void publish() {
+    ObjectPtr ctx = nullptr;
+    ASSERT_EQ(objNew("g0DwbMob", &ctx), 0);
+    objSetAttribute(ctx, "Class", "g0DwbMob");
+    SetOfObjects shown = low_set_create(8);
+    for (auto& [parent, kids] : tree().children)
+      for (auto& [kid, disp] : kids) {
+        ObjectPtr d = copyOf(disp);
+        objSetAttribute(d, "Left", parent.c_str());
+        objSetAttribute(d, "Right", obidOf(kid).c_str());
+        objSetObject(d, "RightMember", kid);
+        low_set_add(shown, d);
+      }
+    objSetSetOfObjects(ctx, "g2GnItDpList", shown);
+    objDisposeAll(shown);
+    ASSERT_EQ(uiSetMethodObjectAtHome("g0DwbMob", ctx), 0);
+    objDispose(ctx);
+  }
   PLTstatus parts(const char* request, int useMarks, const char* system, integer* mfail, int workplane = 0,
                   const char* custom = "-", int prdSupport = 0) {
+    publish();
     return x7ProcessPartsForToCatia(root_, wb_, mgr_, "ROOT", "ROOT", request, useMarks, workplane, custom, items_,
                                     system, prdSupport, nullptr, &readOk_, &stats_, mfail);
   }
@@ -393,6 +401,7 @@ class Transfer : public TransferTest {
     low_set_destroy(&tProducts_);
     tModels_ = low_set_create_str(4);
     tProducts_ = low_set_create_str(4);
+    publish();
     return x7PartToCatia(root_, wb_, mgr_, "ROOT", "ROOT", exchange, "ux", osUser().c_str(), request, tModels_, tProducts_,
                          useMarks, 0, "-", 0, system, 0, nullptr, infos_, &readOk_, &stats_, mfail);
   }
