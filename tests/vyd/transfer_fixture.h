@@ -44,6 +44,8 @@ struct Tree {
   std::vector<std::string> filtered;   // target systems the filter was asked for
   std::string hostRoot;                // the directory of the host "ux"
   std::vector<int> tryCgr;             // what each model copy was allowed
+  std::map<std::string, ObjectPtr> positions;        // model-position relations by OBID
+  std::map<std::string, std::string> storedNames;    // model OBID: the stored product's instance name
 };
 
 inline Tree& tree() {
@@ -197,6 +199,33 @@ inline PLTstatus copyModel(void** args) {
                              arg<int*>(args, 18), mfail);
 }
 
+// A model's standard data: its revision.
+inline PLTstatus modelStdData(void** args) {
+  SetOfStrings names = low_set_create_str(1), values = low_set_create_str(1);
+  low_set_add_str(names, "CATIARevision");
+  low_set_add_str(values, ("rev of " + obidOf(arg<ObjectPtr>(args, 1))).c_str());
+  *arg<SetOfStrings*>(args, 4) = names;
+  *arg<SetOfStrings*>(args, 5) = values;
+  *arg<integer*>(args, 6) = 0;
+  return 0;
+}
+
+inline PLTstatus modPosViaObid(void** args) {
+  auto it = tree().positions.find(arg<PLTconstString>(args, 2));
+  *arg<ObjectPtr*>(args, 3) = it == tree().positions.end() ? nullptr : copyOf(it->second);
+  *arg<integer*>(args, 4) = 0;
+  return 0;
+}
+
+inline PLTstatus origInstName(void** args) {
+  auto it = tree().storedNames.find(obidOf(arg<ObjectPtr>(args, 4)));
+  const bool known = it != tree().storedNames.end();
+  *arg<int*>(args, 6) = known ? 1 : 0;
+  *arg<string*>(args, 7) = known ? nlsStrDup(it->second.c_str()) : nullptr;
+  *arg<integer*>(args, 8) = 0;
+  return 0;
+}
+
 inline PLTstatus noSupply(void** args) {
   *arg<ObjectPtr*>(args, 3) = nullptr;
   *arg<integer*>(args, 4) = 0;
@@ -218,6 +247,9 @@ inline const plttest::TestRow kNotYetBuilt[] = {
     {"g0GenBinx3GetCatiaFileExt", catiaFileExt},
     {"g0GenBinx3ValidateSaveModel", validateSave},
     {"g0GenBinx3CopyModelToMap", copyModel},
+    {"x0CTFilex3GetStdDataForCADExt", modelStdData},
+    {"x0WkBnchx3GetModPosViaOBID", modPosViaObid},
+    {"x0WkBnchx3GetOrigInstNmeFrMod", origInstName},
 };
 inline PLTstatus notYetBuilt(char* k, methodPtr_t* e) { return plttest::lookupIn(kNotYetBuilt, k, e); }
 

@@ -67,7 +67,7 @@ TEST_F(ModelsPassVersion, TwoFilesTooNewForTheSessionGiveTwoLines) {
 TEST_F(ModelsPassCmpModel, TheRootOfAV5TransferKeepsOnlyDrawingsV4ModelsAndArchives) {
   objSetAttribute(root_, "PartNumber", "WB-ROOT");
   for (const char* system : {"V5", "V4"}) {
-    models(root_, {file("x0CatPrt", "RP"), file("x0CatDrw", "RD"), file("x0CatArc", "RA"), file("x0CTMod", "R4")});
+    models(root_, {file("x0CatPrt", "RP"), file("x0CatDrw", "RD"), file("x0CatArc", "RA", {{"x0ArchiveContentFileName", "ra.zip"}}), file("x0CTMod", "R4")});
     sys_objset_clear(mgr_);
     integer mfail = -1;
     const size_t before = shownTexts().size();

@@ -40,7 +40,9 @@ Slots component(const std::string& id, const std::string& cls, const std::string
           {"ACTIVE", "0"},
           {"CLASSNAME", cls},
           {"DB_NAME", "db1"},
-          {"MODIFICATION_DATE_GMT", "2026-12-01"}};
+          {"MODIFICATION_DATE_GMT", "2026-12-01"},
+          {"STANDARD_ATTRS", "{CATIARevision}"},
+          {"STANDARD_VALS", "{rev of " + id + "}"}};
 }
 
 TEST_F(ModelObjects, AWholeTransferOfASmallTree) {
@@ -268,6 +270,67 @@ TEST_F(ModelObjects, AModelsPropertiesGoToEachOfItsObjectsOnce) {
       EXPECT_EQ(c.at("USER_DEF_PROPS"), "{weight}") << it << " " << c.at("ID");
       EXPECT_EQ(c.at("USER_DEF_VALS"), "{of " + c.at("ID") + "}") << it << " " << c.at("ID");
     }
+}
+
+constexpr char kMultiNames[] = "VYD_STORE_MULTI_INSTANCENAME=ON\n";
+
+TEST_F(ModelObjects, APositionGivesMatrixRelationAndTheStoredInstanceName) {
+  ObjectPtr a = item("A", "PN-A");
+  link(root_, a, "DA");
+  ObjectPtr pos = make("Attach", {{"OBID", "POS1"}, {"CurDbName", "db2"}});
+  const char* m[16] = {"1", "0", "0", "0", "0", "1", "0", "0", "0", "0", "1", "0", "5", "6", "7", "1"};
+  for (int i = 0; i < 16; ++i)
+    objSetAttribute(pos, ("TMatrix" + std::to_string(i / 4 + 1) + std::to_string(i % 4 + 1)).c_str(), m[i]);
+  tree().positions["POS1"] = pos;
+  tree().storedNames["P"] = "old.1";
+  tree().storedNames["Q"] = "old.2";
+  ObjectPtr placed = file("x0CatPrt", "P");
+  ObjectPtr lost = file("x0CatPrt", "Q");
+  ObjectPtr loose = file("x0CatPrt", "L");
+  models(a, {placed});
+  SetOfObjects reps = nullptr;
+  objGetSetOfObjects(a, "g0ModRepObjSet", &reps);
+  objSetAttribute(static_cast<ObjectPtr>(low_set_get(reps, 0)), "harvoOBID", "POS1");
+  // Two more models: one whose position is gone, one shown without a position.
+  ObjectPtr repQ = nullptr, repL = nullptr;
+  objNew("x0ModRep", &repQ);
+  objSetAttribute(repQ, "harvoOBID", "GONE");
+  objSetObject(repQ, "g0ModRepOrig", lost);
+  objNew("x0ModRep", &repL);
+  objSetObject(repL, "g0ModRepOrig", loose);
+  low_set_add(reps, repQ);
+  low_set_add(reps, repL);
+  integer mfail = -1;
+  ASSERT_EQ(transfer("ASSEMBLY_READ", "V5", &mfail), 0);
+  ASSERT_EQ(mfail, 0);
+  const std::vector<Slots> cs = components(all(), "A");
+  ASSERT_EQ(cs.size(), 3u);
+  EXPECT_EQ(cs[0].at("MATRIX"), "1 0 0 0 0 1 0 0 0 0 1 0 5 6 7 1 ");
+  EXPECT_EQ(cs[0].at("DOCREL_ID"), "POS1");
+  EXPECT_EQ(cs[0].at("REL_DB_NAME"), "db2");
+  EXPECT_EQ(cs[0].at("ORIG_INSTANCENAME"), "old.1");
+  EXPECT_EQ(cs[0].count("DOCREL_DESC"), 0u);
+  EXPECT_EQ(cs[1].at("DOCREL_ID"), "GONE");
+  for (const char* slot : {"MATRIX", "REL_DB_NAME", "ORIG_INSTANCENAME"}) EXPECT_EQ(cs[1].count(slot), 0u) << slot;
+  EXPECT_EQ(cs[2].count("DOCREL_ID"), 0u);
+  EXPECT_EQ(cs[2].count("MATRIX"), 0u);
+}
+
+TEST_F(ModelObjects, AnArchiveCarriesItsContentAndOnATemporaryReadItsFlag) {
+  ObjectPtr a = item("A", "PN-A");
+  link(root_, a, "DA");
+  models(a, {file("x0CatArc", "R", {{"x0ArchiveContentFileName", "c.zip"}, {"x0ArchiveRootPartNumber", "RP-1"}})});
+  for (const char* request : {"ASSEMBLY_READ", "ASSEMBLY_TMP_READ"}) {
+    sys_objset_clear(mgr_);
+    integer mfail = -1;
+    ASSERT_EQ(transfer(request, "V5", &mfail), 0);
+    const Slots c = components(all(), "A").at(0);
+    EXPECT_EQ(c.at("CONTENT_FILE_NAME"), "c.zip");
+    EXPECT_EQ(c.at("ROOT_PART_NUMBER"), "RP-1");
+    EXPECT_EQ(c.at("DESCRIPTION"), "RP-1");
+    EXPECT_EQ(c.count("IS_STAND_ALONE"), 0u);
+    EXPECT_EQ(c.count("IS_ADD_TEMP_ARCHIVE"), std::string(request) == "ASSEMBLY_TMP_READ" ? 1u : 0u) << request;
+  }
 }
 
 }  // namespace

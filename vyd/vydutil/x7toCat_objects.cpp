@@ -1,12 +1,15 @@
 // The model objects of a transfer to CATIA: every model of an item that passes the skips
 // (class for the target, view right, a managed host, the marks) becomes one document
-// component object, and its file is found in, linked into or queued for the CAD session's
-// exchange map, once per path in the whole transfer.
+// component object with its data lists, archive values, position and instance names, and
+// its file is found in, linked into or queued for the CAD session's exchange map, once
+// per path in the whole transfer.
 #include <string>
 
+#include "fep/feputil/g7trafo.h"
 #include "fep/msg/fepdynmess.h"
 #include "fep/src/g0Tree.h"
 #include "platform/msg/pltmess.h"
+#include "plt/cfg.h"
 #include "plt/nls.h"
 #include "plt/nvs.h"
 #include "plt/set.h"
@@ -50,7 +53,94 @@ struct Model {
   bool useExisting = false;
   int copyIgnored = 0;
   int linked = 0;
+  // What the model's data messages give.
+  std::string docrelId;
+  Strs cusNames, cusValues, stdNames, stdValues, paramNames, paramValues, features[5];
+  std::string contentFile, rootPart, relDb, modDb;
+  Str origPart, instDescript, origInstName, occName, matrix;
+  int standAlone = 0, outOfSync = 0, visual = 0, tempArchive = 0, is2D = 0;
 };
+
+const char* orNone(const std::string& s) { return s.empty() ? nullptr : s.c_str(); }
+
+PLTstatus dataLists(const Pass& p, const Item& it, Model& m, integer* mfail) {
+  const char* docrel = orNone(m.docrelId);
+  if (same(p.scustomattr, "+"))
+    G0_STEP(kLabel, "_x3GetCustomDataForCAD",
+            _x3GetCustomDataForCAD("x0CTFile", 0, "x0CTFile", m.copy.p, docrel, &m.cusNames.p, &m.cusValues.p, mfail));
+  G0_STEP(kLabel, "_x3GetStdDataForCADExt",
+          _x3GetStdDataForCADExt("x0CTFile", 0, "x0CTFile", m.copy.p, nullptr, docrel, &m.stdNames.p, &m.stdValues.p,
+                                 mfail));
+  G0_STEP(kLabel, "_x3GetParamForFileV5",
+          _x3GetParamForFileV5(m.cls.c_str(), 0, m.cls.c_str(), m.copy.p, &m.paramNames.p, &m.paramValues.p, mfail));
+  if (isUnderParent(m.cls.c_str(), "x0CatPrt"))
+    G0_STEP(kLabel, "_x3GetFeatureExtForCAD",
+            _x3GetFeatureExtForCAD("x0CatPrt", 0, "x0CatPrt", m.copy.p, m.rep, it.partOBID.c_str(), it.obj, docrel,
+                                   &m.features[0].p, &m.features[1].p, &m.features[2].p, &m.features[3].p,
+                                   &m.features[4].p, mfail));
+  return 0;
+}
+
+PLTstatus archiveValues(Model& m, integer* mfail) {
+  if (!isUnderParent(m.cls.c_str(), "x0CatArc")) return 0;
+  m.contentFile = text(m.copy.p, "x0ArchiveContentFileName");
+  if (m.contentFile.empty()) {
+    G0_STEP(kLabel, "_RefreshDbObjectAtClass", _RefreshDbObjectAtClass(nullptr, 0, m.copy.p, mfail));
+    m.contentFile = text(m.copy.p, "x0ArchiveContentFileName");
+  }
+  m.rootPart = text(m.copy.p, "x0ArchiveRootPartNumber");
+  G0_STEP(kLabel, "_x3GetOrigPartNumberAtClass", _x3GetOrigPartNumberAtClass(nullptr, 0, m.copy.p, m.origPart.out(), mfail));
+  G0_STEP(kLabel, "_x3IsStandAloneArchiveAtClass",
+          _x3IsStandAloneArchiveAtClass(nullptr, 0, m.copy.p, &m.standAlone, mfail));
+  return 0;
+}
+
+// The model's position relation, when its representation names one of the pass's
+// model-position class, with the instance name the stored product gave the model.
+PLTstatus position(const Pass& p, Item& it, Model& m, integer* mfail) {
+  string wbClass = nullptr;
+  G0_CALL(kLabel, "objGetClass", objGetClass(p.wb, &wbClass));
+  const bool lookUp = !m.docrelId.empty() && !p.ModPosClassName.empty();
+  Obj rel;
+  if (lookUp) {
+    G0_STEP(kLabel, "_x3GetModPosViaOBID",
+            _x3GetModPosViaOBID(wbClass, 0, wbClass, p.ModPosClassName.c_str(), m.docrelId.c_str(), rel.out(), mfail));
+    if (!rel.p) return 0;
+  }
+  G0_STEP(kLabel, "_x3GetOrigInstNmeFrMod",
+          _x3GetOrigInstNmeFrMod(wbClass, 0, wbClass, it.obj, it.realProductOBID.c(), nullptr, m.copy.p, rel.p,
+                                 &m.outOfSync, m.origInstName.out(), mfail));
+  if (!rel.p) return 0;
+  G0_STEP(kLabel, "_g3GetOccNameAtClass", _g3GetOccNameAtClass(nullptr, 0, rel.p, m.occName.out(), mfail));
+  Strs matrix;
+  G0_STEP(kLabel, "_g3GetTrafoAtClass", _g3GetTrafoAtClass(nullptr, 0, rel.p, &matrix.p, mfail));
+  G0_STEP(kLabel, "g7TrafoToString", g7TrafoToString(matrix.p, m.matrix.out(), mfail));
+  m.instDescript.reset();
+  G0_STEP(kLabel, "_g3GetInstanceDescriptAtClass",
+          _g3GetInstanceDescriptAtClass(nullptr, 0, rel.p, it.obj, m.instDescript.out(), mfail));
+  m.relDb = text(rel.p, "CurDbName");
+  return 0;
+}
+
+// Everything the component object carries besides its file.
+PLTstatus modelData(const Pass& p, Item& it, Model& m, integer* mfail) {
+  m.docrelId = text(m.rep, "harvoOBID");
+  G0_STEP(kLabel, "data lists", dataLists(p, it, m, mfail));
+  G0_STEP(kLabel, "archive values", archiveValues(m, mfail));
+  G0_STEP(kLabel, "_g3GetInstanceDescriptAtClass",
+          _g3GetInstanceDescriptAtClass(nullptr, 0, m.copy.p, it.obj, m.instDescript.out(), mfail));
+  G0_STEP(kLabel, "position", position(p, it, m, mfail));
+  m.modDb = text(m.copy.p, "CurDbName");
+  G0_STEP(kLabel, "_g3IsVisualizationAtClass", _g3IsVisualizationAtClass(nullptr, 0, m.copy.p, &m.visual, mfail));
+  m.tempArchive = (same(p.vCommStatus, "ASSEMBLY_TMP_READ_V5") || same(p.vCommStatus, "ASSEMBLY_TMP_READ")) &&
+                  isUnderParent(m.cls.c_str(), "x0CatArc");
+  // The 2D exit is answered by the CATIA V4 file classes only; other models are not 2D.
+  if (isUnderParent(m.cls.c_str(), "x0CTFile"))
+    G0_STEP(kLabel, "_x3IsModel2DAtClass", _x3IsModel2DAtClass(nullptr, 0, m.copy.p, &m.is2D, mfail));
+  // Design tables of a model are written by their own phase; until it is built a model
+  // carries none.
+  return 0;
+}
 
 PLTstatus showOne(const char* id, const char* name, const std::string& value, integer mfail) {
   return uiShowText1(id, name, value.c_str(), 0, mfail, kUnit, kLabel, __LINE__);
@@ -203,17 +293,19 @@ PLTstatus userDefProps(Pass& p, const Model& m, integer* mfail) {
 }
 
 PLTstatus component(Pass& p, Item& it, Model& m, integer* mfail) {
-  const char* db = attr(m.copy.p, "CurDbName");
   const char* exchangeFile = m.exchangeFile.empty() ? nullptr : m.exchangeFile.c_str();
   G0_STEP(kLabel, "x7InsertDocCmpnt",
-          x7InsertDocCmpnt(p.mgr, it.vObj, it.ObjName.c_str(), m.modOBID.c_str(), m.modOBID.c_str(), db,
-                           exchangeFile, m.descr.c_str(), "CATIA", exchangeFile, m.cgrFullPath.c(), m.project.c_str(),
-                           "CATIA 4.1.5", m.vSwap.c_str(), m.vDraw.c_str(), m.vActive.c_str(), m.vPerm.c_str(),
-                           nullptr, nullptr, nullptr, nullptr, nullptr, m.cls.empty() ? "Null" : m.cls.c_str(),
-                           nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                           p.sCadSystem, it.bItemIsComponent, m.lastModify.c_str(), nullptr, nullptr, nullptr,
-                           nullptr, 0, m.useExisting ? "1" : nullptr, 0, 0, 0, nullptr, nullptr, m.copyIgnored,
-                           nullptr, nullptr, m.linked, mfail));
+          x7InsertDocCmpnt(p.mgr, it.vObj, it.ObjName.c_str(), m.modOBID.c_str(), m.modOBID.c_str(),
+                           m.modDb.c_str(), exchangeFile, m.descr.c_str(), "CATIA", exchangeFile, m.cgrFullPath.c(),
+                           m.project.c_str(), "CATIA 4.1.5", m.vSwap.c_str(), m.vDraw.c_str(), m.vActive.c_str(),
+                           m.vPerm.c_str(), m.matrix.c(), orNone(m.docrelId), orNone(m.relDb), m.occName.c(),
+                           m.instDescript.c(), m.cls.empty() ? "Null" : m.cls.c_str(), nullptr, m.stdNames.p,
+                           m.stdValues.p, m.cusNames.p, m.cusValues.p, m.features[0].p, m.features[1].p,
+                           m.features[2].p, m.features[3].p, m.features[4].p, p.sCadSystem, it.bItemIsComponent,
+                           m.lastModify.c_str(), m.origInstName.c(), orNone(m.contentFile), orNone(m.rootPart),
+                           m.origPart.c(), m.standAlone, m.useExisting ? "1" : nullptr, m.visual, m.tempArchive,
+                           m.is2D, nullptr, nullptr, m.copyIgnored, m.paramNames.p, m.paramValues.p, m.linked,
+                           mfail));
   return userDefProps(p, m, mfail);
 }
 
@@ -231,6 +323,7 @@ PLTstatus oneModel(Pass& p, Item& it, int i, integer* mfail) {
   G0_STEP(kLabel, "flags", flags(p, m, mfail));
   G0_STEP(kLabel, "names", names(p, m, mfail));
   if (p.exchange && *p.exchange) G0_STEP(kLabel, "exchange file", exchangeFile(p, m, mfail));
+  G0_STEP(kLabel, "model data", modelData(p, it, m, mfail));
   return component(p, it, m, mfail);
 }
 
