@@ -75,6 +75,16 @@ PLTstatus x7GetFeatureExtAndSet(sysObjSet* vObjMgr, sysObj* vObjChild, ObjectPtr
  * last message shown added to *vStats (made when absent). */
 PLTstatus x7SetStatsToRootObj(SetOfStrings vStats, sysObj* vRootObj, integer* mfail);
 PLTstatus x7AddLastTxt(SetOfStrings* vStats, integer* mfail);
+/* x7CheckSettings: the settings a CATIA V5 session sends with a write request against the
+ * user's CATIA preferences; combinations that lead to unexpected results are asked as a
+ * question. *bActionCancel is 1 when the user declined or models are neither sent nor
+ * cached; *bActionAbort is only ever set to 1 (default shapes needed but not allowed), so
+ * the caller presets it. x7ValDialogx1Prefs: mfail 1001 when the CATIA preference dialog
+ * `thisObj` is not acceptable; the first violation is shown and ends the check. */
+PLTstatus x7CheckSettings(VYDConstString targetSys, VYDConstString releaseMap, VYDConstString sCheckTimestamp,
+                          VYDConstString sNoDefaultShape, VYDConstString sWorkWithCache, int* bActionCancel,
+                          int* bActionAbort, integer* mfail);
+PLTstatus x7ValDialogx1Prefs(ObjectPtr thisObj, integer* mfail);
 PLTstatus x7FileExistsInObjectSet(SetOfStrings pSetOfModels, VYDConstString catia_exchange_file, int* exists,
                                   integer* mfail);
 

@@ -73,34 +73,49 @@ PLTstatus replaceFeatureObject(const char* label, sysObjSet* vObjMgr, sysObj* vO
 
 }  // namespace
 
-extern "C" PLTstatus x7SetObjMgrStdAttrs(sysObj* vObj, ObjectPtr mpObj, ObjectPtr docObj, integer* mfail) {
-  static const char label[] = "x7SetObjMgrStdAttrs";
-  feput_trace_start(label);
-  *mfail = 0;
-  sys_obj_slot_rm(vObj, "STANDARD_ATTRS");
-  sys_obj_slot_rm(vObj, "STANDARD_VALS");
+namespace {
+
+// A class exit that answers names and values at the same positions, appended to two slots.
+struct PairExit {
+  const char* label;  // the filler's
+  const char* name;   // the exit's, for the trace
+  const char* nameSlot;
+  const char* valueSlot;
+};
+
+template <typename Send>
+PLTstatus fillPairs(const PairExit& x, sysObj* vObj, ObjectPtr mpObj, Send send, integer* mfail) {
   ExitSets e;
   string cls = nullptr;
   PLTstatus dstat = objGetClass(mpObj, &cls);
-  if (dstat == 0) dstat = _x3GetStdDataForCADExt(cls, 0, cls, mpObj, docObj, nullptr, &e.sets[0], &e.sets[1], mfail);
-  if (dstat) feput_trace_failed(label, "x3GetStdDataForCADExt");
-  if (dstat == 0 && *mfail == 0) appendPairs(vObj, "STANDARD_ATTRS", "STANDARD_VALS", e.sets[0], e.sets[1]);
-  feput_trace_end(label, dstat, *mfail);
+  if (dstat == 0) dstat = send(cls, &e.sets[0], &e.sets[1]);
+  if (dstat) feput_trace_failed(x.label, x.name);
+  if (dstat == 0 && *mfail == 0) appendPairs(vObj, x.nameSlot, x.valueSlot, e.sets[0], e.sets[1]);
+  feput_trace_end(x.label, dstat, *mfail);
   return dstat;
 }
 
-extern "C" PLTstatus x7SetObjMgrParameter(sysObj* vObj, ObjectPtr mpObj, integer* mfail) {
-  static const char label[] = "x7SetObjMgrParameter";
-  feput_trace_start(label);
+}  // namespace
+
+extern "C" PLTstatus x7SetObjMgrStdAttrs(sysObj* vObj, ObjectPtr mpObj, ObjectPtr docObj, integer* mfail) {
+  static const PairExit exit{"x7SetObjMgrStdAttrs", "x3GetStdDataForCADExt", "STANDARD_ATTRS", "STANDARD_VALS"};
+  feput_trace_start(exit.label);
   *mfail = 0;
-  ExitSets e;
-  string cls = nullptr;
-  PLTstatus dstat = objGetClass(mpObj, &cls);
-  if (dstat == 0) dstat = _x3GetParamForFileV5(cls, 0, cls, mpObj, &e.sets[0], &e.sets[1], mfail);
-  if (dstat) feput_trace_failed(label, "x3GetParamForFileV5");
-  if (dstat == 0 && *mfail == 0) appendPairs(vObj, "PARAM_ATTRS", "PARAM_VALS", e.sets[0], e.sets[1]);
-  feput_trace_end(label, dstat, *mfail);
-  return dstat;
+  sys_obj_slot_rm(vObj, exit.nameSlot);
+  sys_obj_slot_rm(vObj, exit.valueSlot);
+  return fillPairs(exit, vObj, mpObj, [&](const char* cls, SetOfStrings* names, SetOfStrings* values) {
+    return _x3GetStdDataForCADExt(cls, 0, cls, mpObj, docObj, nullptr, names, values, mfail);
+  }, mfail);
+}
+
+// Nothing is removed first: the parameters follow what the slots hold.
+extern "C" PLTstatus x7SetObjMgrParameter(sysObj* vObj, ObjectPtr mpObj, integer* mfail) {
+  static const PairExit exit{"x7SetObjMgrParameter", "x3GetParamForFileV5", "PARAM_ATTRS", "PARAM_VALS"};
+  feput_trace_start(exit.label);
+  *mfail = 0;
+  return fillPairs(exit, vObj, mpObj, [&](const char* cls, SetOfStrings* names, SetOfStrings* values) {
+    return _x3GetParamForFileV5(cls, 0, cls, mpObj, names, values, mfail);
+  }, mfail);
 }
 
 extern "C" PLTstatus x7SetObjMgrUserDefProps(sysObj* pObj, ObjectPtr mpObj, integer* mfail) {
