@@ -4,9 +4,10 @@
 // fresh platform home. Each tree stands in the workbench context as the generic layer
 // leaves it: ten children an item, filled level by level.
 //
-// Two messages of other parts are not built yet and answer from a table here: the CATIA
-// item's x3IsComponent (no component) and the model representation's g3UpdateObject
-// (nothing to carry), so the toggle's figures leave out what carrying the mark will cost.
+// The CATIA item's x3IsComponent is not built yet and answers from a table here (no
+// component). The toggle carries each representation's new mark into its stored copies
+// with the representation's own g3UpdateObject, which walks the whole display relation
+// list once per representation.
 #include <benchmark/benchmark.h>
 #include <dlfcn.h>
 #include <sys/resource.h>
@@ -34,14 +35,9 @@ PLTstatus notAComponent(void** a) {
   **static_cast<integer**>(a[2]) = 0;
   return 0;
 }
-PLTstatus nothingToCarry(void** a) {
-  **static_cast<integer**>(a[2]) = 0;
-  return 0;
-}
 PLTstatus notYetBuilt(char* key, methodPtr_t* entry) {
-  if (std::strcmp(key, "x0CTItemx3IsComponent") == 0) *entry = notAComponent;
-  else if (std::strcmp(key, "x0ModRepg3UpdateObject") == 0) *entry = nothingToCarry;
-  else return PLT_ERR_NOMETHOD;
+  if (std::strcmp(key, "x0CTItemx3IsComponent") != 0) return PLT_ERR_NOMETHOD;
+  *entry = notAComponent;
   return 0;
 }
 

@@ -10,6 +10,19 @@ namespace {
 bool pinned = false;
 timespec pinnedAt{};
 
+// A local date and time as mktime takes it, the zone's summer time left to mktime.
+std::tm localTm(integer year, integer month, integer day, integer hour, integer minutes, integer seconds) {
+  std::tm tm{};
+  tm.tm_year = year - 1900;
+  tm.tm_mon = month - 1;
+  tm.tm_mday = day;
+  tm.tm_hour = hour;
+  tm.tm_min = minutes;
+  tm.tm_sec = seconds;
+  tm.tm_isdst = -1;
+  return tm;
+}
+
 }  // namespace
 
 namespace plt {
@@ -31,14 +44,7 @@ PLTstatus sysPinClock(integer year, integer month, integer day, integer hour, in
     pinned = false;
     return 0;
   }
-  std::tm tm{};
-  tm.tm_year = year - 1900;
-  tm.tm_mon = month - 1;
-  tm.tm_mday = day;
-  tm.tm_hour = hour;
-  tm.tm_min = minutes;
-  tm.tm_sec = seconds;
-  tm.tm_isdst = -1;
+  std::tm tm = localTm(year, month, day, hour, minutes, seconds);
   const std::time_t t = std::mktime(&tm);
   if (t == static_cast<std::time_t>(-1)) return PLT_ERR_ARG;
   pinnedAt = timespec{t, 0};
@@ -69,14 +75,7 @@ PLTstatus sysConvLocalToGMT(integer month, integer day, integer year, integer ho
   if (month < 1 || month > 12 || day < 1 || day > 31 || year < 1900 || hours < 0 || hours > 23 || minutes < 0 ||
       minutes > 59 || seconds < 0 || seconds > 60)
     return PLT_ERR_ARG;
-  std::tm tm{};
-  tm.tm_year = year - 1900;
-  tm.tm_mon = month - 1;
-  tm.tm_mday = day;
-  tm.tm_hour = hours;
-  tm.tm_min = minutes;
-  tm.tm_sec = seconds;
-  tm.tm_isdst = -1;
+  std::tm tm = localTm(year, month, day, hours, minutes, seconds);
   const std::time_t t = std::mktime(&tm);
   std::tm gmt{};
   if (t == static_cast<std::time_t>(-1) || tm.tm_mday != day || !gmtime_r(&t, &gmt)) return PLT_ERR_ARG;

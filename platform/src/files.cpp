@@ -3,7 +3,8 @@
 // attributes that the owner gives it (InflateAllDynamicAttrs, or only its host and full
 // path: InflateHostAndFullPath), the owner's class
 // (InflateOwnerClass) and the account it is reached under (InflateUsrName) are filled
-// from the owner object; FindOwnerObject finds an owner by its name. A file without HostName or OwnerDirName lies on an unmanaged
+// from the owner object; FindOwnerObject finds an owner by its name. An item of a browser
+// tree has no owner: its dynamic attributes are its displayed name and icons. A file without HostName or OwnerDirName lies on an unmanaged
 // host: it has no owner to ask.
 #include <string>
 
@@ -75,11 +76,30 @@ PLTstatus fillHostAndFullPath(ObjectPtr file, ObjectPtr owner) {
   return st;
 }
 
+// Whether the object is an item of a browser tree: an item that lives in memory only (a
+// dynamic class below PdmItem), whose name and icons its own class computes.
+bool isTreeItem(ObjectPtr obj) {
+  string cls = nullptr;
+  int item = 0, dynamic = 0;
+  plt::Home* h = plt::home();
+  return obj && h && objGetClass(obj, &cls) == 0 && ulyIsSubClass("PdmItem", cls, &item) == 0 && item &&
+         metaIsClassDynamic(h->meta, cls, &dynamic) == 0 && dynamic;
+}
+
+// A tree item's dynamic attributes are its face: the name and the icons, asked of the
+// item's class so that its own implementations answer.
+PLTstatus inflateTreeItem(ObjectPtr item, integer* mfail) {
+  PLTstatus st = _InflateDisplayedNameAtClass(nullptr, 0, item, mfail);
+  if (st == 0 && *mfail == 0) st = _InflateDisplayedIconsAtClass(nullptr, 0, item, mfail);
+  return st;
+}
+
 // (this inout, mfail)
 PLTstatus inflateAllDynamicAttrs(void** a) {
   ObjectPtr file = arg<ObjectPtr>(a, 0);
-  *arg<integer*>(a, 1) = 0;
-  if (!isFile(file)) return 0;  // only files have attributes of their owner
+  integer* mfail = arg<integer*>(a, 1);
+  *mfail = 0;
+  if (!isFile(file)) return isTreeItem(file) ? inflateTreeItem(file, mfail) : 0;  // only files have an owner
   ObjectPtr owner = nullptr;
   PLTstatus st = findOwner(file, &owner);
   if (st == 0 && owner) {

@@ -13,6 +13,13 @@
 
 #include "plt/types.h"
 
+// Send stubs of the platform's display messages (generated from schema/platform.msgdecl
+// into libplt), for the platform's own code that asks an item for its face.
+PLT_BEGIN_C
+PLTstatus _InflateDisplayedNameAtClass(PLTconstString, int, ObjectPtr, integer*);
+PLTstatus _InflateDisplayedIconsAtClass(PLTconstString, int, ObjectPtr, integer*);
+PLT_END_C
+
 namespace plt {
 
 // The platform's clock: the real time, or the moment a test pinned (sysPinClock).

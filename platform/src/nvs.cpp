@@ -105,6 +105,17 @@ PLTstatus dlow_nvs_get_byi(NVSET nvs, int i, string* name, string* value) {
   return 0;
 }
 
+PLTstatus dlow_nvs_getp_byi(NVSET nvs, int i, string* name, void** pointer) {
+  if (!pointer) return PLT_ERR_ARG;
+  *pointer = nullptr;
+  if (!nvs || i < 0 || static_cast<size_t>(i) >= nvs->entries.size()) return PLT_ERR_NOTFOUND;
+  Entry& e = nvs->entries[static_cast<size_t>(i)];
+  if (e.isText) return PLT_ERR_NOTFOUND;
+  if (name) *name = const_cast<char*>(e.name.c_str());
+  *pointer = e.pointer;
+  return 0;
+}
+
 PLTstatus dlow_nvs_destroy(NVSET* nvs) {
   if (!nvs || !*nvs) return 0;
   for (auto& e : (*nvs)->entries)

@@ -21,3 +21,5 @@ extern "C" PLTstatus objDumpAll(ObjectPtr obj) {
   std::fflush(stdout);
   return 0;
 }
+
+extern "C" PLTstatus objDump(ObjectPtr obj) { return objDumpAll(obj); }

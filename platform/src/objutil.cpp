@@ -1,5 +1,6 @@
-// Copying like-named attributes between objects of different classes, and the date and
-// time text of the platform.
+// Copying like-named attributes between objects of different classes, an attribute as
+// the browser shows it, the release of a dialog's bad-argument list, and the date and time
+// text of the platform.
 #include "plt/objutil.h"
 
 #include <ctime>
@@ -8,6 +9,7 @@
 #include "plt/meta.h"
 #include "plt/nls.h"
 #include "plt/obj.h"
+#include "plt/set.h"
 
 extern "C" {
 
@@ -31,6 +33,17 @@ PLTstatus objCopyLikeAttributesWithUsage(ObjectPtr to, ObjectPtr from, int usage
   string obid = nullptr;
   objGetAttribute(from, "OBID", &obid);
   return objSetAttribute(to, "OBID", obid);
+}
+
+PLTstatus objCopyLikeAttributes(ObjectPtr to, ObjectPtr from) { return objCopyLikeAttributesWithUsage(to, from, 0); }
+
+PLTstatus objGetBrowserAttribute(ObjectPtr obj, PLTconstString attr, string* value) {
+  return objGetAttribute(obj, attr, value);
+}
+
+PLTstatus ulyFreeBadArgs(SetOfStrings* badArgs) {
+  if (badArgs) low_set_destroy(badArgs);
+  return 0;
 }
 
 PLTstatus sysGetDateTime(string* dateTime) {

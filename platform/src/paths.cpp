@@ -49,6 +49,16 @@ PLTstatus sysIndSplitNameExt(integer pathFormat, PLTconstString path, string* na
   return 0;
 }
 
+PLTstatus sysSplitNameExt(PLTconstString path, string* name, string* ext) {
+  if (!name || !ext) return PLT_ERR_ARG;
+  *name = *ext = nullptr;
+  string expanded = nullptr;
+  integer format = -1;
+  PLTstatus st = sysExpandPath(path, &expanded, &format);
+  nlsStrFree(expanded);
+  return st ? st : sysIndSplitNameExt(format, path, name, ext);
+}
+
 string sysIndCombineNameExt(integer pathFormat, PLTconstString name, PLTconstString ext) {
   if (!name || !knownFormat(pathFormat)) return nullptr;
   std::string out = name;

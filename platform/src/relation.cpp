@@ -273,14 +273,49 @@ PLTstatus expandInWindow(void** a) {
 
 // ---- browser messages and display hooks -------------------------------------------
 
-PLTstatus refreshItObjSet(void** a) {
-  *arg<integer*>(a, 4) = 0;
-  return uiReplaceObjects(arg<SetOfObjects>(a, 1));
+// A redraw asks each object for its name and icons again, as the browser computes them
+// before it draws (so an item's icons follow a mark set just before), on a copy: the
+// sender's objects stay as they are. A failing display message fails the redraw.
+PLTstatus redraw(SetOfObjects objects, integer* mfail) {
+  SetOfObjects faces = nullptr;
+  PLTstatus st = 0;
+  for (int i = 0; st == 0 && *mfail == 0 && i < low_set_size(objects); ++i) {
+    ObjectPtr copy = nullptr;
+    st = objCopy(static_cast<ObjectPtr>(low_set_get(objects, i)), &copy);
+    if (st == 0) st = ulyAddObjectToSet(&faces, copy);
+    if (st == 0) st = _InflateDisplayedNameAtClass(nullptr, 0, copy, mfail);
+    if (st == 0 && *mfail == 0) st = _InflateDisplayedIconsAtClass(nullptr, 0, copy, mfail);
+  }
+  if (st == 0 && *mfail == 0 && faces) st = uiReplaceObjects(faces);
+  ulyObjDisposeAll(&faces);
+  return st;
 }
 
+// (className, objs, flag1, flag2, mfail)
+PLTstatus refreshItObjSet(void** a) {
+  integer* mfail = arg<integer*>(a, 4);
+  *mfail = 0;
+  return redraw(arg<SetOfObjects>(a, 1), mfail);
+}
+
+// (className, objs, rels, mfail): the relations that reach the objects are not drawn.
 PLTstatus refreshItemD(void** a) {
-  *arg<integer*>(a, 3) = 0;
-  return uiReplaceObjects(arg<SetOfObjects>(a, 1));
+  integer* mfail = arg<integer*>(a, 3);
+  *mfail = 0;
+  return redraw(arg<SetOfObjects>(a, 1), mfail);
+}
+
+// (this, flag1, flag2, mfail): the one object redrawn.
+PLTstatus refreshObjectD(void** a) {
+  integer* mfail = arg<integer*>(a, 3);
+  *mfail = 0;
+  ObjectPtr self = arg<ObjectPtr>(a, 0);
+  if (!self) return PLT_ERR_ARG;
+  SetOfObjects one = low_set_create(1);
+  low_set_add(one, self);
+  PLTstatus st = redraw(one, mfail);
+  low_set_destroy(&one);
+  return st;
 }
 
 // Hooks whose default has nothing to compute: instance (this, mfail), class (class, set, mfail).
@@ -312,6 +347,7 @@ const Row kRows[] = {
     {"PltRootInflateObjSetDspInfo", nothingForSet},
     {"PltRootRefreshItObjSet", refreshItObjSet},
     {"PltRootRefreshItemD", refreshItemD},
+    {"PltRootRefreshObjectD", refreshObjectD},
     {"PltRootUpdateDbObject", updateDbObject},
 };
 

@@ -165,6 +165,12 @@ int low_set_find_str(SetPtr set, PLTconstString text) {
   return -1;
 }
 
+int low_set_add_str_unique(SetPtr set, PLTconstString text) {
+  if (!set || !text) return -1;
+  const int at = low_set_find_str(set, text);
+  return at >= 0 ? at : low_set_add_str(set, text);
+}
+
 SetPtr low_set_cpy_str(SetPtr target, SetPtr source) {
   if (!target) target = low_set_create_str(low_set_size(source));
   const int n = low_set_size(source);  // a set copied onto itself doubles once

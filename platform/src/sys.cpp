@@ -23,6 +23,19 @@ PLTstatus sysGMTTimeL(integer* hours, integer* minutes, integer* seconds, intege
   return 0;
 }
 
+PLTstatus sysGetGMTDateTime(string* dateTime) {
+  if (!dateTime) return PLT_ERR_ARG;
+  *dateTime = nullptr;
+  timespec ts{};
+  std::tm tm{};
+  if (!plt::clockNow(&ts) || !gmtime_r(&ts.tv_sec, &tm)) return PLT_ERR_IO;
+  char text[40];
+  std::snprintf(text, sizeof text, "%04d/%02d/%02d-%02d:%02d:%02d:%03d", tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday,
+                tm.tm_hour, tm.tm_min, tm.tm_sec, static_cast<int>(ts.tv_nsec / 1000000));
+  *dateTime = nlsStrDup(text);
+  return 0;
+}
+
 PLTstatus sysGetTempName(PLTconstString prefix, string* name) {
   if (!name) return PLT_ERR_ARG;
   *name = nullptr;

@@ -1,6 +1,7 @@
 // The headless browser tree: per session, the objects shown below each parent with the
-// relationship and relation that reach them, and how often each was redrawn. Parents and
-// children are known by OBID; a child may be shown below several parents.
+// relationship and relation that reach them, how often each was redrawn, and the name,
+// icons and mark each was last drawn with. Parents and children are known by OBID; a child
+// may be shown below several parents.
 #include <algorithm>
 #include <map>
 #include <string>
@@ -9,6 +10,7 @@
 
 #include "internal.h"
 #include "plt/browser.h"
+#include "plt/meta.h"
 #include "plt/nls.h"
 #include "plt/obj.h"
 #include "plt/set.h"
@@ -19,7 +21,15 @@ struct Shown {
   std::string obid, relationship, relation;
 };
 
+// What an object was last drawn with: its DisplayedName, its DisplayedIcons entries as
+// NAME=VALUE lines, and the value of the attribute that its class's BrowserMarkAttrC
+// constant names as its mark (none when the class names none).
+struct Drawn {
+  std::string name, icons, mark;
+};
+
 struct Tree {
+  std::unordered_map<std::string, Drawn> drawn;
   std::unordered_map<std::string, std::vector<Shown>> below;       // parent -> children
   std::unordered_map<std::string, std::vector<std::string>> above;  // child -> parents
   std::vector<std::string> firstExpanded;                           // parents, in order
@@ -65,6 +75,29 @@ void removeShown(Tree& t, const std::string& obid) {
   }
 }
 
+Drawn drawnFace(ObjectPtr obj) {
+  Drawn d;
+  d.name = plt::textOf(obj, "DisplayedName");
+  int n = 0;
+  if (objNameValueSize(obj, "DisplayedIcons", &n) != 0) n = 0;
+  for (int i = 0; i < n; ++i) {
+    string name = nullptr, value = nullptr;
+    if (objNameValueGet_byi(obj, "DisplayedIcons", i, &name, &value) == 0 && name)
+      d.icons += (d.icons.empty() ? "" : "\n") + std::string(name) + "=" + plt::orEmpty(value);
+  }
+  string cls = nullptr, markAttr = nullptr;
+  plt::Home* h = plt::home();
+  if (h && objGetClass(obj, &cls) == 0 && metaGetConstant(h->meta, cls, "BrowserMarkAttrC", &markAttr) == 0 &&
+      markAttr && *markAttr)
+    d.mark = plt::textOf(obj, markAttr);
+  return d;
+}
+
+void draw(Tree& t, void* obj) {
+  const std::string id = obidOf(obj);
+  if (!id.empty()) t.drawn[id] = drawnFace(static_cast<ObjectPtr>(obj));
+}
+
 void dump(const Tree& t, const std::string& parent, int depth, std::string& out, std::vector<std::string>& path) {
   auto it = t.below.find(parent);
   if (it == t.below.end()) return;
@@ -93,6 +126,7 @@ PLTstatus uiExpandObject(SetOfObjects objects, SetOfObjects relations, ObjectPtr
   if (t->below.find(p) == t->below.end()) t->firstExpanded.push_back(p);
   auto& kids = t->below[p];
   for (int i = 0; i < low_set_size(objects); ++i) {
+    draw(*t, low_set_get(objects, i));
     Shown s{obidOf(low_set_get(objects, i)), relationship, obidOf(low_set_get(relations, i))};
     auto same = std::find_if(kids.begin(), kids.end(), [&](const Shown& k) { return k.obid == s.obid; });
     if (same != kids.end()) {
@@ -108,7 +142,10 @@ PLTstatus uiExpandObject(SetOfObjects objects, SetOfObjects relations, ObjectPtr
 PLTstatus uiReplaceObjects(SetOfObjects objects) {
   Tree* t = sessionTree();
   if (!t) return PLT_ERR_NOTFOUND;
-  for (int i = 0; i < low_set_size(objects); ++i) ++t->redraws[obidOf(low_set_get(objects, i))];
+  for (int i = 0; i < low_set_size(objects); ++i) {
+    ++t->redraws[obidOf(low_set_get(objects, i))];
+    draw(*t, low_set_get(objects, i));
+  }
   return 0;
 }
 
@@ -153,6 +190,19 @@ int uiBrowserRedraws(PLTconstString obid) {
   if (!t || !obid) return 0;
   auto it = t->redraws.find(obid);
   return it == t->redraws.end() ? 0 : it->second;
+}
+
+PLTstatus uiBrowserDrawn(PLTconstString obid, string* name, string* icons, string* mark) {
+  if (!obid || !name || !icons || !mark) return PLT_ERR_ARG;
+  *name = *icons = *mark = nullptr;
+  Tree* t = sessionTree();
+  if (!t) return PLT_ERR_NOTFOUND;
+  auto it = t->drawn.find(obid);
+  if (it == t->drawn.end()) return PLT_ERR_NOTFOUND;
+  *name = nlsStrDup(it->second.name.c_str());
+  *icons = nlsStrDup(it->second.icons.c_str());
+  *mark = nlsStrDup(it->second.mark.c_str());
+  return 0;
 }
 
 PLTstatus uiBrowserClear(void) {

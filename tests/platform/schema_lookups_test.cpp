@@ -178,3 +178,55 @@ TEST_F(SchemaLookups, MetaIsClassTellsWhetherTheSchemaDeclaresAClass) {
   EXPECT_EQ(flag, 0);
   EXPECT_EQ(metaIsClass(nullptr, "B", &flag), PLT_ERR_ARG);
 }
+
+TEST_F(SchemaLookups, AnAttributesKindAndDataTypeAndTheCommonClassOfSeveral) {
+  ASSERT_EQ(load(std::string(kSchema) +
+                 "attr A count integer\nattr A parts objects\nattr A codes list\n"
+                 "class C A\nclass D C\nclass E -\n"),
+            0);
+  struct Case {
+    const char* cls;
+    const char* attr;
+    const char* kind;
+    const char* type;
+  } cases[] = {
+      {"A", "name", "4NameValuePair", "string"},
+      {"B", "free", "4NameValuePair", "1stringstar"},  // no maximum declared
+      {"B", "name", "4NameValuePair", "string"},       // inherited
+      {"A", "count", "4NameValuePair", "integer"},
+      {"A", "parts", "SetOfObjects", "object"},
+      {"A", "codes", "List", "string"},
+  };
+  for (const Case& c : cases) {
+    string kind = nullptr, type = nullptr;
+    ASSERT_EQ(metaGetAttributeTypes(meta_, c.cls, c.attr, &kind, &type), 0) << c.attr;
+    EXPECT_STREQ(kind, c.kind) << c.attr;
+    EXPECT_STREQ(type, c.type) << c.attr;
+  }
+  string kind = nullptr, type = nullptr;
+  EXPECT_EQ(metaGetAttributeTypes(meta_, "A", "free", &kind, &type), PLT_ERR_NOTFOUND) << "B's own";
+  EXPECT_EQ(kind, nullptr);
+
+  struct Common {
+    std::vector<const char*> classes;
+    PLTstatus status;
+    const char* common;
+  } commons[] = {
+      {{"D"}, 0, "D"},
+      {{"D", "B"}, 0, "A"},
+      {{"C", "D"}, 0, "C"},
+      {{"D", "C", "B"}, 0, "A"},
+      {{"D", "E"}, PLT_ERR_NOTFOUND, nullptr},  // two trees
+      {{"D", "Nope"}, PLT_ERR_NOTFOUND, nullptr},
+      {{}, PLT_ERR_ARG, nullptr},
+  };
+  for (const Common& c : commons) {
+    SetOfStrings list = low_set_create_str(4);
+    for (const char* n : c.classes) low_set_add_str(list, n);
+    string common = nullptr;
+    EXPECT_EQ(metaGetCommonClass(meta_, list, &common), c.status);
+    if (c.common) EXPECT_STREQ(common, c.common);
+    else EXPECT_EQ(common, nullptr);
+    low_set_destroy(&list);
+  }
+}

@@ -1,5 +1,5 @@
 // The window events recorded for the current session (uiEventCount, uiGetEvent), as the
-// event names in order: what the user saw happen to the windows.
+// event names in order: what the user saw happen to the windows; and a window's title.
 #ifndef TESTS_SUPPORT_UIEVENTS_H
 #define TESTS_SUPPORT_UIEVENTS_H
 
@@ -19,6 +19,15 @@ inline std::vector<std::string> windowEvents() {
     nlsStrFree(e);
     nlsStrFree(w);
   }
+  return out;
+}
+
+// The window's title as the user reads it, "<none>" before one is written.
+inline std::string windowTitle(const std::string& windowId) {
+  string t = nullptr;
+  uiGetWindowTitle(windowId.c_str(), &t);
+  std::string out = t ? t : "<none>";
+  nlsStrFree(t);
   return out;
 }
 

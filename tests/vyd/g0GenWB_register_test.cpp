@@ -9,6 +9,7 @@
 #include "intake_fixture.h"
 #include "support/sitetable.h"
 #include "support/testfiles.h"
+#include "support/uievents.h"
 
 namespace {
 
@@ -27,14 +28,7 @@ class Register : public IntakeTest {
   PLTstatus registerAs(const char* host, const char* ip, integer port, integer* mfail, const char* win = nullptr) {
     return _g3SetPortAndHost("x0WkBnch", 0, "x0WkBnch", win ? win : win_.c_str(), host, ip, port, mfail);
   }
-  // The workbench window's title, "<none>" before one is written.
-  std::string title() const {
-    string t = nullptr;
-    EXPECT_EQ(uiGetWindowTitle(win_.c_str(), &t), 0);
-    std::string out = t ? t : "<none>";
-    nlsStrFree(t);
-    return out;
-  }
+  std::string title() const { return plttest::windowTitle(win_); }
   static V stored() {
     return {var("g0Comm", "g0LstnrHost"), var("g0Comm", "g0LstnrHostIpAdr"), var("g0Comm", "g0LstnrPort")};
   }

@@ -39,7 +39,6 @@ class WorkItems : public wbtree::TreeTest {
   void SetUp() override {
     TreeTest::SetUp();
     registerLookup(wbtree::notYetBuilt);
-    wbtree::updateFails = 0;
     hidden.clear();
     hideFails = 0;
     storeRoot({{"r1", "M", "x4MarkOn"}, {"r5", "N"}}, "x4MarkOn");
@@ -127,9 +126,7 @@ TEST_F(WorkItems, ASelectionTogglesEachNodeByItsOwnRule) {
   ASSERT_EQ(_x3MarkSelectedItems("g0RepItm", 0, "g0RepItm", selection({}), &mfail), 0);
   EXPECT_EQ(lastEvent(), "activate");
 
-  plttest::SiteTable site;
-  site.replace("x0ModRepg3UpdateObject", wbtree::failingUpdate);
-  wbtree::updateFails = 1001;
+  site_.replace("x0ModRepg3UpdateObject", &wbtree::updateRefused);
   ASSERT_EQ(_x3MarkSelectedItems("g0RepItm", 0, "g0RepItm",
                                  selection({shown("A"), rep({"r2", "M", "x4MarkOn"}), shown("B")}), &mfail),
             0);

@@ -1,8 +1,18 @@
+<<<<<<< HEAD
 // Fixture of the transfer-to-CATIA tests: a workbench tree of CATIA items in memory, the
 // stored parts they stand for and the database relations behind their display relations.
 // The neighbour messages the transfer sends that are not built yet answer from this tree
 // through a test table (each row goes when its message lands): the relevant relation, its matrix rows, trafo flag and row instance names, an item's
 // standard data and the site's part filter. Vault files are real files on the host "ux".
+=======
+// Fixture of the transfer-to-CATIA tests: a workbench tree of CATIA items, stored as the
+// session's context object when the transfer starts, the stored parts they stand for and
+// the database relations behind their display relations. The neighbour messages the
+// transfer sends that are not built yet answer from this tree through a test table (each
+// row goes when its message lands): the relevant relation, its matrix rows, trafo flag and
+// row instance names, an item's standard data and the site's part filter. Vault files are
+// real files on the host "ux".
+>>>>>>> main
 #ifndef TESTS_VYD_TRANSFER_FIXTURE_H
 #define TESTS_VYD_TRANSFER_FIXTURE_H
 
@@ -17,6 +27,7 @@
 
 #include "exch_fixture.h"
 #include "exits_fixture.h"
+#include "wbstate_fixture.h"
 #include "fep/feputil/g7fepFcts.h"
 #include "fep/msg/fepmethod.h"
 #include "plt/homestore.h"
@@ -314,6 +325,7 @@ class TransferTest : public exits::ExitsTest {
     }
     return d;
   }
+<<<<<<< HEAD
   // Puts the tree as it stands now into the workbench's context object, where the
   // workbench finds the children of an item.
   void publish() {
@@ -337,6 +349,25 @@ class TransferTest : public exits::ExitsTest {
   PLTstatus parts(const char* request, int useMarks, const char* system, integer* mfail, int workplane = 0,
                   const char* custom = "-", int prdSupport = 0) {
     publish();
+=======
+  // The tree as the workbench keeps it: a display relation per child, its item as it is
+  // now, below its parent in the order linked.
+  static void storeTree() {
+    std::vector<ObjectPtr> rels;
+    for (const auto& [parent, kids] : tree().children)
+      for (const auto& [kid, disp] : kids) {
+        ObjectPtr d = copyOf(disp);
+        objSetAttribute(d, "Left", parent.c_str());
+        objSetObject(d, "RightMember", kid);
+        rels.push_back(d);
+      }
+    ASSERT_EQ(wbstate::storeRelations(rels), 0);
+    for (ObjectPtr d : rels) objDispose(d);
+  }
+  PLTstatus parts(const char* request, int useMarks, const char* system, integer* mfail, int workplane = 0,
+                  const char* custom = "-", int prdSupport = 0) {
+    storeTree();
+>>>>>>> main
     return x7ProcessPartsForToCatia(root_, wb_, mgr_, "ROOT", "ROOT", request, useMarks, workplane, custom, items_,
                                     system, prdSupport, nullptr, &readOk_, &stats_, mfail);
   }

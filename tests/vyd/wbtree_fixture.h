@@ -11,7 +11,6 @@
 #include "fep/msg/fepdynmess.h"
 #include "fep/msg/fepmethod.h"
 #include "plt/plt.h"
-#include "support/sitetable.h"
 #include "support/uievents.h"
 
 namespace wbtree {
@@ -47,14 +46,13 @@ struct Edge {
   const char* cls = "x0CTItem";
 };
 
-// A failing update of the model representation: a site row in place of the real one,
-// answering updateFails by mfail.
-inline integer updateFails = 0;
-inline PLTstatus failingUpdate(void** a) {
-  *exits::arg<integer*>(a, 2) = updateFails;
+// A site answer of the model representation's g3UpdateObject that fails by mfail.
+inline PLTstatus updateRefused(void** a) {
+  *exits::arg<integer*>(a, 2) = 1001;
   return 0;
 }
-// x3IsComponent of the CATIA item is not built yet: this test row answers componentAnswer.
+
+// x3IsComponent of the CATIA item is not built yet: this test table answers componentAnswer.
 inline int componentAnswer = 0;
 inline PLTstatus isComponent(void** a) {
   *exits::arg<int*>(a, 1) = componentAnswer;

@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "exits_fixture.h"
-#include "support/sitetable.h"
 #include "support/uievents.h"
 #include "wbstate_fixture.h"
 #include "fep/msg/fepdynmess.h"
@@ -16,8 +15,8 @@ using exits::arg;
 using exits::ExitsTest;
 using wbstate::memberText;
 
-// A site's refresh of the representation that fails by mfail.
-PLTstatus failingRefresh(void** a) {
+// A site answer of the representation's redraw that fails by mfail.
+PLTstatus refreshRefused(void** a) {
   *arg<integer*>(a, 3) = 1001;
   return 0;
 }
@@ -27,12 +26,11 @@ class ModelState : public ExitsTest {
   void SetUp() override {
     ExitsTest::SetUp();
     loadMethodLibrary("libsfep.so");
+    uiBrowserClear();  // redraws are counted per session, across the tests of a run
   }
-  // A V4 representation of the model "M" + its OBID; a null flag stays unset.
+  // A V4 representation; a null flag stays unset.
   ObjectPtr rep(const char* obid, const char* swap, const char* active = "x4NAct", const char* draw = nullptr) {
     ObjectPtr r = make("x0CV4Rep", {{"OBID", obid}});
-    const std::string model = std::string("M") + obid;
-    objSetObject(r, "g0ModRepOrig", make("x0CTFile", {{"OBID", model.c_str()}}));
     if (swap) objSetAttribute(r, "x0SwapFlag", swap);
     if (active) objSetAttribute(r, "x0ActiveModel", active);
     if (draw) objSetAttribute(r, "x0DrawFlag", draw);
@@ -45,6 +43,11 @@ class ModelState : public ExitsTest {
     EXPECT_EQ(objSetSetOfObjects(it, "g0ModRepObjSet", set), 0);
     ulyObjDisposeAll(&set);
     return it;
+  }
+  // The representation stands for the model "m" + its OBID.
+  ObjectPtr withModel(ObjectPtr r) {
+    objSetObject(r, "g0ModRepOrig", make("x0CTFile", {{"OBID", ("m" + text(r, "OBID")).c_str()}}));
+    return r;
   }
   ObjectPtr edge(const char* obid, ObjectPtr child) {
     ObjectPtr r = make("x2CTItDp", {{"OBID", obid}, {"Left", "ROOT"}});
@@ -135,12 +138,12 @@ TEST_F(ModelState, TheFlagsToggleOnlyFromExactlyTheirOnValue) {
   };
   for (const Case& c : cases) {
     const char* flag = c.swap ? "x0SwapFlag" : "x0DrawFlag";
-    ObjectPtr shownCopy = rep("D", nullptr, nullptr);
+    ObjectPtr shownCopy = withModel(rep("D", nullptr, nullptr));
     if (c.before) objSetAttribute(shownCopy, flag, c.before);
     ASSERT_EQ(wbstate::storeRelations({edge("E1", item("x0CTItem", "I1", {shownCopy})),
                                        edge("E2", item("x0CTItem", "I2", {shownCopy}))}),
               0);
-    ObjectPtr r = rep("D", nullptr, nullptr);
+    ObjectPtr r = withModel(rep("D", nullptr, nullptr));
     if (c.before) objSetAttribute(r, flag, c.before);
     const int redraws = uiBrowserRedraws("D");
     integer mfail = -1;
@@ -148,7 +151,7 @@ TEST_F(ModelState, TheFlagsToggleOnlyFromExactlyTheirOnValue) {
               0);
     EXPECT_EQ(mfail, 0);
     EXPECT_EQ(text(r, flag), c.after) << flag << " " << (c.before ? c.before : "unset");
-    // the representation itself, and for the swap flag its two occurrences as well
+    // The representation is redrawn; a new swap flag also redraws both occurrences.
     EXPECT_EQ(uiBrowserRedraws("D") - redraws, c.swap ? 3 : 1);
     wbstate::Shown tree;
     for (int m = 0; m < 2; ++m) EXPECT_EQ(memberText(tree.member(m), "g0ModRepObjSet", 0, flag), c.after) << m;
@@ -158,8 +161,7 @@ TEST_F(ModelState, TheFlagsToggleOnlyFromExactlyTheirOnValue) {
 TEST_F(ModelState, AFailedRedrawLeavesTheNewFlagInTheRepresentationOnly) {
   ObjectPtr shownCopy = rep("D", nullptr, nullptr, "x4DrawOn");
   ASSERT_EQ(wbstate::storeRelations({edge("E1", item("x0CTItem", "I1", {shownCopy}))}), 0);
-  plttest::SiteTable site;
-  site.replace("x0CV4Repx3RefreshObject", failingRefresh);
+  site_.replace("x0CV4Repx3RefreshObject", &refreshRefused);
   ObjectPtr r = rep("D", nullptr, nullptr, "x4DrawOn");
   integer mfail = -1;
   ASSERT_EQ(_x3ChangeDrawFlagAtClass(nullptr, 0, r, &mfail), 0);

@@ -1,7 +1,6 @@
 // The model representation's state across the workbench through its stubs: its mark and
-// the stored copies that follow it (through the fixture's stand-in of g3UpdateObject), the
-// swap flag of every occurrence of one model, the active model, and the windows on a
-// model's CATIA V5 dependencies.
+// the stored copies that follow it, the swap flag of every occurrence of one model, the
+// active model, and the windows on a model's CATIA V5 dependencies.
 #include <string>
 #include <vector>
 
@@ -10,7 +9,6 @@
 namespace {
 
 using exits::arg;
-using wbtree::updateFails;
 using wbtree::Edge;
 using wbtree::Rep;
 using Texts = std::vector<std::string>;
@@ -21,8 +19,6 @@ class ModelMarks : public wbtree::TreeTest {
  protected:
   void SetUp() override {
     TreeTest::SetUp();
-    registerLookup(wbtree::notYetBuilt);
-    updateFails = 0;
     storeRoot({{"r1", "M"}});
     storeTree({{"e1", "ROOT", "A", nullptr, {{"r2", "M"}}},
                {"e0", "ROOT", nullptr},
@@ -83,9 +79,7 @@ TEST_F(ModelMarks, TheUsersMarkTogglesAndRedrawsTheRepresentation) {
   ASSERT_EQ(_x3MarkItemAtClass(nullptr, 0, r, &mfail), 0);
   EXPECT_EQ(repValues("r1"), Texts{"x4MarkOff"});
 
-  plttest::SiteTable site;
-  site.replace("x0ModRepg3UpdateObject", wbtree::failingUpdate);
-  updateFails = 1001;
+  site_.replace("x0ModRepg3UpdateObject", &wbtree::updateRefused);
   ASSERT_EQ(_x3MarkItemAtClass(nullptr, 0, r, &mfail), 0);
   EXPECT_EQ(mfail, 1001);
   EXPECT_EQ(lastEvent(), "deactivate") << "the window stays deactivated after a failure";

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "exits_fixture.h"
-#include "wbtree_fixture.h"
+#include "wbstate_fixture.h"
 #include "fep/msg/fepdynmess.h"
 #include "fep/msg/fepmethod.h"
 
@@ -56,37 +56,6 @@ class ModRep : public ExitsTest {
     objSetObject(r, "LeftMember", parent);
     if (child) objSetObject(r, "RightMember", child);
     return r;
-  }
-  static SetOfObjects setOf(std::initializer_list<ObjectPtr> objs) {
-    SetOfObjects s = nullptr;
-    for (ObjectPtr o : objs) ulyCopyObjectToSet(&s, o);
-    return s;
-  }
-  static void put(const char* name, ObjectPtr o) {
-    integer mfail = -1;
-    ASSERT_EQ(_g3GlobPtrPut("x0WkBnch", 0, "x0WkBnch", name, o, &mfail), 0);
-  }
-  static ObjectPtr stored(const char* name) {
-    ObjectPtr o = nullptr;
-    integer mfail = -1;
-    EXPECT_EQ(_g3GlobPtrGet("x0WkBnch", 0, "x0WkBnch", name, &o, &mfail), 0);
-    return o;
-  }
-  static void storeContext(std::initializer_list<ObjectPtr> edges) {
-    ObjectPtr ctx = nullptr;
-    integer mfail = -1;
-    ASSERT_EQ(_g3ReStoreCtx("g0GenWB", 0, "g0GenWB", &ctx, &mfail), 0);
-    SetOfObjects list = setOf(edges);
-    objSetSetOfObjects(ctx, "g2GnItDpList", list);
-    ulyObjDisposeAll(&list);
-    ASSERT_EQ(_g3StoreCtx("g0GenWB", 0, "g0GenWB", ctx, &mfail), 0);
-    objDispose(ctx);
-  }
-  static ObjectPtr context() {
-    ObjectPtr ctx = nullptr;
-    integer mfail = -1;
-    EXPECT_EQ(_g3ReStoreCtx("g0GenWB", 0, "g0GenWB", &ctx, &mfail), 0);
-    return ctx;
   }
   // The marks of the representations an item holds, in order.
   static Ids marks(ObjectPtr holder) {
@@ -212,14 +181,14 @@ TEST_F(ModRep, TheCatiaItemIsTheFirstChildShowingItElseTheFirstParent) {
 TEST_F(ModRep, EveryStoredCopyTakesTheNewValuesAndTheRestoredContextIsStored) {
   ObjectPtr r = rep("R", {{"x0MarkInWorkbench", "x4MarkOff"}}), other = rep("O", {{"x0MarkInWorkbench", "x4MarkOff"}});
   ObjectPtr root = item("ROOT", {r, other, r}, "x0CTRtIt");
-  put("WbRootItem", root);
-  put("TmpItem", item("TMP", {other, r}, "x0CTRtIt"));
-  storeContext({edge(root, item("A", {r})), edge(root, nullptr), edge(root, item("B", {other}))});
+  ASSERT_EQ(wbstate::putStored("WbRootItem", root), 0);
+  ASSERT_EQ(wbstate::putStored("TmpItem", item("TMP", {other, r}, "x0CTRtIt")), 0);
+  ASSERT_EQ(wbstate::storeRelations({edge(root, item("A", {r})), edge(root, nullptr), edge(root, item("B", {other}))}), 0);
   objSetAttribute(r, "x0MarkInWorkbench", "x4MarkOn");
   integer mfail = -1;
   ASSERT_EQ(_g3UpdateObjectAtClass(nullptr, 0, r, nullptr, &mfail), 0);
   EXPECT_EQ(mfail, 0);
-  ObjectPtr s = stored("WbRootItem"), t = stored("TmpItem"), ctx = context();
+  ObjectPtr s = wbstate::stored("WbRootItem"), t = wbstate::stored("TmpItem"), ctx = wbstate::restoredContext();
   EXPECT_EQ(marks(s), (Ids{"x4MarkOn", "x4MarkOff", "x4MarkOn"}));
   EXPECT_EQ(marks(t), (Ids{"x4MarkOff", "x4MarkOn"}));
   EXPECT_EQ(memberMarks(ctx), (std::vector<Ids>{{"x4MarkOn"}, {"<no member>"}, {"x4MarkOff"}}));
@@ -228,16 +197,16 @@ TEST_F(ModRep, EveryStoredCopyTakesTheNewValuesAndTheRestoredContextIsStored) {
 
 TEST_F(ModRep, AGivenContextIsUpdatedInMemoryAndNotStored) {
   ObjectPtr r = rep("R", {{"x0MarkInWorkbench", "x4MarkOff"}});
-  storeContext({edge(item("ROOT", {}, "x0CTRtIt"), item("A", {r}))});
-  ObjectPtr mine = context();
+  ASSERT_EQ(wbstate::storeRelations({edge(item("ROOT", {}, "x0CTRtIt"), item("A", {r}))}), 0);
+  ObjectPtr mine = wbstate::restoredContext();
   objSetAttribute(r, "x0MarkInWorkbench", "x4MarkOn");
   integer mfail = -1;
   ASSERT_EQ(_g3UpdateObjectAtClass(nullptr, 0, r, mine, &mfail), 0);
   EXPECT_EQ(mfail, 0);
   EXPECT_EQ(memberMarks(mine), (std::vector<Ids>{{"x4MarkOn"}}));
-  ObjectPtr again = context();
+  ObjectPtr again = wbstate::restoredContext();
   EXPECT_EQ(memberMarks(again), (std::vector<Ids>{{"x4MarkOff"}})) << "the caller stores its own context";
-  ObjectPtr none = stored("WbRootItem");
+  ObjectPtr none = wbstate::stored("WbRootItem");
   EXPECT_EQ(none, nullptr) << "no root item is made up";
   for (ObjectPtr o : {mine, again}) objDispose(o);
 }

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "exits_fixture.h"
-#include "wbtree_fixture.h"
+#include "wbstate_fixture.h"
 #include "fep/msg/fepdynmess.h"
 #include "fep/msg/fepmethod.h"
 
@@ -14,7 +14,6 @@ namespace {
 
 using exits::arg;
 using exits::ExitsTest;
-using wbtree::obids;
 using Ids = std::vector<std::string>;
 
 // "event window" of every window event recorded.
@@ -58,10 +57,7 @@ class Clear : public ExitsTest {
     nlsStrFree(id);
     return out;
   }
-  static void put(const char* name, ObjectPtr o) {
-    integer mfail = -1;
-    ASSERT_EQ(_g3GlobPtrPut("g0GenWB", 0, "g0GenWB", name, o, &mfail), 0);
-  }
+  static void put(const char* name, ObjectPtr o) { ASSERT_EQ(wbstate::putStored(name, o), 0); }
   static void var(const char* group, const char* name, const char* value) {
     integer mfail = -1;
     ASSERT_EQ(_g3GlobVarPut("g0GenWB", 0, "g0GenWB", group, name, value, &mfail), 0);
@@ -128,9 +124,7 @@ class Clear : public ExitsTest {
   }
   // What survives every clearing.
   void expectKept() {
-    ObjectPtr tmp = nullptr, back = nullptr;
-    integer mfail = -1;
-    ASSERT_EQ(_g3GlobPtrGet("g0GenWB", 0, "g0GenWB", "TmpItem", &tmp, &mfail), 0);
+    ObjectPtr tmp = wbstate::stored("TmpItem"), back = nullptr;
     EXPECT_EQ(text(tmp, "OBID"), "TMP");
     EXPECT_EQ(varOf("g0Comm", "g0CommStatus"), "ASSEMBLY_READ");
     EXPECT_EQ(varOf("x0WBInfo", "g0CatWBId"), win_);
@@ -168,8 +162,7 @@ TEST_F(Clear, WithoutAStoredWorkbenchNothingIsRemovedAndTheWindowIsActivated) {
   EXPECT_EQ(st ? st : mfail, 10) << "the send to no workbench is refused";
   EXPECT_NE(tree(), "");
   EXPECT_EQ(eventsWithWindow().back(), "activate " + win_);
-  ObjectPtr root = nullptr;
-  ASSERT_EQ(_g3GlobPtrGet("g0GenWB", 0, "g0GenWB", "WbRootItem", &root, &mfail), 0);
+  ObjectPtr root = wbstate::stored("WbRootItem");
   EXPECT_EQ(text(root, "g0ModelsFetched"), "-") << "the root item is kept";
   objDispose(root);
 }
@@ -189,14 +182,21 @@ TEST_F(ClearWithoutWindowId, TheCurrentWindowIsEmptied) {
   expectNewTree();
 }
 
-TEST_F(Clear, ANeverExpandedWorkbenchIsEmptiedAllTheSame) {
+TEST_F(ClearWithoutWindowId, DeletingTheItemsTakesNothingOffAWindow) {
+  integer mfail = -1;
+  ASSERT_EQ(_DeleteItemAtClass(nullptr, 0, wb_, &mfail), 0);
+  EXPECT_EQ(mfail, 0);
+  EXPECT_EQ(showCalls(), "");
+  EXPECT_NE(tree(), "") << "the tree is kept";
+}
+
+TEST_F(Clear, AnEmptiedWorkbenchIsEmptiedAgainWithoutFailureAndItsItemsStayOnTheWindow) {
   integer mfail = -1;
   ASSERT_EQ(_x3DeleteRelCIObjectsAtClass(nullptr, 0, wb_, &mfail), 0);
   ASSERT_EQ(_x3DeleteRelCIObjectsAtClass(nullptr, 0, wb_, &mfail), 0);
   EXPECT_EQ(mfail, 0);
   for (const char* name : {"WbRootItem", "g0DwbMob"}) {
-    ObjectPtr o = nullptr;
-    ASSERT_EQ(_g3GlobPtrGet("g0GenWB", 0, "g0GenWB", name, &o, &mfail), 0);
+    ObjectPtr o = wbstate::stored(name);
     EXPECT_EQ(o, nullptr) << name;
   }
   EXPECT_EQ(showCalls(), "") << "the items stay on the window";

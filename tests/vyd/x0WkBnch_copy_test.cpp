@@ -69,8 +69,8 @@ class CopyMsgs : public ExchTest {
       src.push_back("/src/" + n);
       dst.push_back("/dst/" + n);
     }
-    return _x3CopyCatiaFileSet("x0WkBnch", 0, "x0WkBnch", set(hosts), set(us), set(src), set(hosts), set(V(names.size(), "")),
-                               set(dst), readOk, stats, mfail);
+    return _x3CopyCatiaFileSet("x0WkBnch", 0, "x0WkBnch", set(hosts), set(us), set(src), set(hosts),
+                               set(V(names.size(), "")), set(dst), readOk, stats, mfail);
   }
   static V strings(SetOfStrings s) {
     V out;

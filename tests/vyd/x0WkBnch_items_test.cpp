@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "exits_fixture.h"
+#include "wbstate_fixture.h"
 #include "wbtree_fixture.h"
 #include "fep/msg/fepdynmess.h"
 #include "fep/msg/fepmethod.h"
@@ -53,17 +54,7 @@ class WbItems : public ExitsTest {
     if (child) objSetObject(r, "RightMember", child);
     return r;
   }
-  static void storeTree(std::initializer_list<ObjectPtr> edges) {
-    ObjectPtr ctx = nullptr;
-    integer mfail = -1;
-    ASSERT_EQ(_g3ReStoreCtx("g0GenWB", 0, "g0GenWB", &ctx, &mfail), 0);
-    SetOfObjects list = nullptr;
-    for (ObjectPtr e : edges) ulyCopyObjectToSet(&list, e);
-    objSetSetOfObjects(ctx, "g2GnItDpList", list);
-    ulyObjDisposeAll(&list);
-    ASSERT_EQ(_g3StoreCtx("g0GenWB", 0, "g0GenWB", ctx, &mfail), 0);
-    objDispose(ctx);
-  }
+  static void storeTree(const std::vector<ObjectPtr>& edges) { ASSERT_EQ(wbstate::storeRelations(edges), 0); }
   static Ids wbItems(integer* mfail) {
     SetOfObjects items = nullptr;
     EXPECT_EQ(_x3GetWBItems("x0WkBnch", 0, "x0WkBnch", &items, mfail), 0);

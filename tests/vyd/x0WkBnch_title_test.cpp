@@ -33,13 +33,7 @@ class Title : public ExitsTest {
     integer mfail = -1;
     ASSERT_EQ(_g3GlobVarPut("g0GenWB", 0, "g0GenWB", group, name, value, &mfail), 0);
   }
-  std::string title() const {
-    string t = nullptr;
-    EXPECT_EQ(uiGetWindowTitle(win_.c_str(), &t), 0);
-    std::string out = t ? t : "<none>";
-    nlsStrFree(t);
-    return out;
-  }
+  std::string title() const { return plttest::windowTitle(win_); }
   static PLTstatus show(const char* target, integer* mfail) {
     return _x3DisplayWBTitle("x0TstWB", 0, "x0TstWB", target, mfail);
   }

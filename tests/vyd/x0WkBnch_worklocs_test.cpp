@@ -78,6 +78,7 @@ TEST_F(WorkLocs, TheLocationInfoGivesDirectoryAndHostOfTheUsersOwnLocation) {
 }
 
 TEST_F(WorkLocs, TheLocationForACreationIsTheUsersDefaultOrNone) {
+  addSchema("class x0WkBTst x0WkBnch dynamic\n");
   start();
   struct Case {
     bool pref;
@@ -93,11 +94,13 @@ TEST_F(WorkLocs, TheLocationForACreationIsTheUsersDefaultOrNone) {
       ASSERT_EQ(_SetPrefInSesObj("SavMvP", 0, "SavMvP", "OmfSesWin", p, &mfail), 0);
       objDispose(p);
     }
-    string wl = nullptr;
-    integer mfail = -1;
-    ASSERT_EQ(_x3GetWorkLocForCreate("x0WkBnch", 0, "x0WkBnch", &wl, &mfail), 0);
-    EXPECT_EQ(mfail, 0);
-    EXPECT_EQ(taken(wl), c.want);
+    for (const char* cls : {"x0WkBnch", "x0WkBTst"}) {  // a subclass reaches the same message
+      string wl = nullptr;
+      integer mfail = -1;
+      ASSERT_EQ(_x3GetWorkLocForCreate(cls, 0, cls, &wl, &mfail), 0);
+      EXPECT_EQ(mfail, 0);
+      EXPECT_EQ(taken(wl), c.want) << cls;
+    }
   }
   EXPECT_TRUE(shownTexts().empty());
 }

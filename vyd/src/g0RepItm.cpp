@@ -9,10 +9,12 @@
 #include "fep/svr/methodentry.h"
 #include "vyd/msg/vydmess.h"
 #include "vyd/src/x0Mark.h"
+#include "vyd/src/x0RepIndex.h"
+#include "vyd/src/x0Shape.h"
 #include "vyd/src/x2TreeRel.h"
 
 using namespace g0tree;
-using x2rel::traced;
+using x0shape::traced;
 
 extern "C" {
 PLTstatus vydg0RepItmx3MarkItem(ObjectPtr this_, integer* mfail);
@@ -60,6 +62,7 @@ PLTstatus markSelection(const char* label, SetOfObjects items, integer* mfail) {
   Obj ctx;
   PLTstatus dstat = getCtx(label, ctx, mfail);
   if (dstat) return dstat;
+  x0rep::IndexScope index(ctx.p);  // each representation's copies found without a walk
   for (int i = 0, n = low_set_size(items); i < n && *mfail == 0; ++i) {
     dstat = _x3MarkItemNIAtClass(nullptr, 0, at(items, i), ctx.out(), 1, 1, mfail);
     if (dstat) return dstat;

@@ -16,10 +16,11 @@
 #include "fep/svr/methodentry.h"
 #include "vyd/msg/vydmess.h"
 #include "vyd/src/x0Mark.h"
+#include "vyd/src/x0Shape.h"
 #include "vyd/src/x2TreeRel.h"
 
 using namespace g0tree;
-using x2rel::traced;
+using x0shape::traced;
 
 extern "C" {
 PLTstatus vydx0CTItemx3MarkItem(ObjectPtr this_, integer* mfail);

@@ -5,6 +5,7 @@
 // stored copies brought into line with it, and the model query dialog over the
 // workbench's representations.
 #include <string>
+#include <vector>
 
 #include "fep/msg/fepdynmess.h"
 #include "fep/msg/fepmethod.h"
@@ -12,6 +13,7 @@
 #include "fep/svr/methodentry.h"
 #include "platform/msg/pltmess.h"
 #include "vyd/msg/vydmess.h"
+#include "vyd/src/x0RepIndex.h"
 #include "vyd/src/x0Shape.h"
 
 using namespace g0tree;
@@ -102,37 +104,42 @@ PLTstatus displayedIcons(const char* label, ObjectPtr self, integer* mfail) {
   return 0;
 }
 
-// Every copy of `rep` among the holder's representations takes the values it carries.
-PLTstatus updateCopiesIn(const char* label, ObjectPtr holder, ObjectPtr rep) {
+// Every copy of `rep` among the holder's representations takes the values it carries;
+// *found tells whether there was one.
+PLTstatus updateCopiesIn(const char* label, ObjectPtr holder, ObjectPtr rep, bool* found = nullptr) {
   SetOfObjects reps = nullptr;
   G0_CALL(label, "objGetSetOfObjects g0ModRepObjSet", objGetSetOfObjects(holder, "g0ModRepObjSet", &reps));
   for (int i = 0, n = low_set_size(reps); i < n; ++i) {
     ObjectPtr copy = static_cast<ObjectPtr>(low_set_get(reps, i));
     if (ulyCompareOBIDS(copy, rep) != 1) continue;
     G0_CALL(label, "objCopyLikeAttributes", objCopyLikeAttributesWithUsage(copy, rep, 0));
+    if (found) *found = true;
   }
   return 0;
 }
 
-// The workbench object `name` with its copies updated, stored again; none: nothing.
+// The workbench object `name` with its copies updated, stored again; none: nothing. One
+// without a copy is not written again: storing it unchanged would leave the same state at
+// the cost of a write for every representation a caller updates.
 PLTstatus updateStored(const char* label, const char* name, ObjectPtr rep, integer* mfail) {
   Obj holder;
   G0_STEP(label, "_g3GlobPtrGet", _g3GlobPtrGet(kWkBnch, 0, kWkBnch, name, holder.out(), mfail));
   if (!holder.p) return 0;
-  if (PLTstatus dstat = updateCopiesIn(label, holder.p, rep)) return dstat;
-  G0_STEP(label, "_g3GlobPtrPut", _g3GlobPtrPut(kWkBnch, 0, kWkBnch, name, holder.p, mfail));
+  bool found = false;
+  if (PLTstatus dstat = updateCopiesIn(label, holder.p, rep, &found)) return dstat;
+  if (found) G0_STEP(label, "_g3GlobPtrPut", _g3GlobPtrPut(kWkBnch, 0, kWkBnch, name, holder.p, mfail));
   return 0;
 }
 
-PLTstatus updateObject(const char* label, ObjectPtr self, ObjectPtr given, integer* mfail) {
-  Obj own;
-  ObjectPtr ctx = given;
-  if (!ctx) {
-    G0_STEP(label, "_g3ReStoreCtx", _g3ReStoreCtx(kGenWB, 0, kGenWB, own.out(), mfail));
-    ctx = own.p;
+// Every copy among the context's right members; an index opened on the context tells
+// where they are without a walk over every relation.
+PLTstatus updateContext(const char* label, ObjectPtr ctx, ObjectPtr self) {
+  std::vector<ObjectPtr> indexed;
+  if (x0rep::copiesIn(ctx, attr(self, "OBID"), &indexed)) {
+    for (ObjectPtr copy : indexed)
+      G0_CALL(label, "objCopyLikeAttributes", objCopyLikeAttributesWithUsage(copy, self, 0));
+    return 0;
   }
-  if (PLTstatus dstat = updateStored(label, "WbRootItem", self, mfail); dstat || *mfail) return dstat;
-  if (PLTstatus dstat = updateStored(label, "TmpItem", self, mfail); dstat || *mfail) return dstat;
   SetOfObjects list = nullptr;
   G0_CALL(label, "objGetSetOfObjects g2GnItDpList", objGetSetOfObjects(ctx, "g2GnItDpList", &list));
   for (int i = 0, n = low_set_size(list); i < n; ++i) {
@@ -145,6 +152,19 @@ PLTstatus updateObject(const char* label, ObjectPtr self, ObjectPtr given, integ
     }
     if (PLTstatus dstat = updateCopiesIn(label, member, self)) return dstat;
   }
+  return 0;
+}
+
+PLTstatus updateObject(const char* label, ObjectPtr self, ObjectPtr given, integer* mfail) {
+  Obj own;
+  ObjectPtr ctx = given;
+  if (!ctx) {
+    G0_STEP(label, "_g3ReStoreCtx", _g3ReStoreCtx(kGenWB, 0, kGenWB, own.out(), mfail));
+    ctx = own.p;
+  }
+  if (PLTstatus dstat = updateStored(label, "WbRootItem", self, mfail); dstat || *mfail) return dstat;
+  if (PLTstatus dstat = updateStored(label, "TmpItem", self, mfail); dstat || *mfail) return dstat;
+  if (PLTstatus dstat = updateContext(label, ctx, self)) return dstat;
   // A context the caller gave is the caller's to store.
   if (own.p) G0_STEP(label, "_g3StoreCtx", _g3StoreCtx(kGenWB, 0, kGenWB, own.p, mfail));
   return 0;

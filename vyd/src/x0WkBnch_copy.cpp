@@ -23,8 +23,7 @@ PLTstatus vydx0WkBnchx3CopyWorklocDir(PLTconstString classname, PLTconstString h
                                       integer* mfail);
 PLTstatus vydx0WkBnchx3CopyCatiaFileSet(PLTconstString classname, SetOfStrings sHosts, SetOfStrings sUsers,
                                         SetOfStrings sFullPaths, SetOfStrings dHosts, SetOfStrings dUsers,
-                                        SetOfStrings dFullPaths, int* bReadOk, SetOfStrings* vStats,
-                                        integer* mfail);
+                                        SetOfStrings dFullPaths, int* bReadOk, SetOfStrings* vStats, integer* mfail);
 }
 
 namespace {
@@ -52,28 +51,42 @@ PLTstatus addOnClass(const char* func, const char* label, char** addOn, integer*
   return dstat;
 }
 
+// The copy, in the add-on's server when the add-on is in use (resend to its class), else
+// here; the trace frames both.
+template <typename Resend, typename Here>
+PLTstatus copyHereOrInAddOn(const char* func, const char* label, integer* mfail, Resend resend, Here here) {
+  feput_trace_start(label);
+  *mfail = 0;
+  char* addOn = nullptr;
+  PLTstatus dstat = addOnClass(func, label, &addOn, mfail);
+  if (dstat == 0 && *mfail == 0) dstat = addOn ? resend(addOn) : here();
+  sys_string_free(&addOn);
+  feput_trace_end(label, dstat, *mfail);
+  return dstat;
+}
+
 // The message of a known copy failure, none for any other.
 const char* copyFailureText(integer failure) {
   switch (failure) {
-    case kSourceMissing: return "99x0WkBnch002";
-    case kSourceDenied: return "99x0WkBnch003";
-    case kCopyFailed: return "99x0WkBnch001";
-    default: return nullptr;
+    case kSourceMissing:
+      return "99x0WkBnch002";
+    case kSourceDenied:
+      return "99x0WkBnch003";
+    case kCopyFailed:
+      return "99x0WkBnch001";
+    default:
+      return nullptr;
   }
 }
 
 // The known failure of file i shown once more to collect its text, trimmed, into the lines.
 PLTstatus collectFailure(const char* func, const char* id, const char* source, const char* target, const char* host,
                          SetOfStrings lines) {
-  NVSET params = nullptr;
   string text = nullptr;
-  PLTstatus dstat = dlow_nvs_set(&params, "SOURCE", source ? source : "");
-  if (dstat == 0) dstat = dlow_nvs_set(&params, "TARGET", target ? target : "");
-  if (dstat == 0) dstat = dlow_nvs_set(&params, "HOST", host ? host : "");
-  if (dstat == 0) dstat = uiShowText(id, params, 8, 0, kUnit, func, __LINE__);
+  PLTstatus dstat = uiShowText3(id, "SOURCE", source ? source : "", "TARGET", target ? target : "", "HOST",
+                                host ? host : "", 8, 0, kUnit, func, __LINE__);
   if (dstat == 0) dstat = uiGetLastText(&text);
   if (dstat == 0) x3::appendTrimmed(lines, text);
-  dlow_nvs_destroy(&params);
   return dstat;
 }
 
@@ -132,9 +145,9 @@ extern "C" PLTstatus vydx0WkBnchx3CreateLink(PLTconstString classname, PLTconstS
 }
 
 extern "C" PLTstatus vydx0WkBnchx3CopyWorklocDir(PLTconstString classname, PLTconstString host, PLTconstString user,
-                                                 PLTconstString dhost, PLTconstString duser,
-                                                 PLTconstString sourcefile, PLTconstString targetfile,
-                                                 PLTconstString backupfilename, integer a_mode, integer* mfail) {
+                                                 PLTconstString dhost, PLTconstString duser, PLTconstString sourcefile,
+                                                 PLTconstString targetfile, PLTconstString backupfilename,
+                                                 integer a_mode, integer* mfail) {
   static const char func[] = "vydx0WkBnchx3CopyWorklocDir";
   static const char label[] = "x0WkBnch:x3CopyWorklocDir";
   PLTstatus dstat = 0;
@@ -143,26 +156,24 @@ extern "C" PLTstatus vydx0WkBnchx3CopyWorklocDir(PLTconstString classname, PLTco
   WB_REQUIRE(targetfile);
   WB_REQUIRE(mfail);
   if (dstat != 0) return dstat;
-  feput_trace_start(label);
-  *mfail = 0;
-  char* addOn = nullptr;
-  dstat = addOnClass(func, label, &addOn, mfail);
-  if (dstat == 0 && *mfail == 0 && addOn) {
-    dstat = _x3CopyWorklocDir(addOn, 0, addOn, host, user, dhost, duser, sourcefile, targetfile, backupfilename,
-                              a_mode, mfail);
-    wbFailed(label, "_x3CopyWorklocDir", dstat, *mfail);
-  } else if (dstat == 0 && *mfail == 0) {
-    dstat = x7CopyWorklocDir(host, user, dhost, duser, sourcefile, targetfile, backupfilename, a_mode, mfail);
-    wbFailed(label, "x7CopyWorklocDir", dstat, *mfail);
-  }
-  sys_string_free(&addOn);
-  feput_trace_end(label, dstat, *mfail);
-  return dstat;
+  return copyHereOrInAddOn(
+      func, label, mfail,
+      [&](const char* addOn) {
+        PLTstatus st = _x3CopyWorklocDir(addOn, 0, addOn, host, user, dhost, duser, sourcefile, targetfile,
+                                         backupfilename, a_mode, mfail);
+        wbFailed(label, "_x3CopyWorklocDir", st, *mfail);
+        return st;
+      },
+      [&] {
+        PLTstatus st =
+            x7CopyWorklocDir(host, user, dhost, duser, sourcefile, targetfile, backupfilename, a_mode, mfail);
+        wbFailed(label, "x7CopyWorklocDir", st, *mfail);
+        return st;
+      });
 }
 
-extern "C" PLTstatus vydx0WkBnchx3CopyCatiaFileSet(PLTconstString classname, SetOfStrings sHosts,
-                                                   SetOfStrings sUsers, SetOfStrings sFullPaths,
-                                                   SetOfStrings dHosts, SetOfStrings dUsers,
+extern "C" PLTstatus vydx0WkBnchx3CopyCatiaFileSet(PLTconstString classname, SetOfStrings sHosts, SetOfStrings sUsers,
+                                                   SetOfStrings sFullPaths, SetOfStrings dHosts, SetOfStrings dUsers,
                                                    SetOfStrings dFullPaths, int* bReadOk, SetOfStrings* vStats,
                                                    integer* mfail) {
   static const char func[] = "vydx0WkBnchx3CopyCatiaFileSet";
@@ -183,23 +194,21 @@ extern "C" PLTstatus vydx0WkBnchx3CopyCatiaFileSet(PLTconstString classname, Set
   // taken for the server's own.
   const int n = dFullPaths ? low_set_size(dFullPaths) : 0;
   for (SetOfStrings s : {sHosts, sUsers, sFullPaths, dHosts, dUsers})
-    if (dstat == 0 && s && low_set_size(s) != n) dstat = uiShowFatalError(PLT_ERR_ARG, "file sets of unequal size", func, __LINE__);
+    if (dstat == 0 && s && low_set_size(s) != n)
+      dstat = uiShowFatalError(PLT_ERR_ARG, "file sets of unequal size", func, __LINE__);
   if (dstat != 0) return dstat;
-  feput_trace_start(label);
-  *mfail = 0;
-  char* addOn = nullptr;
-  dstat = addOnClass(func, label, &addOn, mfail);
-  if (dstat == 0 && *mfail == 0 && addOn) {
-    dstat = _x3CopyCatiaFileSet(addOn, 0, addOn, sHosts, sUsers, sFullPaths, dHosts, dUsers, dFullPaths, bReadOk,
-                                vStats, mfail);
-    wbFailed(label, "_x3CopyCatiaFileSet", dstat, *mfail);
-  } else if (dstat == 0 && *mfail == 0) {
-    dstat = copyFileSet(func, label, FileSet{sHosts, sUsers, sFullPaths, dHosts, dUsers, dFullPaths}, bReadOk,
-                        *vStats, mfail);
-  }
-  sys_string_free(&addOn);
-  feput_trace_end(label, dstat, *mfail);
-  return dstat;
+  return copyHereOrInAddOn(
+      func, label, mfail,
+      [&](const char* addOn) {
+        PLTstatus st = _x3CopyCatiaFileSet(addOn, 0, addOn, sHosts, sUsers, sFullPaths, dHosts, dUsers, dFullPaths,
+                                           bReadOk, vStats, mfail);
+        wbFailed(label, "_x3CopyCatiaFileSet", st, *mfail);
+        return st;
+      },
+      [&] {
+        return copyFileSet(func, label, FileSet{sHosts, sUsers, sFullPaths, dHosts, dUsers, dFullPaths}, bReadOk,
+                           *vStats, mfail);
+      });
 }
 
 METHOD_ENTRY(vydx0WkBnchx3CreateLink)

@@ -1,15 +1,12 @@
-// What the method files of the CATIA workbench tree share: the method shape, and the
-// required arguments of the relation classes' expansions.
+// What the expansions of the CATIA workbench tree's relation classes share: the
+// required arguments, the trace around the body and the failure preset.
 #ifndef VYD_SRC_X2TREEREL_H
 #define VYD_SRC_X2TREEREL_H
 
 #include "fep/msg/fepdynmess.h"
 #include "fep/src/g0Tree.h"
-#include "vyd/src/x0Shape.h"
 
 namespace x2rel {
-
-using x0shape::traced;
 
 // Checks the arguments every expansion needs, then runs `body` between the
 // trace lines with *mfail preset to 0; scope and dialog object take no part.
@@ -24,7 +21,12 @@ PLTstatus expand(const char* func, const char* unit, const char* label, PLTconst
                         .need(rels, "relObjSet")
                         .need(mfail, "mfail")
                         .result();
-  return traced(label, dstat, mfail, body);
+  if (dstat) return dstat;
+  feput_trace_start(label);
+  *mfail = 0;
+  dstat = body();
+  feput_trace_end(label, dstat, *mfail);
+  return dstat;
 }
 
 }  // namespace x2rel

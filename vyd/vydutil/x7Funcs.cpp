@@ -69,13 +69,9 @@ PLTstatus reportCopyFailure(const char* host, const char* user, const char* sour
     id = "99x0WkBnch003";
     failure = kSourceDenied;
   }
-  NVSET params = nullptr;
-  PLTstatus st = dlow_nvs_set(&params, "SOURCE", source ? source : "");
-  if (st == 0) st = dlow_nvs_set(&params, "TARGET", target ? target : "");
-  if (st == 0) st = dlow_nvs_set(&params, "HOST", host ? host : "");
-  if (st == 0) st = uiShowText(id, params, 0, *mfail, kUnit, func, __LINE__);
+  PLTstatus st = uiShowText3(id, "SOURCE", source ? source : "", "TARGET", target ? target : "", "HOST",
+                             host ? host : "", 0, *mfail, kUnit, func, __LINE__);
   if (st == 0 || failure != kCopyFailed) *mfail = failure;
-  dlow_nvs_destroy(&params);
   return st;
 }
 

@@ -120,6 +120,22 @@ PLTstatus x7FileExists(VYDConstString vHostName, VYDConstString vUserName, VYDCo
  * else 0, also for a file without owner. */
 PLTstatus x7IsInVault(ObjectPtr ownerObj, int* bIsInVault, integer* mfail);
 
+/* CAD values read into PDM objects. The readers hand the values of an incoming exchange
+ * object to the exits that store them, or out as name-value sets, which are absent until
+ * a first value is put; lists of unequal length pass nothing on and are no failure. */
+PLTstatus x7GetFeatureExtFromCAD(sysObjSet* vObjMgr, sysObj* vObjChild, ObjectPtr modObj, VYDConstString docrel_id,
+                                 integer* mfail);
+PLTstatus x7GetUserDefPropsFromCAD(sysObj* vObjChild, ObjectPtr cadObject, integer* mfail);
+PLTstatus x7ExtractCustomData(sysObj* vObj, NVSET* customData, integer* mfail);
+PLTstatus x7GetModelInfo(sysObjSet* vObjMgr, sysObj* vObj, NvSet* ModelInfos, integer* mfail);
+PLTstatus x7SetCatiaInfos(sysObjSet* vObjMgr, NVSET* nvInfos, integer* mfail);
+/* 1 when the pending request asked for the bill of materials; status 20 without the
+ * workbench's component information object. */
+PLTstatus x7GetUseBomFlag(integer* bUseBom, integer* mfail);
+/* x0LastCatiaUpdate of a file object from its file's modification time, in GMT; every
+ * failure (and a time text that cannot be read) leaves the attribute as it was. */
+PLTstatus x7SetLastCatiaUpdate(ObjectPtr fileObj, integer* mfail);
+
 /* The custom import file: resolves the customer keys of the structure below itemID
  * ("ROOT" for the whole file) through the workbench's lookup exits and writes the OBIDs
  * found ("unknown" where none is) into the object manager. */

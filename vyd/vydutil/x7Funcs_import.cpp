@@ -106,17 +106,33 @@ struct Reader {
     return dstat || *mfail;
   }
 
-  PLTstatus resolvePart(sysObj* item) {
+  // The customer key of an object looked up (when it is usable) and the OBID found put
+  // into the slots; each slot still without a value gets "unknown".
+  template <typename Lookup>
+  PLTstatus resolve(sysObj* obj, const char* call, Lookup lookup, std::initializer_list<const char*> slots) {
     CustomKey k;
     ObjectPtr found = nullptr;
     PLTstatus dstat = 0;
-    if (k.read(item)) {
-      dstat = _x3FindCatPartByCusKey(kWkBnch, 0, kWkBnch, k.names, k.values, &found, mfail);
-      if (!failed("_x3FindCatPartByCusKey", dstat) && found) dstat = takeObid(&found, item, {"EDESC_ID"});
+    if (k.read(obj)) {
+      dstat = lookup(k, &found);
+      if (!failed(call, dstat) && found) dstat = takeObid(&found, obj, slots);
     }
     objDispose(found);
-    if (dstat == 0 && *mfail == 0) markUnknown(item, "EDESC_ID");
+    if (dstat == 0 && *mfail == 0)
+      for (const char* slot : slots) markUnknown(obj, slot);
     return dstat;
+  }
+
+  PLTstatus resolvePart(sysObj* item) {
+    return resolve(item, "_x3FindCatPartByCusKey", [&](CustomKey& k, ObjectPtr* found) {
+      return _x3FindCatPartByCusKey(kWkBnch, 0, kWkBnch, k.names, k.values, found, mfail);
+    }, {"EDESC_ID"});
+  }
+
+  PLTstatus resolveRelation(sysObj* rel) {
+    return resolve(rel, "_x3FindCatRelByCusKey", [&](CustomKey& k, ObjectPtr* found) {
+      return _x3FindCatRelByCusKey(kWkBnch, 0, kWkBnch, k.names, k.values, found, mfail);
+    }, {"NHA_ID", "ASS_ITEM_ID"});
   }
 
   // A document found for a model: its models in place of the model object, under new keys.
@@ -174,22 +190,6 @@ struct Reader {
     }
     // Slots already written stay written, the rewritten list with them.
     sys_obj_slot_set(item, "DOCCOMS", list.c_str());
-    return dstat;
-  }
-
-  PLTstatus resolveRelation(sysObj* rel) {
-    CustomKey k;
-    ObjectPtr found = nullptr;
-    PLTstatus dstat = 0;
-    if (k.read(rel)) {
-      dstat = _x3FindCatRelByCusKey(kWkBnch, 0, kWkBnch, k.names, k.values, &found, mfail);
-      if (!failed("_x3FindCatRelByCusKey", dstat) && found) dstat = takeObid(&found, rel, {"NHA_ID", "ASS_ITEM_ID"});
-    }
-    objDispose(found);
-    if (dstat == 0 && *mfail == 0) {
-      markUnknown(rel, "NHA_ID");
-      markUnknown(rel, "ASS_ITEM_ID");
-    }
     return dstat;
   }
 

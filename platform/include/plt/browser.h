@@ -11,7 +11,8 @@ PLT_BEGIN_C
  * keeps its place. Both sets given and of equal size, else 10. */
 PLTstatus uiExpandObject(SetOfObjects objects, SetOfObjects relations, ObjectPtr parent,
                          PLTconstString relationship);
-/* Redraws the objects where they are shown (counted per OBID). */
+/* Redraws the objects where they are shown (counted per OBID), with the name, icons and
+ * mark they hold now (uiBrowserDrawn). */
 PLTstatus uiReplaceObjects(SetOfObjects objects);
 /* Takes the objects out of the browser, wherever they are shown, with what is shown below
  * them. */
@@ -30,6 +31,13 @@ PLTstatus uiBrowserTree(string* text);
 PLTstatus uiBrowserChildren(PLTconstString parent, string* text);
 /* How often the object was redrawn by uiReplaceObjects or a refresh message. */
 int uiBrowserRedraws(PLTconstString obid);
+/* What the object was last drawn with, shown (uiExpandObject) or redrawn
+ * (uiReplaceObjects and the refresh messages, which recompute the name and icons first):
+ * its DisplayedName, its DisplayedIcons entries as NAME=VALUE lines in entry order, and
+ * its mark, the value of the attribute that its class's constant BrowserMarkAttrC names
+ * ("" when it names none or the value is unset). New platform strings; an object never
+ * drawn in the session gives 30 and nulls. */
+PLTstatus uiBrowserDrawn(PLTconstString obid, string* name, string* icons, string* mark);
 /* Forgets the current session's browser tree. */
 PLTstatus uiBrowserClear(void);
 

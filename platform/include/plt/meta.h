@@ -69,5 +69,15 @@ PLTstatus metaGetAllClassAttributes(MetaPtr meta, PLTconstString cls, SetOfStrin
  * a set, an object, a name-value set, a table or an attribute the class lacks; an unknown
  * class gives 30. */
 PLTstatus metaIsNameValuePair(MetaPtr meta, PLTconstString cls, PLTconstString attr, int* flag);
+/* The attribute's kind and data type, the platform's texts: "4NameValuePair" for a string
+ * or an integer attribute (data type "string" for a string with a declared maximum
+ * length, "1stringstar" for one without, "integer"), else "ObjectPtr", "SetOfObjects",
+ * "SetOfStrings", "List", "NVSET" or "Table". An unknown class or an attribute the class
+ * lacks gives 30. */
+PLTstatus metaGetAttributeTypes(MetaPtr meta, PLTconstString cls, PLTconstString attr, string* kind,
+                                string* dataType);
+/* The nearest class that every class of the list is or is below (the schema's text); an
+ * empty list gives 10, an unknown class or classes without a common ancestor 30. */
+PLTstatus metaGetCommonClass(MetaPtr meta, SetOfStrings classes, string* common);
 PLT_END_C
 #endif

@@ -14,6 +14,18 @@ int nlsStrCmp(PLTconstString a, PLTconstString b); /* 0 when equal; null sorts f
 string nlsStrStr(PLTconstString s, PLTconstString sub);
 string nlsStrTruncate(string s, int n);        /* cuts s to at most n characters */
 
+/* A string list carried as one text: the elements joined by the process-wide separator
+ * (nlsGetConcatStr, "," until nlsSetConcatStr changes it), a separator or "\" inside an
+ * element written with a "\" before it, so that the element comes back whole. *text a
+ * new platform string ("" for a null or empty set). */
+PLTstatus nlsConvertSetToString(SetOfStrings set, string* text);
+/* The inverse: *set a new string set of the elements (empty for the empty text, null for a
+ * null text). A set of one empty element thus comes back empty. */
+PLTstatus nlsConvertStringToSet(PLTconstString text, SetOfStrings* set);
+/* The separator, the platform's text; setting a null or empty one gives 10. */
+PLTstatus nlsGetConcatStr(string* separator);
+PLTstatus nlsSetConcatStr(PLTconstString separator);
+
 /* Removes the white space at the right end of the text, in place; the text itself comes
  * back (null for null). */
 string low_trimwr(string text);

@@ -11,6 +11,9 @@ PLTstatus dlow_nvs_getp(NVSET nvs, PLTconstString name, void** pointer);       /
 PLTstatus dlow_nvs_hash(NVSET* nvs, int buckets);
 int dlow_nvs_size(NVSET nvs);
 PLTstatus dlow_nvs_get_byi(NVSET nvs, int i, string* name, string* value);
+/* The i-th entry's name (the set's) and pointer; a text entry or an index outside the set
+ * gives 30. */
+PLTstatus dlow_nvs_getp_byi(NVSET nvs, int i, string* name, void** pointer);
 PLTstatus dlow_nvs_destroy(NVSET* nvs);
 
 PLT_END_C

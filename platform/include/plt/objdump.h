@@ -9,6 +9,8 @@ PLT_BEGIN_C
  * unset one), in name order; sets and objects held in attributes are named, not followed.
  * A null object gives 10 and writes nothing. */
 PLTstatus objDumpAll(ObjectPtr obj);
+/* The same dump of one object. */
+PLTstatus objDump(ObjectPtr obj);
 
 PLT_END_C
 #endif

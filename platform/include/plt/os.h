@@ -118,6 +118,8 @@ PLTstatus sysIndSplitNameExt(integer pathFormat, PLTconstString path, string* na
 /* name + "." + ext as a new platform string; a null or empty ext gives the name alone
  * (never a bare full stop). Null for a null name or an unknown format. */
 string sysIndCombineNameExt(integer pathFormat, PLTconstString name, PLTconstString ext);
+/* sysIndSplitNameExt in the format the path is written in (sysExpandPath). */
+PLTstatus sysSplitNameExt(PLTconstString path, string* name, string* ext);
 /* The directory of a path as a new platform string: everything before its last separator
  * ("/a/b.c" gives "/a"), the root itself kept ("/b.c" gives "/", "D:\b.c" "D:\"); the
  * empty text for a path without separator. Null for a null path or an unknown format. */

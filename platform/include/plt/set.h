@@ -8,6 +8,9 @@ SetPtr low_set_create(int room);
 SetPtr low_set_create_str(int room);
 int low_set_add(SetPtr set, void* element);           /* position, -1 when it fails */
 int low_set_add_str(SetPtr set, PLTconstString text);  /* adds a copy; null is ignored (-1) */
+/* Adds a copy unless the set holds the text already: the position of the new or the
+ * existing element, -1 for null. */
+int low_set_add_str_unique(SetPtr set, PLTconstString text);
 void* low_set_get(SetPtr set, int i);                 /* null outside the set */
 string low_set_get_str(SetPtr set, int i);            /* owned by the set */
 int low_set_size(SetPtr set);                         /* 0 for null */

@@ -6,6 +6,9 @@ PLT_BEGIN_C
 
 /* GMT clock: hours, minutes, seconds and milliseconds. */
 PLTstatus sysGMTTimeL(integer* hours, integer* minutes, integer* seconds, integer* millis);
+/* The platform clock's moment in GMT as "YYYY/MM/DD-HH:MM:SS:mmm" (the form in which
+ * date attributes are stored), a new platform string. */
+PLTstatus sysGetGMTDateTime(string* dateTime);
 /* Local date and time: month 1-12, day, year, hour, minutes and seconds. */
 PLTstatus sysDateTimeI(integer* month, integer* day, integer* year, integer* hour, integer* minutes,
                        integer* seconds);

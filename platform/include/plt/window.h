@@ -31,6 +31,14 @@ PLTstatus uiGetWindowTitle(PLTconstString windowId, string* title);
 int uiEventCount(void);
 PLTstatus uiGetEvent(int i, string* event, string* windowId);
 
+/* The objects a window opened by BrowseItemSetD shows, one line each in set order: the
+ * class named in the message, a blank and the object's OBID (a new platform string, ""
+ * for a window that shows no set). */
+PLTstatus uiWindowObjects(PLTconstString windowId, string* text);
+/* The information windows shown in the session by the platform's GetItemInfo, one line
+ * each, oldest first: the object's class, a blank and its OBID (a new platform string). */
+PLTstatus uiItemInfoShown(string* text);
+
 /* The current window id, the platform's text (null when none). */
 PLTstatus smGetSessionCurWindowId(string* windowId);
 /* Makes a window current; null leaves the session without a current window. */
