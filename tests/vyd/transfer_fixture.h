@@ -1,10 +1,3 @@
-<<<<<<< HEAD
-// Fixture of the transfer-to-CATIA tests: a workbench tree of CATIA items in memory, the
-// stored parts they stand for and the database relations behind their display relations.
-// The neighbour messages the transfer sends that are not built yet answer from this tree
-// through a test table (each row goes when its message lands): the relevant relation, its matrix rows, trafo flag and row instance names, an item's
-// standard data and the site's part filter. Vault files are real files on the host "ux".
-=======
 // Fixture of the transfer-to-CATIA tests: a workbench tree of CATIA items, stored as the
 // session's context object when the transfer starts, the stored parts they stand for and
 // the database relations behind their display relations. The neighbour messages the
@@ -12,7 +5,6 @@
 // row goes when its message lands): the relevant relation, its matrix rows, trafo flag and
 // row instance names, an item's standard data and the site's part filter. Vault files are
 // real files on the host "ux".
->>>>>>> main
 #ifndef TESTS_VYD_TRANSFER_FIXTURE_H
 #define TESTS_VYD_TRANSFER_FIXTURE_H
 
@@ -325,31 +317,6 @@ class TransferTest : public exits::ExitsTest {
     }
     return d;
   }
-<<<<<<< HEAD
-  // Puts the tree as it stands now into the workbench's context object, where the
-  // workbench finds the children of an item.
-  void publish() {
-    ObjectPtr ctx = nullptr;
-    ASSERT_EQ(objNew("g0DwbMob", &ctx), 0);
-    objSetAttribute(ctx, "Class", "g0DwbMob");
-    SetOfObjects shown = low_set_create(8);
-    for (auto& [parent, kids] : tree().children)
-      for (auto& [kid, disp] : kids) {
-        ObjectPtr d = copyOf(disp);
-        objSetAttribute(d, "Left", parent.c_str());
-        objSetAttribute(d, "Right", obidOf(kid).c_str());
-        objSetObject(d, "RightMember", kid);
-        low_set_add(shown, d);
-      }
-    objSetSetOfObjects(ctx, "g2GnItDpList", shown);
-    objDisposeAll(shown);
-    ASSERT_EQ(uiSetMethodObjectAtHome("g0DwbMob", ctx), 0);
-    objDispose(ctx);
-  }
-  PLTstatus parts(const char* request, int useMarks, const char* system, integer* mfail, int workplane = 0,
-                  const char* custom = "-", int prdSupport = 0) {
-    publish();
-=======
   // The tree as the workbench keeps it: a display relation per child, its item as it is
   // now, below its parent in the order linked.
   static void storeTree() {
@@ -367,7 +334,6 @@ class TransferTest : public exits::ExitsTest {
   PLTstatus parts(const char* request, int useMarks, const char* system, integer* mfail, int workplane = 0,
                   const char* custom = "-", int prdSupport = 0) {
     storeTree();
->>>>>>> main
     return x7ProcessPartsForToCatia(root_, wb_, mgr_, "ROOT", "ROOT", request, useMarks, workplane, custom, items_,
                                     system, prdSupport, nullptr, &readOk_, &stats_, mfail);
   }
@@ -464,7 +430,7 @@ class Transfer : public TransferTest {
     low_set_destroy(&tProducts_);
     tModels_ = low_set_create_str(4);
     tProducts_ = low_set_create_str(4);
-    publish();
+    storeTree();
     return x7PartToCatia(root_, wb_, mgr_, "ROOT", "ROOT", exchange, "ux", osUser().c_str(), request, tModels_, tProducts_,
                          useMarks, 0, "-", 0, system, 0, nullptr, infos_, &readOk_, &stats_, mfail);
   }

@@ -11,37 +11,6 @@ namespace {
 
 using namespace transfertest;
 
-<<<<<<< HEAD
-=======
-template <const char* Config>
-class Transfer : public TransferTest {
- public:
-  Transfer() { config_ = Config; }
-
- protected:
-  void TearDown() override {
-    low_set_destroy(&tModels_);
-    low_set_destroy(&tProducts_);
-    dlow_nvs_destroy(&infos_);
-    TransferTest::TearDown();
-  }
-  PLTstatus transfer(const char* request, const char* system, integer* mfail, int useMarks = 0,
-                     const char* exchange = "/maps/s1") {
-    low_set_destroy(&tModels_);
-    low_set_destroy(&tProducts_);
-    tModels_ = low_set_create_str(4);
-    tProducts_ = low_set_create_str(4);
-    storeTree();
-    return x7PartToCatia(root_, wb_, mgr_, "ROOT", "ROOT", exchange, "ux", osUser().c_str(), request, tModels_, tProducts_,
-                         useMarks, 0, "-", 0, system, 0, nullptr, infos_, &readOk_, &stats_, mfail);
-  }
-  void sendModels(const char* value) { setPref("x0Prefs", {{"x1SendModels", value}}); }
-  SetOfStrings tModels_ = nullptr;
-  SetOfStrings tProducts_ = nullptr;
-  NVSET infos_ = nullptr;
-};
-
->>>>>>> main
 constexpr char kPlain[] = "";
 constexpr char kVersion[] = "VYD_VALIDATE_CATIA_VERSION=ON\n";
 constexpr char kCmpModel[] = "VYDDATAMODEL=CMPONENTDATAMODEL\n";

@@ -181,7 +181,7 @@ TEST_F(ModelObjects, TheCopyDecisionOfAFirstReadAndOfAReread) {
       sys_objset_rm(&ctx);
     }
     integer mfail = -1;
-    publish();
+    storeTree();
     ASSERT_EQ(x7PartToCatia(root_, wb_, mgr_, "ROOT", "ROOT", "/maps/s1", "ux", osUser().c_str(), k.request,
                             tModels_ = low_set_create_str(4), tProducts_ = low_set_create_str(4), 0, 0, "-", 0, "V5",
                             0, k.context ? ctxName.c_str() : nullptr, nullptr, &readOk_, &stats_, &mfail),
