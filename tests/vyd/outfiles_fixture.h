@@ -1,8 +1,12 @@
 // Fixture of the output exits' tests: the exchange tests' hosts with the product's table,
 // objects released at teardown, one preference of the session set at a time, and string
-// answers read as the tests compare them.
+// answers read as the tests compare them; the arguments of a stand-in entry, the account
+// of the test run and an attribute's text.
 #ifndef TESTS_VYD_OUTFILES_FIXTURE_H
 #define TESTS_VYD_OUTFILES_FIXTURE_H
+
+#include <pwd.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -13,6 +17,25 @@
 extern "C" PLTstatus getMethodPtr(char* method, methodPtr_t* a_mrp);
 
 namespace outfiles {
+
+// The i-th argument of a test table's or a site's entry, read as a method entry reads it.
+template <typename T>
+T& arg(void** a, int i) {
+  return *static_cast<T*>(a[i]);
+}
+
+// The account the tests run under: a real account that may read the test's files.
+inline std::string me() {
+  const passwd* pw = getpwuid(geteuid());
+  return pw ? pw->pw_name : "";
+}
+
+// An attribute's text, empty when it has none.
+inline std::string text(ObjectPtr o, const char* attr) {
+  string v = nullptr;
+  objGetAttribute(o, attr, &v);
+  return v ? v : "";
+}
 
 class OutFilesTest : public exchtest::ExchTest {
  protected:

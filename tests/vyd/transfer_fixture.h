@@ -3,8 +3,8 @@
 // the database relations behind their display relations. The neighbour messages the
 // transfer sends that are not built yet answer from this tree through a test table (each
 // row goes when its message lands): the relevant relation, its matrix rows, trafo flag and
-// row instance names, an item's standard data and the site's part filter. Vault files are
-// real files on the host "ux".
+// row instance names, and an item's standard data; a site row filters the parts. Vault
+// files are real files on the host "ux".
 #ifndef TESTS_VYD_TRANSFER_FIXTURE_H
 #define TESTS_VYD_TRANSFER_FIXTURE_H
 
@@ -141,12 +141,6 @@ inline PLTstatus modelName(void** args) {
   return 0;
 }
 
-inline PLTstatus noCgrPaths(void** args) {
-  for (int k = 1; k <= 6; ++k) *arg<string*>(args, k) = nullptr;
-  *arg<integer*>(args, 7) = 0;
-  return 0;
-}
-
 // A CATIA item is a component when its class is the component item class under the
 // component data model, else when it says so itself.
 inline PLTstatus isComponent(void** args) {
@@ -167,10 +161,8 @@ inline const plttest::TestRow kNotYetBuilt[] = {
     {"Relationx3HasTrafo", hasTrafo},
     {"Relationx3GetInstNameForIndex", instNameForIndex},
     {"x0CTItemx3GetStdDataForCAD", stdData},
-    {"x0WkBnchx3FilterPartsToSend", filterParts},
     {"g0GenBinx3InflateExMapNameV5", exMapName},
     {"g0GenModInflateModelname", modelName},
-    {"x0CTFilex3GetCgrFilePaths", noCgrPaths},
     {"x0CTItemx3IsComponent", isComponent},
 };
 inline PLTstatus notYetBuilt(char* k, methodPtr_t* e) { return plttest::lookupIn(kNotYetBuilt, k, e); }
@@ -187,6 +179,7 @@ class TransferTest : public exits::ExitsTest {
     ASSERT_EQ(smSetSession(nullptr, "ux", "local"), 0);
     loadMethodLibrary("libsfep.so");
     registerLookup(notYetBuilt);
+    site_.replace("x0WkBnchx3FilterPartsToSend", filterParts);  // a site's part filter
     tree() = Tree{};
     wb_ = make("x0WkBnch", {{"OBID", "WB"}});
     root_ = make("x0CTItem", {{"OBID", "ROOT"}, {"g0ModelsFetched", "+"}});

@@ -3,8 +3,10 @@
 
 #include <cstring>
 
+#include "fep/feputil/g7fepFcts.h"
 #include "platform/msg/pltmess.h"
 #include "plt/cfg.h"
+#include "plt/meta.h"
 #include "plt/nls.h"
 #include "plt/obj.h"
 #include "plt/query.h"
@@ -87,6 +89,16 @@ PLTstatus selectEq(const char* attr, const char* value, SetOfStrings* select) {
   PLTstatus dstat = oiSqlCreateSelect(select);
   if (dstat == 0) dstat = oiSqlWhereEQ(select, attr, value ? value : "");
   return dstat;
+}
+
+bool isUnderClass(const char* cls, const char* ancestor) {
+  MetaPtr meta = nullptr;
+  return cls && oiMetaGetDefaultMeta(&meta) == 0 && g7IsUnderParent(meta, cls, ancestor);
+}
+
+bool isUnder(ObjectPtr obj, const char* ancestor) {
+  string cls = nullptr;
+  return obj && objGetClass(obj, &cls) == 0 && isUnderClass(cls, ancestor);
 }
 
 }  // namespace x3

@@ -51,6 +51,11 @@ PLTstatus firstOf(const char* cls, SetOfStrings select, const char* dbName, Obje
 // A select of one condition: `attr` equal to `value`.
 PLTstatus selectEq(const char* attr, const char* value, SetOfStrings* select);
 
+// Whether the object's class (or the class named) is `ancestor` or below it; false for no
+// object or class.
+bool isUnder(ObjectPtr obj, const char* ancestor);
+bool isUnderClass(const char* cls, const char* ancestor);
+
 }  // namespace x3
 
 // Ends the calling exit with 10 when a required argument is missing.

@@ -119,20 +119,14 @@ PLTstatus findByCustomerKey(const char* cls, SetOfStrings attrs, SetOfStrings va
   return dstat;
 }
 
-bool isUnder(ObjectPtr obj, const char* ancestor) {
-  string cls = nullptr;
-  MetaPtr meta = nullptr;
-  return objGetClass(obj, &cls) == 0 && oiMetaGetDefaultMeta(&meta) == 0 && g7IsUnderParent(meta, cls, ancestor);
-}
-
 // The newest version of a catalog element: the latest revision of a part master, the last
 // sequence of a superseded CATIA file, else the element itself. *newest takes over `found`.
 PLTstatus newestOf(ObjectPtr found, ObjectPtr* newest, integer* mfail) {
   PLTstatus dstat = 0;
   ObjectPtr other = nullptr;
-  if (isUnder(found, "PartMstr")) {
+  if (x3::isUnder(found, "PartMstr")) {
     dstat = _GetLatestRevisionAtClass(nullptr, 0, found, &other, mfail);
-  } else if (isUnder(found, "x0CTFile")) {
+  } else if (x3::isUnder(found, "x0CTFile")) {
     string superseded = nullptr;
     dstat = objGetAttribute(found, "Superseded", &superseded);
     if (dstat == 0 && superseded && std::strcmp(superseded, "+") == 0)

@@ -1,0 +1,184 @@
+// The file exits of a transfer on a fresh platform home whose host "ux" is a local
+// directory: the archives of 1,000 and 10,000 part numbers (one archive each, asked at
+// most 250 part numbers a query, the values bound), and the models of a transfer to CATIA
+// handed to the exchange map one by one, 1,000 and 5,000 CATParts in a vault with their
+// cgr files beside them, cgr and model file both, each a job of the six copy lists.
+// Near-linear growth is the aim. The cgr destination is built by later work: a small
+// stand-in takes its place.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/msg/pltmess.h"
+#include "plt/plt.h"
+#include "vyd/msg/vydmess.h"
+
+extern "C" PLTstatus getMethodPtr(char* method, methodPtr_t* a_mrp);
+
+namespace {
+
+namespace fs = std::filesystem;
+
+template <typename T>
+T& arg(void** a, int i) {
+  return *static_cast<T*>(a[i]);
+}
+
+int queries = 0;
+
+// Counts the archive queries and passes them on to the platform's.
+PLTstatus countedQuery(void** a) {
+  ++queries;
+  PLTconstString cls = arg<PLTconstString>(a, 0);
+  return _QueryWhere3(cls, 1, cls, arg<SetOfStrings>(a, 1), arg<integer>(a, 2), arg<integer>(a, 3),
+                      arg<SetOfObjects*>(a, 4), arg<integer*>(a, 5));
+}
+
+// (model, host out, user out, path out, mfail): the release map "/rel".
+PLTstatus destCgrFilePath(void** a) {
+  string rel = nullptr;
+  objGetAttribute(arg<ObjectPtr>(a, 0), "RelativePath", &rel);
+  *arg<string*>(a, 1) = nlsStrDup("ux");
+  *arg<string*>(a, 2) = nlsStrDup(PLT_TRUSTED_USER);
+  *arg<string*>(a, 3) = nlsStrDup((std::string("/rel/") + (rel ? rel : "") + ".cgr").c_str());
+  *arg<integer*>(a, 4) = 0;
+  return 0;
+}
+
+PLTstatus benchLookup(char* key, methodPtr_t* entry) {
+  const std::string k = key;
+  if (k == "x0CatArcQueryWhere3") *entry = countedQuery;
+  else if (k == "g0GenModx3GetDestCgrFilePath") *entry = destCgrFilePath;
+  else return PLT_ERR_NOMETHOD;
+  return 0;
+}
+
+void store(const char* cls, const std::string& obid, std::initializer_list<std::pair<const char*, std::string>> attrs) {
+  ObjectPtr o = nullptr;
+  objNew(cls, &o);
+  objSetAttribute(o, "OBID", obid.c_str());
+  for (const auto& [a, v] : attrs) objSetAttribute(o, a, v.c_str());
+  dbStoreObject(o);
+  objDispose(o);
+}
+
+struct Home {
+  fs::path dir;
+  Home() {
+    dir = fs::temp_directory_path() / ("filexits_bench_" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    pltHomeCreate(dir.c_str(), nullptr);
+    fs::create_directories(dir / "ux" / "vault");
+    std::ofstream(dir / "plt.cfg", std::ios::app)
+        << "\n[host ux]\nPLT_HOST_ROOT=" << (dir / "ux").string() << "\nPLT_HOST_OSTYPE=UNIX\n";
+    pltHomeOpen(dir.c_str(), VYD_SOURCE_DIR "/schema");
+    smSetSession(nullptr, "ux", "local");
+    msgRegisterGetMethodPtr(benchLookup);
+    msgRegisterGetMethodPtr(getMethodPtr);
+    store("VaultDir", "V", {{"OwnerDirName", "vault"}, {"HostName", "ux"}, {"FullPath", "/vault"}});
+    ObjectPtr pref = nullptr;
+    objNew("x0Prefs", &pref);
+    objSetAttribute(pref, "x1UseReleaseCache", "x1RelCaBoth");
+    integer mfail = 0;
+    _SetPrefInSesObj("x0Prefs", 0, "x0Prefs", "OmfSesWin", pref, &mfail);
+    objDispose(pref);
+  }
+  ~Home() {
+    pltHomeClose();
+    fs::remove_all(dir);
+  }
+};
+
+Home& home() {
+  static Home h;
+  return h;
+}
+
+// n part numbers with one archive each, stored once a size.
+SetOfStrings partNumbers(int n) {
+  static std::map<int, SetOfStrings> made;
+  SetOfStrings& s = made[n];
+  if (s) return s;
+  home();
+  s = low_set_create_str(n);
+  int frame = 0;
+  dbBeginFrame(&frame);
+  for (int i = 0; i < n; ++i) {
+    const std::string pn = "PN" + std::to_string(n) + "-" + std::to_string(i);
+    store("x0CatArc", "A" + pn, {{"x0ArchiveRootPartNumber", pn}});
+    low_set_add_str(s, pn.c_str());
+  }
+  dbEndFrame(frame);
+  return s;
+}
+
+void BM_GetArchiveFiles(benchmark::State& state) {
+  SetOfStrings pns = partNumbers(static_cast<int>(state.range(0)));
+  int found = 0;
+  queries = 0;
+  for (auto _ : state) {
+    queries = 0;
+    SetOfObjects archives = nullptr;
+    string message = nullptr;
+    integer mfail = 0;
+    _x3GetArchiveFiles("x0WkBnch", 0, "x0WkBnch", pns, &archives, &message, &mfail);
+    found = low_set_size(archives) + (mfail ? 1000000 : 0);
+    ulyObjDisposeAll(&archives);
+  }
+  state.counters["part_numbers"] = static_cast<double>(state.range(0));
+  state.counters["archives"] = found;
+  state.counters["queries"] = queries;
+  state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_GetArchiveFiles)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Complexity();
+
+// n models in the vault with their cgr files, made once a size.
+const std::vector<ObjectPtr>& models(int n) {
+  static std::map<int, std::vector<ObjectPtr>> made;
+  std::vector<ObjectPtr>& v = made[n];
+  if (!v.empty()) return v;
+  const Home& h = home();
+  for (int i = 0; i < n; ++i) {
+    const std::string rel = "m" + std::to_string(n) + "-" + std::to_string(i) + ".CATPart";
+    std::ofstream(h.dir / "ux" / "vault" / (rel + ".cgr")) << "cgr";
+    ObjectPtr m = nullptr;
+    objNew("x0CatPrt", &m);
+    objSetAttribute(m, "RelativePath", rel.c_str());
+    objSetAttribute(m, "OwnerDirName", "vault");
+    v.push_back(m);
+  }
+  return v;
+}
+
+void BM_CopyModelToMap(benchmark::State& state) {
+  const std::vector<ObjectPtr>& ms = models(static_cast<int>(state.range(0)));
+  int jobs = 0;
+  for (auto _ : state) {
+    SetOfStrings l[6];
+    for (SetOfStrings& s : l) s = low_set_create_str(static_cast<int>(ms.size()) * 2);
+    for (ObjectPtr m : ms) {
+      string cgr = nullptr;
+      int linked = 0;
+      integer mfail = 0;
+      _x3CopyModelToMapAtClass(nullptr, 0, m, "V5", "/exmap", 1, 0, "ux", PLT_TRUSTED_USER, "/vault/m", "ux",
+                               PLT_TRUSTED_USER, "/exmap/m", &l[0], &l[1], &l[2], &l[3], &l[4], &l[5], &cgr, &linked,
+                               &mfail);
+      nlsStrFree(cgr);
+    }
+    jobs = low_set_size(l[0]);
+    for (SetOfStrings& s : l) low_set_destroy(&s);
+  }
+  state.counters["models"] = static_cast<double>(state.range(0));
+  state.counters["jobs"] = jobs;
+  state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_CopyModelToMap)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond)->Complexity();
+
+}  // namespace
+
+BENCHMARK_MAIN();
