@@ -1,0 +1,143 @@
+// Table and list attributes of objects: cells by row and column, a row appended at the
+// size, rows and columns outside the table refused, and copies that stand on their own.
+#include <string>
+#include <vector>
+
+#include "plt/objlist.h"
+#include "plt/objtable.h"
+#include "support/plthome.h"
+
+namespace {
+
+const char* kTables =
+    "class tTab PltRoot persistent\n"
+    "attr tTab name string\n"
+    "attr tTab rows table(idx,m11,inst)\n"
+    "attr tTab names list\n"
+    "class tTabSub tTab\n";
+
+class ObjTableTest : public plttest::PltHomeTest {
+ protected:
+  bool openInSetUp() const override { return false; }
+  void SetUp() override {
+    PltHomeTest::SetUp();
+    addSchema(kTables);
+    openHome();
+    ASSERT_EQ(objNew("tTabSub", &obj_), 0);
+  }
+  void TearDown() override {
+    objDispose(obj_);
+    PltHomeTest::TearDown();
+  }
+  // The cell's text, "<null>" when unset, "<status N>" when the read fails.
+  static std::string cell(ObjectPtr o, int row, const char* column) {
+    string v = nullptr;
+    PLTstatus st = objGetTableAttribute(o, "rows", row, column, &v);
+    if (st) return "<status " + std::to_string(st) + ">";
+    return v ? v : "<null>";
+  }
+  static int size(ObjectPtr o) {
+    int n = -1;
+    EXPECT_EQ(objGetTableSize(o, "rows", &n), 0);
+    return n;
+  }
+  ObjectPtr obj_ = nullptr;
+};
+
+TEST_F(ObjTableTest, RowsAreAppendedAtTheSizeAndTheirOtherCellsStayUnset) {
+  EXPECT_EQ(size(obj_), 0);
+  int isNull = 0;
+  ASSERT_EQ(objIsAttributeNull(obj_, "rows", &isNull), 0);
+  EXPECT_EQ(isNull, 1);
+  ASSERT_EQ(objSetTableAttribute(obj_, "rows", 0, "idx", "0"), 0);
+  ASSERT_EQ(objSetTableAttribute(obj_, "rows", 1, "inst", "Part.2"), 0);
+  EXPECT_EQ(size(obj_), 2);
+  EXPECT_EQ(cell(obj_, 0, "idx"), "0");
+  EXPECT_EQ(cell(obj_, 0, "inst"), "<null>");
+  EXPECT_EQ(cell(obj_, 1, "idx"), "<null>");
+  EXPECT_EQ(cell(obj_, 1, "inst"), "Part.2");
+  // A write into an existing row changes that cell alone; null unsets it; the empty text
+  // is a value.
+  ASSERT_EQ(objSetTableAttribute(obj_, "rows", 0, "idx", ""), 0);
+  ASSERT_EQ(objSetTableAttribute(obj_, "rows", 1, "inst", nullptr), 0);
+  EXPECT_EQ(cell(obj_, 0, "idx"), "");
+  EXPECT_EQ(cell(obj_, 1, "inst"), "<null>");
+  EXPECT_EQ(size(obj_), 2);
+  ASSERT_EQ(objIsAttributeNull(obj_, "rows", &isNull), 0);
+  EXPECT_EQ(isNull, 0);
+}
+
+TEST_F(ObjTableTest, ACellTakesItsOwnTextAsValue) {
+  ASSERT_EQ(objSetTableAttribute(obj_, "rows", 0, "m11", "a rather long text of a matrix cell"), 0);
+  string own = nullptr;
+  ASSERT_EQ(objGetTableAttribute(obj_, "rows", 0, "m11", &own), 0);
+  ASSERT_EQ(objSetTableAttribute(obj_, "rows", 0, "m11", own), 0);
+  EXPECT_EQ(cell(obj_, 0, "m11"), "a rather long text of a matrix cell");
+}
+
+TEST_F(ObjTableTest, RowsOutsideTheTableAndUnknownColumnsAreRefusedAndChangeNothing) {
+  ASSERT_EQ(objSetTableAttribute(obj_, "rows", 0, "idx", "0"), 0);
+  struct Case {
+    int row;
+    const char* column;
+    PLTstatus read, write;
+  } cases[] = {
+      {1, "idx", PLT_ERR_ARG, 0},  // one past the end: a read misses, a write would append
+      {2, "idx", PLT_ERR_ARG, PLT_ERR_ARG},
+      {-1, "idx", PLT_ERR_ARG, PLT_ERR_ARG},
+      {0, "TMatrix11", PLT_ERR_NOTFOUND, PLT_ERR_NOTFOUND},
+      {0, "", PLT_ERR_NOTFOUND, PLT_ERR_NOTFOUND},
+      {0, nullptr, PLT_ERR_ARG, PLT_ERR_ARG},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.row) + " " + (c.column ? c.column : "(null)"));
+    string v = nullptr;
+    EXPECT_EQ(objGetTableAttribute(obj_, "rows", c.row, c.column, &v), c.read);
+    EXPECT_EQ(v, nullptr);
+    if (c.write) {
+      EXPECT_EQ(objSetTableAttribute(obj_, "rows", c.row, c.column, "x"), c.write);
+      EXPECT_EQ(size(obj_), 1);
+    }
+  }
+  EXPECT_EQ(cell(obj_, 0, "idx"), "0");
+  // Of an empty table even row 0 is past the end.
+  ObjectPtr empty = nullptr;
+  ASSERT_EQ(objNew("tTab", &empty), 0);
+  EXPECT_EQ(cell(empty, 0, "idx"), "<status 10>");
+  objDispose(empty);
+}
+
+TEST_F(ObjTableTest, AttributesOfAnotherKindOrNoneAreRefused) {
+  int n = 0;
+  string v = nullptr;
+  EXPECT_EQ(objGetTableSize(obj_, "names", &n), PLT_ERR_ARG);
+  EXPECT_EQ(objSetTableAttribute(obj_, "name", 0, "idx", "0"), PLT_ERR_ARG);
+  EXPECT_EQ(objGetTableAttribute(obj_, "nothing", 0, "idx", &v), PLT_ERR_NOTFOUND);
+  EXPECT_EQ(objSetTableAttribute(obj_, "OBID", 0, "idx", "0"), PLT_ERR_ARG);
+  EXPECT_EQ(objGetTableSize(nullptr, "rows", &n), PLT_ERR_ARG);
+  EXPECT_EQ(objListAdd(obj_, "rows", "x"), PLT_ERR_ARG);
+}
+
+TEST_F(ObjTableTest, ACopyHoldsTablesAndListsOfItsOwn) {
+  ASSERT_EQ(objSetTableAttribute(obj_, "rows", 0, "idx", "0"), 0);
+  ASSERT_EQ(objSetTableAttribute(obj_, "rows", 0, "inst", "Bolt.1"), 0);
+  ASSERT_EQ(objListAdd(obj_, "names", "a"), 0);
+  ObjectPtr copy = nullptr;
+  ASSERT_EQ(objCopy(obj_, &copy), 0);
+  ASSERT_EQ(objSetTableAttribute(obj_, "rows", 0, "inst", "Bolt.9"), 0);
+  ASSERT_EQ(objSetTableAttribute(obj_, "rows", 1, "idx", "1"), 0);
+  ASSERT_EQ(objListAdd(obj_, "names", "b"), 0);
+  EXPECT_EQ(size(copy), 1);
+  EXPECT_EQ(cell(copy, 0, "inst"), "Bolt.1");
+  int names = 0;
+  ASSERT_EQ(objListSize(copy, "names", &names), 0);
+  EXPECT_EQ(names, 1);
+  // ... and the original outlives a change and the end of the copy.
+  ASSERT_EQ(objSetTableAttribute(copy, "rows", 0, "idx", "7"), 0);
+  objDispose(copy);
+  EXPECT_EQ(cell(obj_, 0, "idx"), "0");
+  EXPECT_EQ(cell(obj_, 1, "idx"), "1");
+  EXPECT_EQ(size(obj_), 2);
+}
+
+}  // namespace
