@@ -140,4 +140,69 @@ TEST_F(ObjTableTest, ACopyHoldsTablesAndListsOfItsOwn) {
   EXPECT_EQ(size(obj_), 2);
 }
 
+// The store keeps every row with its unset cells, and the lists in order.
+TEST_F(ObjTableTest, TheStoreKeepsTablesAndListsBesideTheTextAttributes) {
+  ASSERT_EQ(objSetAttribute(obj_, "name", "asm"), 0);
+  ASSERT_EQ(objSetTableAttribute(obj_, "rows", 0, "idx", "0"), 0);
+  ASSERT_EQ(objSetTableAttribute(obj_, "rows", 0, "m11", "1"), 0);
+  ASSERT_EQ(objSetTableAttribute(obj_, "rows", 1, "inst", ""), 0);
+  ASSERT_EQ(objSetTableAttribute(obj_, "rows", 2, "idx", nullptr), 0);  // a row of unset cells
+  for (const char* n : {"b", "a", "b"}) ASSERT_EQ(objListAdd(obj_, "names", n), 0);
+  ASSERT_EQ(dbStoreObject(obj_), 0);
+  string obid = nullptr;
+  ASSERT_EQ(objGetAttribute(obj_, "OBID", &obid), 0);
+
+  SetOfObjects found = nullptr;
+  ASSERT_EQ(dbQueryAttr("tTab", "name", 0, "asm", &found), 0);
+  ASSERT_EQ(low_set_size(found), 1);
+  ObjectPtr back = static_cast<ObjectPtr>(low_set_get(found, 0));
+  EXPECT_EQ(size(back), 3);
+  EXPECT_EQ(cell(back, 0, "idx"), "0");
+  EXPECT_EQ(cell(back, 0, "m11"), "1");
+  EXPECT_EQ(cell(back, 0, "inst"), "<null>");
+  EXPECT_EQ(cell(back, 1, "inst"), "");
+  EXPECT_EQ(cell(back, 2, "idx"), "<null>");
+  SetOfStrings names = nullptr;
+  ASSERT_EQ(objListGetList(back, "names", &names), 0);
+  ASSERT_EQ(low_set_size(names), 3);
+  EXPECT_STREQ(low_set_get_str(names, 0), "b");
+  EXPECT_STREQ(low_set_get_str(names, 1), "a");
+  EXPECT_STREQ(low_set_get_str(names, 2), "b");
+  objDisposeAll(found);
+
+  // Stored again with the list gone and one row: nothing of the earlier rows stays.
+  ObjectPtr less = nullptr;
+  ASSERT_EQ(objNew("tTabSub", &less), 0);
+  ASSERT_EQ(objSetAttribute(less, "OBID", obid), 0);
+  ASSERT_EQ(objSetAttribute(less, "name", "asm"), 0);
+  ASSERT_EQ(objSetTableAttribute(less, "rows", 0, "inst", "x"), 0);
+  ASSERT_EQ(dbStoreObject(less), 0);
+  objDispose(less);
+  ASSERT_EQ(dbLoadObject(obid, &back), 0);
+  EXPECT_EQ(size(back), 1);
+  EXPECT_EQ(cell(back, 0, "idx"), "<null>");
+  EXPECT_EQ(cell(back, 0, "inst"), "x");
+  int isNull = 0;
+  ASSERT_EQ(objIsAttributeNull(back, "names", &isNull), 0);
+  EXPECT_EQ(isNull, 1);
+  objDispose(back);
+
+  ASSERT_EQ(dbDeleteObject(obid), 0);
+  EXPECT_EQ(dbLoadObject(obid, &back), PLT_ERR_NOTFOUND);
+}
+
+// A query on a text attribute is not fooled by a list entry or a cell of the same text.
+TEST_F(ObjTableTest, QueriesOnTextAttributesSeeNoItems) {
+  ASSERT_EQ(objSetAttribute(obj_, "name", "one"), 0);
+  ASSERT_EQ(objSetTableAttribute(obj_, "rows", 0, "inst", "two"), 0);
+  ASSERT_EQ(objListAdd(obj_, "names", "two"), 0);
+  ASSERT_EQ(dbStoreObject(obj_), 0);
+  SetOfObjects found = nullptr;
+  ASSERT_EQ(dbQueryAttr("tTab", "name", 0, "two", &found), 0);
+  EXPECT_EQ(found, nullptr);
+  ASSERT_EQ(dbQueryAttr("tTab", "name", 1, "o*", &found), 0);
+  EXPECT_EQ(low_set_size(found), 1);
+  objDisposeAll(found);
+}
+
 }  // namespace
