@@ -1,5 +1,11 @@
 // Table and list attributes of objects: cells by row and column, a row appended at the
 // size, rows and columns outside the table refused, and copies that stand on their own.
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -203,6 +209,96 @@ TEST_F(ObjTableTest, QueriesOnTextAttributesSeeNoItems) {
   ASSERT_EQ(dbQueryAttr("tTab", "name", 1, "o*", &found), 0);
   EXPECT_EQ(low_set_size(found), 1);
   objDisposeAll(found);
+}
+
+// A full table and list to carry: two rows, an unset cell, an empty one, a long one.
+void fill(ObjectPtr o) {
+  ASSERT_EQ(objSetAttribute(o, "name", "carried"), 0);
+  ASSERT_EQ(objSetTableAttribute(o, "rows", 0, "idx", "0"), 0);
+  ASSERT_EQ(objSetTableAttribute(o, "rows", 0, "m11", "0.70710678118654752440"), 0);
+  ASSERT_EQ(objSetTableAttribute(o, "rows", 1, "inst", ""), 0);
+  ASSERT_EQ(objListAdd(o, "names", "z"), 0);
+  ASSERT_EQ(objListAdd(o, "names", "a"), 0);
+}
+
+// What fill wrote, as one text: the table cell by cell, then the list.
+std::string carried(ObjectPtr o) {
+  std::string out;
+  int rows = 0;
+  if (objGetTableSize(o, "rows", &rows)) return "<not a table>";
+  for (int r = 0; r < rows; ++r)
+    for (const char* c : {"idx", "m11", "inst"}) {
+      string v = nullptr;
+      objGetTableAttribute(o, "rows", r, c, &v);
+      out += std::string(c) + "=" + (v ? v : "<null>") + " ";
+    }
+  SetOfStrings list = nullptr;
+  objListGetList(o, "names", &list);
+  for (int i = 0; i < low_set_size(list); ++i) out += std::string("+") + low_set_get_str(list, i);
+  return out;
+}
+
+const char kCarried[] = "idx=0 m11=0.70710678118654752440 inst=<null> idx=<null> m11=<null> inst= +z+a";
+
+TEST_F(ObjTableTest, TheHomeStoreAndTheObjectTextKeepTablesAndLists) {
+  fill(obj_);
+  ASSERT_EQ(carried(obj_), kCarried);
+  ASSERT_EQ(uiSetMethodObjectAtHome("kept", obj_), 0);
+  ObjectPtr back = nullptr;
+  ASSERT_EQ(uiGetMethodObjectFromHome("kept", &back), 0);
+  EXPECT_EQ(carried(back), kCarried);
+  objDispose(back);
+
+  string text = nullptr;
+  ASSERT_EQ(objEncode(obj_, &text), 0);
+  ASSERT_EQ(objDecode(text, static_cast<int>(std::strlen(text)), &back), 0);
+  EXPECT_EQ(carried(back), kCarried);
+  objDispose(back);
+  // A table cut short is refused as a whole.
+  const std::string cut(text, std::strstr(text, "inst") - text);
+  EXPECT_EQ(objDecode(cut.c_str(), static_cast<int>(cut.size()), &back), PLT_ERR_ARG);
+  EXPECT_EQ(back, nullptr);
+  nlsStrFree(text);
+}
+
+TEST_F(ObjTableTest, ADataSetGivesListEntriesAndTableCells) {
+  namespace fs = std::filesystem;
+  fs::copy(dir_ + "/testschema", dir_ + "/schema", fs::copy_options::recursive);  // the plt tool's schema
+  auto load = [&](const std::string& lines, std::string* err) {
+    const std::string set = dir_ + "/set.txt", errFile = dir_ + "/load.err";
+    std::ofstream(set) << lines;
+    const std::string cmd = VYD_BIN_DIR "/plt --home " + dir_ + " load " + set + " >/dev/null 2>" + errFile;
+    int rc = std::system(cmd.c_str());
+    std::ifstream in(errFile);
+    err->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+  };
+  std::string err;
+  ASSERT_EQ(load("object t tTabSub name=carried names+=z names+=a rows[0].idx=0 "
+                 "rows[0].m11=0.70710678118654752440 rows[1].inst=\"\"\n",
+                 &err),
+            0)
+      << err;
+  SetOfObjects found = nullptr;
+  ASSERT_EQ(dbQueryAttr("tTab", "name", 0, "carried", &found), 0);
+  ASSERT_EQ(low_set_size(found), 1);
+  EXPECT_EQ(carried(static_cast<ObjectPtr>(low_set_get(found, 0))), kCarried);
+  objDisposeAll(found);
+
+  struct Case {
+    const char* line;
+    const char* says;
+  } refused[] = {
+      {"object t tTab rows[1].idx=0\n", "cell 1.idx of table rows cannot be set (status 10"},
+      {"object t tTab rows[0].TMatrix11=0\n", "cell 0.TMatrix11 of table rows cannot be set (status 30"},
+      {"object t tTab rows[x].idx=0\n", "row 'x' of table rows is not a number"},
+      {"object t tTab name+=a\n", "attribute name cannot be set"},
+      {"object t tTab names=a\n", "attribute names cannot be set"},
+  };
+  for (const Case& c : refused) {
+    EXPECT_EQ(load(c.line, &err), 1) << c.line;
+    EXPECT_NE(err.find(c.says), std::string::npos) << err;
+  }
 }
 
 }  // namespace
