@@ -853,7 +853,8 @@ void putObject(Writer& out, ObjectPtr obj) {
     const Value& v = a->value;
     w.bytes(a->name.data(), a->name.size());
     w.u8(static_cast<uint8_t>(v.kind));
-    w.u8(static_cast<uint8_t>((v.text ? 1 : 0) | (v.object ? 2 : 0) | (v.set ? 4 : 0) | (v.nvs ? 8 : 0)));
+    w.u8(static_cast<uint8_t>((v.text ? 1 : 0) | (v.object ? 2 : 0) | (v.set ? 4 : 0) | (v.nvs ? 8 : 0) |
+                              (v.table ? 16 : 0)));
     if (v.text) w.text(v.text);
     if (v.object) putObject(w.flushed(), v.object);
     if (v.set) {
@@ -861,7 +862,43 @@ void putObject(Writer& out, ObjectPtr obj) {
       else putStrings(w.flushed(), v.set);
     }
     if (v.nvs) putNvs(w.flushed(), v.nvs);
+    if (v.table) {  // the columns, the number of rows, then the cells row by row
+      w.u32(static_cast<uint32_t>(v.table->columns.size()));
+      for (const std::string& c : v.table->columns) w.bytes(c.data(), c.size());
+      w.u32(static_cast<uint32_t>(v.table->rows()));
+      for (const char* c : v.table->cells) w.text(c);
+    }
   }
+}
+
+// A table of the wire: at least one column, no column without a name, every row whole.
+static Table* getTable(Reader& r) {
+  const uint32_t columns = r.count(4);
+  if (columns == 0) r.ok = false;
+  if (!r.ok) return nullptr;
+  auto* t = new Table;
+  std::string c;
+  for (uint32_t i = 0; r.ok && i < columns; ++i)
+    if (r.str(c)) {
+      if (c.empty() || c.find('\0') != std::string::npos) r.ok = false;
+      else t->columns.push_back(c);
+    }
+  const uint32_t rows = r.ok ? r.count(columns) : 0;  // a cell is at least its present byte
+  if (r.ok) t->cells.reserve(static_cast<size_t>(rows) * columns);
+  for (uint32_t i = 0; r.ok && i < rows && r.charge(columns * sizeof(char*)); ++i)
+    for (uint32_t k = 0; r.ok && k < columns; ++k) t->cells.push_back(r.text());
+  if (!r.ok) {
+    delete t;
+    return nullptr;
+  }
+  return t;
+}
+
+// Whether a decoded table has the columns that the schema declares for the attribute
+// (any when the schema does not know it).
+static bool columnsAgree(MetaPtr meta, const std::string& cls, std::string_view name, const Table& t) {
+  const plt::AttrDef* a = meta ? plt::findAttr(meta, cls, std::string(name)) : nullptr;
+  return !a || a->columns == t.columns;
 }
 
 // A text of the wire into a fresh slot: a present byte, then length and bytes (no zero among
@@ -935,7 +972,10 @@ ObjectPtr getObject(Reader& r) {
     r.view(at, len);
     std::string_view name(at, len);
     uint8_t kind = r.u8(), mask = r.u8();
-    if (kind > static_cast<uint8_t>(plt::Kind::Table) || mask > 15 || name.empty()) r.ok = false;
+    // Only a table slot holds rows.
+    if (kind > static_cast<uint8_t>(plt::Kind::Table) || mask > 31 || name.empty() ||
+        ((mask & 16) && kind != static_cast<uint8_t>(plt::Kind::Table)))
+      r.ok = false;
     if (!r.ok) break;
     // The getters trust a slot's kind (a set of strings read as a set of objects is taken
     // apart as objects), so a slot must have the kind the schema gives its attribute.
@@ -958,6 +998,8 @@ ObjectPtr getObject(Reader& r) {
     if (mask & 2) v.object = getObject(r);
     if (mask & 4) v.set = v.kind == plt::Kind::Objects ? getObjects(r) : getStrings(r);
     if (mask & 8) v.nvs = getNvs(r);
+    if ((mask & 16) && (v.table = getTable(r)) && !columnsAgree(memo ? meta : nullptr, o->cls, name, *v.table))
+      r.ok = false;
   }
   --r.depth;
   if (!r.ok) {
