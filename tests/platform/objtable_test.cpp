@@ -1,11 +1,7 @@
 // Table and list attributes of objects: cells by row and column, a row appended at the
 // size, rows and columns outside the table refused, and copies that stand on their own.
-#include <sys/wait.h>
-
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -264,17 +260,8 @@ TEST_F(ObjTableTest, TheHomeStoreAndTheObjectTextKeepTablesAndLists) {
 TEST_F(ObjTableTest, ADataSetGivesListEntriesAndTableCells) {
   namespace fs = std::filesystem;
   fs::copy(dir_ + "/testschema", dir_ + "/schema", fs::copy_options::recursive);  // the plt tool's schema
-  auto load = [&](const std::string& lines, std::string* err) {
-    const std::string set = dir_ + "/set.txt", errFile = dir_ + "/load.err";
-    std::ofstream(set) << lines;
-    const std::string cmd = VYD_BIN_DIR "/plt --home " + dir_ + " load " + set + " >/dev/null 2>" + errFile;
-    int rc = std::system(cmd.c_str());
-    std::ifstream in(errFile);
-    err->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-  };
   std::string err;
-  ASSERT_EQ(load("object t tTabSub name=carried names+=z names+=a rows[0].idx=0 "
+  ASSERT_EQ(loadDataSet("object t tTabSub name=carried names+=z names+=a rows[0].idx=0 "
                  "rows[0].m11=0.70710678118654752440 rows[1].inst=\"\"\n",
                  &err),
             0)
@@ -296,7 +283,7 @@ TEST_F(ObjTableTest, ADataSetGivesListEntriesAndTableCells) {
       {"object t tTab names=a\n", "attribute names cannot be set"},
   };
   for (const Case& c : refused) {
-    EXPECT_EQ(load(c.line, &err), 1) << c.line;
+    EXPECT_EQ(loadDataSet(c.line, &err), 1) << c.line;
     EXPECT_NE(err.find(c.says), std::string::npos) << err;
   }
 }
