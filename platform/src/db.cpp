@@ -13,6 +13,8 @@
 #include "plt/meta.h"
 #include "plt/nls.h"
 #include "plt/obj.h"
+#include "plt/objlist.h"
+#include "plt/objtable.h"
 #include "plt/set.h"
 #include "plt/sys.h"
 
@@ -23,7 +25,11 @@ const char* kStoreSchema =
     " obid TEXT NOT NULL UNIQUE, class TEXT NOT NULL);"
     "CREATE TABLE IF NOT EXISTS attrs(obid TEXT NOT NULL, name TEXT NOT NULL, value TEXT NOT NULL,"
     " PRIMARY KEY(obid, name)) WITHOUT ROWID;"
-    "CREATE INDEX IF NOT EXISTS attrs_by_value ON attrs(name, value);";
+    "CREATE INDEX IF NOT EXISTS attrs_by_value ON attrs(name, value);"
+    // The entries of list attributes (col empty) and the cells of table attributes, each
+    // row with every cell, unset ones NULL, so that a row of unset cells keeps its place.
+    "CREATE TABLE IF NOT EXISTS attr_items(obid TEXT NOT NULL, name TEXT NOT NULL, pos INTEGER NOT NULL,"
+    " col TEXT NOT NULL, value TEXT, PRIMARY KEY(obid, name, pos, col)) WITHOUT ROWID;";
 
 const char* kJournalSchema =
     "CREATE TABLE IF NOT EXISTS counter(id INTEGER PRIMARY KEY CHECK(id = 1), next INTEGER NOT NULL);"
@@ -80,7 +86,7 @@ std::string likePattern(const char* v) {
 // across a frame's end.
 struct Prepared {
   sqlite3* db = nullptr;
-  Stmt save, release, rollback, upsert, clearAttrs, insertAttr, deleteAttrs, deleteObject;
+  Stmt save, release, rollback, upsert, clearAttrs, insertAttr, deleteAttrs, deleteObject, clearItems, insertItem;
 };
 
 Prepared g_prepared;
@@ -100,8 +106,10 @@ Prepared* prepared(sqlite3* db) {
   p.insertAttr = prepare(db, "INSERT INTO attrs(obid, name, value) VALUES(?1, ?2, ?3)");
   p.deleteAttrs = prepare(db, "DELETE FROM attrs WHERE obid = ?1");
   p.deleteObject = prepare(db, "DELETE FROM objects WHERE obid = ?1");
+  p.clearItems = prepare(db, "DELETE FROM attr_items WHERE obid = ?1");
+  p.insertItem = prepare(db, "INSERT INTO attr_items(obid, name, pos, col, value) VALUES(?1, ?2, ?3, ?4, ?5)");
   if (!p.save || !p.release || !p.rollback || !p.upsert || !p.clearAttrs || !p.insertAttr ||
-      !p.deleteAttrs || !p.deleteObject)
+      !p.deleteAttrs || !p.deleteObject || !p.clearItems || !p.insertItem)
     return nullptr;
   p.db = db;
   g_prepared = std::move(p);
@@ -129,6 +137,58 @@ PLTstatus atomically(Prepared* p, Fn fn) {
   if (st) run(p->rollback.get(), {});
   run(p->release.get(), {});
   return st;
+}
+
+bool itemKind(plt::Kind k) { return k == plt::Kind::List || k == plt::Kind::Table; }
+
+// Whether objects of the class have list or table attributes, whose items are kept apart.
+bool hasItems(const plt::ClassDef* c) {
+  if (c)
+    for (const plt::AttrDef* a : c->allAttrs)
+      if (itemKind(a->kind)) return true;
+  return false;
+}
+
+// The entries of a list attribute, or every cell of a table attribute row by row.
+PLTstatus storeItems(Prepared* p, const std::string& id, ObjectPtr obj, const plt::AttrDef* a) {
+  const char* n = a->name.c_str();
+  PLTstatus st = 0;
+  if (a->kind == plt::Kind::List) {
+    SetOfStrings list = nullptr;
+    objListGetList(obj, n, &list);
+    for (int i = 0; st == 0 && i < low_set_size(list); ++i)
+      st = run(p->insertItem.get(), {id.c_str(), n, std::to_string(i).c_str(), "", low_set_get_str(list, i)});
+    return st;
+  }
+  int rows = 0;
+  objGetTableSize(obj, n, &rows);
+  for (int r = 0; st == 0 && r < rows; ++r) {
+    const std::string pos = std::to_string(r);
+    for (size_t c = 0; st == 0 && c < a->columns.size(); ++c) {
+      string v = nullptr;
+      objGetTableAttribute(obj, n, r, a->columns[c].c_str(), &v);
+      st = run(p->insertItem.get(), {id.c_str(), n, pos.c_str(), a->columns[c].c_str(), v});
+    }
+  }
+  return st;
+}
+
+// The list entries and table cells of a loaded object; those of attributes or columns
+// dropped from the schema since they were stored are left out.
+PLTstatus loadItems(sqlite3* db, const plt::ClassDef* c, PLTconstString obid, ObjectPtr o) {
+  Stmt q = prepare(db, "SELECT name, pos, col, value FROM attr_items WHERE obid = ?1 ORDER BY name, pos, col");
+  if (!q) return PLT_ERR_DB;
+  bind(q.get(), 1, obid);
+  int rc;
+  while ((rc = sqlite3_step(q.get())) == SQLITE_ROW) {
+    auto text = [&](int i) { return reinterpret_cast<const char*>(sqlite3_column_text(q.get(), i)); };
+    auto a = c->attrsByName.find(text(0));
+    if (a == c->attrsByName.end()) continue;
+    if (a->second->kind == plt::Kind::List) objListAdd(o, text(0), text(3));
+    else if (a->second->kind == plt::Kind::Table)
+      objSetTableAttribute(o, text(0), sqlite3_column_int(q.get(), 1), text(2), text(3));
+  }
+  return rc == SQLITE_DONE ? 0 : PLT_ERR_DB;
 }
 
 }  // namespace
@@ -215,9 +275,11 @@ PLTstatus dbStoreObject(ObjectPtr obj) {
   return atomically(p, [&]() -> PLTstatus {
     PLTstatus st = run(p->upsert.get(), {id.c_str(), className.c_str()});
     if (st == 0) st = run(p->clearAttrs.get(), {id.c_str()});
+    if (st == 0) st = run(p->clearItems.get(), {id.c_str()});
     const plt::ClassDef* c = plt::findClass(h->meta, className);
     for (size_t i = 0; st == 0 && c && i < c->allAttrs.size(); ++i) {
       const plt::AttrDef* a = c->allAttrs[i];
+      if (itemKind(a->kind)) st = storeItems(p, id, obj, a);
       if (a->kind != plt::Kind::String && a->kind != plt::Kind::Integer) continue;
       string v = nullptr;
       if (objGetAttribute(obj, a->name.c_str(), &v) || !v) continue;
@@ -249,6 +311,9 @@ PLTstatus dbLoadObject(PLTconstString obid, ObjectPtr* obj) {
                     reinterpret_cast<const char*>(sqlite3_column_text(a.get(), 1)));
   }
   if (st == 0 && rc != SQLITE_DONE) st = PLT_ERR_DB;
+  string clsName = nullptr;
+  const plt::ClassDef* cls = st == 0 && objGetClass(o, &clsName) == 0 ? plt::findClass(h->meta, clsName) : nullptr;
+  if (hasItems(cls)) st = loadItems(h->db, cls, obid, o);
   if (st) {
     objDispose(o);
     return st;
@@ -264,6 +329,7 @@ PLTstatus dbDeleteObject(PLTconstString obid) {
   Prepared* p = prepared(h->db);
   return atomically(p, [&]() -> PLTstatus {
     PLTstatus st = run(p->deleteAttrs.get(), {obid});
+    if (st == 0) st = run(p->clearItems.get(), {obid});
     if (st == 0) st = run(p->deleteObject.get(), {obid});
     if (st) return st;
     return sqlite3_changes(h->db) ? 0 : PLT_ERR_NOTFOUND;

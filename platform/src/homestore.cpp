@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "internal.h"
 #include "plt/meta.h"
@@ -12,6 +13,7 @@
 #include "plt/nvs.h"
 #include "plt/obj.h"
 #include "plt/objlist.h"
+#include "plt/objtable.h"
 #include "plt/set.h"
 
 namespace {
@@ -101,8 +103,25 @@ PLTstatus encode(ObjectPtr obj, std::string& out, int depth) {
         }
         break;
       }
-      case plt::Kind::Table:
-        break;  // objects hold no table rows yet
+      case plt::Kind::Table: {
+        // The size, the columns, then each row's cells with a mark for an unset one.
+        int rows = 0;
+        if (objGetTableSize(obj, n, &rows) == 0 && rows > 0) {
+          put(out, n);
+          put(out, "t");
+          put(out, std::to_string(rows));
+          put(out, std::to_string(a->columns.size()));
+          for (const std::string& c : a->columns) put(out, c);
+          for (int r = 0; r < rows; ++r)
+            for (const std::string& c : a->columns) {
+              string v = nullptr;
+              objGetTableAttribute(obj, n, r, c.c_str(), &v);
+              put(out, v ? "1" : "0");
+              put(out, v ? v : "");
+            }
+        }
+        break;
+      }
     }
   }
   put(out, ".");
@@ -168,6 +187,21 @@ PLTstatus decodeAttr(Reader& r, ObjectPtr o, const std::string& name, int depth)
     }
     if (st == 0) st = objSetList(o, name.c_str(), set);
     low_set_destroy(&set);
+    return st;
+  }
+  if (kind == "t") {
+    int columns = 0;
+    if (!r.number(&columns) || columns < 1) return PLT_ERR_ARG;
+    std::vector<std::string> names(static_cast<size_t>(columns));
+    for (std::string& c : names)
+      if (!r.word(&c)) return PLT_ERR_ARG;
+    for (int row = 0; st == 0 && row < count; ++row)
+      for (size_t c = 0; st == 0 && c < names.size(); ++c) {
+        std::string has;
+        if (!r.word(&has) || !r.word(&w)) return PLT_ERR_ARG;
+        st = objSetTableAttribute(o, name.c_str(), row, names[c].c_str(), has == "1" ? w.c_str() : nullptr);
+        if (st == PLT_ERR_NOTFOUND) st = 0;  // a column dropped from the schema since
+      }
     return st;
   }
   if (kind == "n") {

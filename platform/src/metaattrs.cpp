@@ -79,6 +79,19 @@ PLTstatus metaGetAttributeTypes(MetaPtr meta, PLTconstString cls, PLTconstString
   return PLT_ERR_NOTFOUND;
 }
 
+PLTstatus metaGetTableColumns(MetaPtr meta, PLTconstString cls, PLTconstString attr, SetOfStrings* columns) {
+  if (!columns) return PLT_ERR_ARG;
+  *columns = nullptr;
+  if (!meta || !cls || !attr) return PLT_ERR_ARG;
+  const plt::AttrDef* a = plt::findClass(meta, cls) ? plt::findAttr(meta, cls, attr) : nullptr;
+  if (!a) return PLT_ERR_NOTFOUND;
+  if (a->kind != plt::Kind::Table) return PLT_ERR_ARG;
+  SetOfStrings out = low_set_create_str(static_cast<int>(a->columns.size()));
+  for (const std::string& c : a->columns) low_set_add_str(out, c.c_str());
+  *columns = out;
+  return 0;
+}
+
 PLTstatus metaGetCommonClass(MetaPtr meta, SetOfStrings classes, string* common) {
   if (!common) return PLT_ERR_ARG;
   *common = nullptr;

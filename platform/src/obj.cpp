@@ -11,6 +11,7 @@
 #include <new>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "internal.h"
 #include "plt/meta.h"
@@ -21,6 +22,26 @@
 
 namespace {
 
+// A table attribute's rows: the columns it was made with (the schema's) and the cells in
+// row-major order, each a platform string of its own or null (unset).
+struct Table {
+  std::vector<std::string> columns;
+  std::vector<char*> cells;
+  Table() = default;
+  Table(const Table&) = delete;
+  Table& operator=(const Table&) = delete;
+  ~Table() {
+    for (char* c : cells) nlsStrFree(c);
+  }
+  int rows() const { return columns.empty() ? 0 : static_cast<int>(cells.size() / columns.size()); }
+};
+
+// The column's place among the columns, -1 when there is none of that name.
+int columnOf(const std::vector<std::string>& columns, std::string_view name) {
+  auto it = std::find(columns.begin(), columns.end(), name);
+  return it == columns.end() ? -1 : static_cast<int>(it - columns.begin());
+}
+
 // An attribute slot. It never moves once made (it lives in a map node, and a swap of two
 // maps keeps the nodes), so a short text is kept in the slot itself: objects that travel
 // by the thousand cost no allocation per text.
@@ -30,6 +51,7 @@ struct Value {
   ObjectPtr object = nullptr;
   SetPtr set = nullptr;      // Objects (owned members), Strings, List
   NVSET nvs = nullptr;
+  Table* table = nullptr;    // Table
   char small[16];
   Value() = default;
   Value(const Value&) = delete;
@@ -263,6 +285,19 @@ void clear(Value& v) {
   else if (v.set) low_set_destroy(&v.set);
   v.set = nullptr;
   if (v.nvs) dlow_nvs_destroy(&v.nvs);
+  delete v.table;
+  v.table = nullptr;
+}
+
+// Whether the slot holds a value of any kind.
+bool holds(const Value& v) { return v.text || v.object || v.set || v.nvs || v.table; }
+
+Table* copyTable(const Table& from) {
+  auto* t = new Table;
+  t->columns = from.columns;
+  t->cells.reserve(from.cells.size());
+  for (const char* c : from.cells) t->cells.push_back(nlsStrDup(c));
+  return t;
 }
 
 PLTstatus copyObjects(SetPtr from, SetPtr* to) {
@@ -292,6 +327,7 @@ PLTstatus copyValue(const Value& from, Value* to) {
     dlow_nvs_get_byi(from.nvs, i, &n, &t);
     st = dlow_nvs_set(&to->nvs, n, t);
   }
+  if (st == 0 && from.table) to->table = copyTable(*from.table);
   return st;
 }
 
@@ -393,7 +429,7 @@ PLTstatus objIsAttributeNull(ObjectPtr obj, PLTconstString attr, int* isNull) {
   PLTstatus st = attrKind(obj, attr, plt::Kind::String, &k);  // any kind may be asked
   if (st) return st;
   const Value* v = find(obj, attr);
-  if (v && (v->text || v->object || v->set || v->nvs)) *isNull = 0;
+  if (v && holds(*v)) *isNull = 0;
   return 0;
 }
 
@@ -656,6 +692,86 @@ PLTstatus objListDispose(ObjectPtr obj, PLTconstString attr) {
 
 }  // extern "C"
 
+// Table attributes: a Table slot keeps its rows in the value's table, made with the
+// schema's columns at the first write.
+#include "plt/objtable.h"
+
+namespace {
+
+// The columns of the object's table attribute: those of the rows it holds, else the
+// schema's; null when neither is known.
+const std::vector<std::string>* columnsOf(ObjectPtr obj, const char* attr, const Value* v) {
+  if (v && v->table) return &v->table->columns;
+  plt::Home* h = plt::home();
+  const plt::AttrDef* a = h && h->meta ? plt::findAttr(h->meta, obj->cls, attr) : nullptr;
+  return a && !a->columns.empty() ? &a->columns : nullptr;
+}
+
+// The cell's place among the table's cells (row and column checked first): 30 for a
+// column the table lacks, 10 for a row outside 0 .. rows - 1 (0 .. rows when appending).
+PLTstatus cellOf(ObjectPtr obj, PLTconstString attr, int row, PLTconstString column, bool appending,
+                 size_t* at) {
+  if (!column) return PLT_ERR_ARG;
+  PLTstatus st = kindIs(obj, attr, plt::Kind::Table);
+  if (st) return st;
+  const Value* v = find(obj, attr);
+  const std::vector<std::string>* columns = columnsOf(obj, attr, v);
+  int col = columns ? columnOf(*columns, column) : -1;
+  if (col < 0) return PLT_ERR_NOTFOUND;
+  const int rows = v && v->table ? v->table->rows() : 0;
+  if (row < 0 || row > rows || (row == rows && !appending)) return PLT_ERR_ARG;
+  *at = static_cast<size_t>(row) * columns->size() + static_cast<size_t>(col);
+  return 0;
+}
+
+}  // namespace
+
+extern "C" {
+
+PLTstatus objGetTableSize(ObjectPtr obj, PLTconstString attr, int* rows) {
+  if (!rows) return PLT_ERR_ARG;
+  *rows = 0;
+  PLTstatus st = kindIs(obj, attr, plt::Kind::Table);
+  if (st) return st;
+  const Value* v = find(obj, attr);
+  if (v && v->table) *rows = v->table->rows();
+  return 0;
+}
+
+PLTstatus objGetTableAttribute(ObjectPtr obj, PLTconstString attr, int row, PLTconstString column, string* value) {
+  if (!value) return PLT_ERR_ARG;
+  *value = nullptr;
+  size_t at = 0;
+  PLTstatus st = cellOf(obj, attr, row, column, false, &at);
+  if (st == 0) *value = find(obj, attr)->table->cells[at];
+  return st;
+}
+
+PLTstatus objSetTableAttribute(ObjectPtr obj, PLTconstString attr, int row, PLTconstString column,
+                               PLTconstString value) {
+  size_t at = 0;
+  PLTstatus st = cellOf(obj, attr, row, column, true, &at);
+  if (st) return st;
+  const Value* old = find(obj, attr);
+  Table* fresh = nullptr;
+  if (!old || !old->table) {
+    fresh = new Table;
+    fresh->columns = *columnsOf(obj, attr, old);
+  }
+  Value& v = slot(obj, attr, plt::Kind::Table);
+  if (fresh) {
+    clear(v);
+    v.table = fresh;
+  }
+  if (at >= v.table->cells.size()) v.table->cells.resize(v.table->cells.size() + v.table->columns.size(), nullptr);
+  char* copy = nlsStrDup(value);  // the value may be the cell's own text
+  nlsStrFree(v.table->cells[at]);
+  v.table->cells[at] = copy;
+  return 0;
+}
+
+}  // extern "C"
+
 extern "C" {
 
 int objAttributeCount(ObjectPtr obj) { return obj ? static_cast<int>(obj->attrs.size()) : 0; }
@@ -665,8 +781,7 @@ PLTstatus objGetAttributeName_byi(ObjectPtr obj, int i, string* name, int* isNul
   const Attr& a = obj->attrs.at(static_cast<size_t>(i));
   *name = const_cast<char*>(a.name.c_str());
   if (isNull) {
-    const Value& v = a.value;
-    *isNull = !(v.text || v.object || v.set || v.nvs);
+    *isNull = !holds(a.value);
   }
   return 0;
 }
@@ -738,7 +853,8 @@ void putObject(Writer& out, ObjectPtr obj) {
     const Value& v = a->value;
     w.bytes(a->name.data(), a->name.size());
     w.u8(static_cast<uint8_t>(v.kind));
-    w.u8(static_cast<uint8_t>((v.text ? 1 : 0) | (v.object ? 2 : 0) | (v.set ? 4 : 0) | (v.nvs ? 8 : 0)));
+    w.u8(static_cast<uint8_t>((v.text ? 1 : 0) | (v.object ? 2 : 0) | (v.set ? 4 : 0) | (v.nvs ? 8 : 0) |
+                              (v.table ? 16 : 0)));
     if (v.text) w.text(v.text);
     if (v.object) putObject(w.flushed(), v.object);
     if (v.set) {
@@ -746,7 +862,43 @@ void putObject(Writer& out, ObjectPtr obj) {
       else putStrings(w.flushed(), v.set);
     }
     if (v.nvs) putNvs(w.flushed(), v.nvs);
+    if (v.table) {  // the columns, the number of rows, then the cells row by row
+      w.u32(static_cast<uint32_t>(v.table->columns.size()));
+      for (const std::string& c : v.table->columns) w.bytes(c.data(), c.size());
+      w.u32(static_cast<uint32_t>(v.table->rows()));
+      for (const char* c : v.table->cells) w.text(c);
+    }
   }
+}
+
+// A table of the wire: at least one column, no column without a name, every row whole.
+static Table* getTable(Reader& r) {
+  const uint32_t columns = r.count(4);
+  if (columns == 0) r.ok = false;
+  if (!r.ok) return nullptr;
+  auto* t = new Table;
+  std::string c;
+  for (uint32_t i = 0; r.ok && i < columns; ++i)
+    if (r.str(c)) {
+      if (c.empty() || c.find('\0') != std::string::npos) r.ok = false;
+      else t->columns.push_back(c);
+    }
+  const uint32_t rows = r.ok ? r.count(columns) : 0;  // a cell is at least its present byte
+  if (r.ok) t->cells.reserve(static_cast<size_t>(rows) * columns);
+  for (uint32_t i = 0; r.ok && i < rows && r.charge(columns * sizeof(char*)); ++i)
+    for (uint32_t k = 0; r.ok && k < columns; ++k) t->cells.push_back(r.text());
+  if (!r.ok) {
+    delete t;
+    return nullptr;
+  }
+  return t;
+}
+
+// Whether a decoded table has the columns that the schema declares for the attribute
+// (any when the schema does not know it).
+static bool columnsAgree(MetaPtr meta, const std::string& cls, std::string_view name, const Table& t) {
+  const plt::AttrDef* a = meta ? plt::findAttr(meta, cls, std::string(name)) : nullptr;
+  return !a || a->columns == t.columns;
 }
 
 // A text of the wire into a fresh slot: a present byte, then length and bytes (no zero among
@@ -820,7 +972,10 @@ ObjectPtr getObject(Reader& r) {
     r.view(at, len);
     std::string_view name(at, len);
     uint8_t kind = r.u8(), mask = r.u8();
-    if (kind > static_cast<uint8_t>(plt::Kind::Table) || mask > 15 || name.empty()) r.ok = false;
+    // Only a table slot holds rows.
+    if (kind > static_cast<uint8_t>(plt::Kind::Table) || mask > 31 || name.empty() ||
+        ((mask & 16) && kind != static_cast<uint8_t>(plt::Kind::Table)))
+      r.ok = false;
     if (!r.ok) break;
     // The getters trust a slot's kind (a set of strings read as a set of objects is taken
     // apart as objects), so a slot must have the kind the schema gives its attribute.
@@ -843,6 +998,8 @@ ObjectPtr getObject(Reader& r) {
     if (mask & 2) v.object = getObject(r);
     if (mask & 4) v.set = v.kind == plt::Kind::Objects ? getObjects(r) : getStrings(r);
     if (mask & 8) v.nvs = getNvs(r);
+    if ((mask & 16) && (v.table = getTable(r)) && !columnsAgree(memo ? meta : nullptr, o->cls, name, *v.table))
+      r.ok = false;
   }
   --r.depth;
   if (!r.ok) {

@@ -57,6 +57,8 @@ const char kHelp[] =
     "  object LABEL CLASS [ATTR=VALUE ...]\n"
     "  relation CLASS LEFT RIGHT [ATTR=VALUE ...]\n"
     "  rule USER CLASS MESSAGE\n"
+    "ATTR+=VALUE appends VALUE to the list ATTR; ATTR[ROW].COLUMN=VALUE sets a cell of the\n"
+    "table ATTR (rows from 0, in order: ROW the number of rows so far appends one).\n"
     "LABEL names the object inside the file; LEFT and RIGHT are labels, or @OBID of an object\n"
     "already stored. A relation's class is Relation or below it; Left, Right, LeftClass and\n"
     "RightClass are filled in. A file object may name its owner (a vault directory or work\n"
@@ -104,6 +106,26 @@ std::string stringsText(SetPtr set) {
   return out + "]";
 }
 
+// A table attribute: its size, then a line a row of COLUMN=VALUE cells (unset ones left out).
+void printTable(ObjectPtr o, const char* name, int rows, const std::string& indent) {
+  std::printf("%s  %s = %d rows\n", indent.c_str(), name, rows);
+  MetaPtr meta = nullptr;
+  string cls = nullptr;
+  SetOfStrings columns = nullptr;
+  objGetClass(o, &cls);
+  if (oiMetaGetDefaultMeta(&meta) == 0) metaGetTableColumns(meta, cls, name, &columns);
+  for (int r = 0; r < rows; ++r) {
+    std::printf("%s    [%d]", indent.c_str(), r);
+    for (int c = 0; c < low_set_size(columns); ++c) {
+      string v = nullptr;
+      if (objGetTableAttribute(o, name, r, low_set_get_str(columns, c), &v) == 0 && v)
+        std::printf(" %s=%s", low_set_get_str(columns, c), v);
+    }
+    std::printf("\n");
+  }
+  low_set_destroy(&columns);
+}
+
 void printObject(ObjectPtr o, const std::string& indent) {
   if (!o) {
     std::printf("(null)\n");
@@ -141,6 +163,10 @@ void printObject(ObjectPtr o, const std::string& indent) {
         std::printf("%s%s=%s", k ? ", " : "", nn, vv ? vv : "");
       }
       std::printf("}\n");
+    } else if (objListGetList(o, name, &subs) == 0) {
+      std::printf("%s  %s = %s\n", indent.c_str(), name, stringsText(subs).c_str());
+    } else if (objGetTableSize(o, name, &n) == 0) {
+      printTable(o, name, n, indent);
     } else {
       std::printf("%s  %s = (a value of a kind this tool does not show)\n", indent.c_str(), name);
     }
@@ -585,6 +611,34 @@ bool lineWords(const std::string& line, std::vector<std::string>* out, std::stri
   return true;
 }
 
+// One ATTR=VALUE word: a text attribute, ATTR+=VALUE an entry appended to a list,
+// ATTR[ROW].COLUMN=VALUE a table cell (ROW the table's size appends a row).
+bool setOne(ObjectPtr o, std::string a, const std::string& value, std::string* why) {
+  PLTstatus st = PLT_ERR_ARG;
+  size_t open = a.find('['), close = a.find("].");
+  if (a.size() > 1 && a.back() == '+') {
+    a.pop_back();
+    st = objListAdd(o, a.c_str(), value.c_str());
+  } else if (open != std::string::npos && close != std::string::npos && open > 0 && close > open + 1) {
+    const std::string row = a.substr(open + 1, close - open - 1), column = a.substr(close + 2);
+    a.resize(open);
+    if (row.size() > 9 || row.find_first_not_of("0123456789") != std::string::npos) {
+      *why = "row '" + row + "' of table " + a + " is not a number";
+      return false;
+    }
+    st = objSetTableAttribute(o, a.c_str(), std::stoi(row), column.c_str(), value.c_str());
+    if (st) {
+      *why = "cell " + row + "." + column + " of table " + a + " cannot be set (status " + std::to_string(st) +
+             "; rows go in order from 0, on the table's columns)";
+      return false;
+    }
+  } else if (a != "OBID" && a != "Class") {
+    st = objSetAttribute(o, a.c_str(), value.c_str());
+  }
+  if (st) *why = "attribute " + a + " cannot be set on this class";
+  return st == 0;
+}
+
 bool setAttrs(ObjectPtr o, const std::vector<std::string>& words, size_t from, std::string* why) {
   for (size_t k = from; k < words.size(); ++k) {
     size_t eq = words[k].find('=');
@@ -593,10 +647,8 @@ bool setAttrs(ObjectPtr o, const std::vector<std::string>& words, size_t from, s
       return false;
     }
     std::string a = words[k].substr(0, eq);
-    if (a == "OBID" || a == "Class" || objSetAttribute(o, a.c_str(), words[k].substr(eq + 1).c_str())) {
-      *why = "attribute " + a + " cannot be set on this class";
-      return false;
-    }
+    const std::string value = words[k].substr(eq + 1);
+    if (!setOne(o, a, value, why)) return false;
   }
   return true;
 }

@@ -13,18 +13,7 @@ namespace {
 
 class Files : public plttest::PltHomeTest {
  protected:
-  // Runs plt load on the lines given; the exit status and what it wrote to stderr.
-  int load(const std::string& lines, std::string* err = nullptr) {
-    const std::string set = dir_ + "/set.txt", errFile = dir_ + "/load.err";
-    std::ofstream(set) << lines;
-    const std::string cmd = VYD_BIN_DIR "/plt --home " + dir_ + " load " + set + " >/dev/null 2>" + errFile;
-    int rc = std::system(cmd.c_str());
-    if (err) {
-      std::ifstream in(errFile);
-      err->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
-    return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-  }
+  int load(const std::string& lines, std::string* err = nullptr) { return loadDataSet(lines, err); }
   // The stored file whose RelativePath is `rel`, inflated by the message given.
   ObjectPtr file(const char* rel) {
     SetOfObjects hits = nullptr;

@@ -3,10 +3,13 @@
 #include "support/plthome.h"
 
 #include <dlfcn.h>
+#include <sys/wait.h>
 #include <stdlib.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 #include "support/testfiles.h"
 
@@ -72,6 +75,18 @@ void PltHomeTest::addSchema(const std::string& text) {
   if (!fs::exists(copy)) fs::copy(VYD_SOURCE_DIR "/schema", copy, fs::copy_options::recursive);
   std::ofstream(copy / "zz_test.schema", std::ios::app) << text << "\n";
   schemaDir_ = copy.string();
+}
+
+int PltHomeTest::loadDataSet(const std::string& lines, std::string* err) {
+  const std::string set = dir_ + "/set.txt", errFile = dir_ + "/load.err";
+  std::ofstream(set) << lines;
+  const std::string cmd = VYD_BIN_DIR "/plt --home " + dir_ + " load " + set + " >/dev/null 2>" + errFile;
+  int rc = std::system(cmd.c_str());
+  if (err) {
+    std::ifstream in(errFile);
+    err->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
 }
 
 getMethodPtr_t PltHomeTest::loadMethodLibrary(const std::string& name) {

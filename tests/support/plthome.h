@@ -54,6 +54,10 @@ class PltHomeTest : public ::testing::Test {
   // Registers a lookup of the test's own; unregistered at teardown.
   void registerLookup(getMethodPtr_t fn);
 
+  // Runs the plt tool's load on the lines given, on this home: its exit status, and what
+  // it wrote to stderr in *err when err is given.
+  int loadDataSet(const std::string& lines, std::string* err = nullptr);
+
   // The texts recorded for the current session, oldest first.
   std::vector<ShownText> shownTexts() const;
 

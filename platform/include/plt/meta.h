@@ -76,6 +76,10 @@ PLTstatus metaIsNameValuePair(MetaPtr meta, PLTconstString cls, PLTconstString a
  * lacks gives 30. */
 PLTstatus metaGetAttributeTypes(MetaPtr meta, PLTconstString cls, PLTconstString attr, string* kind,
                                 string* dataType);
+/* *columns a new string set (the caller's) of the columns of the table attribute `attr` of
+ * `cls`, in declaration order; an unknown class or attribute gives 30, an attribute of
+ * another kind 10, both with a null set. */
+PLTstatus metaGetTableColumns(MetaPtr meta, PLTconstString cls, PLTconstString attr, SetOfStrings* columns);
 /* The nearest class that every class of the list is or is below (the schema's text); an
  * empty list gives 10, an unknown class or classes without a common ancestor 30. */
 PLTstatus metaGetCommonClass(MetaPtr meta, SetOfStrings classes, string* common);

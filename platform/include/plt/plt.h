@@ -23,6 +23,7 @@
 #include "plt/cache.h"
 #include "plt/homestore.h"
 #include "plt/objlist.h"
+#include "plt/objtable.h"
 #include "plt/objutil.h"
 #include "plt/query.h"
 #include "plt/window.h"

@@ -1,0 +1,22 @@
+/* Table attributes of objects: rows of the columns that the schema declares for the
+ * attribute, every cell a text or unset. Rows are numbered from 0 in table order. */
+#ifndef PLT_OBJTABLE_H
+#define PLT_OBJTABLE_H
+#include "plt/types.h"
+PLT_BEGIN_C
+
+/* *rows the number of rows, 0 when the attribute holds none. An attribute that the class
+ * does not have gives 30, one of another kind 10. */
+PLTstatus objGetTableSize(ObjectPtr obj, PLTconstString attr, int* rows);
+/* *value the text of the cell (the object's; null when the cell is unset). A row below 0
+ * or at or above the size gives 10 and a column the table does not have 30, both with a
+ * null value. */
+PLTstatus objGetTableAttribute(ObjectPtr obj, PLTconstString attr, int row, PLTconstString column, string* value);
+/* Copies `value` into the cell (null unsets it). Row = size appends a row whose other
+ * cells are unset; a row below 0 or above the size gives 10, an unknown column 30, and
+ * neither changes the table. */
+PLTstatus objSetTableAttribute(ObjectPtr obj, PLTconstString attr, int row, PLTconstString column,
+                               PLTconstString value);
+
+PLT_END_C
+#endif
