@@ -83,6 +83,12 @@ class SaveTest : public ExchTest {
     sets_.push_back(s);
     return s;
   }
+  // A string answer, released: "<null>" for none.
+  static std::string taken(string s) {
+    std::string out = s ? s : "<null>";
+    nlsStrFree(s);
+    return out;
+  }
   static V strings(SetOfStrings s) {
     V out;
     for (int i = 0; i < low_set_size(s); ++i) out.push_back(low_set_get_str(s, i));
