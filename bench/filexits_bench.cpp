@@ -3,8 +3,8 @@
 // most 250 part numbers a query, the values bound), and the models of a transfer to CATIA
 // handed to the exchange map one by one, 1,000 and 5,000 CATParts in a vault with their
 // cgr files beside them, cgr and model file both, each a job of the six copy lists.
-// Near-linear growth is the aim. The cgr destination is built by later work: a small
-// stand-in takes its place.
+// Near-linear growth is the aim. A site row puts the cgr files under a release map on the
+// vault host.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
