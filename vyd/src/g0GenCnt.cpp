@@ -31,13 +31,8 @@ namespace {
 const char kUnit[] = "g0GenCnt";
 constexpr integer kFailed = 1001;
 
-bool failed(PLTstatus dstat, const integer* mfail) { return dstat != 0 || *mfail != 0; }
-
-std::string textOf(ObjectPtr obj, const char* attr) {
-  string v = nullptr;
-  objGetAttribute(obj, attr, &v);
-  return v ? v : "";
-}
+using g0save::failed;
+using g0save::textOf;
 
 // Steps 2 to 9 of the container save: attributes, copy, refresh, store. A container
 // without model information is saved without it.

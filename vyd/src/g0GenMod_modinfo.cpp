@@ -16,6 +16,7 @@
 #include "sysutil/feput_debug.h"
 #include "sysutil/sys_objset_form.h"
 #include "vyd/msg/vydmess.h"
+#include "vyd/src/g0GenSave.h"
 #include "vyd/src/x3Custom.h"
 #include "vyd/vydutil/x7Funcs.h"
 #include "vyd/vydutil/x7toCat.h"
@@ -37,7 +38,7 @@ namespace {
 
 const char kUnit[] = "g0GenMod";
 
-bool failed(PLTstatus dstat, const integer* mfail) { return dstat != 0 || *mfail != 0; }
+using g0save::failed;
 
 // Size and last change of the vault file, the first steps of both model-information messages.
 PLTstatus sizeAndTime(ObjectPtr obj, integer* mfail) {

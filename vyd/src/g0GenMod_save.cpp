@@ -39,13 +39,8 @@ namespace {
 const char kUnit[] = "g0GenMod";
 constexpr integer kFailed = 1001;
 
-bool failed(PLTstatus dstat, const integer* mfail) { return dstat != 0 || *mfail != 0; }
-
-std::string textOf(ObjectPtr obj, const char* attr) {
-  string v = nullptr;
-  objGetAttribute(obj, attr, &v);
-  return v ? v : "";
-}
+using g0save::failed;
+using g0save::textOf;
 
 const char* entry(SetOfStrings set, int i) { return i < low_set_size(set) ? low_set_get_str(set, i) : nullptr; }
 

@@ -22,6 +22,16 @@ thread_local SaveKeeps* currentSave = nullptr;
 
 std::string textOf(string s) { return s ? s : ""; }
 
+}  // namespace
+
+std::string textOf(ObjectPtr obj, const char* attr) {
+  string v = nullptr;
+  objGetAttribute(obj, attr, &v);
+  return textOf(v);
+}
+
+namespace {
+
 bool exists(const std::string& host, const std::string& user, const std::string& path) {
   integer code = -1;
   osAccess(host.c_str(), user.c_str(), path.c_str(), PLT_OS_EXISTS, &code);

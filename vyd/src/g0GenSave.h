@@ -14,6 +14,12 @@
 
 namespace g0save {
 
+// A step's end: a failing status or a set mfail.
+inline bool failed(PLTstatus dstat, const integer* mfail) { return dstat != 0 || *mfail != 0; }
+
+// An attribute's text, empty when unset.
+std::string textOf(ObjectPtr obj, const char* attr);
+
 struct Keep {
   std::string host, user, target, keepPath;
   bool former = false;     // a former file was moved aside (else the target is new)
