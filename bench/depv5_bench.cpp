@@ -22,17 +22,6 @@ namespace {
 namespace fs = std::filesystem;
 
 // The exchange name is stored with the sources; its message is built by later work.
-PLTstatus exmapNameV5(void** a) {
-  **static_cast<integer**>(a[1]) = 0;
-  return 0;
-}
-
-PLTstatus benchLookup(char* key, methodPtr_t* entry) {
-  if (std::string(key) != "g0GenBinx3InflateExMapNameV5") return PLT_ERR_NOMETHOD;
-  *entry = exmapNameV5;
-  return 0;
-}
-
 struct Home {
   fs::path dir;
   Home() {
@@ -40,7 +29,6 @@ struct Home {
     fs::remove_all(dir);
     pltHomeCreate(dir.c_str(), nullptr);
     pltHomeOpen(dir.c_str(), VYD_SOURCE_DIR "/schema");
-    msgRegisterGetMethodPtr(benchLookup);
     msgRegisterGetMethodPtr(getMethodPtr);
   }
   ~Home() {
@@ -77,11 +65,11 @@ const Case& documentOf(int n) {
   const std::string p = "D" + std::to_string(n) + "-";
   int frame = 0;
   dbBeginFrame(&frame);
-  store("x0CTFile", p + "doc", {{"x0ExMapName", p + "doc"}});
+  store("x0CTFile", p + "doc", {{"x0ExMapName", p + "doc"}, {"WorkingRelativePath", p + "doc.CATPart"}, {"WorkingPathFormat", "UNIX"}});
   dlow_nvs_set(&c.info, "SOURCE_NUMBER", std::to_string(n).c_str());
   for (int i = 0; i < n; ++i) {
     const std::string s = p + std::to_string(i), k = std::to_string(i + 1);
-    store("x0CatPrt", s, {{"x0ExMapName", s}});
+    store("x0CatPrt", s, {{"x0ExMapName", s}, {"WorkingRelativePath", s + ".CATPart"}, {"WorkingPathFormat", "UNIX"}});
     store("x2DepV5", s + "R", {{"Left", p + "doc"}, {"Right", s}});
     dlow_nvs_set(&c.info, ("SOURCE_TYPES_" + k).c_str(), "Design");
     dlow_nvs_set(&c.info, ("SOURCE_DOC_" + k).c_str(), (s + ".CATPart").c_str());

@@ -3,8 +3,8 @@
 // most 250 part numbers a query, the values bound), and the models of a transfer to CATIA
 // handed to the exchange map one by one, 1,000 and 5,000 CATParts in a vault with their
 // cgr files beside them, cgr and model file both, each a job of the six copy lists.
-// Near-linear growth is the aim. The cgr destination is built by later work: a small
-// stand-in takes its place.
+// Near-linear growth is the aim. A site row puts the cgr files under a release map on the
+// vault host.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -53,8 +53,14 @@ PLTstatus destCgrFilePath(void** a) {
 PLTstatus benchLookup(char* key, methodPtr_t* entry) {
   const std::string k = key;
   if (k == "x0CatArcQueryWhere3") *entry = countedQuery;
-  else if (k == "g0GenModx3GetDestCgrFilePath") *entry = destCgrFilePath;
   else return PLT_ERR_NOMETHOD;
+  return 0;
+}
+
+// A site that puts the cgr files on the vault host under its own release map.
+PLTstatus siteCgr(char* key, methodPtr_t* entry) {
+  if (std::string(key) != "g0GenModx3GetDestCgrFilePath") return PLT_ERR_NOMETHOD;
+  *entry = destCgrFilePath;
   return 0;
 }
 
@@ -80,6 +86,7 @@ struct Home {
     smSetSession(nullptr, "ux", "local");
     msgRegisterGetMethodPtr(benchLookup);
     msgRegisterGetMethodPtr(getMethodPtr);
+    msgRegisterSiteGetMethodPtr(siteCgr);
     store("VaultDir", "V", {{"OwnerDirName", "vault"}, {"HostName", "ux"}, {"FullPath", "/vault"}});
     ObjectPtr pref = nullptr;
     objNew("x0Prefs", &pref);

@@ -2,10 +2,12 @@
 // The hash index is built on demand and kept up to date by later adds.
 #include "plt/nvs.h"
 
+#include <cstdio>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
+#include "internal.h"
 #include "plt/nls.h"
 #include "wire.h"
 
@@ -122,6 +124,19 @@ PLTstatus dlow_nvs_destroy(NVSET* nvs) {
     if (e.isText) nlsStrFree(e.text);
   delete *nvs;
   *nvs = nullptr;
+  return 0;
+}
+
+PLTstatus dlow_nvs_dump(NVSET nvs, PLTconstString label) {
+  plt::Home* h = plt::home();
+  if (!h) return 0;  // no home, no log
+  FILE* f = std::fopen((h->dir + "/plt.log").c_str(), "a");
+  if (!f) return PLT_ERR_IO;
+  std::fprintf(f, "NvSet %s:\n", label ? label : "");
+  if (nvs)
+    for (const Entry& e : nvs->entries)
+      std::fprintf(f, "  %s = %s\n", e.name.c_str(), e.isText ? (e.text ? e.text : "") : "<pointer>");
+  std::fclose(f);
   return 0;
 }
 

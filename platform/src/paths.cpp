@@ -77,3 +77,23 @@ string sysIndGetPathHead(integer pathFormat, PLTconstString path) {
 }
 
 }  // extern "C"
+
+extern "C" {
+
+integer sysIndPathFormatFromStr(PLTconstString name) {
+  if (!name) return -1;
+  std::string n = name;
+  for (char& c : n) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  if (n == "UNIX") return PLT_PATH_UNIX;
+  if (n == "WINDOWS") return PLT_PATH_WINDOWS;
+  return -1;
+}
+
+string sysIndGetPathTail(integer pathFormat, PLTconstString path) {
+  if (!path || !knownFormat(pathFormat)) return nullptr;
+  const std::string p = path;
+  const size_t sep = lastSeparator(pathFormat, p);
+  return nlsStrDup(sep == std::string::npos ? path : p.substr(sep + 1).c_str());
+}
+
+}  // extern "C"

@@ -1,5 +1,6 @@
 // Path names by their own form: the format a path is written in, the last extension split
-// off and put back, and the directory of a path, for UNIX and WINDOWS paths.
+// off and put back, the directory and the last component of a path, for UNIX and WINDOWS
+// paths; path formats by name; and a name-value set written to the platform log.
 #include <string>
 
 #include "support/plthome.h"
@@ -97,6 +98,48 @@ TEST(Paths, ThePathHeadIsTheDirectoryAndKeepsTheRoot) {
   for (const Case& c : cases) EXPECT_EQ(take(sysIndGetPathHead(c.format, c.path)), c.head) << c.path;
   EXPECT_EQ(sysIndGetPathHead(PLT_PATH_UNIX, nullptr), nullptr);
   EXPECT_EQ(sysIndGetPathHead(7, "/a/b"), nullptr);
+}
+
+TEST(PathFormats, NamedFormatsAreKnownInAnyCaseAndOthersAreNone) {
+  struct Case {
+    const char* name;
+    integer format;
+  } cases[] = {{"UNIX", PLT_PATH_UNIX}, {"unix", PLT_PATH_UNIX},   {"WINDOWS", PLT_PATH_WINDOWS},
+               {"Windows", PLT_PATH_WINDOWS}, {"", -1},          {"MAC", -1},
+               {nullptr, -1}};
+  for (const Case& c : cases) EXPECT_EQ(sysIndPathFormatFromStr(c.name), c.format) << str(c.name);
+}
+
+TEST(PathFormats, TheTailIsWhatFollowsTheFormatsLastSeparator) {
+  struct Case {
+    integer format;
+    const char* path;
+    const char* tail;
+  } cases[] = {
+      {PLT_PATH_UNIX, "models/engine/Part1.CATPart", "Part1.CATPart"},
+      {PLT_PATH_UNIX, "Part1.CATPart", "Part1.CATPart"},
+      {PLT_PATH_UNIX, "a\\b.CATPart", "a\\b.CATPart"},  // no separator on UNIX
+      {PLT_PATH_WINDOWS, "models\\engine\\Part1.CATPart", "Part1.CATPart"},
+      {PLT_PATH_WINDOWS, "D:\\m/x.model", "x.model"},
+      {PLT_PATH_UNIX, "/dir/", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(take(sysIndGetPathTail(c.format, c.path)), c.tail) << c.path;
+  EXPECT_EQ(sysIndGetPathTail(PLT_PATH_UNIX, nullptr), nullptr);
+  EXPECT_EQ(sysIndGetPathTail(-1, "/a/b"), nullptr);
+}
+
+class NvsDump : public plttest::PltHomeTest {};
+
+TEST_F(NvsDump, EveryEntryIsWrittenUnderTheLabel) {
+  NVSET nvs = nullptr;
+  ASSERT_EQ(dlow_nvs_set(&nvs, "D3D_BEX1", "1.5"), 0);
+  ASSERT_EQ(dlow_nvs_set(&nvs, "EMPTY", ""), 0);
+  ASSERT_EQ(dlow_nvs_dump(nvs, "ModelInfos"), 0);
+  ASSERT_EQ(dlow_nvs_dump(nullptr, "None"), 0);
+  dlow_nvs_destroy(&nvs);
+  const std::string log = plttest::slurp(dir_ + "/plt.log");
+  EXPECT_NE(log.find("NvSet ModelInfos:\n  D3D_BEX1 = 1.5\n  EMPTY = \n"), std::string::npos) << log;
+  EXPECT_NE(log.find("NvSet None:\n"), std::string::npos) << log;
 }
 
 }  // namespace

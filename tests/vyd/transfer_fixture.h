@@ -127,21 +127,13 @@ inline PLTstatus filterParts(void** args) {
   return 0;
 }
 
-// The exchange-map name of a file: its OBID, unless the test gave it one.
+// A site that names a file in the exchange map by its OBID, unless the test gave it a
+// name: the tests read the names the transfer writes without working paths.
 inline PLTstatus exMapName(void** args) {
   ObjectPtr f = arg<ObjectPtr>(args, 0);
   string given = nullptr;
   objGetAttribute(f, "x0ExMapName", &given);
   if (!given) objSetAttribute(f, "x0ExMapName", obidOf(f).c_str());
-  *arg<integer*>(args, 1) = 0;
-  return 0;
-}
-
-inline PLTstatus modelName(void** args) {
-  ObjectPtr f = arg<ObjectPtr>(args, 0);
-  string d = nullptr;
-  objGetAttribute(f, "DataItemDesc", &d);
-  objSetAttribute(f, "x0DescInCatia", d);
   *arg<integer*>(args, 1) = 0;
   return 0;
 }
@@ -225,8 +217,6 @@ inline const plttest::TestRow kNotYetBuilt[] = {
     {"Relationx3HasTrafo", hasTrafo},
     {"Relationx3GetInstNameForIndex", instNameForIndex},
     {"x0CTItemx3GetStdDataForCAD", stdData},
-    {"g0GenBinx3InflateExMapNameV5", exMapName},
-    {"g0GenModInflateModelname", modelName},
     {"x0CTItemx3IsComponent", isComponent},
     {"g0GenBinx3InflateExMapName", exMapName},
     {"g0GenBinx3GetCatiaFileExt", catiaFileExt},
@@ -236,6 +226,8 @@ inline const plttest::TestRow kNotYetBuilt[] = {
     {"x0WkBnchx3GetOrigInstNmeFrMod", origInstName},
 };
 inline PLTstatus notYetBuilt(char* k, methodPtr_t* e) { return plttest::lookupIn(kNotYetBuilt, k, e); }
+inline const plttest::TestRow kSiteNames[] = {{"g0GenBinx3InflateExMapNameV5", exMapName}};
+inline PLTstatus siteNames(char* k, methodPtr_t* e) { return plttest::lookupIn(kSiteNames, k, e); }
 
 class TransferTest : public exits::ExitsTest {
  protected:
@@ -249,6 +241,7 @@ class TransferTest : public exits::ExitsTest {
     ASSERT_EQ(smSetSession(nullptr, "ux", "local"), 0);
     loadMethodLibrary("libsfep.so");
     registerLookup(notYetBuilt);
+    msgRegisterSiteGetMethodPtr(siteNames);
     site_.replace("x0WkBnchx3FilterPartsToSend", filterParts);  // a site's part filter
     // The standard supply hook stands on a class above the models: the site's gives none.
     site_.replace("g0GenModg3SupplyObject", noSupply);
@@ -261,6 +254,7 @@ class TransferTest : public exits::ExitsTest {
     items_ = low_set_create(8);
   }
   void TearDown() override {
+    msgUnregisterSiteGetMethodPtr(siteNames);
     sys_objset_rm(&mgr_);
     objDisposeAll(items_);
     low_set_destroy(&stats_);

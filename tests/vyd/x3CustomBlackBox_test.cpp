@@ -25,14 +25,17 @@ std::string text(ObjectPtr o, const char* a) {
   return v ? v : "<none>";
 }
 
-// Stand-in of a model's save check, built by later work.
+// The access rule that the models' save check asks: the user may not edit one model.
 std::string refusedModel;  // the x0ExMapName of the model whose save check refuses
-PLTstatus validateSaveModel(void** a) {
-  *arg<integer*>(a, 1) = text(arg<ObjectPtr>(a, 0), "x0ExMapName") == refusedModel ? 1001 : 0;
+PLTstatus refuseModelEdit(void** a) {  // (this, message, mfail)
+  *arg<integer*>(a, 2) = text(arg<ObjectPtr>(a, 0), "x0ExMapName") == refusedModel &&
+                                 std::string(arg<PLTconstString>(a, 1)) == "Edit"
+                             ? 1001
+                             : 0;
   return 0;
 }
 PLTstatus standIns(char* key, methodPtr_t* entry) {
-  static const plttest::TestRow rows[] = {{"g0GenModx3ValidateSaveModel", validateSaveModel}};
+  static const plttest::TestRow rows[] = {{"g0GenModValidateMsgAccess", refuseModelEdit}};
   return plttest::lookupIn(rows, key, entry);
 }
 

@@ -32,8 +32,9 @@ PLTstatus destCgrFilePath(void** a) {
   return 0;
 }
 
-const plttest::TestRow kNotYetBuilt[] = {{"g0GenModx3GetDestCgrFilePath", destCgrFilePath}};
-PLTstatus notYetBuilt(char* k, methodPtr_t* e) { return plttest::lookupIn(kNotYetBuilt, k, e); }
+// A site that puts cgr files on a release host of its own.
+const plttest::TestRow kSiteCgr[] = {{"g0GenModx3GetDestCgrFilePath", destCgrFilePath}};
+PLTstatus siteCgr(char* k, methodPtr_t* e) { return plttest::lookupIn(kSiteCgr, k, e); }
 
 // A site whose models never use cgr files.
 PLTstatus neverCgr(void** a) {
@@ -96,9 +97,13 @@ std::string filled(std::string s, const std::string& rel, const std::string& bas
 
 class Cgr : public outfiles::OutFilesTest {
  protected:
+  void TearDown() override {
+    msgUnregisterSiteGetMethodPtr(siteCgr);
+    outfiles::OutFilesTest::TearDown();
+  }
   void begin(const std::string& keys = "") {
     start("PLENT_ENABLE_LINK_V5=YES\n" + keys + "\n[host slash]\nPLT_HOST_ROOT=/\nPLT_HOST_OSTYPE=UNIX\n");
-    registerLookup(notYetBuilt);
+    msgRegisterSiteGetMethodPtr(siteCgr);
     releaseMap = "/rel", releaseHost = "ux";
     base_ = dir_ + "/slash";
     fs::create_directories(base_ + "/rel");

@@ -35,10 +35,6 @@ PLTstatus byObidAndDb(void** a) {
   lookedUpWithDb = arg<PLTconstString>(a, 2) ? arg<PLTconstString>(a, 2) : "(null)";
   return lookup(arg<PLTconstString>(a, 0), arg<PLTconstString>(a, 1), arg<ObjectPtr*>(a, 3), arg<integer*>(a, 4));
 }
-PLTstatus exmapNameV5(void** a) {
-  *arg<integer*>(a, 1) = 0;
-  return 0;
-}
 PLTstatus catiaFileExt(void** a) {
   string ext = nullptr;
   objGetAttribute(arg<ObjectPtr>(a, 0), "x0RepExtension", &ext);
@@ -51,8 +47,7 @@ PLTstatus standIns(char* key, methodPtr_t* entry) {
                                           {"x0CatPrtx3GetModelViaObidAndDb", byObidAndDb},
                                           {"x0CatDrwx3GetPartModelViaObid", byObid},
                                           {"x0CatDrwx3GetModelViaObidAndDb", byObidAndDb},
-                                          {"g0GenBinx3InflateExMapNameV5", exmapNameV5},
-                                          {"g0GenBinx3GetCatiaFileExt", catiaFileExt}};
+                                          {"x0CatRepx3GetCatiaFileExt", catiaFileExt}};
   return plttest::lookupIn(rows, key, entry);
 }
 
@@ -78,6 +73,10 @@ class DepV5 : public exits::ExitsTest {
   }
   ObjectPtr stored(const char* cls, std::initializer_list<std::pair<const char*, const char*>> attrs) {
     ObjectPtr o = make(cls, attrs);
+    // The exchange-map name the file's working path gives.
+    const std::string name = text(o, "x0ExMapName");
+    objSetAttribute(o, "WorkingRelativePath", ("files/" + name + ".ext").c_str());
+    objSetAttribute(o, "WorkingPathFormat", "UNIX");
     EXPECT_EQ(dbStoreObject(o), 0);
     return o;
   }

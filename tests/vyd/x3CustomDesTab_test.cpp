@@ -7,11 +7,6 @@ namespace {
 
 using exits::arg;
 
-// The V5 exchange name is built by later work: a stand-in that keeps the stored one.
-PLTstatus exmapNameV5(void** a) {
-  *arg<integer*>(a, 1) = 0;
-  return 0;
-}
 // The supply hook has no default for files yet: nothing supplied, a plain copy is used.
 PLTstatus noSupply(void** a) {
   *arg<ObjectPtr*>(a, 2) = nullptr;
@@ -20,8 +15,7 @@ PLTstatus noSupply(void** a) {
   return 0;
 }
 PLTstatus standIns(char* key, methodPtr_t* entry) {
-  static const plttest::TestRow rows[] = {{"g0GenBinx3InflateExMapNameV5", exmapNameV5},
-                                          {"g0GenBing3SupplyObject", noSupply}};
+  static const plttest::TestRow rows[] = {{"g0GenBing3SupplyObject", noSupply}};
   return plttest::lookupIn(rows, key, entry);
 }
 
@@ -30,8 +24,11 @@ class DesTab : public exits::ExitsTest {
   void SetUp() override {
     exits::ExitsTest::SetUp();
     registerLookup(standIns);
-    file_ = stored("x0CatPrt", {{"x0ExMapName", "part"}});
-    for (const char* n : {"t1", "t2", "t3"}) tab_.push_back(stored("x0GenDes", {{"x0ExMapName", n}}));
+    file_ = stored("x0CatPrt", {{"x0ExMapName", "part"}, {"WorkingRelativePath", "m/part.CATPart"}, {"WorkingPathFormat", "UNIX"}});
+    for (const char* n : {"t1", "t2", "t3"})
+      tab_.push_back(stored("x0GenDes", {{"x0ExMapName", n},
+                                         {"WorkingRelativePath", (std::string(n) + ".txt").c_str()},
+                                         {"WorkingPathFormat", "UNIX"}}));
     stats_ = low_set_create_str(4);
   }
   void TearDown() override {

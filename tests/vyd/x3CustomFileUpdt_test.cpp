@@ -52,7 +52,7 @@ PLTstatus setVydAttrModInf(void** a) { return recordOnly(a, 2, "x3SetVydAttrModI
 
 PLTstatus standIns(char* key, methodPtr_t* entry) {
   static const plttest::TestRow rows[] = {
-      {"g0GenBinx3SetCatiaFileExt", setCatiaFileExt},      {"g0GenModx3CreateModelName", createModelName},
+      {"g0GenModx3SetCatiaFileExt", setCatiaFileExt},      {"g0GenModx3CreateModelName", createModelName},
       {"g0GenModx3CreFileInteractive", creFileInteractive}, {"g0GenModx3SetModelInfoData2", setModelInfoData2},
       {"g0GenModInflateModelname", inflateModelname},       {"g0GenBinx3InflateExMapNameV5", inflateExMapNameV5},
       {"g0GenModx3SetVydAttrModInf", setVydAttrModInf}};
@@ -89,12 +89,13 @@ class FileUpdt : public exits::ExitsTest {
     exits::ExitsTest::SetUp();
     seen = Seen{};
     handedBack.clear();
-    registerLookup(standIns);
+    msgRegisterSiteGetMethodPtr(standIns);  // a site that records the steps it is sent
     loadMethodLibrary("libsfep.so");  // the source object of a file
     obj_ = make("x0CTFile", {});
     stats_ = low_set_create_str(2);
   }
   void TearDown() override {
+    msgUnregisterSiteGetMethodPtr(standIns);
     low_set_destroy(&stats_);
     exits::ExitsTest::TearDown();
   }

@@ -47,7 +47,6 @@ PLTstatus modelViaObidAndDb(void** a) {
   return 0;
 }
 const plttest::TestRow kNotYetBuilt[] = {{"x0CTFileInflateModelname", inflateModelname},
-                                         {"g0GenModInflateModelname", inflateModelname},
                                          {"x0WkBnchx3GetCmpPartForModel", cmpPartForModel},
                                          {"x0CTFilex3GetModelViaObidAndDb", modelViaObidAndDb}};
 PLTstatus notYetBuilt(char* k, methodPtr_t* e) { return plttest::lookupIn(kNotYetBuilt, k, e); }

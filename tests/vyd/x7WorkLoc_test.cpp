@@ -27,8 +27,8 @@ std::string text(ObjectPtr o, const char* a) {
   return v ? v : "<none>";
 }
 
-// Stand-ins of the exchange-name messages and the representation extension, which later
-// work builds: they record which naming was asked for.
+// A site's exchange-name messages and representation extension: they record which naming
+// was asked for.
 std::string inflatedBy;
 PLTstatus inflatePlain(void** a) {
   inflatedBy = "plain";
@@ -76,6 +76,7 @@ class WorkLoc : public ExchTest {
     storeOwner(kWork, "wux", "ux", "/elsewhere", "someone-else");
   }
   void TearDown() override {
+    msgUnregisterSiteGetMethodPtr(namingLookup);
     for (ObjectPtr o : owned_) objDispose(o);
     ExchTest::TearDown();
   }
@@ -228,7 +229,7 @@ TEST_F(WorkLoc, DmuFilesComeFromTheWorkLocationOrTheOneVaultLocation) {
 }
 
 TEST_F(WorkLoc, ExchangeMapNamesTakeTheClassSuffixOrTheFilesOwnExtension) {
-  registerLookup(namingLookup);
+  msgRegisterSiteGetMethodPtr(namingLookup);
   struct Case {
     const char* cls;
     const char* ext;  // x0RepExtension, null for none

@@ -15,6 +15,9 @@ PLTstatus dlow_nvs_get_byi(NVSET nvs, int i, string* name, string* value);
  * gives 30. */
 PLTstatus dlow_nvs_getp_byi(NVSET nvs, int i, string* name, void** pointer);
 PLTstatus dlow_nvs_destroy(NVSET* nvs);
+/* Writes the set to the platform log under `label`, one "name = value" line an entry (a
+ * pointer entry as "<pointer>"); a null set writes only the label. */
+PLTstatus dlow_nvs_dump(NVSET nvs, PLTconstString label);
 
 PLT_END_C
 #endif

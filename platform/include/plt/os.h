@@ -125,5 +125,13 @@ PLTstatus sysSplitNameExt(PLTconstString path, string* name, string* ext);
  * empty text for a path without separator. Null for a null path or an unknown format. */
 string sysIndGetPathHead(integer pathFormat, PLTconstString path);
 
+/* The path format named by `name` ("UNIX" or "WINDOWS", in any case), -1 for any other
+ * name or none. */
+integer sysIndPathFormatFromStr(PLTconstString name);
+/* The last component of a path of the format (everything after its last separator; the
+ * whole path when it has none) as a new platform string; null for a null path or an
+ * unknown format. */
+string sysIndGetPathTail(integer pathFormat, PLTconstString path);
+
 PLT_END_C
 #endif

@@ -1,0 +1,236 @@
+// Saving a model into the vault: the copy with or without the user's backup, a save that
+// fails after the copy (store failure value or status, a size that cannot be read, an
+// exit's failure) leaving the former file byte for byte and nothing of its own, a model
+// at two positions, refused and unequal component lists, an exchange file the session
+// user may not read, the edit right, and a source object written in place of the model.
+#include "save_fixture.h"
+
+namespace {
+
+using namespace savetest;
+
+class ModelSave : public SaveTest {
+ protected:
+  void SetUp() override {
+    SaveTest::SetUp();
+    spit(ux_ + "/vault/m.CATPart", "former");
+    model_ = stored("x0CatPrt", "m.CATPart");
+    obid_ = text(model_, "OBID");
+    stats_ = set({});
+    src_ = exchangeFile("m.CATPart", "saved by CATIA");
+  }
+  PLTstatus save(const V& comps, const V& locs, integer* mfail, NVSET infos = nullptr) {
+    int ok = 1;
+    return _x3SaveModelAtClass(nullptr, 0, model_, set(comps), set(locs), set({"PRJ"}), infos, &stats_, &ok, mfail);
+  }
+  ObjectPtr model_ = nullptr;
+  std::string obid_, src_;
+  SetOfStrings stats_ = nullptr;
+};
+
+TEST_F(ModelSave, TheSavedFileReplacesTheFormerOneKeptOnlyAsTheUsersBackup) {
+  for (bool keep : {false, true}) {
+    backups(keep);
+    spit(ux_ + "/vault/m.CATPart", "former");
+    for (const auto& f : vaultFiles())
+      if (f != "m.CATPart") fs::remove(ux_ + "/vault/" + f);
+    integer mfail = -1;
+    ASSERT_EQ(save({obid_}, {src_}, &mfail), 0);
+    EXPECT_EQ(mfail, 0);
+    EXPECT_EQ(vaultFile("m.CATPart"), "saved by CATIA");
+    const auto files = vaultFiles();
+    ASSERT_EQ(files.size(), keep ? 2u : 1u) << keep;
+    if (keep) {
+      EXPECT_EQ(vaultFile(*std::next(files.begin())), "former");
+    }
+    EXPECT_EQ(storedText(model_, "x0CatiaModelSize"), "14");
+  }
+}
+
+// Failures after the copy, each as a site would see it.
+PLTstatus dbFails(void** a) {
+  *arg<integer*>(a, 1) = 4711;
+  return 0;
+}
+PLTstatus updateFails(void** a) {
+  *arg<integer*>(a, 1) = 0;
+  return PLT_ERR_IO;
+}
+PLTstatus sizeUnreadable(void** a) {
+  long long size = 0;
+  *arg<integer*>(a, 1) = 0;
+  return osGetSize("ux", "root", "/vault/none", &size);  // as a file that went away
+}
+PLTstatus projectRefused(void** a) {
+  *arg<integer*>(a, 2) = 1001;
+  return 0;
+}
+
+TEST_F(ModelSave, AFailureAfterTheCopyLeavesTheFormerFileAndNothingOfTheSave) {
+  struct Case {
+    const char* name;
+    const char* key;
+    methodPtr_t entry;
+    integer mfail;
+  } cases[] = {
+      {"store failure value", "x0CatPrtUpdateDbObject", dbFails, 4711},
+      {"store status", "x0CatPrtUpdateDbObject", updateFails, PLT_ERR_IO},
+      {"size", "g0GenModx3SetCatiaModelSize", sizeUnreadable, PLT_ERR_NOTFOUND},
+      {"exit", "g0GenModx3SetCatiaProject", projectRefused, 1001},
+  };
+  for (const Case& c : cases) {
+    for (bool keep : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (keep ? " with backup" : ""));
+      backups(keep);
+      site_.replace(c.key, c.entry);
+      integer mfail = -1;
+      EXPECT_EQ(save({obid_}, {src_}, &mfail), 0);
+      EXPECT_EQ(mfail, c.mfail);
+      EXPECT_EQ(vaultFile("m.CATPart"), "former");
+      EXPECT_EQ(vaultFiles(), std::set<std::string>{"m.CATPart"});
+      EXPECT_EQ(storedText(model_, "x0CatiaModelSize"), "<none>");
+      site_.restore(c.key);
+    }
+  }
+  // A first save that fails leaves no file either.
+  fs::remove(ux_ + "/vault/m.CATPart");
+  site_.replace("x0CatPrtUpdateDbObject", dbFails);
+  integer mfail = -1;
+  EXPECT_EQ(save({obid_}, {src_}, &mfail), 0);
+  EXPECT_EQ(mfail, 4711);
+  EXPECT_TRUE(vaultFiles().empty());
+}
+
+V copies, extensions;
+methodPtr_t realCopy = nullptr;
+PLTstatus countingCopy(void** a) {
+  copies.push_back(arg<PLTconstString>(a, 5));
+  return realCopy(a);
+}
+PLTstatus recordExt(void** a) {
+  extensions.push_back(arg<PLTconstString>(a, 1) ? arg<PLTconstString>(a, 1) : "<null>");
+  *arg<integer*>(a, 2) = 0;
+  return 0;
+}
+
+TEST_F(ModelSave, AModelAtTwoPositionsIsCopiedTwiceInOrderAndAFailureStillPutsBackTheFormerFile) {
+  char key[] = "x0WkBnchx3CopyWorklocDir";
+  ASSERT_EQ(getMethodPtr(key, &realCopy), 0);
+  site_.replace("x0WkBnchx3CopyWorklocDir", countingCopy);
+  site_.replace("g0GenModx3SetCatiaFileExt", recordExt);
+  const std::string other = exchangeFile("other.CATPart", "second");
+  backups(true);
+  copies.clear();
+  extensions.clear();
+  integer mfail = -1;
+  ASSERT_EQ(save({obid_, "X", obid_}, {src_, "/xmap/x.CATPart", other}, &mfail), 0);
+  EXPECT_EQ(mfail, 0);
+  EXPECT_EQ(copies, (V{src_, other}));
+  EXPECT_EQ(extensions, (V{src_, other}));
+  EXPECT_EQ(vaultFile("m.CATPart"), "second");
+  // The user's backup is the file from before the save.
+  const auto files = vaultFiles();
+  ASSERT_EQ(files.size(), 2u);
+  EXPECT_EQ(vaultFile(*std::next(files.begin())), "former");
+
+  for (const auto& f : files)
+    if (f != "m.CATPart") fs::remove(ux_ + "/vault/" + f);
+  spit(ux_ + "/vault/m.CATPart", "former");
+  site_.replace("x0CatPrtUpdateDbObject", dbFails);
+  EXPECT_EQ(save({obid_, "X", obid_}, {src_, "/xmap/x.CATPart", other}, &mfail), 0);
+  EXPECT_EQ(mfail, 4711);
+  EXPECT_EQ(vaultFile("m.CATPart"), "former");
+  EXPECT_EQ(vaultFiles(), std::set<std::string>{"m.CATPart"});
+}
+
+TEST_F(ModelSave, EmptyOrUnequalListsAreRefusedBeforeAnythingIsCopied) {
+  struct Case {
+    V comps, locs;
+    const char* id;
+    const char* inserts;
+  } cases[] = {
+      {{}, {"/xmap/m.CATPart"}, "23x0CTFile002", ""},
+      {{"A"}, {}, "23x0CTFile002", ""},
+      {{"A", "B", "C"}, {"/xmap/m.CATPart", "/xmap/n.CATPart"}, "23x0CTFile003", "#NRCAT#=2\n#NRMP#=3"},
+  };
+  for (const Case& c : cases) {
+    integer mfail = -1;
+    EXPECT_EQ(save(c.comps, c.locs, &mfail), 0);
+    EXPECT_EQ(mfail, 1001);
+    const auto shown = shownTexts();
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown.back().id, c.id);
+    EXPECT_EQ(shown.back().inserts, c.inserts);
+  }
+  EXPECT_EQ(vaultFile("m.CATPart"), "former");
+}
+
+TEST_F(ModelSave, AnExchangeFileTheSessionUserMayNotReadIsNotCopied) {
+  ASSERT_EQ(smSetSession("nobody", "ux", "local"), 0);
+  src_ = exchangeFile("m.CATPart", "private", 0600);
+  integer mfail = -1;
+  EXPECT_EQ(save({obid_}, {src_}, &mfail), 0);
+  EXPECT_EQ(mfail, 31101);
+  EXPECT_EQ(shownIds(), V{"99x0WkBnch003"});
+  EXPECT_EQ(vaultFile("m.CATPart"), "former");
+  EXPECT_EQ(vaultFiles(), std::set<std::string>{"m.CATPart"});
+}
+
+TEST_F(ModelSave, WithoutTheEditRightNothingIsCopiedOrStored) {
+  ASSERT_EQ(pltAddAccessRule("root", "x0CatPrt", "Edit"), 0);
+  integer mfail = 0;
+  EXPECT_EQ(save({obid_}, {src_}, &mfail), 0);
+  EXPECT_NE(mfail, 0);
+  EXPECT_EQ(vaultFile("m.CATPart"), "former");
+  EXPECT_EQ(storedText(model_, "x0CatiaModelSize"), "<none>");
+  // Sent alone, the copy step refuses quietly.
+  mfail = -1;
+  EXPECT_EQ(_x3SaveModelInMPAtClass(nullptr, 0, model_, set({obid_}), set({src_}), &mfail), 0);
+  EXPECT_EQ(mfail, 0);
+  EXPECT_EQ(vaultFile("m.CATPart"), "former");
+}
+
+PLTstatus depsFail(void** a) {
+  *arg<integer*>(a, 4) = 1001;
+  return 0;
+}
+
+TEST_F(ModelSave, AModelAtNoPositionIsNotCopiedButStoredAndTheDependenciesFailOnlySaid) {
+  NVSET infos = nullptr;
+  dlow_nvs_set(&infos, "SOURCE_NUMBER", "0");
+  dlow_nvs_set(&infos, "MODEL_SIZE_DATA", "42");
+  site_.replace("g0GenModx3UpdateDepV5", depsFail);
+  integer mfail = -1;
+  EXPECT_EQ(save({"OTHER"}, {src_}, &mfail, infos), 0);
+  dlow_nvs_destroy(&infos);
+  EXPECT_EQ(mfail, 0);
+  EXPECT_EQ(vaultFile("m.CATPart"), "former");
+  EXPECT_EQ(shownIds(), V{"87x0CTFile020"});
+  EXPECT_EQ(storedText(model_, "x0CatiaModelData"), "42");
+  EXPECT_EQ(storedText(model_, "x0CatiaModelSize"), "6");
+}
+
+ObjectPtr theSource = nullptr;
+PLTstatus giveSource(void** a) {
+  objCopy(theSource, arg<ObjectPtr*>(a, 1));
+  *arg<integer*>(a, 2) = 0;
+  return 0;
+}
+
+TEST_F(ModelSave, ASourceObjectIsWrittenWithWhatTheSaveSet) {
+  ObjectPtr source = stored("x0CatPrt", "s.CATPart");
+  theSource = source;
+  site_.replace("g0GenModg3GetSourceObject", giveSource);
+  NVSET infos = nullptr;
+  dlow_nvs_set(&infos, "MODEL_SIZE_INDEX", "7");
+  integer mfail = -1;
+  EXPECT_EQ(save({obid_}, {src_}, &mfail, infos), 0);
+  dlow_nvs_destroy(&infos);
+  EXPECT_EQ(mfail, 0);
+  EXPECT_EQ(storedText(source, "x0CatiaModelIndex"), "7");
+  EXPECT_EQ(storedText(source, "x0CatiaModelSize"), "14");
+  EXPECT_EQ(storedText(source, "RelativePath"), "s.CATPart");
+  EXPECT_EQ(storedText(model_, "x0CatiaModelIndex"), "<none>");
+}
+
+}  // namespace
