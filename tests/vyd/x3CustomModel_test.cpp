@@ -14,7 +14,7 @@ using exits::arg;
 using exits::ExitsTest;
 
 // Not built yet, answered as their Parts say: the model's name in CATIA from its
-// description, the component part of a model, a model by OBID in a database.
+// description, the component part of a model.
 std::set<std::string>& componentModels() {
   static std::set<std::string> s;
   return s;
@@ -36,6 +36,7 @@ PLTstatus cmpPartForModel(void** a) {
   *arg<integer*>(a, 3) = 0;
   return 0;
 }
+// A site's lookup by OBID and database that records what it was asked.
 std::vector<std::string> modelAsks;
 PLTstatus modelViaObidAndDb(void** a) {
   const std::string obid = arg<PLTconstString>(a, 1);
@@ -48,8 +49,7 @@ PLTstatus modelViaObidAndDb(void** a) {
 }
 const plttest::TestRow kNotYetBuilt[] = {{"x0CTFileInflateModelname", inflateModelname},
                                          {"g0GenModInflateModelname", inflateModelname},
-                                         {"x0WkBnchx3GetCmpPartForModel", cmpPartForModel},
-                                         {"x0CTFilex3GetModelViaObidAndDb", modelViaObidAndDb}};
+                                         {"x0WkBnchx3GetCmpPartForModel", cmpPartForModel}};
 PLTstatus notYetBuilt(char* k, methodPtr_t* e) { return plttest::lookupIn(kNotYetBuilt, k, e); }
 
 // The supply hook's default stands on the platform's Online, which the model classes of
@@ -69,6 +69,7 @@ class Models : public ExitsTest {
     loadMethodLibrary("libsfep.so");
     registerLookup(notYetBuilt);
     site_.replace("g0GenModg3SupplyObject", noSupply);
+    site_.replace("x0CTFilex3GetModelViaObidAndDb", modelViaObidAndDb);
     componentModels().clear();
     modelAsks.clear();
     dlow_nvs_set(&extra_, "PARTNUMBER", "from CATIA");
