@@ -5,6 +5,7 @@
 #include <string>
 
 #include "vyd/src/x3Custom.h"
+#include "vyd/src/x3SaveRoad.h"
 
 #include "fep/svr/methodentry.h"
 #include "platform/msg/pltmess.h"
@@ -55,26 +56,6 @@ PLTstatus checkCopy(const char* label, PLTconstString xmapPath, const CmpPlace& 
   return 0;
 }
 
-// The copied file registered as a file object; a refused registration takes the copy away.
-PLTstatus registerCopy(const char* label, PLTconstString cls, const CmpPlace& p, ObjectPtr* newObj, integer* mfail) {
-  ObjectPtr unreg = nullptr;
-  PLTstatus dstat = _ExtFindFitToRegister(cls, 0, cls, p.destHost, p.dest, &unreg, mfail);
-  if (dstat == 0 && *mfail) {
-    osRemove(p.destHost, p.destUser, p.dest);
-    feput_trace(label, "osRemoved after ExtFindFitToRegister:%s\n", p.dest);
-  } else if (dstat == 0) {
-    dstat = _RegisterAs(cls, 0, cls, unreg, newObj, mfail);
-    if (dstat == 0 && *mfail) {
-      objDispose(*newObj);
-      *newObj = nullptr;
-      osRemove(p.destHost, p.destUser, p.dest);
-      feput_trace(label, "osRemoved after RegisterAs:%s\n", p.dest);
-    }
-  }
-  objDispose(unreg);
-  return dstat;
-}
-
 }  // namespace
 
 extern "C" PLTstatus vydx0CTFilex3CreateCmpData(PLTconstString className, PLTconstString xmapPath,
@@ -101,7 +82,7 @@ extern "C" PLTstatus vydx0CTFilex3CreateCmpData(PLTconstString className, PLTcon
     ftStatus_t ft{};
     dstat = ftTransferAsBinary(p.xmapHost, p.user, xmapPath, p.destHost, p.destUser, p.dest, &ft);
   }
-  if (dstat == 0 && *mfail == 0 && !refused) dstat = registerCopy(label, className, p, newRegFileObj, mfail);
+  if (dstat == 0 && *mfail == 0 && !refused) dstat = x3::registerCopied(label, className, p.destHost, p.destUser, p.dest, newRegFileObj, mfail);
   if (dstat == 0 && *mfail == 0 && *newRegFileObj)
     dstat = _x3CreateCmpDataPostAtClass(nullptr, 0, *newRegFileObj, mfail);
   feput_trace_end(label, dstat, *mfail);

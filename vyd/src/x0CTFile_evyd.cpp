@@ -4,6 +4,7 @@
 #include <string>
 
 #include "vyd/src/x3Custom.h"
+#include "vyd/src/x3SaveRoad.h"
 
 #include "fep/svr/methodentry.h"
 #include "platform/msg/pltmess.h"
@@ -76,21 +77,16 @@ PLTstatus updateInFrame(const char* label, ObjectPtr obj, PLTconstString size, P
   string c = nullptr;
   objGetClass(obj, &c);
   const std::string cls = c ? c : "";
-  integer frame = 0, failure = 0;
-  PLTstatus dstat = _BeginDbFrame(cls.c_str(), 0, cls.c_str(), &frame, mfail);
-  if (dstat || *mfail) return dstat;
-  dstat = objSetAttribute(obj, "x0CatiaModelSize", size);
-  if (dstat == 0) dstat = objSetAttribute(obj, "x0LastCatiaUpdate", last);
-  if (dstat == 0) dstat = setListedAttrs(label, obj, cls, names, values);
-  feput_trace(label, "Update of CATIA file object in database ..\n");
-  if (dstat == 0) dstat = _UpdateDbObjectAtClass(nullptr, 0, obj, &failure);
-  if (dstat || failure) {
-    integer cleared = 0;
-    _ClearDbFrame(cls.c_str(), 0, cls.c_str(), frame, &cleared);
-    if (dstat == 0) *mfail = failure;
-    return dstat;
-  }
-  return _EndDbFrame(cls.c_str(), 0, cls.c_str(), frame, mfail);
+  return x3::storeInOwnFrame(
+      obj,
+      [&](integer*) {
+        PLTstatus st = objSetAttribute(obj, "x0CatiaModelSize", size);
+        if (st == 0) st = objSetAttribute(obj, "x0LastCatiaUpdate", last);
+        if (st == 0) st = setListedAttrs(label, obj, cls, names, values);
+        feput_trace(label, "Update of CATIA file object in database ..\n");
+        return st;
+      },
+      mfail);
 }
 
 // The failure text with its one insert; a failure to append is the status.

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "vyd/src/x3Custom.h"
+#include "vyd/src/x3SaveRoad.h"
 
 #include "fep/feputil/g7fepFcts.h"
 #include "fep/msg/fepmethod.h"
@@ -177,25 +178,6 @@ struct Keep {
   }
 };
 
-// The match stored again inside a frame; any failure in it clears the frame.
-PLTstatus restore(ObjectPtr match, integer* mfail) {
-  string c = nullptr;
-  objGetClass(match, &c);
-  const std::string cls = c ? c : "";
-  integer frame = 0, failure = 0;
-  PLTstatus dstat = _BeginDbFrame(cls.c_str(), 0, cls.c_str(), &frame, mfail);
-  if (dstat || *mfail) return dstat;
-  dstat = _RefreshDbObjectAtClass(nullptr, 0, match, &failure);
-  if (dstat == 0 && failure == 0) dstat = _UpdateDbObjectAtClass(nullptr, 0, match, &failure);
-  if (dstat || failure) {
-    integer cleared = 0;
-    _ClearDbFrame(cls.c_str(), 0, cls.c_str(), frame, &cleared);
-    if (dstat == 0) *mfail = failure;
-    return dstat;
-  }
-  return _EndDbFrame(cls.c_str(), 0, cls.c_str(), frame, mfail);
-}
-
 // The new plot copied over the match's file and the match stored again.
 PLTstatus replaceFile(const Source& src, ObjectPtr copy, ObjectPtr match, integer* mfail) {
   Keep keep;
@@ -208,7 +190,9 @@ PLTstatus replaceFile(const Source& src, ObjectPtr copy, ObjectPtr match, intege
     dstat = _x3CopyWorklocDir(kWkBnch, 0, kWkBnch, src.host.c_str(), src.user.c_str(), keep.host.c_str(),
                               keep.user.c_str(), src.path.c_str(), keep.dest.c_str(), keep.backupName(), 0, mfail);
   if (dstat == 0 && *mfail == 0) {
-    dstat = restore(match, mfail);
+    // Stored again as it is, after a refresh; no attribute changes.
+    dstat = x3::storeInOwnFrame(match, [&](integer* failure) { return _RefreshDbObjectAtClass(nullptr, 0, match, failure); },
+                                mfail);
     if (dstat || *mfail) keep.putBack();
     else keep.drop();
   } else {
@@ -267,28 +251,6 @@ PLTstatus vaultDir(ObjectPtr model, std::string* dir) {
   return 0;
 }
 
-// The copied plot registered as a file of the plot type; a refused registration takes the
-// copy away again.
-PLTstatus registerPlot(const char* label, const std::string& type, const std::string& host, const std::string& user,
-                       const std::string& dest, ObjectPtr* plot, integer* mfail) {
-  ObjectPtr unreg = nullptr;
-  PLTstatus dstat = _ExtFindFitToRegister(type.c_str(), 0, type.c_str(), host.c_str(), dest.c_str(), &unreg, mfail);
-  if (dstat == 0 && *mfail) {
-    osRemove(host.c_str(), user.c_str(), dest.c_str());
-    feput_trace(label, "osRemoved after ExtFindFitToRegister:%s\n", dest.c_str());
-  } else if (dstat == 0) {
-    dstat = _RegisterAs(type.c_str(), 0, type.c_str(), unreg, plot, mfail);
-    if (dstat == 0 && *mfail) {
-      objDispose(*plot);
-      *plot = nullptr;
-      osRemove(host.c_str(), user.c_str(), dest.c_str());
-      feput_trace(label, "osRemoved after RegisterAs:%s\n", dest.c_str());
-    }
-  }
-  objDispose(unreg);
-  return dstat;
-}
-
 }  // namespace
 
 extern "C" PLTstatus vydx0CTModx3CreateNewPlotFile(ObjectPtr originatingObj, SetOfStrings plotfeatures,
@@ -321,7 +283,7 @@ extern "C" PLTstatus vydx0CTModx3CreateNewPlotFile(ObjectPtr originatingObj, Set
     feput_trace(label, "DestFullPath :%s\n", dest.c_str());
     dstat = _x3CopyWorklocDir(kWkBnch, 0, kWkBnch, src.host.c_str(), src.user.c_str(), host.c_str(), user.c_str(),
                               src.path.c_str(), dest.c_str(), nullptr, 0, mfail);
-    if (dstat == 0 && *mfail == 0) dstat = registerPlot(label, type, host, user, dest, plotFileObj, mfail);
+    if (dstat == 0 && *mfail == 0) dstat = x3::registerCopied(label, type.c_str(), host.c_str(), user.c_str(), dest.c_str(), plotFileObj, mfail);
   }
   for (string* s : {&expanded, &name, &full}) nlsStrFree(*s);
   feput_trace_end(label, dstat, *mfail);
