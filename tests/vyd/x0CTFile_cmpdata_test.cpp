@@ -28,16 +28,8 @@ class CmpData : public ExchTest {
     spit(ux_ + "/xmap/c.CATPart", "component");
     open();
     registerLookup(getMethodPtr);
-    string u = nullptr;
-    smGetSessionUsrName(&u);
-    user_ = u ? u : "";
-    ObjectPtr o = nullptr;
-    ASSERT_EQ(objNew("WorkSDir", &o), 0);
-    for (auto [a, v] : {std::pair{"OwnerDirName", "wux"}, {"OwnerName", user_.c_str()}, {"HostName", "ux"},
-                        {"FullPath", "/work"}, {"UsrName", user_.c_str()}})
-      objSetAttribute(o, a, v);
-    ASSERT_EQ(dbStoreObject(o), 0);
-    objDispose(o);
+    user_ = sessionUser();
+    storeUxOwner("WorkSDir", "wux", "/work");
     prefs("wux");
   }
   void prefs(const char* workloc) {

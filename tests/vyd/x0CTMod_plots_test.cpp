@@ -42,16 +42,8 @@ class Plots : public ExchTest {
     fs::create_directories(ux_ + "/xmap");
     open();
     registerLookup(getMethodPtr);
-    string u = nullptr;
-    smGetSessionUsrName(&u);
-    user_ = u ? u : "";
-    ObjectPtr o = nullptr;
-    ASSERT_EQ(objNew("VaultDir", &o), 0);
-    for (auto [a, v] : {std::pair{"OwnerDirName", "vault1"}, {"OwnerName", user_.c_str()}, {"HostName", "ux"},
-                        {"FullPath", "/vault"}, {"UsrName", user_.c_str()}})
-      objSetAttribute(o, a, v);
-    ASSERT_EQ(dbStoreObject(o), 0);
-    objDispose(o);
+    user_ = sessionUser();
+    storeUxOwner("VaultDir", "vault1", "/vault");
     model_ = newModel("x0CTMod");
   }
   void TearDown() override {
