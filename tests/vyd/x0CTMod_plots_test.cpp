@@ -161,6 +161,27 @@ TEST_F(Plots, AFailedStoreOfTheReplacementPutsTheFormerFileBack) {
   EXPECT_EQ(vaultFiles(), (std::vector<std::string>{"engine.hpgl"}));
 }
 
+TEST_F(Plots, APlotFileBelongsToItsOneModel) {
+  save(model_, {{"D", "V", "X", plot("a.plt", "p"), "IBM-GL"}});
+  ASSERT_EQ(obids_.size(), 1u);
+  ObjectPtr p = nullptr;
+  ASSERT_EQ(dbLoadObject(obids_[0].c_str(), &p), 0);
+  owned_.push_back(p);
+  ObjectPtr model = reinterpret_cast<ObjectPtr>(1);
+  integer mfail = -1;
+  ASSERT_EQ(_x3PltFileBelongsToAtClass(nullptr, 0, p, &model, &mfail), 0);
+  EXPECT_EQ(mfail, 0);
+  EXPECT_EQ(text(model, "OBID"), text(model_, "OBID"));
+  objDispose(model);
+
+  ObjectPtr second = newModel("x0CTMod");
+  ASSERT_EQ(_x3RelatePlotToModelAtClass(nullptr, 0, second, p, &mfail), 0);
+  ASSERT_EQ(_x3PltFileBelongsToAtClass(nullptr, 0, p, &model, &mfail), 0);
+  EXPECT_EQ(mfail, 1001);
+  EXPECT_EQ(model, nullptr);
+  EXPECT_EQ(shownIds(), (std::vector<std::string>{"23x0HPGL002"}));
+}
+
 TEST_F(Plots, OtherFormatsAndDetailsAddPlotFilesUnderFreeNames) {
   const std::string p = plot("a.plt", "plot");
   save(model_, {{"D", "V", "X", p, "IBM-GL"}, {"D", "V", "X", p, "TIFF"}, {"D", "V", "Y", p, "-"}});
