@@ -19,6 +19,12 @@ PLTstatus refusedRegistration(void** a) {
   return 0;
 }
 
+PLTstatus nothingToRegister(void** a) {
+  *static_cast<ObjectPtr*>(*static_cast<void**>(a[3])) = nullptr;
+  *static_cast<integer*>(*static_cast<void**>(a[4])) = 0;
+  return 0;
+}
+
 class CmpData : public ExchTest {
  protected:
   void SetUp() override {
@@ -90,6 +96,12 @@ TEST_F(CmpData, WithoutAProductWorkLocationNothingIsCopied) {
 TEST_F(CmpData, ARefusedRegistrationLeavesNoCopy) {
   site_.replace("x0CTFileRegisterAs", refusedRegistration);
   EXPECT_EQ(create("/xmap/c.CATPart"), "<null> 1001");
+  EXPECT_TRUE(fs::is_empty(ux_ + "/work"));
+}
+
+TEST_F(CmpData, NothingToRegisterLeavesNoCopyEither) {
+  site_.replace("x0CTFileExtFindFitToRegister", nothingToRegister);
+  EXPECT_EQ(create("/xmap/c.CATPart"), "<null> 0");
   EXPECT_TRUE(fs::is_empty(ux_ + "/work"));
 }
 

@@ -74,7 +74,9 @@ PLTstatus registerCopied(const char* label, const char* cls, const char* host, c
   ObjectPtr unreg = nullptr;
   *regObj = nullptr;
   PLTstatus dstat = _ExtFindFitToRegister(cls, 0, cls, host, path, &unreg, mfail);
-  if (dstat == 0 && *mfail) {
+  // No object to register (no vault directory holds the path, or it is registered
+  // already) registers nothing: the copy would stay behind without an object.
+  if (dstat == 0 && (*mfail || !unreg)) {
     osRemove(host, user, path);
     feput_trace(label, "osRemoved after ExtFindFitToRegister:%s\n", path);
   } else if (dstat == 0) {
