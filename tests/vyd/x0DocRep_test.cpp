@@ -67,6 +67,7 @@ class DocRep : public exits::ExitsTest {
       low_set_add(reps, r);
     }
     ASSERT_EQ(objSetSetOfObjects(rep_, "g0ModRepObjSet", reps), 0);
+    ulyObjDisposeAll(&reps);  // the representation holds copies
   }
   integer save(const std::vector<std::string>& comps, const std::vector<std::string>& locs) {
     SetOfStrings c = stringSet(comps), l = stringSet(locs), p = stringSet({}), stats = stringSet({"kept"});
