@@ -16,6 +16,7 @@
 #include "fep/msg/fepmethod.h"
 #include "support/plthome.h"
 #include "support/testfiles.h"
+#include "plt/plt.h"
 #include "sysutil/sys_objset.h"
 
 namespace exchtest {
@@ -86,6 +87,23 @@ class ExchTest : public plttest::PltHomeTest {
     std::string out = v ? v : "unset";
     nlsStrFree(v);
     return out;
+  }
+  // The session's user, and an owner of `cls` (a vault directory or a work location) of
+  // that user at `path` on "ux".
+  static std::string sessionUser() {
+    string u = nullptr;
+    smGetSessionUsrName(&u);
+    return u ? u : "";
+  }
+  static void storeUxOwner(const char* cls, const char* dirName, const char* path) {
+    const std::string user = sessionUser();
+    ObjectPtr o = nullptr;
+    ASSERT_EQ(objNew(cls, &o), 0);
+    for (auto [a, v] : {std::pair{"OwnerDirName", dirName}, {"OwnerName", user.c_str()}, {"HostName", "ux"},
+                        {"FullPath", path}, {"UsrName", user.c_str()}})
+      objSetAttribute(o, a, v);
+    ASSERT_EQ(dbStoreObject(o), 0);
+    objDispose(o);
   }
   std::vector<std::string> shownIds() const {
     std::vector<std::string> ids;

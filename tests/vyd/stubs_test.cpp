@@ -87,7 +87,6 @@ const plttest::TestRow kMethods[] = {
     {"x0WkBnchg3FilterModels", filterModels},
     {"g0GenModx3SetVydAttrModInf", attrModInfGenMod},
     {"g0GenBinx3SetVydAttrModInf", attrModInfGenBin},
-    {"x0CTFilex3UpdateFileForEVYD", acceptAny},
     {"x0WkBnchx3GetWayToRoot", acceptAny},
     {"x0CTItemg3CreateGIRelations", acceptAny},
     {"x0CTFilex3CreateCatPrtForUpdt", acceptAny},
@@ -254,6 +253,7 @@ struct SentCase {
   const char* msg;
   std::vector<int> types;
   std::function<PLTstatus(StubTest&, integer* mfail)> call;
+  integer mfail = 4711;  // what the method leaves: the test methods leave it alone
 };
 
 void PrintTo(const SentCase& c, std::ostream* os) { *os << c.msg << ": " << c.what; }
@@ -268,7 +268,7 @@ TEST_P(SentCalls, SendTheVectorWithoutReports) {
   ASSERT_EQ(sends.size(), 1u);
   EXPECT_EQ(sends[0].msg, c.msg);
   EXPECT_EQ(sends[0].types, c.types);
-  EXPECT_EQ(mfail, 4711);  // the method left it alone and returned 0
+  EXPECT_EQ(mfail, c.mfail);
 }
 
 const SentCase kSent[] = {
@@ -277,7 +277,8 @@ const SentCase kSent[] = {
        int added = 0;
        return _x3UpdateFileForEVYDAtClass(nullptr, 0, t.file_, "12", "today", nullptr, nullptr, &t.strings_,
                                           &added, mfail);
-     }},
+     },
+     0},  // the built update stores the file and clears mfail
     {"value-not-checked set pointing to null", "x3GetWayToRoot", {0x105, 0x105, 0x109, 0x28A, 0x483},
      [](StubTest& t, integer* mfail) {
        SetOfStrings list = nullptr;

@@ -13,19 +13,10 @@ namespace {
 using exits::arg;
 using exits::ExitsTest;
 
-// Not built yet, answered as their Parts say: the model's name in CATIA from its
-// description, the component part of a model, a model by OBID in a database.
+// Not built yet, answered as its Part says: the component part of a model.
 std::set<std::string>& componentModels() {
   static std::set<std::string> s;
   return s;
-}
-PLTstatus inflateModelname(void** a) {
-  ObjectPtr m = arg<ObjectPtr>(a, 0);
-  string d = nullptr;
-  PLTstatus st = objGetAttribute(m, "DataItemDesc", &d);
-  if (st == 0) st = objSetAttribute(m, "x0DescInCatia", d);
-  *arg<integer*>(a, 1) = 0;
-  return st;
 }
 PLTstatus cmpPartForModel(void** a) {
   string obid = nullptr;
@@ -36,6 +27,7 @@ PLTstatus cmpPartForModel(void** a) {
   *arg<integer*>(a, 3) = 0;
   return 0;
 }
+// A site's lookup by OBID and database that records what it was asked.
 std::vector<std::string> modelAsks;
 PLTstatus modelViaObidAndDb(void** a) {
   const std::string obid = arg<PLTconstString>(a, 1);
@@ -46,9 +38,7 @@ PLTstatus modelViaObidAndDb(void** a) {
   *arg<integer*>(a, 4) = dbLoadObject(obid.c_str(), model) == 0 ? 0 : 1001;
   return 0;
 }
-const plttest::TestRow kNotYetBuilt[] = {{"x0CTFileInflateModelname", inflateModelname},
-                                         {"x0WkBnchx3GetCmpPartForModel", cmpPartForModel},
-                                         {"x0CTFilex3GetModelViaObidAndDb", modelViaObidAndDb}};
+const plttest::TestRow kNotYetBuilt[] = {{"x0WkBnchx3GetCmpPartForModel", cmpPartForModel}};
 PLTstatus notYetBuilt(char* k, methodPtr_t* e) { return plttest::lookupIn(kNotYetBuilt, k, e); }
 
 // The supply hook's default stands on the platform's Online, which the model classes of
@@ -68,6 +58,7 @@ class Models : public ExitsTest {
     loadMethodLibrary("libsfep.so");
     registerLookup(notYetBuilt);
     site_.replace("g0GenModg3SupplyObject", noSupply);
+    site_.replace("x0CTFilex3GetModelViaObidAndDb", modelViaObidAndDb);
     componentModels().clear();
     modelAsks.clear();
     dlow_nvs_set(&extra_, "PARTNUMBER", "from CATIA");

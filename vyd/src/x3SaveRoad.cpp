@@ -8,6 +8,8 @@
 #include "plt/obj.h"
 #include "plt/set.h"
 #include "plt/ui.h"
+#include "sysutil/feput_debug.h"
+#include "plt/os.h"
 
 namespace x3 {
 
@@ -44,13 +46,18 @@ PLTstatus appendObjectsText(const char* id, ObjectPtr first, ObjectPtr second, S
 }
 
 PLTstatus storeInOwnFrame(ObjectPtr obj, integer* mfail) {
+  return storeInOwnFrame(obj, [](integer*) { return PLTstatus(0); }, mfail);
+}
+
+PLTstatus storeInOwnFrame(ObjectPtr obj, const std::function<PLTstatus(integer* failure)>& steps, integer* mfail) {
   string c = nullptr;
   objGetClass(obj, &c);
   const std::string cls = c ? c : "";
   integer frame = 0, failure = 0;
   PLTstatus dstat = _BeginDbFrame(cls.c_str(), 0, cls.c_str(), &frame, mfail);
   if (dstat || *mfail) return dstat;
-  dstat = _UpdateDbObjectAtClass(nullptr, 0, obj, &failure);
+  dstat = steps(&failure);
+  if (dstat == 0 && failure == 0) dstat = _UpdateDbObjectAtClass(nullptr, 0, obj, &failure);
   if (dstat || failure) {
     integer cleared = 0;
     _ClearDbFrame(cls.c_str(), 0, cls.c_str(), frame, &cleared);
@@ -59,6 +66,29 @@ PLTstatus storeInOwnFrame(ObjectPtr obj, integer* mfail) {
     dstat = _EndDbFrame(cls.c_str(), 0, cls.c_str(), frame, mfail);
   }
   low_freespace(&frame);
+  return dstat;
+}
+
+PLTstatus registerCopied(const char* label, const char* cls, const char* host, const char* user, const char* path,
+                         ObjectPtr* regObj, integer* mfail) {
+  ObjectPtr unreg = nullptr;
+  *regObj = nullptr;
+  PLTstatus dstat = _ExtFindFitToRegister(cls, 0, cls, host, path, &unreg, mfail);
+  // No object to register (no vault directory holds the path, or it is registered
+  // already) registers nothing: the copy would stay behind without an object.
+  if (dstat == 0 && (*mfail || !unreg)) {
+    osRemove(host, user, path);
+    feput_trace(label, "osRemoved after ExtFindFitToRegister:%s\n", path);
+  } else if (dstat == 0) {
+    dstat = _RegisterAs(cls, 0, cls, unreg, regObj, mfail);
+    if (dstat == 0 && *mfail) {
+      objDispose(*regObj);
+      *regObj = nullptr;
+      osRemove(host, user, path);
+      feput_trace(label, "osRemoved after RegisterAs:%s\n", path);
+    }
+  }
+  objDispose(unreg);
   return dstat;
 }
 

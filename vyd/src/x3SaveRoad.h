@@ -4,6 +4,7 @@
 #ifndef VYD_SRC_X3SAVEROAD_H
 #define VYD_SRC_X3SAVEROAD_H
 
+#include <functional>
 #include <string>
 
 #include "plt/types.h"
@@ -26,6 +27,16 @@ void appendTrimmed(SetOfStrings lines, string text);
 // The object stored in a database frame on its class: the store's own failure code
 // becomes *mfail and clears the frame, as does a failing status; otherwise the frame ends.
 PLTstatus storeInOwnFrame(ObjectPtr obj, integer* mfail);
+
+// The same with steps of the caller inside the frame before the store: a step's failing
+// status or its failure code (`*failure`) clears the frame as a failed store does.
+PLTstatus storeInOwnFrame(ObjectPtr obj, const std::function<PLTstatus(integer* failure)>& steps, integer* mfail);
+
+// A file copied to `path` on `host` registered as a file object of `cls`: an application
+// failure of either registration step, or no object to register, removes the copy again
+// (as `user`); the failure is *mfail; *regObj is the new object, none otherwise.
+PLTstatus registerCopied(const char* label, const char* cls, const char* host, const char* user, const char* path,
+                         ObjectPtr* regObj, integer* mfail);
 
 }  // namespace x3
 

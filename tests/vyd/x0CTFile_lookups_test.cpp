@@ -1,0 +1,93 @@
+// A CATIA file by its OBID, in the current scope and in a named database, and the models
+// of a CATIA file, through their stubs on stored files.
+#include "exits_fixture.h"
+#include "fep/msg/fepmethod.h"
+
+namespace {
+
+using exits::arg;
+
+// Two hits for one OBID cannot be stored: the query's answer is given by a site row.
+PLTstatus twoHits(void** a) {
+  SetOfObjects* found = arg<SetOfObjects*>(a, 2);
+  *found = low_set_create(2);
+  for (int i = 0; i < 2; ++i) {
+    ObjectPtr o = nullptr;
+    objNew("x0CTFile", &o);
+    low_set_add(*found, o);
+  }
+  *arg<integer*>(a, 3) = 0;
+  return 0;
+}
+
+class Lookups : public exits::ExitsTest {
+ protected:
+  std::string store(const char* cls, const char* desc) {
+    ObjectPtr o = make(cls, {{"DataItemDesc", desc}});
+    EXPECT_EQ(dbStoreObject(o), 0);
+    return text(o, "OBID");
+  }
+  // The description of the file found, "<null>" for none, with the mfail.
+  std::string found(ObjectPtr got, integer mfail) {
+    std::string s = got ? text(got, "DataItemDesc") : "<null>";
+    objDispose(got);
+    return s + " " + std::to_string(mfail);
+  }
+  std::string byObid(const char* cls, const std::string& obid) {
+    ObjectPtr got = reinterpret_cast<ObjectPtr>(1);
+    integer mfail = -1;
+    EXPECT_EQ(_x3GetPartModelViaObid(cls, 0, cls, obid.c_str(), &got, &mfail), 0);
+    return found(got, mfail);
+  }
+  std::string byObidAndDb(const char* cls, const std::string& obid, const char* db) {
+    ObjectPtr got = reinterpret_cast<ObjectPtr>(1);
+    integer mfail = -1;
+    EXPECT_EQ(_x3GetModelViaObidAndDb(cls, 0, cls, obid.c_str(), db, &got, &mfail), 0);
+    return found(got, mfail);
+  }
+};
+
+TEST_F(Lookups, OneHitIsACopyNoHitIs1001) {
+  const std::string a = store("x0CTFile", "A");
+  EXPECT_EQ(byObid("x0CTFile", a), "A 0");
+  EXPECT_EQ(byObid("x0CTFile", "no such"), "<null> 1001");
+  EXPECT_EQ(uiRecordCount(), 0);
+}
+
+TEST_F(Lookups, SeveralHitsAreNoAnswer) {
+  site_.replace("x0CTFileQueryWhere", twoHits);
+  EXPECT_EQ(byObid("x0CTFile", "any"), "<null> 1001");
+}
+
+TEST_F(Lookups, AnEmptyOrMissingDatabaseNameLooksInTheCurrentScope) {
+  const std::string a = store("x0CTFile", "A");
+  EXPECT_EQ(byObidAndDb("x0CTFile", a, nullptr), "A 0");
+  EXPECT_EQ(byObidAndDb("x0CTFile", a, ""), "A 0");
+  EXPECT_EQ(byObidAndDb("x0CTFile", "no such", ""), "<null> 1001");
+}
+
+TEST_F(Lookups, ANamedDatabaseIsAskedByName) {
+  ObjectPtr o = make("x0CTFile", {{"DataItemDesc", "FAR"}, {"CurDbName", "far"}});
+  ASSERT_EQ(dbStoreObject(o), 0);
+  const std::string a = text(o, "OBID");
+  EXPECT_EQ(byObidAndDb("x0CTFile", a, "far"), "FAR 0");
+  EXPECT_EQ(byObidAndDb("x0CTFile", a, "otherDb"), "<null> 1001");
+}
+
+TEST_F(Lookups, ACatiaFileStandsForItselfInAFreshSetEachTime) {
+  ObjectPtr f = make("x0CTFile", {{"DataItemDesc", "F"}});
+  SetOfObjects first = nullptr, second = nullptr;
+  integer mfail = -1;
+  ASSERT_EQ(_g3GetModelsViaModRepAtClass(nullptr, 0, f, &first, &mfail), 0);
+  ASSERT_EQ(_g3GetModelsViaModRepAtClass(nullptr, 0, f, &second, &mfail), 0);
+  EXPECT_EQ(mfail, 0);
+  ASSERT_EQ(low_set_size(first), 1);
+  ASSERT_EQ(low_set_size(second), 1);
+  EXPECT_NE(low_set_get(first, 0), low_set_get(second, 0));
+  EXPECT_NE(low_set_get(first, 0), static_cast<void*>(f));
+  EXPECT_EQ(text(static_cast<ObjectPtr>(low_set_get(first, 0)), "DataItemDesc"), "F");
+  ulyObjDisposeAll(&first);
+  ulyObjDisposeAll(&second);
+}
+
+}  // namespace
