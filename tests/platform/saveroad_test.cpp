@@ -91,9 +91,7 @@ class SaveRoad : public plttest::PltHomeTest {
         "attr tstDlg Name string max 40\n"
         "attr tstDlg OnlyOnDialog string max 8\n"
         "class tstQry PltRoot dynamic\n"
-        "attr tstQry Name string max 40\n"
-        "class tstNode PltRoot dynamic\n"
-        "attr tstNode Name string max 40\n");
+        "attr tstQry Name string max 40\n");
     openHome();
     registerLookup(hookLookup);
   }
@@ -298,30 +296,13 @@ TEST_F(SaveRoad, AnUnstoredOriginIsCreatedInAFrameThatAFailingPostStepClears) {
   }
 }
 
-TEST_F(SaveRoad, AnUnstoredObjectOfADynamicClassLeavesTheActionToTheDialog) {
-  ObjectPtr node = nullptr, dlg = nullptr;
-  ASSERT_EQ(objNew("tstNode", &node), 0);
-  ASSERT_EQ(objNew("tstQry", &dlg), 0);
-  keep(node);
-  keep(dlg);
-  ASSERT_EQ(uiQueueAnswer("tstQry", "OKButton\nName=wanted"), 0);
-  SetOfStrings strs = nullptr;
-  SetOfObjects objs = nullptr;
-  integer mfail = -1;
-  ASSERT_EQ(_InteractWithUserAtClass("tstQry", 0, dlg, "tstNode", node, &strs, &objs, &mfail), 0);
-  EXPECT_EQ(mfail, 0);
-  EXPECT_EQ(processedWith, "wanted");
-  EXPECT_EQ(text(node, "OBID"), "<none>");
-  EXPECT_EQ(text(node, "Name"), "<none>");
-}
-
 TEST_F(SaveRoad, AQueryTemplateOfADynamicClassReachesTheDialogsProcessingUncreated) {
   ObjectPtr tpl = nullptr, dlg = nullptr;
   ASSERT_EQ(objNew("tstTpl", &tpl), 0);
   ASSERT_EQ(objNew("tstQry", &dlg), 0);
   keep(tpl);
   keep(dlg);
-  ASSERT_EQ(uiQueueAnswer("tstQry", "OKButton"), 0);
+  ASSERT_EQ(uiQueueAnswer("tstQry", "OKButton\nName=wanted"), 0);
   queriedOver.clear();
   SetOfStrings strs = nullptr;
   SetOfObjects objs = nullptr;
@@ -329,6 +310,7 @@ TEST_F(SaveRoad, AQueryTemplateOfADynamicClassReachesTheDialogsProcessingUncreat
   ASSERT_EQ(_InteractWithUserAtClass(nullptr, 0, dlg, "tstTpl", tpl, &strs, &objs, &mfail), 0);
   EXPECT_EQ(mfail, 0);
   EXPECT_EQ(queriedOver, "tstTpl");
+  EXPECT_EQ(processedWith, "wanted");
   EXPECT_EQ(text(tpl, "OBID"), "<none>");
 }
 

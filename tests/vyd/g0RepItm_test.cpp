@@ -35,7 +35,11 @@ PLTstatus failingIcons(void** a) {
 // B shows r3 (marked); the part P (marked) stands below A and below B.
 class WorkItems : public wbtree::TreeTest {
  protected:
-  WorkItems() { schema_ = "class tstSubRep x0ModRep dynamic\nclass tstSubItm x0CTItem dynamic\n"; }
+  WorkItems() {
+    schema_ =
+        "class tstSubRep x0ModRep dynamic\nclass tstSubItm x0CTItem dynamic\n"
+        "class x0CgmRep x0ModRep dynamic\nattr x0CTFile x0SourceObject object\n";
+  }
   void SetUp() override {
     TreeTest::SetUp();
     registerLookup(wbtree::notYetBuilt);
@@ -198,6 +202,84 @@ TEST_F(WorkItems, OneObjectIsRedrawnWithItsRelationWhenThereIsOne) {
   EXPECT_EQ(uiBrowserRedraws("A"), 1);
   EXPECT_EQ(uiBrowserRedraws("r2"), 1);
   EXPECT_EQ(text(item, "OBID"), "A") << "the sender keeps its objects";
+}
+
+// What the browser window opened last shows: "CLASS OBID" lines in set order.
+std::string browsed() {
+  string id = nullptr, shown = nullptr;
+  smGetSessionCurWindowId(&id);
+  uiWindowObjects(id, &shown);
+  std::string out = shown ? shown : "";
+  nlsStrFree(shown);
+  return out;
+}
+
+TEST_F(WorkItems, TheMarkedNodesAreBrowsedOncePerMarkedOccurrenceOnTheirCommonClass) {
+  const int events = uiEventCount();
+  integer mfail = -1;
+  ASSERT_EQ(_x3BrowseMarkedItems("g0RepItm", 0, "g0RepItm", &mfail), 0);
+  EXPECT_EQ(mfail, 0);
+  EXPECT_EQ(browsed(), "g0PdmItm M\ng0PdmItm part-A\ng0PdmItm M\ng0PdmItm N\ng0PdmItm part-P\ng0PdmItm part-P\ng0PdmItm part-S\n");
+  EXPECT_EQ(plttest::windowEvents().back(), "open");
+  EXPECT_GT(uiEventCount(), events);
+  EXPECT_EQ(shownIds(), Texts{});
+}
+
+TEST_F(WorkItems, NothingMarkedOpensNoWindowAndAMarkedNodeOfAnotherClassIsNamed) {
+  storeRoot({{"d1", nullptr, "x4MarkOn", "g0DocRep"}});
+  storeTree({{"e1", "ROOT", "A"}});
+  const int events = uiEventCount();
+  integer mfail = -1;
+  ASSERT_EQ(_x3BrowseMarkedItems("g0RepItm", 0, "g0RepItm", &mfail), 0);
+  EXPECT_EQ(mfail, 0);
+  EXPECT_EQ(uiEventCount(), events) << "no window";
+  ASSERT_EQ(shownIds(), Texts{"23WorkItem003"});
+  EXPECT_NE(shownTexts()[0].inserts.find("g0DocRep"), std::string::npos);
+}
+
+TEST_F(WorkItems, ASelectionIsBrowsedByWhatStandsBehindEachNode) {
+  ObjectPtr doc = make("g0DocRep", {{"OBID", "d1"}});
+  objSetObject(doc, "g0OrigDoc", make("ProdBI", {{"OBID", "doc1"}}));
+  integer mfail = -1;
+  ASSERT_EQ(_x3BrowseSelectedItems("g0RepItm", 0, "g0RepItm",
+                                   selection({shown("A"), rep({"r2", "M"}), make("x2CTItDp", {{"OBID", "e1"}}), doc}),
+                                   &mfail),
+            0);
+  EXPECT_EQ(mfail, 0);
+  EXPECT_EQ(browsed(), "g0PdmItm part-A\ng0PdmItm M\ng0PdmItm doc1\n");
+  ASSERT_EQ(shownIds(), Texts{"23WorkItem002"});
+  EXPECT_NE(shownTexts()[0].inserts.find("x2CTItDp"), std::string::npos);
+}
+
+TEST_F(WorkItems, ACgmRepresentationWithoutItsSourceBrowsesNothing) {
+  ObjectPtr cgm = rep({"c1", "M", nullptr, "x0CgmRep"});
+  ObjectPtr model = nullptr;
+  objGetObject(cgm, "g0ModRepOrig", &model);
+  const int events = uiEventCount();
+  integer mfail = -1;
+  ASSERT_EQ(_x3BrowseSelectedItems("g0RepItm", 0, "g0RepItm", selection({shown("A"), cgm}), &mfail), 0);
+  EXPECT_EQ(mfail, 1001);
+  EXPECT_EQ(uiEventCount(), events) << "no window";
+  EXPECT_EQ(shownIds(), Texts{}) << "and no message";
+
+  objSetObject(model, "x0SourceObject", make("Part", {{"OBID", "src"}}));
+  ASSERT_EQ(_x3BrowseSelectedItems("g0RepItm", 0, "g0RepItm", selection({cgm}), &mfail), 0);
+  EXPECT_EQ(mfail, 0);
+  EXPECT_EQ(browsed(), "Part src\n") << "the common class of one";
+}
+
+PLTstatus redrawRefused(void** a) {
+  *arg<integer*>(a, 4) = 1001;
+  return 0;
+}
+
+TEST_F(WorkItems, AFailedRedrawOfTheBrowseSetOpensNoWindow) {
+  site_.replace("g0PdmItmRefreshItObjSet", &redrawRefused);
+  const int events = uiEventCount();
+  integer mfail = -1;
+  ASSERT_EQ(_x3BrowseMarkedItems("g0RepItm", 0, "g0RepItm", &mfail), 0);
+  EXPECT_EQ(mfail, 1001);
+  EXPECT_EQ(uiEventCount(), events);
 }
 
 }  // namespace

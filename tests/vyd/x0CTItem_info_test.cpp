@@ -1,5 +1,6 @@
 // The CATIA item's copies in the workbench through its stubs: a changed item put in place
-// of the root item, of every display relation's member and of the temporary item.
+// of the root item, of every display relation's member and of the temporary item; an item
+// reloaded from its part; the information window of the item or of its part.
 #include <string>
 #include <vector>
 
@@ -7,6 +8,8 @@
 #include "wbstate_fixture.h"
 #include "fep/msg/fepdynmess.h"
 #include "fep/msg/fepmethod.h"
+#include "platform/msg/pltmess.h"
+#include "vyd/msg/vydmess.h"
 
 extern "C" PLTstatus vydx0CTItemx3UpdateObject(ObjectPtr this_, ObjectPtr ctxObj, integer* mfail);
 
@@ -115,6 +118,88 @@ TEST_F(ItemCopies, WithoutAContextTheWorkbenchUpdateStoresTheTree) {
 TEST_F(ItemCopies, AMissingItemIsAFatalArgumentError) {
   integer mfail = -1;
   ASSERT_EQ(vydx0CTItemx3UpdateObject(nullptr, nullptr, &mfail), 10);
+}
+
+// An item whose part changed in the database: its relation to the part holds the part
+// (step 1) or names it only, so that the item's own lookup loads it (step 2).
+class ItemRefresh : public ItemCopies {
+ protected:
+  void storePart(const char* nomen) {
+    ObjectPtr p = make("Part", {{"OBID", "P1"}, {"PartNumber", "4711"}, {"Nomenclature", nomen}});
+    ASSERT_EQ(dbStoreObject(p), 0);
+  }
+  ObjectPtr itemOfPart(bool holdsPart) {
+    ObjectPtr it = item("x0CTItem", "I1", "4711");
+    objSetAttribute(it, "Nomenclature", "old");
+    ObjectPtr rel = make("x2CIOrig", {{"OBID", "O1"}, {"Left", "I1"}, {"Right", "P1"}});
+    if (holdsPart) objSetObject(rel, "RightMember", make("Part", {{"OBID", "P1"}, {"Nomenclature", "old"}}));
+    SetOfObjects set = nullptr;
+    ulyCopyObjectToSet(&set, rel);
+    objSetSetOfObjects(it, "g2GIOrigObjSet", set);
+    ulyObjDisposeAll(&set);
+    return it;
+  }
+  static std::string info() {
+    string t = nullptr;
+    uiItemInfoShown(&t);
+    return taken(t);
+  }
+};
+
+TEST_F(ItemRefresh, TheItemTakesItsPartsAttributesAndReplacesTheWorkbenchCopies) {
+  for (bool holdsPart : {true, false}) {
+    storePart(holdsPart ? "held" : "named");
+    ObjectPtr stale = itemOfPart(holdsPart);
+    ASSERT_EQ(wbstate::putStored("WbRootItem", item("x0CTRtIt", "ROOT", "root")), 0);
+    ASSERT_EQ(wbstate::putStored("TmpItem", stale), 0);
+    ASSERT_EQ(wbstate::storeRelations({edge("E1", stale)}), 0);
+    const int redraws = uiBrowserRedraws("I1");
+    ObjectPtr it = itemOfPart(holdsPart);
+    integer mfail = -1;
+    ASSERT_EQ(_x3RefreshItmAtClass(nullptr, 0, it, &mfail), 0);
+    EXPECT_EQ(mfail, 0);
+    const std::string want = holdsPart ? "held" : "named";
+    EXPECT_EQ(text(it, "Nomenclature"), want);
+    EXPECT_EQ(text(it, "harvoOBID"), "P1");
+    EXPECT_EQ(uiBrowserRedraws("I1") - redraws, 1);
+    wbstate::Shown tree;
+    EXPECT_EQ(text(tree.member(0), "Nomenclature"), want);
+    ObjectPtr tmp = wbstate::stored("TmpItem");
+    EXPECT_EQ(text(tmp, "Nomenclature"), want);
+    objDispose(tmp);
+  }
+}
+
+TEST_F(ItemRefresh, WithoutTheConfigurationTheItemDescribesItself) {
+  storePart("p");
+  integer mfail = -1;
+  ASSERT_EQ(_GetItemInfoAtClass(nullptr, 0, itemOfPart(true), &mfail), 0);
+  EXPECT_EQ(mfail, 0);
+  EXPECT_EQ(info(), "x0CTItem I1\n");
+}
+
+class ItemInfoOf : public ItemRefresh {
+ protected:
+  ItemInfoOf() { config_ = "VYD_ITEM_INFO_ORIG=ON\n"; }
+};
+
+TEST_F(ItemInfoOf, TheConfigurationShowsThePartBehindTheItem) {
+  storePart("p");
+  integer mfail = -1;
+  ASSERT_EQ(_GetItemInfoAtClass(nullptr, 0, itemOfPart(true), &mfail), 0);
+  EXPECT_EQ(mfail, 0);
+  EXPECT_EQ(info(), "Part P1\n");
+}
+
+class ItemInfoLower : public ItemRefresh {
+ protected:
+  ItemInfoLower() { config_ = "VYD_ITEM_INFO_ORIG=on\n"; }
+};
+
+TEST_F(ItemInfoLower, OnlyExactlyOnShowsThePart) {
+  integer mfail = -1;
+  ASSERT_EQ(_GetItemInfoAtClass(nullptr, 0, itemOfPart(true), &mfail), 0);
+  EXPECT_EQ(info(), "x0CTItem I1\n");
 }
 
 }  // namespace

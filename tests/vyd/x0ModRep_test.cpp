@@ -1,5 +1,6 @@
-// The model representation node through its stubs: its name, its icons, the CATIA item it
-// is shown under, the stored copies that follow it, and the model query dialog. The dialog's own
+// The model representation node through its stubs: its name, its icons, its information
+// window, the CATIA item it is shown under, its refresh from the model, the stored copies
+// that follow it, and the model query dialog. The dialog's own
 // processing is not built yet: a test table stands in for it.
 #include <string>
 #include <vector>
@@ -90,8 +91,7 @@ TEST_F(ModRep, TheNameJoinsPathDescriptionSequenceFlagsAndCatiaSizes) {
     const char *path, *desc, *seq, *size, *draw, *swap, *data, *index;
     const char* name;
   } cases[] = {
-      {"housing", nullptr, "2", "40960", "x4DrawOn", "x4SwapOff", "32", "8",
-       "housing, -, 2  40960, D/-, 32K / 8K"},
+      {"housing", nullptr, "2", "40960", "x4DrawOn", "x4SwapOff", "32", "8", "housing, -, 2  40960, D/-, 32K / 8K"},
       {nullptr, nullptr, nullptr, "40960", "x4DrawOff", "x4SwapOn", "?", "?", " , -,    40960, -/S, ?K / ?K"},
       {"p", "", "", nullptr, "x4DrawOff", "x4SwapOn", "1", "2", "p, ,   , -/S, 1K / 2K"},  // empty stays empty
       {"p", "d", "1", "0", "odd", nullptr, nullptr, nullptr, "p, d, 1  0, odd/, -K / -K"},
@@ -183,7 +183,8 @@ TEST_F(ModRep, EveryStoredCopyTakesTheNewValuesAndTheRestoredContextIsStored) {
   ObjectPtr root = item("ROOT", {r, other, r}, "x0CTRtIt");
   ASSERT_EQ(wbstate::putStored("WbRootItem", root), 0);
   ASSERT_EQ(wbstate::putStored("TmpItem", item("TMP", {other, r}, "x0CTRtIt")), 0);
-  ASSERT_EQ(wbstate::storeRelations({edge(root, item("A", {r})), edge(root, nullptr), edge(root, item("B", {other}))}), 0);
+  ASSERT_EQ(wbstate::storeRelations({edge(root, item("A", {r})), edge(root, nullptr), edge(root, item("B", {other}))}),
+            0);
   objSetAttribute(r, "x0MarkInWorkbench", "x4MarkOn");
   integer mfail = -1;
   ASSERT_EQ(_g3UpdateObjectAtClass(nullptr, 0, r, nullptr, &mfail), 0);
@@ -210,6 +211,60 @@ TEST_F(ModRep, AGivenContextIsUpdatedInMemoryAndNotStored) {
   EXPECT_EQ(none, nullptr) << "no root item is made up";
   for (ObjectPtr o : {mine, again}) objDispose(o);
 }
+
+TEST_F(ModRep, ARefreshShowsTheModelsNewValuesAndEveryStoredCopyTakesThem) {
+  ObjectPtr model = make("x0CatPrt", {{"DataItemDesc", "old"}, {"x0CatiaModelSize", "1"}});
+  ASSERT_EQ(dbStoreObject(model), 0);
+  ObjectPtr r = rep("R", {{"RelativePath", "housing"},
+                          {"Sequence", "2"},
+                          {"x0DrawFlag", "x4DrawOn"},
+                          {"x0SwapFlag", "x4SwapOn"},
+                          {"DataItemDesc", "old"}});
+  objSetObject(r, "g0ModRepOrig", model);
+  ObjectPtr again = nullptr;  // the model as another session changed it since
+  ASSERT_EQ(dbLoadObject(text(model, "OBID").c_str(), &again), 0);
+  for (const auto& [a, v] : {std::pair{"DataItemDesc", ""},
+                             {"x0CatiaModelSize", "40960"},
+                             {"x0CatiaModelData", "32"},
+                             {"x0CatiaModelIndex", ""}})
+    objSetAttribute(again, a, v);
+  ASSERT_EQ(dbStoreObject(again), 0);
+  objDispose(again);
+  ASSERT_EQ(wbstate::storeRelations({edge(item("ROOT", {}, "x0CTRtIt"), item("A", {r}))}), 0);
+  integer mfail = -1;
+  ASSERT_EQ(_x3RefreshItmAtClass(nullptr, 0, r, &mfail), 0);
+  EXPECT_EQ(mfail, 0);
+  EXPECT_EQ(text(r, "DisplayedName"), "housing, -, 2  40960, D/S, 32K / -K");
+  EXPECT_EQ(uiBrowserRedraws("R"), 1);
+  wbstate::Shown tree;
+  EXPECT_EQ(wbstate::memberText(tree.member(0), "g0ModRepObjSet", 0, "DisplayedName"),
+            "housing, -, 2  40960, D/S, 32K / -K");
+  EXPECT_EQ(wbstate::memberText(tree.member(0), "g0ModRepObjSet", 0, "x0CatiaModelIndex"), "-");
+}
+
+class ItemInfo : public ModRep, public ::testing::WithParamInterface<const char*> {
+ protected:
+  ItemInfo() {
+    if (GetParam()) config_ = std::string("VYD_ITEM_INFO_ORIG=") + GetParam() + "\n";
+  }
+};
+
+TEST_P(ItemInfo, ShowsTheModelOnlyWhenSwitchedExactlyOn) {
+  ObjectPtr r = rep("R");
+  objSetObject(r, "g0ModRepOrig", make("x0CatPrt", {{"OBID", "M1"}}));
+  integer mfail = -1;
+  ASSERT_EQ(_GetItemInfoAtClass(nullptr, 0, r, &mfail), 0);
+  EXPECT_EQ(mfail, 0);
+  string shown = nullptr;
+  ASSERT_EQ(uiItemInfoShown(&shown), 0);
+  const bool on = GetParam() && std::string(GetParam()) == "ON";
+  EXPECT_EQ(std::string(shown ? shown : ""), on ? "x0CatPrt M1\n" : "x0ModRep R\n");
+  nlsStrFree(shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(Switch, ItemInfo, ::testing::Values(nullptr, "", "on", "ON"), [](const auto& info) {
+  return std::string(info.param ? (*info.param ? info.param : "Empty") : "Unset");
+});
 
 TEST_F(ModRep, TheQueryDialogIsShownOverANewModelRepresentation) {
   ASSERT_EQ(uiQueueAnswer("x1ModQWB", "OKButton"), 0);

@@ -23,6 +23,8 @@ PLTstatus vydg0RepItmx3MarkSelectedItems(PLTconstString classname, SetOfObjects 
 PLTstatus vydg0RepItmx3UnmarkAll(PLTconstString className, integer* mfail);
 PLTstatus vydg0RepItmx3DeexpandSelected(PLTconstString ClassName, SetOfObjects selItemSet, integer* mfail);
 PLTstatus vydg0RepItmx3DeexpandMarked(PLTconstString className, integer* mfail);
+PLTstatus vydg0RepItmx3BrowseSelectedItems(PLTconstString classname, SetOfObjects SelectedItems, integer* mfail);
+PLTstatus vydg0RepItmx3BrowseMarkedItems(PLTconstString className, integer* mfail);
 PLTstatus vydg0RepItmx3RefreshObject(PLTconstString ClassName, ObjectPtr RefreshObject, ObjectPtr RefreshRelation,
                                      integer* mfail);
 }
@@ -166,6 +168,124 @@ PLTstatus refreshObject(const char* label, const char* cls, ObjectPtr obj, Objec
   return 0;
 }
 
+// What a browser window is opened on: copies of the PDM objects behind the nodes, and
+// their class names, from which the window's class is taken.
+struct BrowseSet {
+  Objs objs;
+  SetOfStrings classes = nullptr;
+  BrowseSet() = default;
+  BrowseSet(const BrowseSet&) = delete;
+  BrowseSet& operator=(const BrowseSet&) = delete;
+  ~BrowseSet() { low_set_destroy(&classes); }
+  PLTstatus add(const char* label, ObjectPtr o) {
+    if (!o) return 0;
+    G0_CALL(label, "ulyCopyObjectToSet", ulyCopyObjectToSet(objs.out(), o));
+    if (!classes) classes = low_set_create_str(8);
+    low_set_add_str(classes, attr(o, "Class"));
+    return 0;
+  }
+};
+
+// The part behind an item, the model behind a representation or the document behind a
+// document representation, added to the set when the node has one.
+PLTstatus addPart(const char* label, ObjectPtr item, BrowseSet& set, integer* mfail) {
+  Obj part;
+  G0_STEP(label, "g3GetPartFromGenItem", _g3GetPartFromGenItemAtClass(nullptr, 0, item, part.out(), mfail));
+  return set.add(label, part.p);
+}
+
+PLTstatus addModel(const char* label, ObjectPtr rep, BrowseSet& set, integer* mfail) {
+  Obj model;
+  G0_STEP(label, "g3GetModelFromModelRep", _g3GetModelFromModelRepAtClass(nullptr, 0, rep, model.out(), mfail));
+  return set.add(label, model.p);
+}
+
+PLTstatus addDocument(const char* label, ObjectPtr rep, BrowseSet& set, integer* mfail) {
+  Obj doc;
+  G0_STEP(label, "g3GetDocFromDocRep", _g3GetDocFromDocRepAtClass(nullptr, 0, rep, doc.out(), mfail));
+  return set.add(label, doc.p);
+}
+
+// A CGM representation browses the object its model stands for; without either the
+// selection cannot be browsed at all.
+PLTstatus addCgmSource(const char* label, ObjectPtr rep, BrowseSet& set, integer* mfail) {
+  ObjectPtr model = nullptr, source = nullptr;
+  objGetObject(rep, "g0ModRepOrig", &model);
+  if (model) objGetObject(model, "x0SourceObject", &source);
+  if (!source) {
+    feput_trace(label, model ? "x0SourceObject missing" : "g0ModRepOrig missing");
+    *mfail = 1001;
+    return 0;
+  }
+  return set.add(label, source);
+}
+
+PLTstatus cannotBrowse(const char* id, ObjectPtr o, const char* func) {
+  NVSET params = nullptr;
+  PLTstatus dstat = dlow_nvs_set(&params, "CLASS", attr(o, "Class"));
+  if (dstat == 0) dstat = uiShowText(id, params, 0, 0, kUnit, func, 0);
+  dlow_nvs_destroy(&params);
+  return dstat;
+}
+
+// The window on the set's common class, after the objects were redrawn.
+PLTstatus openBrowser(const char* label, BrowseSet& set, integer* mfail) {
+  if (!set.objs.p) return 0;
+  string common = nullptr;  // the schema's text
+  G0_CALL(label, "metaGetCommonClass", metaGetCommonClass(meta(), set.classes, &common));
+  G0_STEP(label, "RefreshItObjSet", _RefreshItObjSet(common, 0, common, set.objs.p, 1, 0, mfail));
+  G0_STEP(label, "BrowseItemSetD", _BrowseItemSetD(common, 0, common, set.objs.p, mfail));
+  return 0;
+}
+
+PLTstatus browseSelected(const char* label, const char* func, SetOfObjects items, integer* mfail) {
+  BrowseSet set;
+  for (int i = 0, n = low_set_size(items); i < n; ++i) {
+    ObjectPtr o = at(items, i);
+    const char* cls = attr(o, "Class");
+    if (isUnderParent(cls, "g0GenItm"))
+      G0_STEP(label, "part", addPart(label, o, set, mfail));
+    else if (isUnderParent(cls, "x0CgmRep"))
+      G0_STEP(label, "CGM source", addCgmSource(label, o, set, mfail));
+    else if (isUnderParent(cls, "g0ModRep"))
+      G0_STEP(label, "model", addModel(label, o, set, mfail));
+    else if (isUnderParent(cls, "g0DocRep"))
+      G0_STEP(label, "document", addDocument(label, o, set, mfail));
+    else
+      G0_CALL(label, "uiShowText", cannotBrowse("23WorkItem002", o, func));
+  }
+  return openBrowser(label, set, mfail);
+}
+
+PLTstatus browseMarked(const char* label, const char* func, integer* mfail) {
+  BrowseSet set;
+  Obj root, ctx;
+  G0_STEP(label, "root item", getRoot(label, root, mfail));
+  SetOfObjects reps = setOf(root.p, "g0ModRepObjSet");
+  for (int i = 0, n = low_set_size(reps); i < n; ++i) {
+    ObjectPtr o = at(reps, i);
+    if (!marked(o)) continue;
+    const char* cls = attr(o, "Class");
+    if (isUnderParent(cls, "g0GenItm"))
+      G0_STEP(label, "part", addPart(label, o, set, mfail));
+    else if (isUnderParent(cls, "g0ModRep"))
+      G0_STEP(label, "model", addModel(label, o, set, mfail));
+    else
+      cannotBrowse("23WorkItem003", o, func);  // the display's answer is not looked at
+  }
+  G0_STEP(label, "context", getCtx(label, ctx, mfail));
+  SetOfObjects list = setOf(ctx.p, "g2GnItDpList");
+  for (int i = 0, n = low_set_size(list); i < n; ++i) {
+    ObjectPtr item = rightMember(at(list, i));
+    if (!item) continue;
+    if (marked(item)) G0_STEP(label, "part", addPart(label, item, set, mfail));
+    SetOfObjects own = setOf(item, "g0ModRepObjSet");
+    for (int k = 0, m = low_set_size(own); k < m; ++k)
+      if (marked(at(own, k))) G0_STEP(label, "model", addModel(label, at(own, k), set, mfail));
+  }
+  return openBrowser(label, set, mfail);
+}
+
 }  // namespace
 
 extern "C" PLTstatus vydg0RepItmx3MarkItem(ObjectPtr this_, integer* mfail) {
@@ -212,6 +332,22 @@ extern "C" PLTstatus vydg0RepItmx3DeexpandMarked(PLTconstString className, integ
                 [&] { return deexpandMarked(label, mfail); });
 }
 
+extern "C" PLTstatus vydg0RepItmx3BrowseSelectedItems(PLTconstString classname, SetOfObjects SelectedItems,
+                                                      integer* mfail) {
+  static const char func[] = "vydg0RepItmx3BrowseSelectedItems";
+  static const char label[] = "g0RepItm:x3BrowseSelectedItems";
+  PLTstatus args =
+      Args(func, kUnit).need(classname, "classname").need(SelectedItems, "SelectedItems").need(mfail, "mfail").result();
+  return traced(label, args, mfail, [&] { return browseSelected(label, func, SelectedItems, mfail); });
+}
+
+extern "C" PLTstatus vydg0RepItmx3BrowseMarkedItems(PLTconstString className, integer* mfail) {
+  static const char func[] = "vydg0RepItmx3BrowseMarkedItems";
+  static const char label[] = "g0RepItm:x3BrowseMarkedItems";
+  return traced(label, Args(func, kUnit).need(className, "className").need(mfail, "mfail").result(), mfail,
+                [&] { return browseMarked(label, func, mfail); });
+}
+
 extern "C" PLTstatus vydg0RepItmx3RefreshObject(PLTconstString ClassName, ObjectPtr RefreshObject,
                                                 ObjectPtr RefreshRelation, integer* mfail) {
   static const char func[] = "vydg0RepItmx3RefreshObject";
@@ -222,6 +358,8 @@ extern "C" PLTstatus vydg0RepItmx3RefreshObject(PLTconstString ClassName, Object
                 [&] { return refreshObject(label, ClassName, RefreshObject, RefreshRelation, mfail); });
 }
 
+METHOD_ENTRY(vydg0RepItmx3BrowseMarkedItems)
+METHOD_ENTRY(vydg0RepItmx3BrowseSelectedItems)
 METHOD_ENTRY(vydg0RepItmx3DeexpandMarked)
 METHOD_ENTRY(vydg0RepItmx3DeexpandSelected)
 METHOD_ENTRY(vydg0RepItmx3MarkItem)

@@ -1,9 +1,9 @@
 // x0ModRep: the model representation node of the CATIA workbench tree (and its V4 and
 // geometry subclasses, which inherit all of it): its name (path, description, sequence and
 // size, the draw and swap flags as the user reads them, CATIA's data and index sizes), its
-// icons by visualisation type, mark and activity, the CATIA item it is shown under, its
-// stored copies brought into line with it, and the model query dialog over the
-// workbench's representations.
+// icons by visualisation type, mark and activity, its information window, the CATIA item
+// it is shown under, its refresh from the model, its stored copies brought into line with
+// it, and the model query dialog over the workbench's representations.
 #include <string>
 #include <vector>
 
@@ -13,6 +13,7 @@
 #include "fep/svr/methodentry.h"
 #include "platform/msg/pltmess.h"
 #include "vyd/msg/vydmess.h"
+#include "vyd/src/x0Query.h"
 #include "vyd/src/x0RepIndex.h"
 #include "vyd/src/x0Shape.h"
 
@@ -24,6 +25,8 @@ PLTstatus vydx0ModRepx3GetCIFromCMRep(ObjectPtr this_, SetOfObjects CtItDpRelObj
                                       integer* mfail);
 PLTstatus vydx0ModRepInflateDisplayedName(ObjectPtr this_, integer* mfail);
 PLTstatus vydx0ModRepInflateDisplayedIcons(ObjectPtr this_, integer* mfail);
+PLTstatus vydx0ModRepGetItemInfo(ObjectPtr this_, integer* mfail);
+PLTstatus vydx0ModRepx3RefreshItm(ObjectPtr thisObj, integer* mfail);
 PLTstatus vydx0ModRepg3UpdateObject(ObjectPtr this_, ObjectPtr CtxObj, integer* mfail);
 PLTstatus vydx0ModRepx3QueryWkBnchModRep(PLTconstString className, integer* mfail);
 }
@@ -61,7 +64,8 @@ std::string textOr(ObjectPtr obj, const char* name, const char* missing) {
 
 // The user-interface text of a flag's stored value.
 PLTstatus flagText(const char* label, ObjectPtr self, const char* flag, std::string* text) {
-  const char* shown = attr(self, flag);
+  string shown = nullptr;  // the object's
+  G0_CALL(label, "objGetBrowserAttribute", objGetBrowserAttribute(self, flag, &shown));
   Str ui;
   G0_CALL(label, "metaTrnDbtoUi", metaTrnDbtoUi(meta(), attr(self, "Class"), flag, shown, ui.out()));
   *text = ui.c() ? ui.c() : "";
@@ -112,7 +116,7 @@ PLTstatus updateCopiesIn(const char* label, ObjectPtr holder, ObjectPtr rep, boo
   for (int i = 0, n = low_set_size(reps); i < n; ++i) {
     ObjectPtr copy = static_cast<ObjectPtr>(low_set_get(reps, i));
     if (ulyCompareOBIDS(copy, rep) != 1) continue;
-    G0_CALL(label, "objCopyLikeAttributes", objCopyLikeAttributesWithUsage(copy, rep, 0));
+    G0_CALL(label, "objCopyLikeAttributes", objCopyLikeAttributes(copy, rep));
     if (found) *found = true;
   }
   return 0;
@@ -170,25 +174,30 @@ PLTstatus updateObject(const char* label, ObjectPtr self, ObjectPtr given, integ
   return 0;
 }
 
-PLTstatus queryDialog(const char* label, integer* mfail) {
-  Obj item, dialog;
-  Str dialogClass;
-  Objs extraObj;
-  SetOfStrings extraStr = nullptr;
-  auto steps = [&]() -> PLTstatus {
-    G0_STEP(label, "_ConstructItem", _ConstructItem(kUnit, 0, kUnit, item.out(), mfail));
-    G0_STEP(label, "g7fepGetConstant x4QueryWBItemDlgC",
-            g7fepGetConstant(kUnit, "x4QueryWBItemDlgC", dialogClass.out(), mfail));
-    const char* dlg = dialogClass.c() ? dialogClass.c() : "";
-    G0_STEP(label, "_ConstructDialog",
-            _ConstructDialog(dlg, 0, dlg, kUnit, item.p, &extraStr, extraObj.out(), dialog.out(), mfail));
-    G0_STEP(label, "_InteractWithUserAtClass",
-            _InteractWithUserAtClass(nullptr, 0, dialog.p, kUnit, item.p, &extraStr, extraObj.out(), mfail));
-    return 0;
-  };
-  PLTstatus dstat = steps();
-  low_set_destroy(&extraStr);
-  return dstat;
+// The model's own information window, or the representation's through its parent class.
+PLTstatus itemInfo(const char* label, ObjectPtr self, integer* mfail) {
+  string orig = nullptr;  // the platform's
+  G0_CALL(label, "cfgGetValue VYD_ITEM_INFO_ORIG", cfgGetValue("VYD_ITEM_INFO_ORIG", &orig));
+  if (!same(orig, "ON")) return _GetItemInfoAtClass(kUnit, 1, self, mfail);
+  Obj model;
+  G0_STEP(label, "_g3GetModelFromModelRepAtClass",
+          _g3GetModelFromModelRepAtClass(nullptr, 0, self, model.out(), mfail));
+  return _GetItemInfoAtClass(nullptr, 0, model.p, mfail);
+}
+
+// The model read again; its description and sizes ("-" for none) shown and stored.
+PLTstatus refresh(const char* label, ObjectPtr self, integer* mfail) {
+  ObjectPtr model = nullptr;  // the representation's own
+  G0_CALL(label, "objGetObject g0ModRepOrig", objGetObject(self, "g0ModRepOrig", &model));
+  G0_STEP(label, "_RefreshDbObjectAtClass", _RefreshDbObjectAtClass(nullptr, 0, model, mfail));
+  for (const char* a : {"DataItemDesc", "x0CatiaModelSize", "x0CatiaModelData", "x0CatiaModelIndex"}) {
+    const char* v = attr(model, a);
+    G0_CALL(label, "objSetAttribute", objSetAttribute(self, a, v && *v ? v : "-"));
+  }
+  G0_STEP(label, "_InflateDisplayedNameAtClass", _InflateDisplayedNameAtClass(nullptr, 0, self, mfail));
+  G0_STEP(label, "_RefreshObjectDAtClass", _RefreshObjectDAtClass(nullptr, 0, self, 1, 0, mfail));
+  G0_STEP(label, "_g3UpdateObjectAtClass", _g3UpdateObjectAtClass(nullptr, 0, self, nullptr, mfail));
+  return 0;
 }
 
 }  // namespace
@@ -226,6 +235,20 @@ extern "C" PLTstatus vydx0ModRepInflateDisplayedIcons(ObjectPtr this_, integer* 
                 [&] { return displayedIcons(label, this_, mfail); });
 }
 
+extern "C" PLTstatus vydx0ModRepGetItemInfo(ObjectPtr this_, integer* mfail) {
+  static const char func[] = "vydx0ModRepGetItemInfo";
+  static const char label[] = "x0ModRep:GetItemInfo";
+  return traced(label, Args(func, kUnit).need(this_, "this").need(mfail, "mfail").result(), mfail,
+                [&] { return itemInfo(label, this_, mfail); });
+}
+
+extern "C" PLTstatus vydx0ModRepx3RefreshItm(ObjectPtr thisObj, integer* mfail) {
+  static const char func[] = "vydx0ModRepx3RefreshItm";
+  static const char label[] = "x0ModRep:x3RefreshItm";
+  return traced(label, Args(func, kUnit).need(thisObj, "thisObj").need(mfail, "mfail").result(), mfail,
+                [&] { return refresh(label, thisObj, mfail); });
+}
+
 extern "C" PLTstatus vydx0ModRepg3UpdateObject(ObjectPtr this_, ObjectPtr CtxObj, integer* mfail) {
   static const char func[] = "vydx0ModRepg3UpdateObject";
   static const char label[] = "x0ModRep:g3UpdateObject";
@@ -237,11 +260,13 @@ extern "C" PLTstatus vydx0ModRepx3QueryWkBnchModRep(PLTconstString className, in
   static const char func[] = "vydx0ModRepx3QueryWkBnchModRep";
   static const char label[] = "x0ModRep:x3QueryWkBnchModRep";
   return traced(label, Args(func, kUnit).need(className, "className").need(mfail, "mfail").result(), mfail,
-                [&] { return queryDialog(label, mfail); });
+                [&] { return x0query::openQuery(label, kUnit, mfail); });
 }
 
+METHOD_ENTRY(vydx0ModRepGetItemInfo)
 METHOD_ENTRY(vydx0ModRepInflateDisplayedIcons)
 METHOD_ENTRY(vydx0ModRepInflateDisplayedName)
 METHOD_ENTRY(vydx0ModRepg3UpdateObject)
 METHOD_ENTRY(vydx0ModRepx3GetCIFromCMRep)
 METHOD_ENTRY(vydx0ModRepx3QueryWkBnchModRep)
+METHOD_ENTRY(vydx0ModRepx3RefreshItm)
