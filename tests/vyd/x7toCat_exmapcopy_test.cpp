@@ -6,39 +6,13 @@
 #include <gtest/gtest.h>
 
 #include "plt/nls.h"
-#include "transfer_fixture.h"
+#include "transfer_files_fixture.h"
 
 namespace {
 
 using namespace transfertest;
-
-// Stand-ins for the file exits not built yet (each row goes when its message lands).
-PLTstatus catiaFileExt(void** args) {
-  string cls = nullptr;
-  objGetClass(arg<ObjectPtr>(args, 0), &cls);
-  return g7fepGetConstant(cls, "FileNameSuffixC", arg<string*>(args, 1), arg<integer*>(args, 2));
-}
-// A file the user may not edit lies below "locked" in the vault.
-PLTstatus validateSaveModel(void** args) {
-  string path = nullptr;
-  objGetAttribute(arg<ObjectPtr>(args, 0), "RelativePath", &path);
-  *arg<integer*>(args, 1) = path && std::string(path) == "locked" ? 1001 : 0;
-  return 0;
-}
-const plttest::TestRow kFileExits[] = {
-    {"g0GenBinx3GetCatiaFileExt", catiaFileExt},
-    {"g0GenBinx3ValidateSaveModel", validateSaveModel},
-    {"g0GenBinx3InflateExMapName", exMapName},
-    {"g0GenBinInflateModelname", modelName},
-};
-// The site's supply hook hands out no copy of a vault file.
-PLTstatus noSupply(void** args) {
-  *arg<ObjectPtr*>(args, 2) = nullptr;
-  *arg<ObjectPtr*>(args, 3) = nullptr;
-  *arg<integer*>(args, 4) = 0;
-  return 0;
-}
-PLTstatus fileExits(char* k, methodPtr_t* e) { return plttest::lookupIn(kFileExits, k, e); }
+using transferfiles::fileExits;
+using transferfiles::noSupply;
 
 // The design tables of each model, by the model's OBID.
 std::map<std::string, std::vector<ObjectPtr>>& tablesOf() {
