@@ -1,5 +1,6 @@
 // Stand-ins of the transfer's file tests for the file exits not built yet (each row goes
-// when its message lands), and a site's supply hook that hands out no copy.
+// when its message lands), a site's supply hook that hands out no copy, and the
+// elements of a list slot.
 #ifndef TESTS_VYD_TRANSFER_FILES_FIXTURE_H
 #define TESTS_VYD_TRANSFER_FILES_FIXTURE_H
 
@@ -33,6 +34,15 @@ inline PLTstatus noSupply(void** args) {
   *arg<ObjectPtr*>(args, 3) = nullptr;
   *arg<integer*>(args, 4) = 0;
   return 0;
+}
+// The elements of a list slot.
+inline std::vector<std::string> split(const std::string& list) {
+  int n = 0;
+  char** el = nullptr;
+  sys_strlist_split(list.c_str(), &n, &el);
+  std::vector<std::string> out(el, el + n);
+  sys_strlist_split_free(n, el);
+  return out;
 }
 inline PLTstatus fileExits(char* k, methodPtr_t* e) { return plttest::lookupIn(kFileExits, k, e); }
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "exch_fixture.h"
+#include "transfer_files_fixture.h"
 #include "plt/set.h"
 #include "sysutil/sys_list.h"
 #include "vyd/vydutil/x7ipc.h"
@@ -14,6 +14,7 @@
 namespace {
 
 using exchtest::Objects;
+using transferfiles::split;
 using Slots = std::map<std::string, std::string>;
 
 struct Strings {
@@ -24,15 +25,6 @@ struct Strings {
   }
   ~Strings() { low_set_destroy(&p); }
 };
-
-std::vector<std::string> split(const std::string& list) {
-  int n = 0;
-  char** el = nullptr;
-  sys_strlist_split(list.c_str(), &n, &el);
-  std::vector<std::string> out(el, el + n);
-  sys_strlist_split_free(n, el);
-  return out;
-}
 
 class DocDesc : public plttest::PltHomeTest {
  protected:

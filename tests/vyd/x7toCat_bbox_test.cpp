@@ -10,6 +10,7 @@
 namespace {
 
 using namespace transfertest;
+using transferfiles::split;
 
 // The black-box files of each part, by the part's OBID: what the part's black-box
 // document holds in this fixture.
@@ -34,15 +35,6 @@ PLTstatus blackBoxFiles(void** args) {
   *arg<SetOfObjects*>(args, 2) = rels;
   *arg<integer*>(args, 3) = 0;
   return 0;
-}
-
-std::vector<std::string> split(const std::string& list) {
-  int n = 0;
-  char** el = nullptr;
-  sys_strlist_split(list.c_str(), &n, &el);
-  std::vector<std::string> out(el, el + n);
-  sys_strlist_split_free(n, el);
-  return out;
 }
 
 class BlackBoxes : public TransferTest {

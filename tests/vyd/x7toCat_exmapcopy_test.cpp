@@ -13,6 +13,7 @@ namespace {
 using namespace transfertest;
 using transferfiles::fileExits;
 using transferfiles::noSupply;
+using transferfiles::split;
 
 // The design tables of each model, by the model's OBID.
 std::map<std::string, std::vector<ObjectPtr>>& tablesOf() {
@@ -30,15 +31,6 @@ PLTstatus designTables(void** args) {
   *arg<SetOfStrings*>(args, 3) = names;
   *arg<integer*>(args, 4) = 0;
   return 0;
-}
-
-std::vector<std::string> split(const char* list) {
-  int n = 0;
-  char** el = nullptr;
-  sys_strlist_split(list, &n, &el);
-  std::vector<std::string> out(el, el + n);
-  sys_strlist_split_free(n, el);
-  return out;
 }
 
 class ExmapCopy : public TransferTest {
