@@ -22,6 +22,7 @@
 #include "wbstate_fixture.h"
 #include "fep/feputil/g7fepFcts.h"
 #include "fep/msg/fepmethod.h"
+#include "plt/homestore.h"
 #include "sysutil/sys_list.h"
 #include "sysutil/sys_objset.h"
 #include "vyd/vydutil/x7toCat.h"
@@ -44,6 +45,10 @@ struct Tree {
   std::map<std::string, std::string> units;                                      // relation OBID: unit
   std::set<std::string> dropParts;     // parts the site's filter takes out
   std::vector<std::string> filtered;   // target systems the filter was asked for
+  std::string hostRoot;                // the directory of the host "ux"
+  std::vector<int> tryCgr;             // what each model copy was allowed
+  std::map<std::string, ObjectPtr> positions;        // model-position relations by OBID
+  std::map<std::string, std::string> storedNames;    // model OBID: the stored product's instance name
 };
 
 inline Tree& tree() {
@@ -155,6 +160,65 @@ inline PLTstatus isComponent(void** args) {
   return 0;
 }
 
+// A CATIA file's extension: its class's suffix, none for a class without one.
+inline PLTstatus catiaFileExt(void** args) {
+  string cls = nullptr, suffix = nullptr;
+  objGetClass(arg<ObjectPtr>(args, 0), &cls);
+  MetaPtr meta = nullptr;
+  oiMetaGetDefaultMeta(&meta);
+  metaGetConstant(meta, cls, "FileNameSuffixC", &suffix);
+  *arg<string*>(args, 1) = suffix ? nlsStrDup(suffix) : nullptr;
+  *arg<integer*>(args, 2) = 0;
+  return 0;
+}
+
+inline PLTstatus validateSave(void** args) {
+  return _ValidateMsgAccessAtClass(nullptr, 0, arg<ObjectPtr>(args, 0), "Edit", arg<integer*>(args, 1));
+}
+
+// A model's copy into the exchange map, as a site row that records what the copy was
+// allowed (cgr or not) and leaves the copy to the product's default.
+inline PLTstatus copyModel(void** args) {
+  tree().tryCgr.push_back(arg<int>(args, 3));
+  char key[] = "g0GenModx3CopyModelToMap";
+  methodPtr_t standard = nullptr;
+  if (getMethodPtr(key, &standard) != 0 || !standard) return PLT_ERR_NOMETHOD;
+  return standard(args);
+}
+
+// A model's standard data: its revision.
+inline PLTstatus modelStdData(void** args) {
+  SetOfStrings names = low_set_create_str(1), values = low_set_create_str(1);
+  low_set_add_str(names, "CATIARevision");
+  low_set_add_str(values, ("rev of " + obidOf(arg<ObjectPtr>(args, 1))).c_str());
+  *arg<SetOfStrings*>(args, 4) = names;
+  *arg<SetOfStrings*>(args, 5) = values;
+  *arg<integer*>(args, 6) = 0;
+  return 0;
+}
+
+inline PLTstatus modPosViaObid(void** args) {
+  auto it = tree().positions.find(arg<PLTconstString>(args, 2));
+  *arg<ObjectPtr*>(args, 3) = it == tree().positions.end() ? nullptr : copyOf(it->second);
+  *arg<integer*>(args, 4) = 0;
+  return 0;
+}
+
+inline PLTstatus origInstName(void** args) {
+  auto it = tree().storedNames.find(obidOf(arg<ObjectPtr>(args, 4)));
+  const bool known = it != tree().storedNames.end();
+  *arg<int*>(args, 6) = known ? 1 : 0;
+  *arg<string*>(args, 7) = known ? nlsStrDup(it->second.c_str()) : nullptr;
+  *arg<integer*>(args, 8) = 0;
+  return 0;
+}
+
+inline PLTstatus noSupply(void** args) {
+  *arg<ObjectPtr*>(args, 3) = nullptr;
+  *arg<integer*>(args, 4) = 0;
+  return 0;
+}
+
 inline const plttest::TestRow kNotYetBuilt[] = {
     {"x0WkBnchx3CusGetRlvRelViaObid", relevantRelation},
     {"Relationx3GetTrafos", trafos},
@@ -164,6 +228,12 @@ inline const plttest::TestRow kNotYetBuilt[] = {
     {"g0GenBinx3InflateExMapNameV5", exMapName},
     {"g0GenModInflateModelname", modelName},
     {"x0CTItemx3IsComponent", isComponent},
+    {"g0GenBinx3InflateExMapName", exMapName},
+    {"g0GenBinx3GetCatiaFileExt", catiaFileExt},
+    {"g0GenBinx3ValidateSaveModel", validateSave},
+    {"x0CTFilex3GetStdDataForCADExt", modelStdData},
+    {"x0WkBnchx3GetModPosViaOBID", modPosViaObid},
+    {"x0WkBnchx3GetOrigInstNmeFrMod", origInstName},
 };
 inline PLTstatus notYetBuilt(char* k, methodPtr_t* e) { return plttest::lookupIn(kNotYetBuilt, k, e); }
 
@@ -180,7 +250,11 @@ class TransferTest : public exits::ExitsTest {
     loadMethodLibrary("libsfep.so");
     registerLookup(notYetBuilt);
     site_.replace("x0WkBnchx3FilterPartsToSend", filterParts);  // a site's part filter
+    // The standard supply hook stands on a class above the models: the site's gives none.
+    site_.replace("g0GenModg3SupplyObject", noSupply);
+    site_.replace("g0GenModx3CopyModelToMap", copyModel);
     tree() = Tree{};
+    tree().hostRoot = ux_;
     wb_ = make("x0WkBnch", {{"OBID", "WB"}});
     root_ = make("x0CTItem", {{"OBID", "ROOT"}, {"g0ModelsFetched", "+"}});
     mgr_ = sys_objset_create();
@@ -317,6 +391,36 @@ class TransferTest : public exits::ExitsTest {
   SetOfObjects items_ = nullptr;
   int readOk_ = 1;
   SetOfStrings stats_ = nullptr;
+};
+
+// A whole transfer through its entry, with configuration keys set before the home opens:
+// the exchange map "/maps/s1" on "ux" as the test's own account.
+template <const char* Config>
+class Transfer : public TransferTest {
+ public:
+  Transfer() { config_ = Config; }
+
+ protected:
+  void TearDown() override {
+    low_set_destroy(&tModels_);
+    low_set_destroy(&tProducts_);
+    dlow_nvs_destroy(&infos_);
+    TransferTest::TearDown();
+  }
+  PLTstatus transfer(const char* request, const char* system, integer* mfail, int useMarks = 0,
+                     const char* exchange = "/maps/s1") {
+    low_set_destroy(&tModels_);
+    low_set_destroy(&tProducts_);
+    tModels_ = low_set_create_str(4);
+    tProducts_ = low_set_create_str(4);
+    storeTree();
+    return x7PartToCatia(root_, wb_, mgr_, "ROOT", "ROOT", exchange, "ux", osUser().c_str(), request, tModels_, tProducts_,
+                         useMarks, 0, "-", 0, system, 0, nullptr, infos_, &readOk_, &stats_, mfail);
+  }
+  void sendModels(const char* value) { setPref("x0Prefs", {{"x1SendModels", value}}); }
+  SetOfStrings tModels_ = nullptr;
+  SetOfStrings tProducts_ = nullptr;
+  NVSET infos_ = nullptr;
 };
 
 }  // namespace transfertest

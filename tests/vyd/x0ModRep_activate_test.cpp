@@ -176,7 +176,8 @@ TEST_F(ModelState, TheFlagsTranslateBetweenStoredValueAndShownText) {
   struct Case {
     const char *attr, *stored, *shown;
   } cases[] = {{"x0DrawFlag", "x4DrawOn", "D"},  {"x0DrawFlag", "x4DrawOff", "-"},    {"x0SwapFlag", "x4SwapOn", "S"},
-               {"x0SwapFlag", "x4SwapOff", "-"}, {"x0ActiveModel", "x4Act", "Active"}, {"x0ActiveModel", "x4NAct", "Inactive"}};
+               {"x0SwapFlag", "x4SwapOff", "-"}, {"x0ActiveModel", "x4Act", "Active"}, {"x0ActiveModel", "x4NAct", "Inactive"},
+               {"x0MarkInWorkbench", "x4MarkOn", "Marked"}, {"x0MarkInWorkbench", "x4MarkOff", "-"}};
   MetaPtr meta = nullptr;
   ASSERT_EQ(oiMetaGetDefaultMeta(&meta), 0);
   for (const Case& c : cases) {

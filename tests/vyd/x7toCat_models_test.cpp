@@ -11,34 +11,6 @@ namespace {
 
 using namespace transfertest;
 
-template <const char* Config>
-class Transfer : public TransferTest {
- public:
-  Transfer() { config_ = Config; }
-
- protected:
-  void TearDown() override {
-    low_set_destroy(&tModels_);
-    low_set_destroy(&tProducts_);
-    dlow_nvs_destroy(&infos_);
-    TransferTest::TearDown();
-  }
-  PLTstatus transfer(const char* request, const char* system, integer* mfail, int useMarks = 0,
-                     const char* exchange = "/maps/s1") {
-    low_set_destroy(&tModels_);
-    low_set_destroy(&tProducts_);
-    tModels_ = low_set_create_str(4);
-    tProducts_ = low_set_create_str(4);
-    storeTree();
-    return x7PartToCatia(root_, wb_, mgr_, "ROOT", "ROOT", exchange, "ux", osUser().c_str(), request, tModels_, tProducts_,
-                         useMarks, 0, "-", 0, system, 0, nullptr, infos_, &readOk_, &stats_, mfail);
-  }
-  void sendModels(const char* value) { setPref("x0Prefs", {{"x1SendModels", value}}); }
-  SetOfStrings tModels_ = nullptr;
-  SetOfStrings tProducts_ = nullptr;
-  NVSET infos_ = nullptr;
-};
-
 constexpr char kPlain[] = "";
 constexpr char kVersion[] = "VYD_VALIDATE_CATIA_VERSION=ON\n";
 constexpr char kCmpModel[] = "VYDDATAMODEL=CMPONENTDATAMODEL\n";
@@ -95,7 +67,7 @@ TEST_F(ModelsPassVersion, TwoFilesTooNewForTheSessionGiveTwoLines) {
 TEST_F(ModelsPassCmpModel, TheRootOfAV5TransferKeepsOnlyDrawingsV4ModelsAndArchives) {
   objSetAttribute(root_, "PartNumber", "WB-ROOT");
   for (const char* system : {"V5", "V4"}) {
-    models(root_, {file("x0CatPrt", "RP"), file("x0CatDrw", "RD"), file("x0CatArc", "RA"), file("x0CTMod", "R4")});
+    models(root_, {file("x0CatPrt", "RP"), file("x0CatDrw", "RD"), file("x0CatArc", "RA", {{"x0ArchiveContentFileName", "ra.zip"}}), file("x0CTMod", "R4")});
     sys_objset_clear(mgr_);
     integer mfail = -1;
     const size_t before = shownTexts().size();

@@ -17,10 +17,7 @@ class PartsPass : public TransferTest {};
 
 // The same with configuration keys set before the home opens.
 template <const char* Config>
-class Configured : public TransferTest {
- public:
-  Configured() { config_ = Config; }
-};
+using Configured = Transfer<Config>;
 constexpr char kCmpModel[] = "VYDDATAMODEL=CMPONENTDATAMODEL\n";
 constexpr char kMultiNames[] = "VYD_STORE_MULTI_INSTANCENAME=ON\n";
 constexpr char kSending[] = "VYD_SENDING_PREFIX=SND\n";

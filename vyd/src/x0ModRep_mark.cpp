@@ -142,7 +142,7 @@ PLTstatus updateIcons(const char* label, ObjectPtr self, ObjectPtr ctx, integer*
 PLTstatus browseDependencies(const char* label, ObjectPtr self, const char* expansion, integer* mfail) {
   Obj model;
   G0_STEP(label, "g3GetModelFromModelRep", _g3GetModelFromModelRepAtClass(nullptr, 0, self, model.out(), mfail));
-  if (feput_check_debug()) objDumpAll(model.p);
+  if (feput_check_debug() && model.p) objDump(model.p);
   if (!model.p) return 0;
   G0_STEP(label, "ExpandObjectToWindowDP", _ExpandObjectToWindowDPAtClass(nullptr, 0, model.p, expansion, mfail));
   return 0;

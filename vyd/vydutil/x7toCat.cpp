@@ -12,7 +12,9 @@
 #include <vector>
 
 #include "fep/feputil/g7fepFcts.h"
+#include "fep/msg/fepdynmess.h"
 #include "fep/msg/fepmethod.h"
+#include "fep/src/g0Tree.h"
 #include "platform/msg/pltmess.h"
 #include "plt/cfg.h"
 #include "plt/meta.h"
@@ -427,15 +429,7 @@ PLTstatus x7GetProductObidFromReadFathers(sysObjSet* vObjMgr, sysObj* vObj, stri
 
 namespace {
 
-// An owned platform string, freed on every way out.
-struct Owned {
-  string p = nullptr;
-  Owned() = default;
-  Owned(const Owned&) = delete;
-  Owned& operator=(const Owned&) = delete;
-  ~Owned() { nlsStrFree(p); }
-  const char* c() const { return p; }
-};
+using Owned = g0tree::Str;
 
 const char* textOf(ObjectPtr obj, const char* name) {
   string v = nullptr;

@@ -235,6 +235,7 @@ PLTstatus oneItem(Pass& p, ObjectPtr itemObj, std::unordered_set<std::string>& h
   it.marked = attr(itemObj, "x0MarkInWorkbench");
   it.fetched = attr(itemObj, "g0ModelsFetched");
   G0_STEP(kLabel, "item files", itemFiles(p, it, mfail));
+  G0_STEP(kLabel, "model objects", modelObjects(p, it, mfail));
   return 0;
 }
 

@@ -4,6 +4,7 @@
 #define VYD_VYDUTIL_X7TOCAT_MODELS_H
 
 #include <string>
+#include <unordered_set>
 
 #include "fep/src/g0Tree.h"
 #include "plt/nvs.h"
@@ -55,6 +56,7 @@ struct Pass {
   int bWarnAboutIgnore = 0;
   g0tree::Objs sendingObjs;
   NVSET cgrPaths = nullptr;
+  std::unordered_set<std::string> propsGiven;  // keys of the objects given their model's properties
 };
 
 struct Item {
@@ -67,12 +69,15 @@ struct Item {
   g0tree::Objs models, reps;
   int modelsSize = 0;
   int bItemIsComponent = 0;
+  g0tree::Str realProductOBID;
 };
 
 // Shows a message and adds its text as a line of the transfer's report.
 PLTstatus report(const Pass& p, const char* id, const char* name, const char* value, integer* mfail);
 // The item's sending objects or models, and the component checks.
 PLTstatus itemFiles(Pass& p, Item& it, integer* mfail);
+// One document component object per model of the item that is sent.
+PLTstatus modelObjects(Pass& p, Item& it, integer* mfail);
 
 }  // namespace x7models
 
