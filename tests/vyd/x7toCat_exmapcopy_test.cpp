@@ -12,8 +12,16 @@ namespace {
 
 using namespace transfertest;
 using transferfiles::fileExits;
-using transferfiles::noSupply;
 using transferfiles::split;
+
+// The user may not edit a file that lies below "locked" in the vault.
+PLTstatus refuseLockedEdit(void** args) {
+  string path = nullptr;
+  objGetAttribute(arg<ObjectPtr>(args, 0), "RelativePath", &path);
+  const bool locked = path && std::string(path) == "locked";
+  *arg<integer*>(args, 2) = locked && arg<PLTconstString>(args, 1) == std::string("Edit") ? 1001 : 0;
+  return 0;
+}
 
 // The design tables of each model, by the model's OBID.
 std::map<std::string, std::vector<ObjectPtr>>& tablesOf() {
@@ -39,7 +47,7 @@ class ExmapCopy : public TransferTest {
     TransferTest::SetUp();
     registerLookup(fileExits);
     site_.replace("g0GenBinx3GetDesignTables", designTables);
-    site_.replace("g0GenModg3SupplyObject", noSupply);
+    site_.replace("x0CatPrtValidateMsgAccess", refuseLockedEdit);
     tablesOf().clear();
     handled_ = low_set_create_str(4);
     fresh();
