@@ -72,5 +72,14 @@ PLTstatus x7InsertProcessCmpnt(sysObjSet* vObjMgr, sysObj* vObj, sysObj** vCrtOb
                                VYDConstString sLastModify, VYDConstString sUseExistingFileInExmap,
                                const int bLinkSuccess, integer* mfail);
 
+/* The document description set of one document: the item object keyed extDesc and one
+ * document component per element of modelComps, with the location and project at the same
+ * position (a missing element counts as absent). *vDocDesc is created here and is the
+ * caller's on every path. */
+PLTstatus x7CreateDocDesc(VYDConstString cl_name, VYDConstString extDesc, VYDConstString partDocDesc,
+                          VYDConstString exchngMap, VYDConstString descr, SetOfStrings modelComps,
+                          SetOfStrings extLocs, SetOfStrings catia_projects, sysObjSet** vDocDesc, int bIsComponent,
+                          integer* mfail);
+
 PLT_END_C
 #endif

@@ -98,5 +98,48 @@ PLTstatus x7ProcessBBObjsForToCatia(ObjectPtr WkBnchObj, sysObjSet* vObjMgr, VYD
                                     SetOfStrings* sFullPaths, SetOfStrings* dHosts, SetOfStrings* dUsers,
                                     SetOfStrings* dFullPaths, integer* mfail);
 
+/* The copy decision for a product or process file: *sExMapFullPath (new, nlsStrFree) is
+ * its path in the exchange map, recorded once in pSetOfTProducts; the file is handed to
+ * x3CopyStdFileToMap unless a re-read finds the session has it already (open in CATIA,
+ * or in the exchange map with the vault's time: *bUseExistingFileInExmap 1). An empty
+ * exchange map decides nothing. */
+PLTstatus x7CopyFileToExmapIfNecessary(ObjectPtr FileToCopy, int CreateLink, int* bUseExistingFileInExmap,
+                                       int* LinkSuccess, VYDConstString ExchangePath, VYDConstString FilnameInExMap,
+                                       VYDConstString CadSystem, VYDConstString hostName, VYDConstString user,
+                                       VYDConstString worklocation, VYDConstString dhost, VYDConstString duser,
+                                       VYDConstString vCommStatus, SetOfStrings pSetOfTProducts,
+                                       string* sExMapFullPath, SetOfStrings* sHosts, SetOfStrings* sUsers,
+                                       SetOfStrings* sFullPaths, SetOfStrings* dHosts, SetOfStrings* dUsers,
+                                       SetOfStrings* dFullPaths, sysObjSet* vContObjMgr, integer* mfail);
+/* The design tables of a model or product file: one exchange object each (its key in the
+ * list *designTables) and one copy of each file the session lacks, registered in
+ * pSetOfTModels; *dtFileName lists every table's file name, also of the tables left out
+ * for lying on an unmanaged host. Both outputs are new (nlsStrFree) or null. */
+PLTstatus x7InsertDesignTables(sysObjSet* vObjMgr, sysObj* vObj, ObjectPtr nModObj, ObjectPtr partObj,
+                               VYDConstString exchange, VYDConstString dhost, VYDConstString duser,
+                               VYDConstString vCommStatus, SetOfStrings pSetOfTModels, SetOfStrings pSetOfTProducts,
+                               int usex0MarkInWorkbench, VYDConstString scustomattr, int bCreateLink,
+                               SetOfObjects pSetOfTCTItems, VYDConstString sCadSystem, int bCatPrdV5Sup,
+                               sysObjSet* vContObjMgr, SetOfStrings* sHosts, SetOfStrings* sUsers,
+                               SetOfStrings* sFullPaths, SetOfStrings* dHosts, SetOfStrings* dUsers,
+                               SetOfStrings* dFullPaths, string* designTables, string* dtFileName, integer* mfail);
+
+/* The steps of the black-box pass for one item: the copy step appends one external and
+ * one cgr location per file it keeps (a file on an unmanaged host is shown and taken out
+ * of the set); the insertion step writes the black-box object and its file objects. The
+ * separation splits copies of AllObjects into black-box members and others (both sets
+ * new, the caller's). */
+PLTstatus x7CopyBBFilesToExMap(ObjectPtr WkBnchObj, SetOfObjects BlackBoxFileObjects, SetOfStrings pSetOfTProducts,
+                               VYDConstString vCommStatus, VYDConstString exchange, VYDConstString dhost,
+                               VYDConstString duser, int bCreateLink, VYDConstString sCadSystem,
+                               SetOfStrings* pSetOfExternalLocations, SetOfStrings* pSetOfCGRLocations,
+                               SetOfStrings* sHosts, SetOfStrings* sUsers, SetOfStrings* sFullPaths,
+                               SetOfStrings* dHosts, SetOfStrings* dUsers, SetOfStrings* dFullPaths, integer* mfail);
+PLTstatus x7InsertBBInObjMgr(VYDConstString FatherVYDObjKey, VYDConstString FatherPartOBID,
+                             SetOfObjects BlackBoxFileObjects, SetOfStrings SetOfExternalLocations,
+                             SetOfStrings SetOfCGRLocations, sysObjSet* vObjMgr, integer* mfail);
+PLTstatus x7SeparateBlackBoxObjs(SetOfObjects AllObjects, SetOfObjects* pNonBlackBoxObjs, SetOfObjects* pBlackBoxObjs,
+                                 integer* mfail);
+
 PLT_END_C
 #endif

@@ -389,18 +389,6 @@ PLTstatus x7GetPartRelObidsFromCtx(SetOfStrings* pPartObids, SetOfStrings* pRel_
   return collectShown(ctx, *pPartObids, *pRel_RelObids);
 }
 
-// Black-box files are described by their own pass; until it is built a transfer carries
-// none.
-PLTstatus x7ProcessBBObjsForToCatia(ObjectPtr /*WkBnchObj*/, sysObjSet* /*vObjMgr*/, VYDConstString /*vCommStatus*/,
-                                    SetOfStrings /*pSetOfTProducts*/, SetOfObjects /*pSetOfTCTItems*/,
-                                    VYDConstString /*exchange*/, VYDConstString /*dhost*/, VYDConstString /*duser*/,
-                                    int /*bCreateLink*/, VYDConstString /*sCadSystem*/, SetOfStrings* /*sHosts*/,
-                                    SetOfStrings* /*sUsers*/, SetOfStrings* /*sFullPaths*/, SetOfStrings* /*dHosts*/,
-                                    SetOfStrings* /*dUsers*/, SetOfStrings* /*dFullPaths*/, integer* mfail) {
-  *mfail = 0;
-  return 0;
-}
-
 PLTstatus x7PartToCatia(ObjectPtr itemObj, ObjectPtr WkBnchObj, sysObjSet* vObjMgr, VYDConstString ObjName,
                         VYDConstString partOBID, VYDConstString exchange, VYDConstString dhost, VYDConstString duser,
                         VYDConstString vCommStatus, SetOfStrings pSetOfTModels, SetOfStrings pSetOfTProducts,
