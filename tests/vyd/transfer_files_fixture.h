@@ -10,8 +10,18 @@ namespace transferfiles {
 
 using exits::arg;
 
+// The CATIA name of a file of the plain file classes (design tables), which no class
+// above the models answers yet: its description.
+inline PLTstatus fileModelName(void** args) {
+  ObjectPtr f = arg<ObjectPtr>(args, 0);
+  string d = nullptr;
+  objGetAttribute(f, "DataItemDesc", &d);
+  objSetAttribute(f, "x0DescInCatia", d);
+  *arg<integer*>(args, 1) = 0;
+  return 0;
+}
 inline const plttest::TestRow kFileExits[] = {
-    {"g0GenBinInflateModelname", transfertest::modelName},
+    {"g0GenBinInflateModelname", fileModelName},
 };
 // The elements of a list slot.
 inline std::vector<std::string> split(const std::string& list) {

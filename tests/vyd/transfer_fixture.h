@@ -152,22 +152,6 @@ inline PLTstatus isComponent(void** args) {
   return 0;
 }
 
-// A CATIA file's extension: its class's suffix, none for a class without one.
-inline PLTstatus catiaFileExt(void** args) {
-  string cls = nullptr, suffix = nullptr;
-  objGetClass(arg<ObjectPtr>(args, 0), &cls);
-  MetaPtr meta = nullptr;
-  oiMetaGetDefaultMeta(&meta);
-  metaGetConstant(meta, cls, "FileNameSuffixC", &suffix);
-  *arg<string*>(args, 1) = suffix ? nlsStrDup(suffix) : nullptr;
-  *arg<integer*>(args, 2) = 0;
-  return 0;
-}
-
-inline PLTstatus validateSave(void** args) {
-  return _ValidateMsgAccessAtClass(nullptr, 0, arg<ObjectPtr>(args, 0), "Edit", arg<integer*>(args, 1));
-}
-
 // A model's copy into the exchange map, as a site row that records what the copy was
 // allowed (cgr or not) and leaves the copy to the product's default.
 inline PLTstatus copyModel(void** args) {
@@ -218,9 +202,6 @@ inline const plttest::TestRow kNotYetBuilt[] = {
     {"Relationx3GetInstNameForIndex", instNameForIndex},
     {"x0CTItemx3GetStdDataForCAD", stdData},
     {"x0CTItemx3IsComponent", isComponent},
-    {"g0GenBinx3InflateExMapName", exMapName},
-    {"g0GenBinx3GetCatiaFileExt", catiaFileExt},
-    {"g0GenBinx3ValidateSaveModel", validateSave},
     {"x0CTFilex3GetStdDataForCADExt", modelStdData},
     {"x0WkBnchx3GetModPosViaOBID", modPosViaObid},
     {"x0WkBnchx3GetOrigInstNmeFrMod", origInstName},

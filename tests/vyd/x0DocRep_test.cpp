@@ -8,8 +8,8 @@ namespace {
 
 using exits::arg;
 
-// Not built yet, answered as their Part says: the edit right of a model (refused for the
-// description "locked") and its save, recorded by description.
+// A site's edit right of a model (refused for the description "locked") and its save,
+// recorded by description, in place of the defaults.
 std::vector<std::string>& saved() {
   static std::vector<std::string> s;
   return s;
@@ -27,9 +27,6 @@ PLTstatus saveInMP(void** a) {
   *arg<integer*>(a, 3) = 0;
   return 0;
 }
-const plttest::TestRow kNotYetBuilt[] = {{"x0CTFilex3ValidateSaveModel", validateSave},
-                                         {"x0CTFilex3SaveModelInMP", saveInMP}};
-PLTstatus notYetBuilt(char* k, methodPtr_t* e) { return plttest::lookupIn(kNotYetBuilt, k, e); }
 
 // The information window asked of an object: recorded by its class.
 std::vector<std::string>& infos() {
@@ -49,7 +46,8 @@ class DocRep : public exits::ExitsTest {
   void SetUp() override {
     ExitsTest::SetUp();
     loadMethodLibrary("libsfep.so");
-    registerLookup(notYetBuilt);
+    site_.replace("x0CTFilex3ValidateSaveModel", validateSave);
+    site_.replace("x0CTFilex3SaveModelInMP", saveInMP);
     saved().clear();
     infos().clear();
     rep_ = make("x0DocRep", {{"DocumentName", "DOC-1"}});
