@@ -90,6 +90,18 @@ TEST_F(Copy, AFailingTransferPutsTheFormerTargetBack) {
   EXPECT_EQ(entries(ux_ + "/w"), std::vector<std::string>{"m.CATPart"});
 }
 
+TEST_F(Copy, ADirectoryIsNeverTakenForTheTargetFile) {
+  fs::create_directories(ux_ + "/vaultdir/sub");
+  spit(ux_ + "/vaultdir/sub/kept.CATPart", "kept");
+  integer mfail = -1;
+  EXPECT_EQ(copy("/vault/m.CATPart", "/vaultdir", nullptr, &mfail), 0);
+  EXPECT_EQ(mfail, 1001);
+  EXPECT_EQ(slurp(ux_ + "/vaultdir/sub/kept.CATPart"), "kept");
+  EXPECT_EQ(entries(ux_), (std::vector<std::string>{"vault", "vaultdir", "w"}));
+  auto shown = shownTexts();
+  ASSERT_FALSE(shown.empty());
+}
+
 TEST_F(Copy, ADeniedTargetIsLeftUntouched) {
   spit(ux_ + "/w/ro.CATPart", "old model", fs::perms(0444));
   fs::create_directories(ux_ + "/fixed");

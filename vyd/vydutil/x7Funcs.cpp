@@ -145,6 +145,16 @@ PLTstatus x7CopyOrLinkCATIAFile(VYDConstString className, VYDConstString targetS
   return x7CopyWorklocDir(sHost, sUser, dHost, dUser, sFullPath, dFullPath, nullptr, 0, mfail);
 }
 
+namespace {
+// Whether the path names a directory the account can list.
+bool isDirectory(VYDConstString host, VYDConstString user, VYDConstString path) {
+  SetOfStrings entries = nullptr;
+  const bool listed = osGetDirContents(host, user, path, &entries) == 0;
+  low_set_destroy(&entries);
+  return listed;
+}
+}  // namespace
+
 PLTstatus x7CopyWorklocDir(VYDConstString host, VYDConstString user, VYDConstString dhost, VYDConstString duser,
                            VYDConstString sourcefile, VYDConstString targetfile, VYDConstString backupfilename,
                            integer a_mode, integer* mfail) {
@@ -161,6 +171,13 @@ PLTstatus x7CopyWorklocDir(VYDConstString host, VYDConstString user, VYDConstStr
 
   if (osAccess(dhost, duser, targetfile, a_mode, &code) == 0) code = 0;
   if (code == 13) {
+    dstat = showTarget(targetfile, *mfail, func, __LINE__);
+    if (dstat == 0) *mfail = kFailed;
+    goto cleanup;
+  }
+  if (code == 0 && isDirectory(dhost, duser, targetfile)) {
+    // A file object whose path ends at its directory must not move the directory aside.
+    feput_trace(func, "%s is a directory, not a file", targetfile ? targetfile : "");
     dstat = showTarget(targetfile, *mfail, func, __LINE__);
     if (dstat == 0) *mfail = kFailed;
     goto cleanup;
