@@ -14,7 +14,9 @@
 #include "plt/os.h"
 #include "plt/query.h"
 #include "plt/relation.h"
+#include "plt/nls.h"
 #include "plt/set.h"
+#include "plt/sm.h"
 
 namespace {
 
@@ -173,6 +175,69 @@ PLTstatus registerAs(void** a) {
   return 0;
 }
 
+// (className, pathFormat, path, argument out, mfail): an object of the file class in
+// memory for the file at the path on the session's work host, outside any vault or work
+// location: HostName, FullPath and RelativePath (the path's last component in its format).
+// None when the file is not there, the format is unknown or a file object of the class
+// already names it.
+PLTstatus constructArgsRegUnMan(void** a) {
+  PLTconstString cls = arg<PLTconstString>(a, 0);
+  PLTconstString format = arg<PLTconstString>(a, 1);
+  PLTconstString path = arg<PLTconstString>(a, 2);
+  ObjectPtr* out = arg<ObjectPtr*>(a, 3);
+  if (!mfailAt(a, 4) || !cls || !path || !out) return PLT_ERR_ARG;
+  *out = nullptr;
+  string host = nullptr;
+  PLTstatus st = smGetSessionCurWrkHost(&host);
+  if (st) return st;
+  string tail = sysIndGetPathTail(sysIndPathFormatFromStr(format), path);
+  integer code = -1;
+  osAccess(host, nullptr, path, PLT_OS_EXISTS, &code);
+  bool registered = false;
+  if (tail && *tail && code == 0) st = isRegistered(cls, host, path, &registered);
+  ObjectPtr file = nullptr;
+  if (st == 0 && tail && *tail && code == 0 && !registered) {
+    st = objNew(cls, &file);
+    if (st == 0) st = objSetAttribute(file, "HostName", host);
+    if (st == 0) st = objSetAttribute(file, "FullPath", path);
+    if (st == 0) st = objSetAttribute(file, "RelativePath", tail);
+  }
+  nlsStrFree(tail);
+  if (st) {
+    objDispose(file);
+    return st;
+  }
+  *out = file;
+  return 0;
+}
+
+// (className, argument, registered out, mfail): the unmanaged file stored as a new object
+// of the class without owner; none when the argument names no file or the file was
+// registered meanwhile.
+PLTstatus registerUnmanaged(void** a) {
+  PLTconstString cls = arg<PLTconstString>(a, 0);
+  ObjectPtr args = arg<ObjectPtr>(a, 1);
+  ObjectPtr* out = arg<ObjectPtr*>(a, 2);
+  if (!mfailAt(a, 3) || !cls || !args || !out) return PLT_ERR_ARG;
+  *out = nullptr;
+  const std::string host = plt::textOf(args, "HostName"), path = plt::textOf(args, "FullPath");
+  if (host.empty() || path.empty()) return 0;
+  bool registered = false;
+  PLTstatus st = isRegistered(cls, host.c_str(), path.c_str(), &registered);
+  if (st || registered) return st;
+  ObjectPtr file = nullptr;
+  st = objNew(cls, &file);
+  for (const char* attr : {"HostName", "FullPath", "RelativePath"})
+    if (st == 0) st = objCopyAttribute(file, args, attr);
+  if (st == 0) st = dbStoreObject(file);
+  if (st) {
+    objDispose(file);
+    return st;
+  }
+  *out = file;
+  return 0;
+}
+
 // The relations of every class that name the object at either end, removed.
 PLTstatus deleteRelationsOf(const std::string& obid) {
   PLTstatus st = 0;
@@ -215,11 +280,13 @@ struct Row {
 };
 
 const Row kRows[] = {
+    {"PltRootConstructArgsRegUnMan", constructArgsRegUnMan},
     {"PltRootDeleteItem", deleteItem},
     {"PltRootExpandObject2", expandObject2},
     {"PltRootExtFindFitToRegister", extFindFitToRegister},
     {"PltRootExtQueryObjectByOwner", extQueryObjectByOwner},
     {"PltRootRegisterAs", registerAs},
+    {"PltRootRegisterUnmanaged", registerUnmanaged},
 };
 
 PLTstatus fileRegsLookup(char* key, methodPtr_t* entry) {

@@ -233,6 +233,40 @@ TEST_F(SaveRoad, AFileInAVaultDirectoryIsRegisteredOnceAndDeletedWithItsRelation
   EXPECT_FALSE(fs::exists(ux_ + "/vault/sub/f.CATPart"));
 }
 
+TEST_F(SaveRoad, AnUnmanagedFileIsRegisteredOnceWithItsPathAndNoOwner) {
+  ASSERT_EQ(smSetSession("ann", "ux", "local"), 0);
+  plttest::spit(ux_ + "/other/g.CATPart", "data");
+  struct Miss {
+    const char* format;
+    const char* path;
+    const char* why;
+  } misses[] = {{"UNIX", "/other/none.CATPart", "no such file"}, {"VMS", "/other/g.CATPart", "no such format"}};
+  for (const Miss& m : misses) {
+    ObjectPtr args = nullptr;
+    integer mfail = -1;
+    EXPECT_EQ(_ConstructArgsRegUnMan("tstFile", 0, "tstFile", m.format, m.path, &args, &mfail), 0) << m.why;
+    EXPECT_EQ(args, nullptr) << m.why;
+  }
+  ObjectPtr args = nullptr, file = nullptr;
+  integer mfail = -1;
+  ASSERT_EQ(_ConstructArgsRegUnMan("tstFile", 0, "tstFile", "UNIX", "/other/g.CATPart", &args, &mfail), 0);
+  ASSERT_NE(keep(args), nullptr);
+  ASSERT_EQ(_RegisterUnmanaged("tstFile", 0, "tstFile", args, &file, &mfail), 0);
+  ASSERT_NE(keep(file), nullptr);
+  EXPECT_EQ(mfail, 0);
+  ObjectPtr back = nullptr;
+  ASSERT_EQ(dbLoadObject(text(file, "OBID").c_str(), &back), 0);
+  keep(back);
+  for (auto [attr, want] : std::vector<std::pair<const char*, const char*>>{
+           {"FullPath", "/other/g.CATPart"}, {"HostName", "ux"}, {"RelativePath", "g.CATPart"}, {"OwnerDirName", "<none>"}})
+    EXPECT_EQ(text(back, attr), want) << attr;
+  ObjectPtr again = nullptr, twice = nullptr;
+  EXPECT_EQ(_ConstructArgsRegUnMan("tstFile", 0, "tstFile", "UNIX", "/other/g.CATPart", &again, &mfail), 0);
+  EXPECT_EQ(again, nullptr) << "already registered";
+  EXPECT_EQ(_RegisterUnmanaged("tstFile", 0, "tstFile", args, &twice, &mfail), 0);
+  EXPECT_EQ(twice, nullptr) << "the same file is not registered twice";
+}
+
 TEST_F(SaveRoad, AConfirmedDialogWritesItsValuesOntoTheStoredOrigin) {
   ObjectPtr origin = stored("tstItem", {{"Name", "old"}, {"Code", "c1"}});
   ASSERT_EQ(uiQueueAnswer("tstDlg", "OKButton\nName=new\nOnlyOnDialog=x"), 0);

@@ -39,7 +39,6 @@ PLTstatus recordingTransport(PLTconstString msg, PLTconstString cls, int getPare
 // The test's methods. Each reads its arguments from the addresses as a method entry does.
 PLTstatus methodStatus = 0;  // what x3CreatePartEVYD returns
 integer methodMfail = 0;     // what x3CreatePartEVYD leaves in mfail
-std::string ranAt;           // which implementation of x3SetVydAttrModInf ran
 
 template <typename T>
 T& at(void** args, int i) {
@@ -71,22 +70,9 @@ PLTstatus filterModels(void** args) {
   return 0;
 }
 
-PLTstatus attrModInfGenMod(void** args) {
-  ranAt = "g0GenMod";
-  at<integer>(args, 2) = 0;
-  return 0;
-}
-PLTstatus attrModInfGenBin(void** args) {
-  ranAt = "g0GenBin";
-  at<integer>(args, 2) = 0;
-  return 0;
-}
-
 const plttest::TestRow kMethods[] = {
     {"x0WkBnchx3CreatePartEVYD", createPart},
     {"x0WkBnchg3FilterModels", filterModels},
-    {"g0GenModx3SetVydAttrModInf", attrModInfGenMod},
-    {"g0GenBinx3SetVydAttrModInf", attrModInfGenBin},
     {"x0WkBnchx3GetWayToRoot", acceptAny},
     {"x0CTItemg3CreateGIRelations", acceptAny},
     {"x0CTFilex3CreateCatPrtForUpdt", acceptAny},
@@ -122,7 +108,6 @@ class StubTest : public plttest::PltHomeTest {
     sends.clear();
     methodStatus = 0;
     methodMfail = 0;
-    ranAt.clear();
     ASSERT_EQ(objNew("x0CTFile", &file_), 0);
     ASSERT_EQ(objNew("x0CTItem", &item_), 0);
     strings_ = low_set_create_str(1);
@@ -405,19 +390,33 @@ TEST_F(StubTest, FailedSendIsReportedWithThePlatformStatusAndTheUnit) {
 }
 
 TEST_F(StubTest, InstanceStubSendsTheObjectAndTheParentFlagPicksTheInheritedMethod) {
+  // x3SetVydAttrModInf of g0GenMod writes the bounding box after its parent's CATIA
+  // version; the parent's alone writes only the version.
+  for (const char* n : {"D3D_BEX1", "CATIA_RELEASE", "CATIA_HOTFIX", "CATIA_SERVICE_PACK"}) dlow_nvs_set(&nvs_, n, "1");
+  auto attr = [&](const char* a) {
+    string v = nullptr;
+    objGetAttribute(file_, a, &v);
+    return std::string(v ? v : "<none>");
+  };
   integer mfail = 4711;
   ASSERT_EQ(_x3SetVydAttrModInfAtClass(nullptr, 0, file_, nvs_, &mfail), 0);
-  EXPECT_EQ(ranAt, "g0GenMod");  // x0CTFile inherits it
-  ASSERT_EQ(sends.size(), 1u);
+  EXPECT_EQ(attr("x0CatiaBndBoxMinX"), "1");  // x0CTFile inherits it from g0GenMod
+  EXPECT_EQ(attr("x0CatiaVersion"), "R1HF1SP1");
+  ASSERT_GE(sends.size(), 1u);
   EXPECT_EQ(sends[0].obj, file_);
   EXPECT_EQ(sends[0].cls, "");
   EXPECT_EQ(sends[0].getParent, 0);
   EXPECT_EQ(sends[0].types, (std::vector<int>{0x20B, 0x108, 0x483}));
 
+  objSetAttribute(file_, "x0CatiaBndBoxMinX", nullptr);
+  objSetAttribute(file_, "x0CatiaVersion", nullptr);
+  sends.clear();
   ASSERT_EQ(_x3SetVydAttrModInfAtClass("g0GenMod", 1, file_, nvs_, &mfail), 0);
-  EXPECT_EQ(ranAt, "g0GenBin");
-  EXPECT_EQ(sends.at(1).cls, "g0GenMod");
-  EXPECT_EQ(sends.at(1).getParent, 1);
+  EXPECT_EQ(attr("x0CatiaBndBoxMinX"), "<none>");
+  EXPECT_EQ(attr("x0CatiaVersion"), "R1HF1SP1");
+  ASSERT_GE(sends.size(), 1u);
+  EXPECT_EQ(sends[0].cls, "g0GenMod");
+  EXPECT_EQ(sends[0].getParent, 1);
   EXPECT_EQ(mfail, 0);
 }
 
