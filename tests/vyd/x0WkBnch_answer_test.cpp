@@ -176,6 +176,38 @@ TEST_F(Answer, AFailedHandshakeIsShownAndClosesTheSockets) {
   low_set_destroy(&objs);
 }
 
+// The limit check's answer, in place of asking the user.
+template <int kContinue>
+PLTstatus limitCheck(void** a) {
+  arg<int*>(a, 1)[0] = kContinue;
+  arg<integer*>(a, 2)[0] = 0;
+  return 0;
+}
+
+TEST_F(Answer, TheWorkbenchsObjectManagerIsNotBuiltWhenTheUserDeclinesOrNoWorkbenchIsKept) {
+  start();
+  plttest::SiteTable site;
+  SetOfStrings none = low_set_create_str(1);
+  struct Case {
+    const char* name;
+    PLTstatus (*check)(void**);
+    integer mfail;  // a failing status reaches the sender as mfail
+  } cases[] = {{"declined", &limitCheck<0>, 0}, {"no workbench object", &limitCheck<1>, 20}};
+  for (const Case& c : cases) {
+    site.replace("x0WkBnchx3CheckWBvsCatiaPrefs", c.check);
+    SetOfStrings built = nullptr;
+    integer mfail = -1;
+    EXPECT_EQ(_x3FillObjMgrSet("x0WkBnch", 0, "x0WkBnch", "/xm", "ux", user_.c_str(), "ASSEMBLY_READ", none, none, 0,
+                               "-", 0, &built, &mfail),
+              0)
+        << c.name;
+    EXPECT_EQ(mfail, c.mfail) << c.name;
+    EXPECT_EQ(built, nullptr) << c.name << ": the out-set is left untouched";
+    EXPECT_TRUE(shownTexts().empty()) << c.name;
+  }
+  low_set_destroy(&none);
+}
+
 TEST_F(Answer, CopyTransMapStopsAtTheFirstFailedFileAndSkipsObjectsWithoutAName) {
   start();
   spit(ux_ + "/tr/a.CATPart", "a");
