@@ -2,7 +2,8 @@
 // structure's files into the exchange map and the request script started on its own.
 #include <gtest/gtest.h>
 
-#include <dirent.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -14,6 +15,7 @@
 #include "support/sitetable.h"
 #include "support/testfiles.h"
 #include "support/uievents.h"
+#include "sysutil/sys_net.h"
 #include "sysutil/sys_objset_form.h"
 #include "vyd/msg/vydmess.h"
 
@@ -284,6 +286,73 @@ TEST_F(Answer, TheRequestScriptIsStartedWithoutWaitingAndAFailedStartStillRaises
     osFreeRun(&r);
     EXPECT_EQ(plttest::windowEvents().back(), "activate") << host;
   }
+}
+
+// The CAD side's request script stand-in on a CATIA host that is this machine: the
+// command sender's object set arrives on the handshake connection.
+class HandshakeRoad : public plttest::PltHomeTest {
+ protected:
+  bool openInSetUp() const override { return false; }
+  void SetUp() override {
+    PltHomeTest::SetUp();
+    std::string cfg = slurp(dir_ + "/plt.cfg");
+    for (size_t at; (at = cfg.find("pltlocal")) != std::string::npos;) cfg.replace(at, 8, "localhost");
+    cfg += "\n[host 127.0.0.1]\nPLT_HOST_ROOT=" + dir_ + "/hosts/cad\nPLT_HOST_OSTYPE=UNIX\n";
+    spit(dir_ + "/plt.cfg", cfg);
+    fs::rename(fs::path(dir_) / "hosts" / "pltlocal", fs::path(dir_) / "hosts" / "localhost");
+    fs::create_directories(dir_ + "/hosts/cad");
+    oldPath_ = getenv("PATH") ? getenv("PATH") : "";
+    setenv("PATH", (std::string(VYD_BIN_DIR) + ":" + oldPath_).c_str(), 1);
+    record_ = dir_ + "/script.record";
+    setenv("XT0_STANDIN_RECORD", record_.c_str(), 1);
+    addConfig("XT0_NET_TIMEOUT=5");
+    openHome();
+    ASSERT_EQ(smSetSession(nullptr, "127.0.0.1", "cad"), 0);
+    loadMethodLibrary("libsfep.so");
+    loadMethodLibrary("libsvyd.so");
+  }
+  void TearDown() override {
+    unsetenv("XT0_STANDIN_RECORD");
+    setenv("PATH", oldPath_.c_str(), 1);
+    PltHomeTest::TearDown();
+  }
+  // What the CAD side received once the server closed.
+  std::string received() const {
+    for (int i = 0; i < 200 && !fs::exists(record_ + ".answer"); ++i) usleep(50000);
+    std::string got = slurp(record_ + ".answer");
+    for (int i = 0; i < 20; ++i, usleep(50000)) {
+      std::string again = slurp(record_ + ".answer");
+      if (again == got && !got.empty()) break;
+      got = again;
+    }
+    return got;
+  }
+  std::string oldPath_, record_;
+};
+
+TEST_F(HandshakeRoad, TheCommandSendersObjectSetArrivesOnTheHandshakeConnection) {
+  sysObjSet* set = exchtest::objset({{"ROOT", {{"V_CODE", "105"}, {"MODEL", "m1"}}}});
+  SetOfStrings objs = vydut_conv_objmgr_to_strlist(set);
+  const int fds = openDescriptors();
+  integer mfail = -1;
+  ASSERT_EQ(_x3AssCmdSendObjMgr("x0WkBnch", 0, "x0WkBnch", "ASSEMBLY_HIGHLIGHT_MODEL", "23x0WkBnch035", objs, &mfail),
+            0);
+  EXPECT_EQ(mfail, 0);
+  EXPECT_EQ(openDescriptors(), fds);
+  EXPECT_TRUE(shownTexts().empty());
+  // The bytes the framing puts on the wire for the same set, sent on a socket pair.
+  int pair[2];
+  ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, pair), 0);
+  ASSERT_EQ(net_psend_objset(pair[0], set), 1);
+  close(pair[0]);
+  std::string want;
+  char buf[4096];
+  for (ssize_t n; (n = read(pair[1], buf, sizeof buf)) > 0;) want.append(buf, static_cast<size_t>(n));
+  close(pair[1]);
+  EXPECT_EQ(received(), want);
+  EXPECT_NE(slurp(record_).find("argv ASSEMBLY_HIGHLIGHT_MODEL localhost "), std::string::npos);
+  sys_objset_rm(&set);
+  low_set_destroy(&objs);
 }
 
 }  // namespace
