@@ -1,10 +1,13 @@
 // Fixture of the workbench's request intake, registration, size check and cancel: a home
 // with the generic layer and the product library registered, a workbench window whose id
-// the workbench keeps, its component information object, and small test method tables
-// for the neighbouring messages that are not built yet (the listener answer and the
-// add-on's registration), each recording what it was sent.
+// the workbench keeps, its component information object, a loopback CAD-side listener,
+// and a small test method table for the add-on's registration, recording what it was sent.
 #ifndef TESTS_VYD_INTAKE_FIXTURE_H
 #define TESTS_VYD_INTAKE_FIXTURE_H
+
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <initializer_list>
 #include <map>
@@ -14,6 +17,7 @@
 #include "fep/msg/fepmethod.h"
 #include "platform/msg/pltmess.h"
 #include "exch_fixture.h"
+#include "support/loopback.h"
 #include "support/plthome.h"
 #include "support/uievents.h"
 #include "sysutil/sys_objset.h"
@@ -22,33 +26,49 @@
 
 namespace intaketest {
 
-// What a stand-in was sent, one text per call ("host port code", "class target", ...).
+// What a stand-in was sent, one text per call ("class target ...").
 inline std::vector<std::string>& sent(const std::string& message) {
   static std::map<std::string, std::vector<std::string>> calls;
   return calls[message];
 }
-inline void forgetSent() {
-  for (const char* m : {"x3AnswerToListener", "g3SetPortAndHost"}) sent(m).clear();
-}
-// The mfail the listener answer leaves (a listener that cannot be reached leaves 0).
-inline integer& answerMfail() {
-  static integer m = 0;
-  return m;
-}
+inline void forgetSent() { sent("g3SetPortAndHost").clear(); }
 
 template <class T>
 T& arg(void** args, int i) {
   return *static_cast<T*>(args[i]);
 }
 
-inline PLTstatus answerToListener(void** args) {
-  const char* host = arg<PLTconstString>(args, 1);
-  sent("x3AnswerToListener")
-      .push_back(std::string(host ? host : "<null>") + " " + std::to_string(arg<integer>(args, 2)) + " " +
-                 std::to_string(arg<integer>(args, 3)));
-  *arg<integer*>(args, 5) = answerMfail();
-  return 0;
-}
+// The CAD-side listener on the loopback: the answers are read after the message returned
+// (the sender has closed by then), one text per connection, "code text" of its first frame.
+struct AnswerListener {
+  int sock = -1;
+  int port = 0;
+  AnswerListener() { sock = plttest::listenOnLoopback(8, &port); }
+  ~AnswerListener() { close(sock); }
+  AnswerListener(const AnswerListener&) = delete;
+  AnswerListener& operator=(const AnswerListener&) = delete;
+  std::vector<std::string> answers() const {
+    std::vector<std::string> out;
+    for (;;) {
+      pollfd p{sock, POLLIN, 0};
+      if (poll(&p, 1, 100) <= 0) break;
+      int c = accept(sock, nullptr, nullptr);
+      if (c < 0) break;
+      std::string got;
+      char buf[4096];
+      for (ssize_t n; (n = recv(c, buf, sizeof buf, 0)) > 0;) got.append(buf, static_cast<size_t>(n));
+      close(c);
+      if (got.size() < 4) {
+        out.push_back("<short>");
+        continue;
+      }
+      const auto b = [&](size_t i) { return static_cast<unsigned char>(got[i]); };
+      const int code = b(0) + 128 * b(1) - 8192;
+      out.push_back(std::to_string(code) + " " + got.substr(4, b(2)));
+    }
+    return out;
+  }
+};
 
 inline PLTstatus addOnSetPortAndHost(void** args) {
   sent("g3SetPortAndHost")
@@ -60,7 +80,6 @@ inline PLTstatus addOnSetPortAndHost(void** args) {
 }
 
 inline const plttest::TestRow kNeighbourRows[] = {
-    {"x0WkBnchx3AnswerToListener", answerToListener},
     {"x0WkBZYRg3SetPortAndHost", addOnSetPortAndHost},
 };
 inline PLTstatus neighbourLookup(char* key, methodPtr_t* entry) { return plttest::lookupIn(kNeighbourRows, key, entry); }
@@ -83,7 +102,6 @@ class IntakeTest : public plttest::PltHomeTest {
   void SetUp() override {
     plttest::PltHomeTest::SetUp();
     forgetSent();
-    answerMfail() = 0;
   }
   // Opens the home with `config` and registers the libraries and the stand-ins.
   void open(const std::string& config = "") {

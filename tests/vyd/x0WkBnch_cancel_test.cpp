@@ -47,8 +47,8 @@ class Cancel : public IntakeTest {
     openWorkbench();
   }
   void registerListener() {
-    putVar("g0Comm", "g0LstnrHostIpAdr", "10.1.2.3");
-    putVar("g0Comm", "g0LstnrPort", "4711");
+    putVar("g0Comm", "g0LstnrHostIpAdr", "127.0.0.1");
+    putVar("g0Comm", "g0LstnrPort", std::to_string(listener_.port).c_str());
   }
   // A temporary assembly item with a model and a document representation shown below it.
   void keepTempAss() {
@@ -92,6 +92,7 @@ class Cancel : public IntakeTest {
   std::string orders() const { return fs::exists(record_) ? plttest::slurp(record_) : ""; }
   static PLTstatus cancel(integer* mfail) { return _x3CancelToCatia("x0WkBnch", 0, "x0WkBnch", mfail); }
   std::string record_, ux_;
+  AnswerListener listener_;
 };
 
 struct RoadCase {
@@ -114,7 +115,7 @@ TEST_P(CancelRoad, TakesTheRoadOfTheRequestAndTargetAndSetsThePendingRequestBack
   ASSERT_EQ(cancel(&mfail), 0);
   EXPECT_EQ(mfail, 0);
   EXPECT_EQ(orders(), c.order ? "order 1\n[ROVUZIVOD_CANCEL]\n" : "");
-  EXPECT_EQ(sent("x3AnswerToListener"), c.answer ? V{"10.1.2.3 4711 110"} : V{});
+  EXPECT_EQ(listener_.answers(), c.answer ? V{"110 VYD_CANCEL"} : V{});
   EXPECT_EQ(tempAssKept(), !c.tempDeleted);
   EXPECT_EQ(shownBelow("TMP"), c.tempDeleted ? "" : "MR1\nDR1");
   EXPECT_EQ(var("g0Comm", "g0CommStatus"), "UNDEFINED_STATUS");
@@ -148,7 +149,7 @@ TEST_F(Cancel, AnUnregisteredListenerLeavesThePendingRequestAndSendsNothing) {
   ASSERT_EQ(cancel(&mfail), 0);
   EXPECT_EQ(mfail, 1001);
   EXPECT_EQ(shownIds(), (V{"23g0GenWB005"}));
-  EXPECT_TRUE(sent("x3AnswerToListener").empty());
+  EXPECT_TRUE(listener_.answers().empty());
   EXPECT_TRUE(tempAssKept());
   EXPECT_EQ(var("g0Comm", "g0CommStatus"), "ASSEMBLY_READ");
   EXPECT_EQ(events().back(), "activate");

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "intake_fixture.h"
+#include "support/sitetable.h"
 #include "sysutil/sys_string.h"
 #include "vyd/vydutil/x7Exmap.h"
 #include "vyd/vydutil/x7Funcs.h"
@@ -305,13 +306,39 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(IntakeStores, CancelAndFailureAnswerTheListenerWithTheirCodesAndClearTheCallersMfail) {
+  AnswerListener listener;
   integer mfail = 1001;
-  EXPECT_EQ(x7SendCancelToListener("10.1.2.3", 4711, &mfail), 0);
+  EXPECT_EQ(x7SendCancelToListener("127.0.0.1", listener.port, &mfail), 0);
   EXPECT_EQ(mfail, 0) << "the caller gets the answer's outcome, not its earlier failure";
-  answerMfail() = 1001;
-  EXPECT_EQ(x7SendFailedToListener("10.1.2.3", 4711, &mfail), 0);
-  EXPECT_EQ(mfail, 1001) << "the answer's failure is handed on";
-  EXPECT_EQ(sent("x3AnswerToListener"), (V{"10.1.2.3 4711 110", "10.1.2.3 4711 120"}));
+  EXPECT_EQ(x7SendFailedToListener("127.0.0.1", listener.port, &mfail), 0);
+  EXPECT_EQ(mfail, 0);
+  EXPECT_EQ(listener.answers(), (V{"110 VYD_CANCEL", "120 VYD_SELECT_FAILED"}));
+}
+
+// The add-on in use: its workbench class answers, with a failure.
+PLTstatus addOnOn(void** a) {
+  arg<int*>(a, 1)[0] = 1;
+  arg<integer*>(a, 2)[0] = 0;
+  return 0;
+}
+PLTstatus addOnAnswerFails(void** a) {
+  sent("x0WkBZYR x3AnswerToListener")
+      .push_back(std::string(arg<PLTconstString>(a, 0)) + " " + std::to_string(arg<integer>(a, 3)));
+  arg<integer*>(a, 5)[0] = 1001;
+  return 0;
+}
+
+TEST_F(IntakeStores, TheAnswersFailureIsHandedOn) {
+  plttest::SiteTable site;
+  site.replace("x0WkBnchx3UseZYR", &addOnOn);
+  site.replace("x0WkBZYRx3AnswerToListener", &addOnAnswerFails);
+  AnswerListener listener;
+  integer mfail = 0;
+  EXPECT_EQ(x7SendFailedToListener("127.0.0.1", listener.port, &mfail), 0);
+  EXPECT_EQ(mfail, 1001);
+  EXPECT_EQ(sent("x0WkBZYR x3AnswerToListener"), (V{"x0WkBZYR 120"}));
+  EXPECT_TRUE(listener.answers().empty()) << "the add-on's server answers, not this one";
+  sent("x0WkBZYR x3AnswerToListener").clear();
 }
 
 }  // namespace

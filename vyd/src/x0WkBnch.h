@@ -4,6 +4,8 @@
 #define VYD_SRC_X0WKBNCH_H
 
 #include "plt/types.h"
+#include "sysutil/feput_debug.h"
+#include "sysutil/sys_string.h"
 
 extern "C" {
 PLTstatus vydx0WkBnchx3InitiateReadMsg(PLTconstString ClassName, PLTconstString vWorkMode, SetOfStrings vStrSet,
@@ -30,6 +32,32 @@ inline constexpr char kWkBnch[] = "x0WkBnch";
 inline constexpr char kGenWB[] = "g0GenWB";
 // The product's own application failure.
 inline constexpr integer kFailed = 1001;
+
+// The add-on's workbench class when the communication-server add-on is to serve the
+// message (*addOn, sys_string_free), else none. The add-on in use without a class named
+// shows "85x0WkBnch020" and fails with 1001.
+PLTstatus addOnClass(const char* func, const char* label, char** addOn, integer* mfail);
+
+// The message served here (here()) or, with the add-on in use, by the add-on's class
+// (resend(addOn), the send traced as `resent` when it fails); the trace frames both.
+template <typename Resend, typename Here>
+PLTstatus hereOrInAddOn(const char* func, const char* label, const char* resent, integer* mfail, Resend resend,
+                        Here here) {
+  feput_trace_start(label);
+  *mfail = 0;
+  char* addOn = nullptr;
+  PLTstatus dstat = addOnClass(func, label, &addOn, mfail);
+  if (dstat == 0 && *mfail == 0 && addOn) {
+    dstat = resend(addOn);
+    if (dstat != 0) feput_trace_failed(label, resent);
+    else if (*mfail != 0) feput_trace_mfailed(label, resent);
+  } else if (dstat == 0 && *mfail == 0) {
+    dstat = here();
+  }
+  sys_string_free(&addOn);
+  feput_trace_end(label, dstat, *mfail);
+  return dstat;
+}
 
 }  // namespace x0wb
 

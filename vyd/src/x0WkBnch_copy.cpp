@@ -34,37 +34,6 @@ constexpr integer kSourceMissing = 31100;
 constexpr integer kSourceDenied = 31101;
 constexpr integer kCopyFailed = 31102;
 
-// The add-on's workbench class when the add-on is to copy (*addOn, sys_string_free), else
-// none. The add-on in use without a class named shows "85x0WkBnch020" and fails with 1001.
-PLTstatus addOnClass(const char* func, const char* label, char** addOn, integer* mfail) {
-  *addOn = nullptr;
-  int use = 0;
-  PLTstatus dstat = _x3UseZYR(kWkBnch, 0, kWkBnch, &use, mfail);
-  if (wbFailed(label, "_x3UseZYR", dstat, *mfail) || use == 0) return dstat;
-  dstat = wbGetConstant(kWkBnch, "x4ZYRWkBnchClassC", addOn);
-  if (dstat == PLT_ERR_NOTFOUND) dstat = 0;  // a constant not declared names no class either
-  if (wbFailed(label, "g7fepGetConstant", dstat, *mfail) || (*addOn && **addOn)) return dstat;
-  sys_string_free(addOn);
-  feput_trace(label, "ZYR-SubClass of x0WkBnch not defined");
-  dstat = uiShowText("85x0WkBnch020", nullptr, 0, *mfail, kUnit, func, __LINE__);
-  *mfail = kFailed;
-  return dstat;
-}
-
-// The copy, in the add-on's server when the add-on is in use (resend to its class), else
-// here; the trace frames both.
-template <typename Resend, typename Here>
-PLTstatus copyHereOrInAddOn(const char* func, const char* label, integer* mfail, Resend resend, Here here) {
-  feput_trace_start(label);
-  *mfail = 0;
-  char* addOn = nullptr;
-  PLTstatus dstat = addOnClass(func, label, &addOn, mfail);
-  if (dstat == 0 && *mfail == 0) dstat = addOn ? resend(addOn) : here();
-  sys_string_free(&addOn);
-  feput_trace_end(label, dstat, *mfail);
-  return dstat;
-}
-
 // The message of a known copy failure, none for any other.
 const char* copyFailureText(integer failure) {
   switch (failure) {
@@ -123,6 +92,26 @@ PLTstatus copyFileSet(const char* func, const char* label, const FileSet& f, int
 
 }  // namespace
 
+namespace x0wb {
+
+// Shared by every message that the add-on may serve (see x0WkBnch.h).
+PLTstatus addOnClass(const char* func, const char* label, char** addOn, integer* mfail) {
+  *addOn = nullptr;
+  int use = 0;
+  PLTstatus dstat = _x3UseZYR(kWkBnch, 0, kWkBnch, &use, mfail);
+  if (wbFailed(label, "_x3UseZYR", dstat, *mfail) || use == 0) return dstat;
+  dstat = wbGetConstant(kWkBnch, "x4ZYRWkBnchClassC", addOn);
+  if (dstat == PLT_ERR_NOTFOUND) dstat = 0;  // a constant not declared names no class either
+  if (wbFailed(label, "g7fepGetConstant", dstat, *mfail) || (*addOn && **addOn)) return dstat;
+  sys_string_free(addOn);
+  feput_trace(label, "ZYR-SubClass of x0WkBnch not defined");
+  dstat = uiShowText("85x0WkBnch020", nullptr, 0, *mfail, kUnit, func, __LINE__);
+  *mfail = kFailed;
+  return dstat;
+}
+
+}  // namespace x0wb
+
 extern "C" PLTstatus vydx0WkBnchx3CreateLink(PLTconstString classname, PLTconstString host, PLTconstString user,
                                              PLTconstString dhost, PLTconstString duser, PLTconstString sourcefile,
                                              PLTconstString targetfile, integer a_mode, integer* link_rtncode,
@@ -156,13 +145,11 @@ extern "C" PLTstatus vydx0WkBnchx3CopyWorklocDir(PLTconstString classname, PLTco
   WB_REQUIRE(targetfile);
   WB_REQUIRE(mfail);
   if (dstat != 0) return dstat;
-  return copyHereOrInAddOn(
-      func, label, mfail,
+  return hereOrInAddOn(
+      func, label, "_x3CopyWorklocDir", mfail,
       [&](const char* addOn) {
-        PLTstatus st = _x3CopyWorklocDir(addOn, 0, addOn, host, user, dhost, duser, sourcefile, targetfile,
-                                         backupfilename, a_mode, mfail);
-        wbFailed(label, "_x3CopyWorklocDir", st, *mfail);
-        return st;
+        return _x3CopyWorklocDir(addOn, 0, addOn, host, user, dhost, duser, sourcefile, targetfile, backupfilename,
+                                 a_mode, mfail);
       },
       [&] {
         PLTstatus st =
@@ -197,13 +184,11 @@ extern "C" PLTstatus vydx0WkBnchx3CopyCatiaFileSet(PLTconstString classname, Set
     if (dstat == 0 && s && low_set_size(s) != n)
       dstat = uiShowFatalError(PLT_ERR_ARG, "file sets of unequal size", func, __LINE__);
   if (dstat != 0) return dstat;
-  return copyHereOrInAddOn(
-      func, label, mfail,
+  return hereOrInAddOn(
+      func, label, "_x3CopyCatiaFileSet", mfail,
       [&](const char* addOn) {
-        PLTstatus st = _x3CopyCatiaFileSet(addOn, 0, addOn, sHosts, sUsers, sFullPaths, dHosts, dUsers, dFullPaths,
-                                           bReadOk, vStats, mfail);
-        wbFailed(label, "_x3CopyCatiaFileSet", st, *mfail);
-        return st;
+        return _x3CopyCatiaFileSet(addOn, 0, addOn, sHosts, sUsers, sFullPaths, dHosts, dUsers, dFullPaths, bReadOk,
+                                   vStats, mfail);
       },
       [&] {
         return copyFileSet(func, label, FileSet{sHosts, sUsers, sFullPaths, dHosts, dUsers, dFullPaths}, bReadOk,
