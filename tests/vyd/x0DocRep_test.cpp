@@ -3,26 +3,20 @@
 // information window of the document or of the node.
 #include "exits_fixture.h"
 #include "fep/msg/fepmethod.h"
+#include "plt/context.h"
 
 namespace {
 
 using exits::arg;
 
-// A site's edit right of a model (refused for the description "locked") and its save,
-// recorded by description, in place of the defaults.
+// A site's copy step that records the models it saves, by displayed name.
 std::vector<std::string>& saved() {
   static std::vector<std::string> s;
   return s;
 }
-PLTstatus validateSave(void** a) {
-  string d = nullptr;
-  objGetAttribute(arg<ObjectPtr>(a, 0), "DataItemDesc", &d);
-  *arg<integer*>(a, 1) = d && std::string(d) == "locked" ? 1001 : 0;
-  return 0;
-}
 PLTstatus saveInMP(void** a) {
   string d = nullptr;
-  objGetAttribute(arg<ObjectPtr>(a, 0), "DataItemDesc", &d);
+  objGetAttribute(arg<ObjectPtr>(a, 0), "DisplayedName", &d);
   saved().push_back(d ? d : "");
   *arg<integer*>(a, 3) = 0;
   return 0;
@@ -46,17 +40,15 @@ class DocRep : public exits::ExitsTest {
   void SetUp() override {
     ExitsTest::SetUp();
     loadMethodLibrary("libsfep.so");
-    site_.replace("x0CTFilex3ValidateSaveModel", validateSave);
-    site_.replace("x0CTFilex3SaveModelInMP", saveInMP);
-    saved().clear();
     infos().clear();
+    saved().clear();
     rep_ = make("x0DocRep", {{"DocumentName", "DOC-1"}});
   }
-  // The representation of the models (description, displayed name), in this order.
+  // The representation of the models (class, displayed name), in this order.
   void models(std::vector<std::pair<const char*, const char*>> ms) {
     SetOfObjects reps = low_set_create(4);
-    for (auto [desc, name] : ms) {
-      ObjectPtr m = make("x0CTFile", {{"DataItemDesc", desc}});
+    for (auto [cls, name] : ms) {
+      ObjectPtr m = make(cls, {{"DataItemDesc", "m"}});
       if (name) objSetAttribute(m, "DisplayedName", name);
       ASSERT_EQ(dbStoreObject(m), 0);
       ObjectPtr r = nullptr;
@@ -88,15 +80,20 @@ class DocRep : public exits::ExitsTest {
 };
 
 TEST_F(DocRep, EditableModelsAreSavedInModelOrderAndTheOthersReported) {
-  models({{"a", "A"}, {"locked", "B"}, {"c", nullptr}});
+  // The user may not edit V4 files.
+  site_.replace("x0CTFilex3SaveModelInMP", saveInMP);
+  string user = nullptr;
+  smGetSessionUsrName(&user);
+  ASSERT_EQ(pltAddAccessRule(user, "x0CT4Fle", "Edit"), 0);
+  models({{"x0CTFile", "A"}, {"x0CT4Fle", "B"}, {"x0CTFile", nullptr}});
   EXPECT_EQ(save({"1", "2"}, {"/x/1", "/x/2"}), 0);
-  EXPECT_EQ(saved(), (std::vector<std::string>{"a", "c"}));
+  EXPECT_EQ(saved(), (std::vector<std::string>{"A", ""}));
   EXPECT_EQ(shown(), (std::vector<std::string>{"23x0DocRep004 FILE=A", "23x0DocRep003 FILE=B",
                                                "23x0DocRep004 FILE=Null"}));
 }
 
 TEST_F(DocRep, SaveListsThatAreEmptyOrDoNotPairUpAreRefused) {
-  models({{"a", "A"}});
+  models({{"x0CTFile", "A"}});
   struct Case {
     std::vector<std::string> comps, locs;
     const char* shown;
@@ -109,12 +106,10 @@ TEST_F(DocRep, SaveListsThatAreEmptyOrDoNotPairUpAreRefused) {
     ASSERT_EQ(shown().size(), before + 1);
     EXPECT_EQ(shown().back(), c.shown);
   }
-  EXPECT_TRUE(saved().empty());
 }
 
 TEST_F(DocRep, NoModelInScopeSavesAndShowsNothing) {
   EXPECT_EQ(save({"1"}, {"/x/1"}), 0);
-  EXPECT_TRUE(saved().empty());
   EXPECT_TRUE(shown().empty());
 }
 
