@@ -1,0 +1,177 @@
+// A read of the CATIA workbench tree into CATIA V4 on trees of 1,000, 5,000 and 20,000
+// items: the whole transfer through its entry, from the stored tree to the finished object
+// manager and the models copied into the exchange map. Ten children an item, filled level
+// by level; every item stands for a stored part, its relation to its parent for a stored
+// assembly relation, and carries two models with vault files: one of its own and one it
+// shares with its neighbour, so that half the models are met twice. Every model has a
+// user-defined property, so each is given to the objects that stand for it.
+//
+// The home, the site rows and the stand-ins for the messages not built yet are those of the
+// transfer tests: the bench drives their fixture outside a test run.
+//
+// BM_ReadTreeV4 runs the whole road. Its time goes almost all into the workbench's children
+// of an item, which restores the whole stored tree once per item: quadratic, and out of
+// reach at 20,000 items. BM_BuildTreeV4 measures the builder alone: a site row answers the
+// children of an item from the tree in memory (the same items and display relations the
+// stored tree holds), everything else is the same road.
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "bench/ratio.h"
+#include "vyd/transfer_fixture.h"
+
+namespace {
+
+using namespace transfertest;
+
+constexpr char kPlain[] = "";
+
+PLTstatus oneProperty(void** args) {
+  string id = nullptr;
+  objGetAttribute(exits::arg<ObjectPtr>(args, 0), "OBID", &id);
+  for (int k = 1; k <= 4; ++k) *exits::arg<SetOfStrings*>(args, k) = low_set_create_str(1);
+  low_set_add_str(*exits::arg<SetOfStrings*>(args, 1), "Weight");
+  low_set_add_str(*exits::arg<SetOfStrings*>(args, 2), "weight");
+  low_set_add_str(*exits::arg<SetOfStrings*>(args, 3), (std::string("of ") + (id ? id : "")).c_str());
+  *exits::arg<integer*>(args, 5) = 0;
+  return 0;
+}
+
+// The children of each item and their display relations, as the stored tree gives them.
+std::map<std::string, std::vector<std::pair<ObjectPtr, ObjectPtr>>>& kids() {
+  static std::map<std::string, std::vector<std::pair<ObjectPtr, ObjectPtr>>> k;
+  return k;
+}
+
+PLTstatus childrenInMemory(void** args) {
+  SetOfObjects items = low_set_create(8), rels = low_set_create(8);
+  auto it = kids().find(obidOf(exits::arg<ObjectPtr>(args, 1)));
+  if (it != kids().end())
+    for (const auto& [kid, rel] : it->second) {
+      low_set_add(items, copyOf(kid));
+      low_set_add(rels, copyOf(rel));
+    }
+  *exits::arg<SetOfObjects*>(args, 2) = items;
+  *exits::arg<SetOfObjects*>(args, 3) = rels;
+  *exits::arg<integer*>(args, 4) = 0;
+  return 0;
+}
+
+class Tree : public Transfer<kPlain> {
+ public:
+  void TestBody() override {}
+  void open() {
+    SetUp();
+    site_.replace("g0GenModx3SendUserDefPropsExt", oneProperty);
+  }
+  void close() {
+    for (auto& [parent, list] : kids())
+      for (auto& [kid, rel] : list) objDispose(rel);
+    kids().clear();
+    TearDown();
+  }
+  // The children of an item answered from memory in place of the stored tree.
+  void childrenFromMemory() {
+    for (const auto& [parent, list] : tree().children)
+      for (const auto& [kid, disp] : list) {
+        ObjectPtr d = copyOf(disp);
+        objSetAttribute(d, "Left", parent.c_str());
+        objSetObject(d, "RightMember", kid);
+        kids()[parent].push_back({kid, d});
+      }
+    site_.replace("x0WkBnchx3GetItemsOfItem", childrenInMemory);
+  }
+
+  void build(int items) {
+    std::vector<ObjectPtr> level{root_}, next;
+    std::vector<ObjectPtr> all;
+    for (int made = 0; made < items; level.swap(next), next.clear())
+      for (size_t p = 0; p < level.size() && made < items; ++p)
+        for (int k = 0; k < 10 && made < items; ++k) {
+          const std::string id = "I" + std::to_string(++made);
+          ObjectPtr it = item(id.c_str(), ("PN-" + id).c_str());
+          link(level[p], it, ("D" + id).c_str(), ("R" + id).c_str(), "AssmStrc", {{"", "m", ""}},
+               {{"g0InstanceName", (id + ".1").c_str()}, {"Quantity", "1"}});
+          next.push_back(it);
+          all.push_back(it);
+        }
+    // Two models an item: its own, and one shared by each pair of neighbours.
+    for (size_t i = 0; i < all.size(); ++i) {
+      const std::string own = "M" + std::to_string(i), shared = "S" + std::to_string(i / 2);
+      ObjectPtr s = sharedModel(shared);
+      models(all[i], {file("x0CatPrt", own.c_str()), s});
+    }
+  }
+  int run() {
+    integer mfail = -1;
+    const PLTstatus st = transfer("ASSEMBLY_READ", "V4", &mfail);
+    return st || mfail ? -1 : sys_objset_obj_count(mgr_);
+  }
+  long copied() { return std::distance(std::filesystem::directory_iterator(ux_ + "/maps/s1"), {}); }
+
+ private:
+  ObjectPtr sharedModel(const std::string& id) {
+    auto it = shared_.find(id);
+    if (it == shared_.end()) it = shared_.emplace(id, file("x0CatPrt", id.c_str())).first;
+    return it->second;
+  }
+  std::map<std::string, ObjectPtr> shared_;
+};
+
+void measure(benchmark::State& state, bool builderAlone) {
+  const int items = static_cast<int>(state.range(0));
+  int objects = 0;
+  long files = 0;
+  double cpu = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    Tree t;
+    t.open();
+    t.build(items);
+    if (builderAlone) t.childrenFromMemory();
+    rusage before{};
+    getrusage(RUSAGE_SELF, &before);
+    state.ResumeTiming();
+    objects = t.run();
+    state.PauseTiming();
+    rusage after{};
+    getrusage(RUSAGE_SELF, &after);
+    cpu += (after.ru_utime.tv_sec - before.ru_utime.tv_sec) + (after.ru_stime.tv_sec - before.ru_stime.tv_sec) +
+           1e-6 * ((after.ru_utime.tv_usec - before.ru_utime.tv_usec) + (after.ru_stime.tv_usec - before.ru_stime.tv_usec));
+    files = t.copied();
+    t.close();
+    state.ResumeTiming();
+    if (objects < 0) {
+      state.SkipWithError("the transfer failed");
+      break;
+    }
+  }
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  state.counters["items"] = items;
+  state.counters["objects"] = objects;
+  state.counters["files_copied"] = static_cast<double>(files);
+  state.counters["cpu_s"] = cpu / static_cast<double>(state.iterations());
+  state.counters["peak_rss_MB"] = static_cast<double>(u.ru_maxrss) / 1024.0;
+}
+
+void BM_ReadTreeV4(benchmark::State& state) { measure(state, false); }
+void BM_BuildTreeV4(benchmark::State& state) { measure(state, true); }
+
+BENCHMARK(BM_ReadTreeV4)->Arg(200)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_BuildTreeV4)->Arg(1000)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace
+
+// Growth of the whole road from 200 to 1,000 items, of the builder from 1,000 to 20,000.
+int main(int argc, char** argv) {
+  return bench::run_with_ratios(
+      argc, argv,
+      {{"BM_ReadTreeV4/1000/iterations:1", "BM_ReadTreeV4/200/iterations:1", "growth, 5 is linear"},
+       {"BM_BuildTreeV4/5000/iterations:1", "BM_BuildTreeV4/1000/iterations:1", "growth, 5 is linear"},
+       {"BM_BuildTreeV4/20000/iterations:1", "BM_BuildTreeV4/1000/iterations:1", "growth, 20 is linear"}});
+}
