@@ -195,6 +195,18 @@ inline PLTstatus noSupply(void** args) {
   return 0;
 }
 
+// A site's user-defined property of a model: "weight", valued "of <its OBID>".
+inline PLTstatus oneProperty(void** args) {
+  string id = nullptr;
+  objGetAttribute(arg<ObjectPtr>(args, 0), "OBID", &id);
+  for (int k = 1; k <= 4; ++k) *arg<SetOfStrings*>(args, k) = low_set_create_str(1);
+  low_set_add_str(*arg<SetOfStrings*>(args, 1), "Weight");
+  low_set_add_str(*arg<SetOfStrings*>(args, 2), "weight");
+  low_set_add_str(*arg<SetOfStrings*>(args, 3), (std::string("of ") + (id ? id : "")).c_str());
+  *arg<integer*>(args, 5) = 0;
+  return 0;
+}
+
 inline const plttest::TestRow kNotYetBuilt[] = {
     {"x0WkBnchx3CusGetRlvRelViaObid", relevantRelation},
     {"Relationx3GetTrafos", trafos},

@@ -243,17 +243,6 @@ TEST_F(ModelObjects, AMissingSourceFileIsReportedAndTheModelStillDescribed) {
   EXPECT_EQ(mapFile("P.CATPart"), "content of P");
 }
 
-PLTstatus oneProperty(void** args) {
-  string id = nullptr;
-  objGetAttribute(exits::arg<ObjectPtr>(args, 0), "OBID", &id);
-  for (int k = 1; k <= 4; ++k) *exits::arg<SetOfStrings*>(args, k) = low_set_create_str(1);
-  low_set_add_str(*exits::arg<SetOfStrings*>(args, 1), "Weight");
-  low_set_add_str(*exits::arg<SetOfStrings*>(args, 2), "weight");
-  low_set_add_str(*exits::arg<SetOfStrings*>(args, 3), (std::string("of ") + (id ? id : "")).c_str());
-  *exits::arg<integer*>(args, 5) = 0;
-  return 0;
-}
-
 TEST_F(ModelObjects, AModelsPropertiesGoToEachOfItsObjectsOnce) {
   site_.replace("g0GenModx3SendUserDefPropsExt", oneProperty);
   ObjectPtr a = item("A", "PN-A");

@@ -4,7 +4,9 @@
 #define VYD_VYDUTIL_X7TOCAT_MODELS_H
 
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 #include "fep/src/g0Tree.h"
 #include "plt/nvs.h"
@@ -57,6 +59,9 @@ struct Pass {
   g0tree::Objs sendingObjs;
   NVSET cgrPaths = nullptr;
   std::unordered_set<std::string> propsGiven;  // keys of the objects given their model's properties
+  // The object manager's keys by their objects' "ID", and the object count it was taken at.
+  std::unordered_map<std::string, std::vector<std::string>> keysById;
+  int indexedCount = -1;
 };
 
 struct Item {

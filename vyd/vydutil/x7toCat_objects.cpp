@@ -4,6 +4,7 @@
 // its file is found in, linked into or queued for the CAD session's exchange map, once
 // per path in the whole transfer.
 #include <string>
+#include <string_view>
 
 #include "fep/feputil/g7trafo.h"
 #include "fep/msg/fepdynmess.h"
@@ -277,23 +278,65 @@ PLTstatus exchangeFile(Pass& p, Model& m, integer* mfail) {
   return 0;
 }
 
+// Every object of the manager by its "ID": one visit, taken again whenever the manager
+// changed otherwise than by the component just added.
+void indexById(Pass& p) {
+  p.keysById.clear();
+  sysHTabGenCursor* cur = nullptr;
+  while (sys_objset_cursor_next(p.mgr, &cur))
+    if (const char* id = sys_obj_slotvalue_get(sys_objset_obj_cget(cur), "ID"))
+      p.keysById[id].emplace_back(sys_objset_key_cget(cur));
+  sys_objset_cursor_rm(&cur);
+  p.indexedCount = sys_objset_obj_count(p.mgr);
+}
+
+// The key of the component the item's object was just given: its product, or the last of
+// its document components.
+std::string addedComponent(sysObj* item, const std::string& productBefore) {
+  const char* product = sys_obj_slotvalue_get(item, "PRODUCT");
+  if (product && productBefore != product) return product;
+  const char* comps = sys_obj_slotvalue_get(item, "DOCCOMS");
+  if (!comps) return "";
+  const std::string_view list(comps);
+  const size_t open = list.rfind('{');
+  if (open == std::string_view::npos || list.back() != '}') return "";
+  return std::string(list.substr(open + 1, list.size() - open - 2));
+}
+
+// Keeps the index by "ID" up to date after one component was added; any other change to the
+// manager takes it again.
+void indexAdded(Pass& p, sysObj* item, const std::string& productBefore) {
+  if (p.indexedCount < 0) return;
+  const std::string key = addedComponent(item, productBefore);
+  sysObj* added = key.empty() ? nullptr : sys_objset_obj_get(p.mgr, key.c_str());
+  const char* id = added ? sys_obj_slotvalue_get(added, "ID") : nullptr;
+  if (!id || sys_objset_obj_count(p.mgr) != p.indexedCount + 1) {
+    p.indexedCount = -1;
+    return;
+  }
+  p.keysById[id].push_back(key);
+  p.indexedCount += 1;
+}
+
 // The model's user-defined properties go to every object of the transfer that stands for
 // it (its ID is the model's OBID), once each, however often the model is met.
 PLTstatus userDefProps(Pass& p, const Model& m, integer* mfail) {
-  sysHTabGenCursor* cur = nullptr;
+  if (p.indexedCount != sys_objset_obj_count(p.mgr)) indexById(p);
+  auto found = p.keysById.find(m.modOBID);
+  if (found == p.keysById.end()) return 0;
   PLTstatus dstat = 0;
-  while (dstat == 0 && *mfail == 0 && sys_objset_cursor_next(p.mgr, &cur)) {
-    sysObj* obj = sys_objset_obj_cget(cur);
-    if (!same(sys_obj_slotvalue_get(obj, "ID"), m.modOBID.c_str())) continue;
-    if (!p.propsGiven.insert(sys_objset_key_cget(cur)).second) continue;
-    dstat = x7SetObjMgrUserDefProps(obj, m.copy.p, mfail);
+  for (size_t i = 0; dstat == 0 && *mfail == 0 && i < found->second.size(); ++i) {
+    const std::string& key = found->second[i];
+    if (!p.propsGiven.insert(key).second) continue;
+    dstat = x7SetObjMgrUserDefProps(sys_objset_obj_get(p.mgr, key.c_str()), m.copy.p, mfail);
   }
-  sys_objset_cursor_rm(&cur);
   return dstat;
 }
 
 PLTstatus component(Pass& p, Item& it, Model& m, integer* mfail) {
   const char* exchangeFile = m.exchangeFile.empty() ? nullptr : m.exchangeFile.c_str();
+  const char* product = sys_obj_slotvalue_get(it.vObj, "PRODUCT");
+  const std::string productBefore = product ? product : "";
   G0_STEP(kLabel, "x7InsertDocCmpnt",
           x7InsertDocCmpnt(p.mgr, it.vObj, it.ObjName.c_str(), m.modOBID.c_str(), m.modOBID.c_str(),
                            m.modDb.c_str(), exchangeFile, m.descr.c_str(), "CATIA", exchangeFile, m.cgrFullPath.c(),
@@ -306,6 +349,7 @@ PLTstatus component(Pass& p, Item& it, Model& m, integer* mfail) {
                            m.origPart.c(), m.standAlone, m.useExisting ? "1" : nullptr, m.visual, m.tempArchive,
                            m.is2D, nullptr, nullptr, m.copyIgnored, m.paramNames.p, m.paramValues.p, m.linked,
                            mfail));
+  indexAdded(p, it.vObj, productBefore);
   return userDefProps(p, m, mfail);
 }
 

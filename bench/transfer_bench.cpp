@@ -1,0 +1,126 @@
+// A read of the CATIA workbench tree into CATIA V4 on trees of 200 and 1,000 items: the
+// whole transfer through its entry, from the stored tree to the finished object manager
+// and the models copied into the exchange map. Ten children an item, filled level
+// by level; every item stands for a stored part, its relation to its parent for a stored
+// assembly relation, and carries two models with vault files: one of its own and one it
+// shares with its neighbour, so that half the models are met twice. Every model has a
+// user-defined property, so each is given to the objects that stand for it.
+//
+// The home, the site rows and the stand-ins for the messages not built yet are those of the
+// transfer tests: the bench drives their fixture outside a test run.
+//
+// BM_ReadTreeV4 runs the whole road. Called outside a message, as here, its time goes almost
+// all into the workbench's children of an item, which restores the whole stored tree once
+// per item (the context cache lives for one outermost message): quadratic, and out of
+// reach at 5,000 and 20,000 items until the bench runs the road inside one message.
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "bench/ratio.h"
+#include "vyd/transfer_fixture.h"
+
+namespace {
+
+using namespace transfertest;
+
+constexpr char kPlain[] = "";
+
+class Tree : public Transfer<kPlain> {
+ public:
+  void TestBody() override {}
+  void open() {
+    SetUp();
+    site_.replace("g0GenModx3SendUserDefPropsExt", oneProperty);
+  }
+  void close() {
+    TearDown();
+  }
+  void build(int items) {
+    std::vector<ObjectPtr> level{root_}, next;
+    std::vector<ObjectPtr> all;
+    for (int made = 0; made < items; level.swap(next), next.clear())
+      for (size_t p = 0; p < level.size() && made < items; ++p)
+        for (int k = 0; k < 10 && made < items; ++k) {
+          const std::string id = "I" + std::to_string(++made);
+          ObjectPtr it = item(id.c_str(), ("PN-" + id).c_str());
+          link(level[p], it, ("D" + id).c_str(), ("R" + id).c_str(), "AssmStrc", {{"", "m", ""}},
+               {{"g0InstanceName", (id + ".1").c_str()}, {"Quantity", "1"}});
+          next.push_back(it);
+          all.push_back(it);
+        }
+    // Two models an item: its own, and one shared by each pair of neighbours.
+    for (size_t i = 0; i < all.size(); ++i) {
+      const std::string own = "M" + std::to_string(i), shared = "S" + std::to_string(i / 2);
+      ObjectPtr s = sharedModel(shared);
+      models(all[i], {file("x0CatPrt", own.c_str()), s});
+    }
+  }
+  int run() {
+    integer mfail = -1;
+    const PLTstatus st = transfer("ASSEMBLY_READ", "V4", &mfail);
+    return st || mfail ? -1 : sys_objset_obj_count(mgr_);
+  }
+  long copied() { return std::distance(std::filesystem::directory_iterator(ux_ + "/maps/s1"), {}); }
+
+ private:
+  ObjectPtr sharedModel(const std::string& id) {
+    auto it = shared_.find(id);
+    if (it == shared_.end()) it = shared_.emplace(id, file("x0CatPrt", id.c_str())).first;
+    return it->second;
+  }
+  std::map<std::string, ObjectPtr> shared_;
+};
+
+void measure(benchmark::State& state) {
+  const int items = static_cast<int>(state.range(0));
+  int objects = 0;
+  long files = 0;
+  double cpu = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    Tree t;
+    t.open();
+    t.build(items);
+    rusage before{};
+    getrusage(RUSAGE_SELF, &before);
+    state.ResumeTiming();
+    objects = t.run();
+    state.PauseTiming();
+    rusage after{};
+    getrusage(RUSAGE_SELF, &after);
+    cpu += (after.ru_utime.tv_sec - before.ru_utime.tv_sec) + (after.ru_stime.tv_sec - before.ru_stime.tv_sec) +
+           1e-6 * ((after.ru_utime.tv_usec - before.ru_utime.tv_usec) + (after.ru_stime.tv_usec - before.ru_stime.tv_usec));
+    files = t.copied();
+    t.close();
+    state.ResumeTiming();
+    if (objects < 0) {
+      state.SkipWithError("the transfer failed");
+      break;
+    }
+  }
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  state.counters["items"] = items;
+  state.counters["objects"] = objects;
+  state.counters["files_copied"] = static_cast<double>(files);
+  state.counters["cpu_s"] = cpu / static_cast<double>(state.iterations());
+  state.counters["peak_rss_MB"] = static_cast<double>(u.ru_maxrss) / 1024.0;
+}
+
+void BM_ReadTreeV4(benchmark::State& state) { measure(state); }
+
+BENCHMARK(BM_ReadTreeV4)->Arg(200)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace
+
+// Growth of the whole road from 200 to 1,000 items.
+int main(int argc, char** argv) {
+  return bench::run_with_ratios(
+      argc, argv,
+      {{"BM_ReadTreeV4/1000/iterations:1", "BM_ReadTreeV4/200/iterations:1", "growth, 5 is linear"}});
+}
