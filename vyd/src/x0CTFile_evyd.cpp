@@ -92,13 +92,16 @@ PLTstatus updateInFrame(const char* label, ObjectPtr obj, PLTconstString size, P
       mfail);
 }
 
-// The failure text with its one insert; a failure to append is the status.
-PLTstatus appendFileText(const char* id, const std::string& file, SetOfStrings* messageText, int* messageAdded) {
+// The failure text with its one insert; a failure to append is the status, or the code
+// in *textFail where the caller keeps it.
+PLTstatus appendFileText(const char* id, const std::string& file, SetOfStrings* messageText, int* messageAdded,
+                         integer* textFail = nullptr) {
   NVSET inserts = nullptr;
-  integer textFail = 0;
+  integer fail = 0;
   PLTstatus dstat = dlow_nvs_set(&inserts, "FILENAME", file.empty() ? kNoName : file.c_str());
-  if (dstat == 0) dstat = x7AppendMessageTextToSet(messageText, id, inserts, &textFail);
-  if (dstat == 0) *messageAdded = 1;
+  if (dstat == 0) dstat = x7AppendMessageTextToSet(messageText, id, inserts, &fail);
+  if (dstat == 0 && fail == 0) *messageAdded = 1;
+  if (textFail) *textFail = fail;
   dlow_nvs_destroy(&inserts);
   return dstat;
 }
@@ -130,15 +133,9 @@ PLTstatus refuseDuplicates(const char* label, const char* cls, const char* fileN
   }
   if (dstat || *mfail || !found) return dstat;
   feput_trace(label, "File object(s) found! --> ALREADY EXISTS WITH THIS NAME - COULD NOT BE CREATED\n");
-  NVSET inserts = nullptr;
   integer textFail = 0;
-  dstat = dlow_nvs_set(&inserts, "FILENAME", name);
-  if (dstat == 0) dstat = x7AppendMessageTextToSet(messageText, "x3CreateFileForEVYD001", inserts, &textFail);
-  if (dstat == 0) {
-    *mfail = textFail ? textFail : kFailed;
-    if (!textFail) *messageAdded = 1;
-  }
-  dlow_nvs_destroy(&inserts);
+  dstat = appendFileText("x3CreateFileForEVYD001", name, messageText, messageAdded, &textFail);
+  if (dstat == 0) *mfail = textFail ? textFail : kFailed;
   return dstat;
 }
 
@@ -177,12 +174,8 @@ extern "C" PLTstatus vydx0CTFilex3CreateFileForEVYD(PLTconstString className, PL
   *newRegFileObj = nullptr;
   PLTstatus dstat = refuseDuplicates(label, className, fileName, path, messageText, messageAdded, mfail);
   if (dstat == 0 && *mfail == 0) dstat = registerInPlace(className, pathFormat, path, newRegFileObj, mfail);
-  if (dstat == 0 && *mfail && *messageAdded == 0) {
-    const integer failed = *mfail;
-    const std::string name = *fileName ? fileName : path;
-    dstat = appendFileText("x3CreateFileForEVYD002", name, messageText, messageAdded);
-    *mfail = failed;
-  }
+  if (dstat == 0 && *mfail && *messageAdded == 0)
+    dstat = appendFileText("x3CreateFileForEVYD002", *fileName ? fileName : path, messageText, messageAdded);
   feput_trace_end(label, dstat, *mfail);
   return dstat;
 }
