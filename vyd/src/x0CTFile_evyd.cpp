@@ -1,6 +1,7 @@
 // The CATIA file class x0CTFile: files that reach the PDM outside the save road. The
-// e-variant update's model information written into a file object; texts of failures go
-// to the sender's message-text set, never to the user.
+// e-variant processing's file registered where it lies, unless its name or path is
+// registered already, and its model information written into a file object; texts of
+// failures go to the sender's message-text set, never to the user.
 #include <string>
 
 #include "vyd/src/x3Custom.h"
@@ -12,6 +13,7 @@
 #include "plt/nls.h"
 #include "plt/nvs.h"
 #include "plt/obj.h"
+#include "plt/set.h"
 #include "sysutil/feput_debug.h"
 #include "sysutil/sys_list.h"
 #include "vyd/msg/evydmess.h"
@@ -20,6 +22,7 @@
 namespace {
 
 const char kNoName[] = "File Name missing";
+constexpr integer kFailed = 1001;
 
 std::string textOf(ObjectPtr obj, const char* attr) {
   string v = nullptr;
@@ -89,18 +92,94 @@ PLTstatus updateInFrame(const char* label, ObjectPtr obj, PLTconstString size, P
       mfail);
 }
 
-// The failure text with its one insert; a failure to append is the status.
-PLTstatus appendFileText(const char* id, const std::string& file, SetOfStrings* messageText, int* messageAdded) {
+// The failure text with its one insert; a failure to append is the status, or the code
+// in *textFail where the caller keeps it.
+PLTstatus appendFileText(const char* id, const std::string& file, SetOfStrings* messageText, int* messageAdded,
+                         integer* textFail = nullptr) {
   NVSET inserts = nullptr;
-  integer textFail = 0;
+  integer fail = 0;
   PLTstatus dstat = dlow_nvs_set(&inserts, "FILENAME", file.empty() ? kNoName : file.c_str());
-  if (dstat == 0) dstat = x7AppendMessageTextToSet(messageText, id, inserts, &textFail);
-  if (dstat == 0) *messageAdded = 1;
+  if (dstat == 0) dstat = x7AppendMessageTextToSet(messageText, id, inserts, &fail);
+  if (dstat == 0 && fail == 0) *messageAdded = 1;
+  if (textFail) *textFail = fail;
   dlow_nvs_destroy(&inserts);
   return dstat;
 }
 
+// Whether a file object of the class has `relPath` as its RelativePath; a failure of the
+// query is *mfail.
+PLTstatus isRegistered(const char* cls, const char* relPath, bool* found, integer* mfail) {
+  *found = false;
+  SetOfStrings select = nullptr;
+  SetOfObjects hits = nullptr;
+  PLTstatus dstat = x3::selectEq("RelativePath", relPath, &select);
+  if (dstat == 0) dstat = _QueryDbObject(cls, 0, cls, select, 10000, 0, 1, &hits, mfail);
+  if (dstat == 0 && *mfail == 0) *found = low_set_size(hits) > 0;
+  ulyObjDisposeAll(&hits);
+  low_set_destroy(&select);
+  return dstat;
+}
+
+// The name or the path registered already is refused with the name found; a failure to
+// append the text leaves its code for the general text.
+PLTstatus refuseDuplicates(const char* label, const char* cls, const char* fileName, const char* path,
+                           SetOfStrings* messageText, int* messageAdded, integer* mfail) {
+  bool found = false;
+  PLTconstString name = fileName;
+  PLTstatus dstat = isRegistered(cls, name, &found, mfail);
+  if (dstat == 0 && *mfail == 0 && !found) {
+    name = path;
+    dstat = isRegistered(cls, name, &found, mfail);
+  }
+  if (dstat || *mfail || !found) return dstat;
+  feput_trace(label, "File object(s) found! --> ALREADY EXISTS WITH THIS NAME - COULD NOT BE CREATED\n");
+  integer textFail = 0;
+  dstat = appendFileText("x3CreateFileForEVYD001", name, messageText, messageAdded, &textFail);
+  if (dstat == 0) *mfail = textFail ? textFail : kFailed;
+  return dstat;
+}
+
+// The unmanaged registration of the file at `path`; a failed one hands back no object.
+PLTstatus registerInPlace(const char* cls, const char* pathFormat, const char* path, ObjectPtr* regObj,
+                          integer* mfail) {
+  ObjectPtr args = nullptr;
+  PLTstatus dstat = _ConstructArgsRegUnMan(cls, 0, cls, pathFormat, path, &args, mfail);
+  if (dstat == 0 && *mfail == 0 && args) dstat = _RegisterUnmanaged(cls, 0, cls, args, regObj, mfail);
+  if (dstat || *mfail) {
+    objDispose(*regObj);
+    *regObj = nullptr;
+  }
+  objDispose(args);
+  return dstat;
+}
+
 }  // namespace
+
+extern "C" PLTstatus vydx0CTFilex3CreateFileForEVYD(PLTconstString className, PLTconstString fileName,
+                                                   PLTconstString pathFormat, PLTconstString path,
+                                                   ObjectPtr* newRegFileObj, SetOfStrings* messageText,
+                                                   int* messageAdded, integer* mfail) {
+  static const char label[] = "x0CTFile:x3CreateFileForEVYD";
+  X3_REQUIRE({{className, "className"},
+              {fileName, "fileName"},
+              {pathFormat, "pathFormat"},
+              {path, "path"},
+              {newRegFileObj, "newRegFileObj"},
+              {messageText, "messageText"},
+              {messageText ? *messageText : nullptr, "*messageText"},
+              {messageAdded, "messageAdded"},
+              {mfail, "mfail"}});
+  feput_trace_start(label);
+  *mfail = 0;
+  *newRegFileObj = nullptr;
+  PLTstatus dstat = refuseDuplicates(label, className, fileName, path, messageText, messageAdded, mfail);
+  if (dstat == 0 && *mfail == 0) dstat = registerInPlace(className, pathFormat, path, newRegFileObj, mfail);
+  if (dstat == 0 && *mfail && *messageAdded == 0)
+    dstat = appendFileText("x3CreateFileForEVYD002", *fileName ? fileName : path, messageText, messageAdded);
+  feput_trace_end(label, dstat, *mfail);
+  return dstat;
+}
+METHOD_ENTRY(vydx0CTFilex3CreateFileForEVYD)
 
 extern "C" PLTstatus vydx0CTFilex3UpdateFileForEVYD(ObjectPtr thisObj, PLTconstString strModelSize,
                                                    PLTconstString strLastUpdate, PLTconstString strFileNamesList,
