@@ -119,6 +119,17 @@ PLTstatus convertLength(const char* text, bool toInch, string* out) {
 
 extern "C" {
 
+int x7WaitingForDrop(VYDConstString sCommStat) {
+  for (const char* r : {"DOCUMENT_SAVE_AS_CATPART", "DOCUMENT_SAVE_AS_CATDRAWING", "DOCUMENT_SAVE_AS_CATPARTV4",
+                        "DOCUMENT_LINK_CATPART"}) {
+    if (same(sCommStat, r)) {
+      feput_trace("x7WaitingForDrop", "Workbench is waiting for Drop. [%s]", sCommStat);
+      return 1;
+    }
+  }
+  return 0;
+}
+
 int x7CheckLink(VYDConstString targetSystem) {
   bool linkSet = false, v5Set = false;
   const bool link = isYes("PLENT_ENABLE_LINK", &linkSet);

@@ -10,6 +10,10 @@
 
 PLT_BEGIN_C
 
+/* 1 while the pending CATIA request waits for an item dropped onto the workbench (a
+ * save-as or link of CATIA), else 0; no request gives 0. */
+int x7WaitingForDrop(VYDConstString sCommStat);
+
 /* Copying and linking. */
 int x7CheckLink(VYDConstString targetSystem);
 PLTstatus x7CopyOrLinkCATIAFile(VYDConstString className, VYDConstString targetSystem, int bCreateLink,
