@@ -235,6 +235,10 @@ PLTstatus oneItem(Pass& p, ObjectPtr itemObj, std::unordered_set<std::string>& h
   it.marked = attr(itemObj, "x0MarkInWorkbench");
   it.fetched = attr(itemObj, "g0ModelsFetched");
   G0_STEP(kLabel, "item files", itemFiles(p, it, mfail));
+  it.marked = attr(itemObj, "x0MarkInWorkbench");
+  G0_STEP(kLabel, "V5 part flags", v5PartFlags(p, it, mfail));
+  if (p.bCatPrdV5Sup == 1 && same(p.sCadSystem, "V5"))
+    G0_STEP(kLabel, "product selection", productSelection(p, it, mfail));
   G0_STEP(kLabel, "model objects", modelObjects(p, it, mfail));
   return 0;
 }

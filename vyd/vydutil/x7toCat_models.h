@@ -75,12 +75,24 @@ struct Item {
   int modelsSize = 0;
   int bItemIsComponent = 0;
   g0tree::Str realProductOBID;
+  // What the V5 part flags and the product or process selection leave for the components.
+  g0tree::Obj PartObj;
+  g0tree::Objs processesOfPart;
+  int numProcesses = 0;
+  ObjectPtr processObj = nullptr;  // a member of processesOfPart
+  int numProducts = 0;
+  g0tree::Obj productObj;
+  int bUseEmbeddedProduct = 0, bReplaceEmbeddedProduct = 0, bCompStructChange = 0;
 };
 
 // Shows a message and adds its text as a line of the transfer's report.
 PLTstatus report(const Pass& p, const char* id, const char* name, const char* value, integer* mfail);
 // The item's sending objects or models, and the component checks.
 PLTstatus itemFiles(Pass& p, Item& it, integer* mfail);
+// What CATIA V5 may do with the item's part, then with V5 product support its one product
+// or process file (the session's product at the root).
+PLTstatus v5PartFlags(Pass& p, Item& it, integer* mfail);
+PLTstatus productSelection(Pass& p, Item& it, integer* mfail);
 // One document component object per model of the item that is sent.
 PLTstatus modelObjects(Pass& p, Item& it, integer* mfail);
 
