@@ -121,7 +121,7 @@ TEST_F(ItemCopies, AMissingItemIsAFatalArgumentError) {
 }
 
 // An item whose part changed in the database: its relation to the part holds the part
-// (step 1) or names it only, so that the item's own lookup loads it (step 2).
+// itself, or names it only, so that the item's own lookup loads it.
 class ItemRefresh : public ItemCopies {
  protected:
   void storePart(const char* nomen) {

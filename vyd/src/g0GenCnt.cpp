@@ -34,8 +34,8 @@ constexpr integer kFailed = 1001;
 using g0save::failed;
 using g0save::textOf;
 
-// Steps 2 to 9 of the container save: attributes, copy, refresh, store. A container
-// without model information is saved without it.
+// The body of a container save once its edit right passed: attributes, copy, refresh,
+// store. A container without model information is saved without it.
 PLTstatus copyAndStore(ObjectPtr obj, const char* server, NVSET infos, integer* mfail) {
   PLTstatus dstat = _x3SetStdAttrModInfAtClass(nullptr, 0, obj, infos, mfail);
   if (!failed(dstat, mfail)) dstat = _x3SaveContainerInMPAtClass(nullptr, 0, obj, server, mfail);

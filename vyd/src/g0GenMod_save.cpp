@@ -55,7 +55,8 @@ PLTstatus keepValue(ObjectPtr obj, NVSET infos, const char* name, const char* at
   return objSetAttribute(obj, attr, value);
 }
 
-// Step 10: the attribute exits, the V5 dependencies, the archive names and the model data.
+// What a saved model learns from CATIA: the attribute exits, the V5 dependencies, the
+// archive names and the model data.
 PLTstatus modelInfos(ObjectPtr obj, NVSET infos, SetOfStrings* vStats, int* updateOk, integer* mfail) {
   PLTstatus dstat = _x3SetStdAttrModInfAtClass(nullptr, 0, obj, infos, mfail);
   if (!failed(dstat, mfail)) dstat = _x3SetCusAttrModInfAtClass(nullptr, 0, obj, infos, mfail);
@@ -107,8 +108,8 @@ PLTstatus carryOnto(ObjectPtr source, ObjectPtr obj, ObjectPtr before) {
   return dstat;
 }
 
-// Steps 4 to 13 of the model save: copy, refresh, model information, store. Whatever
-// fails leaves the keeps for the caller to undo.
+// The body of a model save once its arguments and edit right passed: copy, refresh,
+// model information, store. Whatever fails leaves the keeps for the caller to undo.
 PLTstatus copyAndStore(ObjectPtr obj, SetOfStrings comps, SetOfStrings locs, SetOfStrings projects, NVSET infos,
                        SetOfStrings* vStats, int* updateOk, integer* mfail) {
   PLTstatus dstat = _x3SaveModelInMPAtClass(nullptr, 0, obj, comps, locs, mfail);
