@@ -7,18 +7,11 @@
 
 #include "exits_fixture.h"
 #include "support/sitetable.h"
-#include "sysutil/sys_list.h"
 
 namespace {
 
 using exits::ExitsTest;
 using Strings = std::vector<std::string>;
-
-Strings strings(SetOfStrings s) {
-  Strings out;
-  for (int i = 0, n = low_set_size(s); i < n; ++i) out.push_back(low_set_get_str(s, i));
-  return out;
-}
 
 class UserDefLists : public ExitsTest {};
 

@@ -2,6 +2,8 @@
 // texts (displayed names, property names, values); these messages turn them into string
 // sets. The three-slot message converts each slot by a send, so that a site's list
 // conversion applies.
+#include "fep/msg/fepdynmess.h"
+#include "fep/msg/fepmethod.h"
 #include "fep/src/g0Tree.h"
 #include "fep/svr/methodentry.h"
 #include "sysutil/sys_list.h"
