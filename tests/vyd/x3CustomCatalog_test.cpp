@@ -17,13 +17,6 @@ using exits::ExitsTest;
 // dialog (the user picks the first entry), a part's product files.
 std::vector<std::string> selections;
 std::map<std::string, int> productFileCount;
-PLTstatus partForCatalog(void** a) {
-  ObjectPtr* out = arg<ObjectPtr*>(a, 4);
-  *out = nullptr;
-  if (dbLoadObject(arg<PLTconstString>(a, 2), out) != 0) *out = nullptr;
-  *arg<integer*>(a, 5) = 0;
-  return 0;
-}
 PLTstatus userSelectItem(void** a) {
   SetOfObjects objs = arg<SetOfObjects>(a, 2);
   SetOfStrings names = arg<SetOfStrings>(a, 3);
@@ -49,8 +42,7 @@ PLTstatus allProductFiles(void** a) {
   *arg<integer*>(a, 3) = 0;
   return 0;
 }
-const plttest::TestRow kNotYetBuilt[] = {{"x0WkBnchx3GetPartForCatalog", partForCatalog},
-                                         {"x1Selectx3UserSelectItem", userSelectItem},
+const plttest::TestRow kNotYetBuilt[] = {{"x1Selectx3UserSelectItem", userSelectItem},
                                          {"Partg3GetAllProductFiles", allProductFiles}};
 PLTstatus notYetBuilt(char* k, methodPtr_t* e) { return plttest::lookupIn(kNotYetBuilt, k, e); }
 
