@@ -1,7 +1,8 @@
 // CATIA's black-box request through the stub: the part is found by the father OBID (and
 // its database only with VYD_USE_DB_NAME "ON" and a database slot), handed the request and
-// the answer is what the part's update wrote; a part not found sends the request back as it
-// came, and no failure of the lookup or the update becomes the message's.
+// the answer is what the part's update wrote; a part not found, or no father OBID, answers
+// "FAILURE" in "ROOT" (the request coming back unchanged read as done), and no failure of
+// the lookup or the update becomes the message's.
 #include <string>
 #include <vector>
 
@@ -95,20 +96,36 @@ TEST_F(BlackBoxRequest, ThePartFoundAnswersTheRequestWhateverTheDatabaseSwitch) 
         EXPECT_EQ(answer["ROOT"]["ACTION_RESULT"], "SUCCESS");
       } else {
         EXPECT_TRUE(calls.empty()) << host << " " << db;
-        EXPECT_EQ(answer, request(obid_.c_str(), db)) << "sent back as it came";
+        Objects failed = request(obid_.c_str(), db);
+        failed["ROOT"]["ACTION_RESULT"] = "FAILURE";
+        EXPECT_EQ(answer, failed);
       }
     }
   }
 }
 
-TEST_F(BlackBoxRequest, APartNotFoundSendsTheRequestBackUnchanged) {
-  PLTstatus st = -1;
-  integer mfail = -1;
-  Objects answer = send(request("no-such-part", nullptr), &st, &mfail);
-  EXPECT_EQ(st, 0);
-  EXPECT_EQ(mfail, 0);
-  EXPECT_TRUE(calls.empty());
-  EXPECT_EQ(answer, request("no-such-part", nullptr));
+TEST_F(BlackBoxRequest, NoPartToHandItToAnswersFailure) {
+  struct Case {
+    const char* what;
+    Objects req;
+  } cases[] = {
+      {"not found", request("no-such-part", nullptr)},
+      {"no father OBID", request(nullptr, nullptr)},
+      {"no black box", {{"ROOT", {{"X", "1"}}}}},
+      {"no ROOT", {{"BB1", {{"FATHERPRODUCT_OBID", "x"}}}}},
+  };
+  for (const Case& c : cases) {
+    calls.clear();
+    PLTstatus st = -1;
+    integer mfail = -1;
+    Objects answer = send(c.req, &st, &mfail);
+    EXPECT_EQ(st, 0) << c.what;
+    EXPECT_EQ(mfail, 0) << c.what;
+    EXPECT_TRUE(calls.empty()) << c.what;
+    Objects want = c.req;
+    want["ROOT"]["ACTION_RESULT"] = "FAILURE";
+    EXPECT_EQ(answer, want) << c.what;
+  }
 }
 
 TEST_F(BlackBoxRequest, AFailedUpdateIsAnsweredInTheRequestAlone) {
@@ -121,14 +138,8 @@ TEST_F(BlackBoxRequest, AFailedUpdateIsAnsweredInTheRequestAlone) {
   EXPECT_EQ(answer["ROOT"]["ACTION_RESULT"], "FAILURE");
 }
 
-TEST_F(BlackBoxRequest, NoFatherOrNoRequestIsAnArgumentError) {
-  PLTstatus st = -1;
+TEST_F(BlackBoxRequest, NoRequestIsAnArgumentError) {
   integer mfail = -1;
-  // The stub hands the method's status on in mfail.
-  send(request(nullptr, nullptr), &st, &mfail);
-  EXPECT_EQ(st, 0);
-  EXPECT_EQ(mfail, PLT_ERR_ARG);
-  EXPECT_TRUE(calls.empty());
   SetOfStrings none = nullptr;
   EXPECT_EQ(_x3AttachBlackBoxToPartAtClass(nullptr, 0, wb_, &none, &mfail), PLT_ERR_ARG);
 }

@@ -1,7 +1,9 @@
 // x0WkBnch: CATIA's black-box request reaches the part it belongs to. The part is found by
 // the black-box object's father OBID (and its database when VYD_USE_DB_NAME is "ON") and
-// handed the whole request, which it answers in place; the answer to CATIA is only what
-// that update wrote, so this message never reports an application failure of its own.
+// handed the whole request, which it answers in place; the answer to CATIA is only what is
+// in the request, so this message never reports an application failure of its own. When no
+// part can be handed the request, "ROOT" says "FAILURE": CATIA would read its own request
+// coming back as done.
 #include <string>
 
 #include "fep/msg/fepdynmess.h"
@@ -42,13 +44,27 @@ Father fatherOf(SetOfStrings request) {
   return f;
 }
 
+// Writes "ACTION_RESULT" "FAILURE" into the request's "ROOT".
+void answerFailure(const char* label, SetOfStrings* objMgrSet) {
+  feput_trace(label, "No part takes the request: answered FAILURE");
+  sysObjSet* mgr = vydut_conv_strlist_to_objmgr(*objMgrSet);
+  if (!mgr) mgr = sys_objset_create();
+  sysObj* root = sys_objset_obj_get(mgr, "ROOT");
+  if (!root) sys_objset_obj_create(mgr, "ROOT", &root);
+  sys_obj_slot_set(root, "ACTION_RESULT", "FAILURE");
+  vydut_strset_destroy(objMgrSet);
+  *objMgrSet = vydut_conv_objmgr_to_strlist(mgr);
+  sys_objset_rm(&mgr);
+}
+
 PLTstatus attach(const char* label, SetOfStrings* objMgrSet, integer* mfail) {
   string useDb = nullptr;  // the platform's
   G0_CALL(label, "cfgGetValue VYD_USE_DB_NAME", cfgGetValue("VYD_USE_DB_NAME", &useDb));
   const Father f = fatherOf(*objMgrSet);
-  // A request without a father OBID names no part to look up: the argument error the
-  // lookup gives a null OBID.
-  if (!f.hasObid) return Args("vydx0WkBnchx3AttachBlackBoxToPart", kUnit).need(nullptr, "obid").result();
+  if (!f.hasObid) {
+    answerFailure(label, objMgrSet);
+    return 0;
+  }
   const char* obid = f.obid.c_str();
   Obj part, rel;
   if (f.hasDb && useDb && std::string(useDb) == "ON") {
@@ -60,12 +76,9 @@ PLTstatus attach(const char* label, SetOfStrings* objMgrSet, integer* mfail) {
             _g3GetObjectViaObid(kWkBnch, 0, kWkBnch, "Part", obid, nullptr, nullptr, nullptr, part.out(), rel.out(),
                                 mfail));
   }
-  if (*mfail) {
-    feput_trace_mfailed(label, "the part lookup");
-    return 0;
-  }
-  if (!part.p) {
-    feput_trace(label, "The part of the black box is not found: the request goes back as it came");
+  if (*mfail || !part.p) {
+    if (*mfail) feput_trace_mfailed(label, "the part lookup");
+    answerFailure(label, objMgrSet);
     return 0;
   }
   G0_STEP(label, "_x3AttOrUpdBlackBoxAtClass", _x3AttOrUpdBlackBoxAtClass(nullptr, 0, part.p, objMgrSet, mfail));
