@@ -128,6 +128,26 @@ TEST_F(BlackBoxRequest, NoPartToHandItToAnswersFailure) {
   }
 }
 
+// A site's lookup that fails.
+PLTstatus failingLookup(void** a) {
+  calls.push_back("lookup");
+  *arg<ObjectPtr*>(a, 6) = nullptr;
+  *arg<ObjectPtr*>(a, 7) = nullptr;
+  *arg<integer*>(a, 8) = 1001;
+  return 0;
+}
+
+TEST_F(BlackBoxRequest, AFailedLookupAnswersFailureAndIsNotTheMessagesFailure) {
+  site_.replace("x0WkBnchg3GetObjectViaObid", failingLookup);
+  PLTstatus st = -1;
+  integer mfail = -1;
+  Objects answer = send(request(obid_.c_str(), nullptr), &st, &mfail);
+  EXPECT_EQ(st, 0);
+  EXPECT_EQ(mfail, 0);
+  EXPECT_EQ(calls, std::vector<std::string>{"lookup"});
+  EXPECT_EQ(answer["ROOT"]["ACTION_RESULT"], "FAILURE");
+}
+
 TEST_F(BlackBoxRequest, AFailedUpdateIsAnsweredInTheRequestAlone) {
   updateFails = 1001;
   PLTstatus st = -1;

@@ -68,11 +68,11 @@ PLTstatus attach(const char* label, SetOfStrings* objMgrSet, integer* mfail) {
   const char* obid = f.obid.c_str();
   Obj part, rel;
   if (f.hasDb && useDb && std::string(useDb) == "ON") {
-    G0_STEP(label, "_g3GetObjViaObidAndDB",
+    G0_CALL(label, "_g3GetObjViaObidAndDB",
             _g3GetObjViaObidAndDB(kWkBnch, 0, kWkBnch, "Part", obid, f.db.c_str(), nullptr, nullptr, nullptr,
                                   part.out(), rel.out(), mfail));
   } else {
-    G0_STEP(label, "_g3GetObjectViaObid",
+    G0_CALL(label, "_g3GetObjectViaObid",
             _g3GetObjectViaObid(kWkBnch, 0, kWkBnch, "Part", obid, nullptr, nullptr, nullptr, part.out(), rel.out(),
                                 mfail));
   }
@@ -81,7 +81,7 @@ PLTstatus attach(const char* label, SetOfStrings* objMgrSet, integer* mfail) {
     answerFailure(label, objMgrSet);
     return 0;
   }
-  G0_STEP(label, "_x3AttOrUpdBlackBoxAtClass", _x3AttOrUpdBlackBoxAtClass(nullptr, 0, part.p, objMgrSet, mfail));
+  G0_CALL(label, "_x3AttOrUpdBlackBoxAtClass", _x3AttOrUpdBlackBoxAtClass(nullptr, 0, part.p, objMgrSet, mfail));
   if (*mfail) feput_trace_mfailed(label, "_x3AttOrUpdBlackBoxAtClass");
   return 0;
 }

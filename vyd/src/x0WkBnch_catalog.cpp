@@ -36,7 +36,9 @@ namespace {
 // The objects of `cls` with the OBID, in the named database only when one is given and
 // VYD_USE_DB_NAME is "ON". A failure of the plain query ends the lookup; after the query by
 // database name the hits are looked at and its mfail stays what the query left.
-PLTstatus query(const char* label, const char* cls, const char* obid, const char* db, Objs& hits, integer* mfail) {
+PLTstatus query(const char* label, const char* cls, const char* obid, const char* db, Objs& hits, bool* byDb,
+                integer* mfail) {
+  *byDb = false;
   string value = nullptr;  // the platform's
   G0_CALL(label, "cfgGetValue VYD_USE_DB_NAME", cfgGetValue("VYD_USE_DB_NAME", &value));
   const bool useDb = value && std::string(value) == "ON";
@@ -47,7 +49,9 @@ PLTstatus query(const char* label, const char* cls, const char* obid, const char
     G0_CALL(label, "oiSqlWhereEQ OBID", oiSqlWhereEQ(&select, "OBID", obid));
     G0_CALL(label, "oiSqlWhereEndParen", oiSqlWhereEndParen(&select));
     if (db && *db && useDb) {
-      G0_STEP(label, "_QueryWhereByDbName", _QueryWhereByDbName(cls, 0, cls, select, 1, db, hits.out(), mfail));
+      // Its failure does not end the lookup: the hits are looked at all the same.
+      G0_CALL(label, "_QueryWhereByDbName", _QueryWhereByDbName(cls, 0, cls, select, 1, db, hits.out(), mfail));
+      *byDb = true;
       return 0;
     }
     G0_STEP(label, "_QueryWhere", _QueryWhere(cls, 0, cls, select, hits.out(), mfail));
@@ -74,8 +78,9 @@ ObjectPtr theOne(const char* label, const Objs& hits, integer* mfail) {
 PLTstatus copyOfTheOne(const char* label, const char* cls, const char* obid, const char* db, ObjectPtr* pObj,
                        integer* mfail) {
   Objs hits;
-  PLTstatus dstat = query(label, cls, obid, db, hits, mfail);
-  if (dstat || *mfail) return dstat;
+  bool byDb = false;
+  PLTstatus dstat = query(label, cls, obid, db, hits, &byDb, mfail);
+  if (dstat || (*mfail && !byDb)) return dstat;
   ObjectPtr one = theOne(label, hits, mfail);
   if (one) G0_CALL(label, "objCopy", objCopy(one, pObj));
   return 0;
@@ -164,8 +169,9 @@ extern "C" PLTstatus vydx0WkBnchx3GetUdfPartForCatalog(PLTconstString sWkBnchCla
   return lookupMessage("vydx0WkBnchx3GetUdfPartForCatalog", label, sWkBnchClass, sPrtClassName, sPrtOBID, pObj,
                        mfail, "sPrtClassName", "sPrtOBID", [&]() -> PLTstatus {
                          Objs hits;
-                         PLTstatus dstat = query(label, sPrtClassName, sPrtOBID, sPrtDbName, hits, mfail);
-                         if (dstat || *mfail) return dstat;
+                         bool byDb = false;
+                         PLTstatus dstat = query(label, sPrtClassName, sPrtOBID, sPrtDbName, hits, &byDb, mfail);
+                         if (dstat || (*mfail && !byDb)) return dstat;
                          ObjectPtr one = theOne(label, hits, mfail);
                          if (!one) return 0;
                          bool part = false;
