@@ -1,0 +1,336 @@
+// A CATIA V5 product transfer writes each part's product file as a component of the item
+// (its place in the exchange map, whether CATIA may change it, its template flag and
+// design tables), or its process file; and after an item's models it lists the stored
+// instances of the product that the PDM lost.
+#include <gtest/gtest.h>
+
+#include "plt/objlist.h"
+#include "transfer_fixture.h"
+
+namespace {
+
+using namespace transfertest;
+
+struct Answers {
+  // Part OBID: its models with their positions (null: none), as the PDM holds them.
+  std::map<std::string, std::vector<std::pair<ObjectPtr, ObjectPtr>>> held;
+  int heldAsked = 0;
+  std::map<std::string, std::string> occNames;                   // relation OBID: occurrence name
+  std::map<std::string, std::vector<ObjectPtr>> tables;          // file OBID: its design tables
+};
+
+Answers& answers() {
+  static Answers a;
+  return a;
+}
+
+PLTstatus heldModels(void** args) {
+  ++answers().heldAsked;
+  SetOfObjects mods = low_set_create(4), poss = low_set_create(4);
+  for (const auto& [m, pos] : answers().held[obidOf(arg<ObjectPtr>(args, 1))]) {
+    low_set_add(mods, copyOf(m));
+    if (pos) low_set_add(poss, copyOf(pos));
+  }
+  *arg<SetOfObjects*>(args, 3) = mods;
+  *arg<SetOfObjects*>(args, 4) = poss;
+  *arg<integer*>(args, 5) = 0;
+  return 0;
+}
+
+// A site's occurrence names of positions.
+PLTstatus occName(void** args) {
+  auto it = answers().occNames.find(obidOf(arg<ObjectPtr>(args, 0)));
+  *arg<string*>(args, 1) = it == answers().occNames.end() ? nullptr : nlsStrDup(it->second.c_str());
+  *arg<integer*>(args, 2) = 0;
+  return 0;
+}
+
+PLTstatus designTables(void** args) {
+  SetOfObjects tables = low_set_create(4);
+  SetOfStrings names = low_set_create_str(4);
+  for (ObjectPtr t : answers().tables[obidOf(arg<ObjectPtr>(args, 0))]) {
+    low_set_add(tables, copyOf(t));
+    low_set_add_str(names, (obidOf(t) + ".CATPart").c_str());
+  }
+  *arg<SetOfObjects*>(args, 2) = tables;
+  *arg<SetOfStrings*>(args, 3) = names;
+  *arg<integer*>(args, 4) = 0;
+  return 0;
+}
+
+using Lists = std::map<std::string, std::vector<std::string>>;
+
+template <const char* Config>
+class V5Components : public Transfer<Config> {
+ protected:
+  V5Components() {
+    // A site's part class whose parts have a CATIA V5 template.
+    this->schema_ = "class tstTplPart Part persistent\nconst tstTplPart x0CTV5TemplateClassC \"True\"\n";
+  }
+  void SetUp() override {
+    Transfer<Config>::SetUp();
+    answers() = Answers{};
+    this->loadMethodLibrary("libvydneighbour.so");
+    this->site_.replace("x0WkBnchx3GetAllModAndPos", heldModels);
+    this->site_.replace("Relationg3GetOccName", occName);
+    this->site_.replace("g0GenBinx3GetDesignTables", designTables);
+  }
+  // The part's product file, stored in a product document of the part, with the instance
+  // lists it keeps.
+  ObjectPtr product(const char* itemId, const char* id, std::initializer_list<std::pair<const char*, const char*>> attrs = {},
+                    const Lists& lists = {}) {
+    ObjectPtr f = this->file("x0CatPrd", id, attrs);
+    for (const auto& [name, values] : lists) {
+      SetOfStrings l = low_set_create_str(4);
+      for (const std::string& v : values) low_set_add_str(l, v.c_str());
+      EXPECT_EQ(objSetList(f, name.c_str(), l), 0) << name;
+      low_set_destroy(&l);
+    }
+    EXPECT_EQ(dbStoreObject(f), 0);
+    const std::string doc = std::string("DOC-") + id;
+    ObjectPtr d = this->make("x0PrdDoc", {{"OBID", doc.c_str()}, {"DocumentName", id}});
+    EXPECT_EQ(dbStoreObject(d), 0);
+    relation("PartDoc", (std::string("P-") + itemId).c_str(), doc.c_str());
+    relation("Attach", doc.c_str(), id);
+    return f;
+  }
+  void relation(const char* cls, const char* left, const char* right,
+                std::initializer_list<std::pair<const char*, const char*>> attrs = {}) {
+    const std::string id = std::string("R-") + left + "-" + right;
+    ObjectPtr r = this->make(cls, {{"OBID", id.c_str()}, {"Left", left}, {"Right", right}});
+    for (const auto& [n, v] : attrs) objSetAttribute(r, n, v);
+    EXPECT_EQ(dbStoreObject(r), 0);
+  }
+  // The lists of stored model instances: (part number, instance name, description).
+  static Lists stored(std::vector<std::array<const char*, 3>> rows, std::vector<std::string> subAss = {}) {
+    Lists l;
+    for (const auto& r : rows) {
+      l["x0PartPartNumbers"].push_back(r[0]);
+      l["x0ModelInstNames"].push_back(r[1]);
+      l["x0NewModelInstNames"].push_back(r[1]);
+      l["x0ModelPartNumbers"].push_back(r[2]);
+      l["x0OldModelObids"].push_back("old");
+      l["x0NewModelObids"].push_back("new");
+    }
+    if (!subAss.empty()) l["x0SubAssInstNames"] = subAss;
+    return l;
+  }
+  PLTstatus v5(const char* request, integer* mfail) {
+    low_set_destroy(&this->tModels_);
+    low_set_destroy(&this->tProducts_);
+    this->tModels_ = low_set_create_str(4);
+    this->tProducts_ = low_set_create_str(4);
+    this->storeTree();
+    return x7PartToCatia(this->root_, this->wb_, this->mgr_, "ROOT", "ROOT", "/maps/s1", "ux", this->osUser().c_str(),
+                         request, this->tModels_, this->tProducts_, 0, 0, "-", 0, "V5", 1, nullptr, this->infos_,
+                         &this->readOk_, &this->stats_, mfail);
+  }
+  static std::string slotOf(const Slots& s, const char* name) {
+    auto it = s.find(name);
+    return it == s.end() ? "<none>" : it->second;
+  }
+  Slots productOf(const char* item) {
+    const std::string key = slotOf(this->slots(item), "PRODUCT");
+    return key == "<none>" ? Slots{} : this->slots(key);
+  }
+};
+
+constexpr char kPlain[] = "";
+constexpr char kTemplates[] = "VYD_TEMPLATE_PREFIX=TPL\n";
+constexpr char kTables[] = "VYD_DESIGN_TABLES=ON\n";
+constexpr char kTablesLower[] = "VYD_DESIGN_TABLES=on\n";
+constexpr char kVersions[] = "VYD_VALIDATE_CATIA_VERSION=ON\n";
+using ProductComponent = V5Components<kPlain>;
+using TemplateProduct = V5Components<kTemplates>;
+using ProductTables = V5Components<kTables>;
+using ProductTablesLower = V5Components<kTablesLower>;
+using ProductVersion = V5Components<kVersions>;
+using RemovedInstances = V5Components<kPlain>;
+
+TEST_F(ProductComponent, TheProductFileIsWrittenWithItsPlaceAndCopiedIntoTheMap) {
+  ObjectPtr a = item("A", "PN-A");
+  models(a, {});
+  link(root_, a, "DA");
+  product("A", "PA1");
+  integer mfail = -1;
+  ASSERT_EQ(v5("ASSEMBLY_READ", &mfail), 0);
+  EXPECT_EQ(mfail, 0);
+  const Slots expected = {{"ID", "PA1"},
+                          {"DB_NAME", "db1"},
+                          {"FILENAME", "/maps/s1/PA1.CATProduct"},
+                          {"EXTERNAL_LOCATION", "/maps/s1/PA1.CATProduct"},
+                          {"CREATING_SYSTEM", "CATIA V5"},
+                          {"CHANGEABLE", "1"},
+                          {"CLASSNAME", "x0CatPrd"},
+                          {"MODIFICATION_DATE_GMT", "2026-12-01"},
+                          {"TEMPL_PRODUCT", "0"}};
+  Slots got = productOf("A");
+  got.erase("LINK");
+  EXPECT_EQ(got, expected);
+  EXPECT_EQ(mapFile("PA1.CATProduct"), "content of PA1");
+  EXPECT_EQ(readOk_, 1);
+}
+
+TEST_F(ProductComponent, AComponentItemReportsItsProductFileButStillHasItCopied) {
+  ObjectPtr a = item("A", "PN-A", "x0CTItem", {{"g0IsCatiaComponent", "+"}});
+  models(a, {file("x0CatPrt", "MA")});
+  link(root_, a, "DA");
+  product("A", "PA1");
+  integer mfail = -1;
+  ASSERT_EQ(v5("ASSEMBLY_READ", &mfail), 0);
+  EXPECT_EQ(mfail, 0);
+  // A component's product is its model.
+  EXPECT_EQ(slotOf(productOf("A"), "ID"), "MA");
+  EXPECT_TRUE(shown("23Part016"));
+  EXPECT_EQ(readOk_, 0);
+  ASSERT_EQ(statLines().size(), 1u);
+  EXPECT_NE(statLines()[0].find("PN-A"), std::string::npos);
+  EXPECT_EQ(mapFile("PA1.CATProduct"), "content of PA1");
+}
+
+TEST_F(ProductComponent, AnUnmanagedProductFileIsShownOnlyButItsInstancesAreStillCompared) {
+  ObjectPtr a = item("A", "PN-A");
+  models(a, {});
+  link(root_, a, "DA");
+  product("A", "PA1", {{"HostName", ""}, {"RelativePath", "prd/PA1.CATProduct"}},
+          stored({{"PN-A", "Gone.1", "gone"}}));
+  integer mfail = -1;
+  ASSERT_EQ(v5("ASSEMBLY_READ", &mfail), 0);
+  EXPECT_EQ(mfail, 0);
+  EXPECT_EQ(slotOf(slots("A"), "PRODUCT"), "<none>");
+  EXPECT_TRUE(shown("23x0CTMod009"));
+  EXPECT_EQ(readOk_, 1);
+  EXPECT_EQ(slotOf(slots("A"), "REMOVED_DOCCOMS"), "{Gone.1}");
+  EXPECT_FALSE(std::filesystem::exists(ux_ + "/maps/s1/PA1.CATProduct"));
+}
+
+TEST_F(TemplateProduct, ATemplatePartGetsTheTemplateProductNamedByItsPartNumber) {
+  struct Case {
+    const char *partNumber, *partClass, *id, *changeable, *templ, *file;
+  } cases[] = {
+      {"TPL-7", "Part", "TPLPRD", "1", "1", "/maps/s1/TPL-7.CATProduct"},
+      {"PN-B", "tstTplPart", "TPLPRD", "0", "1", "/maps/s1/PN-B.CATProduct"},
+      {"PN-C", "Part", "PC3", "1", "0", "/maps/s1/PC3.CATProduct"},
+  };
+  ObjectPtr tpl = file("x0CatPrd", "TPLPRD", {{"WorkingRelativePath", "VYD_PRODUCT_TEMPLATE.CATProduct"}});
+  ASSERT_EQ(dbStoreObject(tpl), 0);
+  int n = 0;
+  for (const Case& k : cases) {
+    sys_objset_clear(mgr_);
+    tree().children.clear();
+    const std::string id = "I" + std::to_string(++n);
+    ObjectPtr it = item(id.c_str(), k.partNumber);
+    models(it, {});
+    link(root_, it, ("D" + id).c_str());
+    if (std::string(k.partClass) != "Part") {
+      ObjectPtr sub = make(k.partClass, {{"OBID", ("P-" + id).c_str()}, {"PartNumber", k.partNumber}, {"CurDbName", "db1"}});
+      ASSERT_EQ(dbDeleteObject(("P-" + id).c_str()), 0);
+      ASSERT_EQ(dbStoreObject(sub), 0);
+    }
+    if (std::string(k.id) != "TPLPRD") product(id.c_str(), k.id);
+    integer mfail = -1;
+    ASSERT_EQ(v5("ASSEMBLY_READ", &mfail), 0) << k.partNumber;
+    EXPECT_EQ(mfail, 0);
+    const Slots p = productOf(id.c_str());
+    EXPECT_EQ(slotOf(p, "ID"), k.id) << k.partNumber;
+    EXPECT_EQ(slotOf(p, "CHANGEABLE"), k.changeable) << k.partNumber;
+    EXPECT_EQ(slotOf(p, "TEMPL_PRODUCT"), k.templ) << k.partNumber;
+    EXPECT_EQ(slotOf(p, "FILENAME"), k.file) << k.partNumber;
+  }
+  EXPECT_EQ(mapFile("TPL-7.CATProduct"), "content of TPLPRD");
+}
+
+TEST_F(ProductTables, DesignTablesComeWithTheProductAndTheModelsButNotOnATemporaryRead) {
+  ObjectPtr a = item("A", "PN-A");
+  ObjectPtr m = file("x0CatPrt", "MA");
+  models(a, {m});
+  link(root_, a, "DA");
+  product("A", "PA1");
+  answers().tables["PA1"] = {file("x0CatPrt", "T1")};
+  answers().tables["MA"] = {file("x0CatPrt", "T2")};
+  integer mfail = -1;
+  ASSERT_EQ(v5("ASSEMBLY_READ", &mfail), 0);
+  EXPECT_EQ(mfail, 0);
+  const Slots p = productOf("A");
+  EXPECT_EQ(slotOf(p, "DT"), "{T1.CATPart}");
+  const std::string table = slotOf(p, "TABLES");
+  ASSERT_GT(table.size(), 2u);
+  EXPECT_EQ(slotOf(slots(table.substr(1, table.size() - 2)), "ID"), "T1");
+  const std::string comp = slotOf(slots("A"), "DOCCOMS");
+  ASSERT_GT(comp.size(), 2u);
+  EXPECT_EQ(slotOf(slots(comp.substr(1, comp.size() - 2)), "DT"), "{T2.CATPart}");
+  EXPECT_EQ(mapFile("T1.CATPart"), "content of T1");
+  EXPECT_EQ(mapFile("T2.CATPart"), "content of T2");
+
+  // A temporary read writes the root's session product, but without its tables.
+  sys_objset_clear(mgr_);
+  ObjectPtr session = file("x0CatPrd", "PRD-1");
+  ASSERT_EQ(dbStoreObject(session), 0);
+  answers().tables["PRD-1"] = {file("x0CatPrt", "T3")};
+  objSetAttribute(root_, "x0WBSessPrd", "PRD-1");
+  ASSERT_EQ(v5("ASSEMBLY_TMP_READ_V5", &mfail), 0);
+  EXPECT_EQ(mfail, 0);
+  EXPECT_EQ(slotOf(productOf("ROOT"), "ID"), "PRD-1");
+  EXPECT_EQ(slotOf(productOf("ROOT"), "DT"), "<none>");
+  EXPECT_EQ(slotOf(slots(slotOf(slots("A"), "DOCCOMS").substr(1, comp.size() - 2)), "DT"), "<none>");
+}
+
+TEST_F(ProductTablesLower, OnlyExactlyOnBringsDesignTables) {
+  ObjectPtr a = item("A", "PN-A");
+  models(a, {});
+  link(root_, a, "DA");
+  product("A", "PA1");
+  answers().tables["PA1"] = {file("x0CatPrt", "T1")};
+  integer mfail = -1;
+  ASSERT_EQ(v5("ASSEMBLY_READ", &mfail), 0);
+  EXPECT_EQ(mfail, 0);
+  EXPECT_EQ(slotOf(productOf("A"), "DT"), "<none>");
+  EXPECT_NE(slotOf(slots("A"), "PRODUCT"), "<none>");
+}
+
+TEST_F(ProductVersion, AProductTheSessionCannotReadEndsItsItem) {
+  ObjectPtr a = item("A", "PN-A");
+  models(a, {file("x0CatPrt", "MA")});
+  ObjectPtr b = item("B", "PN-B");
+  models(b, {file("x0CatPrt", "MB")});
+  link(root_, a, "DA");
+  link(root_, b, "DB");
+  product("A", "PA1", {{"x0CatiaVersion", "R16HF0SP3"}}, stored({{"PN-A", "Gone.1", "gone"}}));
+  dlow_nvs_set(&infos_, "CATIA_RELEASE", "15");
+  dlow_nvs_set(&infos_, "CATIA_HOTFIX", "9");
+  dlow_nvs_set(&infos_, "CATIA_SERVICE_PACK", "9");
+  integer mfail = -1;
+  ASSERT_EQ(v5("ASSEMBLY_READ", &mfail), 0);
+  EXPECT_EQ(mfail, 0);
+  EXPECT_EQ(readOk_, 0);
+  EXPECT_EQ(statLines().size(), 1u);
+  const Slots sa = slots("A");
+  EXPECT_EQ(slotOf(sa, "PRODUCT"), "<none>");
+  EXPECT_EQ(slotOf(sa, "DOCCOMS"), "<none>");
+  EXPECT_EQ(slotOf(sa, "REMOVED_DOCCOMS"), "<none>");
+  EXPECT_NE(slotOf(slots("B"), "DOCCOMS"), "<none>");
+}
+
+TEST_F(ProductComponent, AProcessItemWritesItsOneProcessFile) {
+  ObjectPtr a = item("A", "PN-A", "x0CTPrIt");
+  models(a, {});
+  link(root_, a, "DA");
+  ObjectPtr prc = file("x0CatPrc", "PR1");
+  ASSERT_EQ(dbStoreObject(prc), 0);
+  ObjectPtr d = make("ProdBI", {{"OBID", "DOC-PR"}, {"DocumentName", "Process"}});
+  ASSERT_EQ(dbStoreObject(d), 0);
+  relation("PartDoc", "P-A", "DOC-PR");
+  relation("Attach", "DOC-PR", "PR1");
+  integer mfail = -1;
+  ASSERT_EQ(v5("ASSEMBLY_READ", &mfail), 0);
+  EXPECT_EQ(mfail, 0);
+  const Slots sa = slots("A");
+  EXPECT_EQ(slotOf(sa, "IS_PROCESS"), "1");
+  ASSERT_NE(slotOf(sa, "CATPROCESS"), "<none>");
+  const Slots p = slots(slotOf(sa, "CATPROCESS"));
+  EXPECT_EQ(slotOf(p, "ID"), "PR1");
+  EXPECT_EQ(slotOf(p, "FILENAME"), "/maps/s1/PR1.CATProcess");
+  EXPECT_EQ(mapFile("PR1.CATProcess"), "content of PR1");
+}
+
+}  // namespace
