@@ -334,3 +334,107 @@ TEST_F(ProductComponent, AProcessItemWritesItsOneProcessFile) {
 }
 
 }  // namespace
+
+namespace {
+
+// Stored model instances against what each item sends and what its part still holds:
+// items before the first product compare nothing, a child part is compared with its
+// parent product's lists, a stored name twice is struck once, positions with occurrence
+// names count by name, the others by description.
+TEST_F(RemovedInstances, TheLostModelInstancesOfTheProductAndItsChildPartsAreListed) {
+  ObjectPtr c = item("C", "PN-C");
+  models(c, {});
+  ObjectPtr a = item("A", "PN-A");
+  ObjectPtr pos = make("Attach", {{"OBID", "POS1"}, {"CurDbName", "db1"}});
+  tree().positions["POS1"] = pos;
+  answers().occNames["POS1"] = "MP.1";
+  models(a, {file("x0CatPrt", "MA"), file("x0CatPrt", "MP")});
+  SetOfObjects reps = nullptr;
+  objGetSetOfObjects(a, "g0ModRepObjSet", &reps);
+  objSetAttribute(static_cast<ObjectPtr>(low_set_get(reps, 1)), "harvoOBID", "POS1");
+  ObjectPtr b = item("B", "PN-B");
+  models(b, {file("x0CatPrt", "MB")});
+  link(root_, c, "DC");
+  link(root_, a, "DA");
+  link(a, b, "DB", "RAB");
+  product("A", "PA1", {},
+          stored({{"PN-C", "GoneC.1", "zz"},
+                  {"PN-A", "MA.1", "MA"},
+                  {"PN-A", "MP.1", "other"},
+                  {"PN-A", "Dup.1", "MA"},
+                  {"PN-A", "Kept.1", "MK"},
+                  {"PN-A", "Gone.1", "MG"},
+                  {"PN-A", "Occ.1", "MX"},
+                  {"PN-B", "GoneB.1", "MB2"},
+                  {"PN-B", "MB.1", "MB"},
+                  {"PN-Z", "Other.1", "x"}}));
+  auto held = [&](const char* id, const char* posId) {
+    ObjectPtr p = make("Attach", {{"OBID", posId}});
+    return std::make_pair(file("x0CatPrt", id), p);
+  };
+  answers().held["P-A"] = {held("MA", "HA"), held("MK", "HK"), held("MO", "HO")};
+  answers().occNames["HO"] = "Occ.1";
+  answers().held["P-B"] = {held("MB", "HB")};
+  integer mfail = -1;
+  ASSERT_EQ(v5("ASSEMBLY_READ", &mfail), 0);
+  EXPECT_EQ(mfail, 0);
+  EXPECT_EQ(slotOf(slots("C"), "REMOVED_DOCCOMS"), "<none>");
+  EXPECT_EQ(slotOf(slots("A"), "REMOVED_DOCCOMS"), "{Gone.1}");
+  EXPECT_EQ(slotOf(slots("B"), "REMOVED_DOCCOMS"), "{GoneB.1}");
+  EXPECT_EQ(slotOf(slots("B"), "REMOVED_SUBASS"), "<none>");
+  EXPECT_EQ(slotOf(slots("ROOT"), "REMOVED_DOCCOMS"), "<none>");
+  // B's stored instance MB.1 is struck by what B sends: the PDM is asked once per item.
+  EXPECT_EQ(answers().heldAsked, 2);
+}
+
+TEST_F(RemovedInstances, FewerPositionsThanModelsCompareEveryModelByDescription) {
+  ObjectPtr a = item("A", "PN-A");
+  models(a, {});
+  link(root_, a, "DA");
+  product("A", "PA1", {}, stored({{"PN-A", "Occ.1", "MX"}, {"PN-A", "Desc.1", "MK"}}));
+  ObjectPtr p = make("Attach", {{"OBID", "HO"}});
+  answers().held["P-A"] = {{file("x0CatPrt", "MO"), p}, {file("x0CatPrt", "MK"), nullptr}};
+  answers().occNames["HO"] = "Occ.1";
+  integer mfail = -1;
+  ASSERT_EQ(v5("ASSEMBLY_READ", &mfail), 0);
+  EXPECT_EQ(mfail, 0);
+  EXPECT_EQ(slotOf(slots("A"), "REMOVED_DOCCOMS"), "{Occ.1}");
+}
+
+template <const char* Config>
+class SubAssemblies : public V5Components<Config> {
+ protected:
+  // A's product keeps four sub-assembly instances: S.1 is sent again (B below A), S.2 is a
+  // stored structure relation's name, S.3 one occurrence name of a position-and-quantity
+  // relation, S.4 is gone.
+  void run(const char* expected) {
+    ObjectPtr a = this->item("A", "PN-A");
+    this->models(a, {});
+    ObjectPtr b = this->item("B", "PN-B");
+    this->models(b, {});
+    this->link(this->root_, a, "DA");
+    this->link(a, b, "DB", "RAB", "AssmStrc", {{"", "1 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1", "S.1"}},
+               {{"g0InstanceName", "S.1"}});
+    this->product("A", "PA1", {}, this->stored({}, {"S.1", "S.2", "S.3", "S.4"}));
+    this->relation("AssmStrc", "P-A", "P-X", {{"g0InstanceName", "S.2"}});
+    ObjectPtr poq = this->make("x2AsmPoQ", {{"OBID", "POQ"}, {"Left", "P-A"}, {"Right", "P-Y"}});
+    ASSERT_EQ(objSetTableAttribute(poq, "x0TrafoList", 0, "g0InstanceName", "S.0"), 0);
+    ASSERT_EQ(objSetTableAttribute(poq, "x0TrafoList", 1, "g0InstanceName", "S.3"), 0);
+    ASSERT_EQ(dbStoreObject(poq), 0);
+    integer mfail = -1;
+    ASSERT_EQ(this->v5("ASSEMBLY_READ", &mfail), 0);
+    EXPECT_EQ(mfail, 0);
+    EXPECT_EQ(this->slotOf(this->slots("A"), "REMOVED_SUBASS"), expected);
+    EXPECT_EQ(this->slotOf(this->slots("B"), "REMOVED_SUBASS"), "<none>");
+    EXPECT_EQ(this->slotOf(this->slots("ROOT"), "REMOVED_SUBASS"), "<none>");
+  }
+};
+
+constexpr char kMulti[] = "VYD_STORE_MULTI_INSTANCENAME=ON\n";
+using SubAssSingle = SubAssemblies<kPlain>;
+using SubAssMulti = SubAssemblies<kMulti>;
+
+TEST_F(SubAssSingle, ARelationThatKeepsItsNamesInItsTableCountsByItsOwnName) { run("{S.3} {S.4}"); }
+TEST_F(SubAssMulti, ARelationThatKeepsOneNamePerOccurrenceIsAskedForEach) { run("{S.4}"); }
+
+}  // namespace
