@@ -4,6 +4,8 @@
 // instances of the product that the PDM lost.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "plt/objlist.h"
 #include "transfer_fixture.h"
 
@@ -146,6 +148,7 @@ using ProductTables = V5Components<kTables>;
 using ProductTablesLower = V5Components<kTablesLower>;
 using ProductVersion = V5Components<kVersions>;
 using RemovedInstances = V5Components<kPlain>;
+using V5Transfer = V5Components<kPlain>;
 
 TEST_F(ProductComponent, TheProductFileIsWrittenWithItsPlaceAndCopiedIntoTheMap) {
   ObjectPtr a = item("A", "PN-A");
@@ -436,5 +439,128 @@ using SubAssMulti = SubAssemblies<kMulti>;
 
 TEST_F(SubAssSingle, ARelationThatKeepsItsNamesInItsTableCountsByItsOwnName) { run("{S.3} {S.4}"); }
 TEST_F(SubAssMulti, ARelationThatKeepsOneNamePerOccurrenceIsAskedForEach) { run("{S.4}"); }
+
+}  // namespace
+
+namespace {
+
+// The objects of the manager with every slot that names other objects (by their keys)
+// turned into the names of what they point at: the keys are new OBIDs of each transfer.
+std::map<std::string, Slots> readable(const Objects& all) {
+  static const std::set<std::string> lists = {"DOCCOMS", "SUBASSRELATIONS", "TABLES"};
+  static const std::set<std::string> single = {"PRODUCT", "CATPROCESS"};
+  // An item by its key, a component by its ID, a relation object by its display relation.
+  auto nameOf = [&](const std::string& key) -> std::string {
+    auto it = all.find(key);
+    if (it == all.end()) return "?" + key;
+    if (it->second.count("CTITEM_ID")) return key;
+    if (it->second.count("ID")) return it->second.at("ID");
+    if (it->second.count("ASS_ITEM_ID")) return "rel " + it->second.at("ASS_ITEM_ID");
+    return "?" + key;
+  };
+  std::map<std::string, Slots> out;
+  for (const auto& [key, slots] : all) {
+    Slots s;
+    for (const auto& [name, value] : slots) {
+      if (single.count(name)) {
+        s[name] = nameOf(value);
+      } else if (lists.count(name)) {
+        int n = 0;
+        char** el = nullptr;
+        sys_strlist_split(value.c_str(), &n, &el);
+        std::string v;
+        for (int i = 0; i < n; ++i) v += (i ? " " : "") + std::string("{") + nameOf(el[i]) + "}";
+        sys_strlist_split_free(n, el);
+        s[name] = v;
+      } else {
+        s[name] = value;
+      }
+    }
+    out[nameOf(key)] = s;
+  }
+  return out;
+}
+
+TEST_F(V5Transfer, AWholeProductTransferOfASmallTreeObjectByObject) {
+  ObjectPtr a1 = item("A1", "PN-A1");
+  ObjectPtr a2 = item("A2", "PN-A2");
+  ObjectPtr s = item("S", "PN-S");
+  link(root_, a1, "D1");
+  link(root_, a2, "D2");
+  link(a1, s, "D1S", "R1S", "AssmStrc", {{"", "m1", ""}}, {{"g0InstanceName", "s.1"}, {"Quantity", "1"}});
+  link(a2, s, "D2S", "R2S", "AssmStrc", {{"", "m2", ""}}, {{"g0InstanceName", "s.2"}, {"Quantity", "1"}});
+  models(a1, {file("x0CatPrt", "MA1")});
+  models(a2, {file("x0CatPrt", "MA2")});
+  models(s, {file("x0CatPrt", "MS")});
+  product("A1", "PA1", {}, stored({{"PN-A1", "MA1.1", "MA1"}, {"PN-A1", "Lost.1", "ML"}, {"PN-S", "MS.1", "MS"},
+                                   {"PN-S", "LostS.1", "MLS"}},
+                                  {"s.1", "gone.1"}));
+  product("A2", "PA2");
+  answers().held["P-S"] = {{file("x0CatPrt", "MS"), nullptr}};
+  integer mfail = -1;
+  ASSERT_EQ(v5("ASSEMBLY_READ", &mfail), 0);
+  ASSERT_EQ(mfail, 0);
+  const auto got = readable(all());
+  auto model = [](const std::string& id) {
+    return Slots{{"ACTIVE", "0"}, {"CHANGEABLE", "1"}, {"CLASSNAME", "x0CatPrt"}, {"CREATING_SYSTEM", "CATIA 4.1.5"},
+                 {"DB_NAME", "db1"}, {"DESCRIPTION", id}, {"DRAW", "0"},
+                 {"EXTERNAL_LOCATION", "/maps/s1/" + id + ".CATPart"}, {"FILENAME", "/maps/s1/" + id + ".CATPart"},
+                 {"ID", id}, {"MODIFICATION_DATE_GMT", "2026-12-01"}, {"STANDARD_ATTRS", "{CATIARevision}"},
+                 {"STANDARD_VALS", "{rev of " + id + "}"}, {"SWAP", "0"}, {"SYNTACTICAL_FORMAT", "CATIA"}};
+  };
+  auto productFile = [](const std::string& id) {
+    return Slots{{"CHANGEABLE", "1"}, {"CLASSNAME", "x0CatPrd"}, {"CREATING_SYSTEM", "CATIA V5"}, {"DB_NAME", "db1"},
+                 {"EXTERNAL_LOCATION", "/maps/s1/" + id + ".CATProduct"},
+                 {"FILENAME", "/maps/s1/" + id + ".CATProduct"}, {"ID", id},
+                 {"MODIFICATION_DATE_GMT", "2026-12-01"}, {"TEMPL_PRODUCT", "0"}};
+  };
+  auto part = [](const std::string& key, Slots more) {
+    Slots s{{"CHANGEABLE", "1"}, {"CLASSNAME", "Part"}, {"CREATE_PRD_REL", "1"}, {"CTITEM_ID", key},
+            {"DB_NAME", "db1"}, {"DESCRIPTION", "PN-" + key}, {"DOCCOMS", "{M" + key + "}"},
+            {"EDESC_ID", "P-" + key}, {"IS_STD_PART", "0"}, {"STANDARD_ATTRS", "{CATIARevision}"},
+            {"STANDARD_VALS", "{rev of " + key + "}"}, {"USE_EMBEDDED_PRODUCT", "0"}};
+    for (const auto& [n, v] : more) s[n] = v;
+    return s;
+  };
+  auto relation = [](const std::string& node, const std::string& disp, const std::string& name,
+                     const std::string& matrix, const std::string& child) {
+    const bool top = node == "ROOT";
+    return Slots{{"ASS_ITEM_ID", disp}, {"ASS_NODE_ID", node}, {"INSTANCE_NAME", name}, {"MATRIX", matrix},
+                 {"NHA_ID", disp}, {"QUANTITY", top ? "" : "1"}, {"REL_DB_NAME", top ? "" : "db1"},
+                 {"SUBASSRELATIONS", "{" + child + "}"}};
+  };
+  const std::string unit = "1 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1";
+  const std::map<std::string, Slots> expected = {
+      {"ROOT", {{"CHANGEABLE", "1"}, {"CLASSNAME", "x0CTItem"}, {"CREATE_PRD_REL", "1"}, {"CTITEM_ID", "ROOT"},
+                {"EDESC_ID", "ROOT"}, {"PRDSUPPORT", "1"}, {"SUBASSRELATIONS", "{rel D1} {rel D2}"},
+                {"VYDVER", "830"}}},
+      // A1's product: the instance Lost.1 is neither sent nor held, gone.1 has no relation.
+      {"A1", part("A1", {{"PRODUCT", "PA1"}, {"REMOVED_DOCCOMS", "{Lost.1}"}, {"REMOVED_SUBASS", "{gone.1}"},
+                         {"SUBASSRELATIONS", "{rel R1S}"}, {"WORKPLANE", "1"}})},
+      {"A2", part("A2", {{"PRODUCT", "PA2"}, {"SUBASSRELATIONS", "{rel R2S}"}})},
+      // S follows A1 and is compared with A1's lists; it has no product of its own.
+      {"S", part("S", {{"REMOVED_DOCCOMS", "{LostS.1}"}})},
+      {"MA1", model("MA1")},
+      {"MA2", model("MA2")},
+      {"MS", model("MS")},
+      {"PA1", productFile("PA1")},
+      {"PA2", productFile("PA2")},
+      {"rel D1", relation("ROOT", "D1", "", unit, "A1")},
+      {"rel D2", relation("ROOT", "D2", "", unit, "A2")},
+      {"rel R1S", relation("A1", "R1S", "s.1", "m1", "S")},
+      {"rel R2S", relation("A2", "R2S", "s.2", "m2", "S")},
+  };
+  EXPECT_EQ(got.size(), expected.size());
+  for (const auto& [name, slots] : expected) {
+    auto it = got.find(name);
+    ASSERT_NE(it, got.end()) << name;
+    Slots g = it->second;
+    g.erase("LINK");
+    EXPECT_EQ(g, slots) << name;
+  }
+  for (const char* f : {"MA1.CATPart", "MA2.CATPart", "MS.CATPart", "PA1.CATProduct", "PA2.CATProduct"})
+    EXPECT_EQ(mapFile(f), "content of " + std::string(f).substr(0, std::string(f).find('.'))) << f;
+  EXPECT_EQ(readOk_, 1);
+}
 
 }  // namespace
