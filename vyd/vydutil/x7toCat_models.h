@@ -96,6 +96,16 @@ struct Item {
   bool productDropped = false;  // the session cannot read the product file: the item ends
 };
 
+// An attribute's text, empty when unset.
+inline std::string text(ObjectPtr obj, const char* name) {
+  const char* v = g0tree::attr(obj, name);
+  return v ? v : "";
+}
+// The temporary reads, which change nothing CATIA holds.
+inline bool tmpRead(const Pass& p) {
+  return g0tree::same(p.vCommStatus, "ASSEMBLY_TMP_READ_V5") || g0tree::same(p.vCommStatus, "ASSEMBLY_TMP_READ");
+}
+
 // Shows a message and adds its text as a line of the transfer's report.
 PLTstatus report(const Pass& p, const char* id, const char* name, const char* value, integer* mfail);
 // The item's sending objects or models, and the component checks.

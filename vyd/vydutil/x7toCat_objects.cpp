@@ -32,14 +32,8 @@ const char kLabel[] = "x7ProcessModelsForToCatia";
 const char kUnit[] = "x7toCat";
 constexpr integer kSourceMissing = 31100;
 
-std::string text(ObjectPtr obj, const char* name) {
-  const char* v = attr(obj, name);
-  return v ? v : "";
-}
-
 bool tmpReadV5(const Pass& p) {
-  return (same(p.vCommStatus, "ASSEMBLY_TMP_READ_V5") || same(p.vCommStatus, "ASSEMBLY_TMP_READ")) &&
-         same(p.sCadSystem, "V5");
+  return tmpRead(p) && same(p.sCadSystem, "V5");
 }
 
 // What one model brings into its component object.
@@ -133,7 +127,7 @@ PLTstatus modelData(const Pass& p, Item& it, Model& m, integer* mfail) {
   G0_STEP(kLabel, "position", position(p, it, m, mfail));
   m.modDb = text(m.copy.p, "CurDbName");
   G0_STEP(kLabel, "_g3IsVisualizationAtClass", _g3IsVisualizationAtClass(nullptr, 0, m.copy.p, &m.visual, mfail));
-  m.tempArchive = (same(p.vCommStatus, "ASSEMBLY_TMP_READ_V5") || same(p.vCommStatus, "ASSEMBLY_TMP_READ")) &&
+  m.tempArchive = tmpRead(p) &&
                   isUnderParent(m.cls.c_str(), "x0CatArc");
   // The 2D exit is answered by the CATIA V4 file classes only; other models are not 2D.
   if (isUnderParent(m.cls.c_str(), "x0CTFile"))
@@ -142,7 +136,7 @@ PLTstatus modelData(const Pass& p, Item& it, Model& m, integer* mfail) {
   // for the models after it.
   string tables = nullptr;
   G0_CALL(kLabel, "cfgGetValue", cfgGetValue("VYD_DESIGN_TABLES", &tables));
-  if (same(tables, "ON") && !same(p.vCommStatus, "ASSEMBLY_TMP_READ_V5") && !same(p.vCommStatus, "ASSEMBLY_TMP_READ"))
+  if (same(tables, "ON") && !tmpRead(p))
     G0_STEP(kLabel, "x7InsertDesignTables",
             x7InsertDesignTables(p.mgr, it.vObj, m.copy.p, it.PartObj.p, p.exchange, p.dhost, p.duser, p.vCommStatus,
                                  p.pSetOfTModels, p.pSetOfTProducts, p.usex0MarkInWorkbench, p.scustomattr,

@@ -30,15 +30,6 @@ const char kUnit[] = "x7toCat";
 // The insert kind of a file path shown to the user, passed on as the platform takes it.
 constexpr int kPathInsert = 8;
 
-std::string text(ObjectPtr obj, const char* name) {
-  const char* v = attr(obj, name);
-  return v ? v : "";
-}
-
-bool tmpRead(const Pass& p) {
-  return same(p.vCommStatus, "ASSEMBLY_TMP_READ_V5") || same(p.vCommStatus, "ASSEMBLY_TMP_READ");
-}
-
 // What one product or process file brings into its component object.
 struct File {
   ObjectPtr obj = nullptr;  // the working copy, the pass's or the item's
