@@ -314,26 +314,39 @@ TEST_F(ProductVersion, AProductTheSessionCannotReadEndsItsItem) {
   EXPECT_NE(slotOf(slots("B"), "DOCCOMS"), "<none>");
 }
 
-TEST_F(ProductComponent, AProcessItemWritesItsOneProcessFile) {
-  ObjectPtr a = item("A", "PN-A", "x0CTPrIt");
-  models(a, {});
-  link(root_, a, "DA");
-  ObjectPtr prc = file("x0CatPrc", "PR1");
-  ASSERT_EQ(dbStoreObject(prc), 0);
-  ObjectPtr d = make("ProdBI", {{"OBID", "DOC-PR"}, {"DocumentName", "Process"}});
-  ASSERT_EQ(dbStoreObject(d), 0);
-  relation("PartDoc", "P-A", "DOC-PR");
-  relation("Attach", "DOC-PR", "PR1");
-  integer mfail = -1;
-  ASSERT_EQ(v5("ASSEMBLY_READ", &mfail), 0);
-  EXPECT_EQ(mfail, 0);
-  const Slots sa = slots("A");
-  EXPECT_EQ(slotOf(sa, "IS_PROCESS"), "1");
-  ASSERT_NE(slotOf(sa, "CATPROCESS"), "<none>");
-  const Slots p = slots(slotOf(sa, "CATPROCESS"));
-  EXPECT_EQ(slotOf(p, "ID"), "PR1");
-  EXPECT_EQ(slotOf(p, "FILENAME"), "/maps/s1/PR1.CATProcess");
-  EXPECT_EQ(mapFile("PR1.CATProcess"), "content of PR1");
+TEST_F(ProductComponent, AProcessItemWritesItsOneProcessFileAndNoneOfTwo) {
+  for (int files : {1, 2}) {
+    sys_objset_clear(mgr_);
+    tree().children.clear();
+    const std::string id = "A" + std::to_string(files), doc = "DOC-PR" + std::to_string(files);
+    ObjectPtr a = item(id.c_str(), "PN-A", "x0CTPrIt");
+    models(a, {});
+    link(root_, a, ("D" + id).c_str());
+    ObjectPtr d = make("ProdBI", {{"OBID", doc.c_str()}, {"DocumentName", "Process"}});
+    ASSERT_EQ(dbStoreObject(d), 0);
+    relation("PartDoc", ("P-" + id).c_str(), doc.c_str());
+    for (int k = 1; k <= files; ++k) {
+      const std::string prc = "PR" + std::to_string(files) + std::to_string(k);
+      ASSERT_EQ(dbStoreObject(file("x0CatPrc", prc.c_str())), 0);
+      relation("Attach", doc.c_str(), prc.c_str());
+    }
+    integer mfail = -1;
+    ASSERT_EQ(v5("ASSEMBLY_READ", &mfail), 0) << files;
+    EXPECT_EQ(mfail, 0);
+    const Slots sa = slots(id);
+    if (files == 1) {
+      EXPECT_EQ(slotOf(sa, "IS_PROCESS"), "1");
+      ASSERT_NE(slotOf(sa, "CATPROCESS"), "<none>");
+      const Slots p = slots(slotOf(sa, "CATPROCESS"));
+      EXPECT_EQ(slotOf(p, "ID"), "PR11");
+      EXPECT_EQ(slotOf(p, "FILENAME"), "/maps/s1/PR11.CATProcess");
+      EXPECT_EQ(mapFile("PR11.CATProcess"), "content of PR11");
+    } else {
+      EXPECT_EQ(slotOf(sa, "CATPROCESS"), "<none>");
+    }
+  }
+  EXPECT_FALSE(shown("91Part001"));
+  EXPECT_EQ(readOk_, 1);
 }
 
 }  // namespace
