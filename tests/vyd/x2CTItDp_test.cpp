@@ -45,6 +45,18 @@ class TreeRelations : public ExitsTest {
     return r;
   }
   void storeTree(const std::vector<ObjectPtr>& edges) { ASSERT_EQ(wbstate::storeRelations(edges), 0); }
+  // A whole-tree operation: one message to the workbench class, run by a test row.
+  static void wholeTreeOperation(const char* msg) {
+    const char* receiver = "x0WkBnch";
+    integer mfail = -1;
+    integer* mfailp = &mfail;
+    void* args[] = {&receiver, &mfailp};
+    int types[] = {0x105, 0x483};
+    PLTstatus mstat = -1;
+    ASSERT_EQ(msgSend(msg, "x0WkBnch", nullptr, nullptr, 0, nullptr, 0, 0, 0, args, types, 2, &mstat), 0);
+    EXPECT_EQ(mstat, 0);
+    EXPECT_EQ(mfail, 0);
+  }
   struct Answer {
     PLTstatus st = -1;
     integer mfail = -1;
@@ -127,15 +139,7 @@ TEST_F(TreeRelations, WhileTheCacheIsSetTheTreeIsTheOneTheOperationRestored) {
   ObjectPtr first = edge("e1", "ROOT", item("A"));
   storeTree({first});
   lateTree = {first, edge("e2", "ROOT", item("LATE"))};
-  const char* receiver = "x0WkBnch";
-  integer mfail = -1;
-  integer* mfailp = &mfail;
-  void* args[] = {&receiver, &mfailp};
-  int types[] = {0x105, 0x483};
-  PLTstatus mstat = -1;
-  ASSERT_EQ(msgSend("tstWholeTree", "x0WkBnch", nullptr, nullptr, 0, nullptr, 0, 0, 0, args, types, 2, &mstat), 0);
-  EXPECT_EQ(mstat, 0);
-  EXPECT_EQ(mfail, 0);
+  wholeTreeOperation("tstWholeTree");
   EXPECT_EQ(seenDuring, Ids({"A"})) << "the item stored after the operation began is not seen";
   EXPECT_TRUE(cacheStillSet) << "the expansion leaves the cached object alone";
   EXPECT_EQ(expand("x2CTItDp", rootItem, "useslowerCI").others, Ids({"A", "LATE"})) << "restored again without it";
@@ -180,15 +184,7 @@ TEST_F(TreeRelations, EveryExpansionOfOneWholeTreeOperationSeesTheCachedListAsIt
   storeTree({edge("e1", "ROOT", a), edge("e2", "A", c), edge("e3", "ROOT", b), edge("e4", "A", d)});
   addedEdge = edge("e5", "ROOT", item("N"));
   seenInOne.clear();
-  const char* receiver = "x0WkBnch";
-  integer mfail = -1;
-  integer* mfailp = &mfail;
-  void* args[] = {&receiver, &mfailp};
-  int types[] = {0x105, 0x483};
-  PLTstatus mstat = -1;
-  ASSERT_EQ(msgSend("tstExpansions", "x0WkBnch", nullptr, nullptr, 0, nullptr, 0, 0, 0, args, types, 2, &mstat), 0);
-  EXPECT_EQ(mstat, 0);
-  EXPECT_EQ(mfail, 0);
+  wholeTreeOperation("tstExpansions");
   EXPECT_EQ(seenInOne, (std::vector<Ids>{{"A", "B"}, {"C", "D"}, {"A", "B", "N"}, {}}));
 }
 
