@@ -8,7 +8,6 @@
 namespace {
 
 using sessntest::Objects;
-using sessntest::SessnTest;
 using sessntest::Stub;
 
 const char kCatia[] = "/x/part1.CATPart";
@@ -20,16 +19,7 @@ Objects linkRequest(const char* catClass, const char* items) {
           {"D1", {{"ID", "m1"}, {"EXTERNAL_LOCATION", "/x/part1.CATPart"}}}};
 }
 
-class DocLink : public SessnTest {
- protected:
-  void SetUp() override {
-    SessnTest::SetUp();
-    open(getenv("DBG") ? "PLENT_SERVER_DEBUG=ON" : "");
-    wbWindow_ = launch();
-    putVar("g0Comm", "g0CommStatus", "UNDEFINED_STATUS");
-  }
-  std::string wbWindow_;
-};
+using DocLink = sessntest::WorkbenchTest;
 
 struct LinkCase {
   const char* name;

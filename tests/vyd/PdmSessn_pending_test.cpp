@@ -9,7 +9,6 @@
 namespace {
 
 using sessntest::Objects;
-using sessntest::SessnTest;
 using sessntest::Stub;
 
 const char kCatia[] = "/x/doc1.CATPart";
@@ -21,16 +20,7 @@ Objects request(const char* catClass, const char* items) {
           {"D1", {{"ID", "m1"}, {"EXTERNAL_LOCATION", "/x/doc1.CATPart"}}}};
 }
 
-class Pending : public SessnTest {
- protected:
-  void SetUp() override {
-    SessnTest::SetUp();
-    open();
-    wbWindow_ = launch();
-    putVar("g0Comm", "g0CommStatus", "UNDEFINED_STATUS");
-  }
-  std::string wbWindow_;
-};
+using Pending = sessntest::WorkbenchTest;
 
 struct SaveAsCase {
   const char* name;

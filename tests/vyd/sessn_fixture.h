@@ -126,6 +126,19 @@ class SessnTest : public exchtest::ExchTest {
   }
 };
 
+// A launched CATIA workbench with no request pending, for the requests and their
+// withdrawals.
+class WorkbenchTest : public SessnTest {
+ protected:
+  void SetUp() override {
+    SessnTest::SetUp();
+    open();
+    wbWindow_ = launch();
+    putVar("g0Comm", "g0CommStatus", "UNDEFINED_STATUS");
+  }
+  std::string wbWindow_;
+};
+
 }  // namespace sessntest
 
 #endif

@@ -136,6 +136,28 @@ struct Account {
   PLTstatus fetch(const char* label, integer* mfail);
 };
 
+// The exchange file of a message that starts the CATIA workbench itself: the workbench
+// window and the window current before it (kept, never made current again here), the
+// server-side name and the file's content.
+struct ExchangeFile {
+  string wbWindow = nullptr, earlier = nullptr, fileName = nullptr;
+  Account account;
+  sysObjSet* objMgr = nullptr;
+  ExchangeFile() = default;
+  ExchangeFile(const ExchangeFile&) = delete;
+  ExchangeFile& operator=(const ExchangeFile&) = delete;
+  ~ExchangeFile();
+};
+// The workbench ensured (a failing launch, by status or mfail, shows "23x0CTFile005"),
+// its window made current, the database scope set when asked, the server-side name of
+// element 0 (*noName when empty: nothing is read) and the file read as the account.
+PLTstatus workbenchPrologue(const char* label, SetOfStrings inputSet, bool setScope, ExchangeFile* f, bool* noName,
+                            integer* mfail);
+
+// A request that names exactly one document of the expected CATIA class; the traces tell
+// why another one is passed over.
+bool namesOneDocument(const char* label, sysObj* root, const char* catClass);
+
 // The path of the request file "rfile.vyd" beside the server-side file name: its
 // directory part, the separator of the exchange-map host's system and the name. A name
 // without a directory part cannot locate a request: mfail 1001. A host whose system is

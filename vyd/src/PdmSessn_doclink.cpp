@@ -52,16 +52,7 @@ PLTstatus linkAction(FileRequest& req, void* data, bool* done) {
     if (failed(req.label, "x7StoreExchngMapInCom", dstat, *req.mfail)) return dstat;
   }
   sysObj* root = sys_objset_obj_get(run.objMgr, "ROOT");
-  const std::string cls = slot(root, "CATCLASSNAME");
-  if (cls != run.kind.catClass) {
-    feput_trace(req.label, "Wrong object class, get '%s', exspected '%s'", cls.c_str(), run.kind.catClass);
-    return 0;
-  }
-  const int items = listLength(root, "SUBASSEMBLIES");
-  if (items != 1) {
-    feput_trace(req.label, "Found %d Items, exspected only one Item", items);
-    return 0;
-  }
+  if (!namesOneDocument(req.label, root, run.kind.catClass)) return 0;
   run.strings = vydut_conv_objmgr_to_strlist(run.objMgr);
   dstat = _x3InitiateReadMsg(kWkBnch, 0, kWkBnch, run.kind.workMode, run.strings, req.mfail);
   if (failed(req.label, "_x3InitiateReadMsg", dstat, *req.mfail)) return dstat;

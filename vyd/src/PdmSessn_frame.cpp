@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "fep/msg/fepmethod.h"
+#include "fep/src/g0wb_support.h"
 #include "vyd/msg/vydmess.h"
 #include "plt/plt.h"
 #include "sysutil/feput_debug.h"
@@ -142,15 +143,7 @@ PLTstatus Shape::end(PLTstatus dstat) const {
 }
 
 bool failed(const char* label, const char* call, PLTstatus dstat, integer mfail) {
-  if (dstat != 0) {
-    feput_trace_failed(label, call);
-    return true;
-  }
-  if (mfail != 0) {
-    feput_trace_mfailed(label, call);
-    return true;
-  }
-  return false;
+  return wbFailed(label, call, dstat, mfail);
 }
 
 PLTstatus show(const char* id, int kind, integer mfail, const char* func, int line) {
@@ -242,6 +235,54 @@ PLTstatus requestPath(const char* label, const char* fileName, const Account& ac
   }
   nlsStrFree(head);
   return 0;
+}
+
+ExchangeFile::~ExchangeFile() {
+  for (string s : {wbWindow, earlier, fileName}) nlsStrFree(s);
+  sys_objset_rm(&objMgr);
+}
+
+PLTstatus workbenchPrologue(const char* label, SetOfStrings inputSet, bool setScope, ExchangeFile* f, bool* noName,
+                            integer* mfail) {
+  *noName = false;
+  bool launchFailed = false;
+  PLTstatus dstat = ensureWorkbench(label, &launchFailed, mfail);
+  if (launchFailed) {
+    PLTstatus shown = showNoWorkbench(*mfail, label, __LINE__);
+    return dstat != 0 ? dstat : shown;
+  }
+  if (dstat != 0 || *mfail != 0) return dstat;
+  if ((dstat = workbenchWindow(label, &f->wbWindow, mfail)) != 0 || *mfail != 0) return dstat;
+  if ((dstat = currentWindow(&f->earlier)) != 0 || (dstat = smSetSessionCurWindowId(f->wbWindow)) != 0) return dstat;
+  if (setScope) {
+    dstat = x7SetDbScopeFrmPref(mfail);
+    if (failed(label, "x7SetDbScopeFrmPref", dstat, *mfail)) return dstat;
+  }
+  dstat = x7GetSvrExchgFileName(low_set_get_str(inputSet, 0), &f->fileName, mfail);
+  if (failed(label, "x7GetSvrExchgFileName", dstat, *mfail)) return dstat;
+  if (sys_string_len(f->fileName) < 1) {
+    feput_trace(label, "No Full Path entered");
+    *noName = true;
+    return 0;
+  }
+  if ((dstat = f->account.fetch(label, mfail)) != 0 || *mfail != 0) return dstat;
+  dstat = x7ReadFileToObjMgr(f->account.host, f->account.user, f->fileName, &f->objMgr, mfail);
+  failed(label, "x7ReadFileToObjMgr", dstat, *mfail);
+  return dstat;
+}
+
+bool namesOneDocument(const char* label, sysObj* root, const char* catClass) {
+  const std::string cls = slot(root, "CATCLASSNAME");
+  if (cls != catClass) {
+    feput_trace(label, "Wrong object class, get '%s', exspected '%s'", cls.c_str(), catClass);
+    return false;
+  }
+  const int items = listLength(root, "SUBASSEMBLIES");
+  if (items != 1) {
+    feput_trace(label, "Found %d Items, exspected only one Item", items);
+    return false;
+  }
+  return true;
 }
 
 std::string slot(sysObj* obj, const char* name) {

@@ -68,16 +68,7 @@ PLTstatus saveAsSteps(SaveAsRun& run, SetOfStrings inputSet, bool* done) {
   dstat = x7ReadFileToObjMgr(run.account.host, run.account.user, run.path.c_str(), &run.objMgr, run.mfail);
   if (failed(run.label, "x7ReadFileToObjMgr", dstat, *run.mfail)) return dstat;
   sysObj* root = sys_objset_obj_get(run.objMgr, "ROOT");
-  const std::string cls = slot(root, "CATCLASSNAME");
-  if (cls != run.kind.catClass) {
-    feput_trace(run.label, "Wrong object class, get '%s', exspected '%s'", cls.c_str(), run.kind.catClass);
-    return 0;
-  }
-  const int items = listLength(root, "SUBASSEMBLIES");
-  if (items != 1) {
-    feput_trace(run.label, "Found %d Items, exspected only one Item", items);
-    return 0;
-  }
+  if (!namesOneDocument(run.label, root, run.kind.catClass)) return 0;
   run.strings = vydut_conv_objmgr_to_strlist(run.objMgr);
   dstat = _x3InitiateReadMsg(kWkBnch, 0, kWkBnch, run.kind.workMode, run.strings, run.mfail);
   if (failed(run.label, "_x3InitiateReadMsg", dstat, *run.mfail)) return dstat;
@@ -124,58 +115,40 @@ PDMS_SAVEAS(x3SaveAsCgmFrFile, kCgm)
 namespace {
 
 // The generic save-as: the kind of request follows the extension of the document's file.
-PLTstatus saveAsFromFile(SaveAsRun& run, SetOfStrings inputSet) {
-  bool launchFailed = false;
-  PLTstatus dstat = ensureWorkbench(run.label, &launchFailed, run.mfail);
-  if (launchFailed) {
-    PLTstatus shown = showNoWorkbench(*run.mfail, run.label, __LINE__);
-    return dstat != 0 ? dstat : shown;
-  }
-  if (dstat != 0 || *run.mfail != 0) return dstat;
-  if ((dstat = workbenchWindow(run.label, &run.wbWindow, run.mfail)) != 0 || *run.mfail != 0) return dstat;
-  if ((dstat = smSetSessionCurWindowId(run.wbWindow)) != 0) return dstat;
-  dstat = x7GetSvrExchgFileName(low_set_get_str(inputSet, 0), &run.fileName, run.mfail);
-  if (failed(run.label, "x7GetSvrExchgFileName", dstat, *run.mfail)) return dstat;
-  if (sys_string_len(run.fileName) < 1) {
-    feput_trace(run.label, "No Full Path entered");
-    *run.mfail = 0;
-    return 0;
-  }
-  if ((dstat = run.account.fetch(run.label, run.mfail)) != 0 || *run.mfail != 0) return dstat;
-  dstat = x7ReadFileToObjMgr(run.account.host, run.account.user, run.fileName, &run.objMgr, run.mfail);
-  if (failed(run.label, "x7ReadFileToObjMgr", dstat, *run.mfail)) return dstat;
-  dstat = x7SetDbScopeFrmPref(run.mfail);
-  if (failed(run.label, "x7SetDbScopeFrmPref", dstat, *run.mfail)) return dstat;
+PLTstatus saveAsFromFile(const char* label, SetOfStrings inputSet, integer* mfail) {
+  ExchangeFile f;
+  SetOfStrings strings = nullptr;
+  bool noName = false;
+  PLTstatus dstat = workbenchPrologue(label, inputSet, true, &f, &noName, mfail);
+  if (dstat != 0 || *mfail != 0 || noName) return dstat;
   std::string extension;
-  if (const char* loc = sys_obj_slotvalue_get(sys_objset_obj_get(run.objMgr, "1"), "EXTERNAL_LOCATION")) {
+  if (const char* loc = sys_obj_slotvalue_get(sys_objset_obj_get(f.objMgr, "1"), "EXTERNAL_LOCATION")) {
     string name = nullptr;
-    dstat = x7GetSvrExchgFileName(loc, &name, run.mfail);
-    if (dstat == 0 && *run.mfail == 0) {
+    dstat = x7GetSvrExchgFileName(loc, &name, mfail);
+    if (dstat == 0 && *mfail == 0) {
       const char* ext = sys_pathfile_extension(name);
       extension = ext ? ext : "";
     }
     nlsStrFree(name);
-    if (failed(run.label, "x7GetSvrExchgFileName", dstat, *run.mfail)) return dstat;
+    if (failed(label, "x7GetSvrExchgFileName", dstat, *mfail)) return dstat;
   }
   const char* mode = extension == "CATPart" ? "DOCUMENT_SAVE_AS_CATPART"
                      : extension == "CATDrawing" ? "DOCUMENT_SAVE_AS_CATDRAWING"
                                                  : nullptr;
-  if (extension == "CATProduct") feput_trace(run.label, "CATProduct is not supported");
+  if (extension == "CATProduct") feput_trace(label, "CATProduct is not supported");
   if (!mode) return 0;
-  run.strings = vydut_conv_objmgr_to_strlist(run.objMgr);
-  dstat = _x3InitiateReadMsg(kWkBnch, 0, kWkBnch, mode, run.strings, run.mfail);
-  failed(run.label, "_x3InitiateReadMsg", dstat, *run.mfail);
+  strings = vydut_conv_objmgr_to_strlist(f.objMgr);
+  dstat = _x3InitiateReadMsg(kWkBnch, 0, kWkBnch, mode, strings, mfail);
+  low_set_destroy(&strings);
+  failed(label, "_x3InitiateReadMsg", dstat, *mfail);
   return dstat;
 }
-
-const SaveAsKind kFromFile{"x3SaveAsFromFile", "", ""};
 
 }  // namespace
 
 extern "C" PDMS_IMPL(x3SaveAsFromFile) {
   PDMS_BEGIN(x3SaveAsFromFile);
-  SaveAsRun run(kFromFile, shape.label(), mfail);
-  return shape.end(saveAsFromFile(run, inputSet));
+  return shape.end(saveAsFromFile(shape.label(), inputSet, mfail));
 }
 METHOD_ENTRY(vydPdmSessnx3SaveAsFromFile)
 

@@ -25,54 +25,19 @@ using namespace pdms;
 
 namespace {
 
-// What the workbench prologue of the highlight, attach and settings messages obtains.
+// What the highlight, attach and settings messages obtain.
 struct WbRun {
   const char* label;
   integer* mfail;
-  string wbWindow = nullptr, earlier = nullptr, fileName = nullptr;
-  Account account;
-  sysObjSet* objMgr = nullptr;
+  ExchangeFile file;
   SetOfStrings strings = nullptr;
   ObjectPtr wbObj = nullptr;
   WbRun(const char* l, integer* m) : label(l), mfail(m) {}
   ~WbRun() {
-    for (string s : {wbWindow, earlier, fileName}) nlsStrFree(s);
-    sys_objset_rm(&objMgr);
     low_set_destroy(&strings);
     objDispose(wbObj);
   }
 };
-
-// The workbench ensured (launched when missing), its window made current (the earlier one
-// is noted, never made current again), the database scope when asked, the server-side
-// name (*noName when empty) and the file read. A failing launch shows "23x0CTFile005".
-PLTstatus workbenchPrologue(WbRun& run, SetOfStrings inputSet, bool setScope, bool* noName) {
-  *noName = false;
-  bool launchFailed = false;
-  PLTstatus dstat = ensureWorkbench(run.label, &launchFailed, run.mfail);
-  if (launchFailed) {
-    PLTstatus shown = showNoWorkbench(*run.mfail, run.label, __LINE__);
-    return dstat != 0 ? dstat : shown;
-  }
-  if (dstat != 0 || *run.mfail != 0) return dstat;
-  if ((dstat = workbenchWindow(run.label, &run.wbWindow, run.mfail)) != 0 || *run.mfail != 0) return dstat;
-  if ((dstat = currentWindow(&run.earlier)) != 0 || (dstat = smSetSessionCurWindowId(run.wbWindow)) != 0) return dstat;
-  if (setScope) {
-    dstat = x7SetDbScopeFrmPref(run.mfail);
-    if (failed(run.label, "x7SetDbScopeFrmPref", dstat, *run.mfail)) return dstat;
-  }
-  dstat = x7GetSvrExchgFileName(low_set_get_str(inputSet, 0), &run.fileName, run.mfail);
-  if (failed(run.label, "x7GetSvrExchgFileName", dstat, *run.mfail)) return dstat;
-  if (sys_string_len(run.fileName) < 1) {
-    feput_trace(run.label, "No Full Path entered");
-    *noName = true;
-    return 0;
-  }
-  if ((dstat = run.account.fetch(run.label, run.mfail)) != 0 || *run.mfail != 0) return dstat;
-  dstat = x7ReadFileToObjMgr(run.account.host, run.account.user, run.fileName, &run.objMgr, run.mfail);
-  failed(run.label, "x7ReadFileToObjMgr", dstat, *run.mfail);
-  return dstat;
-}
 
 // The settings of the PDM side that CATIA adapts to, in the order the CAD side reads them.
 PLTstatus writeSettings(WbRun& run, sysObj* root) {
@@ -101,14 +66,14 @@ extern "C" PDMS_IMPL(x3GetPDMSettings) {
   PDMS_BEGIN(x3GetPDMSettings);
   WbRun run(shape.label(), mfail);
   bool noName = false;
-  PLTstatus dstat = workbenchPrologue(run, inputSet, false, &noName);
+  PLTstatus dstat = workbenchPrologue(run.label, inputSet, false, &run.file, &noName, mfail);
   if (dstat != 0 || *mfail != 0 || noName) return shape.end(dstat);
   // A file without ROOT goes back as it was read.
-  if (sysObj* root = sys_objset_obj_get(run.objMgr, "ROOT")) {
+  if (sysObj* root = sys_objset_obj_get(run.file.objMgr, "ROOT")) {
     if ((dstat = writeSettings(run, root)) != 0 || *mfail != 0) return shape.end(dstat);
   }
   if (answersAt("x3GetPDMSettings", At::Success)) {
-    dstat = x7WriteObjMgrToFile(run.account.host, run.account.user, run.fileName, run.objMgr, mfail);
+    dstat = x7WriteObjMgrToFile(run.file.account.host, run.file.account.user, run.file.fileName, run.file.objMgr, mfail);
     failed(run.label, "x7WriteObjMgrToFile", dstat, *mfail);
   }
   return shape.end(dstat);
@@ -119,9 +84,9 @@ extern "C" PDMS_IMPL(x3HighlightInWB) {
   PDMS_BEGIN(x3HighlightInWB);
   WbRun run(shape.label(), mfail);
   bool noName = false;
-  PLTstatus dstat = workbenchPrologue(run, inputSet, true, &noName);
+  PLTstatus dstat = workbenchPrologue(run.label, inputSet, true, &run.file, &noName, mfail);
   if (dstat != 0 || *mfail != 0 || noName) return shape.end(dstat);
-  run.strings = vydut_conv_objmgr_to_strlist(run.objMgr);
+  run.strings = vydut_conv_objmgr_to_strlist(run.file.objMgr);
   // Every mark goes first, so that only what CATIA names stays highlighted.
   dstat = _x3UnmarkAll("g0GenItm", 0, "g0GenItm", mfail);
   if (failed(run.label, "_x3UnmarkAll", dstat, *mfail)) return shape.end(dstat);
@@ -137,9 +102,9 @@ namespace {
 
 // Hands the file to the workbench object, which may put its answer in the set.
 PLTstatus attachBlackBox(WbRun& run) {
-  PLTstatus dstat = x7StoreExchngMapInCom(run.objMgr, run.mfail);
+  PLTstatus dstat = x7StoreExchngMapInCom(run.file.objMgr, run.mfail);
   if (failed(run.label, "x7StoreExchngMapInCom", dstat, *run.mfail)) return dstat;
-  run.strings = vydut_conv_objmgr_to_strlist(run.objMgr);
+  run.strings = vydut_conv_objmgr_to_strlist(run.file.objMgr);
   if ((dstat = workbenchObject(run.label, kGenWB, &run.wbObj, run.mfail)) != 0 || *run.mfail != 0) return dstat;
   if (!run.wbObj) {
     feput_trace(run.label, "No WorkBenchObject");
@@ -157,15 +122,15 @@ extern "C" PDMS_IMPL(x3AttachBlackBoxCmd) {
   PDMS_BEGIN(x3AttachBlackBoxCmd);
   WbRun run(shape.label(), mfail);
   bool noName = false;
-  PLTstatus dstat = workbenchPrologue(run, inputSet, true, &noName);
+  PLTstatus dstat = workbenchPrologue(run.label, inputSet, true, &run.file, &noName, mfail);
   if (dstat == 0 && *mfail == 0 && !noName) dstat = attachBlackBox(run);
   if (dstat != 0) return shape.end(dstat);
   // What the set holds goes back over the file, also after a failure; a failure that the
   // written file does not answer keeps its mfail.
-  if (answersAt("x3AttachBlackBoxCmd", At::Cleanup) && sys_string_len(run.fileName) > 0) {
+  if (answersAt("x3AttachBlackBoxCmd", At::Cleanup) && sys_string_len(run.file.fileName) > 0) {
     sysObjSet* answer = vydut_conv_strlist_to_objmgr(run.strings);
     integer written = 0;
-    dstat = x7WriteObjMgrToFile(run.account.host, run.account.user, run.fileName, answer, &written);
+    dstat = x7WriteObjMgrToFile(run.file.account.host, run.file.account.user, run.file.fileName, answer, &written);
     sys_objset_rm(&answer);
     if (*mfail == 0) *mfail = written;
   }
