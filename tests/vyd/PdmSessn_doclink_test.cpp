@@ -10,14 +10,9 @@ namespace {
 using sessntest::Objects;
 using sessntest::Stub;
 
-const char kCatia[] = "/x/part1.CATPart";
-const char kRequest[] = "/x/rfile.vyd";
-
-Objects linkRequest(const char* catClass, const char* items) {
-  return {{"COMMAND", {{"EXMAP", "/x"}}},
-          {"ROOT", {{"CATCLASSNAME", catClass}, {"SUBASSEMBLIES", items}, {"DOCCOMS", "{D1}"}}},
-          {"D1", {{"ID", "m1"}, {"EXTERNAL_LOCATION", "/x/part1.CATPart"}}}};
-}
+using sessntest::documentRequest;
+using sessntest::kCatia;
+using sessntest::kRequest;
 
 using DocLink = sessntest::WorkbenchTest;
 
@@ -38,7 +33,7 @@ TEST_F(DocLink, EachRequestIsPendingAndAnsweredTwoWithTheEarlierWindowCurrentAga
   for (const LinkCase& c : kLinks) {
     SCOPED_TRACE(c.name);
     putVar("g0Comm", "g0CommStatus", "UNDEFINED_STATUS");
-    writeFile("ux", kRequest, linkRequest(c.catClass, "{D1}"));
+    writeFile("ux", kRequest, documentRequest(c.catClass, "{D1}"));
     const std::string other = otherWindow();
     auto r = send(c.stub, {kCatia});
     EXPECT_EQ(r.status, 0);
@@ -48,7 +43,7 @@ TEST_F(DocLink, EachRequestIsPendingAndAnsweredTwoWithTheEarlierWindowCurrentAga
     EXPECT_EQ(var("g0ExchMp", "g0Exmap"), "/x");
     Objects answer = readFile("ux", kRequest);
     EXPECT_EQ(answer["ROOT"]["ACTION_SUCCESS"], "2");
-    EXPECT_EQ(answer["D1"]["EXTERNAL_LOCATION"], "/x/part1.CATPart") << "the rest of the request stays";
+    EXPECT_EQ(answer["D1"]["EXTERNAL_LOCATION"], kCatia) << "the rest of the request stays";
     EXPECT_EQ(currentWindow(), other);
   }
 }
@@ -70,7 +65,7 @@ const QuietCase kQuiet[] = {
 TEST_F(DocLink, AWrongClassOrItemCountEndsQuietlyWithTheRequestFileUntouched) {
   for (const QuietCase& c : kQuiet) {
     SCOPED_TRACE(c.name);
-    writeFile("ux", kRequest, linkRequest(c.catClass, c.items));
+    writeFile("ux", kRequest, documentRequest(c.catClass, c.items));
     const std::string before = bytes(ux_, kRequest);
     otherWindow();
     auto r = send(c.stub, {kCatia});
@@ -99,7 +94,7 @@ TEST_F(DocLink, WithoutExchangeMapThePartRequestEndsInItsOwnStoreAndTheOthersInT
 }
 
 TEST_F(DocLink, ARequestThatCannotBeLocatedOrHasNoWorkbenchFailsWithNothingPending) {
-  writeFile("ux", kRequest, linkRequest("CATPart", "{D1}"));
+  writeFile("ux", kRequest, documentRequest("CATPart", "{D1}"));
   EXPECT_EQ(send(_x3CreateV5PrtDocFrFile, {}).mfail, 1001) << "no input";
   EXPECT_EQ(send(_x3CreateV5PrtDocFrFile, {"part1.CATPart"}).mfail, 1001) << "no directory to find the request in";
   EXPECT_EQ(pending(), "UNDEFINED_STATUS");
@@ -113,7 +108,7 @@ TEST_F(DocLink, ARequestThatCannotBeLocatedOrHasNoWorkbenchFailsWithNothingPendi
 }
 
 TEST_F(DocLink, ARequestFileTheSessionUserCannotReadIsRefused) {
-  writeFile("ux", kRequest, linkRequest("CATPart", "{D1}"));
+  writeFile("ux", kRequest, documentRequest("CATPart", "{D1}"));
   chmod((ux_ + kRequest).c_str(), 0200);
   auto r = send(_x3CreateV5PrtDocFrFile, {kCatia});
   EXPECT_EQ(r.status, 0);

@@ -11,14 +11,9 @@ namespace {
 using sessntest::Objects;
 using sessntest::Stub;
 
-const char kCatia[] = "/x/doc1.CATPart";
-const char kRequest[] = "/x/rfile.vyd";
-
-Objects request(const char* catClass, const char* items) {
-  return {{"COMMAND", {{"EXMAP", "/x"}}},
-          {"ROOT", {{"CATCLASSNAME", catClass}, {"SUBASSEMBLIES", items}, {"DOCCOMS", "{D1}"}}},
-          {"D1", {{"ID", "m1"}, {"EXTERNAL_LOCATION", "/x/doc1.CATPart"}}}};
-}
+using sessntest::documentRequest;
+using sessntest::kCatia;
+using sessntest::kRequest;
 
 using Pending = sessntest::WorkbenchTest;
 
@@ -40,7 +35,7 @@ TEST_F(Pending, EachSaveAsReplacesThePendingRequestAndAnswersTwo) {
   for (const SaveAsCase& c : kSaveAs) {
     SCOPED_TRACE(c.name);
     putVar("g0Comm", "g0CommStatus", "DOCUMENT_LINK_CATPART");
-    writeFile("ux", kRequest, request(c.catClass, "{D1}"));
+    writeFile("ux", kRequest, documentRequest(c.catClass, "{D1}"));
     const std::string other = otherWindow();
     auto r = send(c.stub, {kCatia});
     EXPECT_EQ(r.status, 0);
@@ -67,7 +62,7 @@ TEST_F(Pending, AWrongClassOrItemCountEndsQuietlyAndOnlyTheCgmRequestIsWrittenBa
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    writeFile("ux", kRequest, request(c.catClass, c.items));
+    writeFile("ux", kRequest, documentRequest(c.catClass, c.items));
     // A byte the writer would not write tells a rewrite from an untouched file.
     exchtest::spit(ux_ + kRequest, bytes(ux_, kRequest) + "\n");
     const std::string before = bytes(ux_, kRequest);
@@ -78,7 +73,7 @@ TEST_F(Pending, AWrongClassOrItemCountEndsQuietlyAndOnlyTheCgmRequestIsWrittenBa
     const std::string after = bytes(ux_, kRequest);
     if (c.rewritten) {
       EXPECT_NE(after, before);
-      EXPECT_EQ(readFile("ux", kRequest), request(c.catClass, c.items)) << "unchanged content";
+      EXPECT_EQ(readFile("ux", kRequest), documentRequest(c.catClass, c.items)) << "unchanged content";
     } else {
       EXPECT_EQ(after, before);
     }
@@ -92,7 +87,7 @@ TEST_F(Pending, ARequestWithoutInputOrDirectoryFailsAndAMissingWorkbenchIsOpened
   EXPECT_EQ(pending(), "UNDEFINED_STATUS");
 
   uiCloseWindow(wbWindow_.c_str());
-  writeFile("ux", kRequest, request("CATPart", "{D1}"));
+  writeFile("ux", kRequest, documentRequest("CATPart", "{D1}"));
   auto r = send(_x3SaveAsCATPartFrFile, {kCatia});
   EXPECT_EQ(r.mfail, 0);
   EXPECT_EQ(pending(), "DOCUMENT_SAVE_AS_CATPART");
@@ -113,7 +108,7 @@ TEST_F(Pending, TheGenericSaveAsFollowsTheDocumentsExtensionAndAnswersNothing) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.location ? c.location : "no location");
     putVar("g0Comm", "g0CommStatus", "UNDEFINED_STATUS");
-    Objects file = request("CATPart", "{D1}");
+    Objects file = documentRequest("CATPart", "{D1}");
     if (c.location) file["1"]["EXTERNAL_LOCATION"] = c.location;
     writeFile("ux", "/x/xfile.vyd", file);
     const std::string before = bytes(ux_, "/x/xfile.vyd");
@@ -127,7 +122,7 @@ TEST_F(Pending, TheGenericSaveAsFollowsTheDocumentsExtensionAndAnswersNothing) {
 }
 
 TEST_F(Pending, TheTemporaryStructureRequestsAnswerTwoAndOnlyTheV5OneOpensAWorkbench) {
-  writeFile("ux", "/x/xfile.vyd", request("CATPart", "{D1}"));
+  writeFile("ux", "/x/xfile.vyd", documentRequest("CATPart", "{D1}"));
   const std::string other = otherWindow();
   auto use = send(_x3UsePdmStructure, {"/x/xfile.vyd"});
   EXPECT_EQ(use.status, 0);
@@ -139,7 +134,7 @@ TEST_F(Pending, TheTemporaryStructureRequestsAnswerTwoAndOnlyTheV5OneOpensAWorkb
   integer mfail = -1;
   ASSERT_EQ(_g3GlobPtrDel("x0WkBnch", 0, "x0WkBnch", "x0WkBnch", &mfail), 0);
   uiCloseWindow(wbWindow_.c_str());
-  writeFile("ux", "/x/xfile.vyd", request("CATPart", "{D1}"));
+  writeFile("ux", "/x/xfile.vyd", documentRequest("CATPart", "{D1}"));
   const std::string before = bytes(ux_, "/x/xfile.vyd");
   EXPECT_EQ(send(_x3UsePdmStructure, {"/x/xfile.vyd"}).mfail, 1001) << "no workbench object";
   EXPECT_EQ(bytes(ux_, "/x/xfile.vyd"), before);

@@ -126,6 +126,17 @@ class SessnTest : public exchtest::ExchTest {
   }
 };
 
+// The CATIA file a request is about, and the request file the CAD side writes beside it.
+inline constexpr char kCatia[] = "/x/doc1.CATPart";
+inline constexpr char kRequest[] = "/x/rfile.vyd";
+
+// A request naming the document components "D1" of the CATIA file, its class and items.
+inline Objects documentRequest(const char* catClass, const char* items) {
+  return {{"COMMAND", {{"EXMAP", "/x"}}},
+          {"ROOT", {{"CATCLASSNAME", catClass}, {"SUBASSEMBLIES", items}, {"DOCCOMS", "{D1}"}}},
+          {"D1", {{"ID", "m1"}, {"EXTERNAL_LOCATION", kCatia}}}};
+}
+
 // A launched CATIA workbench with no request pending, for the requests and their
 // withdrawals.
 class WorkbenchTest : public SessnTest {
