@@ -86,6 +86,21 @@ TEST_F(Import, TheWrittenWorkbenchAnswersByProductType) {
   }
 }
 
+TEST_F(Import, AWorkbenchWithoutRootItemIsWrittenAsAnEmptyTree) {
+  start();
+  launch();
+  integer mfail = -1;
+  ASSERT_EQ(_g3GlobPtrDel("g0GenWB", 0, "g0GenWB", "WbRootItem", &mfail), 0);
+  writeFile("ux", "/x/xfile.vyd", {{"COMMAND", {{"EXMAP", "/x"}}}, {"OLD", {{"A", "b"}}}});
+  auto r = send(_x3WriteVYDFile, {"/x/xfile.vyd"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.mfail, 0);
+  EXPECT_EQ(readFile("ux", "/x/xfile.vyd"),
+            (Objects{{"ROOT", {{"EDESC_ID", "ROOT"}, {"CTITEM_ID", "ROOT"}, {"CLASSNAME", "x0CTItem"},
+                               {"ACTION_SUCCESS", "1"}, {"SEND_MODELS", "1"}}}}))
+      << "a new answer over the request";
+}
+
 TEST_F(Import, ADeclinedConfirmationAnswersTwoWithoutBuilding) {
   start();
   launch();
