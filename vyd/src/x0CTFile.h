@@ -11,6 +11,7 @@
 #include "fep/msg/fepmethod.h"
 #include "fep/src/g0Tree.h"
 #include "vyd/msg/vydmess.h"
+#include "vyd/vydutil/x7Exmap.h"
 
 namespace x0ctfile {
 
@@ -39,6 +40,40 @@ inline PLTstatus hostSeparator(const char* label, const char* host, const char* 
   else if (t.empty()) feput_trace(label, "Cannot examine os type!\n");
   else feput_trace(label, "Unknown os type '%s'\n", t.c_str());
   return 0;
+}
+
+// A file of the CAD session's exchange map, read on the exchange-map host as the session
+// user, copied to a new file object's place. Only a place known to be free takes it: one
+// that exists, is refused or cannot be determined is shown "23x0CTMod006" and left as it
+// is; a source the user cannot reach in `sourceMode` is shown "23x0CTMod007". Both, and a
+// copy that fails, give mfail 1001.
+inline PLTstatus copyFromExchangeMap(const char* label, const char* unit, const std::string& source,
+                                     integer sourceMode, const char* host, const char* user, const std::string& target,
+                                     integer* mfail) {
+  constexpr integer kRefused = 1001;
+  integer code = -1;
+  const bool asked = osAccess(host, user, target.c_str(), PLT_OS_EXISTS, &code) == 0;
+  string exmapHost = nullptr, sessionUser = nullptr;
+  PLTstatus st = x7GetExmapHost(&exmapHost, mfail);
+  if (st == 0 && *mfail == 0) st = smGetSessionUsrName(&sessionUser);
+  if (st || *mfail) return st;
+  if (!asked || code != 2) {
+    if (!asked || code == -1) feput_trace(label, "Unable to determine file\n");
+    *mfail = kRefused;
+    return g0tree::show("23x0CTMod006", 0, kRefused, unit, label);
+  }
+  integer found = -1;
+  if (osAccess(exmapHost, sessionUser, source.c_str(), sourceMode, &found) != 0 || found != 0) {
+    *mfail = kRefused;
+    return g0tree::show("23x0CTMod007", 0, kRefused, unit, label);
+  }
+  ftStatus_t ft = 0;
+  st = ftTransferAsBinary(exmapHost, sessionUser, source.c_str(), host, user, target.c_str(), &ft);
+  if (st == 0 && ft) {
+    feput_trace_mfailed(label, "ftTransferAsBinary");
+    *mfail = kRefused;
+  }
+  return st;
 }
 
 }  // namespace x0ctfile

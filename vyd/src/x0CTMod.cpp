@@ -10,6 +10,7 @@
 #include "fep/src/g0Tree.h"
 #include "fep/svr/methodentry.h"
 #include "vyd/msg/vydmess.h"
+#include "vyd/src/x0CTFile.h"
 #include "vyd/vydutil/x7Exmap.h"
 #include "vyd/vydutil/x7toCat.h"
 
@@ -58,30 +59,8 @@ PLTstatus exchangeMapCopy(const char* label, ObjectPtr model, ObjectPtr dialog, 
   Str user;
   G0_STEP(label, "x7GetUsrName", x7GetUsrName(model, user.out(), mfail));
   const std::string target = attr(model, "FullPath") ? attr(model, "FullPath") : "";
-  const char* host = attr(model, "HostName");
-  integer code = -1;
-  const bool asked = osAccess(host, user.c(), target.c_str(), PLT_OS_EXISTS, &code) == 0;
-  string exmapHost = nullptr, sessionUser = nullptr;
-  G0_STEP(label, "x7GetExmapHost", x7GetExmapHost(&exmapHost, mfail));
-  G0_CALL(label, "smGetSessionUsrName", smGetSessionUsrName(&sessionUser));
-  if (!asked || code != 2) {
-    if (!asked || code == -1) feput_trace(label, "Unable to determine file\n");
-    *mfail = kRefused;
-    return show("23x0CTMod006", 0, kRefused, kUnit, label);
-  }
-  integer found = -1;
-  if (osAccess(exmapHost, sessionUser, source.c_str(), PLT_OS_EXISTS, &found) != 0 || found != 0) {
-    *mfail = kRefused;
-    return show("23x0CTMod007", 0, kRefused, kUnit, label);
-  }
-  ftStatus_t ft = 0;
-  G0_CALL(label, "ftTransferAsBinary",
-          ftTransferAsBinary(exmapHost, sessionUser, source.c_str(), host, user.c(), target.c_str(), &ft));
-  if (ft) {
-    feput_trace_mfailed(label, "ftTransferAsBinary");
-    *mfail = kRefused;
-    return 0;
-  }
+  G0_STEP(label, "copy", x0ctfile::copyFromExchangeMap(label, kUnit, source, PLT_OS_EXISTS, attr(model, "HostName"),
+                                                       user.c(), target, mfail));
   return complete(label, model, source, mfail);
 }
 
