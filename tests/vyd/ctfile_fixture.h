@@ -45,7 +45,7 @@ inline int codeOf(const std::string& raw) {
 }
 
 class CtFileTest : public intaketest::IntakeTest {
- protected:
+ public:
   void SetUp() override {
     intaketest::IntakeTest::SetUp();
     ux_ = dir_ + "/hosts/ux";
@@ -53,6 +53,7 @@ class CtFileTest : public intaketest::IntakeTest {
     fs::create_directories(ux_ + "/exmap");
     fs::create_directories(ux_ + "/wl");
     fs::create_directories(win_);
+    if (std::getenv("CTFILE_TRACE")) config_ += "\nPLENT_SERVER_DEBUG=ON\n";  // a developer's look
     open(config_ + "\n[host ux]\nPLT_HOST_ROOT=" + ux_ + "\nPLT_HOST_OSTYPE=UNIX\n" + hostKeys_ + "\n[host win]\nPLT_HOST_ROOT=" +
          win_ + "\nPLT_HOST_OSTYPE=WINDOWS\n");
     ASSERT_EQ(smSetSession(nullptr, "ux", "local"), 0);

@@ -51,19 +51,20 @@ inline PLTstatus copyFromExchangeMap(const char* label, const char* unit, const 
                                      integer sourceMode, const char* host, const char* user, const std::string& target,
                                      integer* mfail) {
   constexpr integer kRefused = 1001;
-  integer code = -1;
-  const bool asked = osAccess(host, user, target.c_str(), PLT_OS_EXISTS, &code) == 0;
+  integer code = -1;  // the answer is in the code, -1 when it cannot be told
+  osAccess(host, user, target.c_str(), PLT_OS_EXISTS, &code);
   string exmapHost = nullptr, sessionUser = nullptr;
   PLTstatus st = x7GetExmapHost(&exmapHost, mfail);
   if (st == 0 && *mfail == 0) st = smGetSessionUsrName(&sessionUser);
   if (st || *mfail) return st;
-  if (!asked || code != 2) {
-    if (!asked || code == -1) feput_trace(label, "Unable to determine file\n");
+  if (code != 2) {
+    if (code == -1) feput_trace(label, "Unable to determine file\n");
     *mfail = kRefused;
     return g0tree::show("23x0CTMod006", 0, kRefused, unit, label);
   }
   integer found = -1;
-  if (osAccess(exmapHost, sessionUser, source.c_str(), sourceMode, &found) != 0 || found != 0) {
+  osAccess(exmapHost, sessionUser, source.c_str(), sourceMode, &found);
+  if (found != 0) {
     *mfail = kRefused;
     return g0tree::show("23x0CTMod007", 0, kRefused, unit, label);
   }

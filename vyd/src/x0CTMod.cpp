@@ -103,10 +103,7 @@ PLTstatus templateCopy(const char* label, ObjectPtr model, ObjectPtr dialog, Set
   Str user;
   G0_STEP(label, "x7GetUsrName", x7GetUsrName(model, user.out(), mfail));
   integer code = -1;
-  if (osAccess(attr(model, "HostName"), user.c(), attr(model, "FullPath"), PLT_OS_EXISTS, &code)) {
-    feput_trace(label, "Problem with osAccess\n");
-    return PLT_ERR_ARG;
-  }
+  osAccess(attr(model, "HostName"), user.c(), attr(model, "FullPath"), PLT_OS_EXISTS, &code);
   feput_trace(label, code == 0 ? "File exists, the copy replaces it\n" : "File doesn't exist yet\n");
   G0_STEP(label, "DoCopyAtOs", _DoCopyAtOsAtClass(nullptr, 0, templ, model, mfail));
   return complete(label, model, source, mfail);
@@ -200,6 +197,8 @@ extern "C" PLTstatus vydx0CTModx3CreFileInteractive(ObjectPtr thisObj, PLTconstS
       G0_CALL(label, "objSetAttribute HostName", objSetAttribute(dialog.p, "HostName", worklocHost));
     G0_CALL(label, "objSetAttribute DataItemDesc", objSetAttribute(dialog.p, "DataItemDesc", partnumber));
     G0_CALL(label, "objSetAttribute x0UseDoCreatePostWith", objSetAttribute(dialog.p, "x0UseDoCreatePostWith", "x1CMCre2"));
+    // The dialog carries the object's source on to the creation step.
+    G0_CALL(label, "objSetAttribute x0CatiaTemplate", objSetAttribute(dialog.p, "x0CatiaTemplate", exmapFile.c_str()));
     long long size = 0;
     G0_CALL(label, "osGetSize", osGetSize(exmapHost, username, exmapFile.c_str(), &size));
     G0_CALL(label, "objSetAttribute x0CatiaModelSize",

@@ -109,6 +109,8 @@ PLTstatus createByDialog(FromV5& r, const std::string& modelName) {
   G0_CALL(label, "objSetAttribute", objSetAttribute(dialog.p, "OwnerDirName", r.workloc.c_str()));
   G0_CALL(label, "objSetAttribute", objSetAttribute(dialog.p, "DataItemDesc", sys_obj_slotvalue_get(r.item, "PARTNUMBER")));
   G0_CALL(label, "objSetAttribute", objSetAttribute(dialog.p, "x0UseDoCreatePostWith", "x1CMCre2"));
+  // The dialog carries the object's source on to the creation step.
+  G0_CALL(label, "objSetAttribute", objSetAttribute(dialog.p, "x0CatiaTemplate", r.file));
   G0_CALL(label, "osGetSize", osGetSize(r.host.c_str(), r.user.c_str(), r.file, &size));
   G0_CALL(label, "objSetAttribute", objSetAttribute(dialog.p, "x0CatiaModelSize", std::to_string(size).c_str()));
   G0_CALL(label, "InteractWithUser",
