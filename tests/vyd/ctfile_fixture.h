@@ -9,7 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "exch_fixture.h"
 #include "intake_fixture.h"
+#include "vyd/vydutil/x7Exmap.h"
 #include "support/sitetable.h"
 #include "support/testfiles.h"
 
@@ -18,25 +20,6 @@ namespace cttest {
 namespace fs = std::filesystem;
 using V = std::vector<std::string>;
 using intaketest::arg;
-
-// The CAD-side listener, read whole: the bytes of each connection.
-struct CadListener : intaketest::AnswerListener {
-  V raw() const {
-    V out;
-    for (;;) {
-      pollfd p{sock, POLLIN, 0};
-      if (poll(&p, 1, 100) <= 0) break;
-      int c = accept(sock, nullptr, nullptr);
-      if (c < 0) break;
-      std::string got;
-      char buf[4096];
-      for (ssize_t n; (n = recv(c, buf, sizeof buf, 0)) > 0;) got.append(buf, static_cast<size_t>(n));
-      close(c);
-      out.push_back(got);
-    }
-    return out;
-  }
-};
 
 // The code of a raw answer.
 inline int codeOf(const std::string& raw) {
@@ -121,6 +104,21 @@ class CtFileTest : public intaketest::IntakeTest {
     }
     return out;
   }
+  // An exchange file on "ux" written and read as the CAD side and the server do.
+  static void writeExchange(const char* path, const exchtest::Objects& objs) {
+    sysObjSet* set = exchtest::objset(objs);
+    integer mfail = -1;
+    ASSERT_EQ(x7WriteObjMgrToFile("ux", nullptr, path, set, &mfail), 0);
+    sys_objset_rm(&set);
+  }
+  static exchtest::Objects readExchange(const char* path) {
+    sysObjSet* set = nullptr;
+    integer mfail = -1;
+    x7ReadFileToObjMgr("ux", nullptr, path, &set, &mfail);
+    exchtest::Objects out = exchtest::objects(set);
+    sys_objset_rm(&set);
+    return out;
+  }
   // The session's ShowOneInBrowser calls, one line each.
   static std::string browserCalls() {
     string t = nullptr;
@@ -142,7 +140,7 @@ class CtFileTest : public intaketest::IntakeTest {
   }
   std::string config_, hostKeys_;
   std::string ux_, win_, user_, wbWindow_;
-  CadListener listener_;
+  intaketest::AnswerListener listener_;
   plttest::SiteTable site_;
   std::vector<ObjectPtr> owned_;
 };

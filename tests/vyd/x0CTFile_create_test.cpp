@@ -171,20 +171,8 @@ class FromV5 : public CtFileTest {
     fs::create_directories(ux_ + "/exmap/v5");
     plttest::spit(ux_ + "/exmap/v5/p.CATPart", "part bytes");
   }
-  void writeRfile(const Objects& objs) {
-    sysObjSet* set = exchtest::objset(objs);
-    integer mfail = -1;
-    ASSERT_EQ(x7WriteObjMgrToFile("ux", nullptr, "/exmap/v5/rfile.vyd", set, &mfail), 0);
-    sys_objset_rm(&set);
-  }
-  Objects rfile() {
-    sysObjSet* set = nullptr;
-    integer mfail = -1;
-    x7ReadFileToObjMgr("ux", nullptr, "/exmap/v5/rfile.vyd", &set, &mfail);
-    Objects out = exchtest::objects(set);
-    sys_objset_rm(&set);
-    return out;
-  }
+  void writeRfile(const Objects& objs) { writeExchange("/exmap/v5/rfile.vyd", objs); }
+  Objects rfile() { return readExchange("/exmap/v5/rfile.vyd"); }
   PLTstatus create(ObjectPtr m, integer* mfail, const char* file = "/exmap/v5/p.CATPart") {
     return _x3CreateModelFromV5PrtAtClass(nullptr, 0, m, file, mfail);
   }

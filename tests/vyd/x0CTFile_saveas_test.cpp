@@ -47,20 +47,8 @@ class SaveAs : public CtFileTest {
   PLTstatus saveAs(ObjectPtr f, integer* mfail) {
     return _x3DocumentSaveAsAtClass(nullptr, 0, f, wb_, nullptr, bg_, mfail);
   }
-  void writeRfile(const Objects& objs) {
-    sysObjSet* set = exchtest::objset(objs);
-    integer mfail = -1;
-    ASSERT_EQ(x7WriteObjMgrToFile("ux", nullptr, "/exmap/rfile.vyd", set, &mfail), 0);
-    sys_objset_rm(&set);
-  }
-  Objects rfile() {
-    sysObjSet* set = nullptr;
-    integer mfail = -1;
-    x7ReadFileToObjMgr("ux", nullptr, "/exmap/rfile.vyd", &set, &mfail);
-    Objects out = exchtest::objects(set);
-    sys_objset_rm(&set);
-    return out;
-  }
+  void writeRfile(const Objects& objs) { writeExchange("/exmap/rfile.vyd", objs); }
+  Objects rfile() { return readExchange("/exmap/rfile.vyd"); }
   std::string orders() const { return fs::exists(record_) ? plttest::slurp(record_) : ""; }
   V lists() {
     ObjectPtr info = componentInfo();

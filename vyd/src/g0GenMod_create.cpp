@@ -8,6 +8,7 @@
 #include "fep/src/g0Tree.h"
 #include "fep/svr/methodentry.h"
 #include "vyd/msg/vydmess.h"
+#include "vyd/src/x0CTFile.h"
 
 using namespace g0tree;
 
@@ -32,41 +33,23 @@ extern "C" PLTstatus vydg0GenModx3CreFileInteractive(ObjectPtr thisObj, PLTconst
   feput_trace_start(label);
   *mfail = 0;
   Str dialogClass;
-  Obj dialog, source;
-  Objs extraObj;
-  Strs extraStr;
+  Obj source;
+  x0ctfile::CreateDialog d;
   auto body = [&]() -> PLTstatus {
     const char* cls = attr(thisObj, "Class");
     G0_CALL(label, "g7fepGetConstant x4CreateDialogC", getConstant(cls, "x4CreateDialogC", dialogClass));
-    G0_STEP(label, "ConstructDialog",
-            _ConstructDialog(dialogClass.c(), 0, dialogClass.c(), cls, thisObj, &extraStr.p, extraObj.out(),
-                             dialog.out(), mfail));
-    G0_STEP(label, "SetDialogDefaults",
-            _SetDialogDefaultsAtClass(nullptr, 0, dialog.p, cls, thisObj, &extraStr.p, extraObj.out(), mfail));
-    G0_STEP(label, "x3SetCatiaFileToDlg", _x3SetCatiaFileToDlgAtClass(nullptr, 0, dialog.p, relPathInWL, mfail));
-    if (worklocation && *worklocation)
-      G0_CALL(label, "objSetAttribute OwnerDirName", objSetAttribute(dialog.p, "OwnerDirName", worklocation));
-    if (worklocHost && *worklocHost)
-      G0_CALL(label, "objSetAttribute HostName", objSetAttribute(dialog.p, "HostName", worklocHost));
-    G0_CALL(label, "objSetAttribute DataItemDesc", objSetAttribute(dialog.p, "DataItemDesc", partnumber));
+    G0_STEP(label, "ConstructDialog", d.construct(dialogClass.c(), cls, thisObj, mfail));
+    G0_STEP(label, "x3SetCatiaFileToDlg", _x3SetCatiaFileToDlgAtClass(nullptr, 0, d.dialog.p, relPathInWL, mfail));
+    G0_CALL(label, "objSetAttribute", d.place(worklocation, worklocHost, partnumber));
     feput_trace(label, "New model file name   = [%s]\n", orNotSet(relPathInWL));
     feput_trace(label, "Default Work Location = [%s]\n", orNotSet(worklocation));
     feput_trace(label, "Work Location Host    = [%s]\n", orNotSet(worklocHost));
     feput_trace(label, "file from catia       = [%s]\n", orNotSet(attr(thisObj, "x0ExMapFileName")));
     feput_trace(label, "Description           = [%s]\n", partnumber);
-    G0_CALL(label, "InteractWithUser",
-            _InteractWithUserAtClass(nullptr, 0, dialog.p, cls, thisObj, &extraStr.p, extraObj.out(), mfail));
-    integer left = 0;
-    G0_CALL(label, "objGetSize", objGetSize(dialog.p, &left));
-    if (*mfail == 1176 || left == 0) {
-      feput_trace(label, "File Save canceled, no object generated\n");
-      *mfail = 1176;
-      return 0;
-    }
-    if (*mfail) {
-      feput_trace(label, "InteractWithUser mfailed\n");
-      return 0;
-    }
+    bool cancelled = false;
+    G0_CALL(label, "InteractWithUser", d.interact(label, cls, thisObj, mfail, &cancelled));
+    if (cancelled) feput_trace(label, "File Save canceled, no object generated\n");
+    if (*mfail) return 0;
     G0_STEP(label, "g3GetSourceObject", _g3GetSourceObjectAtClass(nullptr, 0, thisObj, source.out(), mfail));
     if (!source.p) return _RefreshDbObjectAtClass(nullptr, 0, thisObj, mfail);
     G0_STEP(label, "RefreshDbObject", _RefreshDbObjectAtClass(nullptr, 0, source.p, mfail));

@@ -77,6 +77,43 @@ inline PLTstatus copyFromExchangeMap(const char* label, const char* unit, const 
   return st;
 }
 
+// A create dialog built for an object, with the platform's defaults for the class named,
+// and the user's work in it. A cancelled creation (the platform's 1176, or a dialog left
+// without attributes) comes back as mfail 1176 with status 0 and *cancelled set.
+struct CreateDialog {
+  g0tree::Obj dialog;
+  g0tree::Objs extraObj;
+  g0tree::Strs extraStr;
+  PLTstatus construct(const char* dialogClass, const char* defaultsClass, ObjectPtr obj, integer* mfail) {
+    PLTstatus st = _ConstructDialog(dialogClass, 0, dialogClass, g0tree::attr(obj, "Class"), obj, &extraStr.p,
+                                    extraObj.out(), dialog.out(), mfail);
+    if (st || *mfail) return st;
+    return _SetDialogDefaultsAtClass(nullptr, 0, dialog.p, defaultsClass, obj, &extraStr.p, extraObj.out(), mfail);
+  }
+  // The fields of a file's place and description; empty work-location values keep the
+  // dialog's defaults.
+  PLTstatus place(PLTconstString worklocation, PLTconstString worklocHost, PLTconstString description) {
+    PLTstatus st = 0;
+    if (worklocation && *worklocation) st = objSetAttribute(dialog.p, "OwnerDirName", worklocation);
+    if (st == 0 && worklocHost && *worklocHost) st = objSetAttribute(dialog.p, "HostName", worklocHost);
+    return st ? st : objSetAttribute(dialog.p, "DataItemDesc", description);
+  }
+  PLTstatus interact(const char* label, const char* originClass, ObjectPtr obj, integer* mfail, bool* cancelled) {
+    *cancelled = false;
+    PLTstatus st = _InteractWithUserAtClass(nullptr, 0, dialog.p, originClass, obj, &extraStr.p, extraObj.out(), mfail);
+    integer left = 0;
+    if (st == 0) st = objGetSize(dialog.p, &left);
+    if (st) return st;
+    if (*mfail == 1176 || left == 0) {
+      *mfail = 1176;
+      *cancelled = true;
+    } else if (*mfail) {
+      feput_trace(label, "InteractWithUser mfailed\n");
+    }
+    return 0;
+  }
+};
+
 }  // namespace x0ctfile
 
 #endif

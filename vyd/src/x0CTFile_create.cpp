@@ -25,7 +25,6 @@ namespace {
 
 const char kUnit[] = "x0CTFile";
 const char kLabel[] = "x0CTFile:x3CreateModelFromCatia";
-constexpr integer kCancelled = 1176;
 
 struct Creation {
   ObjectPtr self;
@@ -62,35 +61,27 @@ PLTstatus createAndComplete(Creation& c) {
   G0_STEP(label, "x3CreateModelName",
           _x3CreateModelNameAtClass(nullptr, 0, c.self, exmapHost ? exmapHost : "", user ? user : "",
                                     directory.c_str(), nullptr, modelName.out(), mfail));
-  Obj dialog;
-  Strs extraStr;
-  Objs extraObj;
-  G0_STEP(label, "ConstructDialog",
-          _ConstructDialog("x1CMCre2", 0, "x1CMCre2", attr(c.self, "Class"), c.self, &extraStr.p, extraObj.out(),
-                           dialog.out(), mfail));
-  G0_STEP(label, "SetDialogDefaults",
-          _SetDialogDefaultsAtClass(nullptr, 0, dialog.p, "x0CTMod", c.self, &extraStr.p, extraObj.out(), mfail));
+  x0ctfile::CreateDialog d;
+  G0_STEP(label, "ConstructDialog", d.construct("x1CMCre2", "x0CTMod", c.self, mfail));
+  ObjectPtr dialog = d.dialog.p;
   long long size = 0;
-  G0_CALL(label, "objSetAttribute", objSetAttribute(dialog.p, "x0ActionCanceled", "+"));
-  G0_CALL(label, "objSetAttribute", objSetAttribute(dialog.p, "RelDirPath", modelName.c()));
-  G0_CALL(label, "objSetAttribute", objSetAttribute(dialog.p, "OwnerDirName", workloc.c_str()));
-  G0_CALL(label, "objSetAttribute", objSetAttribute(dialog.p, "DataItemDesc", c.description));
-  G0_CALL(label, "objSetAttribute", objSetAttribute(dialog.p, "x0CatiaTemplate", c.file));
+  G0_CALL(label, "objSetAttribute", objSetAttribute(dialog, "x0ActionCanceled", "+"));
+  G0_CALL(label, "objSetAttribute", objSetAttribute(dialog, "RelDirPath", modelName.c()));
+  G0_CALL(label, "objSetAttribute", objSetAttribute(dialog, "OwnerDirName", workloc.c_str()));
+  G0_CALL(label, "objSetAttribute", objSetAttribute(dialog, "DataItemDesc", c.description));
+  G0_CALL(label, "objSetAttribute", objSetAttribute(dialog, "x0CatiaTemplate", c.file));
   G0_CALL(label, "osGetSize", osGetSize(exmapHost, user, c.file, &size));
-  G0_CALL(label, "objSetAttribute", objSetAttribute(dialog.p, "x0CatiaModelSize", std::to_string(size).c_str()));
-  G0_CALL(label, "objSetAttribute", objSetAttribute(dialog.p, "x0UseDoCreatePostWith", "x1CMCre2"));
-  G0_CALL(label, "InteractWithUser",
-          _InteractWithUserAtClass(nullptr, 0, dialog.p, "x0CTMod", c.self, &extraStr.p, extraObj.out(), mfail));
-  integer left = 0;
-  G0_CALL(label, "objGetSize", objGetSize(dialog.p, &left));
-  if (*mfail == kCancelled || left == 0) {
+  G0_CALL(label, "objSetAttribute", objSetAttribute(dialog, "x0CatiaModelSize", std::to_string(size).c_str()));
+  G0_CALL(label, "objSetAttribute", objSetAttribute(dialog, "x0UseDoCreatePostWith", "x1CMCre2"));
+  bool closed = false;
+  G0_CALL(label, "InteractWithUser", d.interact(label, "x0CTMod", c.self, mfail, &closed));
+  if (closed) {
     feput_trace(label, "Cancel clicked\n");
-    *mfail = 0;
+    *mfail = 0;  // the confirmation flag below tells
   } else if (*mfail) {
-    feput_trace(label, "InteractWithUser mfailed\n");
     return 0;
   }
-  const char* answered = attr(dialog.p, "x0ActionCanceled");
+  const char* answered = attr(dialog, "x0ActionCanceled");
   if (!answered || !*answered || same(answered, "+")) {
     feput_trace(label, "Model Save canceled, no model generated\n");
     c.cancelled = true;

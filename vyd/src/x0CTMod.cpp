@@ -175,9 +175,7 @@ extern "C" PLTstatus vydx0CTModx3CreFileInteractive(ObjectPtr thisObj, PLTconstS
   feput_trace_start(label);
   *mfail = 0;
   Str dialogClass;
-  Obj dialog;
-  Objs extraObj;
-  Strs extraStr;
+  x0ctfile::CreateDialog d;
   auto body = [&]() -> PLTstatus {
     string exmapHost = nullptr;
     G0_STEP(label, "x7GetExmapHost", x7GetExmapHost(&exmapHost, mfail));
@@ -185,33 +183,20 @@ extern "C" PLTstatus vydx0CTModx3CreFileInteractive(ObjectPtr thisObj, PLTconstS
     G0_CALL(label, "objSetAttribute x0CatiaTemplate", objSetAttribute(thisObj, "x0CatiaTemplate", exmapFile.c_str()));
     const char* cls = attr(thisObj, "Class");
     G0_CALL(label, "g7fepGetConstant x4CreateDialogC", getConstant(cls, "x4CreateDialogC", dialogClass));
-    G0_STEP(label, "ConstructDialog",
-            _ConstructDialog(dialogClass.c(), 0, dialogClass.c(), cls, thisObj, &extraStr.p, extraObj.out(),
-                             dialog.out(), mfail));
-    G0_STEP(label, "SetDialogDefaults",
-            _SetDialogDefaultsAtClass(nullptr, 0, dialog.p, cls, thisObj, &extraStr.p, extraObj.out(), mfail));
-    G0_CALL(label, "objSetAttribute RelDirPath", objSetAttribute(dialog.p, "RelDirPath", relPathInWL));
-    if (worklocation && *worklocation)
-      G0_CALL(label, "objSetAttribute OwnerDirName", objSetAttribute(dialog.p, "OwnerDirName", worklocation));
-    if (worklocHost && *worklocHost)
-      G0_CALL(label, "objSetAttribute HostName", objSetAttribute(dialog.p, "HostName", worklocHost));
-    G0_CALL(label, "objSetAttribute DataItemDesc", objSetAttribute(dialog.p, "DataItemDesc", partnumber));
-    G0_CALL(label, "objSetAttribute x0UseDoCreatePostWith", objSetAttribute(dialog.p, "x0UseDoCreatePostWith", "x1CMCre2"));
+    G0_STEP(label, "ConstructDialog", d.construct(dialogClass.c(), cls, thisObj, mfail));
+    ObjectPtr dialog = d.dialog.p;
+    G0_CALL(label, "objSetAttribute RelDirPath", objSetAttribute(dialog, "RelDirPath", relPathInWL));
+    G0_CALL(label, "objSetAttribute", d.place(worklocation, worklocHost, partnumber));
+    G0_CALL(label, "objSetAttribute x0UseDoCreatePostWith", objSetAttribute(dialog, "x0UseDoCreatePostWith", "x1CMCre2"));
     // The dialog carries the object's source on to the creation step.
-    G0_CALL(label, "objSetAttribute x0CatiaTemplate", objSetAttribute(dialog.p, "x0CatiaTemplate", exmapFile.c_str()));
+    G0_CALL(label, "objSetAttribute x0CatiaTemplate", objSetAttribute(dialog, "x0CatiaTemplate", exmapFile.c_str()));
     long long size = 0;
     G0_CALL(label, "osGetSize", osGetSize(exmapHost, username, exmapFile.c_str(), &size));
     G0_CALL(label, "objSetAttribute x0CatiaModelSize",
-            objSetAttribute(dialog.p, "x0CatiaModelSize", std::to_string(size).c_str()));
-    PLTstatus st = _InteractWithUserAtClass(nullptr, 0, dialog.p, cls, thisObj, &extraStr.p, extraObj.out(), mfail);
-    if (st) return st;
-    integer left = 0;
-    G0_CALL(label, "objGetSize", objGetSize(dialog.p, &left));
-    if (*mfail == 1176 || left == 0) {
-      feput_trace(label, "File Save canceled, no object generated\n");
-      *mfail = 1176;
-      return 0;
-    }
+            objSetAttribute(dialog, "x0CatiaModelSize", std::to_string(size).c_str()));
+    bool cancelled = false;
+    G0_CALL(label, "InteractWithUser", d.interact(label, cls, thisObj, mfail, &cancelled));
+    if (cancelled) feput_trace(label, "File Save canceled, no object generated\n");
     if (*mfail) return 0;
     return _RefreshDbObjectAtClass(nullptr, 0, thisObj, mfail);
   };

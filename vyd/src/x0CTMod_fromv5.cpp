@@ -21,7 +21,6 @@ namespace {
 
 const char kLabel[] = "x0CTMod:x3CreateModelFromV5Prt";
 constexpr integer kRefused = 1001;
-constexpr integer kCancelled = 1176;
 
 struct FromV5 {
   ObjectPtr self;
@@ -95,34 +94,22 @@ PLTstatus createByDialog(FromV5& r, const std::string& modelName) {
   const char* label = kLabel;
   integer* mfail = r.mfail;
   Str dialogClass;
-  Obj dialog;
-  Strs extraStr;
-  Objs extraObj;
+  x0ctfile::CreateDialog d;
   G0_CALL(label, "g7fepGetConstant x4CrV4FrV5DlgC", getConstant("x0CTMod", "x4CrV4FrV5DlgC", dialogClass));
-  G0_STEP(label, "ConstructDialog",
-          _ConstructDialog(dialogClass.c(), 0, dialogClass.c(), attr(r.self, "Class"), r.self, &extraStr.p,
-                           extraObj.out(), dialog.out(), mfail));
-  G0_STEP(label, "SetDialogDefaults",
-          _SetDialogDefaultsAtClass(nullptr, 0, dialog.p, "x0CTMod", r.self, &extraStr.p, extraObj.out(), mfail));
+  G0_STEP(label, "ConstructDialog", d.construct(dialogClass.c(), "x0CTMod", r.self, mfail));
+  ObjectPtr dialog = d.dialog.p;
   long long size = 0;
-  G0_CALL(label, "objSetAttribute", objSetAttribute(dialog.p, "RelDirPath", modelName.c_str()));
-  G0_CALL(label, "objSetAttribute", objSetAttribute(dialog.p, "OwnerDirName", r.workloc.c_str()));
-  G0_CALL(label, "objSetAttribute", objSetAttribute(dialog.p, "DataItemDesc", sys_obj_slotvalue_get(r.item, "PARTNUMBER")));
-  G0_CALL(label, "objSetAttribute", objSetAttribute(dialog.p, "x0UseDoCreatePostWith", "x1CMCre2"));
+  G0_CALL(label, "objSetAttribute", objSetAttribute(dialog, "RelDirPath", modelName.c_str()));
+  G0_CALL(label, "objSetAttribute", objSetAttribute(dialog, "OwnerDirName", r.workloc.c_str()));
+  G0_CALL(label, "objSetAttribute", objSetAttribute(dialog, "DataItemDesc", sys_obj_slotvalue_get(r.item, "PARTNUMBER")));
+  G0_CALL(label, "objSetAttribute", objSetAttribute(dialog, "x0UseDoCreatePostWith", "x1CMCre2"));
   // The dialog carries the object's source on to the creation step.
-  G0_CALL(label, "objSetAttribute", objSetAttribute(dialog.p, "x0CatiaTemplate", r.file));
+  G0_CALL(label, "objSetAttribute", objSetAttribute(dialog, "x0CatiaTemplate", r.file));
   G0_CALL(label, "osGetSize", osGetSize(r.host.c_str(), r.user.c_str(), r.file, &size));
-  G0_CALL(label, "objSetAttribute", objSetAttribute(dialog.p, "x0CatiaModelSize", std::to_string(size).c_str()));
-  G0_CALL(label, "InteractWithUser",
-          _InteractWithUserAtClass(nullptr, 0, dialog.p, "x0CTMod", r.self, &extraStr.p, extraObj.out(), mfail));
-  integer left = 0;
-  G0_CALL(label, "objGetSize", objGetSize(dialog.p, &left));
-  if (*mfail == kCancelled || left == 0) {
-    feput_trace(label, "CATPart Save canceled, no object generated\n");
-    *mfail = kCancelled;
-  } else if (*mfail) {
-    feput_trace(label, "InteractWithUser mfailed\n");
-  }
+  G0_CALL(label, "objSetAttribute", objSetAttribute(dialog, "x0CatiaModelSize", std::to_string(size).c_str()));
+  bool cancelled = false;
+  G0_CALL(label, "InteractWithUser", d.interact(label, "x0CTMod", r.self, mfail, &cancelled));
+  if (cancelled) feput_trace(label, "CATPart Save canceled, no object generated\n");
   return 0;
 }
 
