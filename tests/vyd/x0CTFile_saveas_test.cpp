@@ -72,7 +72,8 @@ TEST_F(SaveAs, AV4SessionGetsTheDescriptionAndTheUserIsTold) {
   const V raw = listener_.raw();
   ASSERT_EQ(raw.size(), 1u);
   EXPECT_EQ(codeOf(raw[0]), 100);
-  for (const char* part : {"x0CT4Fle", "/exmap/a.model", "PRJ", "Bolt", "CATIA 4.1.5", text(f, "OBID").c_str()})
+  const std::string obid = text(f, "OBID");
+  for (const char* part : {"x0CT4Fle", "/exmap/a.model", "PRJ", "Bolt", "CATIA 4.1.5", obid.c_str()})
     EXPECT_NE(raw[0].find(part), std::string::npos) << part;
   EXPECT_EQ(shown(), V{"23x0CTFile014 NAME=Bolt"});
   EXPECT_EQ(var("g0Comm", "g0CommStatus"), "UNDEFINED_STATUS");
