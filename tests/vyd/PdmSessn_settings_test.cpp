@@ -105,7 +105,10 @@ TEST_F(SettingsFile, TheBlackBoxAnswerGoesBackAndAnUnreadableRequestKeepsItsFail
   auto r = send(_x3AttachBlackBoxCmd, {"/x/xfile.vyd"});
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.mfail, 0);
-  EXPECT_EQ(readFile("ux", "/x/xfile.vyd"), request);
+  // No part has the father OBID: the workbench answers the failure in "ROOT".
+  Objects answer = request;
+  answer["ROOT"]["ACTION_RESULT"] = "FAILURE";
+  EXPECT_EQ(readFile("ux", "/x/xfile.vyd"), answer);
   EXPECT_EQ(var("g0ExchMp", "g0Exmap"), "/x");
 
   auto unreadable = send(_x3AttachBlackBoxCmd, {"/x/none.vyd"});

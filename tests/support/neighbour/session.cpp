@@ -24,29 +24,6 @@ PLTstatus highlight(void** args) {
   return uiActivateBrowserWindow();
 }
 
-// The black box goes to the part its father product names; the attach's answer stays in
-// the set, and an application failure of the lookup or the attach is no failure here.
-PLTstatus attachBlackBox(void** args) {
-  SetOfStrings* set = arg<SetOfStrings*>(args, 1);
-  integer* mfail = arg<integer*>(args, 2);
-  *mfail = 0;
-  sysObjSet* objs = vydut_conv_strlist_to_objmgr(*set);
-  sysObj* root = sys_objset_obj_get(objs, "ROOT");
-  const char* key = sys_obj_slotvalue_get(root, "BLACKBOX");
-  const char* obid = key ? sys_obj_slotvalue_get(sys_objset_obj_get(objs, key), "FATHERPRODUCT_OBID") : nullptr;
-  PLTstatus dstat = 0;
-  if (obid && *obid) {
-    ObjectPtr part = nullptr, rel = nullptr;
-    dstat = _g3GetObjectViaObid("g0GenWB", 0, "g0GenWB", "Part", obid, nullptr, nullptr, nullptr, &part, &rel, mfail);
-    if (dstat == 0 && part) dstat = _x3AttOrUpdBlackBoxAtClass(nullptr, 0, part, set, mfail);
-    objDispose(part);
-    objDispose(rel);
-  }
-  sys_objset_rm(&objs);
-  *mfail = 0;
-  return dstat;
-}
-
 // The snapshot file's lines go into a new session object, which is opened.
 PLTstatus importFileToWB(void** args) {
   const char* name = arg<PLTconstString>(args, 1);
@@ -93,7 +70,6 @@ PLTstatus instanceChange(void** args) {
 const neighbour::Rows kRows{
     {"x0WkBnchx3HilightModelsByLstnr", &highlight},
     {"x0WkBnchx3HighlightAssemblies", &highlight},
-    {"x0WkBnchx3AttachBlackBoxToPart", &attachBlackBox},
     {"x0WbSessx3ImportFileToWB", &importFileToWB},
     {"x0WbSessx3Open", &open},
     {"x0WkBnchx3ExpandInstance", &instanceChange},
