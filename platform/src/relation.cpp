@@ -27,7 +27,7 @@
 // The platform's own send stubs (generated from schema/platform.msgdecl into libplt) that
 // fire the hooks; the generated header is not on the platform's include path.
 PLT_BEGIN_C
-PLTstatus _ValidateForCreateRelAtClass(PLTconstString, int, ObjectPtr, ObjectPtr, integer*);
+PLTstatus _ValidateForCreateRelAtClass(PLTconstString, int, ObjectPtr, ObjectPtr, ObjectPtr, integer*);
 PLTstatus _DoCreateRelPostAtClass(PLTconstString, int, ObjectPtr, ObjectPtr, SetOfStrings*, SetOfObjects*,
                                   integer*);
 PLTstatus _DoUpdatePreAtClass(PLTconstString, int, ObjectPtr, integer*);
@@ -131,7 +131,7 @@ PLTstatus createRelation2(void** a) {
   // The ends' classes where the relation class has room for them (Relation and below).
   if (st == 0 && setIfAny(rel, "LeftClass", plt::textOf(left, "Class")) == 0)
     st = setIfAny(rel, "RightClass", plt::textOf(right, "Class"));
-  if (st == 0) st = _ValidateForCreateRelAtClass(nullptr, 0, rel, dialog, mfail);
+  if (st == 0) st = _ValidateForCreateRelAtClass(nullptr, 0, rel, left, right, mfail);
   // The relation and what its post-create step adds stand or fall together.
   int frame = 0;
   if (st == 0 && *mfail == 0) st = dbBeginFrame(&frame);
