@@ -1,0 +1,59 @@
+// What the structure exits share: the expansion of an item along a relationship, the
+// child part's master, the shown text collected as a message line, the constants of the
+// workbench class and the structure-permission message.
+#ifndef VYD_SRC_X3POSITIONS_H
+#define VYD_SRC_X3POSITIONS_H
+
+#include <string>
+
+#include "fep/msg/fepdynmess.h"
+#include "fep/src/g0Tree.h"
+
+namespace x3pos {
+
+// The objects that the relationship reaches from `obj` over relations of `cls` (or an
+// item class over the relation that declares the relationship), and those relations.
+inline PLTstatus expand5(const char* cls, ObjectPtr obj, const char* relationship, SetOfObjects* objs,
+                         SetOfObjects* rels, integer* mfail) {
+  return _ExpandObject2(cls, 0, cls, obj, relationship, 2, objs, rels, mfail);
+}
+
+// A copy of the child revision's item master: the last the expansion gives, none when
+// the revision has none.
+inline PLTstatus childMaster(ObjectPtr child, ObjectPtr* master, integer* mfail) {
+  *master = nullptr;
+  g0tree::Objs masters, rels;
+  PLTstatus st = expand5("ItemRev", child, "ItemMstrForStrucBIRev", masters.out(), rels.out(), mfail);
+  if (st == 0 && *mfail == 0 && masters.size() > 0) st = objCopy(masters.at(masters.size() - 1), master);
+  return st;
+}
+
+// The platform's last shown text, trailing white space removed, appended to the lines.
+inline PLTstatus collectLast(SetOfStrings lines) {
+  string text = nullptr;
+  PLTstatus st = uiGetLastText(&text);
+  if (st == 0 && text) {
+    std::string t = text;
+    while (!t.empty() && (t.back() == ' ' || t.back() == '\t' || t.back() == '\n' || t.back() == '\r')) t.pop_back();
+    low_set_add_str(lines, t.c_str());
+  }
+  nlsStrFree(text);
+  return st;
+}
+
+// A schema constant of the workbench class, as a new string in `value`.
+inline PLTstatus wbConstant(const char* name, g0tree::Str& value, integer* mfail) {
+  value.reset();
+  return g7fepGetConstant("x0WkBnch", name, value.out(), mfail);
+}
+
+// "You may not change the structure of PART", the part number of `part`.
+inline PLTstatus showNoStructurePermission(ObjectPtr part, integer status, const char* unit, const char* func) {
+  return uiShowText1("90x0WkBnch020", "PART", g0tree::attr(part, "PartNumber"), 0, status, unit, func, 0);
+}
+
+inline bool present(const char* s) { return s && *s; }
+
+}  // namespace x3pos
+
+#endif
