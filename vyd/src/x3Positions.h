@@ -15,7 +15,7 @@ namespace x3pos {
 // item class over the relation that declares the relationship), and those relations.
 inline PLTstatus expand5(const char* cls, ObjectPtr obj, const char* relationship, SetOfObjects* objs,
                          SetOfObjects* rels, integer* mfail) {
-  return _ExpandObject2(cls, 0, cls, obj, relationship, 2, objs, rels, mfail);
+  return _ExpandObject5(cls, 0, cls, obj, relationship, 2, nullptr, objs, rels, mfail);
 }
 
 // A copy of the child revision's item master: the last the expansion gives, none when
