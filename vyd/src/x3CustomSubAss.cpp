@@ -18,14 +18,15 @@ extern "C" PLTstatus vydPartx3CreateNewSubAssRel(ObjectPtr this_, ObjectPtr part
   X3_REQUIRE({{this_, "this"}, {partMaster, "partMaster"}, {newRelObj, "newRelObj"}, {mfail, "mfail"}});
   feput_trace_start(label);
   *mfail = 0;
-  Str relationship, relClass;
+  string relationship = nullptr;  // the schema's text
+  Str relClass;
   auto body = [&]() -> PLTstatus {
     MetaPtr m = nullptr;
     G0_CALL(label, "oiMetaGetDefaultMeta", oiMetaGetDefaultMeta(&m));
     G0_CALL(label, "metaGetDefaultDrop",
-            metaGetDefaultDrop(m, attr(this_, "Class"), attr(partMaster, "Class"), relationship.out()));
-    if (!relationship.p) return 0;
-    G0_CALL(label, "metaGetRelationshipRelation", metaGetRelationshipRelation(m, relationship.p, relClass.out()));
+            metaGetDefaultDrop(m, attr(this_, "Class"), attr(partMaster, "Class"), &relationship));
+    if (!relationship) return 0;
+    G0_CALL(label, "metaGetRelationshipRelation", metaGetRelationshipRelation(m, relationship, relClass.out()));
     if (!relClass.p) return 0;
     G0_STEP(label, "g3CreateRelationObj",
             _g3CreateRelationObj(relClass.p, 0, relClass.p, nullptr, this_, partMaster, newRelObj, nullptr, mfail));
