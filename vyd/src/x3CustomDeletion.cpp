@@ -59,6 +59,7 @@ PLTstatus deleteOne(const char* label, ObjectPtr rel, ObjectPtr leftObj, int* up
     }
   }
   if (*mfail) {
+    feput_trace(label, "deletion of %s failed (%d)", attr(rel, "OBID") ? attr(rel, "OBID") : "", static_cast<int>(*mfail));
     *updateOk = 0;
     *mfail = 0;
   }
@@ -164,6 +165,14 @@ extern "C" PLTstatus vydg0GenModx3ProcessCATIADeletion(PLTconstString className,
       *mfail = 1001;
       return 0;
     }
+    // A document that attaches the model twice is one document: detaching it twice
+    // would report the second, empty deletion as a failure.
+    for (int k = docs.size() - 1; k > 0; --k)
+      for (int e = 0; e < k; ++e)
+        if (ulyCompareOBIDS(docs.at(e), docs.at(k)) == 1) {
+          objDispose(static_cast<ObjectPtr>(low_set_remove(docs.p, k)));
+          break;
+        }
     if (mode == "MODEL") {
       Str docClass;
       G0_STEP(label, "g4DocClassC", x3pos::wbConstant("g4DocClassC", docClass, mfail));
