@@ -35,6 +35,8 @@ struct Index {
   std::unordered_map<std::string, int> occupiedNames;  // names of rows with an index
   std::map<int, std::string> indexOf;                  // occupied row -> its index text
   std::map<int, std::string> nameOf;                   // row -> its set name
+  bool numberKnown = false;                            // the component's part number, once asked
+  std::string componentNumber;
 };
 
 // The index of the relation's table while a scope on it is open (built by the outermost

@@ -102,15 +102,21 @@ extern "C" PLTstatus vydx2AsmPoQx3GenInstNameForIndex(ObjectPtr thisObj, PLTcons
   *mfail = 0;
   *sInstanceName = nullptr;
   auto body = [&]() -> PLTstatus {
-    Obj left, right;
-    G0_STEP(label, "GetBothItemObjOfRel",
-            _GetBothItemObjOfRelAtClass(nullptr, 0, thisObj, left.out(), right.out(), mfail));
-    const char* number = attr(right.p, "PartNumber");
-    long occurrence = 0;
-    for (const char* p = index; *p >= '0' && *p <= '9'; ++p) occurrence = occurrence * 10 + (*p - '0');
-    std::string candidate = std::string(number ? number : "") + "." + std::to_string(occurrence + 1);
     x2tab::Scope scope(thisObj);
     G0_CALL(label, "x0TrafoList", scope.status());
+    x2tab::Index& ix = scope.index();
+    // The ends are asked once while the table's index is open (a creation names every row).
+    if (!ix.numberKnown) {
+      Obj left, right;
+      G0_STEP(label, "GetBothItemObjOfRel",
+              _GetBothItemObjOfRelAtClass(nullptr, 0, thisObj, left.out(), right.out(), mfail));
+      const char* number = attr(right.p, "PartNumber");
+      ix.componentNumber = number ? number : "";
+      ix.numberKnown = true;
+    }
+    long occurrence = 0;
+    for (const char* p = index; *p >= '0' && *p <= '9'; ++p) occurrence = occurrence * 10 + (*p - '0');
+    std::string candidate = ix.componentNumber + "." + std::to_string(occurrence + 1);
     while (scope.index().allNames.count(candidate)) candidate += "_";
     *sInstanceName = nlsStrDup(candidate.c_str());
     return 0;
