@@ -17,9 +17,6 @@
 #include "plt/set.h"
 
 PLT_BEGIN_C
-PLTstatus _ValidateForCreateRelAtClass(PLTconstString, int, ObjectPtr, ObjectPtr, ObjectPtr, integer*);
-PLTstatus _DoCreateRelPostAtClass(PLTconstString, int, ObjectPtr, ObjectPtr, SetOfStrings*, SetOfObjects*,
-                                  integer*);
 PLTstatus _DropOnIcon1AtClass(PLTconstString, int, ObjectPtr, PLTconstString, SetOfObjects, integer*);
 PLT_END_C
 
@@ -70,8 +67,6 @@ PLTstatus createStructRelation2(void** a) {
   *out = nullptr;
   if (plt::obidOf(left).empty() || plt::obidOf(right).empty()) return PLT_ERR_ARG;
   ObjectPtr rel = nullptr;
-  SetOfStrings extraStr = nullptr;
-  SetOfObjects extraObj = nullptr;
   PLTstatus st = objNew(cls, &rel);
   if (st == 0) st = setIfAny(rel, "Left", plt::obidOf(left));
   if (st == 0) st = setIfAny(rel, "Right", plt::obidOf(right));
@@ -79,21 +74,7 @@ PLTstatus createStructRelation2(void** a) {
   if (st == 0 && setIfAny(rel, "LeftClass", plt::textOf(left, "Class")) == 0)
     st = setIfAny(rel, "RightClass", plt::textOf(right, "Class"));
   if (st == 0) st = takeDialogValues(rel, dialog);
-  if (st == 0) st = _ValidateForCreateRelAtClass(nullptr, 0, rel, left, right, mfail);
-  // The relation and what its post-create step adds stand or fall together.
-  int frame = 0;
-  if (st == 0 && *mfail == 0) st = dbBeginFrame(&frame);
-  if (st == 0 && *mfail == 0) st = dbStoreObject(rel);
-  if (st == 0 && *mfail == 0) st = _DoCreateRelPostAtClass(nullptr, 0, rel, dialog, &extraStr, &extraObj, mfail);
-  if (st == 0 && *mfail == 0) st = dbStoreObject(rel);
-  low_set_destroy(&extraStr);
-  ulyObjDisposeAll(&extraObj);
-  if (st == 0 && *mfail == 0) st = dbEndFrame(frame);
-  if (st == 0 && *mfail == 0) {
-    *out = rel;
-    return 0;
-  }
-  if (frame) dbClearFrame(frame);
+  if (st == 0) return plt::createWithHooks(rel, left, right, dialog, out, mfail);
   objDispose(rel);
   return st;
 }

@@ -89,18 +89,14 @@ extern "C" PLTstatus vydAssmStrcx3CreateUsesRel(PLTconstString className, Object
   *newRelObj = nullptr;
   *trafoIndex = nullptr;
   Str relClass;
-  Obj master, dialog, pref, view, rel;
+  Obj master, dialog, view, rel;
   auto body = [&]() -> PLTstatus {
     G0_STEP(label, "x4PartToPartC", x3pos::wbConstant("x4PartToPartC", relClass, mfail));
     const char* cls = relClass.c();
     G0_STEP(label, "ExpandObject5", x3pos::childMaster(rightPrtObj, master.out(), mfail));
     G0_STEP(label, "SetUpDialog",
             _SetUpDialog(cls, 0, cls, "CreateDialogC", nullptr, nullptr, nullptr, dialog.out(), mfail));
-    G0_STEP(label, "GetPrefFromSesObj", _GetPrefFromSesObj("SavCfgP", 0, "SavCfgP", pref.out(), mfail));
-    const char* name = attr(pref.p, "NavigateViewName");
-    const char* network = attr(pref.p, "NavigateViewNetwork");
-    if (present(name) && present(network))
-      G0_STEP(label, "GetVewObjByViewName", _GetVewObjByViewName("Vew", 0, "Vew", network, name, view.out(), mfail));
+    G0_STEP(label, "navigationView", x3pos::navigationView(label, view, mfail));
     G0_STEP(label, "CreateStructRelation2",
             _CreateStructRelation2(cls, 0, cls, leftPrtObj, master.p, view.p, dialog.p, rel.out(), mfail));
     string matrix = nullptr, unit = nullptr, instance = nullptr, archive = nullptr;
@@ -110,12 +106,7 @@ extern "C" PLTstatus vydAssmStrcx3CreateUsesRel(PLTconstString className, Object
     G0_CALL(label, "dlow_nvs_get ARCHIVE_BOM_CHILD", dlow_nvs_get(usesInfos, "ARCHIVE_BOM_CHILD", &archive));
     G0_CALL(label, "g0IsArchiveChild", objSetAttribute(rel.p, "g0IsArchiveChild", present(archive) ? "+" : "-"));
     G0_STEP(label, "x3SetTrafo", _x3SetTrafoAtClass(nullptr, 0, rel.p, matrix, mfail));
-    if (present(instance)) {
-      Str current;
-      G0_STEP(label, "g3GetInstanceName", _g3GetInstanceNameAtClass(nullptr, 0, rel.p, current.out(), mfail));
-      if (current.p && !same(current.p, instance))
-        G0_STEP(label, "g3SetInstanceName", _g3SetInstanceNameAtClass(nullptr, 0, rel.p, instance, mfail));
-    }
+    G0_STEP(label, "takeInstanceName", x3pos::takeInstanceName(label, rel.p, instance, mfail));
     if (present(unit)) G0_CALL(label, "g0TUnit", objSetAttribute(rel.p, "g0TUnit", unit));
     G0_STEP(label, "UpdateDbObject", _UpdateDbObjectAtClass(nullptr, 0, rel.p, mfail));
     *newRelObj = rel.release();

@@ -55,27 +55,6 @@ PLTstatus existingRelation(const char* label, const char* cls, ObjectPtr left, O
   return 0;
 }
 
-// The view of the user's navigation preference, none unless both texts are set.
-PLTstatus navigationView(const char* label, Obj& view, integer* mfail) {
-  Obj pref;
-  G0_STEP(label, "GetPrefFromSesObj", _GetPrefFromSesObj("SavCfgP", 0, "SavCfgP", pref.out(), mfail));
-  const char* name = attr(pref.p, "NavigateViewName");
-  const char* network = attr(pref.p, "NavigateViewNetwork");
-  if (present(name) && present(network))
-    G0_STEP(label, "GetVewObjByViewName", _GetVewObjByViewName("Vew", 0, "Vew", network, name, view.out(), mfail));
-  return 0;
-}
-
-// The relation's own instance name becomes INSTANCENAME where it carries another one.
-PLTstatus takeInstanceName(const char* label, ObjectPtr rel, const char* instance, integer* mfail) {
-  if (!present(instance)) return 0;
-  Str current;
-  G0_STEP(label, "g3GetInstanceName", _g3GetInstanceNameAtClass(nullptr, 0, rel, current.out(), mfail));
-  if (current.p && !same(current.p, instance))
-    G0_STEP(label, "g3SetInstanceName", _g3SetInstanceNameAtClass(nullptr, 0, rel, instance, mfail));
-  return 0;
-}
-
 }  // namespace
 
 extern "C" PLTstatus vydx2AsmPoQx3CreateUsesRel(PLTconstString className, ObjectPtr leftPrtObj, ObjectPtr rightPrtObj,
@@ -124,7 +103,7 @@ extern "C" PLTstatus vydx2AsmPoQx3CreateUsesRel(PLTconstString className, Object
     } else {
       G0_STEP(label, "SetUpDialog",
               _SetUpDialog(className, 0, className, "CreateDialogC", nullptr, nullptr, nullptr, dialog.out(), mfail));
-      G0_STEP(label, "navigationView", navigationView(label, view, mfail));
+      G0_STEP(label, "navigationView", x3pos::navigationView(label, view, mfail));
       G0_STEP(label, "CreateStructRelation2",
               _CreateStructRelation2(className, 0, className, leftPrtObj, master.p, view.p, dialog.p, rel.out(),
                                      mfail));
@@ -135,7 +114,7 @@ extern "C" PLTstatus vydx2AsmPoQx3CreateUsesRel(PLTconstString className, Object
       if (namesOn)
         G0_STEP(label, "x3SetInstNameForIndex",
                 _x3SetInstNameForIndexAtClass(nullptr, 0, rel.p, "0", in.origInstance, mfail));
-      G0_STEP(label, "takeInstanceName", takeInstanceName(label, rel.p, in.instance, mfail));
+      G0_STEP(label, "takeInstanceName", x3pos::takeInstanceName(label, rel.p, in.instance, mfail));
       if (present(in.unit)) G0_CALL(label, "g0TUnit", objSetAttribute(rel.p, "g0TUnit", in.unit));
       G0_CALL(label, "g0IsArchiveChild", objSetAttribute(rel.p, "g0IsArchiveChild", present(in.archive) ? "+" : "-"));
     }

@@ -54,6 +54,30 @@ inline PLTstatus showNoStructurePermission(ObjectPtr part, integer status, const
 
 inline bool present(const char* s) { return s && *s; }
 
+// The view of the user's navigation preference, none unless both texts are set.
+inline PLTstatus navigationView(const char* label, g0tree::Obj& view, integer* mfail) {
+  using namespace g0tree;
+  Obj pref;
+  G0_STEP(label, "GetPrefFromSesObj", _GetPrefFromSesObj("SavCfgP", 0, "SavCfgP", pref.out(), mfail));
+  const char* name = attr(pref.p, "NavigateViewName");
+  const char* network = attr(pref.p, "NavigateViewNetwork");
+  if (present(name) && present(network))
+    G0_STEP(label, "GetVewObjByViewName", _GetVewObjByViewName("Vew", 0, "Vew", network, name, view.out(), mfail));
+  return 0;
+}
+
+// The relation's own instance name becomes INSTANCENAME where it carries another one.
+inline PLTstatus takeInstanceName(const char* label, ObjectPtr rel, const char* instance, integer* mfail) {
+  using namespace g0tree;
+  if (!present(instance)) return 0;
+  Str current;
+  G0_STEP(label, "g3GetInstanceName", _g3GetInstanceNameAtClass(nullptr, 0, rel, current.out(), mfail));
+  if (current.p && !same(current.p, instance))
+    G0_STEP(label, "g3SetInstanceName", _g3SetInstanceNameAtClass(nullptr, 0, rel, instance, mfail));
+  return 0;
+}
+
+
 }  // namespace x3pos
 
 #endif
