@@ -52,11 +52,9 @@ std::string firstOf(sysObj* obj, const char* name) {
 }
 
 bool configOn(const char* key) {
-  string v = nullptr;
+  string v = nullptr;  // the platform's text
   cfgGetValue(key, &v);
-  bool on = nlsStrCmp(v, "ON") == 0;
-  nlsStrFree(v);
-  return on;
+  return nlsStrCmp(v, "ON") == 0;
 }
 
 // What one walk shares across its calls.
