@@ -233,12 +233,15 @@ PLTstatus delAssmStrcRelPoQ(void** args) {
   }
   keepMatrix(matrix);
   // The relation again without that row (a table keeps its rows; the copy is rebuilt).
+  string cls = nullptr;
+  objGetClass(rel, &cls);
   ObjectPtr kept = nullptr;
-  objNew(text(rel, "Class").c_str(), &kept);
+  objNew(cls, &kept);
   SetOfStrings names = nullptr;
-  metaGetAllClassAttributes(meta, text(rel, "Class").c_str(), &names);
+  metaGetAllClassAttributes(meta, cls, &names);
   for (int i = 0; i < low_set_size(names); ++i)
     if (std::string(low_set_get_str(names, i)) != "x0TrafoList") objCopyAttribute(kept, rel, low_set_get_str(names, i));
+  for (const char* a : {"OBID", "Left", "Right"}) objCopyAttribute(kept, rel, a);
   for (int r = 0, out = 0; r < rows; ++r) {
     if (r == hit) continue;
     for (int c = 0; c < low_set_size(cols); ++c) {
@@ -299,6 +302,7 @@ const neighbour::Rows kRows{
     {"Partx3GetPartObjViaObid", &partViaObid},
     {"Partx3GetPartObjViaObidDb", &partViaObidDb},
     {"Partx3GetRelToBeUpdated", &relToBeUpdated},
+    {"AssmStrcx3DelAssmStrcRel", &delAssmStrcRel},
     {"g2Relatnx3DelAssmStrcRel", &delAssmStrcRel},
     {"x2AsmPoQx3DelAssmStrcRel", &delAssmStrcRelPoQ},
     {"x0WkBnchx3UseCustomDocCreate", &useCustomDocCreate},
