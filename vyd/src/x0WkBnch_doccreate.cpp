@@ -13,6 +13,7 @@
 #include "sysutil/sys_objset_form.h"
 #include "vyd/msg/vydmess.h"
 #include "vyd/src/x0WkBnch.h"
+#include "vyd/src/x0WkBnch_ipc.h"
 #include "vyd/vydutil/x7Funcs.h"
 #include "vyd/vydutil/x7ipc.h"
 
@@ -20,14 +21,6 @@ namespace {
 
 using namespace g0tree;
 using namespace x0wb;
-
-struct Request {
-  sysObjSet* p = nullptr;
-  explicit Request(SetOfStrings set) : p(vydut_conv_strlist_to_objmgr(set)) {}
-  Request(const Request&) = delete;
-  Request& operator=(const Request&) = delete;
-  ~Request() { sys_objset_rm(&p); }
-};
 
 PLTstatus checkArgs(const char* func, PLTconstString cls, PLTconstString mode, SetOfStrings set, integer* mfail) {
   return Args(func, kUnit)

@@ -3,7 +3,6 @@
 // (x3DropSubAssMsg). The answers go back as object managers in string-set form; a removal
 // that fails is answered to the listener with 102. Each failure reaches the CAD side in
 // mfail: the pending request is reset with a failure variable of its own.
-#include <cctype>
 #include <string>
 
 #include "fep/msg/fepdynmess.h"
@@ -15,6 +14,7 @@
 #include "sysutil/sys_objset_form.h"
 #include "vyd/msg/vydmess.h"
 #include "vyd/src/x0WkBnch.h"
+#include "vyd/src/x0WkBnch_ipc.h"
 #include "vyd/vydutil/x7ipc.h"
 
 namespace {
@@ -31,15 +31,6 @@ struct Text {
   ~Text() { sys_string_free(&p); }
 };
 
-struct Request {
-  sysObjSet* p = nullptr;
-  explicit Request(SetOfStrings set) : p(vydut_conv_strlist_to_objmgr(set)) {}
-  Request(const Request&) = delete;
-  Request& operator=(const Request&) = delete;
-  ~Request() { release(); }
-  void release() { sys_objset_rm(&p); }
-};
-
 char* slotCopy(sysObjSet* set, const char* key, const char* name) {
   return sys_string_dup(sys_obj_slotvalue_get(sys_objset_obj_get(set, key), name));
 }
@@ -54,20 +45,6 @@ PLTstatus packAnswer(SetOfStrings names, SetOfStrings values, SetOfStrings* vRet
   }
   sys_objset_rm(&answer);
   return dstat;
-}
-
-// The pending request back to "UNDEFINED" at an exit point; its failure is only traced and
-// leaves the message's mfail alone.
-void undefined(const char* cls, const char* label, const char* trace) {
-  integer own = 0;
-  PLTstatus st = _g3ChngCommState(cls, 0, cls, "UNDEFINED", &own);
-  if (st != 0 || own != 0) feput_trace(label, "%s", trace);
-}
-
-integer portOf(const char* text) {
-  integer port = 0;
-  for (const char* c = text; c && std::isdigit(static_cast<unsigned char>(*c)); ++c) port = port * 10 + (*c - '0');
-  return port;
 }
 
 /* ---- x3DropSubAssMsg ---- */
@@ -235,7 +212,7 @@ PLTstatus answered(const char* func, const char* label, PLTconstString cls, SetO
   *vRetSet = low_set_create_str(4);
   dstat = steps();
   if (dstat == 0 && *mfail != 0) uiShowText("23x0WkBnch007", nullptr, 0, *mfail, kUnit, func, __LINE__);
-  undefined(cls, label, "Problem in g3ChngCommState");
+  resetCommState(cls, label, "Problem in g3ChngCommState");
   uiActivateBrowserWindow();
   feput_trace_end(label, dstat, *mfail);
   return dstat;
@@ -266,7 +243,7 @@ extern "C" PLTstatus vydx0WkBnchx3DropSubAssMsg(PLTconstString ClassName, SetOfS
   if (getConstant(ClassName, "g0CommC", comm) != 0 ||
       _g3GlobVarGet(kGenWB, 0, kGenWB, comm.c() ? comm.c() : "", "g0CommStatus", pending.out(), &own) != 0)
     feput_trace(kDrop, "pending request not read");
-  if (!pending.is("ASSEMBLY_MODIFY_REPLACE")) undefined(ClassName, kDrop, "Problem in g3ChngCommState");
+  if (!pending.is("ASSEMBLY_MODIFY_REPLACE")) resetCommState(ClassName, kDrop, "Problem in g3ChngCommState");
   uiActivateBrowserWindow();
   feput_trace_end(kDrop, dstat, *mfail);
   return dstat;

@@ -3,7 +3,6 @@
 // with the request and its message lines; a file save saves the file's active models and
 // their plot files and answers the listener only when it fails. Both leave the pending
 // request "UNDEFINED" and activate the browser window on every way out.
-#include <cctype>
 #include <string>
 
 #include "fep/msg/fepdynmess.h"
@@ -16,6 +15,7 @@
 #include "sysutil/sys_objset_form.h"
 #include "vyd/msg/vydmess.h"
 #include "vyd/src/x0WkBnch.h"
+#include "vyd/src/x0WkBnch_ipc.h"
 #include "vyd/vydutil/x7Funcs.h"
 #include "vyd/vydutil/x7ipc.h"
 
@@ -23,15 +23,6 @@ namespace {
 
 using namespace g0tree;
 using namespace x0wb;
-
-// The request's object manager, removed at the clean-up point.
-struct Request {
-  sysObjSet* p = nullptr;
-  explicit Request(SetOfStrings set) : p(vydut_conv_strlist_to_objmgr(set)) {}
-  Request(const Request&) = delete;
-  Request& operator=(const Request&) = delete;
-  ~Request() { sys_objset_rm(&p); }
-};
 
 // A string set holding one text (none stays empty, as the platform's sets ignore null).
 struct One : Strs {
@@ -42,13 +33,6 @@ struct One : Strs {
 };
 
 const char* orEmpty(const char* v) { return v ? v : ""; }
-
-// The pending request back to "UNDEFINED" at an exit point: a failure there is only traced.
-void resetCommState(const char* cls, const char* label, const char* trace) {
-  integer own = 0;
-  PLTstatus st = _g3ChngCommState(cls, 0, cls, "UNDEFINED", &own);
-  if (st != 0 || own != 0) feput_trace(label, "%s", trace);
-}
 
 /* ---- x3SaveAssm ---- */
 
@@ -148,13 +132,6 @@ struct SaveAssm {
 /* ---- x3SaveModelMg ---- */
 
 const char kSaveModel[] = "x0WkBnch:x3SaveModelMg";
-
-// The leading decimal digits of a port text, 0 without any.
-integer portOf(const char* text) {
-  integer port = 0;
-  for (const char* c = text; c && std::isdigit(static_cast<unsigned char>(*c)); ++c) port = port * 10 + (*c - '0');
-  return port;
-}
 
 struct SaveModel {
   SetOfStrings strSet;
