@@ -357,6 +357,40 @@ TEST_F(Walk, AComponentWithoutModelInformationKeepsTheSetsParallel) {
   EXPECT_EQ(trafo("R2"), held("8")) << "the rest of the request is handled";
 }
 
+// The matrix cells of one occurrence row of a position-and-quantity relation, as text.
+std::string rowMatrix(const char* obid, int row) {
+  ObjectPtr o = nullptr;
+  if (dbLoadObject(obid, &o) != 0) return "<gone>";
+  std::string out;
+  for (const char* c : {"TMatrix11", "TMatrix14", "TMatrix44"}) {
+    string v = nullptr;
+    objGetTableAttribute(o, "x0TrafoList", row, c, &v);
+    out += std::string(v ? v : "-") + " ";
+  }
+  objDispose(o);
+  return out;
+}
+
+TEST_F(Walk, EachOccurrenceOfAPositionAndQuantityRelationGetsItsOwnMatrix) {
+  ObjectPtr q = nullptr;
+  ASSERT_EQ(objNew("x2AsmPoQ", &q), 0);
+  for (auto [a, v] : {std::pair{"OBID", "Q1"}, {"Left", "P1"}, {"Right", "P3"}}) objSetAttribute(q, a, v);
+  for (int r = 0; r < 2; ++r) objSetTableAttribute(q, "x0TrafoList", r, "x0TrafoIndex", std::to_string(r + 1).c_str());
+  ASSERT_EQ(dbStoreObject(q), 0);
+  objDispose(q);
+  Objects req = request();
+  req["C1"]["UPDPOS"] = "0";
+  req["N1"]["SUBASSRELATIONS"] = "Lq2 Lq1";
+  req["Lq2"] = {{"ASS_ITEM_ID", "Q1"}, {"UPDASS", "1"}, {"MATRIX_INDEX", "2"}, {"MATRIX", matrix("2")}};
+  req["Lq1"] = {{"ASS_ITEM_ID", "Q1"}, {"UPDASS", "1"}, {"MATRIX_INDEX", "1"}, {"MATRIX", matrix("1")}};
+  auto w = walk(req);
+  EXPECT_EQ(w->status, 0);
+  EXPECT_EQ(w->mfail, 0);
+  EXPECT_EQ(w->updateOk, 1) << "a relation listed twice is no multiple occurrence here";
+  EXPECT_EQ(rowMatrix("Q1", 0), "1 1 1 ");
+  EXPECT_EQ(rowMatrix("Q1", 1), "1 2 1 ");
+}
+
 class WalkNetworkExpand : public Walk {
  protected:
   WalkNetworkExpand() { config_ = "VYD_VIEW_NETWORK_EXPAND=ON\n"; }
