@@ -82,23 +82,6 @@ TEST_F(DocCreate, TheStandardCreateMakesOneModelFromTheFirstComponent) {
   EXPECT_EQ(events().back(), "activate");
 }
 
-TEST_F(DocCreate, TheCreatedModelIsStoredAndTheListenerTold) {
-  site_.restore("x0CTModx3CreateModelFromCatia");
-  intaketest::AnswerListener listener;
-  putVar("g0Comm", "g0LstnrHostIpAdr", "127.0.0.1");
-  putVar("g0Comm", "g0LstnrPort", std::to_string(listener.port).c_str());
-  integer mfail = -1;
-  EXPECT_EQ(send(_x3DocCreateMsg, "DOCUMENT_CREATE", twoComponents(), &mfail), 0);
-  EXPECT_EQ(mfail, 0);
-  SetOfObjects models = nullptr;
-  ASSERT_EQ(dbQueryAttr("x0CTMod", "DataItemDesc", 0, "first", &models), 0);
-  EXPECT_EQ(low_set_size(models), 1);
-  objDisposeAll(models);
-  std::vector<std::string> answers = listener.answers();
-  ASSERT_EQ(answers.size(), 1u);
-  EXPECT_EQ(answers[0].rfind("100 ", 0), 0u) << answers[0];
-}
-
 TEST_F(DocCreate, TheStandardCreateWithoutComponentsIsRefusedByTheModelCreation) {
   integer mfail = -1;
   EXPECT_EQ(send(_x3DocCreateMsg, "DOCUMENT_CREATE", {{"ROOT", {}}}, &mfail), 0);

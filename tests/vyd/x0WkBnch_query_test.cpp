@@ -132,7 +132,7 @@ TEST_F(Queries, ModelInformationOfTheModelAndAnEmptyRootWithoutOne) {
 
 /* ---- x3DropSubAssMsg ---- */
 
-class Drop : public Queries {
+class SubAssDrop : public Queries {
  protected:
   void SetUp() override {
     Queries::SetUp();
@@ -141,7 +141,8 @@ class Drop : public Queries {
     store("AssmStrc", {{"OBID", "R1"}, {"Left", "P1"}, {"Right", "P2"}});
     ObjectPtr q = nullptr;
     ASSERT_EQ(objNew("x2AsmPoQ", &q), 0);
-    for (auto [a, v] : {std::pair{"OBID", "Q1"}, {"Left", "P1"}, {"Right", "P3"}}) objSetAttribute(q, a, v);
+    // Three occurrences: the quantity counts them as the rows do.
+    for (auto [a, v] : {std::pair{"OBID", "Q1"}, {"Left", "P1"}, {"Right", "P3"}, {"Quantity", "3"}}) objSetAttribute(q, a, v);
     for (int r = 0; r < 3; ++r) objSetTableAttribute(q, "x0TrafoList", r, "x0TrafoIndex", std::to_string(r + 1).c_str());
     ASSERT_EQ(dbStoreObject(q), 0);
     objDispose(q);
@@ -209,16 +210,23 @@ class Drop : public Queries {
     objDispose(ctx);
     return out;
   }
+  // The occupied rows of the relation's occurrence table (a removed occurrence leaves its
+  // row free, without index, for the next one); -1 when the relation is gone.
   static int rows(const char* obid) {
     ObjectPtr o = nullptr;
-    int n = -1;
+    int n = -1, used = 0;
     if (dbLoadObject(obid, &o) == 0) objGetTableSize(o, "x0TrafoList", &n);
+    for (int r = 0; r < n; ++r) {
+      string index = nullptr;  // the object's
+      objGetTableAttribute(o, "x0TrafoList", r, "x0TrafoIndex", &index);
+      if (index && *index) ++used;
+    }
     objDispose(o);
-    return n;
+    return n < 0 ? -1 : used;
   }
 };
 
-TEST_F(Drop, TheLastOccurrenceGoesWithTheBranchesShowingIt) {
+TEST_F(SubAssDrop, TheLastOccurrenceGoesWithTheBranchesShowingIt) {
   EXPECT_EQ(drop("R1", ""), 0);
   EXPECT_EQ(stored("R1", "OBID"), "<gone>");
   EXPECT_EQ(shownRelations(), (std::vector<std::string>{"D1", "D3"}));
@@ -227,7 +235,7 @@ TEST_F(Drop, TheLastOccurrenceGoesWithTheBranchesShowingIt) {
   EXPECT_EQ(events().back(), "activate");
 }
 
-TEST_F(Drop, OneOfThreeOccurrencesGoesAndNothingIsHidden) {
+TEST_F(SubAssDrop, OneOfThreeOccurrencesGoesAndNothingIsHidden) {
   putVar("g0Comm", "g0CommStatus", "ASSEMBLY_MODIFY_REPLACE");
   EXPECT_EQ(drop("Q1", "2"), 0);
   EXPECT_EQ(rows("Q1"), 2);
@@ -235,7 +243,7 @@ TEST_F(Drop, OneOfThreeOccurrencesGoesAndNothingIsHidden) {
   EXPECT_EQ(var("g0Comm", "g0CommStatus"), "ASSEMBLY_MODIFY_REPLACE") << "a pending replace stays";
 }
 
-TEST_F(Drop, ARelationNotBelowTheTopItemsIsAnsweredWithStoreFailed) {
+TEST_F(SubAssDrop, ARelationNotBelowTheTopItemsIsAnsweredWithStoreFailed) {
   EXPECT_EQ(drop("NOPE", ""), 1001);
   EXPECT_EQ(shownIds(), (std::vector<std::string>{"23x0WkBnch005", "23x0WkBnch006"}));
   EXPECT_EQ(listener_.answers(), (std::vector<std::string>{"102 VYD_STORE_FAILED"}));
