@@ -1,10 +1,11 @@
 // Fixture of the transfer-to-CATIA tests: a workbench tree of CATIA items, stored as the
 // session's context object when the transfer starts, the stored parts they stand for and
-// the database relations behind their display relations. The neighbour messages the
-// transfer sends that are not built yet answer from this tree through a test table (each
-// row goes when its message lands): the relevant relation, its matrix rows, trafo flag and
-// row instance names, and an item's standard data; a site row filters the parts. Vault
-// files are real files on the host "ux".
+// the database relations behind their display relations. The neighbour library answers the
+// messages not built yet; where the tree keeps its data in the test (the relevant relation,
+// its matrix rows, trafo flag and row instance names, model positions, a product's former
+// instance names) a test table answers from it instead (each row goes when its message
+// lands); a site row filters the parts. An item's revision is its OBID, a model's sequence
+// its OBID, which the standard data carry. Vault files are real files on the host "ux".
 #ifndef TESTS_VYD_TRANSFER_FIXTURE_H
 #define TESTS_VYD_TRANSFER_FIXTURE_H
 
@@ -106,17 +107,6 @@ inline PLTstatus instNameForIndex(void** args) {
   return 0;
 }
 
-// The item's standard data: its revision, when it has one in PartNumber's stead.
-inline PLTstatus stdData(void** args) {
-  SetOfStrings names = low_set_create_str(1), values = low_set_create_str(1);
-  low_set_add_str(names, "CATIARevision");
-  low_set_add_str(values, ("rev of " + obidOf(arg<ObjectPtr>(args, 1))).c_str());
-  *arg<SetOfStrings*>(args, 3) = names;
-  *arg<SetOfStrings*>(args, 4) = values;
-  *arg<integer*>(args, 5) = 0;
-  return 0;
-}
-
 inline PLTstatus filterParts(void** args) {
   tree().filtered.push_back(arg<PLTconstString>(args, 1));
   SetOfObjects parts = *arg<SetOfObjects*>(args, 2);
@@ -138,20 +128,6 @@ inline PLTstatus exMapName(void** args) {
   return 0;
 }
 
-// A CATIA item is a component when its class is the component item class under the
-// component data model, else when it says so itself.
-inline PLTstatus isComponent(void** args) {
-  ObjectPtr it = arg<ObjectPtr>(args, 0);
-  string cls = nullptr, flag = nullptr;
-  objGetClass(it, &cls);
-  objGetAttribute(it, "g0IsCatiaComponent", &flag);
-  int sub = 0;
-  ulyIsSubClass("x0CTCmIt", cls, &sub);
-  *arg<int*>(args, 1) = g7UseCmponentDataModel() ? sub : (flag && std::string(flag) == "+");
-  *arg<integer*>(args, 2) = 0;
-  return 0;
-}
-
 // A model's copy into the exchange map, as a site row that records what the copy was
 // allowed (cgr or not) and leaves the copy to the product's default.
 inline PLTstatus copyModel(void** args) {
@@ -160,17 +136,6 @@ inline PLTstatus copyModel(void** args) {
   methodPtr_t standard = nullptr;
   if (getMethodPtr(key, &standard) != 0 || !standard) return PLT_ERR_NOMETHOD;
   return standard(args);
-}
-
-// A model's standard data: its revision.
-inline PLTstatus modelStdData(void** args) {
-  SetOfStrings names = low_set_create_str(1), values = low_set_create_str(1);
-  low_set_add_str(names, "CATIARevision");
-  low_set_add_str(values, ("rev of " + obidOf(arg<ObjectPtr>(args, 1))).c_str());
-  *arg<SetOfStrings*>(args, 4) = names;
-  *arg<SetOfStrings*>(args, 5) = values;
-  *arg<integer*>(args, 6) = 0;
-  return 0;
 }
 
 inline PLTstatus modPosViaObid(void** args) {
@@ -207,14 +172,18 @@ inline PLTstatus oneProperty(void** args) {
   return 0;
 }
 
+// The tree's relations, matrix rows, positions and product names live in the test, not in
+// the store: these rows answer from it in the neighbour library's stead, at each relation
+// class the neighbour library answers for.
 inline const plttest::TestRow kNotYetBuilt[] = {
     {"x0WkBnchx3CusGetRlvRelViaObid", relevantRelation},
-    {"Relationx3GetTrafos", trafos},
-    {"Relationx3HasTrafo", hasTrafo},
-    {"Relationx3GetInstNameForIndex", instNameForIndex},
-    {"x0CTItemx3GetStdDataForCAD", stdData},
-    {"x0CTItemx3IsComponent", isComponent},
-    {"x0CTFilex3GetStdDataForCADExt", modelStdData},
+    {"AssmStrcx3GetTrafos", trafos},
+    {"x2AsmPoQx3GetTrafos", trafos},
+    {"g2PEStrcx3GetTrafos", trafos},
+    {"AssmStrcx3HasTrafo", hasTrafo},
+    {"g2PEStrcx3HasTrafo", hasTrafo},
+    {"AssmStrcx3GetInstNameForIndex", instNameForIndex},
+    {"x2AsmPoQx3GetInstNameForIndex", instNameForIndex},
     {"x0WkBnchx3GetModPosViaOBID", modPosViaObid},
     {"x0WkBnchx3GetOrigInstNmeFrMod", origInstName},
 };
@@ -234,6 +203,7 @@ class TransferTest : public exits::ExitsTest {
     ASSERT_EQ(smSetSession(nullptr, "ux", "local"), 0);
     loadMethodLibrary("libsfep.so");
     registerLookup(notYetBuilt);
+    loadMethodLibrary("libvydneighbour.so");
     msgRegisterSiteGetMethodPtr(siteNames);
     site_.replace("x0WkBnchx3FilterPartsToSend", filterParts);  // a site's part filter
     // The standard supply hook stands on a class above the models: the site's gives none.
@@ -257,6 +227,7 @@ class TransferTest : public exits::ExitsTest {
   ObjectPtr item(const char* id, const char* partNumber, const char* cls = "x0CTItem",
                  std::initializer_list<std::pair<const char*, const char*>> attrs = {}) {
     ObjectPtr it = make(cls, {{"OBID", id}, {"PartNumber", partNumber}});
+    objSetAttribute(it, "Revision", id);
     for (const auto& [n, v] : attrs) objSetAttribute(it, n, v);
     const std::string partId = std::string("P-") + id;
     ObjectPtr p = make("Part", {{"OBID", partId.c_str()}, {"PartNumber", partNumber}, {"CurDbName", "db1"}});
@@ -312,7 +283,8 @@ class TransferTest : public exits::ExitsTest {
   ObjectPtr file(const char* cls, const char* id, std::initializer_list<std::pair<const char*, const char*>> attrs = {}) {
     ObjectPtr f = make(cls, {{"OBID", id}, {"HostName", "ux"}, {"FullPath", (std::string("/vault/") + id).c_str()},
                              {"OwnerDirName", "vault1"}, {"UsrName", osUser().c_str()}, {"LastUpdate", "2026-12-01"},
-                             {"CurDbName", "db1"}, {"DataItemDesc", id}, {"DisplayedName", id}});
+                             {"CurDbName", "db1"}, {"DataItemDesc", id}, {"DisplayedName", id},
+                             {"Sequence", id}});
     for (const auto& [n, v] : attrs) objSetAttribute(f, n, v);
     string path = nullptr;
     objGetAttribute(f, "FullPath", &path);
