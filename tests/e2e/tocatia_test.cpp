@@ -164,43 +164,6 @@ class PdmToCatia : public ::testing::Test {
     for (const auto& [n, v] : attrs) EXPECT_EQ(objSetAttribute(o, n, v.c_str()), 0) << cls << "." << n;
     return o;
   }
-  // A CATIA item for the stored part of `part`, marked or not, with its model when named.
-  ObjectPtr item(const char* id, const std::string& part, bool marked, const char* modelFile) {
-    ObjectPtr it = make("x0CTItem", {{"OBID", id}, {"PartNumber", std::string("PN-") + id}, {"Revision", id}});
-    if (marked) objSetAttribute(it, "x0MarkInWorkbench", "x4MarkOn");
-    else objSetAttribute(it, "g0IsCatiaComponent", "+");
-    ObjectPtr orig = make("x2CIOrig", {{"Right", part}, {"Class2", "Part"}});
-    SetOfObjects origs = low_set_create(1);
-    low_set_add(origs, orig);
-    objSetSetOfObjects(it, "g2GIOrigObjSet", origs);
-    objDisposeAll(origs);
-    SetOfObjects reps = low_set_create(1);
-    if (modelFile) {
-      ObjectPtr model = make("x0CT4Fle", {{"OBID", std::string("M-") + id},
-                                          {"HostName", "localhost"},
-                                          {"FullPath", vault_ + "/" + modelFile},
-                                          {"OwnerDirName", "vault1"},
-                                          {"UsrName", user()},
-                                          {"LastUpdate", "2026-12-01"},
-                                          {"CurDbName", "db1"},
-                                          {"DataItemDesc", modelFile},
-                                          {"DisplayedName", modelFile},
-                                          {"x0CatiaModelData", "500"}});
-      ObjectPtr rep = make("x0ModRep", {{"OBID", std::string("REP-") + id}});
-      objSetObject(rep, "g0ModRepOrig", model);
-      objDispose(model);
-      low_set_add(reps, rep);
-    }
-    objSetSetOfObjects(it, "g0ModRepObjSet", reps);
-    objSetAttribute(it, "g0ModelsFetched", "+");
-    objDisposeAll(reps);
-    return it;
-  }
-  static std::string user() {
-    string u = nullptr;
-    smGetSessionUsrName(&u);
-    return u ? u : "";
-  }
   // The stored parts and assembly relations behind the tree (before anything else is
   // stored, so that their OBIDs follow from the load).
   void storeParts() {
@@ -217,39 +180,15 @@ class PdmToCatia : public ::testing::Test {
                 "relation AssmStrc pa pc g0InstanceName=c.1 g0TUnit=mm" + shift + "\n",
                 3);
   }
-  // Root, two marked items below it, an unmarked item below the first; the display
-  // relations name the stored assembly relations.
+  // Root, two marked items below it with their models, an unmarked component below the
+  // first; the display relations name the stored assembly relations. Put in by the
+  // desktop's stand-in.
   void makeTree() {
-    integer mfail = -1;
-    ObjectPtr wb = make("x0WkBnch", {{"OBID", "WB"}});
-    ASSERT_EQ(_g3GlobPtrPut("x0WkBnch", 0, "x0WkBnch", "x0WkBnch", wb, &mfail), 0);
-    objDispose(wb);
-    ObjectPtr root = make("x0CTItem", {{"OBID", "ROOT"}, {"g0ModelsFetched", "+"}});
-    ASSERT_EQ(_g3GlobPtrPut("g0GenWB", 0, "g0GenWB", "WbRootItem", root, &mfail), 0);
-    objDispose(root);
-    ObjectPtr ctx = nullptr;
-    ASSERT_EQ(_g3ReStoreCtx("g0GenWB", 0, "g0GenWB", &ctx, &mfail), 0);
-    ASSERT_NE(ctx, nullptr);
-    SetOfObjects rels = low_set_create(3);
-    const struct {
-      const char *disp, *left, *rel, *id, *part;
-      bool marked;
-      const char* model;
-    } edges[] = {{"DA", "ROOT", "rel1", "A", "pa", true, "a.model"},
-                 {"DB", "ROOT", "rel2", "B", "pb", true, "b.model"},
-                 {"DC", "A", "rel3", "C", "pc", false, nullptr}};
-    for (const auto& e : edges) {
-      ObjectPtr d = make("x2CTItDp", {{"OBID", e.disp}, {"Left", e.left}, {"harvoOBID", ids_[e.rel]}});
-      ObjectPtr it = item(e.id, ids_[e.part], e.marked, e.model);
-      objSetObject(d, "RightMember", it);
-      objDispose(it);
-      low_set_add(rels, d);
-    }
-    objSetSetOfObjects(ctx, "g2GnItDpList", rels);
-    objDisposeAll(rels);
-    ASSERT_EQ(_g3StoreCtx("g0GenWB", 0, "g0GenWB", ctx, &mfail), 0);
-    EXPECT_EQ(mfail, 0);
-    objDispose(ctx);
+    const std::string cmd = std::string(VYD_BIN_DIR "/vydwbtree --home ") + dir_ + " A:ROOT:" + ids_["pa"] + ":" +
+                            ids_["rel1"] + ":marked:" + vault_ + "/a.model B:ROOT:" + ids_["pb"] + ":" + ids_["rel2"] +
+                            ":marked:" + vault_ + "/b.model C:A:" + ids_["pc"] + ":" + ids_["rel3"] + ":component >" +
+                            dir_ + "/tree.out 2>&1";
+    ASSERT_EQ(std::system(cmd.c_str()), 0) << slurp(dir_ + "/tree.out");
   }
   // The read CATIA announces: its exchange map and limits (the largest model's data size
   // `maxData`, the others far above the workbench's).
