@@ -24,7 +24,6 @@
 
 #include "fep/msg/fepdynmess.h"
 #include "fep/msg/fepmethod.h"
-#include "platform/msg/pltmess.h"
 #include "plt/plt.h"
 #include "support/testfiles.h"
 #include "sysutil/sys_objset.h"
@@ -158,12 +157,7 @@ class PdmToCatia : public ::testing::Test {
     }
     return ids;
   }
-  static ObjectPtr make(const char* cls, std::initializer_list<std::pair<const char*, std::string>> attrs) {
-    ObjectPtr o = nullptr;
-    EXPECT_EQ(objNew(cls, &o), 0) << cls;
-    for (const auto& [n, v] : attrs) EXPECT_EQ(objSetAttribute(o, n, v.c_str()), 0) << cls << "." << n;
-    return o;
-  }
+
   // The stored parts and assembly relations behind the tree (before anything else is
   // stored, so that their OBIDs follow from the load).
   void storeParts() {
@@ -182,9 +176,10 @@ class PdmToCatia : public ::testing::Test {
   }
   // Root, two marked items below it with their models, an unmarked component below the
   // first; the display relations name the stored assembly relations. Put in by the
-  // desktop's stand-in.
+  // desktop's stand-in, with the user's CATIA preferences: target V4, limits checked.
   void makeTree() {
-    const std::string cmd = std::string(VYD_BIN_DIR "/vydwbtree --home ") + dir_ + " A:ROOT:" + ids_["pa"] + ":" +
+    const std::string cmd = std::string(VYD_BIN_DIR "/vydwbtree --home ") + dir_ +
+                            " --pref=x1TargetCATIASystem=V4 --pref=x1AutoCheckWB=+ A:ROOT:" + ids_["pa"] + ":" +
                             ids_["rel1"] + ":marked:" + vault_ + "/a.model B:ROOT:" + ids_["pb"] + ":" + ids_["rel2"] +
                             ":marked:" + vault_ + "/b.model C:A:" + ids_["pc"] + ":" + ids_["rel3"] + ":component >" +
                             dir_ + "/tree.out 2>&1";
@@ -266,9 +261,6 @@ TEST_F(PdmToCatia, TheMarkedItemsReachTheListenerWithTheirModelsInTheExchangeMap
   announceRead();
   EXPECT_EQ(var("g0Comm", "g0CommStatus"), "ASSEMBLY_READ");
   makeTree();
-  ObjectPtr pref = make("x0Prefs", {{"x1TargetCATIASystem", "V4"}, {"x1AutoCheckWB", "+"}});
-  ASSERT_EQ(_SetPrefInSesObj("x0Prefs", 0, "x0Prefs", "OmfSesWin", pref, &mfail), 0);
-  objDispose(pref);
   putVar("x0WBInfo", "g0AcceptToCatia", "+");
 
   mfail = -1;

@@ -3,8 +3,10 @@
  * item and, in the stored workbench context, one display relation per item below its
  * parent. For the end-to-end tests and the demo only.
  *
- *   vydwbtree [--home DIR] ITEM...
+ *   vydwbtree [--home DIR] [--pref=ATTR=VALUE]... ITEM...
  *
+ * Each --pref sets an attribute of the session's CATIA preferences (x0Prefs), as the
+ * user's preference dialog would.
  * ITEM is ID:PARENT:PART:RELATION:KIND[:MODEL]: the CATIA item ID (PartNumber "PN-ID",
  * revision ID) for the stored part of OBID PART, below the item PARENT ("ROOT" for the top),
  * its display relation named "D"+ID showing the stored relation RELATION; KIND "marked",
@@ -19,6 +21,7 @@
 #include "fep/msg/fepdynmess.h"
 #include "fep/msg/fepmethod.h"
 #include "plt/plt.h"
+#include "platform/msg/pltmess.h"
 
 namespace {
 
@@ -79,6 +82,21 @@ ObjectPtr item(const std::vector<std::string>& f) {
   return it;
 }
 
+PLTstatus storePrefs(const std::vector<std::string>& prefs) {
+  if (prefs.empty()) return 0;
+  ObjectPtr pref = nullptr;
+  integer mfail = 0;
+  PLTstatus st = _GetPrefFromSesObj("x0Prefs", 0, "x0Prefs", &pref, &mfail);
+  if (st == 0 && mfail == 0 && !pref) st = objNew("x0Prefs", &pref);
+  for (const std::string& p : prefs) {
+    const size_t eq = p.find('=');
+    if (st == 0 && mfail == 0) st = objSetAttribute(pref, p.substr(0, eq).c_str(), p.substr(eq + 1).c_str());
+  }
+  if (st == 0 && mfail == 0) st = _SetPrefInSesObj("x0Prefs", 0, "x0Prefs", "OmfSesWin", pref, &mfail);
+  if (pref) objDispose(pref);
+  return st ? st : mfail;
+}
+
 PLTstatus store(const std::vector<std::string>& specs) {
   integer mfail = 0;
   ObjectPtr wb = make("x0WkBnch", {{"OBID", "WB"}});
@@ -118,13 +136,15 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "vydwbtree: %s\n", clLastError());
     return 1;
   }
-  std::vector<std::string> specs;
+  std::vector<std::string> specs, prefs;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     if (a == "--home") ++i;
+    else if (a.rfind("--pref=", 0) == 0 && a.find('=', 7) != std::string::npos) prefs.push_back(a.substr(7));
     else if (a.rfind("--home=", 0) != 0) specs.push_back(a);
   }
-  const PLTstatus st = store(specs);
+  PLTstatus st = storePrefs(prefs);
+  if (st == 0) st = store(specs);
   clLogout();
   clTerminate();
   clReleaseServers();
