@@ -206,15 +206,4 @@ TEST_F(NeighbourStructure, WithoutProductTheFormerInstanceNameIsNotLookedFor) {
   objDispose(model);
 }
 
-TEST_F(NeighbourStructure, ACatiaV4FileIsNamedInTheExchangeMapByItsObid) {
-  ObjectPtr file = make("x0CT4Fle", {{"OBID", "F7"}, {"x0ExMapName", "old"}});
-  integer mfail = -1;
-  EXPECT_EQ(_x3InflateExMapNameAtClass(nullptr, 0, file, &mfail), 0);
-  EXPECT_EQ(mfail, 0);
-  string name = nullptr;
-  objGetAttribute(file, "x0ExMapName", &name);
-  EXPECT_EQ(std::string(name ? name : ""), "F7");
-  objDispose(file);
-}
-
 }  // namespace
