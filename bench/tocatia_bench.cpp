@@ -84,16 +84,7 @@ class Road : public Transfer<kPlain> {
   }
   void close() { TearDown(); }
   void build(int items) {
-    std::vector<ObjectPtr> level{root_}, next;
-    for (int made = 0; made < items; level.swap(next), next.clear())
-      for (size_t p = 0; p < level.size() && made < items; ++p)
-        for (int k = 0; k < 10 && made < items; ++k) {
-          const std::string id = "I" + std::to_string(++made);
-          ObjectPtr it = item(id.c_str(), ("PN-" + id).c_str());
-          link(level[p], it, ("D" + id).c_str(), ("R" + id).c_str(), "AssmStrc", {{"", "m", ""}},
-               {{"g0InstanceName", (id + ".1").c_str()}, {"Quantity", "1"}});
-          next.push_back(it);
-        }
+    tenChildrenTree(items);
     storeTree();
   }
   // The whole road for a pending re-read; 0 when it answered.

@@ -258,6 +258,23 @@ class TransferTest : public exits::ExitsTest {
     }
     return d;
   }
+  // A tree of `items` items "I1", "I2", ... below the root, ten children an item, filled
+  // level by level; each item's relation to its parent is an assembly relation with one
+  // matrix row. The items in the order made.
+  std::vector<ObjectPtr> tenChildrenTree(int items) {
+    std::vector<ObjectPtr> level{root_}, next, all;
+    for (int made = 0; made < items; level.swap(next), next.clear())
+      for (size_t p = 0; p < level.size() && made < items; ++p)
+        for (int k = 0; k < 10 && made < items; ++k) {
+          const std::string id = "I" + std::to_string(++made);
+          ObjectPtr it = item(id.c_str(), ("PN-" + id).c_str());
+          link(level[p], it, ("D" + id).c_str(), ("R" + id).c_str(), "AssmStrc", {{"", "m", ""}},
+               {{"g0InstanceName", (id + ".1").c_str()}, {"Quantity", "1"}});
+          next.push_back(it);
+          all.push_back(it);
+        }
+    return all;
+  }
   // The tree as the workbench keeps it: a display relation per child, its item as it is
   // now, below its parent in the order linked.
   static void storeTree() {

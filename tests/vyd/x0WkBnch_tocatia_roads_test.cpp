@@ -26,14 +26,6 @@ using V = std::vector<std::string>;
 using Slots = std::map<std::string, std::string>;
 namespace fs = std::filesystem;
 
-V& calls() {
-  static V c;
-  return c;
-}
-integer& veto() {
-  static integer v = 0;
-  return v;
-}
 integer& transferFails() {
   static integer v = 0;
   return v;
@@ -49,11 +41,6 @@ std::string targetNow() {
   return out;
 }
 
-PLTstatus preExit(void** a) {
-  calls().push_back("x3ToCatiaPre");
-  *arg<integer*>(a, 2) = veto();
-  return 0;
-}
 PLTstatus toCatia(void** a) {
   calls().push_back("x3ToCatia " + std::to_string(arg<int>(a, 1)) + " " + targetNow());
   *arg<integer*>(a, 2) = transferFails();
