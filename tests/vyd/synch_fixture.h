@@ -25,10 +25,91 @@ inline std::function<PLTstatus()>*& currentBody() {
 }
 inline PLTstatus runCurrentBody(void**) { return (*currentBody())(); }
 
+// What the site's creation exit saw, and what it is to answer.
+struct Created {
+  std::string cls, file, partNumber;
+  V infoNames, partAttrNames;
+  int count = 0;
+  bool cancel = false;
+};
+inline Created& created() {
+  static Created c;
+  return c;
+}
+
+inline V namesOf(NVSET set) {
+  V out;
+  for (int i = 0; i < dlow_nvs_size(set); ++i) {
+    string n = nullptr, v = nullptr;
+    dlow_nvs_get_byi(set, i, &n, &v);
+    out.push_back(n);
+  }
+  return out;
+}
+
+// A site's creation exit: the file object named after the exchange-map file, placed in the
+// vault and stored (a dynamic object is not), one line said; or the creation cancelled.
+inline PLTstatus siteCreate(void** a) {
+  Created& c = created();
+  ObjectPtr obj = arg<ObjectPtr>(a, 0);
+  c.cls = x3synch::attr(obj, "Class");
+  c.file = arg<PLTconstString>(a, 1);
+  c.partNumber = arg<PLTconstString>(a, 2);
+  c.infoNames = namesOf(arg<NVSET>(a, 3));
+  c.partAttrNames = namesOf(arg<NVSET>(a, 4));
+  for (int i : {7, 8, 9}) arg<ObjectPtr*>(a, i)[0] = nullptr;
+  SetOfStrings stats = arg<SetOfStrings>(a, 10);
+  string t = nullptr;
+  if (c.cancel) {
+    nlsGetText("87x0CTFile010", nullptr, &t);
+    low_set_add_str(stats, t);
+    nlsStrFree(t);
+    *arg<integer*>(a, 11) = 1176;
+    return 0;
+  }
+  ++c.count;
+  const std::string tail = c.file.substr(c.file.find_last_of('/') + 1);
+  const std::string stem = tail.substr(0, tail.find('.'));
+  objSetAttribute(obj, "OwnerDirName", "vault1");
+  objSetAttribute(obj, "RelativePath", tail.c_str());
+  objSetAttribute(obj, "WorkingRelativePath", tail.c_str());
+  objSetAttribute(obj, "x0ExMapName", stem.c_str());
+  objSetAttribute(obj, "DataItemDesc", c.partNumber.c_str());
+  low_set_add_str(stats, "created");
+  *arg<integer*>(a, 11) = 0;
+  int dynamic = 0;
+  metaIsClassDynamic(g0tree::meta(), c.cls.c_str(), &dynamic);
+  if (!dynamic) return dbStoreObject(obj);
+  // A dynamic file object stands for the stored file it was made from.
+  ObjectPtr file = nullptr;
+  objNew("CGM", &file);
+  objCopyLikeAttributes(file, obj);
+  PLTstatus dstat = dbStoreObject(file);
+  objSetAttribute(obj, "OBID", x3synch::attr(file, "OBID").c_str());
+  objDispose(file);
+  return dstat;
+}
+
+// A table carries no standard attributes of a part.
+inline PLTstatus noStandardData(void** a) {
+  arg<SetOfStrings*>(a, 4)[0] = low_set_create_str(1);
+  arg<SetOfStrings*>(a, 5)[0] = low_set_create_str(1);
+  *arg<integer*>(a, 6) = 0;
+  return 0;
+}
+
+inline methodPtr_t modelDefault(const char* message) {
+  std::string key = std::string("g0GenMod") + message;
+  methodPtr_t entry = nullptr;
+  getMethodPtr(key.data(), &entry);
+  return entry;
+}
+
 class SynchTest : public SaveTest {
  public:
   void SetUp() override {
     SaveTest::SetUp();
+    created() = Created{};
     ASSERT_NE(loadMethodLibrary("libvydneighbour.so"), nullptr);
   }
   void TearDown() override {
@@ -42,6 +123,13 @@ class SynchTest : public SaveTest {
   void tree(const Objects& nodes) {
     sys_objset_rm(&tree_);
     tree_ = objset(nodes);
+  }
+  // The design-table classes stand below g0GenBin, the messages their creation needs below
+  // g0GenMod: a site answers them for the tables (the model name by the models' default).
+  void designTableSite() {
+    site_.replace("x0GenDesx3CreateFileForUpdtExt", siteCreate);
+    site_.replace("x0GenDesInflateModelname", modelDefault("InflateModelname"));
+    site_.replace("x0GenDesx3GetStdDataForCADExt", noStandardData);
   }
   // The handler call run inside a message, as the synchronisation message runs it.
   PLTstatus inMessage(std::function<PLTstatus()> body) {

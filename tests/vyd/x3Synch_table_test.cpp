@@ -9,59 +9,11 @@ namespace {
 
 using namespace synchtest;
 
-// What the site's creation exit saw.
-struct Created {
-  std::string cls, file, partNumber;
-  V infoNames;
-};
-Created created;
-
-PLTstatus siteCreate(void** a) {
-  ObjectPtr obj = arg<ObjectPtr>(a, 0);
-  string cls = nullptr;
-  objGetClass(obj, &cls);
-  created.cls = cls ? cls : "";
-  created.file = arg<PLTconstString>(a, 1);
-  created.partNumber = arg<PLTconstString>(a, 2);
-  created.infoNames.clear();
-  NVSET infos = arg<NVSET>(a, 3);
-  for (int i = 0; i < dlow_nvs_size(infos); ++i) {
-    string n = nullptr, v = nullptr;
-    dlow_nvs_get_byi(infos, i, &n, &v);
-    created.infoNames.push_back(n);
-  }
-  objSetAttribute(obj, "OwnerDirName", "vault1");
-  objSetAttribute(obj, "RelativePath", "t.tab");
-  objSetAttribute(obj, "x0ExMapName", "t");
-  for (int i : {7, 8, 9}) arg<ObjectPtr*>(a, i)[0] = nullptr;
-  *arg<integer*>(a, 11) = 0;
-  return dbStoreObject(obj);
-}
-
-// The design-table classes stand below g0GenBin, the messages their creation needs below
-// g0GenMod: a site answers them for the tables (the model name by the models' default).
-methodPtr_t modelDefault(const char* message) {
-  std::string key = std::string("g0GenMod") + message;
-  methodPtr_t entry = nullptr;
-  getMethodPtr(key.data(), &entry);
-  return entry;
-}
-
-// A table carries no standard attributes of a part.
-PLTstatus noStandardData(void** a) {
-  arg<SetOfStrings*>(a, 4)[0] = low_set_create_str(1);
-  arg<SetOfStrings*>(a, 5)[0] = low_set_create_str(1);
-  *arg<integer*>(a, 6) = 0;
-  return 0;
-}
-
 class SynchTable : public SynchTest {
  public:
   void SetUp() override {
     SynchTest::SetUp();
-    site_.replace("x0GenDesx3CreateFileForUpdtExt", siteCreate);
-    site_.replace("x0GenDesInflateModelname", modelDefault("InflateModelname"));
-    site_.replace("x0GenDesx3GetStdDataForCADExt", noStandardData);
+    designTableSite();
     doc_ = text(SaveTest::stored("x0CatPrt", "d.CATPart"), "OBID");
     table_ = text(SaveTest::stored("x0CatTxt", "t.txt"), "OBID");
   }
@@ -99,17 +51,19 @@ TEST_F(SynchTable, ANewTableTakesItsClassFromTheSuffixAndAnswersWithoutIgnoredSl
     integer mfail = -1;
     ASSERT_EQ(process(&mfail), 0);
     EXPECT_EQ(mfail, 0);
-    EXPECT_EQ(created.cls, c.cls);
-    EXPECT_EQ(created.partNumber, "T-1");
+    EXPECT_EQ(created().cls, c.cls);
+    EXPECT_EQ(created().partNumber, "T-1");
     // "TABLES" and "MODEL_INF" are pieces of the ignored text.
-    EXPECT_EQ(std::set<std::string>(created.infoNames.begin(), created.infoNames.end()),
+    EXPECT_EQ(std::set<std::string>(created().infoNames.begin(), created().infoNames.end()),
               (std::set<std::string>{"OPCODE", "RESULT", "ROW"}));
     const std::string obid = slotOf("TABLE_Result", "OBID");
     EXPECT_EQ(stored(obid, "Class"), c.cls);
     EXPECT_EQ(slotOf("TABLE_Result", "ACTION_SUCCESS"), "1");
     EXPECT_EQ(slotOf("TABLE_Result", "CLASSNAME"), c.cls);
-    EXPECT_EQ(slotOf("TABLE_Result", "EXTERNAL_LOCATION"), std::string("t.") + (c.cls == std::string("x0CatExc") ? "xls" : "txt"));
-    EXPECT_EQ(slotOf("TABLE_Result", "RELATIVE_PATH"), "t");
+    const std::string loc = c.location, tail = loc.substr(loc.find_last_of('/') + 1);
+    const std::string stem = tail.substr(0, tail.find('.'));
+    EXPECT_EQ(slotOf("TABLE_Result", "EXTERNAL_LOCATION"), stem + (c.cls == std::string("x0CatExc") ? ".xls" : ".txt"));
+    EXPECT_EQ(slotOf("TABLE_Result", "RELATIVE_PATH"), stem);
     EXPECT_EQ(slotOf("TABLE_Result", "ORIG_PARTNUMBER"), "T-1");
     EXPECT_EQ(slotOf("TABLE_Result", "CHANGEABLE"), "1");
     ObjectPtr cached = nullptr;
