@@ -23,7 +23,13 @@ inline std::function<PLTstatus()>*& currentBody() {
   static std::function<PLTstatus()>* body = nullptr;
   return body;
 }
-inline PLTstatus runCurrentBody(void**) { return (*currentBody())(); }
+// A frame a handler left open would be rolled back when the message returns: the check
+// runs inside the message, after the handler.
+inline PLTstatus runCurrentBody(void**) {
+  PLTstatus st = (*currentBody())();
+  EXPECT_EQ(dbOpenFrames(), 0) << "a handler left a database frame open";
+  return st;
+}
 
 // What the site's creation exit saw, and what it is to answer.
 struct Created {

@@ -227,3 +227,24 @@ TEST_F(SynchPosition, APositionNotFoundIsSaidAndAnsweredTwo) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SynchPosition, APositionUpdateFailingInsideItsFrameLeavesNothingOfIt) {
+  site_.replace("Attachg3UpdateTrafo", [](void** a) -> PLTstatus {
+    ObjectPtr pos = arg<ObjectPtr>(a, 0);
+    objSetAttribute(pos, "TMatrix11", "99");
+    dbStoreObject(pos);  // stored inside the handler's frame, then the update fails
+    *arg<integer*>(a, 2) = 4711;
+    return 0;
+  });
+  nodes(pos_);
+  integer mfail = -1;
+  ASSERT_EQ(run("PART", "GEO", "MODEL", &mfail), 0);
+  EXPECT_EQ(mfail, 4711);
+  EXPECT_EQ(stored(pos_, "TMatrix11"), "<none>");
+  EXPECT_EQ(slotOf("GEO_Result", "ACTION_SUCCESS"), "<none>");
+  EXPECT_EQ(slotOf("MODEL", "RESULT"), "MODEL_Result");
+}
+
+}  // namespace
