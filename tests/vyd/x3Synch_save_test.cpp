@@ -117,3 +117,35 @@ TEST_F(SynchSave, AClassThisSaveDoesNotServeIsNotApplied) {
 }
 
 }  // namespace
+
+namespace {
+
+std::string savedClass, savedObid;
+PLTstatus recordSave(void** a) {
+  savedClass = x3synch::attr(arg<ObjectPtr>(a, 0), "Class");
+  savedObid = x3synch::attr(arg<ObjectPtr>(a, 0), "OBID");
+  *arg<integer*>(a, 7) = 0;
+  return 0;
+}
+
+// The save of a CGM file goes to a new x0CatCgm object that stands for the stored file, a
+// subclass's file to the file itself (the save's copy step needs the owner's user, which
+// such an object does not carry here: the site's save records what it was sent).
+TEST_F(SynchSave, ACgmNodeIsSavedThroughTheObjectThatStandsForTheStoredFile) {
+  const std::string cgm = text(SaveTest::stored("CGM", "c.cgm", {{"x0DescInCatia", "C-1"}}), "OBID");
+  site_.replace("x0CatCgmx3SaveModel", recordSave);
+  for (const char* cls : {"x0CatCgm", "CGM"}) {
+    SCOPED_TRACE(cls);
+    savedClass.clear();
+    nodes({{"OBID", cgm}, {"CLASSNAME", cls}, {"DB_NAME", ""}});
+    site_.replace("CGMx3SaveModel", recordSave);
+    integer mfail = -1;
+    ASSERT_EQ(save(&mfail), 0);
+    EXPECT_EQ(mfail, 0);
+    EXPECT_EQ(savedClass, cls);
+    EXPECT_EQ(savedObid, cgm);
+    EXPECT_EQ(slotOf("MODEL_Result", "ACTION_SUCCESS"), "1");
+  }
+}
+
+}  // namespace

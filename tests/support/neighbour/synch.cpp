@@ -1,7 +1,7 @@
 // Neighbour rows of the synchronisation's node handlers: the part, relation, model and
 // position lookups, the uses-relation messages of AssmStrc and x2AsmPoQ, the document and
 // link exits of models and drawings, the deletion of an occurrence or a model from a part,
-// and the model instance name (asked of x0CTFile, and of g0GenMod, since the V5 file classes
+// the model instance name, and the source of a CGM object (asked of x0CTFile, and of g0GenMod, since the V5 file classes
 // stand below g0GenMod beside x0CTFile). Each answers from the store as its message's standard
 // behaviour says; objects are stored, relations carry Left and Right.
 #include <cctype>
@@ -395,6 +395,22 @@ PLTstatus linkCatDrwToPart(void** a) {
   return dstat;
 }
 
+// A new CGM object stands for its source file: the source's like attributes, place and
+// identity, and its description as the name in CATIA (the schema has no x0SourceObject).
+PLTstatus cgmSetSource(void** a) {
+  ObjectPtr cgm = arg<ObjectPtr>(a, 0), source = arg<ObjectPtr>(a, 1);
+  *arg<integer*>(a, 2) = 0;
+  if (!source) return 0;
+  integer own = 0;
+  _InflateHostAndFullPathAtClass(nullptr, 0, source, nullptr, &own);
+  PLTstatus dstat = objCopyLikeAttributes(cgm, source);
+  for (const char* attr : {"HostName", "Sequence", "OwnerName", "FullPath", "OBID", "CurDbName", "DataItemDesc",
+                           "WorkingRelativePath", "WorkingPathFormat", "LastUpdate"})
+    if (dstat == 0) objCopyAttribute(cgm, source, attr);
+  objSetAttribute(cgm, "x0DescInCatia", text(source, "DataItemDesc").c_str());
+  return dstat;
+}
+
 // An occurrence removed from the parent part: the relation of that OBID among the parent's.
 PLTstatus partDeletion(void** a) {
   const std::string child = arg<PLTconstString>(a, 1), relObid = arg<PLTconstString>(a, 2);
@@ -481,6 +497,7 @@ const neighbour::Rows kRows{
     {"g0GenModx3GetModelInstanceName", &modelInstanceName},
     {"g0GenModx3ProcessCATIADeletion", &modelDeletion},
     {"x0CTFilex3GetModelInstanceName", &modelInstanceName},
+    {"x0CatCgmg3SetSourceObject", &cgmSetSource},
     {"x0CatDrwx3LinkCatDrwToPart", &linkCatDrwToPart},
     {"x0WkBnchx3GetModPosViaObidDb", &modPosViaObidDb},
     {"x0WkBnchx3GetRelevRelViaObid", &relViaObid},
