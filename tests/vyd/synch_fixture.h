@@ -223,6 +223,14 @@ class SynchTest : public SaveTest {
     for (size_t i = from; i < all.size(); ++i) out.push_back(all[i].id);
     return out;
   }
+  // A catalogue text without inserts, trimmed as the handlers keep it.
+  static std::string catalogueText(const char* id) {
+    string t = nullptr;
+    nlsGetText(id, nullptr, &t);
+    std::string out = t ? low_trimwr(t) : "";
+    nlsStrFree(t);
+    return out;
+  }
   static std::string matrix16(int first = 1) {
     std::string m;
     for (int i = 0; i < 16; ++i) m += (i ? " " : "") + std::to_string(first + i);

@@ -24,6 +24,15 @@ class SynchModel : public SynchTest {
                                  mfail);
     });
   }
+  // A part's model node to create, run: its mfail.
+  integer createPartModel() {
+    tree({{"PART", {{"OBID", part_}}}, {"GEO", {}},
+          {"MODEL", {{"OPCODE", "CREATE"}, {"CLASSNAME", "x0CatPrt"}, {"EXTERNAL_LOCATION", "/xmap/m.CATPart"},
+                     {"PARTNUMBER", "M-1"}}}});
+    integer mfail = -1;
+    EXPECT_EQ(run("PART", "GEO", "MODEL", &mfail), 0);
+    return mfail;
+  }
   std::string part_;
 };
 
@@ -56,7 +65,9 @@ TEST_F(SynchModel, EachBaseClassIsCreatedInItsClassAndAttachedToADocumentOfThePa
     EXPECT_EQ(slotOf("MODEL_Result", "EXTERNAL_LOCATION"), c.location);
     EXPECT_EQ(slotOf("MODEL_Result", "ORIG_PARTNUMBER"), "M-1");
     EXPECT_EQ(slotOf("MODEL_Result", "PARTNUMBER"), "M-1");
-    if (std::string(c.cls) == "x0CatArc") EXPECT_EQ(stored(model, "x0ArchiveContentFileName"), "content.txt");
+    if (std::string(c.cls) == "x0CatArc") {
+      EXPECT_EQ(stored(model, "x0ArchiveContentFileName"), "content.txt");
+    }
     const std::string doc = slotOf("MODEL_Result", "DOC_OBID");
     EXPECT_EQ(slotOf("MODEL_Result", "DOC_CLASSNAME"), "ProdBI");
     EXPECT_EQ(relationsOf("PartDoc", part_, doc).size(), 1u);
@@ -128,16 +139,8 @@ TEST_F(SynchModel, ADrawingUnderRootIsLinkedToItsSourcePartUnlessSwitchedOff) {
 
 TEST_F(SynchModel, ACancelledCreationEndsTheNodeWithItsTextInTheStatistics) {
   created().cancel = true;
-  tree({{"PART", {{"OBID", part_}}}, {"GEO", {}},
-        {"MODEL", {{"OPCODE", "CREATE"}, {"CLASSNAME", "x0CatPrt"}, {"EXTERNAL_LOCATION", "/xmap/m.CATPart"},
-                   {"PARTNUMBER", "M-1"}}}});
-  integer mfail = -1;
-  ASSERT_EQ(run("PART", "GEO", "MODEL", &mfail), 0);
-  EXPECT_EQ(mfail, 1176);
-  string cancelText = nullptr;
-  nlsGetText("87x0CTFile010", nullptr, &cancelText);
-  EXPECT_EQ(listOf("MODEL_Result", "STATS"), V{low_trimwr(cancelText)});
-  nlsStrFree(cancelText);
+  EXPECT_EQ(createPartModel(), 1176);
+  EXPECT_EQ(listOf("MODEL_Result", "STATS"), V{catalogueText("87x0CTFile010")});
   EXPECT_EQ(slotOf("MODEL_Result", "ACTION_SUCCESS"), "<none>");
   EXPECT_EQ(slotOf("MODEL_Result", "OBID"), "<none>");
   EXPECT_TRUE(relationsOf("PartDoc", part_).empty());
@@ -151,18 +154,10 @@ TEST_F(SynchModel, ACancelledDocumentEndsTheNodeWithTheLastTextShown) {
     *arg<integer*>(a, 5) = 1176;
     return 0;
   });
-  tree({{"PART", {{"OBID", part_}}}, {"GEO", {}},
-        {"MODEL", {{"OPCODE", "CREATE"}, {"CLASSNAME", "x0CatPrt"}, {"EXTERNAL_LOCATION", "/xmap/m.CATPart"},
-                   {"PARTNUMBER", "M-1"}}}});
-  integer mfail = -1;
-  ASSERT_EQ(run("PART", "GEO", "MODEL", &mfail), 0);
-  EXPECT_EQ(mfail, 1176);
+  EXPECT_EQ(createPartModel(), 1176);
   const V lines = listOf("MODEL_Result", "STATS");
   ASSERT_EQ(lines.size(), 2u);
-  string t = nullptr;
-  nlsGetText("87x0CTFile010", nullptr, &t);
-  EXPECT_EQ(lines[1], low_trimwr(t));
-  nlsStrFree(t);
+  EXPECT_EQ(lines[1], catalogueText("87x0CTFile010"));
   // The model made before the document stays, as does its answer.
   EXPECT_EQ(slotOf("MODEL_Result", "ACTION_SUCCESS"), "1");
   EXPECT_EQ(slotOf("GEO_Result", "ACTION_SUCCESS"), "<none>");

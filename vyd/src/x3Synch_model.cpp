@@ -75,37 +75,38 @@ bool answered(sysObjSet* tree, sysObj* node) {
   return sys_obj_slot_exists(res, "ACTION_SUCCESS");
 }
 
-PLTstatus tablePass(Run& r) {
-  integer* mfail = r.mfail;
+// Each design-table relation of the model's "DES_TABLES" (list order) with the design-table
+// node it names; a step's status or mfail ends the walk.
+template <typename Step>
+PLTstatus forEachTable(Run& r, Step step) {
   const std::string list = slot(r.model, "DES_TABLES");
   for (int i = 0, n = sys_strlist_len(list.c_str()); i < n; ++i) {
     const std::string key = sys_strlist_index(list.c_str(), i);
     sysObj *rel = nullptr, *table = nullptr;
     tableNodes(r, key.c_str(), &rel, &table);
     if (!table) continue;
-    if (answered(r.tree, table)) {
-      feput_trace(kLabel, "Table already processed:%s,actionSuccess:%s", key.c_str(),
-                  slot(resultOf(r.tree, table, false), "ACTION_SUCCESS").c_str());
-      continue;
-    }
-    G0_STEP(kLabel, "x7ProcessSynchTable",
-            x7ProcessSynchTable(r.tree, r.parent, r.model, rel, table, r.cache, r.updateOk, &r.tableLines.p, mfail));
+    PLTstatus dstat = step(key, rel, table);
+    if (dstat || *r.mfail) return dstat;
   }
   return 0;
 }
 
+PLTstatus tablePass(Run& r) {
+  return forEachTable(r, [&r](const std::string& key, sysObj* rel, sysObj* table) -> PLTstatus {
+    if (answered(r.tree, table)) {
+      feput_trace(kLabel, "Table already processed:%s,actionSuccess:%s", key.c_str(),
+                  slot(resultOf(r.tree, table, false), "ACTION_SUCCESS").c_str());
+      return 0;
+    }
+    return x7ProcessSynchTable(r.tree, r.parent, r.model, rel, table, r.cache, r.updateOk, &r.tableLines.p, r.mfail);
+  });
+}
+
 PLTstatus linkPass(Run& r) {
-  integer* mfail = r.mfail;
-  const std::string list = slot(r.model, "DES_TABLES");
-  for (int i = 0, n = sys_strlist_len(list.c_str()); i < n; ++i) {
-    const std::string key = sys_strlist_index(list.c_str(), i);
-    sysObj *rel = nullptr, *table = nullptr;
-    tableNodes(r, key.c_str(), &rel, &table);
-    if (!table || answered(r.tree, rel) || !isOp(rel, "CREATE")) continue;
-    G0_STEP(kLabel, "x7LinkDesTabForSynch",
-            x7LinkDesTabForSynch(r.tree, r.parent, r.model, rel, table, r.cache, r.updateOk, &r.lines.p, mfail));
-  }
-  return 0;
+  return forEachTable(r, [&r](const std::string&, sysObj* rel, sysObj* table) -> PLTstatus {
+    if (answered(r.tree, rel) || !isOp(rel, "CREATE")) return 0;
+    return x7LinkDesTabForSynch(r.tree, r.parent, r.model, rel, table, r.cache, r.updateOk, &r.lines.p, r.mfail);
+  });
 }
 
 // The base class of the model and the class its creation constant names; a class outside
