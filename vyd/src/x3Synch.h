@@ -1,0 +1,111 @@
+// The structure synchronisation's node handlers: the run cache of the PDM objects one run
+// created or found, the result objects that answer each node, and the handlers of model,
+// design-table, link-folder and relation nodes. There is no transaction around a run:
+// each handler brackets its own changes in frames of its own, and every frame it begins
+// is ended or cleared before it returns, so what a node applied stays applied and a node
+// that fails inside its frame leaves nothing of it.
+#ifndef VYD_SRC_X3SYNCH_H
+#define VYD_SRC_X3SYNCH_H
+
+#include <string>
+
+#include "fep/msg/fepdynmess.h"
+#include "fep/src/g0Tree.h"
+#include "plt/types.h"
+#include "sysutil/sys_objset.h"
+
+extern "C" {
+
+// Run cache: copies of PDM objects in the order they were added, at most one per OBID.
+PLTstatus x7AddObjToCache(ObjectPtr obj, SetOfObjects* objCache, integer* mfail);
+PLTstatus x7GetObjFromCache(PLTconstString obid, SetOfObjects* objCache, ObjectPtr* obj, integer* mfail);
+PLTstatus x7SetResult(sysObjSet* vObjMgr, sysObj* vObj, sysObj** vResult, int Success, integer* mfail);
+
+PLTstatus x7SaveCtFileForSynch(sysObjSet* vObjMgr, sysObj* vObjModel, sysObj* vObjModelRes,
+                               PLTconstString createFileName, SetOfStrings* vModelStats, int* updateOk,
+                               integer* mfail);
+
+PLTstatus x7ProcessSynchTable(sysObjSet* vObjMgr, sysObj* vObjPart, sysObj* vObjModel, sysObj* vObjTableRel,
+                              sysObj* vObjTable, SetOfObjects* objCache, int* updateOk, SetOfStrings* vStats,
+                              integer* mfail);
+PLTstatus x7LinkDesTabForSynch(sysObjSet* vObjMgr, sysObj* vObjPart, sysObj* vObjModel, sysObj* vObjTableRel,
+                               sysObj* vObjTable, SetOfObjects* objCache, int* updateOk, SetOfStrings* vStats,
+                               integer* mfail);
+
+PLTstatus x7ProcessSynchLinkFolder(sysObjSet* vObjMgr, sysObj* vObjParent, sysObj* vObjGeoRel, sysObj* vObjModel,
+                                   SetOfObjects* objCache, int* updateOk, SetOfStrings* vStats, integer* mfail);
+PLTstatus x7SetGeoRelAttrsToObjMgr(sysObjSet* vObjMgr, sysObj* vObjModel, sysObj* vObjGeoRel, ObjectPtr modelObj,
+                                   ObjectPtr createdRelObject, integer* mfail);
+
+PLTstatus x7ProcessSynchModel(sysObjSet* vObjMgr, sysObj* vObjParent, sysObj* vObjGeoRel, sysObj* vObjModel,
+                              SetOfObjects* objCache, int* updateOk, SetOfStrings* vStats, integer* mfail);
+
+PLTstatus x7ProcessSynchRel(sysObjSet* vObjMgr, sysObj* vObjParent, sysObj* vObjRel, sysObj* vObjChild,
+                            SetOfObjects* objCache, int* updateOk, SetOfStrings* vStats, integer* mfail);
+}
+
+// What the handlers share.
+namespace x3synch {
+
+constexpr integer kFailed = 1001;
+constexpr integer kCancelled = 1176;
+
+// A slot's value, empty when the slot or the node is missing.
+std::string slot(sysObj* node, const char* name);
+// The value of a string attribute, empty when unset.
+std::string attr(ObjectPtr obj, const char* name);
+
+// The node's result object: the one its "RESULT" names, else the object of its key +
+// "_Result"; created (and "RESULT" set to its key) only when `create` and there is none.
+// Keys of any length: the result key is built as a string.
+sysObj* resultOf(sysObjSet* tree, sysObj* node, bool create);
+// The identifier of a node: its own slot, or, when that is empty, the slot of its result
+// object (a node created in this run).
+std::string identOf(sysObjSet* tree, sysObj* node, const char* name);
+
+// The configuration key is exactly "ON".
+bool isOn(const char* key);
+// `cls` is the class `base` or below it in the default schema; an empty class is not.
+bool isAtOrBelow(const std::string& cls, const char* base);
+
+// The catalogue text shown (kind 0 or 1) or only formatted, trimmed at the right and
+// appended to *lines (created when none). `params` stays the caller's.
+PLTstatus showAndKeep(const char* id, NVSET params, int kind, SetOfStrings* lines, const char* func);
+PLTstatus formatAndKeep(const char* id, NVSET params, SetOfStrings* lines);
+// The text of the last message shown, appended when there is one.
+PLTstatus keepLastText(SetOfStrings* lines);
+
+// A database frame on a class, cleared when it goes out of scope without end(): every
+// way out of a handler closes the frames it began.
+class Frame {
+ public:
+  Frame() = default;
+  ~Frame();
+  Frame(const Frame&) = delete;
+  Frame& operator=(const Frame&) = delete;
+  PLTstatus begin(const std::string& cls, integer* mfail);
+  PLTstatus end(integer* mfail);
+  void clear();
+  bool open() const { return open_; }
+
+ private:
+  std::string cls_;
+  integer frame_ = 0;
+  bool open_ = false;
+};
+
+// The text of an owned platform string, empty for none.
+inline std::string text(const g0tree::Str& s) { return s.p ? s.p : ""; }
+
+// A name-value set owned by the handler.
+struct Nvs {
+  NVSET p = nullptr;
+  Nvs() = default;
+  Nvs(const Nvs&) = delete;
+  Nvs& operator=(const Nvs&) = delete;
+  ~Nvs();
+};
+
+}  // namespace x3synch
+
+#endif
