@@ -1,0 +1,251 @@
+// Neighbour rows of a V5 save's CATIA files: the component creation of the workbench, the
+// component flag of a part, the document and link exits of a model and a part, the
+// instance name of a file, and the model-position lookups by OBID. Each answers from the
+// store with the message's standard behaviour.
+#include <string>
+
+#include "platform/msg/pltmess.h"
+#include "tests/support/neighbour/neighbour.h"
+
+namespace {
+
+template <typename T>
+T& arg(void** a, int i) {
+  return *static_cast<T*>(a[i]);
+}
+
+std::string text(ObjectPtr o, const char* attr) {
+  string v = nullptr;
+  if (o) objGetAttribute(o, attr, &v);
+  return v ? v : "";
+}
+
+std::string nvs(NVSET set, const char* name) {
+  string v = nullptr;
+  dlow_nvs_get(set, name, &v);
+  return v ? v : "";
+}
+
+std::string constant(const char* cls, const char* name) {
+  MetaPtr meta = nullptr;
+  string v = nullptr;
+  if (oiMetaGetDefaultMeta(&meta) == 0) metaGetConstant(meta, cls, name, &v);
+  return v ? v : "";
+}
+
+// A new stored object of `cls` with the attributes, in the caller's frame.
+PLTstatus storeNew(const std::string& cls, std::initializer_list<std::pair<const char*, std::string>> attrs,
+                   ObjectPtr* out) {
+  PLTstatus st = objNew(cls.c_str(), out);
+  for (const auto& [n, v] : attrs)
+    if (st == 0 && !v.empty()) st = objSetAttribute(*out, n, v.c_str());
+  if (st == 0) st = dbStoreObject(*out);
+  return st;
+}
+
+PLTstatus relate(const char* cls, ObjectPtr left, ObjectPtr right, ObjectPtr* rel) {
+  return storeNew(cls, {{"Left", text(left, "OBID")}, {"Right", text(right, "OBID")}}, rel);
+}
+
+// x3CreateComponent (className, InSlots, pOutSlots, pNewCmponentObj, pNewCATPartObj,
+// vStats, updateOk, mfail): the component part and its data object for the file, in one
+// frame; the pairs that describe both.
+PLTstatus createComponent(void** a) {
+  NVSET in = arg<NVSET>(a, 1);
+  NVSET* out = arg<NVSET*>(a, 2);
+  ObjectPtr* cmp = arg<ObjectPtr*>(a, 3);
+  ObjectPtr* data = arg<ObjectPtr*>(a, 4);
+  integer* mfail = arg<integer*>(a, 7);
+  *mfail = 0;
+  *out = nullptr;
+  *cmp = *data = nullptr;
+  const std::string number = nvs(in, "PARTNUMBER"), path = nvs(in, "PATH");
+  const size_t dot = path.rfind('.');
+  const std::string ext = dot == std::string::npos ? "" : path.substr(dot);
+  int frame = 0;
+  PLTstatus st = dbBeginFrame(&frame);
+  if (st) return st;
+  st = storeNew(constant("x0WkBnch", "x4CmponentClassC"),
+                {{"PartNumber", number}, {"Nomenclature", nvs(in, "NOMENCLATURE")}}, cmp);
+  if (st == 0) st = storeNew(nvs(in, "CLASSNAME"), {{"x0ExMapName", number}, {"x0ExMapFileName", number + ext}}, data);
+  if (st) {
+    dbClearFrame(frame);
+    objDispose(*cmp);
+    objDispose(*data);
+    *cmp = *data = nullptr;
+    return st;
+  }
+  dbEndFrame(frame);
+  string cls = nullptr, dataCls = nullptr;
+  objGetClass(*cmp, &cls);
+  objGetClass(*data, &dataCls);
+  const std::pair<const char*, std::string> pairs[] = {
+      {"PARTNUMBER", number},           {"NOMENCLATURE", nvs(in, "NOMENCLATURE")},
+      {"CMPONENTOBID", text(*cmp, "OBID")}, {"CMPONENT_DB_NAME", text(*cmp, "CurDbName")},
+      {"ISCOMPONENT", "1"},             {"CMPONENTCLASSNAME", cls ? cls : ""},
+      {"CMPONENTCHANGEABLE", "1"},      {"OBID", text(*data, "OBID")},
+      {"DB_NAME", text(*data, "CurDbName")}, {"RELATIVE_PATH", number},
+      {"EXTERNAL_LOCATION", number + ext}, {"CLASSNAME", dataCls ? dataCls : ""},
+      {"CHANGEABLE", "1"}};
+  for (const auto& [n, v] : pairs) dlow_nvs_set(out, n, v.c_str());
+  return 0;
+}
+
+// x3SetComponentFlag (part, flag, mfail): refused under the component data model.
+PLTstatus setComponentFlag(void** a) {
+  ObjectPtr part = arg<ObjectPtr>(a, 0);
+  integer* mfail = arg<integer*>(a, 2);
+  string model = nullptr;
+  cfgGetValue("VYDDATAMODEL", &model);
+  const bool cmpModel = model && std::string(model) == "CMPONENTDATAMODEL";
+  nlsStrFree(model);
+  *mfail = cmpModel ? 1001 : 0;
+  if (cmpModel) return 0;
+  PLTstatus st = objSetAttribute(part, "g0IsCatiaComponent", arg<int>(a, 1) ? "+" : "-");
+  return st ? st : dbStoreObject(part);
+}
+
+// x3CreateDocForModelExt (model, part, matrix, document out, relation out, mfail): the
+// first attached document, or a new one attached to the model; no relation handed back.
+PLTstatus createDocForModel(void** a) {
+  ObjectPtr model = arg<ObjectPtr>(a, 0);
+  ObjectPtr* doc = arg<ObjectPtr*>(a, 3);
+  *arg<ObjectPtr*>(a, 4) = nullptr;
+  integer* mfail = arg<integer*>(a, 5);
+  *mfail = 0;
+  *doc = nullptr;
+  SetOfObjects docs = nullptr, rels = nullptr;
+  PLTstatus st = _ExpandObject2("Attach", 0, "Attach", model, "BusItemsAttachingDataItem", 2, &docs, &rels, mfail);
+  const bool found = st == 0 && *mfail == 0 && low_set_size(docs) > 0;
+  if (found) st = objCopy(static_cast<ObjectPtr>(low_set_get(docs, 0)), doc);
+  ulyObjDisposeAll(&docs);
+  ulyObjDisposeAll(&rels);
+  if (st || *mfail) return st;
+  const char* id = found ? "85x0WkBnch035" : "85x0WkBnch034";
+  if (!found) {
+    ObjectPtr rel = nullptr;
+    st = storeNew("ProdBI", {{"DocumentName", text(model, "x0ExMapName")}}, doc);
+    if (st == 0) st = relate("Attach", *doc, model, &rel);
+    objDispose(rel);
+  }
+  NVSET parms = nullptr;
+  dlow_nvs_set(&parms, "DOCCLASS", "ProdBI");
+  dlow_nvs_set(&parms, "DISPLAYEDNAME", text(*doc, "OBID").c_str());
+  if (st == 0) st = uiShowText(id, parms, 1, 0, "x3Custom", "x3CreateDocForModelExt", __LINE__);
+  dlow_nvs_destroy(&parms);
+  return st;
+}
+
+// x3LinkWithDocumentExt (part, document, matrix, relation out, mfail): the part's document
+// relation unless the two are linked already; no relation handed back.
+PLTstatus linkWithDocument(void** a) {
+  ObjectPtr part = arg<ObjectPtr>(a, 0);
+  ObjectPtr doc = arg<ObjectPtr>(a, 1);
+  *arg<ObjectPtr*>(a, 3) = nullptr;
+  integer* mfail = arg<integer*>(a, 4);
+  *mfail = 0;
+  SetOfObjects docs = nullptr, rels = nullptr;
+  PLTstatus st = _ExpandObject2("PartDoc", 0, "PartDoc", part, "DocumentsDescribingPart", 2, &docs, &rels, mfail);
+  bool linked = false;
+  for (int i = 0; i < low_set_size(docs); ++i)
+    linked = linked || text(static_cast<ObjectPtr>(low_set_get(docs, i)), "OBID") == text(doc, "OBID");
+  ulyObjDisposeAll(&docs);
+  ulyObjDisposeAll(&rels);
+  if (st || *mfail || linked) return st;
+  ObjectPtr rel = nullptr;
+  st = relate("PartDoc", part, doc, &rel);
+  objDispose(rel);
+  return st;
+}
+
+// x3GetModelInstanceName (file, name in, name out, mfail): the name unchanged.
+PLTstatus modelInstanceName(void** a) {
+  PLTconstString name = arg<PLTconstString>(a, 1);
+  *arg<string*>(a, 2) = name ? nlsStrDup(name) : nullptr;
+  *arg<integer*>(a, 3) = 0;
+  return 0;
+}
+
+// The first stored object of `cls` with the OBID (in the database when one is named).
+PLTstatus firstByObid(PLTconstString cls, PLTconstString obid, PLTconstString db, ObjectPtr* out) {
+  *out = nullptr;
+  SetOfObjects hits = nullptr;
+  PLTstatus st = dbQueryAttr(cls, "OBID", 0, obid ? obid : "", &hits);
+  for (int i = 0; st == 0 && !*out && i < low_set_size(hits); ++i) {
+    ObjectPtr o = static_cast<ObjectPtr>(low_set_get(hits, i));
+    if (!db || !*db || text(o, "CurDbName") == db) st = objCopy(o, out);
+  }
+  ulyObjDisposeAll(&hits);
+  return st;
+}
+
+// x3GetModPosViaOBID (className, position class, OBID, relation out, mfail).
+PLTstatus modPosViaObid(void** a) {
+  *arg<integer*>(a, 4) = 0;
+  return firstByObid(arg<PLTconstString>(a, 1), arg<PLTconstString>(a, 2), nullptr, arg<ObjectPtr*>(a, 3));
+}
+
+// x3GetModPosViaObidDb (className, position class, OBID, database, relation out, mfail).
+PLTstatus modPosViaObidDb(void** a) {
+  *arg<integer*>(a, 5) = 0;
+  return firstByObid(arg<PLTconstString>(a, 1), arg<PLTconstString>(a, 2), arg<PLTconstString>(a, 3),
+                     arg<ObjectPtr*>(a, 4));
+}
+
+// x3GetStdDataForCADExt of a part (className, part, document, id, names out, values out,
+// mfail): the part's CATIA revision and nomenclature that have a value, in that order.
+PLTstatus partStdData(void** a) {
+  ObjectPtr part = arg<ObjectPtr>(a, 1);
+  SetOfStrings* names = arg<SetOfStrings*>(a, 4);
+  SetOfStrings* values = arg<SetOfStrings*>(a, 5);
+  *arg<integer*>(a, 6) = 0;
+  *names = low_set_create_str(2);
+  *values = low_set_create_str(2);
+  const std::pair<const char*, const char*> kStd[] = {{"CATIARevision", "Revision"}, {"CATIANomenclature", "Nomenclature"}};
+  for (const auto& [name, attr] : kStd) {
+    const std::string v = text(part, attr);
+    if (v.empty()) continue;
+    low_set_add_str(*names, name);
+    low_set_add_str(*values, v.c_str());
+  }
+  return 0;
+}
+
+// The one stored object of the class with the OBID (in the database when one is named);
+// none or several: mfail 1001.
+PLTstatus onlyByObid(PLTconstString cls, PLTconstString obid, PLTconstString db, ObjectPtr* out, integer* mfail) {
+  *out = nullptr;
+  SetOfObjects hits = nullptr;
+  PLTstatus st = dbQueryAttr(cls, "OBID", 0, obid ? obid : "", &hits);
+  for (int i = low_set_size(hits) - 1; st == 0 && db && *db && i >= 0; --i)
+    if (text(static_cast<ObjectPtr>(low_set_get(hits, i)), "CurDbName") != db) objDispose(static_cast<ObjectPtr>(low_set_remove(hits, i)));
+  *mfail = st == 0 && low_set_size(hits) == 1 ? 0 : 1001;
+  if (st == 0 && *mfail == 0) st = objCopy(static_cast<ObjectPtr>(low_set_get(hits, 0)), out);
+  ulyObjDisposeAll(&hits);
+  return st;
+}
+
+// x3GetPartObjViaObid (className, OBID, part out, mfail).
+PLTstatus partViaObid(void** a) {
+  return onlyByObid(arg<PLTconstString>(a, 0), arg<PLTconstString>(a, 1), nullptr, arg<ObjectPtr*>(a, 2),
+                    arg<integer*>(a, 3));
+}
+
+// x3GetPartObjViaObidDb (className, OBID, database, part out, mfail).
+PLTstatus partViaObidDb(void** a) {
+  return onlyByObid(arg<PLTconstString>(a, 0), arg<PLTconstString>(a, 1), arg<PLTconstString>(a, 2),
+                    arg<ObjectPtr*>(a, 3), arg<integer*>(a, 4));
+}
+
+const neighbour::Rows kRows{{"Partx3GetStdDataForCADExt", &partStdData},
+                            {"Partx3GetPartObjViaObid", &partViaObid},
+                            {"Partx3GetPartObjViaObidDb", &partViaObidDb},
+                            {"x0WkBnchx3CreateComponent", &createComponent},
+                            {"Partx3SetComponentFlag", &setComponentFlag},
+                            {"g0GenModx3CreateDocForModelExt", &createDocForModel},
+                            {"Partx3LinkWithDocumentExt", &linkWithDocument},
+                            {"x0CTFilex3GetModelInstanceName", &modelInstanceName},
+                            {"x0WkBnchx3GetModPosViaOBID", &modPosViaObid},
+                            {"x0WkBnchx3GetModPosViaObidDb", &modPosViaObidDb}};
+
+}  // namespace

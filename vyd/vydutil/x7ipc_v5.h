@@ -1,0 +1,46 @@
+// What the handlers of a V5 save's exchange objects share (the CATIA file objects, the
+// design tables, the sub-assemblies, the instance names and the part data): slot reads of
+// the object manager, the CAD side's "1" switch, list elements and object texts.
+#ifndef VYD_VYDUTIL_X7IPC_V5_H
+#define VYD_VYDUTIL_X7IPC_V5_H
+
+#include <cstring>
+#include <string>
+
+#include "plt/nls.h"
+#include "plt/obj.h"
+#include "plt/set.h"
+#include "sysutil/sys_list.h"
+#include "sysutil/sys_objset.h"
+
+namespace x7v5 {
+
+// A slot's value (the object's), null for no object or no slot.
+inline const char* slot(sysObj* obj, const char* name) { return obj ? sys_obj_slotvalue_get(obj, name) : nullptr; }
+inline bool filled(const char* v) { return v && *v; }
+// A switch of the CAD side counts only when its value is exactly "1".
+inline bool isOne(const char* v) { return v && std::strcmp(v, "1") == 0; }
+inline bool equal(const char* a, const char* b) { return a && b && nlsStrCmp(a, b) == 0; }
+
+// Element i of a list in the library's list syntax, "" when there is none.
+inline std::string element(const char* list, int i) {
+  const char* e = sys_strlist_index(list, i);
+  return e ? e : "";
+}
+
+// A text attribute of an object, "" when unset.
+inline std::string textOf(ObjectPtr obj, const char* attr) {
+  string v = nullptr;
+  if (obj) objGetAttribute(obj, attr, &v);
+  return v ? v : "";
+}
+
+// Appends a copy of the text, creating the set when the caller has none yet.
+inline void addString(SetOfStrings* set, const std::string& text) {
+  if (!*set) *set = low_set_create_str(1);
+  low_set_add_str(*set, text.c_str());
+}
+
+}  // namespace x7v5
+
+#endif
