@@ -242,9 +242,9 @@ PLTstatus processTables(Tables& t) {
   t.suffix = suffix ? suffix : "";
   nlsStrFree(suffix);
   if (t.failed("g7fepGetConstant", dstat)) return dstat;
-  const char* list = slot(t.modelObj, "TABLES");
-  for (int i = 0, n = sys_strlist_len(list); dstat == 0 && *t.mfail == 0 && i < n; ++i) {
-    sysObj* table = sys_objset_obj_get(t.mgr, x7v5::element(list, i).c_str());
+  for (const std::string& key : x7v5::elements(slot(t.modelObj, "TABLES"))) {
+    if (dstat || *t.mfail) break;
+    sysObj* table = sys_objset_obj_get(t.mgr, key.c_str());
     if (!table) continue;
     string svr = nullptr;
     dstat = x7GetSvrExchgFileName(slot(table, "PATH"), &svr, t.mfail);

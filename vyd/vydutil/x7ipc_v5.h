@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "plt/nls.h"
 #include "plt/obj.h"
@@ -26,6 +27,18 @@ inline bool equal(const char* a, const char* b) { return a && b && nlsStrCmp(a, 
 inline std::string element(const char* list, int i) {
   const char* e = sys_strlist_index(list, i);
   return e ? e : "";
+}
+
+// The elements of a list, read in one pass (element by index would read the list again
+// from its start for every element). A syntax error ends the list there.
+inline std::vector<std::string> elements(const char* list) {
+  std::vector<std::string> out;
+  sysStrListElement el{};
+  for (int pos = 0; list && list[pos] != '\0'; pos = el.next) {
+    if (!sys_strlist_find_element(list, pos, &el) || el.none) break;
+    out.emplace_back(list + el.start, static_cast<size_t>(el.length));
+  }
+  return out;
 }
 
 // A text attribute of an object, "" when unset.
