@@ -112,7 +112,6 @@ PLTstatus saveTable(Tables& t, ObjectPtr file, const std::string& component, con
   low_set_add_str(comps, component.c_str());
   low_set_add_str(locs, svrName.c_str());
   low_set_add_str(projects, textOf(file, "x0CatiaProject").c_str());
-  if (!*t.stats) *t.stats = low_set_create_str(1);  // the save appends to an existing set
   PLTstatus dstat =
       _x3SaveModelAtClass(nullptr, 0, file, comps, locs, projects, nullptr, t.stats, t.updateOk, t.mfail);
   for (SetOfStrings* s : {&comps, &locs, &projects}) low_set_destroy(s);
@@ -270,6 +269,7 @@ extern "C" PLTstatus x7UpdDesignTable(sysObjSet* vObjMgr, sysObj* vObjPart, sysO
   if (!vObjMgr || !vObjParent || !updateOk || !vStats)
     return uiShowFatalError(PLT_ERR_ARG, "argument", Tables::kLabel, __LINE__);
   feput_trace_start(Tables::kLabel);
+  if (!*vStats) *vStats = low_set_create_str(1);  // the exits append to an existing set
   Tables t(vObjMgr, vObjPart, vObjParent, updateOk, vStats, mfail);
   PLTstatus dstat = processTables(t);
   if (dstat == 0 && *mfail) {
