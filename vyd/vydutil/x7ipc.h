@@ -100,6 +100,10 @@ PLTstatus x7GetPartModelInstNames(const sysObjSet* vObjMgr, const sysObj* vObj, 
                                   SetOfStrings* vPartPartNumbers, SetOfStrings* vSubAssInstNames,
                                   SetOfStrings* vSubAssInstNumbers, SetOfStrings* vModelOldObids,
                                   SetOfStrings* vModelNewObids, integer* mfail);
+PLTstatus x7ProcessV5DeletedParts(sysObjSet* vObjMgr, sysObj* vObjParent, MetaPtr pMeta, int* updateOK,
+                                  SetOfStrings* vStats, integer* mfail);
+PLTstatus x7ProcessV5Part(sysObjSet* vObjMgr, sysObj* vObjPart, sysObj* vObjProduct, SetOfStrings* vStats,
+                          int* updateOk, integer* mfail);
 
 PLT_END_C
 #endif

@@ -2,6 +2,7 @@
 // component flag of a part, the document and link exits of a model and a part, the
 // instance name of a file, and the model-position lookups by OBID. Each answers from the
 // store with the message's standard behaviour.
+#include <cctype>
 #include <string>
 
 #include "platform/msg/pltmess.h"
@@ -237,6 +238,144 @@ PLTstatus partViaObidDb(void** a) {
                     arg<ObjectPtr*>(a, 3), arg<integer*>(a, 4));
 }
 
+// The statistics line of a text shown, trimmed.
+void line(SetOfStrings stats) {
+  string t = nullptr;
+  if (uiGetLastText(&t) == 0 && t && *t) low_set_add_str(stats, low_trimwr(t));
+  nlsStrFree(t);
+}
+
+// x3ProcessCATIADeletion of a part (className, child, relation, parent class, parent,
+// index, stats, updateOk, mfail): the parent's relation to the child goes.
+PLTstatus removePart(void** a) {
+  PLTconstString childObid = arg<PLTconstString>(a, 1), relObid = arg<PLTconstString>(a, 2);
+  PLTconstString parentObid = arg<PLTconstString>(a, 4), index = arg<PLTconstString>(a, 5);
+  SetOfStrings stats = arg<SetOfStrings>(a, 6);
+  int* done = arg<int*>(a, 7);
+  integer* mfail = arg<integer*>(a, 8);
+  *mfail = 0;
+  ObjectPtr parent = nullptr, child = nullptr, rel = nullptr;
+  PLTstatus st = 0;
+  if (dbLoadObject(parentObid, &parent) != 0 || dbLoadObject(childObid, &child) != 0) {
+    st = uiShowText("23x0WkBnch017", nullptr, 0, 1001, "x3Custom", "x3ProcessCATIADeletion", __LINE__);
+    line(stats);
+    *mfail = 1001;
+    *done = 0;
+  } else if (dbLoadObject(relObid, &rel) != 0 || text(rel, "Left") != parentObid) {
+    NVSET p = nullptr;
+    dlow_nvs_set(&p, "OBID", relObid);
+    st = uiShowText("40AssmStrc003", p, 0, 0, "x3Custom", "x3ProcessCATIADeletion", __LINE__);
+    dlow_nvs_destroy(&p);
+    line(stats);
+  } else {
+    std::string name = text(rel, "g0InstanceName");
+    if (index && *index) name += std::string("#") + index;
+    st = dbDeleteObject(relObid);
+    NVSET p = nullptr;
+    dlow_nvs_set(&p, "INSTANCENAME", name.c_str());
+    if (st == 0) st = uiShowText("40AssmStrc004", p, 0, 0, "x3Custom", "x3ProcessCATIADeletion", __LINE__);
+    dlow_nvs_destroy(&p);
+    line(stats);
+  }
+  objDispose(parent);
+  objDispose(child);
+  objDispose(rel);
+  return st;
+}
+
+// x3ProcessCATIADeletion of a CATIA file: by VYD_REMOVE_GEOMETRY the parent part's links
+// to the model's documents ("DOCUMENT") or the model's attachments to them ("MODEL") go.
+PLTstatus removeModel(void** a) {
+  PLTconstString childObid = arg<PLTconstString>(a, 1), parentObid = arg<PLTconstString>(a, 4);
+  SetOfStrings stats = arg<SetOfStrings>(a, 6);
+  int* done = arg<int*>(a, 7);
+  integer* mfail = arg<integer*>(a, 8);
+  *mfail = 0;
+  ObjectPtr model = nullptr;
+  if (dbLoadObject(childObid, &model) != 0) {
+    PLTstatus st = uiShowText("23x0WkBnch017", nullptr, 0, 1001, "x3Custom", "x3ProcessCATIADeletion", __LINE__);
+    line(stats);
+    *mfail = 1001;
+    *done = 0;
+    return st;
+  }
+  string mode = nullptr;
+  cfgGetValue("VYD_REMOVE_GEOMETRY", &mode);
+  std::string m = mode ? mode : "";
+  nlsStrFree(mode);
+  for (char& c : m) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  PLTstatus st = 0;
+  if (m == "DOCUMENT" || m == "MODEL") {
+    SetOfObjects docs = nullptr, attaches = nullptr;
+    st = _ExpandObject2("Attach", 0, "Attach", model, "BusItemsAttachingDataItem", 2, &docs, &attaches, mfail);
+    for (int i = 0; st == 0 && *mfail == 0 && i < low_set_size(docs); ++i) {
+      ObjectPtr doc = static_cast<ObjectPtr>(low_set_get(docs, i));
+      if (m == "MODEL") {
+        st = dbDeleteObject(text(static_cast<ObjectPtr>(low_set_get(attaches, i)), "OBID").c_str());
+        continue;
+      }
+      SetOfObjects links = nullptr;
+      st = dbQueryAttr("PartDoc", "Right", 0, text(doc, "OBID").c_str(), &links);
+      for (int k = 0; st == 0 && k < low_set_size(links); ++k) {
+        ObjectPtr l = static_cast<ObjectPtr>(low_set_get(links, k));
+        if (text(l, "Left") == (parentObid ? parentObid : "")) st = dbDeleteObject(text(l, "OBID").c_str());
+      }
+      ulyObjDisposeAll(&links);
+    }
+    ulyObjDisposeAll(&docs);
+    ulyObjDisposeAll(&attaches);
+  } else {
+    st = uiShowText("84x0WkBnch001", nullptr, 0, 0, "x3Custom", "x3ProcessCATIADeletion", __LINE__);
+    line(stats);
+  }
+  if (st || *mfail) *done = 0;
+  objDispose(model);
+  return st;
+}
+
+const char* const kInstLists[7] = {"x0SubAssInstNames", "x0PartPartNumbers", "x0ModelInstNames", "x0NewModelInstNames",
+                                   "x0ModelPartNumbers", "x0OldModelObids",  "x0NewModelObids"};
+
+// x3GetChildInstNames (className, part, product, seven lists out, mfail): the lists kept on
+// the product data object; the model lists only when they are parallel (or all absent).
+PLTstatus childInstNames(void** a) {
+  ObjectPtr product = arg<ObjectPtr>(a, 2);
+  *arg<integer*>(a, 10) = 0;
+  SetOfStrings lists[7] = {};
+  for (int i = 0; i < 7; ++i) objListGetList(product, kInstLists[i], &lists[i]);
+  const int n = low_set_size(lists[2]);
+  const bool parallel = low_set_size(lists[1]) == n && low_set_size(lists[4]) == n &&
+                        low_set_size(lists[5]) == n && low_set_size(lists[6]) == n;
+  for (int i = 0; i < 7; ++i) {
+    SetOfStrings* out = arg<SetOfStrings*>(a, 3 + i);
+    *out = low_set_create_str(4);
+    if (i == 0 || parallel) low_set_cpy_str(*out, lists[i]);
+  }
+  return 0;
+}
+
+// x3StoreChildInstNames (className, part, product, seven lists, mfail): the lists set on the
+// product data object and stored in a frame of its own.
+PLTstatus storeChildInstNames(void** a) {
+  ObjectPtr product = arg<ObjectPtr>(a, 2);
+  integer* mfail = arg<integer*>(a, 10);
+  *mfail = 0;
+  PLTstatus st = 0;
+  for (int i = 0; st == 0 && i < 7; ++i) {
+    SetOfStrings l = arg<SetOfStrings>(a, 3 + i);
+    if (i == 3 && low_set_size(l) != low_set_size(arg<SetOfStrings>(a, 5))) l = arg<SetOfStrings>(a, 5);
+    st = objSetList(product, kInstLists[i], l);
+  }
+  int frame = 0;
+  if (st == 0) st = dbBeginFrame(&frame);
+  if (st == 0) {
+    st = dbStoreObject(product);
+    if (st) dbClearFrame(frame);
+    else dbEndFrame(frame);
+  }
+  return st;
+}
+
 const neighbour::Rows kRows{{"Partx3GetStdDataForCADExt", &partStdData},
                             {"Partx3GetPartObjViaObid", &partViaObid},
                             {"Partx3GetPartObjViaObidDb", &partViaObidDb},
@@ -246,6 +385,10 @@ const neighbour::Rows kRows{{"Partx3GetStdDataForCADExt", &partStdData},
                             {"Partx3LinkWithDocumentExt", &linkWithDocument},
                             {"x0CTFilex3GetModelInstanceName", &modelInstanceName},
                             {"x0WkBnchx3GetModPosViaOBID", &modPosViaObid},
-                            {"x0WkBnchx3GetModPosViaObidDb", &modPosViaObidDb}};
+                            {"x0WkBnchx3GetModPosViaObidDb", &modPosViaObidDb},
+                            {"Partx3ProcessCATIADeletion", &removePart},
+                            {"g0GenModx3ProcessCATIADeletion", &removeModel},
+                            {"x0WkBnchx3GetChildInstNames", &childInstNames},
+                            {"x0WkBnchx3StoreChildInstNames", &storeChildInstNames}};
 
 }  // namespace
