@@ -60,6 +60,17 @@ PLTstatus writeDialogValues(ObjectPtr dialog, ObjectPtr obj, bool* changed) {
   return st;
 }
 
+// A file created from a dialog lies at the dialog's RelDirPath within its work location:
+// that path becomes the new file's RelativePath, where both classes have them.
+PLTstatus placeFile(ObjectPtr dialog, ObjectPtr file) {
+  MetaPtr meta = nullptr;
+  PLTstatus st = oiMetaGetDefaultMeta(&meta);
+  if (st || !plt::findAttr(meta, classOf(dialog), "RelDirPath") || !plt::findAttr(meta, classOf(file), "RelativePath"))
+    return st;
+  const std::string rel = plt::textOf(dialog, "RelDirPath");
+  return rel.empty() ? 0 : objSetAttribute(file, "RelativePath", rel.c_str());
+}
+
 // The create action: the origin object, with the dialog's values, stored in a frame of
 // its own and told of its creation; on any failure the frame is cleared and the object
 // is left without a stored identity.
@@ -67,6 +78,7 @@ PLTstatus createOrigin(ObjectPtr dialog, ObjectPtr origin, SetOfStrings* extraSt
                        integer* mfail) {
   bool changed = false;
   PLTstatus st = writeDialogValues(dialog, origin, &changed);
+  if (st == 0) st = placeFile(dialog, origin);
   if (st) return st;
   int frame = 0;
   if ((st = dbBeginFrame(&frame))) return st;

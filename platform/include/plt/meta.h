@@ -83,5 +83,8 @@ PLTstatus metaGetTableColumns(MetaPtr meta, PLTconstString cls, PLTconstString a
 /* The nearest class that every class of the list is or is below (the schema's text); an
  * empty list gives 10, an unknown class or classes without a common ancestor 30. */
 PLTstatus metaGetCommonClass(MetaPtr meta, SetOfStrings classes, string* common);
+/* A new string set of the databases that the schema's store holds objects of, in name
+ * order, for the caller to destroy. */
+PLTstatus metaGetDb(MetaPtr meta, SetOfStrings* databases);
 PLT_END_C
 #endif

@@ -27,5 +27,10 @@ PLTstatus smSetSessionDbName(PLTconstString dbName);
 PLTstatus smSetSessionDbScope(SetOfStrings databases);
 PLTstatus smGetSessionDbName(string* dbName);
 
+/* A new string set of the session's database scope, for the caller to destroy; null when
+ * the session is not scoped (it sees every database; smSetSessionDbName(null) puts that
+ * back). */
+PLTstatus smGetSessionDbScope(SetOfStrings* databases);
+
 PLT_END_C
 #endif

@@ -48,5 +48,20 @@ PLTstatus smGetSessionQuietMode(int* quiet);
 /* The session object (class PdmSessn), the platform's: the caller does not dispose of it. */
 PLTstatus smGetSessionObject(ObjectPtr* session);
 
+/* The objects selected in the current window: a new set of copies, the caller's (empty
+ * when nothing is selected). uiSetSelectedObjects stands for the user's selection (copies
+ * are kept). */
+PLTstatus uiGetSelectedObjects(SetOfObjects* objects);
+PLTstatus uiSetSelectedObjects(SetOfObjects objects);
+/* The current window as a new object of class PltWindow, the caller's: WindowId, and
+ * BrwId, the kind of browser the window is ("BrwHome" for the home collection's), as the
+ * desktop declared it with uiSetWindowBrwId (null clears it). */
+PLTstatus uiGetWindowObject(ObjectPtr* window);
+PLTstatus uiSetWindowBrwId(PLTconstString windowId, PLTconstString brwId);
+/* Adds the objects of the set to the user's home collection (the set stays the caller's);
+ * uiHomeObjectsAdded: their OBIDs, one line each, oldest first (a new platform string). */
+PLTstatus uiAddObjectsToHome(SetOfObjects objects, ObjectPtr background);
+PLTstatus uiHomeObjectsAdded(string* text);
+
 PLT_END_C
 #endif
