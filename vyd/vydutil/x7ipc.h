@@ -102,6 +102,8 @@ PLTstatus x7GetPartModelInstNames(const sysObjSet* vObjMgr, const sysObj* vObj, 
                                   SetOfStrings* vModelNewObids, integer* mfail);
 PLTstatus x7ProcessV5DeletedParts(sysObjSet* vObjMgr, sysObj* vObjParent, MetaPtr pMeta, int* updateOK,
                                   SetOfStrings* vStats, integer* mfail);
+PLTstatus x7ProcessV5SubAss(sysObjSet* vObjMgr, sysObj* vObjParent, sysObj* vObjChild, int* updateOk,
+                            SetOfStrings* vStats, integer* mfail);
 PLTstatus x7ProcessV5Part(sysObjSet* vObjMgr, sysObj* vObjPart, sysObj* vObjProduct, SetOfStrings* vStats,
                           int* updateOk, integer* mfail);
 

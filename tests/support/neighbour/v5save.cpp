@@ -3,8 +3,10 @@
 // instance name of a file, and the model-position lookups by OBID. Each answers from the
 // store with the message's standard behaviour.
 #include <cctype>
+#include <cstdlib>
 #include <string>
 
+#include "fep/msg/fepmethod.h"
 #include "platform/msg/pltmess.h"
 #include "tests/support/neighbour/neighbour.h"
 
@@ -376,7 +378,229 @@ PLTstatus storeChildInstNames(void** a) {
   return st;
 }
 
-const neighbour::Rows kRows{{"Partx3GetStdDataForCADExt", &partStdData},
+// ---- the uses relations of a sub-assembly occurrence --------------------------------
+
+PLTstatus showLine(const char* id, std::initializer_list<std::pair<const char*, std::string>> inserts, integer status,
+                   SetOfStrings* stats) {
+  NVSET p = nullptr;
+  for (const auto& [n, v] : inserts) dlow_nvs_set(&p, n, v.c_str());
+  PLTstatus st = uiShowText(id, p, 1, status, "x3Custom", "AssmStrc", __LINE__);
+  dlow_nvs_destroy(&p);
+  if (st == 0 && stats && *stats) line(*stats);
+  return st;
+}
+
+// x3CreateAssyCATProd (className, InSlots, model infos, out1, out2, part out, product out,
+// vStats, mfail): the assembly part and its CATProduct file, in one frame.
+PLTstatus createAssembly(void** a) {
+  NVSET in = arg<NVSET>(a, 1);
+  NVSET* out1 = arg<NVSET*>(a, 3);
+  NVSET* out2 = arg<NVSET*>(a, 4);
+  ObjectPtr* part = arg<ObjectPtr*>(a, 5);
+  ObjectPtr* prd = arg<ObjectPtr*>(a, 6);
+  *arg<integer*>(a, 8) = 0;
+  *out1 = *out2 = nullptr;
+  *part = *prd = nullptr;
+  const std::string number = nvs(in, "PARTNUMBER");
+  int frame = 0;
+  PLTstatus st = dbBeginFrame(&frame);
+  if (st) return st;
+  st = storeNew(constant("x0WkBnch", "x4ProductClassC"), {{"PartNumber", number}, {"Nomenclature", nvs(in, "NOMENCLATURE")}},
+                part);
+  if (st == 0)
+    st = storeNew(constant("x0WkBnch", "g4PrdDataClassC"),
+                  {{"x0ExMapName", number}, {"x0ExMapFileName", number + ".CATProduct"}}, prd);
+  if (st) {
+    dbClearFrame(frame);
+    objDispose(*part);
+    objDispose(*prd);
+    *part = *prd = nullptr;
+    return st;
+  }
+  dbEndFrame(frame);
+  string cls = nullptr, prdCls = nullptr;
+  objGetClass(*part, &cls);
+  objGetClass(*prd, &prdCls);
+  for (const auto& [n, v] : std::initializer_list<std::pair<const char*, std::string>>{
+           {"PARTNUMBER", number}, {"NOMENCLATURE", nvs(in, "NOMENCLATURE")}, {"ASSEMBLYOBID", text(*part, "OBID")},
+           {"ASSEMBLY_DB_NAME", text(*part, "CurDbName")}, {"ISCOMPONENT", "0"}, {"ASSEMBLYCLASSNAME", cls ? cls : ""},
+           {"ASSEMBLYCHANGEABLE", "1"}})
+    dlow_nvs_set(out1, n, v.c_str());
+  for (const auto& [n, v] : std::initializer_list<std::pair<const char*, std::string>>{
+           {"OBID", text(*prd, "OBID")}, {"DB_NAME", text(*prd, "CurDbName")}, {"RELATIVE_PATH", number},
+           {"EXTERNAL_LOCATION", number + ".CATProduct"}, {"CLASSNAME", prdCls ? prdCls : ""}, {"CHANGEABLE", "1"}})
+    dlow_nvs_set(out2, n, v.c_str());
+  return 0;
+}
+
+// The part master of a revision: the last object its master relation reaches.
+std::string masterOf(ObjectPtr part) {
+  SetOfObjects objs = nullptr, rels = nullptr;
+  integer mfail = 0;
+  _ExpandObject5("ItemRev", 0, "ItemRev", part, "ItemMstrForStrucBIRev", 2, nullptr, &objs, &rels, &mfail);
+  const int n = low_set_size(objs);
+  std::string obid = n ? text(static_cast<ObjectPtr>(low_set_get(objs, n - 1)), "OBID") : "";
+  ulyObjDisposeAll(&objs);
+  ulyObjDisposeAll(&rels);
+  return obid;
+}
+
+// x3GetRelForParts (className, left, right, usesInfos, rel out, mfail): an existing
+// relation of the two parts, bearing the instance name for a plain part that has one.
+PLTstatus relForParts(void** a) {
+  ObjectPtr left = arg<ObjectPtr>(a, 1), right = arg<ObjectPtr>(a, 2);
+  NVSET uses = arg<NVSET>(a, 3);
+  ObjectPtr* rel = arg<ObjectPtr*>(a, 4);
+  *arg<integer*>(a, 5) = 0;
+  *rel = nullptr;
+  const bool stdPart = nvs(uses, "IS_STD_PART") == "1";
+  const std::string cls = constant("x0WkBnch", stdPart ? "x4PartToStdPartC" : "x4PartToPartC");
+  std::string master = masterOf(right);
+  if (master.empty()) master = text(right, "OBID");
+  const std::string inst = nvs(uses, "INSTANCENAME");
+  SetOfObjects hits = nullptr;
+  PLTstatus st = dbQueryAttr(cls.c_str(), "Left", 0, text(left, "OBID").c_str(), &hits);
+  for (int i = 0; st == 0 && !*rel && i < low_set_size(hits); ++i) {
+    ObjectPtr r = static_cast<ObjectPtr>(low_set_get(hits, i));
+    if (text(r, "Right") != master) continue;
+    if (!stdPart && !inst.empty() && text(r, "g0InstanceName") != inst) continue;
+    st = objCopy(r, rel);
+  }
+  ulyObjDisposeAll(&hits);
+  return st;
+}
+
+// x3UseMultiQtyRel (className, parent, child, relInfos, flag out, mfail).
+PLTstatus useMultiQty(void** a) {
+  *arg<int*>(a, 4) = nvs(arg<NVSET>(a, 3), "MATRIX_INDEX") == "-1" ? 1 : 0;
+  *arg<integer*>(a, 5) = 0;
+  return 0;
+}
+
+// x3IncreaseRelQty (relation, left, right, mfail): one more on the relation's quantity.
+PLTstatus increaseQty(void** a) {
+  ObjectPtr rel = arg<ObjectPtr>(a, 0);
+  integer* mfail = arg<integer*>(a, 3);
+  integer refused = 0;
+  PLTstatus st = _g3ValForUpdTrafoAtClass(nullptr, 0, rel, &refused);
+  if (st || refused) {
+    *mfail = refused;
+    return st ? st : showLine("90x0WkBnch020", {{"PART", text(arg<ObjectPtr>(a, 1), "PartNumber")}}, refused, nullptr);
+  }
+  *mfail = 0;
+  const std::string qty = std::to_string(std::atoi(text(rel, "Quantity").c_str()) + 1);
+  st = objSetAttribute(rel, "Quantity", qty.c_str());
+  if (st == 0) st = dbStoreObject(rel);
+  return st ? st : showLine("40AssmStrc001", {{"QTY", qty}}, 0, nullptr);
+}
+
+// x3CreateUsesRel (className, left, right, usesInfos, rel out, trafo index out, mfail): a
+// relation of the class from the left part to the right part's master.
+PLTstatus createUsesRel(void** a) {
+  PLTconstString cls = arg<PLTconstString>(a, 0);
+  ObjectPtr left = arg<ObjectPtr>(a, 1), right = arg<ObjectPtr>(a, 2);
+  NVSET uses = arg<NVSET>(a, 3);
+  ObjectPtr* rel = arg<ObjectPtr*>(a, 4);
+  *arg<string*>(a, 5) = nullptr;
+  *arg<integer*>(a, 6) = 0;
+  std::string master = masterOf(right);
+  if (master.empty()) master = text(right, "OBID");
+  PLTstatus st = storeNew(cls, {{"Left", text(left, "OBID")}, {"Right", master},
+                                {"g0IsArchiveChild", nvs(uses, "ARCHIVE_BOM_CHILD").empty() ? "-" : "+"},
+                                {"g0InstanceName", nvs(uses, "INSTANCENAME")}},
+                          rel);
+  return st ? st
+            : showLine("85AssmStrc001",
+                       {{"INSTANCE", text(*rel, "g0InstanceName")}, {"PARTNUM", text(left, "PartNumber")}}, 0, nullptr);
+}
+
+// x3HasTrafo (relation, item, flag out, mfail): a uses relation has a position.
+PLTstatus hasTrafo(void** a) {
+  *arg<int*>(a, 2) = 1;
+  *arg<integer*>(a, 3) = 0;
+  return 0;
+}
+PLTstatus hasNoTrafo(void** a) {
+  *arg<int*>(a, 2) = 0;
+  *arg<integer*>(a, 3) = 0;
+  return 0;
+}
+
+// x3GetInstNameForIndex (relation, index, name out, mfail): a plain relation has no rows.
+PLTstatus noInstNameForIndex(void** a) {
+  *arg<string*>(a, 2) = nullptr;
+  *arg<integer*>(a, 3) = 0;
+  return 0;
+}
+
+// x3GetRelevRelViaExpand (part, relation OBID, relation out, mfail).
+PLTstatus relViaExpand(void** a) {
+  ObjectPtr part = arg<ObjectPtr>(a, 0);
+  const std::string obid = arg<PLTconstString>(a, 1) ? arg<PLTconstString>(a, 1) : "";
+  ObjectPtr* rel = arg<ObjectPtr*>(a, 2);
+  *arg<integer*>(a, 3) = 0;
+  *rel = nullptr;
+  SetOfObjects hits = nullptr;
+  PLTstatus st = dbQueryAttr("AssmStrc", "Left", 0, text(part, "OBID").c_str(), &hits);
+  for (int i = 0; st == 0 && !*rel && i < low_set_size(hits); ++i)
+    if (text(static_cast<ObjectPtr>(low_set_get(hits, i)), "OBID") == obid)
+      st = objCopy(static_cast<ObjectPtr>(low_set_get(hits, i)), rel);
+  ulyObjDisposeAll(&hits);
+  return st;
+}
+
+// x3GetRelevRelViaObid (className, OBID, relation out, mfail): a uses relation, else a
+// reference relation.
+PLTstatus relViaObid(void** a) {
+  ObjectPtr* rel = arg<ObjectPtr*>(a, 2);
+  *arg<integer*>(a, 3) = 0;
+  PLTstatus st = firstByObid("AssmStrc", arg<PLTconstString>(a, 1), nullptr, rel);
+  return st == 0 && !*rel ? firstByObid("g2PEStrc", arg<PLTconstString>(a, 1), nullptr, rel) : st;
+}
+
+// x3GetRelevRelViaObidDb (className, OBID, database, relation out, mfail).
+PLTstatus relViaObidDb(void** a) {
+  *arg<integer*>(a, 4) = 0;
+  return firstByObid("AssmStrc", arg<PLTconstString>(a, 1), arg<PLTconstString>(a, 2), arg<ObjectPtr*>(a, 3));
+}
+
+// x3ShowUpdTrafoTxt (relation, message, inserts, vStats, mfail).
+PLTstatus showUpdTrafoTxt(void** a) {
+  *arg<integer*>(a, 4) = 0;
+  PLTstatus st = uiShowText(arg<PLTconstString>(a, 1), arg<NVSET>(a, 2), 1, 0, "x3Custom", "x3ShowUpdTrafoTxt", __LINE__);
+  if (st == 0) line(*arg<SetOfStrings*>(a, 3));
+  return st;
+}
+
+// x3UpdateTrafoExt (relation, left name, right name, index, matrix, unit, vStats, mfail):
+// the position and unit, then "23x0WkBnch025" with the two names.
+PLTstatus updateTrafoExt(void** a) {
+  ObjectPtr rel = arg<ObjectPtr>(a, 0);
+  integer* mfail = arg<integer*>(a, 7);
+  PLTstatus st = _g3UpdateTrafoAtClass(nullptr, 0, rel, arg<SetOfStrings>(a, 4), mfail);
+  if (st || *mfail) return st;
+  PLTconstString unit = arg<PLTconstString>(a, 5);
+  st = objSetAttribute(rel, "g0TUnit", unit ? unit : "");
+  if (st == 0) st = dbStoreObject(rel);
+  PLTconstString l = arg<PLTconstString>(a, 1), r = arg<PLTconstString>(a, 2);
+  return st ? st : showLine("23x0WkBnch025", {{"VYDPRTNRL", l ? l : ""}, {"VYDPRTNRR", r ? r : ""}}, 0, arg<SetOfStrings*>(a, 6));
+}
+
+const neighbour::Rows kRows{{"x0WkBnchx3CreateAssyCATProd", &createAssembly},
+                            {"AssmStrcx3GetRelForParts", &relForParts},
+                            {"AssmStrcx3UseMultiQtyRel", &useMultiQty},
+                            {"AssmStrcx3IncreaseRelQty", &increaseQty},
+                            {"AssmStrcx3CreateUsesRel", &createUsesRel},
+                            {"g2PEStrcx3CreateUsesRel", &createUsesRel},
+                            {"AssmStrcx3HasTrafo", &hasTrafo},
+                            {"g2PEStrcx3HasTrafo", &hasNoTrafo},
+                            {"AssmStrcx3GetInstNameForIndex", &noInstNameForIndex},
+                            {"Partx3GetRelevRelViaExpand", &relViaExpand},
+                            {"x0WkBnchx3GetRelevRelViaObid", &relViaObid},
+                            {"x0WkBnchx3GetRelevRelViaObidDb", &relViaObidDb},
+                            {"AssmStrcx3ShowUpdTrafoTxt", &showUpdTrafoTxt},
+                            {"AssmStrcx3UpdateTrafoExt", &updateTrafoExt},
+                            {"Partx3GetStdDataForCADExt", &partStdData},
                             {"Partx3GetPartObjViaObid", &partViaObid},
                             {"Partx3GetPartObjViaObidDb", &partViaObidDb},
                             {"x0WkBnchx3CreateComponent", &createComponent},
