@@ -215,3 +215,42 @@ TEST_F(SaveDesignTables, AFailureEndsTheListWithItsLineAndClearsTheUpdateFlag) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace v5save;
+
+class MPRelation : public V5SaveTest {};
+
+TEST_F(MPRelation, APositionRelationExistsByPartMasterAndInstanceName) {
+  ObjectPtr parent = stored("Part", {{"PartNumber", "ASM"}});
+  ObjectPtr master = stored("PartMstr", {{"PartNumber", "C"}});
+  ObjectPtr rev = stored("Part", {{"PartNumber", "C"}});
+  ObjectPtr lone = stored("Part", {{"PartNumber", "L"}});
+  stored("ItmRvPsm", {{"Left", text(master, "OBID")}, {"Right", text(rev, "OBID")}});
+  stored("AssmStrc", {{"Left", text(parent, "OBID")}, {"Right", text(master, "OBID")}, {"g0InstanceName", "c.1"}});
+  struct Case {
+    const char* inst;
+    ObjectPtr child;
+    int exists;
+  } cases[] = {{"c.1", rev, 1}, {"", rev, 1}, {"c.2", rev, 0}, {"c.1", lone, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.inst);
+    data({{"C", {{"INSTANCENAME", c.inst}}}});
+    int exists = -1;
+    integer mfail = -1;
+    ASSERT_EQ(x7CheckMPRelExists(obj("C"), parent, c.child, &exists, &mfail), 0);
+    EXPECT_EQ(mfail, 0);
+    EXPECT_EQ(exists, c.exists);
+  }
+}
+
+TEST_F(MPRelation, AnArchiveIsShownOnlyInAnOpenWorkbench) {
+  ObjectPtr arc = stored("x0CatArc", {{"x0ExMapName", "a"}});
+  data({{"A", {{"PARENT_OBID", "P"}, {"PARENT_DB_NAME", "db"}}}});
+  integer mfail = -1;
+  EXPECT_EQ(x7ExpandArchFileInWB(mgr_, obj("A"), arc, &mfail), 0);
+  EXPECT_EQ(mfail, 0);
+}
+
+}  // namespace
