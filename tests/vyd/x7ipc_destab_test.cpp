@@ -1,10 +1,10 @@
 // The design tables of a model in a V5 save: new tables created by the suffix rule and
 // saved, links made (the product rule among them), removals by file and by name, a
 // repeated removal passed over, a removed table never saved, a changed table saved, and
-// the failures that end the list. The save of a table file is recorded by a test row
-// (the model save is the CATIA files' and no design-table class has one yet). After every
-// case no frame is open. The design-table classes stand below g0GenBin, beside the CATIA
-// files, so the file creation and the model save reach them only through test rows.
+// the failures that end the list; the check for an existing position relation, and an
+// archive shown only in an open workbench. After every case no frame is open. The
+// design-table classes stand below g0GenBin, beside the CATIA files, so the file
+// creation, the model name and save and the CAD values reach them only through test rows.
 #include "v5save_fixture.h"
 
 namespace {
