@@ -72,19 +72,9 @@ struct Tables {
     dlow_nvs_destroy(&modelInfo);
     objDispose(model);
   }
-  bool failed(const char* call, PLTstatus dstat) const {
-    if (dstat) feput_trace_failed(kLabel, call);
-    else if (*mfail) feput_trace_mfailed(kLabel, call);
-    return dstat || *mfail;
-  }
+  bool failed(const char* call, PLTstatus dstat) const { return x7v5::failed(kLabel, call, dstat, mfail); }
   PLTstatus lookup(const char* cls, const std::string& obid, const char* db, ObjectPtr* found) {
-    ObjectPtr rel = nullptr;
-    PLTstatus dstat = db && useDbName ? _g3GetObjViaObidAndDB(kGenWB, 0, kGenWB, cls, obid.c_str(), db, nullptr, nullptr,
-                                                              nullptr, found, &rel, mfail)
-                                      : _g3GetObjectViaObid(kGenWB, 0, kGenWB, cls, obid.c_str(), nullptr, nullptr,
-                                                            nullptr, found, &rel, mfail);
-    objDispose(rel);
-    return dstat;
+    return x7v5::findViaObid(cls, obid.c_str(), db, useDbName, found, mfail);
   }
   PLTstatus fail(const char* id, int line) {
     PLTstatus dstat = uiShowText(id, nullptr, 0, *mfail, kUnit, kLabel, line);
@@ -233,11 +223,9 @@ PLTstatus processTables(Tables& t) {
   PLTstatus dstat = oiMetaGetDefaultMeta(&t.meta);
   if (dstat == 0) dstat = x7GetModelInfo(t.mgr, t.modelObj, &t.modelInfo, t.mfail);
   if (t.failed("x7GetModelInfo", dstat)) return dstat;
-  string cfg = nullptr, suffix = nullptr;
-  dstat = cfgGetValue("VYD_USE_DB_NAME", &cfg);
-  t.useDbName = cfg && std::strcmp(cfg, "ON") == 0;
-  nlsStrFree(cfg);
-  if (dstat == 0) dstat = g7fepGetConstant("x0CatExc", "FileNameSuffixC", &suffix, t.mfail);
+  string suffix = nullptr;
+  t.useDbName = x7v5::cfgIsOn("VYD_USE_DB_NAME");
+  dstat = g7fepGetConstant("x0CatExc", "FileNameSuffixC", &suffix, t.mfail);
   t.suffix = suffix ? suffix : "";
   nlsStrFree(suffix);
   if (t.failed("g7fepGetConstant", dstat)) return dstat;

@@ -32,12 +32,7 @@ using x7v5::slot;
 
 const char kWkBnch[] = "x0WkBnch";
 
-bool useDbName() {
-  string v = nullptr;
-  const bool on = cfgGetValue("VYD_USE_DB_NAME", &v) == 0 && v && std::strcmp(v, "ON") == 0;
-  nlsStrFree(v);
-  return on;
-}
+bool useDbName() { return x7v5::cfgIsOn("VYD_USE_DB_NAME"); }
 
 // ---- removed children --------------------------------------------------------------
 

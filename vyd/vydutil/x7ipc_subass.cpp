@@ -40,12 +40,7 @@ using x7v5::isOne;
 using x7v5::slot;
 using x7v5::textOf;
 
-bool cfgIsOn(const char* key) {
-  string v = nullptr;
-  const bool on = cfgGetValue(key, &v) == 0 && v && std::strcmp(v, "ON") == 0;
-  nlsStrFree(v);
-  return on;
-}
+using x7v5::cfgIsOn;
 
 std::string str(const char* v) { return v ? v : ""; }
 
@@ -70,11 +65,7 @@ struct SubAss {
     for (ObjectPtr* o : {&rel, &parentPart, &childPart}) objDispose(*o);
   }
   const char* in(const char* name) const { return slot(child, name); }
-  bool failed(const char* call, PLTstatus dstat) const {
-    if (dstat) feput_trace_failed(kLabel, call);
-    else if (*mfail) feput_trace_mfailed(kLabel, call);
-    return dstat || *mfail;
-  }
+  bool failed(const char* call, PLTstatus dstat) const { return x7v5::failed(kLabel, call, dstat, mfail); }
   // A message of the handler: shown (text type 1, the current failure as its status),
   // its text appended to the lines.
   PLTstatus show(const char* id, NVSET inserts, int line) {

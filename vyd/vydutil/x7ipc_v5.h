@@ -8,9 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "fep/msg/fepmethod.h"
+#include "plt/cfg.h"
 #include "plt/nls.h"
 #include "plt/obj.h"
 #include "plt/set.h"
+#include "sysutil/feput_debug.h"
 #include "sysutil/sys_list.h"
 #include "sysutil/sys_objset.h"
 
@@ -46,6 +49,34 @@ inline std::string textOf(ObjectPtr obj, const char* attr) {
   string v = nullptr;
   if (obj) objGetAttribute(obj, attr, &v);
   return v ? v : "";
+}
+
+// Whether a configuration key is exactly "ON" (VYD_USE_DB_NAME and the like).
+inline bool cfgIsOn(const char* key) {
+  string v = nullptr;
+  const bool on = cfgGetValue(key, &v) == 0 && v && std::strcmp(v, "ON") == 0;
+  nlsStrFree(v);
+  return on;
+}
+
+// Traces a failed call of a handler; true when the call failed (status or mfail).
+inline bool failed(const char* label, const char* call, PLTstatus dstat, const integer* mfail) {
+  if (dstat) feput_trace_failed(label, call);
+  else if (*mfail) feput_trace_mfailed(label, call);
+  return dstat || *mfail;
+}
+
+// An object of `cls` by OBID through the generic layer, within its database when one is
+// named and `byDb`; the relation the lookup also answers is released.
+inline PLTstatus findViaObid(const char* cls, const char* obid, const char* db, bool byDb, ObjectPtr* found,
+                             integer* mfail) {
+  ObjectPtr rel = nullptr;
+  PLTstatus dstat = db && byDb ? _g3GetObjViaObidAndDB("g0GenWB", 0, "g0GenWB", cls, obid, db, nullptr, nullptr, nullptr,
+                                                       found, &rel, mfail)
+                               : _g3GetObjectViaObid("g0GenWB", 0, "g0GenWB", cls, obid, nullptr, nullptr, nullptr, found,
+                                                     &rel, mfail);
+  objDispose(rel);
+  return dstat;
 }
 
 // Appends a copy of the text, creating the set when the caller has none yet.

@@ -37,7 +37,6 @@ namespace {
 const char kUnit[] = "x7ipc";
 const char kLabel[] = "x7ProcessV5CTFile";
 const char kWkBnch[] = "x0WkBnch";
-const char kGenWB[] = "g0GenWB";
 const char kPartExits[] = "ProdBI";
 constexpr integer kFailed = 1001;
 constexpr integer kCancelled = 1176;
@@ -89,11 +88,7 @@ struct CtFile {
   }
 
   const char* in(const char* name) const { return slot(child, name); }
-  bool failed(const char* call, PLTstatus dstat) const {
-    if (dstat) feput_trace_failed(kLabel, call);
-    else if (*mfail) feput_trace_mfailed(kLabel, call);
-    return dstat || *mfail;
-  }
+  bool failed(const char* call, PLTstatus dstat) const { return x7v5::failed(kLabel, call, dstat, mfail); }
   // A user message without inserts, its text appended to the lines when asked.
   PLTstatus show(const char* id, int line, bool toStats = true) {
     PLTstatus dstat = uiShowText(id, nullptr, 0, *mfail, kUnit, kLabel, line);
@@ -103,14 +98,7 @@ struct CtFile {
   }
   // A file object looked up in `cls` by OBID, by its database too under VYD_USE_DB_NAME.
   PLTstatus lookup(const char* cls, const char* obid, const char* db, ObjectPtr* found) {
-    ObjectPtr relObj = nullptr;
-    PLTstatus dstat = db && useDbName
-                          ? _g3GetObjViaObidAndDB(kGenWB, 0, kGenWB, cls, obid, db, nullptr, nullptr, nullptr, found,
-                                                  &relObj, mfail)
-                          : _g3GetObjectViaObid(kGenWB, 0, kGenWB, cls, obid, nullptr, nullptr, nullptr, found, &relObj,
-                                                mfail);
-    objDispose(relObj);
-    return dstat;
+    return x7v5::findViaObid(cls, obid, db, useDbName, found, mfail);
   }
   void keepRelation(ObjectPtr* r) {
     if (!rel) rel = *r;
@@ -122,11 +110,8 @@ struct CtFile {
 // ---- request and flags -------------------------------------------------------------
 
 PLTstatus readRequest(CtFile& s) {
-  string cfg = nullptr;
-  PLTstatus dstat = cfgGetValue("VYD_USE_DB_NAME", &cfg);
-  s.useDbName = cfg && std::strcmp(cfg, "ON") == 0;
-  nlsStrFree(cfg);
-  if (dstat) return dstat;
+  s.useDbName = x7v5::cfgIsOn("VYD_USE_DB_NAME");
+  PLTstatus dstat = 0;
   s.noDoc = isOne(s.in("DO_NOT_PREPARE_DOC"));
   if (filled(s.in("MATRIX"))) {
     dstat = g7StringToTrafo(s.in("MATRIX"), &s.matrix, s.mfail);
