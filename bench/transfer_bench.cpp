@@ -9,11 +9,13 @@
 // The home, the site rows and the stand-ins for the messages not built yet are those of the
 // transfer tests: the bench drives their fixture outside a test run.
 //
-// BM_ReadTreeV4 runs the whole road. Called outside a message, as here, its time goes almost
-// all into the workbench's children of an item, which restores the whole stored tree once
-// per item (the context cache lives for one outermost message): quadratic, and out of
-// reach at 5,000 and 20,000 items until the bench runs the road inside one message.
+// BM_ReadTreeV4 runs the whole road inside one message, as the server's transfer message
+// does: the stored context is restored once into the context cache, which lives for that
+// message, and every item's children are read from it. (Called outside a message, each
+// message of the road is an outermost one, the cache goes with it, and every item restores
+// the whole stored tree again: quadratic.)
 #include <benchmark/benchmark.h>
+#include <dlfcn.h>
 #include <sys/resource.h>
 
 #include <filesystem>
@@ -22,13 +24,28 @@
 #include <vector>
 
 #include "bench/ratio.h"
+#include "plt/msg.h"
 #include "vyd/transfer_fixture.h"
+#include "vyd/vydutil/x7Funcs.h"
 
 namespace {
 
 using namespace transfertest;
 
 constexpr char kPlain[] = "";
+
+class Tree;
+
+// The product library's own context cache: it binds its references to itself, so the
+// bench's copy of the variable is not the one the road reads.
+ObjectPtr* contextCache() {
+  void* lib = dlopen("libsvyd.so", RTLD_NOW | RTLD_NOLOAD);
+  return lib ? static_cast<ObjectPtr*>(dlsym(lib, "x0CtxObjCache")) : nullptr;
+}
+
+// The road as the server's transfer message runs it: the context restored once into the
+// cache, the build, the cache dropped.
+PLTstatus road(void** args);
 
 class Tree : public Transfer<kPlain> {
  public:
@@ -60,10 +77,32 @@ class Tree : public Transfer<kPlain> {
       models(all[i], {file("x0CatPrt", own.c_str()), s});
     }
   }
+  // The tree as the workbench stored it, before the road starts.
+  void store() { storeTree(); }
   int run() {
-    integer mfail = -1;
-    const PLTstatus st = transfer("ASSEMBLY_READ", "V4", &mfail);
-    return st || mfail ? -1 : sys_objset_obj_count(mgr_);
+    site_.replace("x0WkBnchtstTransferRoad", road);
+    Tree* self = this;
+    void* args[] = {&self};
+    int types[] = {0};
+    PLTstatus mstat = -1;
+    const PLTstatus st = msgSend("tstTransferRoad", "x0WkBnch", nullptr, nullptr, 0, nullptr, 0, 0, 0, args, types, 1,
+                                 &mstat);
+    return st || mstat || mfail_ ? -1 : sys_objset_obj_count(mgr_);
+  }
+  PLTstatus inMessage() {
+    low_set_destroy(&tModels_);
+    low_set_destroy(&tProducts_);
+    tModels_ = low_set_create_str(4);
+    tProducts_ = low_set_create_str(4);
+    ObjectPtr* cache = contextCache();
+    if (!cache) return PLT_ERR_NOMETHOD;
+    PLTstatus st = x7ReStoreCtx("g0GenWB", cache, &mfail_);
+    if (st == 0 && mfail_ == 0)
+      st = x7PartToCatia(root_, wb_, mgr_, "ROOT", "ROOT", "/maps/s1", "ux", osUser().c_str(), "ASSEMBLY_READ",
+                         tModels_, tProducts_, 0, 0, "-", 0, "V4", 0, nullptr, infos_, &readOk_, &stats_, &mfail_);
+    objDispose(*cache);
+    *cache = nullptr;
+    return st;
   }
   long copied() { return std::distance(std::filesystem::directory_iterator(ux_ + "/maps/s1"), {}); }
 
@@ -74,7 +113,10 @@ class Tree : public Transfer<kPlain> {
     return it->second;
   }
   std::map<std::string, ObjectPtr> shared_;
+  integer mfail_ = -1;
 };
+
+PLTstatus road(void** args) { return (*static_cast<Tree**>(args[0]))->inMessage(); }
 
 void measure(benchmark::State& state) {
   const int items = static_cast<int>(state.range(0));
@@ -86,6 +128,7 @@ void measure(benchmark::State& state) {
     Tree t;
     t.open();
     t.build(items);
+    t.store();
     rusage before{};
     getrusage(RUSAGE_SELF, &before);
     state.ResumeTiming();
@@ -114,7 +157,7 @@ void measure(benchmark::State& state) {
 
 void BM_ReadTreeV4(benchmark::State& state) { measure(state); }
 
-BENCHMARK(BM_ReadTreeV4)->Arg(200)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ReadTreeV4)->Arg(200)->Arg(1000)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 
@@ -122,5 +165,6 @@ BENCHMARK(BM_ReadTreeV4)->Arg(200)->Arg(1000)->Unit(benchmark::kMillisecond)->It
 int main(int argc, char** argv) {
   return bench::run_with_ratios(
       argc, argv,
-      {{"BM_ReadTreeV4/1000/iterations:1", "BM_ReadTreeV4/200/iterations:1", "growth, 5 is linear"}});
+      {{"BM_ReadTreeV4/1000/iterations:1", "BM_ReadTreeV4/200/iterations:1", "growth, 5 is linear"},
+       {"BM_ReadTreeV4/20000/iterations:1", "BM_ReadTreeV4/1000/iterations:1", "growth, 20 is linear"}});
 }

@@ -3,6 +3,8 @@
  * positional operations and the sorts follow the tables' iteration order. */
 #include "sysutil/sys_objset.h"
 
+#include <malloc.h>
+
 #include <cstdarg>
 #include <cstring>
 #include <string>
@@ -289,12 +291,22 @@ char* sys_obj_slot_setns(sysObj* object, const char* value) {
 
 int sys_obj_slot_append(sysObj* object, const char* name, const char* element) {
   if (!object || !name) return -1;
-  const char* old = sys_htab_str_str_entry_get(object, name);
+  sysHTabGenEntry* entry = object->findProc(object, name);
+  char* old = entry ? static_cast<char*>(entry->clientData) : nullptr;
   /* Built apart from the stored value, so appending a slot's own text is safe. */
-  std::string value = old ? std::string(old) + " {" : std::string("{");
-  value += element ? element : "";
-  value += '}';
-  sys_obj_slot_set(object, name, value.c_str());
+  const std::string add = std::string(old ? " {" : "{") + (element ? element : "") + "}";
+  if (!old) {
+    sys_obj_slot_set(object, name, add.c_str());
+    return 0;
+  }
+  /* The value grows in place with room to spare, so a long list costs its length once
+     and not once per element. */
+  const size_t have = strlen(old), need = have + add.size() + 1, room = malloc_usable_size(old);
+  if (need > room) {
+    old = static_cast<char*>(sys_malloc_realloc(old, need > 2 * room ? need : 2 * room));
+    entry->clientData = old;
+  }
+  memcpy(old + have, add.c_str(), add.size() + 1);
   return 0;
 }
 

@@ -7,6 +7,7 @@
 
 #include "internal.h"
 #include "plt/ft.h"
+#include "plt/meta.h"
 #include "plt/msg.h"
 #include "plt/nls.h"
 #include "plt/obj.h"
@@ -30,7 +31,12 @@ struct FileAt {
 // Where the object's file lies and the account it is reached under (none: the server's).
 PLTstatus locate(ObjectPtr obj, FileAt* at, integer* mfail) {
   PLTstatus st = _InflateAllDynamicAttrsAtClass(nullptr, 0, obj, mfail);
-  if (st == 0 && *mfail == 0 && plt::textOf(obj, "UsrName").empty()) st = _InflateUsrNameAtClass(nullptr, 0, obj, mfail);
+  string cls = nullptr;
+  MetaPtr meta = nullptr;
+  const bool hasAccount = objGetClass(obj, &cls) == 0 && oiMetaGetDefaultMeta(&meta) == 0 &&
+                          plt::findAttr(meta, plt::orEmpty(cls), "UsrName");
+  if (st == 0 && *mfail == 0 && hasAccount && plt::textOf(obj, "UsrName").empty())
+    st = _InflateUsrNameAtClass(nullptr, 0, obj, mfail);
   at->host = plt::textOf(obj, "HostName");
   at->account = plt::textOf(obj, "UsrName");
   at->path = plt::textOf(obj, "FullPath");

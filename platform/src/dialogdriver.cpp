@@ -60,17 +60,6 @@ PLTstatus writeDialogValues(ObjectPtr dialog, ObjectPtr obj, bool* changed) {
   return st;
 }
 
-// A file created from a dialog lies at the dialog's RelDirPath within its work location:
-// that path becomes the new file's RelativePath, where both classes have them.
-PLTstatus placeFile(ObjectPtr dialog, ObjectPtr file) {
-  MetaPtr meta = nullptr;
-  PLTstatus st = oiMetaGetDefaultMeta(&meta);
-  if (st || !plt::findAttr(meta, classOf(dialog), "RelDirPath") || !plt::findAttr(meta, classOf(file), "RelativePath"))
-    return st;
-  const std::string rel = plt::textOf(dialog, "RelDirPath");
-  return rel.empty() ? 0 : objSetAttribute(file, "RelativePath", rel.c_str());
-}
-
 // The create action: the origin object, with the dialog's values, stored in a frame of
 // its own and told of its creation; on any failure the frame is cleared and the object
 // is left without a stored identity.
@@ -78,7 +67,7 @@ PLTstatus createOrigin(ObjectPtr dialog, ObjectPtr origin, SetOfStrings* extraSt
                        integer* mfail) {
   bool changed = false;
   PLTstatus st = writeDialogValues(dialog, origin, &changed);
-  if (st == 0) st = placeFile(dialog, origin);
+  if (st == 0) st = plt::placeCreatedFile(dialog, origin);
   if (st) return st;
   int frame = 0;
   if ((st = dbBeginFrame(&frame))) return st;
@@ -167,6 +156,20 @@ PLTstatus dialogDriverLookup(char* key, methodPtr_t* entry) {
 [[maybe_unused]] const int kRegistered = msgRegisterGetMethodPtr(dialogDriverLookup);
 
 }  // namespace
+
+namespace plt {
+
+// A file created from a dialog lies at the dialog's RelDirPath within its work location:
+// that path becomes the new file's RelativePath, where both classes have them.
+PLTstatus placeCreatedFile(ObjectPtr dialog, ObjectPtr file) {
+  MetaPtr meta = nullptr;
+  PLTstatus st = oiMetaGetDefaultMeta(&meta);
+  if (st || !findAttr(meta, classOf(dialog), "RelDirPath") || !findAttr(meta, classOf(file), "RelativePath")) return st;
+  const std::string rel = textOf(dialog, "RelDirPath");
+  return rel.empty() ? 0 : objSetAttribute(file, "RelativePath", rel.c_str());
+}
+
+}  // namespace plt
 
 extern "C" {
 

@@ -64,7 +64,9 @@ PLTstatus setUpDialog(void** a) {
 }
 
 // An answer's value line NAME=VALUE: a list attribute gets the value as its next entry
-// (the answer's first line for it replaces the old entries), any other the value.
+// (the answer's first line for it replaces the old entries), a name-value attribute the
+// pair ENTRY=VALUE of the value (split at its last "=", so that an entry name may hold
+// one), any other the value.
 PLTstatus applyLine(MetaPtr meta, ObjectPtr dialog, const std::string& cls, const std::string& line,
                     std::set<std::string>* listsSet) {
   const size_t eq = line.find('=');
@@ -72,6 +74,11 @@ PLTstatus applyLine(MetaPtr meta, ObjectPtr dialog, const std::string& cls, cons
   const std::string name = line.substr(0, eq), value = line.substr(eq + 1);
   const plt::AttrDef* d = plt::findAttr(meta, cls, name);
   if (!d) return PLT_ERR_NOTFOUND;
+  if (d->kind == plt::Kind::Nvs) {
+    const size_t at = value.rfind('=');
+    if (at == std::string::npos) return PLT_ERR_ARG;
+    return objNameValueSet(dialog, name.c_str(), value.substr(0, at).c_str(), value.substr(at + 1).c_str());
+  }
   if (!listKind(d->kind)) return objSetAttribute(dialog, name.c_str(), value.c_str());
   if (listsSet->insert(name).second) {
     PLTstatus st = objSetList(dialog, name.c_str(), nullptr);

@@ -140,6 +140,8 @@ std::string relationClassOf(PLTconstString relationship);
 // A text attribute as a string: empty for a null object, an unset attribute or one the
 // object's class does not have (obj.cpp).
 std::string textOf(ObjectPtr obj, PLTconstString name);
+// A file created from a dialog takes the dialog's RelDirPath as its RelativePath.
+PLTstatus placeCreatedFile(ObjectPtr dialog, ObjectPtr file);
 inline std::string obidOf(ObjectPtr obj) { return textOf(obj, "OBID"); }
 inline std::string orEmpty(const char* s) { return s ? s : ""; }
 // The OS user this process runs as (home.cpp).

@@ -14,6 +14,10 @@
 #include "plt/set.h"
 #include "plt/window.h"
 
+PLT_BEGIN_C
+PLTstatus _DoCreatePostAtClass(PLTconstString, int, ObjectPtr, ObjectPtr, SetOfStrings*, SetOfObjects*, integer*);
+PLT_END_C
+
 namespace {
 
 using plt::arg;
@@ -116,7 +120,15 @@ PLTstatus msgCreateObject(void** args, int*, int count) {
   ObjectPtr o = nullptr;
   if ((st = objNew(cls, &o))) return st;
   copyTexts(dialog, o, false);
-  if ((st = dbStoreObject(o))) {
+  if ((st = placeCreatedFile(dialog, o)) == 0) st = dbStoreObject(o);
+  // The class's creation step runs on the stored object; the sender's frame takes back
+  // a creation that it refused.
+  SetOfStrings extraStr = nullptr;
+  SetOfObjects extraObj = nullptr;
+  if (st == 0) st = _DoCreatePostAtClass(cls, 0, o, dialog, &extraStr, &extraObj, mfail);
+  low_set_destroy(&extraStr);
+  ulyObjDisposeAll(&extraObj);
+  if (st || *mfail) {
     objDispose(o);
     return st;
   }

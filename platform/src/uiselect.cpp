@@ -22,10 +22,11 @@ struct Desk {
 };
 
 Desk* desk() {
-  static std::map<std::string, Desk> desks;
+  // Never destroyed: the objects it holds stay reachable until the process ends.
+  static auto* desks = new std::map<std::string, Desk>;
   plt::Home* h = plt::home();
   plt::Session* s = plt::currentSession();
-  return h && s ? &desks[h->dir + "\n" + s->name] : nullptr;
+  return h && s ? &(*desks)[h->dir + "\n" + s->name] : nullptr;
 }
 
 void clearSelection(Desk* d) {

@@ -45,6 +45,7 @@ class Lookups : public plttest::PltHomeTest {
         "attr tstDlg Quantity string max 8 default 1\n"
         "attr tstDlg NoSuchOnItem string max 8\n"
         "attr tstDlg CodeList list\n"
+        "attr tstDlg Choices nvs\n"
         "attr tstDlg Extra nvs\n"
         "const tstItem QueryDialogC tstDlg\n");
     openHome();
@@ -317,6 +318,25 @@ TEST_F(Lookups, ASetUpDialogHasTheSchemasDefaultsAndTheObjectsSharedValues) {
   EXPECT_EQ(_SetUpDialog("tstItem", 0, "tstItem", "NoSuchDialogC", nullptr, &w1, &w2, &dialog, &mfail), 0);
   EXPECT_EQ(mfail, PLT_ERR_NOTFOUND);
   EXPECT_EQ(dialog, nullptr);
+}
+
+TEST_F(Lookups, AnAnswerSetsANameValueEntryNamedUpToItsLastEquals) {
+  ObjectPtr dialog = nullptr;
+  ASSERT_EQ(objNew("tstDlg", &dialog), 0);
+  keep(dialog);
+  objNameValueSet(dialog, "Choices", "a=b, c", "-");
+  objNameValueSet(dialog, "Choices", "d", "-");
+  ASSERT_EQ(uiQueueAnswer("tstDlg", "OKButton\nChoices=a=b, c=+"), 0);
+  string button = nullptr;
+  ASSERT_EQ(uiShowUserDialog(dialog, &button), 0);
+  nlsStrFree(button);
+  for (auto [entry, want] : {std::pair<const char*, const char*>{"a=b, c", "+"}, {"d", "-"}}) {
+    string v = nullptr;
+    ASSERT_EQ(objNameValueGet(dialog, "Choices", entry, &v), 0);
+    EXPECT_STREQ(v, want) << entry;
+  }
+  ASSERT_EQ(uiQueueAnswer("tstDlg", "OKButton\nChoices=no-pair"), 0);
+  EXPECT_EQ(uiShowUserDialog(dialog, &button), PLT_ERR_ARG);
 }
 
 TEST_F(Lookups, AShownDialogTakesTheQueuedAnswerAndNoneIsClose) {

@@ -369,3 +369,20 @@ TEST(SysObj, DebugLines) {
 }
 
 }  // namespace
+
+// A list slot grown element by element, past many reallocations, holds every element in
+// order; a value that points into the slot itself is still appended whole.
+TEST(SysObj, ALongListGrownByAppendsKeepsEveryElement) {
+  sysObj* o = sys_obj_create();
+  std::string expected;
+  for (int i = 0; i < 2000; ++i) {
+    const std::string e = "element-" + std::to_string(i);
+    sys_obj_slot_append(o, "L", e.c_str());
+    expected += (i ? " {" : "{") + e + "}";
+  }
+  EXPECT_EQ(str(sys_obj_slotvalue_get(o, "L")), expected);
+  const std::string before = str(sys_obj_slotvalue_get(o, "L"));
+  sys_obj_slot_append(o, "L", sys_obj_slotvalue_get(o, "L"));
+  EXPECT_EQ(str(sys_obj_slotvalue_get(o, "L")), before + " {" + before + "}");
+  sys_obj_rm(&o);
+}

@@ -47,7 +47,8 @@ struct AnswerListener {
   ~AnswerListener() { close(sock); }
   AnswerListener(const AnswerListener&) = delete;
   AnswerListener& operator=(const AnswerListener&) = delete;
-  std::vector<std::string> answers() const {
+  // The bytes of each connection.
+  std::vector<std::string> raw() const {
     std::vector<std::string> out;
     for (;;) {
       pollfd p{sock, POLLIN, 0};
@@ -58,6 +59,13 @@ struct AnswerListener {
       char buf[4096];
       for (ssize_t n; (n = recv(c, buf, sizeof buf, 0)) > 0;) got.append(buf, static_cast<size_t>(n));
       close(c);
+      out.push_back(got);
+    }
+    return out;
+  }
+  std::vector<std::string> answers() const {
+    std::vector<std::string> out;
+    for (const std::string& got : raw()) {
       if (got.size() < 4) {
         out.push_back("<short>");
         continue;

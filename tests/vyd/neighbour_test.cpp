@@ -17,11 +17,11 @@ namespace {
 
 class NeighbourTable : public plttest::PltHomeTest {};
 
-std::vector<std::string> neighbourKeys() {
+std::vector<std::string> neighbourKeys(const char* list = "vydNeighbourKeys") {
   void* lib = dlopen(VYD_LIB_DIR "/libvydneighbour.so", RTLD_NOW | RTLD_LOCAL);
   EXPECT_NE(lib, nullptr) << dlerror();
   if (!lib) return {};
-  auto keys = reinterpret_cast<const char* (*)()>(dlsym(lib, "vydNeighbourKeys"));
+  auto keys = reinterpret_cast<const char* (*)()>(dlsym(lib, list));
   EXPECT_NE(keys, nullptr);
   std::vector<std::string> out;
   std::istringstream in(keys ? keys() : "");
@@ -41,6 +41,10 @@ TEST_F(NeighbourTable, NoRowStandsInForAMessageADeliverableBinds) {
       EXPECT_NE(lookup(key.data(), &entry), 0) << key << " is built in " << name << ": its neighbour row must go";
     }
   }
+}
+
+TEST_F(NeighbourTable, EachKeyHasOneRow) {
+  EXPECT_EQ(neighbourKeys("vydNeighbourKeysEnrolledTwice"), std::vector<std::string>{});
 }
 
 TEST_F(NeighbourTable, ItsLookupAnswersItsOwnKeysOnly) {

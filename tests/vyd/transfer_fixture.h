@@ -229,6 +229,7 @@ class TransferTest : public exits::ExitsTest {
     ux_ = dir_ + "/hosts/ux";
     std::filesystem::create_directories(ux_ + "/maps/s1");
     addConfig(config_ + "\n[host ux]\nPLT_HOST_ROOT=" + ux_ + "\nPLT_HOST_OSTYPE=UNIX\n");
+    if (!schema_.empty()) addSchema(schema_);
     openHome();
     registerLookup(getMethodPtr);
     ASSERT_EQ(smSetSession(nullptr, "ux", "local"), 0);

@@ -45,6 +45,18 @@ class TreeRelations : public ExitsTest {
     return r;
   }
   void storeTree(const std::vector<ObjectPtr>& edges) { ASSERT_EQ(wbstate::storeRelations(edges), 0); }
+  // A whole-tree operation: one message to the workbench class, run by a test row.
+  static void wholeTreeOperation(const char* msg) {
+    const char* receiver = "x0WkBnch";
+    integer mfail = -1;
+    integer* mfailp = &mfail;
+    void* args[] = {&receiver, &mfailp};
+    int types[] = {0x105, 0x483};
+    PLTstatus mstat = -1;
+    ASSERT_EQ(msgSend(msg, "x0WkBnch", nullptr, nullptr, 0, nullptr, 0, 0, 0, args, types, 2, &mstat), 0);
+    EXPECT_EQ(mstat, 0);
+    EXPECT_EQ(mfail, 0);
+  }
   struct Answer {
     PLTstatus st = -1;
     integer mfail = -1;
@@ -127,18 +139,53 @@ TEST_F(TreeRelations, WhileTheCacheIsSetTheTreeIsTheOneTheOperationRestored) {
   ObjectPtr first = edge("e1", "ROOT", item("A"));
   storeTree({first});
   lateTree = {first, edge("e2", "ROOT", item("LATE"))};
-  const char* receiver = "x0WkBnch";
-  integer mfail = -1;
-  integer* mfailp = &mfail;
-  void* args[] = {&receiver, &mfailp};
-  int types[] = {0x105, 0x483};
-  PLTstatus mstat = -1;
-  ASSERT_EQ(msgSend("tstWholeTree", "x0WkBnch", nullptr, nullptr, 0, nullptr, 0, 0, 0, args, types, 2, &mstat), 0);
-  EXPECT_EQ(mstat, 0);
-  EXPECT_EQ(mfail, 0);
+  wholeTreeOperation("tstWholeTree");
   EXPECT_EQ(seenDuring, Ids({"A"})) << "the item stored after the operation began is not seen";
   EXPECT_TRUE(cacheStillSet) << "the expansion leaves the cached object alone";
   EXPECT_EQ(expand("x2CTItDp", rootItem, "useslowerCI").others, Ids({"A", "LATE"})) << "restored again without it";
+}
+
+// Several expansions inside one whole-tree operation: each item's children in list order,
+// and a relation added to the cached context's list is seen by the next expansion.
+std::vector<Ids> seenInOne;
+ObjectPtr addedEdge = nullptr;
+PLTstatus expansions(void** a) {
+  integer* mfail = arg<integer*>(a, 1);
+  ObjectPtr* cache = libraryCache();
+  PLTstatus st = x7ReStoreCtx("g0GenWB", cache, mfail);
+  auto children = [&](const char* obid) {
+    ObjectPtr it = nullptr;
+    objNew("x0CTItem", &it);
+    objSetAttribute(it, "OBID", obid);
+    SetOfObjects others = nullptr, rels = nullptr;
+    if (st == 0) st = _ExpandObject3("x2CTItDp", 0, "x2CTItDp", it, "useslowerCI", 1, nullptr, &others, &rels, mfail);
+    seenInOne.push_back(obids(others));
+    ulyObjDisposeAll(&others);
+    ulyObjDisposeAll(&rels);
+    objDispose(it);
+  };
+  children("ROOT");
+  children("A");
+  SetOfObjects list = nullptr;
+  if (st == 0) st = objGetSetOfObjects(*cache, "g2GnItDpList", &list);
+  ObjectPtr copy = nullptr;
+  if (st == 0) st = objCopy(addedEdge, &copy);
+  if (st == 0) low_set_add(list, copy);
+  children("ROOT");
+  children("B");
+  return st;
+}
+const plttest::TestRow kExpansions[] = {{"x0WkBnchtstExpansions", expansions}};
+PLTstatus expansionsLookup(char* key, methodPtr_t* e) { return plttest::lookupIn(kExpansions, key, e); }
+
+TEST_F(TreeRelations, EveryExpansionOfOneWholeTreeOperationSeesTheCachedListAsItStands) {
+  registerLookup(expansionsLookup);
+  ObjectPtr a = item("A"), b = item("B"), c = item("C"), d = item("D");
+  storeTree({edge("e1", "ROOT", a), edge("e2", "A", c), edge("e3", "ROOT", b), edge("e4", "A", d)});
+  addedEdge = edge("e5", "ROOT", item("N"));
+  seenInOne.clear();
+  wholeTreeOperation("tstExpansions");
+  EXPECT_EQ(seenInOne, (std::vector<Ids>{{"A", "B"}, {"C", "D"}, {"A", "B", "N"}, {}}));
 }
 
 class ItemSides : public TreeRelations {

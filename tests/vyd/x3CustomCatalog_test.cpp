@@ -17,13 +17,6 @@ using exits::ExitsTest;
 // dialog (the user picks the first entry), a part's product files.
 std::vector<std::string> selections;
 std::map<std::string, int> productFileCount;
-PLTstatus partForCatalog(void** a) {
-  ObjectPtr* out = arg<ObjectPtr*>(a, 4);
-  *out = nullptr;
-  if (dbLoadObject(arg<PLTconstString>(a, 2), out) != 0) *out = nullptr;
-  *arg<integer*>(a, 5) = 0;
-  return 0;
-}
 PLTstatus userSelectItem(void** a) {
   SetOfObjects objs = arg<SetOfObjects>(a, 2);
   SetOfStrings names = arg<SetOfStrings>(a, 3);
@@ -49,8 +42,7 @@ PLTstatus allProductFiles(void** a) {
   *arg<integer*>(a, 3) = 0;
   return 0;
 }
-const plttest::TestRow kNotYetBuilt[] = {{"x0WkBnchx3GetPartForCatalog", partForCatalog},
-                                         {"x1Selectx3UserSelectItem", userSelectItem},
+const plttest::TestRow kNotYetBuilt[] = {{"x1Selectx3UserSelectItem", userSelectItem},
                                          {"Partg3GetAllProductFiles", allProductFiles}};
 PLTstatus notYetBuilt(char* k, methodPtr_t* e) { return plttest::lookupIn(kNotYetBuilt, k, e); }
 
@@ -242,17 +234,20 @@ TEST_F(Catalogs, TheLastElementIsTheLatestRevisionOrTheLastSequenceOnlyWhenAsked
   store("Successr", {{"Left", fOld.c_str()}, {"Right", fNew.c_str()}});
   const std::string clg = store("x0CatClg", {{"Superseded", "+"}});
   store("Successr", {{"Left", clg.c_str()}, {"Right", fNew.c_str()}});
+  // The entry names its object's class, as the catalog does.
   struct Case {
+    const char* cls;
     std::string obid;
     int flag;
     std::string answer;
-  } cases[] = {{mA, 0, mA},     {mA, 1, mB},     {mA, 2, mA},     {fOld, 0, fOld}, {fOld, 1, fNew},
-               {fOld, 2, fOld}, {fNew, 1, fNew}, {clg, 1, clg},   {"NOSUCH", 1, "<null>"}};
+  } cases[] = {{"tstMstr", mA, 0, mA},       {"tstMstr", mA, 1, mB},     {"tstMstr", mA, 2, mA},
+               {"x0CTMod", fOld, 0, fOld},   {"x0CTMod", fOld, 1, fNew}, {"x0CTMod", fOld, 2, fOld},
+               {"x0CTMod", fNew, 1, fNew},   {"x0CatClg", clg, 1, clg},  {"Part", "NOSUCH", 1, "<null>"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.obid + " " + std::to_string(c.flag));
     ObjectPtr got = reinterpret_cast<ObjectPtr>(1);
     integer mfail = -1;
-    ASSERT_EQ(_x3GetPartForCatalogExt("x0WkBnch", 0, "x0WkBnch", "Part", c.obid.c_str(), nullptr, c.flag, &got,
+    ASSERT_EQ(_x3GetPartForCatalogExt("x0WkBnch", 0, "x0WkBnch", c.cls, c.obid.c_str(), nullptr, c.flag, &got,
                                       &mfail),
               0);
     EXPECT_EQ(mfail, 0);

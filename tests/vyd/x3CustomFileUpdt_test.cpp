@@ -7,12 +7,9 @@ namespace {
 
 using exits::arg;
 
-// What the stand-ins of the naming and dialog messages (built by later work) saw and
-// answer.
+// What the site's rows of the naming and attribute messages saw.
 struct Seen {
-  integer dialogFailure = 0;
   std::vector<std::string> calls;
-  std::string dialogArgs;
 };
 Seen seen;
 
@@ -30,16 +27,6 @@ PLTstatus createModelName(void** a) {
   *arg<integer*>(a, 6) = 0;
   return 0;
 }
-std::string orNull(PLTconstString s) { return s ? s : "(null)"; }
-PLTstatus creFileInteractive(void** a) {
-  seen.calls.push_back("x3CreFileInteractive");
-  seen.dialogArgs = orNull(arg<PLTconstString>(a, 1)) + " " + orNull(arg<PLTconstString>(a, 2)) + " " +
-                    orNull(arg<PLTconstString>(a, 3)) + " " + orNull(arg<PLTconstString>(a, 4)) + " " +
-                    orNull(arg<PLTconstString>(a, 5));
-  *arg<integer*>(a, 6) = seen.dialogFailure;
-  if (seen.dialogFailure) return 0;
-  return uiShowText1("87x0CTFile010", nullptr, nullptr, 0, 0, "test", "dialog", 0) == 0 ? 0 : 1;
-}
 PLTstatus recordOnly(void** a, int mfailAt, const char* name) {
   seen.calls.push_back(name);
   *arg<integer*>(a, mfailAt) = 0;
@@ -53,7 +40,7 @@ PLTstatus setVydAttrModInf(void** a) { return recordOnly(a, 2, "x3SetVydAttrModI
 PLTstatus standIns(char* key, methodPtr_t* entry) {
   static const plttest::TestRow rows[] = {
       {"g0GenModx3SetCatiaFileExt", setCatiaFileExt},      {"g0GenModx3CreateModelName", createModelName},
-      {"g0GenModx3CreFileInteractive", creFileInteractive}, {"g0GenModx3SetModelInfoData2", setModelInfoData2},
+      {"g0GenModx3SetModelInfoData2", setModelInfoData2},
       {"g0GenModInflateModelname", inflateModelname},       {"g0GenBinx3InflateExMapNameV5", inflateExMapNameV5},
       {"g0GenModx3SetVydAttrModInf", setVydAttrModInf}};
   return plttest::lookupIn(rows, key, entry);
@@ -129,32 +116,33 @@ TEST_F(FileUpdt, TheFileIsNamedCreatedAndStoredInTheDefaultWorkLocationOrWithout
     obj_ = make("x0CTFile", {});
     NVSET info = nullptr;
     dlow_nvs_set(&info, "SOURCE_NUMBER", "0");
+    ASSERT_EQ(uiQueueAnswer("x1CTFCre", "OKButton"), 0);  // the user confirms the file dialog
     integer mfail = -1;
     ASSERT_EQ(create(&mfail, info), 0);
     dlow_nvs_destroy(&info);
     EXPECT_EQ(mfail, 0);
     EXPECT_EQ(text(obj_, "x0ExMapFileName"), "/map/sub/f.CATPart");
     EXPECT_NE(text(obj_, "OBID"), "<none>");
-    EXPECT_EQ(seen.dialogArgs, withWorkloc ? "PN-1 f.CATPart wl1 ux " + user : "PN-1 f.CATPart (null) (null) " + user);
+    EXPECT_EQ(text(obj_, "RelativePath"), "f.CATPart") << "the dialog's file name";
+    EXPECT_EQ(text(obj_, "DataItemDesc"), "PN-1");
+    EXPECT_EQ(text(obj_, "OwnerDirName"), withWorkloc ? "wl1" : "<none>");
     std::vector<std::string> calls = {"x3SetCatiaFileExt"};
     calls.push_back(std::string("x3CreateModelName dir=") + (withWorkloc ? "/w" : ""));
-    for (const char* c : {"x3CreFileInteractive", "x3SetModelInfoData2", "InflateModelname", "x3InflateExMapNameV5",
+    for (const char* c : {"x3SetModelInfoData2", "InflateModelname", "x3InflateExMapNameV5",
                           "x3SetVydAttrModInf"})
       calls.push_back(c);
     EXPECT_EQ(seen.calls, calls);
   }
-  EXPECT_EQ(strings(stats_), (std::vector<std::string>(2, "The creation of the CATIA file was cancelled.")))
-      << "the dialog's last text, once a file";
+  EXPECT_TRUE(strings(stats_).empty()) << "the confirmed file dialog showed no text";
   EXPECT_EQ(storedFiles(), 2);
 }
 
 TEST_F(FileUpdt, ACancelledDialogLeavesOneLineAndNoFrame) {
-  seen.dialogFailure = 1176;
-  integer mfail = -1;
+  integer mfail = -1;  // no answer queued: the user closes the dialog
   ASSERT_EQ(create(&mfail), 0);
   EXPECT_EQ(mfail, 1176);
   EXPECT_EQ(strings(stats_), (std::vector<std::string>{"The creation of the CATIA file was cancelled."}));
-  EXPECT_EQ(seen.calls.back(), "x3CreFileInteractive") << "nothing after the dialog";
+  EXPECT_EQ(seen.calls.back(), "x3CreateModelName dir=") << "nothing after the dialog";
   EXPECT_EQ(storedFiles(), 0);
   seen.calls.clear();
   EXPECT_EQ(create(&mfail, nullptr, false), 0) << "without lines of the sender's";
@@ -163,20 +151,23 @@ TEST_F(FileUpdt, ACancelledDialogLeavesOneLineAndNoFrame) {
 
 TEST_F(FileUpdt, AFailingStoreIsRolledBackAndItsFailureReturned) {
   site_.replace("x0CTFileDoUpdatePre", refusingUpdatePre);
+  ASSERT_EQ(uiQueueAnswer("x1CTFCre", "OKButton"), 0);
   integer mfail = -1;
   ASSERT_EQ(create(&mfail), 0);
   EXPECT_EQ(mfail, 1001);
-  EXPECT_EQ(storedFiles(), 0);
+  EXPECT_EQ(storedFiles(), 1) << "the dialog's creation stays; the update after it is cleared";
 }
 
 TEST_F(FileUpdt, ASourceObjectIsStoredInsteadAndHandedBack) {
   sourceToGive = make("x0CatPrt", {{"x0ExMapName", "src"}});
+  ASSERT_EQ(dbStoreObject(sourceToGive), 0);
   site_.replace("x0CTFileg3GetSourceObject", giveSource);
   site_.replace("x0CTFileg3SetSourceObject", takeSource);
+  ASSERT_EQ(uiQueueAnswer("x1CTFCre", "OKButton"), 0);
   integer mfail = -1;
   ASSERT_EQ(create(&mfail), 0);
   EXPECT_EQ(mfail, 0);
-  EXPECT_EQ(storedFiles(), 0) << "the file object itself is not stored";
+  EXPECT_EQ(storedFiles(), 1) << "the dialog's file object; the update went to the source";
   SetOfObjects src = nullptr;
   ASSERT_EQ(dbQueryAttr("x0CatPrt", "x0ExMapName", 0, "src", &src), 0);
   ASSERT_EQ(low_set_size(src), 1);
@@ -186,6 +177,7 @@ TEST_F(FileUpdt, ASourceObjectIsStoredInsteadAndHandedBack) {
 
 TEST_F(FileUpdt, AFailedDependencyUpdateIsShownAndDoesNotFailTheCreation) {
   site_.replace("x0CTFilex3UpdateDepV5", failingDependencies);
+  ASSERT_EQ(uiQueueAnswer("x1CTFCre", "OKButton"), 0);
   integer mfail = -1;
   ASSERT_EQ(create(&mfail), 0);
   EXPECT_EQ(mfail, 0);
@@ -195,6 +187,7 @@ TEST_F(FileUpdt, AFailedDependencyUpdateIsShownAndDoesNotFailTheCreation) {
 
 TEST_F(FileUpdt, TheOuterExitHandsOnAndGivesNoPart) {
   ObjectPtr part = make("Part", {}), created = part, doc = part, rel = part;
+  ASSERT_EQ(uiQueueAnswer("x1CTFCre", "OKButton"), 0);
   integer mfail = -1;
   ASSERT_EQ(_x3CreateFileForUpdtExtAtClass(nullptr, 0, obj_, "/map/sub/f.CATPart", "PN-1", nullptr, nullptr, nullptr,
                                            part, &created, &doc, &rel, stats_, &mfail), 0);

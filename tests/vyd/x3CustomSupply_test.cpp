@@ -27,8 +27,6 @@ PLTstatus selectMappingFile(void** a) {
   *arg<integer*>(a, 3) = 0;
   return 0;
 }
-const plttest::TestRow kNotYetBuilt[] = {{"x0WkBnchx3SelectMappingFile", selectMappingFile}};
-PLTstatus notYetBuilt(char* k, methodPtr_t* e) { return plttest::lookupIn(kNotYetBuilt, k, e); }
 
 // A site's archive query that counts the queries and what each answered, and fails the
 // one numbered `failAt` (from 1) with mfail 4711.
@@ -53,7 +51,8 @@ class Supply : public outfiles::OutFilesTest {
   void SetUp() override {
     OutFilesTest::SetUp();
     start();
-    registerLookup(notYetBuilt);
+    // A site's choice that records what it was offered.
+    choice_.replace("x0WkBnchx3SelectMappingFile", selectMappingFile);
     offered.clear(), answered.clear();
     userSelects = true, failAt = 0;
     string u = nullptr;
@@ -64,6 +63,7 @@ class Supply : public outfiles::OutFilesTest {
     storeOwner("WorkSDir", "wux", "ux", "/work");
     fs::create_directories(ux_ + "/work");
   }
+  plttest::SiteTable choice_;
   void storeOwner(const char* cls, const char* name, const char* host, const char* path) {
     ObjectPtr o = nullptr;
     ASSERT_EQ(objNew(cls, &o), 0);

@@ -32,7 +32,7 @@ PLTstatus validatePrdRel(void** args) {
   return 0;
 }
 
-// The product files of a part, until the product files' message lands.
+// A site's product files of a part, counted.
 PLTstatus productFiles(void** args) {
   ++answers().productsAsked;
   SetOfObjects* out = arg<SetOfObjects*>(args, 2);
@@ -42,25 +42,16 @@ PLTstatus productFiles(void** args) {
   return 0;
 }
 
-// The session product's query as the product files' class answers it: the container
-// query, which the product file class does not inherit.
-PLTstatus sessionProduct(void** args) {
-  char key[] = "g0GenCntx3GetCntObjViaObid";
-  methodPtr_t standard = nullptr;
-  if (getMethodPtr(key, &standard) != 0 || !standard) return PLT_ERR_NOMETHOD;
-  return standard(args);
-}
-
 template <const char* Config>
 class V5Flags : public Transfer<Config> {
  protected:
   void SetUp() override {
     Transfer<Config>::SetUp();
     answers() = Answers{};
+    this->loadMethodLibrary("libvydneighbour.so");
     this->site_.replace("Partx3ValidateSavePart", validateSave);
     this->site_.replace("Partx3ValidatePrdRelCreate", validatePrdRel);
     this->site_.replace("Partg3GetAllProductFiles", productFiles);
-    this->site_.replace("x0CatPrdx3GetCntObjViaObid", sessionProduct);
   }
   PLTstatus v5(const char* request, const char* system, int prdSupport, integer* mfail) {
     low_set_destroy(&this->tModels_);

@@ -11,6 +11,7 @@
 #include "fep/msg/fepmethod.h"
 #include "fep/src/g0Tree.h"
 #include "vyd/msg/vydmess.h"
+#include "vyd/vydutil/x7Exmap.h"
 
 namespace x0ctfile {
 
@@ -40,6 +41,78 @@ inline PLTstatus hostSeparator(const char* label, const char* host, const char* 
   else feput_trace(label, "Unknown os type '%s'\n", t.c_str());
   return 0;
 }
+
+// A file of the CAD session's exchange map, read on the exchange-map host as the session
+// user, copied to a new file object's place. Only a place known to be free takes it: one
+// that exists, is refused or cannot be determined is shown "23x0CTMod006" and left as it
+// is; a source the user cannot reach in `sourceMode` is shown "23x0CTMod007". Both, and a
+// copy that fails, give mfail 1001.
+inline PLTstatus copyFromExchangeMap(const char* label, const char* unit, const std::string& source,
+                                     integer sourceMode, const char* host, const char* user, const std::string& target,
+                                     integer* mfail) {
+  constexpr integer kRefused = 1001;
+  integer code = -1;  // the answer is in the code, -1 when it cannot be told
+  osAccess(host, user, target.c_str(), PLT_OS_EXISTS, &code);
+  string exmapHost = nullptr, sessionUser = nullptr;
+  PLTstatus st = x7GetExmapHost(&exmapHost, mfail);
+  if (st == 0 && *mfail == 0) st = smGetSessionUsrName(&sessionUser);
+  if (st || *mfail) return st;
+  if (code != 2) {
+    if (code == -1) feput_trace(label, "Unable to determine file\n");
+    *mfail = kRefused;
+    return g0tree::show("23x0CTMod006", 0, kRefused, unit, label);
+  }
+  integer found = -1;
+  osAccess(exmapHost, sessionUser, source.c_str(), sourceMode, &found);
+  if (found != 0) {
+    *mfail = kRefused;
+    return g0tree::show("23x0CTMod007", 0, kRefused, unit, label);
+  }
+  ftStatus_t ft = 0;
+  st = ftTransferAsBinary(exmapHost, sessionUser, source.c_str(), host, user, target.c_str(), &ft);
+  if (st == 0 && ft) {
+    feput_trace_mfailed(label, "ftTransferAsBinary");
+    *mfail = kRefused;
+  }
+  return st;
+}
+
+// A create dialog built for an object, with the platform's defaults for the class named,
+// and the user's work in it. A cancelled creation (the platform's 1176, or a dialog left
+// without attributes) comes back as mfail 1176 with status 0 and *cancelled set.
+struct CreateDialog {
+  g0tree::Obj dialog;
+  g0tree::Objs extraObj;
+  g0tree::Strs extraStr;
+  PLTstatus construct(const char* dialogClass, const char* defaultsClass, ObjectPtr obj, integer* mfail) {
+    PLTstatus st = _ConstructDialog(dialogClass, 0, dialogClass, g0tree::attr(obj, "Class"), obj, &extraStr.p,
+                                    extraObj.out(), dialog.out(), mfail);
+    if (st || *mfail) return st;
+    return _SetDialogDefaultsAtClass(nullptr, 0, dialog.p, defaultsClass, obj, &extraStr.p, extraObj.out(), mfail);
+  }
+  // The fields of a file's place and description; empty work-location values keep the
+  // dialog's defaults.
+  PLTstatus place(PLTconstString worklocation, PLTconstString worklocHost, PLTconstString description) {
+    PLTstatus st = 0;
+    if (worklocation && *worklocation) st = objSetAttribute(dialog.p, "OwnerDirName", worklocation);
+    if (st == 0 && worklocHost && *worklocHost) st = objSetAttribute(dialog.p, "HostName", worklocHost);
+    return st ? st : objSetAttribute(dialog.p, "DataItemDesc", description);
+  }
+  PLTstatus interact(const char* label, const char* originClass, ObjectPtr obj, integer* mfail, bool* cancelled) {
+    *cancelled = false;
+    PLTstatus st = _InteractWithUserAtClass(nullptr, 0, dialog.p, originClass, obj, &extraStr.p, extraObj.out(), mfail);
+    integer left = 0;
+    if (st == 0) st = objGetSize(dialog.p, &left);
+    if (st) return st;
+    if (*mfail == 1176 || left == 0) {
+      *mfail = 1176;
+      *cancelled = true;
+    } else if (*mfail) {
+      feput_trace(label, "InteractWithUser mfailed\n");
+    }
+    return 0;
+  }
+};
 
 }  // namespace x0ctfile
 

@@ -3,6 +3,8 @@
 // database; a whole-tree operation's cached context object is read, not restored again.
 // g3UpdateTrafo writes a new matrix into one display relation inside a database frame.
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "fep/feputil/g7fepFcts.h"
 #include "fep/svr/methodentry.h"
@@ -22,6 +24,41 @@ namespace {
 
 const char kUnit[] = "x2CTItDp";
 
+// The display relations of the cached context by their Left, in list order: a whole-tree
+// operation asks every item's children of the one context, and a scan of the whole list
+// per item made a transfer of n items cost n squared. The index belongs to one cached
+// context object and its list as they stood when it was taken (dropped with the cache at
+// the end of the message, taken again when the list's size changed); every entry found is
+// checked against its Left, so what is answered is what the scan answered.
+struct ByLeft {
+  ObjectPtr ctx = nullptr;
+  SetOfObjects list = nullptr;
+  int size = -1;
+  std::unordered_map<std::string, std::vector<int>> at;
+};
+
+ByLeft& byLeft() {
+  static ByLeft b;
+  return b;
+}
+
+void dropByLeft() { byLeft() = ByLeft{}; }
+
+[[maybe_unused]] const bool kByLeftDropped = msgRegisterEndOfMessage(dropByLeft) == 0;
+
+const std::vector<int>* cachedAt(ObjectPtr ctx, SetOfObjects list, const char* obid) {
+  ByLeft& b = byLeft();
+  const int n = low_set_size(list);
+  if (b.ctx != ctx || b.list != list || b.size != n) {
+    b = ByLeft{ctx, list, n, {}};
+    for (int i = 0; i < n; ++i)
+      if (const char* left = attr(static_cast<ObjectPtr>(low_set_get(list, i)), "Left")) b.at[left].push_back(i);
+  }
+  static const std::vector<int> none;
+  auto it = b.at.find(obid ? obid : "");
+  return it == b.at.end() ? &none : &it->second;
+}
+
 PLTstatus children(const char* label, ObjectPtr object, SetOfObjects* others, SetOfObjects* rels, integer* mfail) {
   Obj restored;
   ObjectPtr ctx = x0CtxObjCache;
@@ -32,7 +69,15 @@ PLTstatus children(const char* label, ObjectPtr object, SetOfObjects* others, Se
   const char* obid = attr(object, "OBID");
   SetOfObjects list = nullptr;
   objGetSetOfObjects(ctx, "g2GnItDpList", &list);
-  for (int i = 0, n = low_set_size(list); i < n; ++i) {
+  std::vector<int> all;
+  const std::vector<int>* candidates = nullptr;
+  if (ctx == x0CtxObjCache && obid) {
+    candidates = cachedAt(ctx, list, obid);
+  } else {
+    for (int i = 0, n = low_set_size(list); i < n; ++i) all.push_back(i);
+    candidates = &all;
+  }
+  for (int i : *candidates) {
     ObjectPtr rel = static_cast<ObjectPtr>(low_set_get(list, i));
     if (!same(attr(rel, "Left"), obid)) continue;
     ObjectPtr child = nullptr;

@@ -3,6 +3,7 @@
 #ifndef VYD_VYDUTIL_X7PCEVYD_H
 #define VYD_VYDUTIL_X7PCEVYD_H
 #include "plt/types.h"
+#include "sysutil/sys_objset.h"
 #include "vyd/vydutil/vydtypes.h"
 
 PLT_BEGIN_C
@@ -12,6 +13,13 @@ PLT_BEGIN_C
  * holds only the administrator text. Answers the lookup's status. */
 PLTstatus x7AppendMessageTextToSet(SetOfStrings* messageText, VYDConstString strTextId, NVSET textInserts,
                                    integer* mfail);
+
+/* The steps of the e-variant update that the session's e-variant save runs in order on
+ * the parsed structure: the update below RootID, its post pass, and the removals listed
+ * by an object. Each brackets its own changes in its frames. */
+PLTstatus x7PrcV5UpdFileEVYD(sysObjSet* vObjMgr, VYDConstString strRootID, integer* mfail);
+PLTstatus x7PrcV5UpdateFileEVYDPost(sysObjSet* vObjMgr, VYDConstString RootID, integer* mfail);
+PLTstatus x7PrcV5DeletedPartsEVYD(sysObjSet* vObjMgr, sysObj* vObjParent, MetaPtr meta, integer* mfail);
 
 PLT_END_C
 #endif

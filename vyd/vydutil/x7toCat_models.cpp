@@ -237,10 +237,13 @@ PLTstatus oneItem(Pass& p, ObjectPtr itemObj, std::unordered_set<std::string>& h
   G0_STEP(kLabel, "item files", itemFiles(p, it, mfail));
   it.marked = attr(itemObj, "x0MarkInWorkbench");
   G0_STEP(kLabel, "V5 part flags", v5PartFlags(p, it, mfail));
-  if (p.bCatPrdV5Sup == 1 && same(p.sCadSystem, "V5"))
+  if (p.bCatPrdV5Sup == 1 && same(p.sCadSystem, "V5")) {
     G0_STEP(kLabel, "product selection", productSelection(p, it, mfail));
+    G0_STEP(kLabel, "product components", productComponents(p, it, mfail));
+    if (it.productDropped) return 0;
+  }
   G0_STEP(kLabel, "model objects", modelObjects(p, it, mfail));
-  return 0;
+  return removedInstances(p, it, mfail);
 }
 
 }  // namespace

@@ -62,6 +62,13 @@ struct Pass {
   // The object manager's keys by their objects' "ID", and the object count it was taken at.
   std::unordered_map<std::string, std::vector<std::string>> keysById;
   int indexedCount = -1;
+  // The working copy of the last process file written.
+  g0tree::Obj nProcessObj;
+  // The instance names stored with the product file met last (none before the first): the
+  // items that follow it, its child parts among them, are compared with them.
+  g0tree::Strs subAssInstNames, partPartNumbers, modelInstNames, newModelInstNames, modelPartNumbers;
+  bool storedChanged = false;  // read anew since the index below was taken
+  std::unordered_map<std::string, std::vector<int>> storedByPartNumber;
 };
 
 struct Item {
@@ -83,7 +90,21 @@ struct Item {
   int numProducts = 0;
   g0tree::Obj productObj;
   int bUseEmbeddedProduct = 0, bReplaceEmbeddedProduct = 0, bCompStructChange = 0;
+  // The product component: the file's working copy and its exchange object (the manager's).
+  g0tree::Obj nProductObj;
+  sysObj* vProductObj = nullptr;
+  bool productDropped = false;  // the session cannot read the product file: the item ends
 };
+
+// An attribute's text, empty when unset.
+inline std::string text(ObjectPtr obj, const char* name) {
+  const char* v = g0tree::attr(obj, name);
+  return v ? v : "";
+}
+// The temporary reads, which change nothing CATIA holds.
+inline bool tmpRead(const Pass& p) {
+  return g0tree::same(p.vCommStatus, "ASSEMBLY_TMP_READ_V5") || g0tree::same(p.vCommStatus, "ASSEMBLY_TMP_READ");
+}
 
 // Shows a message and adds its text as a line of the transfer's report.
 PLTstatus report(const Pass& p, const char* id, const char* name, const char* value, integer* mfail);
@@ -93,8 +114,12 @@ PLTstatus itemFiles(Pass& p, Item& it, integer* mfail);
 // or process file (the session's product at the root).
 PLTstatus v5PartFlags(Pass& p, Item& it, integer* mfail);
 PLTstatus productSelection(Pass& p, Item& it, integer* mfail);
+// The selected process or product file as a component of the item's object.
+PLTstatus productComponents(Pass& p, Item& it, integer* mfail);
 // One document component object per model of the item that is sent.
 PLTstatus modelObjects(Pass& p, Item& it, integer* mfail);
+// The stored instances of the item that are gone: REMOVED_DOCCOMS and REMOVED_SUBASS.
+PLTstatus removedInstances(Pass& p, Item& it, integer* mfail);
 
 }  // namespace x7models
 

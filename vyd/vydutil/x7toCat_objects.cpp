@@ -32,14 +32,8 @@ const char kLabel[] = "x7ProcessModelsForToCatia";
 const char kUnit[] = "x7toCat";
 constexpr integer kSourceMissing = 31100;
 
-std::string text(ObjectPtr obj, const char* name) {
-  const char* v = attr(obj, name);
-  return v ? v : "";
-}
-
 bool tmpReadV5(const Pass& p) {
-  return (same(p.vCommStatus, "ASSEMBLY_TMP_READ_V5") || same(p.vCommStatus, "ASSEMBLY_TMP_READ")) &&
-         same(p.sCadSystem, "V5");
+  return tmpRead(p) && same(p.sCadSystem, "V5");
 }
 
 // What one model brings into its component object.
@@ -58,7 +52,7 @@ struct Model {
   std::string docrelId;
   Strs cusNames, cusValues, stdNames, stdValues, paramNames, paramValues, features[5];
   std::string contentFile, rootPart, relDb, modDb;
-  Str origPart, instDescript, origInstName, occName, matrix;
+  Str origPart, instDescript, origInstName, occName, matrix, designTables, dtFileNames;
   int standAlone = 0, outOfSync = 0, visual = 0, tempArchive = 0, is2D = 0;
 };
 
@@ -109,7 +103,7 @@ PLTstatus position(const Pass& p, Item& it, Model& m, integer* mfail) {
     if (!rel.p) return 0;
   }
   G0_STEP(kLabel, "_x3GetOrigInstNmeFrMod",
-          _x3GetOrigInstNmeFrMod(wbClass, 0, wbClass, it.obj, it.realProductOBID.c(), nullptr, m.copy.p, rel.p,
+          _x3GetOrigInstNmeFrMod(wbClass, 0, wbClass, it.obj, it.realProductOBID.c(), it.nProductObj.p, m.copy.p, rel.p,
                                  &m.outOfSync, m.origInstName.out(), mfail));
   if (!rel.p) return 0;
   G0_STEP(kLabel, "_g3GetOccNameAtClass", _g3GetOccNameAtClass(nullptr, 0, rel.p, m.occName.out(), mfail));
@@ -133,13 +127,22 @@ PLTstatus modelData(const Pass& p, Item& it, Model& m, integer* mfail) {
   G0_STEP(kLabel, "position", position(p, it, m, mfail));
   m.modDb = text(m.copy.p, "CurDbName");
   G0_STEP(kLabel, "_g3IsVisualizationAtClass", _g3IsVisualizationAtClass(nullptr, 0, m.copy.p, &m.visual, mfail));
-  m.tempArchive = (same(p.vCommStatus, "ASSEMBLY_TMP_READ_V5") || same(p.vCommStatus, "ASSEMBLY_TMP_READ")) &&
+  m.tempArchive = tmpRead(p) &&
                   isUnderParent(m.cls.c_str(), "x0CatArc");
   // The 2D exit is answered by the CATIA V4 file classes only; other models are not 2D.
   if (isUnderParent(m.cls.c_str(), "x0CTFile"))
     G0_STEP(kLabel, "_x3IsModel2DAtClass", _x3IsModel2DAtClass(nullptr, 0, m.copy.p, &m.is2D, mfail));
-  // Design tables of a model are written by their own phase; until it is built a model
-  // carries none.
+  // The configuration is asked for every model, so a change during a long transfer holds
+  // for the models after it.
+  string tables = nullptr;
+  G0_CALL(kLabel, "cfgGetValue", cfgGetValue("VYD_DESIGN_TABLES", &tables));
+  if (same(tables, "ON") && !tmpRead(p))
+    G0_STEP(kLabel, "x7InsertDesignTables",
+            x7InsertDesignTables(p.mgr, it.vObj, m.copy.p, it.PartObj.p, p.exchange, p.dhost, p.duser, p.vCommStatus,
+                                 p.pSetOfTModels, p.pSetOfTProducts, p.usex0MarkInWorkbench, p.scustomattr,
+                                 p.bCreateLink, p.items, p.sCadSystem, p.bCatPrdV5Sup, p.vContObjMgr, p.lists[0],
+                                 p.lists[1], p.lists[2], p.lists[3], p.lists[4], p.lists[5], m.designTables.out(),
+                                 m.dtFileNames.out(), mfail));
   return 0;
 }
 
@@ -347,7 +350,7 @@ PLTstatus component(Pass& p, Item& it, Model& m, integer* mfail) {
                            m.features[2].p, m.features[3].p, m.features[4].p, p.sCadSystem, it.bItemIsComponent,
                            m.lastModify.c_str(), m.origInstName.c(), orNone(m.contentFile), orNone(m.rootPart),
                            m.origPart.c(), m.standAlone, m.useExisting ? "1" : nullptr, m.visual, m.tempArchive,
-                           m.is2D, nullptr, nullptr, m.copyIgnored, m.paramNames.p, m.paramValues.p, m.linked,
+                           m.is2D, m.designTables.c(), m.dtFileNames.c(), m.copyIgnored, m.paramNames.p, m.paramValues.p, m.linked,
                            mfail));
   indexAdded(p, it.vObj, productBefore);
   return userDefProps(p, m, mfail);

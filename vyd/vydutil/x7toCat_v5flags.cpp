@@ -23,10 +23,6 @@ namespace {
 
 const char kLabel[] = "x7ProcessModelsForToCatia";
 
-bool tmpRead(const Pass& p) {
-  return same(p.vCommStatus, "ASSEMBLY_TMP_READ_V5") || same(p.vCommStatus, "ASSEMBLY_TMP_READ");
-}
-
 void slot(const Item& it, const char* name, const char* value) {
   if (it.vObj) sys_obj_slot_set(it.vObj, name, value);
 }

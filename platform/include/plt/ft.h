@@ -31,5 +31,12 @@ PLTstatus ftTransferAsBinary(PLTconstString sourceHost, PLTconstString sourceAcc
                              PLTconstString sourcePath, PLTconstString targetHost,
                              PLTconstString targetAccount, PLTconstString targetPath, ftStatus_t* ftstat);
 
+/* Copies a text file from one host and account to another, line by line: the lines as
+ * ftReadStringSet reads them, written with the target host's line ends as ftWriteStringSet
+ * writes them. */
+PLTstatus ftTransferAsText(PLTconstString sourceHost, PLTconstString sourceAccount, PLTconstString sourcePath,
+                           PLTconstString targetHost, PLTconstString targetAccount, PLTconstString targetPath,
+                           ftStatus_t* ftstat);
+
 PLT_END_C
 #endif

@@ -38,6 +38,8 @@ PLTstatus getMethodPtr(char* method, methodPtr_t* a_mrp);
 // The keys the library stands in for, in name order, as one text with a key per line
 // (static storage, valid while the library is loaded).
 const char* vydNeighbourKeys(void);
+// The keys that more than one row enrols, one per line (empty when none).
+const char* vydNeighbourKeysEnrolledTwice(void);
 }
 
 #endif

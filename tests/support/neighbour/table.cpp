@@ -13,10 +13,19 @@ std::map<std::string, methodPtr_t>& table() {
   return t;
 }
 
+
 }  // namespace
 
+// Keys that two rows enrol: which of them answers would depend on the order the files
+// are linked in.
+std::string& twice() {
+  static std::string t;
+  return t;
+}
+
 Rows::Rows(std::initializer_list<Row> rows) {
-  for (const Row& r : rows) table()[r.key] = r.entry;
+  for (const Row& r : rows)
+    if (!table().emplace(r.key, r.entry).second) twice().append(r.key).append("\n");
 }
 
 }  // namespace neighbour
@@ -35,3 +44,5 @@ extern "C" const char* vydNeighbourKeys(void) {
   for (const auto& [key, entry] : neighbour::table()) keys.append(key).append("\n");
   return keys.c_str();
 }
+
+extern "C" const char* vydNeighbourKeysEnrolledTwice(void) { return neighbour::twice().c_str(); }

@@ -1,0 +1,233 @@
+// Neighbour rows of a CATIA V5 product transfer: a part's product files and template, the
+// product container by OBID, the instance names stored with a product file, the models of
+// a part with their positions, the structure relations below a part and the instance
+// names of a position-and-quantity relation. Each answers from the store as its standard
+// implementation would.
+#include <string>
+
+#include "fep/msg/fepmethod.h"
+#include "fep/svr/methodentry.h"
+#include "plt/cfg.h"
+#include "plt/nls.h"
+#include "plt/objlist.h"
+#include "plt/objtable.h"
+#include "plt/plt.h"
+#include "plt/ui.h"
+#include "platform/msg/pltmess.h"
+#include "tests/support/neighbour/neighbour.h"
+#include "vyd/msg/vydmess.h"
+
+extern "C" PLTstatus _vydg0GenCntx3GetCntObjViaObid(void** args);
+
+namespace {
+
+const char* attrOf(ObjectPtr obj, const char* name) {
+  string v = nullptr;
+  if (obj) objGetAttribute(obj, name, &v);
+  return v;
+}
+
+std::string classOf(ObjectPtr obj) {
+  string cls = nullptr;
+  if (obj) objGetClass(obj, &cls);
+  return cls ? cls : "";
+}
+
+// A schema constant of the class; none when the class does not declare it.
+std::string constantOf(const std::string& cls, const char* name) {
+  string v = nullptr;
+  MetaPtr meta = nullptr;
+  oiMetaGetDefaultMeta(&meta);
+  if (metaGetConstant(meta, cls.c_str(), name, &v) != 0 || !v) return "";
+  return v;
+}
+
+void moveAll(SetOfObjects* from, SetOfObjects to) {
+  while (low_set_size(*from) > 0) low_set_add(to, low_set_remove(*from, 0));
+  low_set_destroy(from);
+}
+
+PLTstatus v5ObjectHasV5Template(ObjectPtr thisObj, int* bHasTemplate, int* bIsChangeable, integer* mfail) {
+  *mfail = 0;
+  *bHasTemplate = 0, *bIsChangeable = 0;
+  string prefix = nullptr;
+  cfgGetValue("VYD_TEMPLATE_PREFIX", &prefix);
+  const char* number = attrOf(thisObj, "PartNumber");
+  if (prefix && (!*prefix || (number && std::string(number).rfind(prefix, 0) == 0))) {
+    *bHasTemplate = 1, *bIsChangeable = 1;
+    return 0;
+  }
+  *bHasTemplate = constantOf(classOf(thisObj), "x0CTV5TemplateClassC") == "True" ? 1 : 0;
+  return 0;
+}
+
+// The one product file the templates are made from: the last stored under its name.
+PLTstatus v5V5ProductTemplate(ObjectPtr, ObjectPtr* tplObj, integer* mfail) {
+  *mfail = 0;
+  *tplObj = nullptr;
+  const std::string cls = constantOf("x0WkBnch", "g4PrdDataClassC");
+  SetOfStrings select = nullptr;
+  SetOfObjects hits = nullptr;
+  PLTstatus dstat = oiSqlCreateSelect(&select);
+  if (dstat == 0) dstat = oiSqlWhereEQ(&select, "WorkingRelativePath", "VYD_PRODUCT_TEMPLATE.CATProduct");
+  if (dstat == 0) dstat = _QueryDbObject(cls.c_str(), 0, cls.c_str(), select, 1, 0, 1, &hits, mfail);
+  const int n = low_set_size(hits);
+  if (dstat == 0 && *mfail == 0 && n > 0) dstat = objCopy(static_cast<ObjectPtr>(low_set_get(hits, n - 1)), tplObj);
+  if (dstat == 0 && *mfail == 0 && n == 0) {
+    dstat = uiShowText("43ProdBI010", nullptr, 0, 0, "ProdBI", "x3GetV5ProductTemplate", __LINE__);
+    *mfail = 1001;
+  }
+  ulyObjDisposeAll(&hits);
+  low_set_destroy(&select);
+  return dstat;
+}
+
+// The template's product, or the product files of the part's newest product documents.
+PLTstatus v5AllProductFiles(ObjectPtr thisPtr, ObjectPtr WorkBnchObj, SetOfObjects* productsOfPart, integer* mfail) {
+  *mfail = 0;
+  *productsOfPart = low_set_create(2);
+  int hasTemplate = 0, changeable = 0;
+  PLTstatus dstat = _x3ObjectHasV5TemplateAtClass(nullptr, 0, thisPtr, &hasTemplate, &changeable, mfail);
+  if (dstat || *mfail) return dstat;
+  if (hasTemplate) {
+    ObjectPtr tpl = nullptr;
+    dstat = _x3GetV5ProductTemplateAtClass(nullptr, 0, thisPtr, &tpl, mfail);
+    if (tpl) low_set_add(*productsOfPart, tpl);
+    return dstat;
+  }
+  const std::string wbClass = classOf(WorkBnchObj);
+  const std::string docClass = constantOf(wbClass, "g4PrdDocClassC");
+  const std::string dataClass = constantOf(wbClass, "g4PrdDataClassC");
+  SetOfObjects docs = nullptr;
+  dstat = _g3GetProductDocumentsAtClass(nullptr, 0, thisPtr, WorkBnchObj, &docs, mfail);
+  if (dstat == 0 && *mfail == 0 && docs) dstat = _g3FilterDocsWithRev(docClass.c_str(), 0, docClass.c_str(), &docs, mfail);
+  if (dstat == 0 && *mfail == 0 && docs) dstat = _g3FilterDocsWithSeq(docClass.c_str(), 0, docClass.c_str(), &docs, mfail);
+  for (int i = 0; dstat == 0 && *mfail == 0 && i < low_set_size(docs); ++i)
+    dstat = _g3GetProductFilesAtClass(nullptr, 0, static_cast<ObjectPtr>(low_set_get(docs, i)), WorkBnchObj,
+                                      productsOfPart, mfail);
+  if (dstat == 0 && *mfail == 0 && low_set_size(*productsOfPart) > 0)
+    dstat = _g3FilterPrdDataWithSeq(dataClass.c_str(), 0, dataClass.c_str(), productsOfPart, mfail);
+  ulyObjDisposeAll(&docs);
+  return dstat;
+}
+
+// The lists a product file keeps of its instances, appended to the caller's sets; the
+// per-model lists only when they are all as long as the part numbers, or all missing.
+PLTstatus v5ChildInstNames(PLTconstString, ObjectPtr, ObjectPtr productObj, SetOfStrings* subAss,
+                         SetOfStrings* partNumbers, SetOfStrings* modelNames, SetOfStrings* newModelNames,
+                         SetOfStrings* modelPartNumbers, SetOfStrings* oldObids, SetOfStrings* newObids,
+                         integer* mfail) {
+  *mfail = 0;
+  auto append = [&](const char* attr, SetOfStrings* to) {
+    SetOfStrings list = nullptr;
+    objListGetList(productObj, attr, &list);
+    if (!*to) *to = low_set_create_str(low_set_size(list) + 1);
+    for (int i = 0; i < low_set_size(list); ++i) low_set_add_str(*to, low_set_get_str(list, i));
+  };
+  auto size = [&](const char* attr) {
+    int n = 0;
+    objListSize(productObj, attr, &n);
+    return n;
+  };
+  append("x0SubAssInstNames", subAss);
+  const int n = size("x0PartPartNumbers");
+  bool aligned = true;
+  for (const char* a : {"x0ModelInstNames", "x0ModelPartNumbers", "x0OldModelObids", "x0NewModelObids"})
+    aligned = aligned && size(a) == n;
+  if (!aligned) return 0;
+  append("x0PartPartNumbers", partNumbers);
+  append("x0ModelInstNames", modelNames);
+  append("x0NewModelInstNames", newModelNames);
+  append("x0ModelPartNumbers", modelPartNumbers);
+  append("x0OldModelObids", oldObids);
+  append("x0NewModelObids", newObids);
+  return 0;
+}
+
+// Every model of every document of the part (black-box members left out), with the
+// positions of those that have one.
+PLTstatus v5AllModAndPos(PLTconstString, ObjectPtr partObj, ObjectPtr WorkBnchObj, SetOfObjects* vModSet,
+                       SetOfObjects* vPosSet, integer* mfail) {
+  *mfail = 0;
+  *vModSet = low_set_create(4);
+  *vPosSet = low_set_create(4);
+  const std::string wbClass = classOf(WorkBnchObj);
+  SetOfObjects docs = nullptr;
+  PLTstatus dstat = _g3GetAllDocsOfPart(wbClass.c_str(), 0, wbClass.c_str(), partObj, nullptr, &docs, mfail);
+  for (int i = 0; dstat == 0 && *mfail == 0 && i < low_set_size(docs); ++i) {
+    SetOfObjects models = nullptr, pos = nullptr;
+    dstat = _g3GetAllModelsOfDoc(wbClass.c_str(), 0, wbClass.c_str(), static_cast<ObjectPtr>(low_set_get(docs, i)),
+                                 WorkBnchObj, &models, &pos, mfail);
+    if (dstat == 0 && *mfail == 0 && low_set_size(models) > 0)
+      dstat = _g3RemoveBlackBoxObjsAtClass(nullptr, 0, partObj, &models, &pos, mfail);
+    if (models) moveAll(&models, *vModSet);
+    if (pos) moveAll(&pos, *vPosSet);
+  }
+  ulyObjDisposeAll(&docs);
+  return dstat;
+}
+
+// The stored relations of the class whose Left is the part.
+PLTstatus relationsLeftOf(const char* cls, PLTconstString partOBID, SetOfObjects to, integer* mfail) {
+  SetOfStrings select = nullptr;
+  SetOfObjects hits = nullptr;
+  PLTstatus dstat = oiSqlCreateSelect(&select);
+  if (dstat == 0) dstat = oiSqlWhereEQ(&select, "Left", partOBID);
+  if (dstat == 0) dstat = _QueryDbObject(cls, 0, cls, select, 1, 0, 1, &hits, mfail);
+  if (hits) moveAll(&hits, to);
+  low_set_destroy(&select);
+  return dstat;
+}
+
+PLTstatus v5SubAssRelsForObid(ObjectPtr, PLTconstString partOBID, SetOfObjects* foundRelObjs, integer* mfail) {
+  *mfail = 0;
+  *foundRelObjs = nullptr;
+  SetOfObjects found = low_set_create(4);
+  PLTstatus dstat = relationsLeftOf("AssmStrc", partOBID, found, mfail);
+  if (dstat == 0 && *mfail == 0) dstat = relationsLeftOf("g2PEStrc", partOBID, found, mfail);
+  if (low_set_size(found) > 0) *foundRelObjs = found;
+  else low_set_destroy(&found);
+  return dstat;
+}
+
+PLTstatus v5InstNameExist(ObjectPtr thisObj, PLTconstString sInstanceName, int* bInstNameExists, integer* mfail) {
+  *mfail = 0;
+  *bInstNameExists = 0;
+  int rows = 0;
+  PLTstatus dstat = objGetTableSize(thisObj, "x0TrafoList", &rows);
+  for (int r = 0; dstat == 0 && r < rows && !*bInstNameExists; ++r) {
+    string name = nullptr;
+    dstat = objGetTableAttribute(thisObj, "x0TrafoList", r, "g0InstanceName", &name);
+    *bInstNameExists = name && sInstanceName && std::string(name) == sInstanceName;
+  }
+  return dstat;
+}
+
+}  // namespace
+
+METHOD_ENTRY(v5ObjectHasV5Template)
+METHOD_ENTRY(v5V5ProductTemplate)
+METHOD_ENTRY(v5AllProductFiles)
+METHOD_ENTRY(v5ChildInstNames)
+METHOD_ENTRY(v5AllModAndPos)
+METHOD_ENTRY(v5SubAssRelsForObid)
+METHOD_ENTRY(v5InstNameExist)
+
+namespace {
+
+const neighbour::Rows kRows{
+    // Parts are no business items in this class tree: the part class answers as well.
+    {"ProdBIx3ObjectHasV5Template", &_v5ObjectHasV5Template},
+    {"Partx3ObjectHasV5Template", &_v5ObjectHasV5Template},
+    {"ProdBIx3GetV5ProductTemplate", &_v5V5ProductTemplate},
+    {"Partx3GetV5ProductTemplate", &_v5V5ProductTemplate},
+    {"Partg3GetAllProductFiles", &_v5AllProductFiles},
+    // The product files' class is no container; the container query answers for it.
+    {"g0GenPrdx3GetCntObjViaObid", &_vydg0GenCntx3GetCntObjViaObid},
+    {"x0WkBnchx3GetChildInstNames", &_v5ChildInstNames},
+    {"x0WkBnchx3GetAllModAndPos", &_v5AllModAndPos},
+    {"x0CTItemx3GetSubAssRelsForObid", &_v5SubAssRelsForObid},
+    {"x2AsmPoQx3InstNameExist", &_v5InstNameExist},
+};
+
+}  // namespace

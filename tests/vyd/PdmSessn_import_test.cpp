@@ -1,0 +1,219 @@
+// The workbench content through files: the CATIA workbench written for CATIA V5, a
+// workbench snapshot and a customer's file imported, through the session class's stubs.
+// The transfers of the whole workbench to CATIA are not built yet: a small test table
+// records whether the imports asked for them.
+#include <gtest/gtest.h>
+
+#include "sessn_fixture.h"
+#include "support/plthome.h"
+
+namespace {
+
+using sessntest::Objects;
+using sessntest::SessnTest;
+
+std::vector<std::string>& transfers() {
+  static std::vector<std::string> t;
+  return t;
+}
+
+template <const char* kWhat>
+PLTstatus recordTransfer(void** args) {
+  transfers().push_back(kWhat);
+  **static_cast<integer**>(args[1]) = 0;
+  return 0;
+}
+
+constexpr char kAll[] = "all", kAdd[] = "add";
+const plttest::TestRow kRows[] = {
+    {"x0WkBnchx3AllToCatia", recordTransfer<kAll>},
+    {"x0WkBnchx3AddToCatia", recordTransfer<kAdd>},
+};
+PLTstatus lookup(char* key, methodPtr_t* entry) { return plttest::lookupIn(kRows, key, entry); }
+
+class Import : public SessnTest {
+ protected:
+  void SetUp() override {
+    SessnTest::SetUp();
+    transfers().clear();
+  }
+  void start(const std::string& config = "") {
+    registerLookup(lookup);
+    open(config);
+  }
+  std::string stats(const Objects& answer) {
+    auto r = answer.find("ROOT");
+    if (r == answer.end()) return "<no ROOT>";
+    auto s = r->second.find("STATS");
+    return s == r->second.end() ? "<none>" : s->second;
+  }
+};
+
+TEST_F(Import, TheWrittenWorkbenchAnswersByProductType) {
+  start();
+  launch();
+  struct Case {
+    const char* type;
+    const char* success;
+    bool built;
+  } cases[] = {{nullptr, "1", true}, {"VYD", "1", true}, {"", "1", true}, {"OTHER", "0", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.type ? c.type : "absent");
+    Objects request = {{"COMMAND", {{"EXMAP", "/x"}}}};
+    if (c.type) request["COMMAND"]["PRODUCT_TYPE"] = c.type;
+    writeFile("ux", "/x/xfile.vyd", request);
+    putVar("g0Comm", "g0CatiaSystem", "before");
+    const size_t before = shownIds().size();
+    auto r = send(_x3WriteVYDFile, {"/x/xfile.vyd"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.mfail, 0);
+    Objects answer = readFile("ux", "/x/xfile.vyd");
+    EXPECT_EQ(answer["ROOT"]["ACTION_SUCCESS"], c.success);
+    const auto ids = shownIds();
+    const std::vector<std::string> shown(ids.begin() + static_cast<long>(before), ids.end());
+    if (c.built) {
+      EXPECT_EQ(answer["ROOT"]["SEND_MODELS"], "1");
+      EXPECT_EQ(shown, (std::vector<std::string>{"23x0WkBnch039", "23x0WkBnch040"}));
+    } else {
+      EXPECT_EQ(shown, std::vector<std::string>{"94PdmSessn030"});
+      string text = nullptr;
+      ASSERT_EQ(nlsGetText("94PdmSessn030", nullptr, &text), 0);
+      EXPECT_EQ(stats(answer), "{" + std::string(text) + "}");
+      nlsStrFree(text);
+      EXPECT_EQ(answer["ROOT"].count("SEND_MODELS"), 0u);
+    }
+    EXPECT_EQ(var("g0Comm", "g0CatiaSystem"), c.built ? "UNDEF" : "before");
+  }
+}
+
+TEST_F(Import, AWorkbenchWithoutRootItemIsWrittenAsAnEmptyTree) {
+  start();
+  launch();
+  integer mfail = -1;
+  ASSERT_EQ(_g3GlobPtrDel("g0GenWB", 0, "g0GenWB", "WbRootItem", &mfail), 0);
+  writeFile("ux", "/x/xfile.vyd", {{"COMMAND", {{"EXMAP", "/x"}}}, {"OLD", {{"A", "b"}}}});
+  auto r = send(_x3WriteVYDFile, {"/x/xfile.vyd"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.mfail, 0);
+  EXPECT_EQ(readFile("ux", "/x/xfile.vyd"),
+            (Objects{{"ROOT", {{"EDESC_ID", "ROOT"}, {"CTITEM_ID", "ROOT"}, {"CLASSNAME", "x0CTItem"},
+                               {"ACTION_SUCCESS", "1"}, {"SEND_MODELS", "1"}}}}))
+      << "a new answer over the request";
+}
+
+TEST_F(Import, ADeclinedConfirmationAnswersTwoWithoutBuilding) {
+  start();
+  launch();
+  setPref("x0Prefs", {{"x1UseReleaseCache", "x1RelCaBoth"}});
+  ASSERT_EQ(uiQueueAnswer("uiShowConfirm", "no"), 0);
+  putVar("g0Comm", "g0CatiaSystem", "before");
+  writeFile("ux", "/x/xfile.vyd", {{"COMMAND", {{"EXMAP", "/x"}}}});
+  auto r = send(_x3WriteVYDFile, {"/x/xfile.vyd"});
+  EXPECT_EQ(r.mfail, 0);
+  Objects answer = readFile("ux", "/x/xfile.vyd");
+  EXPECT_EQ(answer["ROOT"]["ACTION_SUCCESS"], "2");
+  EXPECT_EQ(answer["ROOT"].count("SEND_MODELS"), 0u);
+  EXPECT_EQ(shownIds().back(), "23x0WkBnch040");
+  EXPECT_EQ(var("g0Comm", "g0CatiaSystem"), "before") << "the CATIA system was never set";
+}
+
+TEST_F(Import, TheModelsPreferenceIsAnswered) {
+  start();
+  launch();
+  setPref("x0Prefs", {{"x1SendModels", "-"}, {"x1UseReleaseCache", "x1RelCaBoth"}});
+  writeFile("ux", "/x/xfile.vyd", {{"COMMAND", {{"EXMAP", "/x"}, {"RELEASEMAP", "/rel"}, {"WORKWITHCACHE", "ON"},
+                                                {"CHECKTIMESTAMP", "ON"}, {"NODEFAULTSHAPE", "ON"}}}});
+  auto r = send(_x3WriteVYDFile, {"/x/xfile.vyd"});
+  EXPECT_EQ(r.mfail, 0);
+  EXPECT_EQ(readFile("ux", "/x/xfile.vyd")["ROOT"]["SEND_MODELS"], "0");
+}
+
+TEST_F(Import, WithoutWorkbenchOrCommandOrReadableFileTheWriteEndsAsItsFailureSays) {
+  start();
+  writeFile("ux", "/x/xfile.vyd", {{"COMMAND", {{"EXMAP", "/x"}}}});
+  auto noWb = send(_x3WriteVYDFile, {"/x/xfile.vyd"});
+  EXPECT_EQ(noWb.status, 0);
+  EXPECT_EQ(noWb.mfail, 0) << "answered in the file";
+  EXPECT_EQ(readFile("ux", "/x/xfile.vyd"), (Objects{{"ROOT", {}}}));
+  EXPECT_EQ(var("x0WBInfo", "g0CatWBId"), "<none>") << "the workbench is not started";
+
+  launch();
+  writeFile("ux", "/x/xfile.vyd", {{"ROOT", {{"A", "b"}}}});
+  const std::string before = bytes(ux_, "/x/xfile.vyd");
+  auto noCommand = send(_x3WriteVYDFile, {"/x/xfile.vyd"});
+  EXPECT_EQ(noCommand.status, 0);
+  EXPECT_EQ(noCommand.mfail, 1001) << "no exchange map to store; nothing answers it";
+  EXPECT_EQ(bytes(ux_, "/x/xfile.vyd"), before) << "nothing written";
+
+  auto unreadable = send(_x3WriteVYDFile, {"/x/none.vyd"});
+  EXPECT_EQ(unreadable.status, 0);
+  EXPECT_EQ(unreadable.mfail, 1001) << "no answer written, so the failure stays";
+  EXPECT_FALSE(exchtest::fs::exists(ux_ + "/x/none.vyd"));
+
+  EXPECT_EQ(send(_x3WriteVYDFile, {}).mfail, 0) << "no file named";
+}
+
+TEST_F(Import, TheSnapshotIsTransferredOnlyWhenThePreferenceSaysPlus) {
+  // The snapshot is read where the server itself reads files.
+  start("PLT_LOCAL_HOST=ux\n");
+  exchtest::spit(ux_ + "/x/snapshot.vyd", "0\n");
+  for (const char* pref : {"+", "-", "++"}) {
+    SCOPED_TRACE(pref);
+    transfers().clear();
+    setPref("x0Prefs", {{"x1AutoTransToCatia", pref}});
+    auto r = send(_x3ImportVYDFile, {"/x/snapshot.vyd"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.mfail, 0);
+    EXPECT_EQ(transfers(), std::string(pref) == "+" ? std::vector<std::string>{"all"} : std::vector<std::string>{});
+  }
+  setPref("x0Prefs", {{"x1AutoTransToCatia", "+"}});
+  transfers().clear();
+  auto missing = send(_x3ImportVYDFile, {"/x/none.vyd"});
+  EXPECT_EQ(missing.mfail, 1001);
+  EXPECT_EQ(shownIds().back(), "23x0WkBnch028");
+  EXPECT_TRUE(transfers().empty());
+}
+
+struct CustomCase {
+  const char* name;
+  const char* direct;  // PLENT_DIRECT_TO_CATIA (null: unset)
+  const char* pref;
+  bool added;
+};
+
+class CustomImport : public Import, public ::testing::WithParamInterface<CustomCase> {};
+
+TEST_P(CustomImport, TheCustomFileIsOpenedAndAddedAsConfigurationOrPreferenceSay) {
+  const CustomCase& c = GetParam();
+  start(c.direct ? std::string("PLENT_DIRECT_TO_CATIA=") + c.direct + "\n" : "");
+  setPref("x0Prefs", {{"x1AutoTransToCatia", c.pref}});
+  writeFile("ux", "/x/custom.vyd", {{"ROOT", {}}});
+  auto r = send(_x3ImportCustomFile, {"/x/custom.vyd"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.mfail, 0);
+  EXPECT_EQ(transfers(), c.added ? std::vector<std::string>{"add"} : std::vector<std::string>{});
+  EXPECT_NE(var("x0WBInfo", "g0CatWBId"), "<none>") << "opened in the CATIA workbench";
+}
+
+const CustomCase kCustom[] = {
+    {"direct_whatever_the_preference", "YES", "-", true},
+    {"direct_on_follows_the_preference", "ON", "-", false},
+    {"unset_follows_a_plus", nullptr, "+", true},
+    {"unset_and_no_plus", nullptr, nullptr, false},
+};
+INSTANTIATE_TEST_SUITE_P(Keys, CustomImport, ::testing::ValuesIn(kCustom), [](const auto& i) { return std::string(i.param.name); });
+
+TEST_F(Import, ACustomFileWithoutNameDoesNothingAndOneTheUserCannotReadIsRefused) {
+  start();
+  auto none = send(_x3ImportCustomFile, {""});
+  EXPECT_EQ(none.status, 0);
+  EXPECT_EQ(none.mfail, 0);
+  writeFile("ux", "/x/custom.vyd", {{"ROOT", {}}});
+  chmod((ux_ + "/x/custom.vyd").c_str(), 0200);
+  auto locked = send(_x3ImportCustomFile, {"/x/custom.vyd"});
+  EXPECT_EQ(locked.mfail, 1001);
+  EXPECT_EQ(shownIds().back(), "23x0WkBnch029");
+  EXPECT_TRUE(transfers().empty());
+}
+
+}  // namespace
