@@ -97,7 +97,7 @@ TEST_F(PartData, AFileWithoutRelationIsSentTheEmptyRelationAndAGoneOneClearsTheF
 }
 
 TEST_F(PartData, APartTakesItsStandardAttributesAndItsChildrensInstanceNames) {
-  ObjectPtr product = stored("g0GenCnt", {{"x0ExMapName", "prd"}});
+  ObjectPtr product = stored("x0CatPrd", {{"x0ExMapName", "prd"}});
   // Stored before: a sub-assembly name and a model occurrence kept for children without class.
   SetOfStrings keep = low_set_create_str(1);
   low_set_add_str(keep, "s.old");
@@ -111,7 +111,7 @@ TEST_F(PartData, APartTakesItsStandardAttributesAndItsChildrensInstanceNames) {
          {{"OBID", text(parent_, "OBID")}, {"CLASSNAME", "Part"}, {"PARTNUMBER", "ASM"}, {"PRODUCT", "PRD"},
           {"STANDARD_ATTRS", "{CATIANomenclature}"}, {"STANDARD_VALS", "{Nom 1}"},
           {"SUBASSEMBLIES", "S1 S2 M1 M2"}}},
-        {"PRD", {{"PATH", "/xmap/prd.CATProduct"}, {"CLASSNAME", "g0GenCnt"}, {"OBID", text(product, "OBID")}}},
+        {"PRD", {{"PATH", "/xmap/prd.CATProduct"}, {"CLASSNAME", "x0CatPrd"}, {"OBID", text(product, "OBID")}}},
         {"S1", {{"CLASSNAME", "Part"}, {"INSTANCENAME", "s.new"}}},
         {"S2", {{"INSTANCENAME", "s.old"}}},
         {"M1", {{"CLASSNAME", "x0CTMod"}, {"INSTANCENAME", "m.new"}, {"PARTNUMBER", "MP1"}, {"OBID", "O1"}}},

@@ -1,7 +1,7 @@
 // Neighbour rows of the CATIA file classes' creating messages that a CATIA file sent by
 // the CAD side is made into a PDM object with (x3CreateCatPrt, x3CreateCatDrw,
-// x3CreateCgm, x3CreateModelFromV5Prt): each reads the request "rfile.vyd" beside the
-// file, stores the new object in a frame of its own and answers in the same file.
+// x3CreateCgm): each reads the request "rfile.vyd" beside the file, stores the new object
+// in a frame of its own and answers in the same file.
 #include <string>
 
 #include "platform/msg/pltmess.h"
@@ -37,9 +37,8 @@ struct Request {
     string h = nullptr, u = nullptr;
     PLTstatus st = x7GetExmapHost(&h, mfail);
     if (st == 0 && *mfail == 0) st = smGetSessionUsrName(&u);
-    host = h ? h : "";
+    host = h ? h : "";  // both the platform's
     user = u ? u : "";
-    nlsStrFree(h);
     const std::string f = file ? file : "";
     const size_t cut = f.find_last_of("/\\");
     if (st || *mfail) return st;
@@ -106,10 +105,6 @@ PLTstatus createCatPart(void** a) {
 PLTstatus createCatDrawing(void** a) {
   return createFor(arg<ObjectPtr>(a, 0), arg<PLTconstString>(a, 3), "CATDrawing", arg<integer*>(a, 4));
 }
-// x3CreateModelFromV5Prt (this, file, mfail): the V4 model from the CATPart of the request.
-PLTstatus createV4FromV5(void** a) {
-  return createFor(arg<ObjectPtr>(a, 0), arg<PLTconstString>(a, 1), "CATPart", arg<integer*>(a, 2));
-}
 
 // x3CreateCgm (this, document, interactive, file, mfail): a "CGM" object registered for
 // the file; "ACTION_SUCCESS" "0" until it is made, the file written back in every case.
@@ -135,7 +130,6 @@ PLTstatus createCgm(void** a) {
 
 const neighbour::Rows kRows{{"x0CatPrtx3CreateCatPrt", &createCatPart},
                             {"x0CatDrwx3CreateCatDrw", &createCatDrawing},
-                            {"x0CatCgmx3CreateCgm", &createCgm},
-                            {"x0CTModx3CreateModelFromV5Prt", &createV4FromV5}};
+                            {"x0CatCgmx3CreateCgm", &createCgm}};
 
 }  // namespace

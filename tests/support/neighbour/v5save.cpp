@@ -338,24 +338,6 @@ PLTstatus removeModel(void** a) {
 const char* const kInstLists[7] = {"x0SubAssInstNames", "x0PartPartNumbers", "x0ModelInstNames", "x0NewModelInstNames",
                                    "x0ModelPartNumbers", "x0OldModelObids",  "x0NewModelObids"};
 
-// x3GetChildInstNames (className, part, product, seven lists out, mfail): the lists kept on
-// the product data object; the model lists only when they are parallel (or all absent).
-PLTstatus childInstNames(void** a) {
-  ObjectPtr product = arg<ObjectPtr>(a, 2);
-  *arg<integer*>(a, 10) = 0;
-  SetOfStrings lists[7] = {};
-  for (int i = 0; i < 7; ++i) objListGetList(product, kInstLists[i], &lists[i]);
-  const int n = low_set_size(lists[2]);
-  const bool parallel = low_set_size(lists[1]) == n && low_set_size(lists[4]) == n &&
-                        low_set_size(lists[5]) == n && low_set_size(lists[6]) == n;
-  for (int i = 0; i < 7; ++i) {
-    SetOfStrings* out = arg<SetOfStrings*>(a, 3 + i);
-    *out = low_set_create_str(4);
-    if (i == 0 || parallel) low_set_cpy_str(*out, lists[i]);
-  }
-  return 0;
-}
-
 // x3StoreChildInstNames (className, part, product, seven lists, mfail): the lists set on the
 // product data object and stored in a frame of its own.
 PLTstatus storeChildInstNames(void** a) {
@@ -612,7 +594,6 @@ const neighbour::Rows kRows{{"x0WkBnchx3CreateAssyCATProd", &createAssembly},
                             {"x0WkBnchx3GetModPosViaObidDb", &modPosViaObidDb},
                             {"Partx3ProcessCATIADeletion", &removePart},
                             {"g0GenModx3ProcessCATIADeletion", &removeModel},
-                            {"x0WkBnchx3GetChildInstNames", &childInstNames},
                             {"x0WkBnchx3StoreChildInstNames", &storeChildInstNames}};
 
 }  // namespace
