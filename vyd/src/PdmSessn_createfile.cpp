@@ -193,45 +193,41 @@ PLTstatus partAction(FileRequest& req, void* data, bool* done) {
   return 0;
 }
 
-// ---- drawing, V4 model -------------------------------------------------------------
+// ---- drawing, CGM, V4 model ---------------------------------------------------------
 
-PLTstatus drawingAction(FileRequest& req, void*, bool* done) {
+// The new object of the class a constant names, given to its creating message (which
+// answers the CAD side itself).
+template <typename Send>
+PLTstatus createWith(FileRequest& req, const char* cls, const char* constName, const char* call, bool* done,
+                     Send send) {
   ObjectPtr obj = nullptr;
-  PLTstatus dstat = newObjectOf(req.label, kWkBnch, "x4CreateCatDrawC", &obj, req.mfail);
+  PLTstatus dstat = newObjectOf(req.label, cls, constName, &obj, req.mfail);
   if (dstat == 0 && *req.mfail == 0) {
-    dstat = _x3CreateCatDrwAtClass(nullptr, 0, obj, nullptr, 1, req.fileName, req.mfail);
-    if (!failed(req.label, "x3CreateCatDrw", dstat, *req.mfail)) dstat = _x3CreateCatDrwPostAtClass(nullptr, 0, obj, req.mfail);
-    failed(req.label, "x3CreateCatDrwPost", dstat, *req.mfail);
+    dstat = send(obj);
+    failed(req.label, call, dstat, *req.mfail);
   }
   objDispose(obj);
   *done = dstat == 0 && *req.mfail == 0;
   return dstat;
+}
+
+PLTstatus drawingAction(FileRequest& req, void*, bool* done) {
+  return createWith(req, kWkBnch, "x4CreateCatDrawC", "x3CreateCatDrw", done, [&](ObjectPtr obj) {
+    PLTstatus st = _x3CreateCatDrwAtClass(nullptr, 0, obj, nullptr, 1, req.fileName, req.mfail);
+    return st || *req.mfail ? st : _x3CreateCatDrwPostAtClass(nullptr, 0, obj, req.mfail);
+  });
 }
 
 PLTstatus v4Action(FileRequest& req, void*, bool* done) {
-  ObjectPtr obj = nullptr;
-  PLTstatus dstat = newObjectOf(req.label, "x0CTMod", "x4CrV4FrV5ClsC", &obj, req.mfail);
-  if (dstat == 0 && *req.mfail == 0) {
-    dstat = _x3CreateModelFromV5PrtAtClass(nullptr, 0, obj, req.fileName, req.mfail);
-    failed(req.label, "x3CreateModelFromV5Prt", dstat, *req.mfail);
-  }
-  objDispose(obj);
-  *done = dstat == 0 && *req.mfail == 0;
-  return dstat;
+  return createWith(req, "x0CTMod", "x4CrV4FrV5ClsC", "x3CreateModelFromV5Prt", done, [&](ObjectPtr obj) {
+    return _x3CreateModelFromV5PrtAtClass(nullptr, 0, obj, req.fileName, req.mfail);
+  });
 }
 
-// ---- CGM ---------------------------------------------------------------------------
-
 PLTstatus cgmAction(FileRequest& req, void*, bool* done) {
-  ObjectPtr obj = nullptr;
-  PLTstatus dstat = newObjectOf(req.label, kWkBnch, "x4CreateCgmC", &obj, req.mfail);
-  if (dstat == 0 && *req.mfail == 0) {
-    dstat = _x3CreateCgmAtClass(nullptr, 0, obj, nullptr, 1, req.fileName, req.mfail);
-    failed(req.label, "x3CreateCgm", dstat, *req.mfail);
-  }
-  objDispose(obj);
-  *done = dstat == 0 && *req.mfail == 0;
-  return dstat;
+  return createWith(req, kWkBnch, "x4CreateCgmC", "x3CreateCgm", done, [&](ObjectPtr obj) {
+    return _x3CreateCgmAtClass(nullptr, 0, obj, nullptr, 1, req.fileName, req.mfail);
+  });
 }
 
 // Before the workbench steps: the request beside the file read and its exchange map
@@ -287,12 +283,17 @@ extern "C" PDMS_IMPL(x3CreateCATPartFrFile) {
 }
 METHOD_ENTRY(vydPdmSessnx3CreateCATPartFrFile)
 
-extern "C" PDMS_IMPL(x3CreateCATDrawFrFile) {
-  PDMS_BEGIN(x3CreateCATDrawFrFile);
-  FileRequest req(shape.label(), mfail);
-  return shape.end(runFileRequest(req, inputSet, kTraces, drawingAction, nullptr));
-}
-METHOD_ENTRY(vydPdmSessnx3CreateCATDrawFrFile)
+// A message whose action is all its creating message does.
+#define PDMS_CREATE(msg, action)                                               \
+  extern "C" PDMS_IMPL(msg) {                                                  \
+    PDMS_BEGIN(msg);                                                           \
+    FileRequest req(shape.label(), mfail);                                     \
+    return shape.end(runFileRequest(req, inputSet, kTraces, action, nullptr)); \
+  }                                                                            \
+  METHOD_ENTRY(vydPdmSessn##msg)
+
+PDMS_CREATE(x3CreateCATDrawFrFile, drawingAction)
+PDMS_CREATE(x3CreateCATV4FromFile, v4Action)
 
 extern "C" PDMS_IMPL(x3CreateCgmFrFile) {
   PDMS_BEGIN(x3CreateCgmFrFile);
@@ -302,10 +303,3 @@ extern "C" PDMS_IMPL(x3CreateCgmFrFile) {
   return shape.end(runFileRequest(req, inputSet, kTraces, cgmAction, nullptr));
 }
 METHOD_ENTRY(vydPdmSessnx3CreateCgmFrFile)
-
-extern "C" PDMS_IMPL(x3CreateCATV4FromFile) {
-  PDMS_BEGIN(x3CreateCATV4FromFile);
-  FileRequest req(shape.label(), mfail);
-  return shape.end(runFileRequest(req, inputSet, kTraces, v4Action, nullptr));
-}
-METHOD_ENTRY(vydPdmSessnx3CreateCATV4FromFile)
