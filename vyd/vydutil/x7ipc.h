@@ -94,5 +94,31 @@ PLTstatus x7ReadSubAssRels(sysObjSet* vObjMgr, VYDConstString doc_desc, SetOfStr
                            SetOfStrings* SubAssRelDbNames, SetOfStrings* matrices, SetOfStrings* matrix_index,
                            SetOfStrings* relatObjs, SetOfStrings* updAssFlags, SetOfStrings* units, integer* mfail);
 
+/* The handlers of a V5 save's exchange objects. Each brackets its changes in frames of its
+ * own, ended or cleared on every path; the answer and identity slots name only what was
+ * committed. Objects appended to the model, model-info and location sets are the caller's. */
+PLTstatus x7ProcessV5CTFile(sysObjSet* vObjMgr, sysObj* vObjParent, sysObj* vObjChild, VYDConstString sBaseClass,
+                            SetOfObjects* pModelObj, SetOfObjects* pModelInfoObjSet, SetOfStrings* ext_locs,
+                            int* updateOk, SetOfStrings* vStats, integer* mfail);
+PLTstatus x7UpdDesignTable(sysObjSet* vObjMgr, sysObj* vObjPart, sysObj* vObjParent, int* updateOk,
+                           SetOfStrings* vStats, integer* mfail);
+PLTstatus x7ExpandArchFileInWB(sysObjSet* vObjMgr, sysObj* vChildObj, ObjectPtr arcObj, integer* mfail);
+PLTstatus x7CheckMPRelExists(sysObj* prtObj, ObjectPtr leftMPObj, ObjectPtr rightMPObj, int* rel_Exists,
+                             integer* mfail);
+PLTstatus x7GetPartSubAssInstNames(const sysObjSet* vObjMgr, const sysObj* vObj, SetOfStrings subassOrigNames,
+                                   SetOfStrings* vSubAssInstNames, integer* mfail);
+PLTstatus x7GetPartModelInstNames(const sysObjSet* vObjMgr, const sysObj* vObj, SetOfStrings partOrigNumbers,
+                                  SetOfStrings modelOrigNames, SetOfStrings modelOrigNumbers,
+                                  SetOfStrings modelOrigOldObids, SetOfStrings modelOrigNewObids,
+                                  SetOfStrings* vPartPartNumbers, SetOfStrings* vSubAssInstNames,
+                                  SetOfStrings* vSubAssInstNumbers, SetOfStrings* vModelOldObids,
+                                  SetOfStrings* vModelNewObids, integer* mfail);
+PLTstatus x7ProcessV5DeletedParts(sysObjSet* vObjMgr, sysObj* vObjParent, MetaPtr pMeta, int* updateOK,
+                                  SetOfStrings* vStats, integer* mfail);
+PLTstatus x7ProcessV5SubAss(sysObjSet* vObjMgr, sysObj* vObjParent, sysObj* vObjChild, int* updateOk,
+                            SetOfStrings* vStats, integer* mfail);
+PLTstatus x7ProcessV5Part(sysObjSet* vObjMgr, sysObj* vObjPart, sysObj* vObjProduct, SetOfStrings* vStats,
+                          int* updateOk, integer* mfail);
+
 PLT_END_C
 #endif

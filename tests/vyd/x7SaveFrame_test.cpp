@@ -1,0 +1,68 @@
+// The frame of one step of a save: what it covers is applied when it ends and undone when
+// it is cleared, the vault files placed for it are removed when it is cleared, and a file
+// it replaces keeps its former content until the frame has ended (and gets it back when
+// the frame is cleared). A frame left open by an early return is cleared.
+#include "v5save_fixture.h"
+
+#include "vyd/vydutil/x7SaveFrame.h"
+
+namespace {
+
+using namespace v5save;
+
+class SaveFrame : public V5SaveTest {
+ protected:
+  void SetUp() override {
+    V5SaveTest::SetUp();
+    fs::create_directories(ux_ + "/vault");
+    spit(ux_ + "/vault/m.model", "former");
+    spit(ux_ + "/vault/new.model", "fresh");
+    spit(ux_ + "/vault/placed.model", "placed");
+  }
+  // Runs the step in a frame inside a message; `end` decides how the frame closes.
+  void step(bool end, bool leaveOpen = false) {
+    framecheck::runInMessage(
+        [&] {
+          x7::SaveFrame frame;
+          integer mfail = 0;
+          PLTstatus st = frame.begin("x0CTMod", &mfail);
+          stored("x0CTMod", {{"x0ExMapName", "in-frame"}});
+          if (st == 0) st = frame.replace("ux", "root", "/vault/new.model", "/vault/m.model");
+          frame.placed("ux", "root", "/vault/placed.model");
+          if (st || leaveOpen) return st;  // the guard clears the frame
+          if (end) return frame.end(&mfail);
+          frame.clear();
+          return PLTstatus(0);
+        },
+        &open_);
+  }
+  int open_ = 0;
+};
+
+TEST_F(SaveFrame, AnEndedFrameKeepsTheFreshFileAndWhatItStored) {
+  step(true);
+  EXPECT_EQ(slurp(ux_ + "/vault/m.model"), "fresh");
+  EXPECT_FALSE(fs::exists(ux_ + "/vault/new.model"));
+  EXPECT_TRUE(fs::exists(ux_ + "/vault/placed.model"));
+  EXPECT_EQ(count("x0CTMod"), 1);
+  // Nothing kept aside is left behind.
+  int files = 0;
+  for (const auto& e : fs::directory_iterator(ux_ + "/vault")) files += e.is_regular_file() ? 1 : 0;
+  EXPECT_EQ(files, 2);
+  framecheck::expectNoOpenFrame(open_, "ended frame");
+}
+
+TEST_F(SaveFrame, AClearedFramePutsTheFormerFileBackAndRemovesWhatItPlaced) {
+  for (bool leaveOpen : {false, true}) {
+    SCOPED_TRACE(leaveOpen ? "left by an early return" : "cleared");
+    spit(ux_ + "/vault/new.model", "fresh");
+    spit(ux_ + "/vault/placed.model", "placed");
+    step(false, leaveOpen);
+    EXPECT_EQ(slurp(ux_ + "/vault/m.model"), "former");
+    EXPECT_FALSE(fs::exists(ux_ + "/vault/placed.model"));
+    EXPECT_EQ(count("x0CTMod"), 0);
+    framecheck::expectNoOpenFrame(open_, "cleared frame");
+  }
+}
+
+}  // namespace
