@@ -89,7 +89,8 @@ TEST_F(PartData, AFileWithoutRelationIsSentTheEmptyRelationAndAGoneOneClearsTheF
   integer mfail = -1;
   ASSERT_EQ(removeAll(&mfail), 0);
   EXPECT_EQ(mfail, 0);
-  EXPECT_EQ(slots("F").count("REMOVE_SUCCESS"), 1u);  // answered "84x0WkBnch001": nothing configured
+  // Without VYD_REMOVE_GEOMETRY the model stays ("84x0WkBnch001"): no removal is answered.
+  EXPECT_EQ(slots("F").count("REMOVE_SUCCESS"), 0u);
   EXPECT_EQ(slots("G").count("REMOVE_SUCCESS"), 0u);
   EXPECT_EQ(updateOk_, 0);
   EXPECT_EQ(strings(stats_).size(), 2u);

@@ -19,14 +19,21 @@ class SubAss : public V5SaveTest {
     asm_ = text(stored("Part", {{"PartNumber", "ASM"}}), "OBID");
     part_ = text(stored("Part", {{"PartNumber", "C-1"}}), "OBID");
     std_ = text(stored("Part", {{"PartNumber", "STD-1"}}), "OBID");
+    // A part revision is used through its master: the structure relations end at it.
+    for (const std::string& rev : {part_, std_}) {
+      masters_[rev] = text(stored("PartMstr", {}), "OBID");
+      stored("ItmRvPsm", {{"Left", masters_[rev]}, {"Right", rev}});
+    }
   }
   void TearDown() override {
     low_set_destroy(&stats_);
     V5SaveTest::TearDown();
   }
   std::string relation(const char* cls, const std::string& right, const char* inst, const char* qty = "1") {
-    return text(stored(cls, {{"Left", asm_}, {"Right", right}, {"g0InstanceName", inst}, {"Quantity", qty}}), "OBID");
+    const std::string end = masters_.count(right) ? masters_[right] : right;
+    return text(stored(cls, {{"Left", asm_}, {"Right", end}, {"g0InstanceName", inst}, {"Quantity", qty}}), "OBID");
   }
+  std::map<std::string, std::string> masters_;  // part revision OBID: its master's
   PLTstatus run(const Slots& parent, const Slots& child, integer* mfail, const Slots& product = {}) {
     data({{"P", parent}, {"C", child}, {"PRD", product}});
     return framecheck::runInMessage(
@@ -71,9 +78,11 @@ TEST_F(SubAss, EachRequestAnswersInItsSlots) {
        "85AssmStrc001"},
       {"an instance already there", parent, {{"INSTANTIATE_IN_MP", "1"}, {"OBID", part_}, {"INSTANCENAME", "c.1"}}, 0,
        {{"INSTANTIATE_SUCCESS", "0"}, {"REL_OBID", "-"}}, 0, "85x0WkBnch033"},
+      // A plain relation holds one occurrence: a further one is refused by the
+      // quantity relation's creation check, the component being used already.
       {"a further occurrence", parent,
-       {{"INSTANTIATE_IN_MP", "1"}, {"OBID", part_}, {"INSTANCENAME", "c.1"}, {"MATRIX_INDEX", "-1"}}, 0,
-       {{"INSTANTIATE_SUCCESS", "1"}, {"REL_OBID", "*"}}, 1, "85AssmStrc001"},
+       {{"INSTANTIATE_IN_MP", "1"}, {"OBID", part_}, {"INSTANCENAME", "c.1"}, {"MATRIX_INDEX", "-1"}, {"MATRIX", kMatrix}},
+       0, {{"INSTANTIATE_SUCCESS", "-"}, {"REL_OBID", "-"}}, 0, "23x2AsmPoQ010"},
       {"a standard part counted again", parent, {{"INSTANTIATE_IN_MP", "1"}, {"OBID", std_}, {"IS_STD_PART", "1"}}, 0,
        {{"INSTANTIATE_SUCCESS", "1"}, {"REL_OBID", stdRel}}, 1, "40AssmStrc001"},
       {"a reference", parent,

@@ -94,20 +94,6 @@ PLTstatus createComponent(void** a) {
   return 0;
 }
 
-// x3SetComponentFlag (part, flag, mfail): refused under the component data model.
-PLTstatus setComponentFlag(void** a) {
-  ObjectPtr part = arg<ObjectPtr>(a, 0);
-  integer* mfail = arg<integer*>(a, 2);
-  string model = nullptr;
-  cfgGetValue("VYDDATAMODEL", &model);
-  const bool cmpModel = model && std::string(model) == "CMPONENTDATAMODEL";
-  nlsStrFree(model);
-  *mfail = cmpModel ? 1001 : 0;
-  if (cmpModel) return 0;
-  PLTstatus st = objSetAttribute(part, "g0IsCatiaComponent", arg<int>(a, 1) ? "+" : "-");
-  return st ? st : dbStoreObject(part);
-}
-
 // x3CreateDocForModelExt (model, part, matrix, document out, relation out, mfail): the
 // first attached document, or a new one attached to the model; no relation handed back.
 PLTstatus createDocForModel(void** a) {
@@ -159,40 +145,6 @@ PLTstatus linkWithDocument(void** a) {
   st = relate("PartDoc", part, doc, &rel);
   objDispose(rel);
   return st;
-}
-
-// x3GetModelInstanceName (file, name in, name out, mfail): the name unchanged.
-PLTstatus modelInstanceName(void** a) {
-  PLTconstString name = arg<PLTconstString>(a, 1);
-  *arg<string*>(a, 2) = name ? nlsStrDup(name) : nullptr;
-  *arg<integer*>(a, 3) = 0;
-  return 0;
-}
-
-// The first stored object of `cls` with the OBID (in the database when one is named).
-PLTstatus firstByObid(PLTconstString cls, PLTconstString obid, PLTconstString db, ObjectPtr* out) {
-  *out = nullptr;
-  SetOfObjects hits = nullptr;
-  PLTstatus st = dbQueryAttr(cls, "OBID", 0, obid ? obid : "", &hits);
-  for (int i = 0; st == 0 && !*out && i < low_set_size(hits); ++i) {
-    ObjectPtr o = static_cast<ObjectPtr>(low_set_get(hits, i));
-    if (!db || !*db || text(o, "CurDbName") == db) st = objCopy(o, out);
-  }
-  ulyObjDisposeAll(&hits);
-  return st;
-}
-
-// x3GetModPosViaOBID (className, position class, OBID, relation out, mfail).
-PLTstatus modPosViaObid(void** a) {
-  *arg<integer*>(a, 4) = 0;
-  return firstByObid(arg<PLTconstString>(a, 1), arg<PLTconstString>(a, 2), nullptr, arg<ObjectPtr*>(a, 3));
-}
-
-// x3GetModPosViaObidDb (className, position class, OBID, database, relation out, mfail).
-PLTstatus modPosViaObidDb(void** a) {
-  *arg<integer*>(a, 5) = 0;
-  return firstByObid(arg<PLTconstString>(a, 1), arg<PLTconstString>(a, 2), arg<PLTconstString>(a, 3),
-                     arg<ObjectPtr*>(a, 4));
 }
 
 // x3GetStdDataForCADExt of a part (className, part, document, id, names out, values out,
@@ -247,118 +199,8 @@ void line(SetOfStrings stats) {
   nlsStrFree(t);
 }
 
-// x3ProcessCATIADeletion of a part (className, child, relation, parent class, parent,
-// index, stats, updateOk, mfail): the parent's relation to the child goes.
-PLTstatus removePart(void** a) {
-  PLTconstString childObid = arg<PLTconstString>(a, 1), relObid = arg<PLTconstString>(a, 2);
-  PLTconstString parentObid = arg<PLTconstString>(a, 4), index = arg<PLTconstString>(a, 5);
-  SetOfStrings stats = arg<SetOfStrings>(a, 6);
-  int* done = arg<int*>(a, 7);
-  integer* mfail = arg<integer*>(a, 8);
-  *mfail = 0;
-  ObjectPtr parent = nullptr, child = nullptr, rel = nullptr;
-  PLTstatus st = 0;
-  if (dbLoadObject(parentObid, &parent) != 0 || dbLoadObject(childObid, &child) != 0) {
-    st = uiShowText("23x0WkBnch017", nullptr, 0, 1001, "x3Custom", "x3ProcessCATIADeletion", __LINE__);
-    line(stats);
-    *mfail = 1001;
-    *done = 0;
-  } else if (dbLoadObject(relObid, &rel) != 0 || text(rel, "Left") != parentObid) {
-    NVSET p = nullptr;
-    dlow_nvs_set(&p, "OBID", relObid);
-    st = uiShowText("40AssmStrc003", p, 0, 0, "x3Custom", "x3ProcessCATIADeletion", __LINE__);
-    dlow_nvs_destroy(&p);
-    line(stats);
-  } else {
-    std::string name = text(rel, "g0InstanceName");
-    if (index && *index) name += std::string("#") + index;
-    st = dbDeleteObject(relObid);
-    NVSET p = nullptr;
-    dlow_nvs_set(&p, "INSTANCENAME", name.c_str());
-    if (st == 0) st = uiShowText("40AssmStrc004", p, 0, 0, "x3Custom", "x3ProcessCATIADeletion", __LINE__);
-    dlow_nvs_destroy(&p);
-    line(stats);
-  }
-  objDispose(parent);
-  objDispose(child);
-  objDispose(rel);
-  return st;
-}
-
-// x3ProcessCATIADeletion of a CATIA file: by VYD_REMOVE_GEOMETRY the parent part's links
-// to the model's documents ("DOCUMENT") or the model's attachments to them ("MODEL") go.
-PLTstatus removeModel(void** a) {
-  PLTconstString childObid = arg<PLTconstString>(a, 1), parentObid = arg<PLTconstString>(a, 4);
-  SetOfStrings stats = arg<SetOfStrings>(a, 6);
-  int* done = arg<int*>(a, 7);
-  integer* mfail = arg<integer*>(a, 8);
-  *mfail = 0;
-  ObjectPtr model = nullptr;
-  if (dbLoadObject(childObid, &model) != 0) {
-    PLTstatus st = uiShowText("23x0WkBnch017", nullptr, 0, 1001, "x3Custom", "x3ProcessCATIADeletion", __LINE__);
-    line(stats);
-    *mfail = 1001;
-    *done = 0;
-    return st;
-  }
-  string mode = nullptr;
-  cfgGetValue("VYD_REMOVE_GEOMETRY", &mode);
-  std::string m = mode ? mode : "";
-  nlsStrFree(mode);
-  for (char& c : m) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  PLTstatus st = 0;
-  if (m == "DOCUMENT" || m == "MODEL") {
-    SetOfObjects docs = nullptr, attaches = nullptr;
-    st = _ExpandObject2("Attach", 0, "Attach", model, "BusItemsAttachingDataItem", 2, &docs, &attaches, mfail);
-    for (int i = 0; st == 0 && *mfail == 0 && i < low_set_size(docs); ++i) {
-      ObjectPtr doc = static_cast<ObjectPtr>(low_set_get(docs, i));
-      if (m == "MODEL") {
-        st = dbDeleteObject(text(static_cast<ObjectPtr>(low_set_get(attaches, i)), "OBID").c_str());
-        continue;
-      }
-      SetOfObjects links = nullptr;
-      st = dbQueryAttr("PartDoc", "Right", 0, text(doc, "OBID").c_str(), &links);
-      for (int k = 0; st == 0 && k < low_set_size(links); ++k) {
-        ObjectPtr l = static_cast<ObjectPtr>(low_set_get(links, k));
-        if (text(l, "Left") == (parentObid ? parentObid : "")) st = dbDeleteObject(text(l, "OBID").c_str());
-      }
-      ulyObjDisposeAll(&links);
-    }
-    ulyObjDisposeAll(&docs);
-    ulyObjDisposeAll(&attaches);
-  } else {
-    st = uiShowText("84x0WkBnch001", nullptr, 0, 0, "x3Custom", "x3ProcessCATIADeletion", __LINE__);
-    line(stats);
-  }
-  if (st || *mfail) *done = 0;
-  objDispose(model);
-  return st;
-}
-
 const char* const kInstLists[7] = {"x0SubAssInstNames", "x0PartPartNumbers", "x0ModelInstNames", "x0NewModelInstNames",
                                    "x0ModelPartNumbers", "x0OldModelObids",  "x0NewModelObids"};
-
-// x3StoreChildInstNames (className, part, product, seven lists, mfail): the lists set on the
-// product data object and stored in a frame of its own.
-PLTstatus storeChildInstNames(void** a) {
-  ObjectPtr product = arg<ObjectPtr>(a, 2);
-  integer* mfail = arg<integer*>(a, 10);
-  *mfail = 0;
-  PLTstatus st = 0;
-  for (int i = 0; st == 0 && i < 7; ++i) {
-    SetOfStrings l = arg<SetOfStrings>(a, 3 + i);
-    if (i == 3 && low_set_size(l) != low_set_size(arg<SetOfStrings>(a, 5))) l = arg<SetOfStrings>(a, 5);
-    st = objSetList(product, kInstLists[i], l);
-  }
-  int frame = 0;
-  if (st == 0) st = dbBeginFrame(&frame);
-  if (st == 0) {
-    st = dbStoreObject(product);
-    if (st) dbClearFrame(frame);
-    else dbEndFrame(frame);
-  }
-  return st;
-}
 
 // ---- the uses relations of a sub-assembly occurrence --------------------------------
 
@@ -427,55 +269,6 @@ std::string masterOf(ObjectPtr part) {
   return obid;
 }
 
-// x3GetRelForParts (className, left, right, usesInfos, rel out, mfail): an existing
-// relation of the two parts, bearing the instance name for a plain part that has one.
-PLTstatus relForParts(void** a) {
-  ObjectPtr left = arg<ObjectPtr>(a, 1), right = arg<ObjectPtr>(a, 2);
-  NVSET uses = arg<NVSET>(a, 3);
-  ObjectPtr* rel = arg<ObjectPtr*>(a, 4);
-  *arg<integer*>(a, 5) = 0;
-  *rel = nullptr;
-  const bool stdPart = nvs(uses, "IS_STD_PART") == "1";
-  const std::string cls = constant("x0WkBnch", stdPart ? "x4PartToStdPartC" : "x4PartToPartC");
-  std::string master = masterOf(right);
-  if (master.empty()) master = text(right, "OBID");
-  const std::string inst = nvs(uses, "INSTANCENAME");
-  SetOfObjects hits = nullptr;
-  PLTstatus st = dbQueryAttr(cls.c_str(), "Left", 0, text(left, "OBID").c_str(), &hits);
-  for (int i = 0; st == 0 && !*rel && i < low_set_size(hits); ++i) {
-    ObjectPtr r = static_cast<ObjectPtr>(low_set_get(hits, i));
-    if (text(r, "Right") != master) continue;
-    if (!stdPart && !inst.empty() && text(r, "g0InstanceName") != inst) continue;
-    st = objCopy(r, rel);
-  }
-  ulyObjDisposeAll(&hits);
-  return st;
-}
-
-// x3UseMultiQtyRel (className, parent, child, relInfos, flag out, mfail).
-PLTstatus useMultiQty(void** a) {
-  *arg<int*>(a, 4) = nvs(arg<NVSET>(a, 3), "MATRIX_INDEX") == "-1" ? 1 : 0;
-  *arg<integer*>(a, 5) = 0;
-  return 0;
-}
-
-// x3IncreaseRelQty (relation, left, right, mfail): one more on the relation's quantity.
-PLTstatus increaseQty(void** a) {
-  ObjectPtr rel = arg<ObjectPtr>(a, 0);
-  integer* mfail = arg<integer*>(a, 3);
-  integer refused = 0;
-  PLTstatus st = _g3ValForUpdTrafoAtClass(nullptr, 0, rel, &refused);
-  if (st || refused) {
-    *mfail = refused;
-    return st ? st : showLine("90x0WkBnch020", {{"PART", text(arg<ObjectPtr>(a, 1), "PartNumber")}}, refused, nullptr);
-  }
-  *mfail = 0;
-  const std::string qty = std::to_string(std::atoi(text(rel, "Quantity").c_str()) + 1);
-  st = objSetAttribute(rel, "Quantity", qty.c_str());
-  if (st == 0) st = dbStoreObject(rel);
-  return st ? st : showLine("40AssmStrc001", {{"QTY", qty}}, 0, nullptr);
-}
-
 // x3CreateUsesRel (className, left, right, usesInfos, rel out, trafo index out, mfail): a
 // relation of the class from the left part to the right part's master.
 PLTstatus createUsesRel(void** a) {
@@ -496,104 +289,20 @@ PLTstatus createUsesRel(void** a) {
                        {{"INSTANCE", text(*rel, "g0InstanceName")}, {"PARTNUM", text(left, "PartNumber")}}, 0, nullptr);
 }
 
-// x3HasTrafo (relation, item, flag out, mfail): a uses relation has a position.
-PLTstatus hasTrafo(void** a) {
-  *arg<int*>(a, 2) = 1;
-  *arg<integer*>(a, 3) = 0;
-  return 0;
-}
 PLTstatus hasNoTrafo(void** a) {
   *arg<int*>(a, 2) = 0;
   *arg<integer*>(a, 3) = 0;
   return 0;
 }
 
-// x3GetInstNameForIndex (relation, index, name out, mfail): a plain relation has no rows.
-PLTstatus noInstNameForIndex(void** a) {
-  *arg<string*>(a, 2) = nullptr;
-  *arg<integer*>(a, 3) = 0;
-  return 0;
-}
-
-// x3GetRelevRelViaExpand (part, relation OBID, relation out, mfail).
-PLTstatus relViaExpand(void** a) {
-  ObjectPtr part = arg<ObjectPtr>(a, 0);
-  const std::string obid = arg<PLTconstString>(a, 1) ? arg<PLTconstString>(a, 1) : "";
-  ObjectPtr* rel = arg<ObjectPtr*>(a, 2);
-  *arg<integer*>(a, 3) = 0;
-  *rel = nullptr;
-  SetOfObjects hits = nullptr;
-  PLTstatus st = dbQueryAttr("AssmStrc", "Left", 0, text(part, "OBID").c_str(), &hits);
-  for (int i = 0; st == 0 && !*rel && i < low_set_size(hits); ++i)
-    if (text(static_cast<ObjectPtr>(low_set_get(hits, i)), "OBID") == obid)
-      st = objCopy(static_cast<ObjectPtr>(low_set_get(hits, i)), rel);
-  ulyObjDisposeAll(&hits);
-  return st;
-}
-
-// x3GetRelevRelViaObid (className, OBID, relation out, mfail): a uses relation, else a
-// reference relation.
-PLTstatus relViaObid(void** a) {
-  ObjectPtr* rel = arg<ObjectPtr*>(a, 2);
-  *arg<integer*>(a, 3) = 0;
-  PLTstatus st = firstByObid("AssmStrc", arg<PLTconstString>(a, 1), nullptr, rel);
-  return st == 0 && !*rel ? firstByObid("g2PEStrc", arg<PLTconstString>(a, 1), nullptr, rel) : st;
-}
-
-// x3GetRelevRelViaObidDb (className, OBID, database, relation out, mfail).
-PLTstatus relViaObidDb(void** a) {
-  *arg<integer*>(a, 4) = 0;
-  return firstByObid("AssmStrc", arg<PLTconstString>(a, 1), arg<PLTconstString>(a, 2), arg<ObjectPtr*>(a, 3));
-}
-
-// x3ShowUpdTrafoTxt (relation, message, inserts, vStats, mfail).
-PLTstatus showUpdTrafoTxt(void** a) {
-  *arg<integer*>(a, 4) = 0;
-  PLTstatus st = uiShowText(arg<PLTconstString>(a, 1), arg<NVSET>(a, 2), 1, 0, "x3Custom", "x3ShowUpdTrafoTxt", __LINE__);
-  if (st == 0) line(*arg<SetOfStrings*>(a, 3));
-  return st;
-}
-
-// x3UpdateTrafoExt (relation, left name, right name, index, matrix, unit, vStats, mfail):
-// the position and unit, then "23x0WkBnch025" with the two names.
-PLTstatus updateTrafoExt(void** a) {
-  ObjectPtr rel = arg<ObjectPtr>(a, 0);
-  integer* mfail = arg<integer*>(a, 7);
-  PLTstatus st = _g3UpdateTrafoAtClass(nullptr, 0, rel, arg<SetOfStrings>(a, 4), mfail);
-  if (st || *mfail) return st;
-  PLTconstString unit = arg<PLTconstString>(a, 5);
-  st = objSetAttribute(rel, "g0TUnit", unit ? unit : "");
-  if (st == 0) st = dbStoreObject(rel);
-  PLTconstString l = arg<PLTconstString>(a, 1), r = arg<PLTconstString>(a, 2);
-  return st ? st : showLine("23x0WkBnch025", {{"VYDPRTNRL", l ? l : ""}, {"VYDPRTNRR", r ? r : ""}}, 0, arg<SetOfStrings*>(a, 6));
-}
-
 const neighbour::Rows kRows{{"x0WkBnchx3CreateAssyCATProd", &createAssembly},
-                            {"AssmStrcx3GetRelForParts", &relForParts},
-                            {"AssmStrcx3UseMultiQtyRel", &useMultiQty},
-                            {"AssmStrcx3IncreaseRelQty", &increaseQty},
-                            {"AssmStrcx3CreateUsesRel", &createUsesRel},
                             {"g2PEStrcx3CreateUsesRel", &createUsesRel},
-                            {"AssmStrcx3HasTrafo", &hasTrafo},
                             {"g2PEStrcx3HasTrafo", &hasNoTrafo},
-                            {"AssmStrcx3GetInstNameForIndex", &noInstNameForIndex},
-                            {"Partx3GetRelevRelViaExpand", &relViaExpand},
-                            {"x0WkBnchx3GetRelevRelViaObid", &relViaObid},
-                            {"x0WkBnchx3GetRelevRelViaObidDb", &relViaObidDb},
-                            {"AssmStrcx3ShowUpdTrafoTxt", &showUpdTrafoTxt},
-                            {"AssmStrcx3UpdateTrafoExt", &updateTrafoExt},
                             {"Partx3GetStdDataForCADExt", &partStdData},
                             {"Partx3GetPartObjViaObid", &partViaObid},
                             {"Partx3GetPartObjViaObidDb", &partViaObidDb},
                             {"x0WkBnchx3CreateComponent", &createComponent},
-                            {"Partx3SetComponentFlag", &setComponentFlag},
                             {"g0GenModx3CreateDocForModelExt", &createDocForModel},
-                            {"Partx3LinkWithDocumentExt", &linkWithDocument},
-                            {"x0CTFilex3GetModelInstanceName", &modelInstanceName},
-                            {"x0WkBnchx3GetModPosViaOBID", &modPosViaObid},
-                            {"x0WkBnchx3GetModPosViaObidDb", &modPosViaObidDb},
-                            {"Partx3ProcessCATIADeletion", &removePart},
-                            {"g0GenModx3ProcessCATIADeletion", &removeModel},
-                            {"x0WkBnchx3StoreChildInstNames", &storeChildInstNames}};
+                            {"Partx3LinkWithDocumentExt", &linkWithDocument}};
 
 }  // namespace
