@@ -4,8 +4,7 @@
 // fresh platform home. Each tree stands in the workbench context as the generic layer
 // leaves it: ten children an item, filled level by level.
 //
-// The CATIA item's x3IsComponent is not built yet and answers from a table here (no
-// component). The toggle carries each representation's new mark into its stored copies
+// No item is a component. The toggle carries each representation's new mark into its stored copies
 // with the representation's own g3UpdateObject, which walks the whole display relation
 // list once per representation.
 #include <benchmark/benchmark.h>
@@ -30,17 +29,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-PLTstatus notAComponent(void** a) {
-  *static_cast<int*>(*static_cast<int**>(a[1])) = 0;
-  **static_cast<integer**>(a[2]) = 0;
-  return 0;
-}
-PLTstatus notYetBuilt(char* key, methodPtr_t* entry) {
-  if (std::strcmp(key, "x0CTItemx3IsComponent") != 0) return PLT_ERR_NOMETHOD;
-  *entry = notAComponent;
-  return 0;
-}
-
 ObjectPtr make(const char* cls, const std::string& obid) {
   ObjectPtr o = nullptr;
   if (objNew(cls, &o) != 0) std::abort();
@@ -62,7 +50,6 @@ struct Home {
     auto fepLookup = fep ? reinterpret_cast<getMethodPtr_t>(dlsym(fep, "getMethodPtr")) : nullptr;
     if (!fepLookup) std::abort();
     msgRegisterGetMethodPtr(fepLookup);
-    msgRegisterGetMethodPtr(notYetBuilt);
     ObjectPtr bg = make("x0CTRtIt", "BG");
     uiOpenBrowserWindow(bg, nullptr);
     objDispose(bg);

@@ -135,6 +135,11 @@ PLTstatus expandRelations(PLTconstString relClass, ObjectPtr obj, PLTconstString
 // The relation class whose relation line names the relationship; empty when none does
 // (relation.cpp).
 std::string relationClassOf(PLTconstString relationship);
+// A new relation in memory validated with both ends, stored with what its post-create
+// step adds in one frame, and handed out in *out; refused or failed, it is disposed of and
+// nothing stays stored (relation.cpp).
+PLTstatus createWithHooks(ObjectPtr rel, ObjectPtr left, ObjectPtr right, ObjectPtr dialog, ObjectPtr* out,
+                          integer* mfail);
 
 // Small helpers the areas share.
 // A text attribute as a string: empty for a null object, an unset attribute or one the

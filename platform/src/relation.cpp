@@ -27,7 +27,7 @@
 // The platform's own send stubs (generated from schema/platform.msgdecl into libplt) that
 // fire the hooks; the generated header is not on the platform's include path.
 PLT_BEGIN_C
-PLTstatus _ValidateForCreateRelAtClass(PLTconstString, int, ObjectPtr, ObjectPtr, integer*);
+PLTstatus _ValidateForCreateRelAtClass(PLTconstString, int, ObjectPtr, ObjectPtr, ObjectPtr, integer*);
 PLTstatus _DoCreateRelPostAtClass(PLTconstString, int, ObjectPtr, ObjectPtr, SetOfStrings*, SetOfObjects*,
                                   integer*);
 PLTstatus _DoUpdatePreAtClass(PLTconstString, int, ObjectPtr, integer*);
@@ -125,28 +125,11 @@ PLTstatus createRelation2(void** a) {
   *mfail = 0;
   if (plt::textOf(left, "OBID").empty() || plt::textOf(right, "OBID").empty()) return PLT_ERR_ARG;
   ObjectPtr rel = nullptr;
-  SetOfStrings extraStr = nullptr;
-  SetOfObjects extraObj = nullptr;
   PLTstatus st = newRelation(cls, left, right, &rel);
   // The ends' classes where the relation class has room for them (Relation and below).
   if (st == 0 && setIfAny(rel, "LeftClass", plt::textOf(left, "Class")) == 0)
     st = setIfAny(rel, "RightClass", plt::textOf(right, "Class"));
-  if (st == 0) st = _ValidateForCreateRelAtClass(nullptr, 0, rel, dialog, mfail);
-  // The relation and what its post-create step adds stand or fall together.
-  int frame = 0;
-  if (st == 0 && *mfail == 0) st = dbBeginFrame(&frame);
-  if (st == 0 && *mfail == 0) st = dbStoreObject(rel);
-  if (st == 0 && *mfail == 0) st = _DoCreateRelPostAtClass(nullptr, 0, rel, dialog, &extraStr, &extraObj, mfail);
-  // What a post step set on the relation without storing it is kept as well.
-  if (st == 0 && *mfail == 0) st = dbStoreObject(rel);
-  low_set_destroy(&extraStr);
-  ulyObjDisposeAll(&extraObj);
-  if (st == 0 && *mfail == 0) st = dbEndFrame(frame);
-  if (st == 0 && *mfail == 0) {
-    *out = rel;
-    return 0;
-  }
-  if (frame) dbClearFrame(frame);
+  if (st == 0) return plt::createWithHooks(rel, left, right, dialog, out, mfail);
   objDispose(rel);
   return st;
 }
@@ -450,4 +433,28 @@ PLTstatus expandRelations(PLTconstString relClass, ObjectPtr obj, PLTconstString
   return expandStored(relClass, obj, relationship, objs, rels);
 }
 std::string relationClassOf(PLTconstString relationship) { return relClassOf(relationship); }
+
+PLTstatus createWithHooks(ObjectPtr rel, ObjectPtr left, ObjectPtr right, ObjectPtr dialog, ObjectPtr* out,
+                          integer* mfail) {
+  SetOfStrings extraStr = nullptr;
+  SetOfObjects extraObj = nullptr;
+  PLTstatus st = _ValidateForCreateRelAtClass(nullptr, 0, rel, left, right, mfail);
+  // The relation and what its post-create step adds stand or fall together.
+  int frame = 0;
+  if (st == 0 && *mfail == 0) st = dbBeginFrame(&frame);
+  if (st == 0 && *mfail == 0) st = dbStoreObject(rel);
+  if (st == 0 && *mfail == 0) st = _DoCreateRelPostAtClass(nullptr, 0, rel, dialog, &extraStr, &extraObj, mfail);
+  // What a post step set on the relation without storing it is kept as well.
+  if (st == 0 && *mfail == 0) st = dbStoreObject(rel);
+  low_set_destroy(&extraStr);
+  ulyObjDisposeAll(&extraObj);
+  if (st == 0 && *mfail == 0) st = dbEndFrame(frame);
+  if (st == 0 && *mfail == 0) {
+    *out = rel;
+    return 0;
+  }
+  if (frame) dbClearFrame(frame);
+  objDispose(rel);
+  return st;
+}
 }  // namespace plt

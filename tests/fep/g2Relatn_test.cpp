@@ -95,7 +95,7 @@ TEST_F(Relations, APersistentRelationIsCreatedByThePlatformAndStored) {
 
 TEST_F(Relations, ARefusedPersistentRelationIsNotStored) {
   store().overrides["tstPRelValidateForCreateRel"] = [](void** a) {
-    *arg<integer*>(a, 2) = 1001;
+    *arg<integer*>(a, 3) = 1001;
     return 0;
   };
   ObjectPtr left = stored("Part", "P1"), right = stored("Part", "P2");

@@ -42,7 +42,6 @@ class WorkItems : public wbtree::TreeTest {
   }
   void SetUp() override {
     TreeTest::SetUp();
-    registerLookup(wbtree::notYetBuilt);
     hidden.clear();
     hideFails = 0;
     storeRoot({{"r1", "M", "x4MarkOn"}, {"r5", "N"}}, "x4MarkOn");

@@ -1,10 +1,10 @@
 // Fixture of the transfer-to-CATIA tests: a workbench tree of CATIA items, stored as the
 // session's context object when the transfer starts, the stored parts they stand for and
-// the database relations behind their display relations. The neighbour messages the
+// the stored relations behind their display relations. The neighbour messages the
 // transfer sends that are not built yet answer from this tree through a test table (each
-// row goes when its message lands): the relevant relation, its matrix rows, trafo flag and
-// row instance names, and an item's standard data; a site row filters the parts. Vault
-// files are real files on the host "ux".
+// row goes when its message lands): the reference relations' matrix rows and trafo flag,
+// and an item's standard data; site rows filter the parts and tell out-of-step models.
+// Vault files are real files on the host "ux".
 #ifndef TESTS_VYD_TRANSFER_FIXTURE_H
 #define TESTS_VYD_TRANSFER_FIXTURE_H
 
@@ -40,14 +40,12 @@ struct Row {
 // What the stand-in rows answer from; reset for every test.
 struct Tree {
   std::map<std::string, std::vector<std::pair<ObjectPtr, ObjectPtr>>> children;  // item OBID: (child, display rel)
-  std::map<std::string, ObjectPtr> relevant;                                     // harvoOBID: database relation
   std::map<std::string, std::vector<Row>> rows;                                  // relation OBID: matrix rows
   std::map<std::string, std::string> units;                                      // relation OBID: unit
   std::set<std::string> dropParts;     // parts the site's filter takes out
   std::vector<std::string> filtered;   // target systems the filter was asked for
   std::string hostRoot;                // the directory of the host "ux"
   std::vector<int> tryCgr;             // what each model copy was allowed
-  std::map<std::string, ObjectPtr> positions;        // model-position relations by OBID
   std::map<std::string, std::string> storedNames;    // model OBID: the stored product's instance name
 };
 
@@ -68,14 +66,6 @@ inline ObjectPtr copyOf(ObjectPtr o) {
   return c;
 }
 
-inline PLTstatus relevantRelation(void** args) {
-  const char* obid = arg<PLTconstString>(args, 1);
-  auto it = tree().relevant.find(obid ? obid : "");
-  *arg<ObjectPtr*>(args, 3) = it == tree().relevant.end() ? nullptr : copyOf(it->second);
-  *arg<integer*>(args, 4) = 0;
-  return 0;
-}
-
 inline PLTstatus trafos(void** args) {
   const std::string rel = obidOf(arg<ObjectPtr>(args, 0));
   SetOfStrings idx = low_set_create_str(4), mat = low_set_create_str(4);
@@ -93,15 +83,6 @@ inline PLTstatus trafos(void** args) {
 
 inline PLTstatus hasTrafo(void** args) {
   *arg<int*>(args, 2) = 1;
-  *arg<integer*>(args, 3) = 0;
-  return 0;
-}
-
-inline PLTstatus instNameForIndex(void** args) {
-  const std::string index = arg<PLTconstString>(args, 1);
-  *arg<string*>(args, 2) = nullptr;
-  for (const Row& r : tree().rows[obidOf(arg<ObjectPtr>(args, 0))])
-    if (r.index == index) *arg<string*>(args, 2) = nlsStrDup(r.instName.c_str());
   *arg<integer*>(args, 3) = 0;
   return 0;
 }
@@ -138,20 +119,6 @@ inline PLTstatus exMapName(void** args) {
   return 0;
 }
 
-// A CATIA item is a component when its class is the component item class under the
-// component data model, else when it says so itself.
-inline PLTstatus isComponent(void** args) {
-  ObjectPtr it = arg<ObjectPtr>(args, 0);
-  string cls = nullptr, flag = nullptr;
-  objGetClass(it, &cls);
-  objGetAttribute(it, "g0IsCatiaComponent", &flag);
-  int sub = 0;
-  ulyIsSubClass("x0CTCmIt", cls, &sub);
-  *arg<int*>(args, 1) = g7UseCmponentDataModel() ? sub : (flag && std::string(flag) == "+");
-  *arg<integer*>(args, 2) = 0;
-  return 0;
-}
-
 // A model's copy into the exchange map, as a site row that records what the copy was
 // allowed (cgr or not) and leaves the copy to the product's default.
 inline PLTstatus copyModel(void** args) {
@@ -173,13 +140,8 @@ inline PLTstatus modelStdData(void** args) {
   return 0;
 }
 
-inline PLTstatus modPosViaObid(void** args) {
-  auto it = tree().positions.find(arg<PLTconstString>(args, 2));
-  *arg<ObjectPtr*>(args, 3) = it == tree().positions.end() ? nullptr : copyOf(it->second);
-  *arg<integer*>(args, 4) = 0;
-  return 0;
-}
-
+// A site's answer to whether a model occurrence is out of step: the models the test
+// names are, with the instance name the stored product keeps for them.
 inline PLTstatus origInstName(void** args) {
   auto it = tree().storedNames.find(obidOf(arg<ObjectPtr>(args, 4)));
   const bool known = it != tree().storedNames.end();
@@ -208,15 +170,10 @@ inline PLTstatus oneProperty(void** args) {
 }
 
 inline const plttest::TestRow kNotYetBuilt[] = {
-    {"x0WkBnchx3CusGetRlvRelViaObid", relevantRelation},
-    {"Relationx3GetTrafos", trafos},
-    {"Relationx3HasTrafo", hasTrafo},
-    {"Relationx3GetInstNameForIndex", instNameForIndex},
+    {"g2PEStrcx3GetTrafos", trafos},
+    {"g2PEStrcx3HasTrafo", hasTrafo},
     {"x0CTItemx3GetStdDataForCAD", stdData},
-    {"x0CTItemx3IsComponent", isComponent},
     {"x0CTFilex3GetStdDataForCADExt", modelStdData},
-    {"x0WkBnchx3GetModPosViaOBID", modPosViaObid},
-    {"x0WkBnchx3GetOrigInstNmeFrMod", origInstName},
 };
 inline PLTstatus notYetBuilt(char* k, methodPtr_t* e) { return plttest::lookupIn(kNotYetBuilt, k, e); }
 inline const plttest::TestRow kSiteNames[] = {{"g0GenBinx3InflateExMapNameV5", exMapName}};
@@ -237,6 +194,7 @@ class TransferTest : public exits::ExitsTest {
     registerLookup(notYetBuilt);
     msgRegisterSiteGetMethodPtr(siteNames);
     site_.replace("x0WkBnchx3FilterPartsToSend", filterParts);  // a site's part filter
+    site_.replace("x0WkBnchx3GetOrigInstNmeFrMod", origInstName);
     // The standard supply hook stands on a class above the models: the site's gives none.
     site_.replace("g0GenModg3SupplyObject", noSupply);
     site_.replace("g0GenModx3CopyModelToMap", copyModel);
@@ -272,8 +230,10 @@ class TransferTest : public exits::ExitsTest {
     objDisposeAll(s);
     return it;
   }
-  // `kid` below `parent` through the display relation `disp`, showing the database
-  // relation `rel` of class `relClass` (none: no relevant relation is found).
+  // `kid` below `parent` through the display relation `disp`, showing the stored
+  // relation `rel` of class `relClass` (none: no relevant relation is found). A plain
+  // structure relation keeps the first row's matrix in its cells, a position-and-quantity
+  // relation every row in its table; the reference relations' rows answer from the tree.
   ObjectPtr link(ObjectPtr parent, ObjectPtr kid, const char* disp, const char* rel = nullptr,
                  const char* relClass = "AssmStrc", std::vector<Row> rows = {{"", "1 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1", ""}},
                  std::initializer_list<std::pair<const char*, const char*>> relAttrs = {}) {
@@ -283,7 +243,22 @@ class TransferTest : public exits::ExitsTest {
     if (rel && relClass) {
       ObjectPtr r = make(relClass, {{"OBID", rel}, {"CurDbName", "db1"}});
       for (const auto& [n, v] : relAttrs) objSetAttribute(r, n, v);
-      tree().relevant[rel] = r;
+      const bool table = std::string(relClass) == "x2AsmPoQ";
+      for (size_t i = 0; i < rows.size() && (table || i == 0); ++i) {
+        const int row = static_cast<int>(i);
+        const int n = sys_strlist_len(rows[i].matrix.c_str());
+        for (int k = 0; k < 16; ++k) {
+          const std::string cell = "TMatrix" + std::to_string(k / 4 + 1) + std::to_string(k % 4 + 1);
+          const char* v = n == 16 ? sys_strlist_index(rows[i].matrix.c_str(), k) : (k == 0 ? rows[i].matrix.c_str() : nullptr);
+          if (table) objSetTableAttribute(r, "x0TrafoList", row, cell.c_str(), v);
+          else if (std::string(relClass) == "AssmStrc") objSetAttribute(r, cell.c_str(), v);
+        }
+        if (table) {
+          objSetTableAttribute(r, "x0TrafoList", row, "x0TrafoIndex", rows[i].index.c_str());
+          objSetTableAttribute(r, "x0TrafoList", row, "g0InstanceName", rows[i].instName.c_str());
+        }
+      }
+      EXPECT_EQ(dbStoreObject(r), 0) << rel;
       tree().rows[rel] = rows;
     }
     return d;

@@ -52,16 +52,6 @@ inline PLTstatus updateRefused(void** a) {
   return 0;
 }
 
-// x3IsComponent of the CATIA item is not built yet: this test table answers componentAnswer.
-inline int componentAnswer = 0;
-inline PLTstatus isComponent(void** a) {
-  *exits::arg<int*>(a, 1) = componentAnswer;
-  *exits::arg<integer*>(a, 2) = 0;
-  return 0;
-}
-inline const plttest::TestRow kNotYetBuilt[] = {{"x0CTItemx3IsComponent", isComponent}};
-inline PLTstatus notYetBuilt(char* key, methodPtr_t* e) { return plttest::lookupIn(kNotYetBuilt, key, e); }
-
 class TreeTest : public exits::ExitsTest {
  protected:
   void SetUp() override {

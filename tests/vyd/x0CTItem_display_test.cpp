@@ -1,5 +1,5 @@
-// The CATIA item's name, icons and structure queries through their stubs (x3IsComponent
-// through the workbench fixture's stand-in).
+// The CATIA item's name, icons and structure queries through their stubs (whether the
+// item is a component decides its icons).
 #include <string>
 #include <vector>
 
@@ -12,7 +12,6 @@ namespace {
 
 using exits::arg;
 using exits::ExitsTest;
-using wbtree::componentAnswer;
 using wbtree::obids;
 using Ids = std::vector<std::string>;
 
@@ -21,8 +20,6 @@ class CatiaItem : public ExitsTest {
   void SetUp() override {
     ExitsTest::SetUp();
     loadMethodLibrary("libsfep.so");
-    registerLookup(wbtree::notYetBuilt);
-    componentAnswer = 0;
   }
   static std::string nv(ObjectPtr o, const char* name) {
     string v = nullptr;
@@ -68,8 +65,7 @@ TEST_F(CatiaItem, TheIconsFollowTheMarkAndWhetherTheItemIsAComponent) {
       {"x4markon", 0, "x0ctitm"},  // only the exact text marks
   };
   for (const Case& k : cases) {
-    componentAnswer = k.component;
-    ObjectPtr it = make("x0CTItem");
+    ObjectPtr it = make("x0CTItem", {{"g0IsCatiaComponent", k.component ? "+" : "-"}});
     if (k.mark) objSetAttribute(it, "x0MarkInWorkbench", k.mark);
     integer mfail = -1;
     ASSERT_EQ(_InflateDisplayedIconsAtClass(nullptr, 0, it, &mfail), 0);
@@ -96,8 +92,7 @@ class ComponentModel : public CatiaItem {
 };
 
 TEST_F(ComponentModel, NoItemGetsComponentIcons) {
-  componentAnswer = 1;
-  ObjectPtr it = make("x0CTItem", {{"x0MarkInWorkbench", "x4MarkOn"}});
+  ObjectPtr it = make("x0CTItem", {{"x0MarkInWorkbench", "x4MarkOn"}, {"g0IsCatiaComponent", "+"}});
   integer mfail = -1;
   ASSERT_EQ(_InflateDisplayedIconsAtClass(nullptr, 0, it, &mfail), 0);
   EXPECT_EQ(nv(it, "LargeIconName"), "x0ctitm_mark.lbm");

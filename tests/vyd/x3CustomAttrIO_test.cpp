@@ -12,46 +12,42 @@ namespace {
 using exits::arg;
 using exits::ExitsTest;
 
-// Not built yet, answered as their Parts say: a relation or a position by OBID, in a named
-// database or the current one.
+// Site rows that record what the lookups by OBID were asked and leave the answer to the
+// product's defaults.
 std::vector<std::string> asks;
-PLTstatus byObid(const char* cls, const char* obid, const char* db, ObjectPtr* out, integer* mfail) {
-  asks.push_back(std::string(cls) + " " + obid + " " + (db ? db : "-"));
-  *out = nullptr;
-  *mfail = 0;
-  SetOfStrings select = nullptr;
-  oiSqlCreateSelect(&select);
-  oiSqlWhereEQ(&select, "OBID", obid);
-  SetOfObjects found = nullptr;
-  PLTstatus st = db && *db ? _QueryWhereByDbName(cls, 0, cls, select, 1, db, &found, mfail)
-                           : _QueryDbObject(cls, 0, cls, select, 0, 0, 1, &found, mfail);
-  if (st == 0 && low_set_size(found) > 0) st = objCopy(static_cast<ObjectPtr>(low_set_get(found, 0)), out);
-  ulyObjDisposeAll(&found);
-  oiSqlDispose(&select);
-  return st;
+PLTstatus forward(const char* key, void** a) {
+  std::string k = key;
+  methodPtr_t standard = nullptr;
+  if (getMethodPtr(k.data(), &standard) != 0 || !standard) return PLT_ERR_NOMETHOD;
+  return standard(a);
 }
-PLTstatus relViaObid(void** a) { return byObid("AssmStrc", arg<PLTconstString>(a, 1), nullptr, arg<ObjectPtr*>(a, 2), arg<integer*>(a, 3)); }
+const char* orDash(PLTconstString s) { return s ? s : "-"; }
+PLTstatus relViaObid(void** a) {
+  asks.push_back(std::string("AssmStrc ") + arg<PLTconstString>(a, 1) + " -");
+  return forward("x0WkBnchx3GetRelevRelViaObid", a);
+}
 PLTstatus relViaObidDb(void** a) {
-  return byObid("AssmStrc", arg<PLTconstString>(a, 1), arg<PLTconstString>(a, 2), arg<ObjectPtr*>(a, 3), arg<integer*>(a, 4));
+  asks.push_back(std::string("AssmStrc ") + arg<PLTconstString>(a, 1) + " " + orDash(arg<PLTconstString>(a, 2)));
+  return forward("x0WkBnchx3GetRelevRelViaObidDb", a);
 }
 PLTstatus posViaObid(void** a) {
-  return byObid(arg<PLTconstString>(a, 1), arg<PLTconstString>(a, 2), nullptr, arg<ObjectPtr*>(a, 3), arg<integer*>(a, 4));
+  asks.push_back(std::string(arg<PLTconstString>(a, 1)) + " " + arg<PLTconstString>(a, 2) + " -");
+  return forward("x0WkBnchx3GetModPosViaOBID", a);
 }
 PLTstatus posViaObidDb(void** a) {
-  return byObid(arg<PLTconstString>(a, 1), arg<PLTconstString>(a, 2), arg<PLTconstString>(a, 3), arg<ObjectPtr*>(a, 4),
-                arg<integer*>(a, 5));
+  asks.push_back(std::string(arg<PLTconstString>(a, 1)) + " " + arg<PLTconstString>(a, 2) + " " +
+                 orDash(arg<PLTconstString>(a, 3)));
+  return forward("x0WkBnchx3GetModPosViaObidDb", a);
 }
-const plttest::TestRow kNotYetBuilt[] = {{"x0WkBnchx3GetRelevRelViaObid", relViaObid},
-                                         {"x0WkBnchx3GetRelevRelViaObidDb", relViaObidDb},
-                                         {"x0WkBnchx3GetModPosViaOBID", posViaObid},
-                                         {"x0WkBnchx3GetModPosViaObidDb", posViaObidDb}};
-PLTstatus notYetBuilt(char* k, methodPtr_t* e) { return plttest::lookupIn(kNotYetBuilt, k, e); }
 
 class AttrIO : public ExitsTest {
  protected:
   void SetUp() override {
     ExitsTest::SetUp();
-    registerLookup(notYetBuilt);
+    site_.replace("x0WkBnchx3GetRelevRelViaObid", relViaObid);
+    site_.replace("x0WkBnchx3GetRelevRelViaObidDb", relViaObidDb);
+    site_.replace("x0WkBnchx3GetModPosViaOBID", posViaObid);
+    site_.replace("x0WkBnchx3GetModPosViaObidDb", posViaObidDb);
     asks.clear();
   }
   std::string store(const char* cls, std::vector<std::pair<const char*, const char*>> attrs) {

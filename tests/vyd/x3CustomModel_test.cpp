@@ -1,6 +1,7 @@
 // The part or model behind a CATIA reference, models by OBID lists, the archive and 2D
 // questions, and a model's working copy, through their stubs on stored parts and models.
 #include <set>
+#include <tuple>
 #include <string>
 #include <vector>
 
@@ -13,20 +14,6 @@ namespace {
 using exits::arg;
 using exits::ExitsTest;
 
-// Not built yet, answered as its Part says: the component part of a model.
-std::set<std::string>& componentModels() {
-  static std::set<std::string> s;
-  return s;
-}
-PLTstatus cmpPartForModel(void** a) {
-  string obid = nullptr;
-  objGetAttribute(arg<ObjectPtr>(a, 1), "OBID", &obid);
-  ObjectPtr* part = arg<ObjectPtr*>(a, 2);
-  *part = nullptr;
-  if (obid && componentModels().count(obid)) objNew("Part", part);
-  *arg<integer*>(a, 3) = 0;
-  return 0;
-}
 // A site's lookup by OBID and database that records what it was asked.
 std::vector<std::string> modelAsks;
 PLTstatus modelViaObidAndDb(void** a) {
@@ -38,8 +25,6 @@ PLTstatus modelViaObidAndDb(void** a) {
   *arg<integer*>(a, 4) = dbLoadObject(obid.c_str(), model) == 0 ? 0 : 1001;
   return 0;
 }
-const plttest::TestRow kNotYetBuilt[] = {{"x0WkBnchx3GetCmpPartForModel", cmpPartForModel}};
-PLTstatus notYetBuilt(char* k, methodPtr_t* e) { return plttest::lookupIn(kNotYetBuilt, k, e); }
 
 // The supply hook's default stands on the platform's Online, which the model classes of
 // this schema do not descend from: a site row gives the models the default's answer, no
@@ -56,10 +41,8 @@ class Models : public ExitsTest {
   void SetUp() override {
     ExitsTest::SetUp();
     loadMethodLibrary("libsfep.so");
-    registerLookup(notYetBuilt);
     site_.replace("g0GenModg3SupplyObject", noSupply);
     site_.replace("x0CTFilex3GetModelViaObidAndDb", modelViaObidAndDb);
-    componentModels().clear();
     modelAsks.clear();
     dlow_nvs_set(&extra_, "PARTNUMBER", "from CATIA");
   }
@@ -85,6 +68,15 @@ class Models : public ExitsTest {
     std::string s = got ? text(got, "OBID") : "<null>";
     objDispose(got);
     return s;
+  }
+  // The model as a component's data: attached to a document of a component part.
+  void ofComponent(const std::string& model) {
+    const std::string doc = store("ProdBI", {{"DocumentName", "D"}});
+    const std::string part = store("Part", {{"PartNumber", "CP"}, {"Revision", "A"}, {"g0IsCatiaComponent", "+"}});
+    for (const auto& [cls, left, right] : {std::tuple{"Attach", doc, model}, std::tuple{"PartDoc", part, doc}}) {
+      ObjectPtr rel = make(cls, {{"Left", left.c_str()}, {"Right", right.c_str()}});
+      EXPECT_EQ(dbStoreObject(rel), 0);
+    }
   }
   NVSET extra_ = nullptr;
 };
@@ -156,7 +148,7 @@ TEST_F(Models, TheCatiaNameIsTheDescriptionOrTheFileNameWithoutTheExtension) {
 
 TEST_F(Models, AComponentModelAndAWildcardInTheNameFindNoModel) {
   const std::string m = model("C-1.CATPart", "UNIX", "C-1");
-  componentModels().insert(m);
+  ofComponent(m);
   EXPECT_EQ(lookup("x0CTFile", "C-1", "CATPart", "C-1.CATPart"), "<null>");
   model("W*.CATPart", "UNIX", "W");
   model("W-1.CATPart", "UNIX", "W");

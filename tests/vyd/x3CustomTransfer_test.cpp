@@ -1,7 +1,7 @@
 // Transfer hooks through their stubs: the assembly save wrapped with the context-object
 // cache, and the objects a sending item sends, collected from the workbench tree.
-// x3SaveAssm, g3GetPrdPartFrGenItem and g3GetAllProductFiles are not built yet: a test
-// table stands in for them. The tree is the session's context object.
+// g3GetPrdPartFrGenItem and g3GetAllProductFiles are not built yet: a test table stands in
+// for them. The tree is the session's context object.
 #include <dlfcn.h>
 
 #include <map>
@@ -26,19 +26,13 @@ ObjectPtr* libraryCache() {
   return c;
 }
 
-// The assembly save of the stand-in table.
-PLTstatus saveStatus = 0;
-integer saveMfail = 0;
+// Whether the context was in the cache when the save reset the pending request at its end.
 bool cacheSeen = false;
-PLTstatus saveAssm(void** args) {
+PLTstatus commStateSeen(void** args) {
   ObjectPtr* cache = libraryCache();
   cacheSeen = cache && *cache;
-  *arg<int*>(args, 2) = 1;
-  SetOfStrings out = low_set_create_str(1);
-  low_set_add_str(out, "answer");
-  *arg<SetOfStrings*>(args, 3) = out;
-  *arg<integer*>(args, 4) = saveMfail;
-  return saveStatus;
+  *arg<integer*>(args, 2) = 0;
+  return 0;
 }
 
 // The workbench tree (the items below an item), the part behind an item, and a part's
@@ -69,8 +63,7 @@ PLTstatus allProductFiles(void** args) {
   return 0;
 }
 
-const TestRow kNotYetBuilt[] = {{"x0WkBnchx3SaveAssm", saveAssm},
-                                {"Partg3GetAllProductFiles", allProductFiles}};
+const TestRow kNotYetBuilt[] = {{"Partg3GetAllProductFiles", allProductFiles}};
 PLTstatus notYetBuilt(char* k, methodPtr_t* e) { return plttest::lookupIn(kNotYetBuilt, k, e); }
 
 class Transfer : public ExitsTest {
@@ -80,13 +73,13 @@ class Transfer : public ExitsTest {
     loadMethodLibrary("libsfep.so");
     registerLookup(notYetBuilt);
     below.clear(), productFiles.clear(), partOf.clear(), asked.clear();
-    saveStatus = 0, saveMfail = 0, cacheSeen = false;
+    cacheSeen = false;
     wb_ = make("x0WkBnch", {{"OBID", "WB"}});
   }
-  // Sends x3SaveAssmMg; answers mfail and whether an answer came back.
-  PLTstatus saveAssmMg(integer* mfail, bool* answered) {
-    SetOfStrings in = low_set_create_str(1), out = reinterpret_cast<SetOfStrings>(1);
-    low_set_add_str(in, "request");
+  // Sends x3SaveAssmMg with a request in its string-set form; answers mfail and whether an
+  // answer came back.
+  PLTstatus saveAssmMg(integer* mfail, bool* answered, const std::vector<std::string>& request = {"1", "ROOT", "0"}) {
+    SetOfStrings in = stringSet(request), out = reinterpret_cast<SetOfStrings>(1);
     int updateOk = 0;
     PLTstatus st = _x3SaveAssmMg("x0WkBnch", 0, "x0WkBnch", in, &updateOk, &out, mfail);
     *answered = out != nullptr;
@@ -155,23 +148,29 @@ class Transfer : public ExitsTest {
 };
 
 TEST_F(Transfer, TheCacheHoldsTheContextDuringTheSaveAndIsEmptyOnEveryWayOut) {
+  site_.replace("x0WkBnchg3ChngCommState", commStateSeen);
   struct Case {
-    PLTstatus status;
-    integer mfail;
-  } cases[] = {{0, 0}, {0, 1001}, {40, 0}};
+    const char* what;
+    std::vector<std::string> request;
+    integer mfail;  // what the sender sees
+    bool answered;
+  } cases[] = {
+      {"a request with nothing to save", {"1", "ROOT", "0"}, 0, true},
+      // A component due for a position update without its position OBID fails the send
+      // of the lookup (status 10, which the stub folds into mfail): no answer.
+      {"a position update without OBID", {"2", "ROOT", "1", "DOCCOMS", "C1", "C1", "1", "UPDPOS", "1"}, 10, false},
+  };
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::to_string(c.status) + "/" + std::to_string(c.mfail));
-    saveStatus = c.status, saveMfail = c.mfail, cacheSeen = false;
+    SCOPED_TRACE(c.what);
+    cacheSeen = false;
     integer mfail = -1;
     bool answered = false;
-    EXPECT_EQ(saveAssmMg(&mfail, &answered), 0);
+    EXPECT_EQ(saveAssmMg(&mfail, &answered, c.request), 0);
     EXPECT_TRUE(cacheSeen) << "the save reads the context object from the cache";
     ASSERT_NE(libraryCache(), nullptr);
     EXPECT_EQ(*libraryCache(), nullptr) << "left set, the next message would read this context";
-    EXPECT_EQ(mfail, c.status ? c.status : c.mfail);
-    if (c.status == 0) {
-      EXPECT_TRUE(answered);
-    }
+    EXPECT_EQ(mfail, c.mfail);
+    EXPECT_EQ(answered, c.answered);
   }
 }
 

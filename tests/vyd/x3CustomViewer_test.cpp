@@ -1,8 +1,8 @@
 // The viewer file exits through their stubs: a model's cgr file (in the cgr cache as the
 // trusted user, else beside the model file as its owner) for 3DXML and its first related
 // JT file for PLMXML; a part item's view-type models for 3DXML, and for PLMXML the JT
-// files of its documents as four parallel sets; the neutral hooks. The models of a part
-// are not built yet: a test table stands in for them.
+// files of its documents as four parallel sets; the neutral hooks. A site's collection
+// of a part's models gives the models each case needs.
 #include "outfiles_fixture.h"
 #include "plt/os.h"
 #include "support/sitetable.h"
@@ -15,7 +15,8 @@ using outfiles::arg;
 using outfiles::me;
 using outfiles::text;
 
-// The stand-in models of every part, in order, with a position object each.
+// A site's collection of a part's models: the test's models, in order, with a position
+// object each.
 std::vector<ObjectPtr> partModels;
 PLTstatus allModAndPos(void** a) {
   SetOfObjects models = low_set_create(4), positions = low_set_create(4);
@@ -31,8 +32,6 @@ PLTstatus allModAndPos(void** a) {
   *arg<integer*>(a, 5) = 0;
   return 0;
 }
-const plttest::TestRow kNotYetBuilt[] = {{"x0WkBnchx3GetAllModAndPos", allModAndPos}};
-PLTstatus notYetBuilt(char* k, methodPtr_t* e) { return plttest::lookupIn(kNotYetBuilt, k, e); }
 
 // A site's part item that fails its single file with another code.
 PLTstatus failingViewerFile(void** a) {
@@ -42,9 +41,10 @@ PLTstatus failingViewerFile(void** a) {
 
 class Viewer : public outfiles::OutFilesTest {
  protected:
+  plttest::SiteTable models_;
   void begin(const std::string& keys = "") {
     start(keys);
-    registerLookup(notYetBuilt);
+    models_.replace("x0WkBnchx3GetAllModAndPos", allModAndPos);
     partModels.clear();
     storeOwner("vault1", me().c_str());
     storeOwner("nobody", nullptr);

@@ -272,7 +272,7 @@ TEST_F(ModelObjects, APositionGivesMatrixRelationAndTheStoredInstanceName) {
   const char* m[16] = {"1", "0", "0", "0", "0", "1", "0", "0", "0", "0", "1", "0", "5", "6", "7", "1"};
   for (int i = 0; i < 16; ++i)
     objSetAttribute(pos, ("TMatrix" + std::to_string(i / 4 + 1) + std::to_string(i % 4 + 1)).c_str(), m[i]);
-  tree().positions["POS1"] = pos;
+  ASSERT_EQ(dbStoreObject(pos), 0);
   tree().storedNames["P"] = "old.1";
   tree().storedNames["Q"] = "old.2";
   ObjectPtr placed = file("x0CatPrt", "P");

@@ -32,8 +32,7 @@ TEST_F(PartsPass, ATreeOfTwoLevelsGivesItsItemAndRelationObjects) {
   link(root_, a, "DA");
   link(root_, c, "DC");
   link(a, b, "DB", "RB", "AssmStrc", {{"", "2 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1", ""}},
-       {{"g0InstanceName", "b.1"}, {"Quantity", "1"}, {"g0IsArchiveChild", "+"}});
-  tree().units["RB"] = "mm";
+       {{"g0InstanceName", "b.1"}, {"Quantity", "1"}, {"g0IsArchiveChild", "+"}, {"g0TUnit", "mm"}});
   integer mfail = -1;
   ASSERT_EQ(parts("ASSEMBLY_READ", 0, "V4", &mfail), 0);
   EXPECT_EQ(mfail, 0);
@@ -63,7 +62,7 @@ TEST_F(PartsPass, ATreeOfTwoLevelsGivesItsItemAndRelationObjects) {
                     {"NHA_ID", "RB"},
                     {"ASS_NODE_ID", "A"},
                     {"SUBASSRELATIONS", "B"},
-                    {"MATRIX", "2 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1"},
+                    {"MATRIX", "2 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1 "},
                     {"UNIT", "mm"},
                     {"INSTANCE_NAME", "b.1"},
                     {"QUANTITY", "1"},
@@ -118,7 +117,8 @@ TEST_F(PartsPassMultiNames, EachMatrixRowIsARelationObjectWithItsOwnInstanceName
   ASSERT_EQ(mfail, 0);
   const std::vector<Slots> rels = relationsOf("A");
   ASSERT_EQ(rels.size(), 5u);
-  const char* want[][4] = {{"1", "m1", "b.1", "B"}, {"2", "m2", "b.2", "B"}, {"3", "m3", "b.3", "B"},
+  // A stored matrix comes as its trafo string, every value followed by a blank.
+  const char* want[][4] = {{"1", "m1 ", "b.1", "B"}, {"2", "m2 ", "b.2", "B"}, {"3", "m3 ", "b.3", "B"},
                            {"7", "m7", "ref", "R"}, {"8", "m8", "ref", "R"}};
   for (size_t i = 0; i < rels.size(); ++i) {
     EXPECT_EQ(rels[i].at("MATRIX_INDEX"), want[i][0]) << i;

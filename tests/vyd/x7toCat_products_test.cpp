@@ -362,7 +362,7 @@ TEST_F(RemovedInstances, TheLostModelInstancesOfTheProductAndItsChildPartsAreLis
   models(c, {});
   ObjectPtr a = item("A", "PN-A");
   ObjectPtr pos = make("Attach", {{"OBID", "POS1"}, {"CurDbName", "db1"}});
-  tree().positions["POS1"] = pos;
+  ASSERT_EQ(dbStoreObject(pos), 0);  // the model position the real lookup finds
   answers().occNames["POS1"] = "MP.1";
   models(a, {file("x0CatPrt", "MA"), file("x0CatPrt", "MP")});
   SetOfObjects reps = nullptr;
@@ -500,8 +500,10 @@ TEST_F(V5Transfer, AWholeProductTransferOfASmallTreeObjectByObject) {
   ObjectPtr s = item("S", "PN-S");
   link(root_, a1, "D1");
   link(root_, a2, "D2");
-  link(a1, s, "D1S", "R1S", "AssmStrc", {{"", "m1", ""}}, {{"g0InstanceName", "s.1"}, {"Quantity", "1"}});
-  link(a2, s, "D2S", "R2S", "AssmStrc", {{"", "m2", ""}}, {{"g0InstanceName", "s.2"}, {"Quantity", "1"}});
+  // Two stored matrices, as the relations' cells keep them.
+  const std::string m1 = "1 0 0 0 0 1 0 0 0 0 1 0 10 0 0 1", m2 = "1 0 0 0 0 1 0 0 0 0 1 0 20 0 0 1";
+  link(a1, s, "D1S", "R1S", "AssmStrc", {{"", m1, ""}}, {{"g0InstanceName", "s.1"}, {"Quantity", "1"}});
+  link(a2, s, "D2S", "R2S", "AssmStrc", {{"", m2, ""}}, {{"g0InstanceName", "s.2"}, {"Quantity", "1"}});
   models(a1, {file("x0CatPrt", "MA1")});
   models(a2, {file("x0CatPrt", "MA2")});
   models(s, {file("x0CatPrt", "MS")});
@@ -560,8 +562,8 @@ TEST_F(V5Transfer, AWholeProductTransferOfASmallTreeObjectByObject) {
       {"PA2", productFile("PA2")},
       {"rel D1", relation("ROOT", "D1", "", unit, "A1")},
       {"rel D2", relation("ROOT", "D2", "", unit, "A2")},
-      {"rel R1S", relation("A1", "R1S", "s.1", "m1", "S")},
-      {"rel R2S", relation("A2", "R2S", "s.2", "m2", "S")},
+      {"rel R1S", relation("A1", "R1S", "s.1", m1 + " ", "S")},
+      {"rel R2S", relation("A2", "R2S", "s.2", m2 + " ", "S")},
   };
   EXPECT_EQ(got.size(), expected.size());
   for (const auto& [name, slots] : expected) {

@@ -81,5 +81,18 @@ PLTstatus x7CreateDocDesc(VYDConstString cl_name, VYDConstString extDesc, VYDCon
                           SetOfStrings extLocs, SetOfStrings catia_projects, sysObjSet** vDocDesc, int bIsComponent,
                           integer* mfail);
 
+/* The walk over a save-assembly request from the object IpcObjString down: position and
+ * matrix updates applied, the models to save appended to *pModelObj with their model
+ * information items (class x0AttrLs) and external locations at the same index; shown texts
+ * appended to *vStats; *updateOk only ever cleared. The caller creates and owns the sets. */
+PLTstatus x7ProcessIpcObjects(sysObjSet* vObjMgr, VYDConstString IpcObjString, SetOfObjects* pModelObj,
+                              SetOfObjects* pModelInfoObjSet, SetOfStrings* ext_locs, int* updateOk,
+                              SetOfStrings* vStats, integer* mfail);
+/* The sub-assembly relations of the object doc_desc as seven new parallel lists, one entry
+ * per listed relation ("" for a missing slot); the caller destroys them. */
+PLTstatus x7ReadSubAssRels(sysObjSet* vObjMgr, VYDConstString doc_desc, SetOfStrings* SubAssRels,
+                           SetOfStrings* SubAssRelDbNames, SetOfStrings* matrices, SetOfStrings* matrix_index,
+                           SetOfStrings* relatObjs, SetOfStrings* updAssFlags, SetOfStrings* units, integer* mfail);
+
 PLT_END_C
 #endif

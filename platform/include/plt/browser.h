@@ -41,5 +41,9 @@ PLTstatus uiBrowserDrawn(PLTconstString obid, string* name, string* icons, strin
 /* Forgets the current session's browser tree. */
 PLTstatus uiBrowserClear(void);
 
+/* The user drops `dropped` on the icon of `target` (coming from the window named): the
+ * browser sends DropOnIcon1 to the target with them; its status and mfail come back. */
+PLTstatus uiDropOnIcon(ObjectPtr target, PLTconstString sourceWindowId, SetOfObjects dropped, integer* mfail);
+
 PLT_END_C
 #endif

@@ -25,5 +25,9 @@ PLTstatus metaGetDefaultDrop(MetaPtr meta, PLTconstString left, PLTconstString r
  * the class and its ancestors declare no such name. */
 PLTstatus metaGetRelationshipSide(MetaPtr meta, PLTconstString relClass, PLTconstString relationship, int* side);
 
+/* The relation class whose schema line "relation CLASS FROMLEFT FROMRIGHT" names the
+ * relationship, as a new string; null with status 0 when no line names it. */
+PLTstatus metaGetRelationshipRelation(MetaPtr meta, PLTconstString relationship, string* relClass);
+
 PLT_END_C
 #endif

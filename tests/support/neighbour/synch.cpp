@@ -1,9 +1,7 @@
-// Neighbour rows of the synchronisation's node handlers: the part, relation, model and
-// position lookups, the uses-relation messages of AssmStrc and x2AsmPoQ, the document and
-// link exits of models and drawings, the deletion of an occurrence or a model from a part,
-// the model instance name, and the source of a CGM object (asked of x0CTFile, and of g0GenMod, since the V5 file classes
-// stand below g0GenMod beside x0CTFile). Each answers from the store as its message's standard
-// behaviour says; objects are stored, relations carry Left and Right.
+// Neighbour rows of the synchronisation's node handlers: the process and reference
+// relations of g2PEStrc, the document and link exits of models and drawings, and the source
+// of a CGM object. Each answers from the store as its message's standard behaviour says;
+// objects are stored, relations carry Left and Right.
 #include <cctype>
 #include <cstring>
 #include <string>
@@ -86,156 +84,25 @@ PLTstatus show1(const char* id, const char* name, const std::string& value, SetO
   return dstat;
 }
 
-// Part lookups by OBID: exactly one part, else 1001.
-PLTstatus partViaObid(void** a) {
-  ObjectPtr p = loadOf(arg<PLTconstString>(a, 1) ? arg<PLTconstString>(a, 1) : "", "Part");
-  arg<ObjectPtr*>(a, 2)[0] = p;
-  *arg<integer*>(a, 3) = p ? 0 : kFailed;
-  return 0;
-}
-PLTstatus partViaObidDb(void** a) {
-  ObjectPtr p = loadOf(arg<PLTconstString>(a, 1) ? arg<PLTconstString>(a, 1) : "", "Part");
-  arg<ObjectPtr*>(a, 3)[0] = p;
-  *arg<integer*>(a, 4) = p ? 0 : kFailed;
-  return 0;
-}
-
-// The uses relation of that OBID (AssmStrc, else g2PEStrc), or none.
-ObjectPtr usesRelation(const std::string& obid) {
-  ObjectPtr r = loadOf(obid, "AssmStrc");
-  return r ? r : loadOf(obid, "g2PEStrc");
-}
-PLTstatus relViaObid(void** a) {
-  arg<ObjectPtr*>(a, 2)[0] = usesRelation(arg<PLTconstString>(a, 1));
-  *arg<integer*>(a, 3) = 0;
-  return 0;
-}
-PLTstatus relViaObidDb(void** a) {
-  arg<ObjectPtr*>(a, 3)[0] = usesRelation(arg<PLTconstString>(a, 1));
-  *arg<integer*>(a, 4) = 0;
-  return 0;
-}
-// The part's own uses relation of that OBID.
-PLTstatus relViaExpand(void** a) {
-  ObjectPtr r = loadOf(arg<PLTconstString>(a, 1), "AssmStrc");
-  if (r && text(r, "Left") != text(arg<ObjectPtr>(a, 0), "OBID")) {
-    objDispose(r);
-    r = nullptr;
-  }
-  arg<ObjectPtr*>(a, 2)[0] = r;
-  *arg<integer*>(a, 3) = 0;
-  return 0;
-}
-
-PLTstatus relForParts(void** a) {
-  NVSET infos = arg<NVSET>(a, 3);
-  const bool standard = nv(infos, "IS_STD_PART") == "1";
-  const std::string instance = nv(infos, "INSTANCENAME");
-  std::vector<ObjectPtr> rels =
-      relations("AssmStrc", text(arg<ObjectPtr>(a, 1), "OBID"), text(arg<ObjectPtr>(a, 2), "OBID"));
-  ObjectPtr hit = nullptr;
-  for (ObjectPtr r : rels)
-    if (!hit && (standard || instance.empty() || text(r, "g0InstanceName") == instance)) objCopy(r, &hit);
-  dispose(rels);
-  arg<ObjectPtr*>(a, 4)[0] = hit;
-  *arg<integer*>(a, 5) = 0;
-  return 0;
-}
-
-PLTstatus useMultiQty(void** a) {
-  *arg<int*>(a, 4) = nv(arg<NVSET>(a, 3), "MATRIX_INDEX") == "-1" ? 1 : 0;
-  *arg<integer*>(a, 5) = 0;
-  return 0;
-}
-
-PLTstatus storeFramed(ObjectPtr o, integer* mfail) {
-  const std::string cls = text(o, "Class");
-  integer frame = 0;
-  PLTstatus dstat = _BeginDbFrame(cls.c_str(), 0, cls.c_str(), &frame, mfail);
-  if (dstat || *mfail) return dstat;
-  dstat = _UpdateDbObjectAtClass(nullptr, 0, o, mfail);
-  integer own = 0;
-  if (dstat || *mfail) _ClearDbFrame(cls.c_str(), 0, cls.c_str(), frame, &own);
-  else dstat = _EndDbFrame(cls.c_str(), 0, cls.c_str(), frame, mfail);
-  return dstat;
-}
-
-PLTstatus increaseQty(void** a) {
-  ObjectPtr rel = arg<ObjectPtr>(a, 0);
-  integer* mfail = arg<integer*>(a, 3);
-  integer refusal = 0;
-  _g3ValForUpdTrafoAtClass(nullptr, 0, rel, &refusal);
-  if (refusal) {
-    *mfail = refusal;
-    return show1("90x0WkBnch020", "PART", text(arg<ObjectPtr>(a, 1), "PartNumber"), nullptr);
-  }
-  const std::string q = text(rel, "Quantity");
-  const std::string qty = std::to_string((q.empty() ? 1 : std::stoi(q)) + 1);
-  objSetAttribute(rel, "Quantity", qty.c_str());
-  *mfail = 0;
-  PLTstatus dstat = storeFramed(rel, mfail);
-  if (dstat == 0 && *mfail == 0) dstat = show1("40AssmStrc001", "QTY", qty, nullptr);
-  return dstat;
-}
-
-const char* const kCells[] = {"TMatrix11", "TMatrix12", "TMatrix13", "TMatrix14", "TMatrix21", "TMatrix22",
-                              "TMatrix23", "TMatrix24", "TMatrix31", "TMatrix32", "TMatrix33", "TMatrix34",
-                              "TMatrix41", "TMatrix42", "TMatrix43", "TMatrix44"};
-
-// The 16 values of "MATRIX" (fewer values leave the rest unset).
-std::vector<std::string> matrixOf(NVSET infos) {
-  const std::string m = nv(infos, "MATRIX");
-  std::vector<std::string> out;
-  for (int i = 0; i < 16; ++i) {
-    const char* e = sys_strlist_index(m.c_str(), i);
-    out.push_back(e ? e : "");
-  }
-  return out;
-}
-
-// A new uses relation of the receiver's class from left to right with the position, the
-// instance name and the unit; a multi-quantity relation adds a row to an existing one.
+// A new process or reference relation of the receiver's class from left to right with the
+// instance name and the archive mark; it carries no position.
 PLTstatus createUses(void** a) {
   const std::string cls = arg<PLTconstString>(a, 0);
   ObjectPtr left = arg<ObjectPtr>(a, 1), right = arg<ObjectPtr>(a, 2);
   NVSET infos = arg<NVSET>(a, 3);
   ObjectPtr* out = arg<ObjectPtr*>(a, 4);
-  string* index = arg<string*>(a, 5);
+  arg<string*>(a, 5)[0] = nullptr;
   integer* mfail = arg<integer*>(a, 6);
   *out = nullptr;
-  *index = nullptr;
   *mfail = 0;
-  const std::vector<std::string> m = matrixOf(infos);
-  const bool multi = below(cls, "x2AsmPoQ");
-  std::vector<ObjectPtr> existing = multi ? relations(cls.c_str(), text(left, "OBID"), text(right, "OBID"))
-                                          : std::vector<ObjectPtr>{};
   ObjectPtr rel = nullptr;
-  if (!existing.empty()) {
-    objCopy(existing.front(), &rel);
-  } else {
-    objNew(cls.c_str(), &rel);
-    objSetAttribute(rel, "Left", text(left, "OBID").c_str());
-    objSetAttribute(rel, "Right", text(right, "OBID").c_str());
-    objSetAttribute(rel, "g0IsArchiveChild", nv(infos, "ARCHIVE_BOM_CHILD").empty() ? "-" : "+");
-    objSetAttribute(rel, "g0InstanceName", nv(infos, "INSTANCENAME").c_str());
-    const std::string unit = nv(infos, "UNIT");
-    objSetAttribute(rel, "g0TUnit", unit.empty() ? nullptr : unit.c_str());
-    for (int i = 0; i < 16; ++i) objSetAttribute(rel, kCells[i], m[i].empty() ? nullptr : m[i].c_str());
-    objSetAttribute(rel, "Quantity", multi ? "0" : "1");
-  }
-  dispose(existing);
-  if (multi) {
-    integer row = 0;
-    objGetTableSize(rel, "x0TrafoList", &row);
-    const std::string idx = std::to_string(row);
-    objSetTableAttribute(rel, "x0TrafoList", row, "x0TrafoIndex", idx.c_str());
-    for (int i = 0; i < 16; ++i) objSetTableAttribute(rel, "x0TrafoList", row, kCells[i], m[i].c_str());
-    const std::string q = text(rel, "Quantity");
-    objSetAttribute(rel, "Quantity", std::to_string((q.empty() ? 0 : std::stoi(q)) + 1).c_str());
-    *index = nlsStrDup(idx.c_str());
-  }
-  PLTstatus dstat = dbStoreObject(rel);
-  if (dstat) {
+  objNew(cls.c_str(), &rel);
+  objSetAttribute(rel, "Left", text(left, "OBID").c_str());
+  objSetAttribute(rel, "Right", text(right, "OBID").c_str());
+  objSetAttribute(rel, "g0IsArchiveChild", nv(infos, "ARCHIVE_BOM_CHILD").empty() ? "-" : "+");
+  objSetAttribute(rel, "g0InstanceName", nv(infos, "INSTANCENAME").c_str());
+  objSetAttribute(rel, "Quantity", "1");
+  if (dbStoreObject(rel) != 0) {
     objDispose(rel);
     *mfail = kFailed;
     return 0;
@@ -244,78 +111,9 @@ PLTstatus createUses(void** a) {
   NVSET p = nullptr;
   dlow_nvs_set(&p, "INSTANCE", nv(infos, "INSTANCENAME").c_str());
   dlow_nvs_set(&p, "PARTNUM", text(right, "PartNumber").c_str());
-  dstat = showKept(multi ? "85x2AsmPoQ001" : "85AssmStrc001", p, nullptr);
+  PLTstatus dstat = showKept("85AssmStrc001", p, nullptr);
   dlow_nvs_destroy(&p);
   return dstat;
-}
-
-PLTstatus updateTrafoExt(void** a) {
-  ObjectPtr rel = arg<ObjectPtr>(a, 0);
-  SetOfStrings* stats = arg<SetOfStrings*>(a, 6);
-  integer* mfail = arg<integer*>(a, 7);
-  *mfail = 0;
-  PLTconstString unit = arg<PLTconstString>(a, 5);
-  objSetAttribute(rel, "g0TUnit", unit && *unit ? unit : nullptr);
-  PLTstatus dstat = _g3UpdateTrafoAtClass(nullptr, 0, rel, arg<SetOfStrings>(a, 4), mfail);
-  if (dstat || *mfail) return dstat;
-  NVSET p = nullptr;
-  dlow_nvs_set(&p, "VYDPRTNRL", arg<PLTconstString>(a, 1) ? arg<PLTconstString>(a, 1) : "");
-  dlow_nvs_set(&p, "VYDPRTNRR", arg<PLTconstString>(a, 2) ? arg<PLTconstString>(a, 2) : "");
-  if (!*stats) *stats = low_set_create_str(2);
-  dstat = showKept("23x0WkBnch025", p, *stats);
-  dlow_nvs_destroy(&p);
-  return dstat;
-}
-
-PLTstatus showUpdTrafoTxt(void** a) {
-  SetOfStrings* stats = arg<SetOfStrings*>(a, 3);
-  *arg<integer*>(a, 4) = 0;
-  if (!*stats) *stats = low_set_create_str(2);
-  return showKept(arg<PLTconstString>(a, 1), arg<NVSET>(a, 2), *stats);
-}
-
-PLTstatus hasTrafo(void** a) {
-  *arg<int*>(a, 2) = 1;
-  *arg<integer*>(a, 3) = 0;
-  return 0;
-}
-
-PLTstatus instNameForIndexNone(void** a) {
-  arg<string*>(a, 2)[0] = nullptr;
-  *arg<integer*>(a, 3) = 0;
-  return 0;
-}
-PLTstatus instNameForIndexRow(void** a) {
-  ObjectPtr rel = arg<ObjectPtr>(a, 0);
-  const std::string index = arg<PLTconstString>(a, 1) ? arg<PLTconstString>(a, 1) : "";
-  arg<string*>(a, 2)[0] = nullptr;
-  *arg<integer*>(a, 3) = kFailed;
-  integer rows = 0;
-  objGetTableSize(rel, "x0TrafoList", &rows);
-  for (integer i = 0; i < rows; ++i) {
-    string idx = nullptr, name = nullptr;
-    objGetTableAttribute(rel, "x0TrafoList", i, "x0TrafoIndex", &idx);
-    if (idx && index == idx) {
-      objGetTableAttribute(rel, "x0TrafoList", i, "g0InstanceName", &name);
-      arg<string*>(a, 2)[0] = name ? nlsStrDup(name) : nullptr;
-      *arg<integer*>(a, 3) = 0;
-      break;
-    }
-  }
-  return 0;
-}
-
-PLTstatus modelInstanceName(void** a) {
-  PLTconstString name = arg<PLTconstString>(a, 1);
-  arg<string*>(a, 2)[0] = name ? nlsStrDup(name) : nullptr;
-  *arg<integer*>(a, 3) = 0;
-  return 0;
-}
-
-PLTstatus modPosViaObidDb(void** a) {
-  arg<ObjectPtr*>(a, 4)[0] = loadOf(arg<PLTconstString>(a, 2), arg<PLTconstString>(a, 1));
-  *arg<integer*>(a, 5) = 0;
-  return 0;
 }
 
 // The part and the document related by the part's first relation class unless they are.
@@ -411,99 +209,12 @@ PLTstatus cgmSetSource(void** a) {
   return dstat;
 }
 
-// An occurrence removed from the parent part: the relation of that OBID among the parent's.
-PLTstatus partDeletion(void** a) {
-  const std::string child = arg<PLTconstString>(a, 1), relObid = arg<PLTconstString>(a, 2);
-  const std::string parent = arg<PLTconstString>(a, 4);
-  SetOfStrings stats = arg<SetOfStrings>(a, 6);
-  int* updateOk = arg<int*>(a, 7);
-  integer* mfail = arg<integer*>(a, 8);
-  *mfail = 0;
-  ObjectPtr p = loadOf(parent, "Part"), c = loadOf(child, "Part");
-  PLTstatus dstat = 0;
-  if (!p || !c) {
-    dstat = showKept("23x0WkBnch017", nullptr, stats);
-    *mfail = kFailed;
-    *updateOk = 0;
-  } else {
-    ObjectPtr rel = loadOf(relObid, "Relation");
-    if (!rel || text(rel, "Left") != parent) {
-      dstat = show1("40AssmStrc003", "OBID", relObid, stats);
-      *updateOk = 0;
-    } else {
-      const std::string name = text(rel, "g0InstanceName");
-      dstat = dbDeleteObject(relObid.c_str());
-      if (dstat == 0) dstat = show1("40AssmStrc004", "INSTANCENAME", name, stats);
-    }
-    objDispose(rel);
-  }
-  objDispose(p);
-  objDispose(c);
-  return dstat;
-}
-
-// A model removed from the parent part as VYD_REMOVE_GEOMETRY says: "DOCUMENT" removes the
-// part's relations to the model's documents, "MODEL" the documents' attachments of it.
-PLTstatus modelDeletion(void** a) {
-  const std::string child = arg<PLTconstString>(a, 1), parent = arg<PLTconstString>(a, 4);
-  SetOfStrings stats = arg<SetOfStrings>(a, 6);
-  int* updateOk = arg<int*>(a, 7);
-  integer* mfail = arg<integer*>(a, 8);
-  *mfail = 0;
-  ObjectPtr model = loadOf(child, "g0GenMod");
-  if (!model) {
-    *mfail = kFailed;
-    *updateOk = 0;
-    return showKept("23x0WkBnch017", nullptr, stats);
-  }
-  objDispose(model);
-  string v = nullptr;
-  cfgGetValue("VYD_REMOVE_GEOMETRY", &v);
-  std::string how = v ? v : "";
-  for (char& ch : how) ch = static_cast<char>(toupper(static_cast<unsigned char>(ch)));
-  if (how != "DOCUMENT" && how != "MODEL") return showKept("84x0WkBnch001", nullptr, stats);
-  std::vector<ObjectPtr> attached = query("Attach", "Right", child);
-  PLTstatus dstat = 0;
-  for (ObjectPtr att : attached) {
-    std::vector<ObjectPtr> partDocs = relations("PartDoc", parent, text(att, "Left"));
-    if (partDocs.empty()) continue;
-    if (how == "MODEL") dstat = dbDeleteObject(text(att, "OBID").c_str());
-    else
-      for (ObjectPtr pd : partDocs)
-        if (dstat == 0) dstat = dbDeleteObject(text(pd, "OBID").c_str());
-    dispose(partDocs);
-  }
-  dispose(attached);
-  if (dstat) *updateOk = 0;
-  return dstat;
-}
-
 const neighbour::Rows kRows{
-    {"AssmStrcx3CreateUsesRel", &createUses},
-    {"AssmStrcx3GetInstNameForIndex", &instNameForIndexNone},
-    {"AssmStrcx3GetRelForParts", &relForParts},
-    {"AssmStrcx3HasTrafo", &hasTrafo},
-    {"AssmStrcx3IncreaseRelQty", &increaseQty},
-    {"AssmStrcx3ShowUpdTrafoTxt", &showUpdTrafoTxt},
-    {"AssmStrcx3UpdateTrafoExt", &updateTrafoExt},
-    {"AssmStrcx3UseMultiQtyRel", &useMultiQty},
-    {"Partx3GetPartObjViaObid", &partViaObid},
-    {"Partx3GetPartObjViaObidDb", &partViaObidDb},
-    {"Partx3GetRelevRelViaExpand", &relViaExpand},
     {"Partx3LinkWithDocumentExt", &linkWithDocumentExt},
-    {"Partx3ProcessCATIADeletion", &partDeletion},
     {"g0GenModx3CreateDocForModelExt", &createDocForModelExt},
     {"g2PEStrcx3CreateUsesRel", &createUses},
-    {"g0GenModx3GetModelInstanceName", &modelInstanceName},
-    {"g0GenModx3ProcessCATIADeletion", &modelDeletion},
-    {"x0CTFilex3GetModelInstanceName", &modelInstanceName},
     {"x0CatCgmg3SetSourceObject", &cgmSetSource},
     {"x0CatDrwx3LinkCatDrwToPart", &linkCatDrwToPart},
-    {"x0WkBnchx3GetModPosViaObidDb", &modPosViaObidDb},
-    {"x0WkBnchx3GetRelevRelViaObid", &relViaObid},
-    {"x0WkBnchx3GetRelevRelViaObidDb", &relViaObidDb},
-    {"x2AsmPoQx3CreateUsesRel", &createUses},
-    {"x2AsmPoQx3GetInstNameForIndex", &instNameForIndexRow},
 };
 
 }  // namespace

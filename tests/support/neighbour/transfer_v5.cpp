@@ -224,10 +224,6 @@ const neighbour::Rows kRows{
     {"Partg3GetAllProductFiles", &_v5AllProductFiles},
     // The product files' class is no container; the container query answers for it.
     {"g0GenPrdx3GetCntObjViaObid", &_vydg0GenCntx3GetCntObjViaObid},
-    {"x0WkBnchx3GetChildInstNames", &_v5ChildInstNames},
-    {"x0WkBnchx3GetAllModAndPos", &_v5AllModAndPos},
-    {"x0CTItemx3GetSubAssRelsForObid", &_v5SubAssRelsForObid},
-    {"x2AsmPoQx3InstNameExist", &_v5InstNameExist},
 };
 
 }  // namespace

@@ -1,0 +1,75 @@
+// The occurrence table of a position-and-quantity relation (x0TrafoList): one row per
+// occurrence with its index, its sixteen matrix cells and its instance name; the row
+// functions, and an index of the rows and names that lives while a message runs, so
+// that a message sent inside another one on the same relation (the creation hooks name
+// every new row) finds rows and names without scanning the table again.
+#ifndef VYD_SRC_X2ASMPOQ_H
+#define VYD_SRC_X2ASMPOQ_H
+
+#include <map>
+#include <set>
+#include <string>
+#include <unordered_map>
+
+#include "plt/types.h"
+
+extern "C" {
+PLTstatus x7SetTrafoList(ObjectPtr thisObj, integer freeindex, SetOfStrings trafo, PLTconstString strindex,
+                         integer* mfail);
+PLTstatus x7GetTrafoList(ObjectPtr thisObj, integer freeindex, SetOfStrings* trafo, integer* mfail);
+}
+
+namespace x2tab {
+
+extern const char kTable[];
+extern const char kIndexCol[];
+extern const char kNameCol[];
+extern const char* const kCells[16];
+
+// What the table of one relation holds, by index text and by name.
+struct Index {
+  int rows = 0;
+  std::unordered_map<std::string, std::set<int>> byIndex;  // occupied rows of an index text
+  std::set<int> freeRows;
+  std::unordered_map<std::string, int> allNames;       // names of every row, with counts
+  std::unordered_map<std::string, int> occupiedNames;  // names of rows with an index
+  std::map<int, std::string> indexOf;                  // occupied row -> its index text
+  std::map<int, std::string> nameOf;                   // row -> its set name
+  bool numberKnown = false;                            // the component's part number, once asked
+  std::string componentNumber;
+};
+
+// The index of the relation's table while a scope on it is open (built by the outermost
+// scope, dropped when it closes). Every table write of this unit keeps it up to date;
+// a reload of the relation builds it again.
+class Scope {
+ public:
+  explicit Scope(ObjectPtr rel);
+  ~Scope();
+  Scope(const Scope&) = delete;
+  Scope& operator=(const Scope&) = delete;
+  PLTstatus status() const { return status_; }
+  Index& index();
+
+ private:
+  ObjectPtr rel_;
+  bool owner_ = false;
+  PLTstatus status_ = 0;
+};
+
+// Builds the open index of the relation again (after it was reloaded from the store).
+PLTstatus rebuild(ObjectPtr rel);
+
+// A cell write that keeps an open index in step; row = size appends a row.
+PLTstatus put(ObjectPtr rel, int row, const char* column, const char* value);
+// The cell as the object holds it, null when unset.
+PLTstatus get(ObjectPtr rel, int row, const char* column, const char** value);
+
+// The decimal value of a text's leading digits (an optional sign first); 0 for none.
+long leadingInt(const char* text);
+
+bool present(const char* s);
+
+}  // namespace x2tab
+
+#endif
