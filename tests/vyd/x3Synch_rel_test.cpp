@@ -7,6 +7,7 @@
 
 #include "synch_fixture.h"
 #include "sysutil/sys_list.h"
+#include "tests/support/neighbour/synch_store.h"
 
 namespace {
 
@@ -15,59 +16,7 @@ using Slots = std::map<std::string, std::string>;
 
 constexpr integer kFailed = 1001;
 
-std::string text(ObjectPtr o, const char* a) { return x3synch::attr(o, a); }
-
-// The parts here are single stored revisions without masters, so a site's creation
-// messages relate them directly, as the uses-relation messages do for a revision's master.
-std::string nv(NVSET set, const char* name) {
-  string v = nullptr;
-  dlow_nvs_get(set, name, &v);
-  return v ? v : "";
-}
-
-bool below(const std::string& cls, const char* base) {
-  int f = 0;
-  return !cls.empty() && ulyIsSubClass(base, cls.c_str(), &f) == 0 && f == 1;
-}
-
-std::vector<ObjectPtr> query(const char* cls, const char* attr, const std::string& value) {
-  SetOfObjects found = nullptr;
-  dbQueryAttr(cls, attr, 0, value.c_str(), &found);
-  std::vector<ObjectPtr> out;
-  for (int i = 0; i < low_set_size(found); ++i) out.push_back(static_cast<ObjectPtr>(low_set_get(found, i)));
-  low_set_destroy(&found);
-  return out;
-}
-
-void dispose(std::vector<ObjectPtr>& objs) {
-  for (ObjectPtr o : objs) objDispose(o);
-  objs.clear();
-}
-
-// The relations of `cls` from `left` to `right`.
-std::vector<ObjectPtr> relations(const char* cls, const std::string& left, const std::string& right) {
-  std::vector<ObjectPtr> all = query(cls, "Left", left), out;
-  for (ObjectPtr r : all)
-    if (text(r, "Right") == right) out.push_back(r);
-    else objDispose(r);
-  return out;
-}
-
-PLTstatus showKept(const char* id, NVSET params, SetOfStrings stats) {
-  PLTstatus dstat = uiShowText(id, params, 1, 0, "neighbour", id, __LINE__);
-  string t = nullptr;
-  if (dstat == 0 && stats && uiGetLastText(&t) == 0 && t) low_set_add_str(stats, low_trimwr(t));
-  nlsStrFree(t);
-  return dstat;
-}
-
-PLTstatus show1(const char* id, const char* name, const std::string& value, SetOfStrings stats) {
-  NVSET p = nullptr;
-  dlow_nvs_set(&p, name, value.c_str());
-  PLTstatus dstat = showKept(id, p, stats);
-  dlow_nvs_destroy(&p);
-  return dstat;
-}
+using namespace synchstore;
 
 PLTstatus storeFramed(ObjectPtr o, integer* mfail) {
   const std::string cls = text(o, "Class");
