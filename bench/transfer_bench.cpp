@@ -58,18 +58,7 @@ class Tree : public Transfer<kPlain> {
     TearDown();
   }
   void build(int items) {
-    std::vector<ObjectPtr> level{root_}, next;
-    std::vector<ObjectPtr> all;
-    for (int made = 0; made < items; level.swap(next), next.clear())
-      for (size_t p = 0; p < level.size() && made < items; ++p)
-        for (int k = 0; k < 10 && made < items; ++k) {
-          const std::string id = "I" + std::to_string(++made);
-          ObjectPtr it = item(id.c_str(), ("PN-" + id).c_str());
-          link(level[p], it, ("D" + id).c_str(), ("R" + id).c_str(), "AssmStrc", {{"", "m", ""}},
-               {{"g0InstanceName", (id + ".1").c_str()}, {"Quantity", "1"}});
-          next.push_back(it);
-          all.push_back(it);
-        }
+    const std::vector<ObjectPtr> all = tenChildrenTree(items);
     // Two models an item: its own, and one shared by each pair of neighbours.
     for (size_t i = 0; i < all.size(); ++i) {
       const std::string own = "M" + std::to_string(i), shared = "S" + std::to_string(i / 2);

@@ -92,6 +92,22 @@ inline const plttest::TestRow kNeighbourRows[] = {
 };
 inline PLTstatus neighbourLookup(char* key, methodPtr_t* entry) { return plttest::lookupIn(kNeighbourRows, key, entry); }
 
+// The transfer tests' record of what their site rows were sent, and the veto their exit
+// x3ToCatiaPre reports (recorded as "x3ToCatiaPre").
+inline std::vector<std::string>& calls() {
+  static std::vector<std::string> c;
+  return c;
+}
+inline integer& veto() {
+  static integer v = 0;
+  return v;
+}
+inline PLTstatus preExit(void** a) {
+  calls().push_back("x3ToCatiaPre");
+  *arg<integer*>(a, 2) = veto();
+  return 0;
+}
+
 // An object manager given as key -> slot -> value.
 using exchtest::Objects;
 using exchtest::objset;

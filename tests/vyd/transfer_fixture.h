@@ -1,10 +1,12 @@
 // Fixture of the transfer-to-CATIA tests: a workbench tree of CATIA items, stored as the
 // session's context object when the transfer starts, the stored parts they stand for and
-// the stored relations behind their display relations. The neighbour messages the
-// transfer sends that are not built yet answer from this tree through a test table (each
-// row goes when its message lands): the reference relations' matrix rows and trafo flag,
-// and an item's standard data; site rows filter the parts and tell out-of-step models.
-// Vault files are real files on the host "ux".
+// the stored relations behind their display relations (a plain structure relation keeps its
+// first row's matrix in its cells, a position-and-quantity relation every row in its table).
+// The neighbour library answers the messages not built yet; the reference relations' matrix
+// rows and trafo flag answer from the tree through a test table (each row goes when its
+// message lands); site rows filter the parts and tell out-of-step models. An item's revision
+// is its OBID, a model's sequence its OBID, which the standard data carry. Vault files are
+// real files on the host "ux".
 #ifndef TESTS_VYD_TRANSFER_FIXTURE_H
 #define TESTS_VYD_TRANSFER_FIXTURE_H
 
@@ -87,17 +89,6 @@ inline PLTstatus hasTrafo(void** args) {
   return 0;
 }
 
-// The item's standard data: its revision, when it has one in PartNumber's stead.
-inline PLTstatus stdData(void** args) {
-  SetOfStrings names = low_set_create_str(1), values = low_set_create_str(1);
-  low_set_add_str(names, "CATIARevision");
-  low_set_add_str(values, ("rev of " + obidOf(arg<ObjectPtr>(args, 1))).c_str());
-  *arg<SetOfStrings*>(args, 3) = names;
-  *arg<SetOfStrings*>(args, 4) = values;
-  *arg<integer*>(args, 5) = 0;
-  return 0;
-}
-
 inline PLTstatus filterParts(void** args) {
   tree().filtered.push_back(arg<PLTconstString>(args, 1));
   SetOfObjects parts = *arg<SetOfObjects*>(args, 2);
@@ -129,17 +120,6 @@ inline PLTstatus copyModel(void** args) {
   return standard(args);
 }
 
-// A model's standard data: its revision.
-inline PLTstatus modelStdData(void** args) {
-  SetOfStrings names = low_set_create_str(1), values = low_set_create_str(1);
-  low_set_add_str(names, "CATIARevision");
-  low_set_add_str(values, ("rev of " + obidOf(arg<ObjectPtr>(args, 1))).c_str());
-  *arg<SetOfStrings*>(args, 4) = names;
-  *arg<SetOfStrings*>(args, 5) = values;
-  *arg<integer*>(args, 6) = 0;
-  return 0;
-}
-
 // A site's answer to whether a model occurrence is out of step: the models the test
 // names are, with the instance name the stored product keeps for them.
 inline PLTstatus origInstName(void** args) {
@@ -169,11 +149,11 @@ inline PLTstatus oneProperty(void** args) {
   return 0;
 }
 
+// The reference relations' matrix rows live in the test, not in the store: these rows
+// answer from it in the neighbour library's stead.
 inline const plttest::TestRow kNotYetBuilt[] = {
     {"g2PEStrcx3GetTrafos", trafos},
     {"g2PEStrcx3HasTrafo", hasTrafo},
-    {"x0CTItemx3GetStdDataForCAD", stdData},
-    {"x0CTFilex3GetStdDataForCADExt", modelStdData},
 };
 inline PLTstatus notYetBuilt(char* k, methodPtr_t* e) { return plttest::lookupIn(kNotYetBuilt, k, e); }
 inline const plttest::TestRow kSiteNames[] = {{"g0GenBinx3InflateExMapNameV5", exMapName}};
@@ -192,6 +172,7 @@ class TransferTest : public exits::ExitsTest {
     ASSERT_EQ(smSetSession(nullptr, "ux", "local"), 0);
     loadMethodLibrary("libsfep.so");
     registerLookup(notYetBuilt);
+    loadMethodLibrary("libvydneighbour.so");
     msgRegisterSiteGetMethodPtr(siteNames);
     site_.replace("x0WkBnchx3FilterPartsToSend", filterParts);  // a site's part filter
     site_.replace("x0WkBnchx3GetOrigInstNmeFrMod", origInstName);
@@ -216,6 +197,7 @@ class TransferTest : public exits::ExitsTest {
   ObjectPtr item(const char* id, const char* partNumber, const char* cls = "x0CTItem",
                  std::initializer_list<std::pair<const char*, const char*>> attrs = {}) {
     ObjectPtr it = make(cls, {{"OBID", id}, {"PartNumber", partNumber}});
+    objSetAttribute(it, "Revision", id);
     for (const auto& [n, v] : attrs) objSetAttribute(it, n, v);
     const std::string partId = std::string("P-") + id;
     ObjectPtr p = make("Part", {{"OBID", partId.c_str()}, {"PartNumber", partNumber}, {"CurDbName", "db1"}});
@@ -263,6 +245,23 @@ class TransferTest : public exits::ExitsTest {
     }
     return d;
   }
+  // A tree of `items` items "I1", "I2", ... below the root, ten children an item, filled
+  // level by level; each item's relation to its parent is an assembly relation with one
+  // matrix row. The items in the order made.
+  std::vector<ObjectPtr> tenChildrenTree(int items) {
+    std::vector<ObjectPtr> level{root_}, next, all;
+    for (int made = 0; made < items; level.swap(next), next.clear())
+      for (size_t p = 0; p < level.size() && made < items; ++p)
+        for (int k = 0; k < 10 && made < items; ++k) {
+          const std::string id = "I" + std::to_string(++made);
+          ObjectPtr it = item(id.c_str(), ("PN-" + id).c_str());
+          link(level[p], it, ("D" + id).c_str(), ("R" + id).c_str(), "AssmStrc", {{"", "m", ""}},
+               {{"g0InstanceName", (id + ".1").c_str()}, {"Quantity", "1"}});
+          next.push_back(it);
+          all.push_back(it);
+        }
+    return all;
+  }
   // The tree as the workbench keeps it: a display relation per child, its item as it is
   // now, below its parent in the order linked.
   static void storeTree() {
@@ -288,7 +287,8 @@ class TransferTest : public exits::ExitsTest {
   ObjectPtr file(const char* cls, const char* id, std::initializer_list<std::pair<const char*, const char*>> attrs = {}) {
     ObjectPtr f = make(cls, {{"OBID", id}, {"HostName", "ux"}, {"FullPath", (std::string("/vault/") + id).c_str()},
                              {"OwnerDirName", "vault1"}, {"UsrName", osUser().c_str()}, {"LastUpdate", "2026-12-01"},
-                             {"CurDbName", "db1"}, {"DataItemDesc", id}, {"DisplayedName", id}});
+                             {"CurDbName", "db1"}, {"DataItemDesc", id}, {"DisplayedName", id},
+                             {"Sequence", id}});
     for (const auto& [n, v] : attrs) objSetAttribute(f, n, v);
     string path = nullptr;
     objGetAttribute(f, "FullPath", &path);

@@ -19,22 +19,9 @@ namespace {
 using namespace intaketest;
 using V = std::vector<std::string>;
 
-V& calls() {
-  static V c;
-  return c;
-}
-integer& veto() {
-  static integer v = 0;
-  return v;
-}
 int& goOn() {
   static int v = 1;
   return v;
-}
-PLTstatus preExit(void** a) {
-  calls().push_back("x3ToCatiaPre");
-  *arg<integer*>(a, 2) = veto();
-  return 0;
 }
 PLTstatus limitCheck(void** a) {
   calls().push_back("x3CheckWBvsCatiaPrefs");

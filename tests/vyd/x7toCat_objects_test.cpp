@@ -42,7 +42,7 @@ Slots component(const std::string& id, const std::string& cls, const std::string
           {"DB_NAME", "db1"},
           {"MODIFICATION_DATE_GMT", "2026-12-01"},
           {"STANDARD_ATTRS", "{CATIARevision}"},
-          {"STANDARD_VALS", "{rev of " + id + "}"}};
+          {"STANDARD_VALS", "{" + id + "}"}};
 }
 
 TEST_F(ModelObjects, AWholeTransferOfASmallTree) {

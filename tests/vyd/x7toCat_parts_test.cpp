@@ -45,7 +45,7 @@ TEST_F(PartsPass, ATreeOfTwoLevelsGivesItsItemAndRelationObjects) {
   const Slots wantA{{"CTITEM_ID", "A"},      {"EDESC_ID", "P-A"},     {"DESCRIPTION", "PN-A"},
                     {"CLASSNAME", "Part"},   {"ITEM_TYPE", "Assy"},   {"IS_STD_PART", "0"},
                     {"DB_NAME", "db1"},      {"WORKPLANE", "1"},      {"STANDARD_ATTRS", "{CATIARevision}"},
-                    {"STANDARD_VALS", "{rev of A}"}, {"SUBASSRELATIONS", got.at("A").at("SUBASSRELATIONS")}};
+                    {"STANDARD_VALS", "{A}"}, {"SUBASSRELATIONS", got.at("A").at("SUBASSRELATIONS")}};
   EXPECT_EQ(got.at("A"), wantA);
   EXPECT_EQ(got.at("C").count("WORKPLANE"), 0u);
   EXPECT_EQ(got.at("B").count("WORKPLANE"), 0u);

@@ -521,7 +521,7 @@ TEST_F(V5Transfer, AWholeProductTransferOfASmallTreeObjectByObject) {
                  {"DB_NAME", "db1"}, {"DESCRIPTION", id}, {"DRAW", "0"},
                  {"EXTERNAL_LOCATION", "/maps/s1/" + id + ".CATPart"}, {"FILENAME", "/maps/s1/" + id + ".CATPart"},
                  {"ID", id}, {"MODIFICATION_DATE_GMT", "2026-12-01"}, {"STANDARD_ATTRS", "{CATIARevision}"},
-                 {"STANDARD_VALS", "{rev of " + id + "}"}, {"SWAP", "0"}, {"SYNTACTICAL_FORMAT", "CATIA"}};
+                 {"STANDARD_VALS", "{" + id + "}"}, {"SWAP", "0"}, {"SYNTACTICAL_FORMAT", "CATIA"}};
   };
   auto productFile = [](const std::string& id) {
     return Slots{{"CHANGEABLE", "1"}, {"CLASSNAME", "x0CatPrd"}, {"CREATING_SYSTEM", "CATIA V5"}, {"DB_NAME", "db1"},
@@ -533,7 +533,7 @@ TEST_F(V5Transfer, AWholeProductTransferOfASmallTreeObjectByObject) {
     Slots s{{"CHANGEABLE", "1"}, {"CLASSNAME", "Part"}, {"CREATE_PRD_REL", "1"}, {"CTITEM_ID", key},
             {"DB_NAME", "db1"}, {"DESCRIPTION", "PN-" + key}, {"DOCCOMS", "{M" + key + "}"},
             {"EDESC_ID", "P-" + key}, {"IS_STD_PART", "0"}, {"STANDARD_ATTRS", "{CATIARevision}"},
-            {"STANDARD_VALS", "{rev of " + key + "}"}, {"USE_EMBEDDED_PRODUCT", "0"}};
+            {"STANDARD_VALS", "{" + key + "}"}, {"USE_EMBEDDED_PRODUCT", "0"}};
     for (const auto& [n, v] : more) s[n] = v;
     return s;
   };

@@ -14,11 +14,6 @@ T& arg(void** a, int i) {
   return *static_cast<T*>(a[i]);
 }
 
-// (className, mfail)
-PLTstatus allToCatia(void** a) {
-  return _x3ToCatia("x0WkBnch", 0, "x0WkBnch", 0, arg<integer*>(a, 1));
-}
-
 std::string tail(const char* path) {
   const std::string p = path ? path : "";
   const size_t at = p.find_last_of(p.rfind('/', 0) == 0 ? "/" : "\\");
@@ -52,7 +47,6 @@ PLTstatus createModelName(void** a) {
 }
 
 const neighbour::Rows kRows{
-    {"x0WkBnchx3AllToCatia", &allToCatia},
     {"g0GenModx3CreateModelName", &createModelName},
 };
 
