@@ -12,10 +12,10 @@ class SynchLink : public SynchTest {
   void SetUp() override {
     SynchTest::SetUp();
     part_ = part("P1");
-    model_ = store("x0CatPrt", {{"OwnerDirName", "vault1"}, {"RelativePath", "m.CATPart"}});
+    model_ = store("x0CTMod", {{"OwnerDirName", "vault1"}, {"RelativePath", "m.model"}});
     doc_ = store("ProdBI");
   }
-  void nodes(const char* op, const char* modelClass = "x0CatPrt") {
+  void nodes(const char* op, const char* modelClass = "x0CTMod") {
     tree({{"PART", {{"OBID", part_}, {"CLASSNAME", "Part"}}},
           {"GEO", {{"OPCODE", op}, {"MATRIX", matrix16()}, {"CATIA_ORIG_INSTANCENAME", "m.1"}, {"OBID", "r1"}}},
           {"MODEL", {{"CLASSNAME", modelClass}, {"OBID", model_}, {"RESULT", "MODEL_Result"}}},

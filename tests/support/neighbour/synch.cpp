@@ -1,9 +1,7 @@
-// Neighbour rows of the synchronisation's node handlers: the part, relation, model and
-// position lookups, the uses-relation messages of AssmStrc and x2AsmPoQ, the document and
-// link exits of models and drawings, the deletion of an occurrence or a model from a part,
-// the model instance name, and the source of a CGM object (asked of x0CTFile, and of g0GenMod, since the V5 file classes
-// stand below g0GenMod beside x0CTFile). Each answers from the store as its message's standard
-// behaviour says; objects are stored, relations carry Left and Right.
+// Neighbour rows of the synchronisation's node handlers: the process and reference
+// relations of g2PEStrc, the document and link exits of models and drawings, and the source
+// of a CGM object. Each answers from the store as its message's standard behaviour says;
+// objects are stored, relations carry Left and Right.
 #include <cctype>
 #include <cstring>
 #include <string>
@@ -15,8 +13,11 @@
 #include "vyd/msg/vydmess.h"
 #include "sysutil/sys_list.h"
 #include "tests/support/neighbour/neighbour.h"
+#include "tests/support/neighbour/synch_store.h"
 
 namespace {
+
+using namespace synchstore;
 
 constexpr integer kFailed = 1001;
 
@@ -25,139 +26,25 @@ T& arg(void** a, int i) {
   return *static_cast<T*>(a[i]);
 }
 
-std::string text(ObjectPtr o, const char* attr) {
-  string v = nullptr;
-  if (o) objGetAttribute(o, attr, &v);
-  return v ? v : "";
-}
-std::string nv(NVSET set, const char* name) {
-  string v = nullptr;
-  dlow_nvs_get(set, name, &v);
-  return v ? v : "";
-}
-bool below(const std::string& cls, const char* base) {
-  int f = 0;
-  return !cls.empty() && ulyIsSubClass(base, cls.c_str(), &f) == 0 && f == 1;
-}
-
-// The stored object of that OBID when it is of `cls` or below, else none.
-ObjectPtr loadOf(const std::string& obid, const char* cls) {
-  ObjectPtr o = nullptr;
-  if (obid.empty() || dbLoadObject(obid.c_str(), &o) != 0) return nullptr;
-  if (below(text(o, "Class"), cls)) return o;
-  objDispose(o);
-  return nullptr;
-}
-
-std::vector<ObjectPtr> query(const char* cls, const char* attr, const std::string& value) {
-  SetOfObjects found = nullptr;
-  dbQueryAttr(cls, attr, 0, value.c_str(), &found);
-  std::vector<ObjectPtr> out;
-  for (int i = 0; i < low_set_size(found); ++i) out.push_back(static_cast<ObjectPtr>(low_set_get(found, i)));
-  low_set_destroy(&found);
-  return out;
-}
-void dispose(std::vector<ObjectPtr>& objs) {
-  for (ObjectPtr o : objs) objDispose(o);
-  objs.clear();
-}
-
-// The relations of `cls` from `left` to `right`.
-std::vector<ObjectPtr> relations(const char* cls, const std::string& left, const std::string& right) {
-  std::vector<ObjectPtr> all = query(cls, "Left", left), out;
-  for (ObjectPtr r : all)
-    if (text(r, "Right") == right) out.push_back(r);
-    else objDispose(r);
-  return out;
-}
-
-PLTstatus showKept(const char* id, NVSET params, SetOfStrings stats) {
-  PLTstatus dstat = uiShowText(id, params, 1, 0, "neighbour", id, __LINE__);
-  string t = nullptr;
-  if (dstat == 0 && stats && uiGetLastText(&t) == 0 && t) low_set_add_str(stats, low_trimwr(t));
-  nlsStrFree(t);
-  return dstat;
-}
-PLTstatus show1(const char* id, const char* name, const std::string& value, SetOfStrings stats) {
-  NVSET p = nullptr;
-  dlow_nvs_set(&p, name, value.c_str());
-  PLTstatus dstat = showKept(id, p, stats);
-  dlow_nvs_destroy(&p);
-  return dstat;
-}
-
-// Part lookups by OBID: exactly one part, else 1001.
-PLTstatus partViaObid(void** a) {
-  ObjectPtr p = loadOf(arg<PLTconstString>(a, 1) ? arg<PLTconstString>(a, 1) : "", "Part");
-  arg<ObjectPtr*>(a, 2)[0] = p;
-  *arg<integer*>(a, 3) = p ? 0 : kFailed;
-  return 0;
-}
-PLTstatus partViaObidDb(void** a) {
-  ObjectPtr p = loadOf(arg<PLTconstString>(a, 1) ? arg<PLTconstString>(a, 1) : "", "Part");
-  arg<ObjectPtr*>(a, 3)[0] = p;
-  *arg<integer*>(a, 4) = p ? 0 : kFailed;
-  return 0;
-}
-
-const char* const kCells[] = {"TMatrix11", "TMatrix12", "TMatrix13", "TMatrix14", "TMatrix21", "TMatrix22",
-                              "TMatrix23", "TMatrix24", "TMatrix31", "TMatrix32", "TMatrix33", "TMatrix34",
-                              "TMatrix41", "TMatrix42", "TMatrix43", "TMatrix44"};
-
-// The 16 values of "MATRIX" (fewer values leave the rest unset).
-std::vector<std::string> matrixOf(NVSET infos) {
-  const std::string m = nv(infos, "MATRIX");
-  std::vector<std::string> out;
-  for (int i = 0; i < 16; ++i) {
-    const char* e = sys_strlist_index(m.c_str(), i);
-    out.push_back(e ? e : "");
-  }
-  return out;
-}
-
-// A new uses relation of the receiver's class from left to right with the position, the
-// instance name and the unit; a multi-quantity relation adds a row to an existing one.
+// A new process or reference relation of the receiver's class from left to right with the
+// instance name and the archive mark; it carries no position.
 PLTstatus createUses(void** a) {
   const std::string cls = arg<PLTconstString>(a, 0);
   ObjectPtr left = arg<ObjectPtr>(a, 1), right = arg<ObjectPtr>(a, 2);
   NVSET infos = arg<NVSET>(a, 3);
   ObjectPtr* out = arg<ObjectPtr*>(a, 4);
-  string* index = arg<string*>(a, 5);
+  arg<string*>(a, 5)[0] = nullptr;
   integer* mfail = arg<integer*>(a, 6);
   *out = nullptr;
-  *index = nullptr;
   *mfail = 0;
-  const std::vector<std::string> m = matrixOf(infos);
-  const bool multi = below(cls, "x2AsmPoQ");
-  std::vector<ObjectPtr> existing = multi ? relations(cls.c_str(), text(left, "OBID"), text(right, "OBID"))
-                                          : std::vector<ObjectPtr>{};
   ObjectPtr rel = nullptr;
-  if (!existing.empty()) {
-    objCopy(existing.front(), &rel);
-  } else {
-    objNew(cls.c_str(), &rel);
-    objSetAttribute(rel, "Left", text(left, "OBID").c_str());
-    objSetAttribute(rel, "Right", text(right, "OBID").c_str());
-    objSetAttribute(rel, "g0IsArchiveChild", nv(infos, "ARCHIVE_BOM_CHILD").empty() ? "-" : "+");
-    objSetAttribute(rel, "g0InstanceName", nv(infos, "INSTANCENAME").c_str());
-    const std::string unit = nv(infos, "UNIT");
-    objSetAttribute(rel, "g0TUnit", unit.empty() ? nullptr : unit.c_str());
-    for (int i = 0; i < 16; ++i) objSetAttribute(rel, kCells[i], m[i].empty() ? nullptr : m[i].c_str());
-    objSetAttribute(rel, "Quantity", multi ? "0" : "1");
-  }
-  dispose(existing);
-  if (multi) {
-    integer row = 0;
-    objGetTableSize(rel, "x0TrafoList", &row);
-    const std::string idx = std::to_string(row);
-    objSetTableAttribute(rel, "x0TrafoList", row, "x0TrafoIndex", idx.c_str());
-    for (int i = 0; i < 16; ++i) objSetTableAttribute(rel, "x0TrafoList", row, kCells[i], m[i].c_str());
-    const std::string q = text(rel, "Quantity");
-    objSetAttribute(rel, "Quantity", std::to_string((q.empty() ? 0 : std::stoi(q)) + 1).c_str());
-    *index = nlsStrDup(idx.c_str());
-  }
-  PLTstatus dstat = dbStoreObject(rel);
-  if (dstat) {
+  objNew(cls.c_str(), &rel);
+  objSetAttribute(rel, "Left", text(left, "OBID").c_str());
+  objSetAttribute(rel, "Right", text(right, "OBID").c_str());
+  objSetAttribute(rel, "g0IsArchiveChild", nv(infos, "ARCHIVE_BOM_CHILD").empty() ? "-" : "+");
+  objSetAttribute(rel, "g0InstanceName", nv(infos, "INSTANCENAME").c_str());
+  objSetAttribute(rel, "Quantity", "1");
+  if (dbStoreObject(rel) != 0) {
     objDispose(rel);
     *mfail = kFailed;
     return 0;
@@ -166,16 +53,9 @@ PLTstatus createUses(void** a) {
   NVSET p = nullptr;
   dlow_nvs_set(&p, "INSTANCE", nv(infos, "INSTANCENAME").c_str());
   dlow_nvs_set(&p, "PARTNUM", text(right, "PartNumber").c_str());
-  dstat = showKept(multi ? "85x2AsmPoQ001" : "85AssmStrc001", p, nullptr);
+  PLTstatus dstat = showKept("85AssmStrc001", p, nullptr);
   dlow_nvs_destroy(&p);
   return dstat;
-}
-
-PLTstatus modelInstanceName(void** a) {
-  PLTconstString name = arg<PLTconstString>(a, 1);
-  arg<string*>(a, 2)[0] = name ? nlsStrDup(name) : nullptr;
-  *arg<integer*>(a, 3) = 0;
-  return 0;
 }
 
 // The part and the document related by the part's first relation class unless they are.
@@ -272,12 +152,9 @@ PLTstatus cgmSetSource(void** a) {
 }
 
 const neighbour::Rows kRows{
-    {"Partx3GetPartObjViaObid", &partViaObid},
-    {"Partx3GetPartObjViaObidDb", &partViaObidDb},
     {"Partx3LinkWithDocumentExt", &linkWithDocumentExt},
     {"g0GenModx3CreateDocForModelExt", &createDocForModelExt},
     {"g2PEStrcx3CreateUsesRel", &createUses},
-    {"g0GenModx3GetModelInstanceName", &modelInstanceName},
     {"x0CatCgmg3SetSourceObject", &cgmSetSource},
     {"x0CatDrwx3LinkCatDrwToPart", &linkCatDrwToPart},
 };
