@@ -26,79 +26,6 @@ T& arg(void** a, int i) {
   return *static_cast<T*>(a[i]);
 }
 
-// A new process or reference relation of the receiver's class from left to right with the
-// instance name and the archive mark; it carries no position.
-PLTstatus createUses(void** a) {
-  const std::string cls = arg<PLTconstString>(a, 0);
-  ObjectPtr left = arg<ObjectPtr>(a, 1), right = arg<ObjectPtr>(a, 2);
-  NVSET infos = arg<NVSET>(a, 3);
-  ObjectPtr* out = arg<ObjectPtr*>(a, 4);
-  arg<string*>(a, 5)[0] = nullptr;
-  integer* mfail = arg<integer*>(a, 6);
-  *out = nullptr;
-  *mfail = 0;
-  ObjectPtr rel = nullptr;
-  objNew(cls.c_str(), &rel);
-  objSetAttribute(rel, "Left", text(left, "OBID").c_str());
-  objSetAttribute(rel, "Right", text(right, "OBID").c_str());
-  objSetAttribute(rel, "g0IsArchiveChild", nv(infos, "ARCHIVE_BOM_CHILD").empty() ? "-" : "+");
-  objSetAttribute(rel, "g0InstanceName", nv(infos, "INSTANCENAME").c_str());
-  objSetAttribute(rel, "Quantity", "1");
-  if (dbStoreObject(rel) != 0) {
-    objDispose(rel);
-    *mfail = kFailed;
-    return 0;
-  }
-  *out = rel;
-  NVSET p = nullptr;
-  dlow_nvs_set(&p, "INSTANCE", nv(infos, "INSTANCENAME").c_str());
-  dlow_nvs_set(&p, "PARTNUM", text(right, "PartNumber").c_str());
-  PLTstatus dstat = showKept("85AssmStrc001", p, nullptr);
-  dlow_nvs_destroy(&p);
-  return dstat;
-}
-
-// The part and the document related by the part's first relation class unless they are.
-PLTstatus linkWithDocumentExt(void** a) {
-  ObjectPtr part = arg<ObjectPtr>(a, 0), doc = arg<ObjectPtr>(a, 1);
-  arg<ObjectPtr*>(a, 3)[0] = nullptr;
-  *arg<integer*>(a, 4) = 0;
-  std::vector<ObjectPtr> linked = relations("PartDoc", text(part, "OBID"), text(doc, "OBID"));
-  const bool already = !linked.empty();
-  dispose(linked);
-  if (already) return 0;
-  ObjectPtr rel = nullptr;
-  objNew("PartDoc", &rel);
-  objSetAttribute(rel, "Left", text(part, "OBID").c_str());
-  objSetAttribute(rel, "Right", text(doc, "OBID").c_str());
-  PLTstatus dstat = dbStoreObject(rel);
-  objDispose(rel);
-  return dstat;
-}
-
-// The model's document: the one it is attached to, else a new one attached to it.
-PLTstatus createDocForModelExt(void** a) {
-  ObjectPtr model = arg<ObjectPtr>(a, 0);
-  ObjectPtr* doc = arg<ObjectPtr*>(a, 3);
-  arg<ObjectPtr*>(a, 4)[0] = nullptr;
-  *doc = nullptr;
-  *arg<integer*>(a, 5) = 0;
-  std::vector<ObjectPtr> attached = query("Attach", "Right", text(model, "OBID"));
-  for (ObjectPtr r : attached)
-    if (!*doc) *doc = loadOf(text(r, "Left"), "ProdBI");
-  dispose(attached);
-  if (*doc) return show1("85x0WkBnch035", "DISPLAYEDNAME", text(*doc, "OBID"), nullptr);
-  objNew("ProdBI", doc);
-  PLTstatus dstat = dbStoreObject(*doc);
-  ObjectPtr rel = nullptr;
-  objNew("Attach", &rel);
-  objSetAttribute(rel, "Left", text(*doc, "OBID").c_str());
-  objSetAttribute(rel, "Right", text(model, "OBID").c_str());
-  if (dstat == 0) dstat = dbStoreObject(rel);
-  objDispose(rel);
-  return dstat ? dstat : show1("85x0WkBnch034", "DISPLAYEDNAME", text(*doc, "OBID"), nullptr);
-}
-
 // A drawing's document linked to the one part other than "ROOT" it was made from.
 PLTstatus linkCatDrwToPart(void** a) {
   ObjectPtr drawing = arg<ObjectPtr>(a, 0);
@@ -152,9 +79,6 @@ PLTstatus cgmSetSource(void** a) {
 }
 
 const neighbour::Rows kRows{
-    {"Partx3LinkWithDocumentExt", &linkWithDocumentExt},
-    {"g0GenModx3CreateDocForModelExt", &createDocForModelExt},
-    {"g2PEStrcx3CreateUsesRel", &createUses},
     {"x0CatCgmg3SetSourceObject", &cgmSetSource},
     {"x0CatDrwx3LinkCatDrwToPart", &linkCatDrwToPart},
 };

@@ -166,32 +166,6 @@ PLTstatus partStdData(void** a) {
   return 0;
 }
 
-// The one stored object of the class with the OBID (in the database when one is named);
-// none or several: mfail 1001.
-PLTstatus onlyByObid(PLTconstString cls, PLTconstString obid, PLTconstString db, ObjectPtr* out, integer* mfail) {
-  *out = nullptr;
-  SetOfObjects hits = nullptr;
-  PLTstatus st = dbQueryAttr(cls, "OBID", 0, obid ? obid : "", &hits);
-  for (int i = low_set_size(hits) - 1; st == 0 && db && *db && i >= 0; --i)
-    if (text(static_cast<ObjectPtr>(low_set_get(hits, i)), "CurDbName") != db) objDispose(static_cast<ObjectPtr>(low_set_remove(hits, i)));
-  *mfail = st == 0 && low_set_size(hits) == 1 ? 0 : 1001;
-  if (st == 0 && *mfail == 0) st = objCopy(static_cast<ObjectPtr>(low_set_get(hits, 0)), out);
-  ulyObjDisposeAll(&hits);
-  return st;
-}
-
-// x3GetPartObjViaObid (className, OBID, part out, mfail).
-PLTstatus partViaObid(void** a) {
-  return onlyByObid(arg<PLTconstString>(a, 0), arg<PLTconstString>(a, 1), nullptr, arg<ObjectPtr*>(a, 2),
-                    arg<integer*>(a, 3));
-}
-
-// x3GetPartObjViaObidDb (className, OBID, database, part out, mfail).
-PLTstatus partViaObidDb(void** a) {
-  return onlyByObid(arg<PLTconstString>(a, 0), arg<PLTconstString>(a, 1), arg<PLTconstString>(a, 2),
-                    arg<ObjectPtr*>(a, 3), arg<integer*>(a, 4));
-}
-
 // The statistics line of a text shown, trimmed.
 void line(SetOfStrings stats) {
   string t = nullptr;
@@ -289,18 +263,9 @@ PLTstatus createUsesRel(void** a) {
                        {{"INSTANCE", text(*rel, "g0InstanceName")}, {"PARTNUM", text(left, "PartNumber")}}, 0, nullptr);
 }
 
-PLTstatus hasNoTrafo(void** a) {
-  *arg<int*>(a, 2) = 0;
-  *arg<integer*>(a, 3) = 0;
-  return 0;
-}
-
 const neighbour::Rows kRows{{"x0WkBnchx3CreateAssyCATProd", &createAssembly},
                             {"g2PEStrcx3CreateUsesRel", &createUsesRel},
-                            {"g2PEStrcx3HasTrafo", &hasNoTrafo},
                             {"Partx3GetStdDataForCADExt", &partStdData},
-                            {"Partx3GetPartObjViaObid", &partViaObid},
-                            {"Partx3GetPartObjViaObidDb", &partViaObidDb},
                             {"x0WkBnchx3CreateComponent", &createComponent},
                             {"g0GenModx3CreateDocForModelExt", &createDocForModel},
                             {"Partx3LinkWithDocumentExt", &linkWithDocument}};
