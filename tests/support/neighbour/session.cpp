@@ -61,21 +61,11 @@ PLTstatus open(void** args) {
   return dstat;
 }
 
-// An instance change that the workbench tree does not show changes nothing.
-PLTstatus instanceChange(void** args) {
-  arg<integer*>(args, 9)[0] = 0;
-  return 0;
-}
-
 const neighbour::Rows kRows{
     {"x0WkBnchx3HilightModelsByLstnr", &highlight},
     {"x0WkBnchx3HighlightAssemblies", &highlight},
     {"x0WbSessx3ImportFileToWB", &importFileToWB},
     {"x0WbSessx3Open", &open},
-    {"x0WkBnchx3ExpandInstance", &instanceChange},
-    {"x0WkBnchx3ExpandModelInst", &instanceChange},
-    {"x0WkBnchx3DeexpandInstance", &instanceChange},
-    {"x0WkBnchx3DeexpandModelInst", &instanceChange},
 };
 
 }  // namespace
