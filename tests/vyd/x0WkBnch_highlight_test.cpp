@@ -69,7 +69,7 @@ class Highlight : public wbtree::TreeTest {
     fs::create_directories(hostDir_ + "/x");
     var("g0ExchMp", "g0Exmap", "/x");
     var("g0Comm", "g0CommStatus", "UNDEFINED");
-    storeTreeWithHarvo(kTree);
+    storeShownTree(kTree);
     storeRoot({{"rr", "mr", "x4MarkOn"}, {"ro", "mo"}});
   }
   void TearDown() override {
@@ -80,25 +80,6 @@ class Highlight : public wbtree::TreeTest {
   static void var(const char* group, const char* name, const char* value) {
     integer mfail = -1;
     ASSERT_EQ(_g3GlobVarPut("g0GenWB", 0, "g0GenWB", group, name, value, &mfail), 0);
-  }
-  // The tree with each display relation showing the structure relation of its own OBID,
-  // every item's models fetched.
-  void storeTreeWithHarvo(const std::vector<Edge>& edges) {
-    storeTree(edges);
-    ObjectPtr ctx = nullptr;
-    integer mfail = -1;
-    _g3ReStoreCtx("g0GenWB", 0, "g0GenWB", &ctx, &mfail);
-    SetOfObjects list = nullptr;
-    objGetSetOfObjects(ctx, "g2GnItDpList", &list);
-    for (int i = 0; i < low_set_size(list); ++i) {
-      ObjectPtr r = static_cast<ObjectPtr>(low_set_get(list, i));
-      objSetAttribute(r, "harvoOBID", text(r, "OBID").c_str());
-      ObjectPtr it = nullptr;
-      objGetObject(r, "RightMember", &it);
-      if (it) objSetAttribute(it, "g0ModelsFetched", "+");
-    }
-    _g3StoreCtx("g0GenWB", 0, "g0GenWB", ctx, &mfail);
-    objDispose(ctx);
   }
   PLTstatus highlight(integer* mfail) { return _x3HighlightSetOfModels("x0WkBnch", 0, "x0WkBnch", mfail); }
   Objects written() {

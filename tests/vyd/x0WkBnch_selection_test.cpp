@@ -40,30 +40,8 @@ class Selected : public wbtree::TreeTest {
     TreeTest::SetUp();
     loadMethodLibrary("libvydneighbour.so");
     site_.replace("g0GenModg3SupplyObject", noSupply);  // the site supplies no other model
-    store();
+    storeShownTree(kTree);
     storeRoot({{"rR1", "mR"}, {"rR2", "mR"}, {"rR3", "mO"}});
-  }
-  // The tree with each display relation's harvoOBID its own OBID, every item showing its
-  // models and standing for the part of its own name.
-  void store() {
-    storeTree(kTree);
-    ObjectPtr ctx = nullptr;
-    integer mfail = -1;
-    _g3ReStoreCtx("g0GenWB", 0, "g0GenWB", &ctx, &mfail);
-    SetOfObjects list = nullptr;
-    objGetSetOfObjects(ctx, "g2GnItDpList", &list);
-    for (int i = 0; i < low_set_size(list); ++i) {
-      ObjectPtr r = static_cast<ObjectPtr>(low_set_get(list, i));
-      objSetAttribute(r, "harvoOBID", text(r, "OBID").c_str());
-      ObjectPtr it = nullptr;
-      objGetObject(r, "RightMember", &it);
-      objSetAttribute(it, "g0ModelsFetched", "+");
-      SetOfObjects origs = nullptr;
-      objGetSetOfObjects(it, "g2GIOrigObjSet", &origs);
-      objSetAttribute(static_cast<ObjectPtr>(low_set_get(origs, 0)), "Right", text(it, "OBID").c_str());
-    }
-    _g3StoreCtx("g0GenWB", 0, "g0GenWB", ctx, &mfail);
-    objDispose(ctx);
   }
   static SetOfStrings encode(const Selection& sel) {
     sysObjSet* mgr = sys_objset_create();

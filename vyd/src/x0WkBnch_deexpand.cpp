@@ -153,17 +153,8 @@ extern "C" PLTstatus vydx0WkBnchx3DeexpandInstance(ObjectPtr thisObj, ObjectPtr 
                                                    integer* mfail) {
   static const char func[] = "vydx0WkBnchx3DeexpandInstance";
   static const char label[] = "x0WkBnch:x3DeexpandInstance";
-  PLTstatus args = Args(func, kUnit)
-                       .need(thisObj, "thisObj")
-                       .need(ctxObj, "ctxObj")
-                       .need(sParentObid, "sParentObid")
-                       .need(sParentDbName, "sParentDbName")
-                       .need(sRelObid, "sRelObid")
-                       .need(sRelDbName, "sRelDbName")
-                       .need(sChildObid, "sChildObid")
-                       .need(sChildDbName, "sChildDbName")
-                       .need(mfail, "mfail")
-                       .result();
+  PLTstatus args = instanceArgs(func, thisObj, ctxObj, sParentObid, sParentDbName, sRelObid, sRelDbName, sChildObid,
+                                sChildDbName, mfail);
   (void)bHasMatrixIndex;
   return traced(label, args, mfail, [&] {
     return deexpandInstance(label, thisObj, ctxObj, sParentObid, sParentDbName, sRelObid, sRelDbName, sChildObid,
@@ -178,17 +169,8 @@ extern "C" PLTstatus vydx0WkBnchx3DeexpandModelInst(ObjectPtr thisObj, ObjectPtr
                                                     integer* mfail) {
   static const char func[] = "vydx0WkBnchx3DeexpandModelInst";
   static const char label[] = "x0WkBnch:x3DeexpandModelInst";
-  PLTstatus args = Args(func, kUnit)
-                       .need(thisObj, "thisObj")
-                       .need(ctxObj, "ctxObj")
-                       .need(sParentObid, "sParentObid")
-                       .need(sParentDbName, "sParentDbName")
-                       .need(sRelObid, "sRelObid")
-                       .need(sRelDbName, "sRelDbName")
-                       .need(sChildObid, "sChildObid")
-                       .need(sChildDbName, "sChildDbName")
-                       .need(mfail, "mfail")
-                       .result();
+  PLTstatus args = instanceArgs(func, thisObj, ctxObj, sParentObid, sParentDbName, sRelObid, sRelDbName, sChildObid,
+                                sChildDbName, mfail);
   (void)bHasMatrixIndex;
   return traced(label, args, mfail,
                 [&] { return deexpandModel(label, ctxObj, sParentObid, sRelObid, sChildObid, mfail); });

@@ -33,6 +33,22 @@ PLTstatus vydx0WkBnchx3ExpandModelInst(ObjectPtr thisObj, ObjectPtr ctxObj, PLTc
 
 namespace x0inst {
 
+PLTstatus instanceArgs(const char* func, ObjectPtr thisObj, ObjectPtr ctxObj, const char* sParentObid,
+                       const char* sParentDbName, const char* sRelObid, const char* sRelDbName, const char* sChildObid,
+                       const char* sChildDbName, integer* mfail) {
+  return Args(func, kUnit)
+      .need(thisObj, "thisObj")
+      .need(ctxObj, "ctxObj")
+      .need(sParentObid, "sParentObid")
+      .need(sParentDbName, "sParentDbName")
+      .need(sRelObid, "sRelObid")
+      .need(sRelDbName, "sRelDbName")
+      .need(sChildObid, "sChildObid")
+      .need(sChildDbName, "sChildDbName")
+      .need(mfail, "mfail")
+      .result();
+}
+
 SetOfObjects displayList(ObjectPtr ctx) {
   SetOfObjects list = nullptr;
   objGetSetOfObjects(ctx, "g2GnItDpList", &list);
@@ -352,17 +368,8 @@ extern "C" PLTstatus vydx0WkBnchx3ExpandInstance(ObjectPtr thisObj, ObjectPtr ct
                                                  PLTconstString sChildDbName, int bHasMatrixIndex, integer* mfail) {
   static const char func[] = "vydx0WkBnchx3ExpandInstance";
   static const char label[] = "x0WkBnch:x3ExpandInstance";
-  PLTstatus args = Args(func, kUnit)
-                       .need(thisObj, "thisObj")
-                       .need(ctxObj, "ctxObj")
-                       .need(sParentObid, "sParentObid")
-                       .need(sParentDbName, "sParentDbName")
-                       .need(sRelObid, "sRelObid")
-                       .need(sRelDbName, "sRelDbName")
-                       .need(sChildObid, "sChildObid")
-                       .need(sChildDbName, "sChildDbName")
-                       .need(mfail, "mfail")
-                       .result();
+  PLTstatus args = instanceArgs(func, thisObj, ctxObj, sParentObid, sParentDbName, sRelObid, sRelDbName, sChildObid,
+                                sChildDbName, mfail);
   return traced(label, args, mfail, [&] {
     return expandInstance(label, thisObj, ctxObj, sParentObid, sParentDbName, sRelObid, sChildObid,
                           bHasMatrixIndex, mfail);
@@ -375,17 +382,8 @@ extern "C" PLTstatus vydx0WkBnchx3ExpandModelInst(ObjectPtr thisObj, ObjectPtr c
                                                   PLTconstString sChildDbName, int bHasMatrixIndex, integer* mfail) {
   static const char func[] = "vydx0WkBnchx3ExpandModelInst";
   static const char label[] = "x0WkBnch:x3ExpandModelInst";
-  PLTstatus args = Args(func, kUnit)
-                       .need(thisObj, "thisObj")
-                       .need(ctxObj, "ctxObj")
-                       .need(sParentObid, "sParentObid")
-                       .need(sParentDbName, "sParentDbName")
-                       .need(sRelObid, "sRelObid")
-                       .need(sRelDbName, "sRelDbName")
-                       .need(sChildObid, "sChildObid")
-                       .need(sChildDbName, "sChildDbName")
-                       .need(mfail, "mfail")
-                       .result();
+  PLTstatus args = instanceArgs(func, thisObj, ctxObj, sParentObid, sParentDbName, sRelObid, sRelDbName, sChildObid,
+                                sChildDbName, mfail);
   (void)bHasMatrixIndex;
   return traced(label, args, mfail, [&] {
     PLTstatus st = expandModel(label, thisObj, ctxObj, sParentObid, sRelObid, sRelDbName, sChildObid, mfail);

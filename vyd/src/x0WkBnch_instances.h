@@ -17,6 +17,10 @@ PLTstatus x7AddRefsViaObid(PLTconstString classname, ObjectPtr partObj, SetOfStr
 
 namespace x0inst {
 
+// The check of the ten arguments every instance change takes (all but the matrix flag).
+PLTstatus instanceArgs(const char* func, ObjectPtr thisObj, ObjectPtr ctxObj, const char* sParentObid,
+                       const char* sParentDbName, const char* sRelObid, const char* sRelDbName, const char* sChildObid,
+                       const char* sChildDbName, integer* mfail);
 // The context's own display relations (changed in place).
 SetOfObjects displayList(ObjectPtr ctx);
 // The child item of a display relation, the relation's own.
