@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "exch_fixture.h"
+#include "intake_fixture.h"
 #include "sysutil/sys_objset_form.h"
 #include "wbtree_fixture.h"
 
@@ -82,9 +83,9 @@ class Highlight : public wbtree::TreeTest {
     ASSERT_EQ(_g3GlobVarPut("g0GenWB", 0, "g0GenWB", group, name, value, &mfail), 0);
   }
   PLTstatus highlight(integer* mfail) { return _x3HighlightSetOfModels("x0WkBnch", 0, "x0WkBnch", mfail); }
-  Objects written() {
+  Objects written(const char* file = "HighlightModel.vyd") {
     sysObjSet* set = sys_objset_create();
-    sys_objset_file_read1(set, (hostDir_ + "/x/HighlightModel.vyd").c_str());
+    sys_objset_file_read1(set, (hostDir_ + "/x/" + file).c_str());
     Objects o = exchtest::objects(set);
     sys_objset_rm(&set);
     return o;
@@ -163,6 +164,80 @@ TEST_F(Highlight, TheGateTheEmptyWorkbenchAndAnUnsupportedTargetSendNothing) {
     EXPECT_TRUE(v4Calls().empty());
     EXPECT_EQ(lastEvent(), "activate");
   }
+}
+
+TEST_F(Highlight, TheWorkplaneGoesToV5AsOneRootObjectOrAnswersAWaitingV4Listener) {
+  setPref("x0Prefs", {{"x1TargetCATIASystem", "V5"}});
+  integer mfail = -1;
+  ASSERT_EQ(_x3SetWorkplaneAtClass(nullptr, 0, shown("Q"), &mfail), 0);
+  EXPECT_EQ(mfail, 0);
+  EXPECT_EQ(written("SetWorkplane.vyd"),
+            (Objects{{"ROOT", {{"EDESC_ID", "part-Q"}, {"NHA_ID_LIST", "{sA} {sS} {sQ}"}}}}));
+  EXPECT_EQ(orders(), "order 1\n[VYD_SETWORKPLANE_CMD /x/SetWorkplane.vyd]\n");
+
+  intaketest::AnswerListener listener;
+  var("g0Comm", "g0LstnrHostIpAdr", "127.0.0.1");
+  var("g0Comm", "g0LstnrPort", std::to_string(listener.port).c_str());
+  integer m = -1;
+  ASSERT_EQ(_g3GlobPtrPut("x0WkBnch", 0, "x0WkBnch", "x0WkBnch", make("x0WkBnch", {{"OBID", "WB"}}), &m), 0);
+  var("g0Comm", "g0CommStatus", "ASSEMBLY_WP_CHANGE");
+  ASSERT_EQ(_x3SetWorkplaneAtClass(nullptr, 0, shown("Q"), &mfail), 0);
+  EXPECT_EQ(mfail, 0);
+  EXPECT_TRUE(listener.answers().empty()) << "V5 answers no listener";
+  setPref("x0Prefs", {{"x1TargetCATIASystem", "V4"}});
+  ASSERT_EQ(_x3SetWorkplaneAtClass(nullptr, 0, shown("Q"), &mfail), 0);
+  EXPECT_EQ(mfail, 0);
+  const Strings answers = listener.answers();
+  ASSERT_EQ(answers.size(), 1u);
+  EXPECT_EQ(answers[0].substr(0, 4), "100 ");
+  EXPECT_TRUE(v4Calls().empty()) << "the answer, not the command";
+  string now = nullptr;
+  _g3GlobVarGet("g0GenWB", 0, "g0GenWB", "g0Comm", "g0CommStatus", &now, &m);
+  EXPECT_STREQ(now, "UNDEFINED");
+  nlsStrFree(now);
+
+  var("g0Comm", "g0CommStatus", "ASSEMBLY_READ");
+  ASSERT_EQ(_x3SetWorkplaneAtClass(nullptr, 0, shown("Q"), &mfail), 0);
+  EXPECT_EQ(ids().back(), "23x0CTItem004");
+}
+
+TEST_F(Highlight, AProductNamesAllItsModelsOnV4AndNoneOnV5) {
+  setPref("x0Prefs", {{"x1TargetCATIASystem", "V4"}});
+  integer mfail = -1;
+  ASSERT_EQ(_x3HighlightProductAtClass(nullptr, 0, shown("A"), &mfail), 0);
+  EXPECT_EQ(mfail, 0);
+  ASSERT_EQ(v4Calls().size(), 1u);
+  EXPECT_EQ(v4Calls()[0].command, "ASSEMBLY_HIGHLIGHT_MODEL");
+  EXPECT_EQ(v4Calls()[0].failure, "23x0ModRep009");
+  EXPECT_EQ(v4Calls()[0].request, (Objects{{"ROOT", {{"EDESC_ID", "part-A"}, {"NHA_ID_LIST", "{sA}"},
+                                                     {"HL_PRODUCT", "1"}, {"ID", "{m1} {m2}"}}}}));
+  setPref("x0Prefs", {{"x1TargetCATIASystem", "V5"}});
+  ASSERT_EQ(_x3HighlightProductAtClass(nullptr, 0, shown("A"), &mfail), 0);
+  EXPECT_EQ(written("HighlightProduct.vyd"),
+            (Objects{{"ROOT", {{"EDESC_ID", "part-A"}, {"NHA_ID_LIST", "{sA}"}, {"HL_PRODUCT", "1"}, {"ID", ""}}}}));
+  EXPECT_EQ(orders(), "order 1\n[VYD_HIGHLIGHT_CMD /x/HighlightProduct.vyd]\n");
+
+  var("g0Comm", "g0CommStatus", "ASSEMBLY_READ");
+  const size_t events = plttest::windowEvents().size();
+  ASSERT_EQ(_x3HighlightProductAtClass(nullptr, 0, shown("A"), &mfail), 0);
+  EXPECT_EQ(ids().back(), "23x0ModRep008");
+  const Strings after = plttest::windowEvents();
+  EXPECT_EQ(Strings(after.begin() + events, after.end()), (Strings{"activate"})) << "never deactivated";
+}
+
+TEST_F(Highlight, AModelIsPlacedByItsHoldingItemOrAtTheRoot) {
+  setPref("x0Prefs", {{"x1TargetCATIASystem", "V4"}});
+  integer mfail = -1;
+  ASSERT_EQ(_x3HighlightModelAtClass(nullptr, 0, rep({"rq", "mq"}), &mfail), 0);
+  EXPECT_EQ(mfail, 0);
+  ASSERT_EQ(v4Calls().size(), 1u);
+  EXPECT_EQ(v4Calls()[0].command, "ASSEMBLY_HIGHLIGHT_MODEL");
+  EXPECT_EQ(v4Calls()[0].request, (Objects{{"ROOT", {{"ID", "mq"}, {"EDESC_ID", "part-Q"},
+                                                     {"NHA_ID_LIST", "{sA} {sS} {sQ}"}, {"HL_MODELS", "1"}}}}));
+  ASSERT_EQ(_x3HighlightModelAtClass(nullptr, 0, rep({"nowhere", "mz"}), &mfail), 0);
+  ASSERT_EQ(v4Calls().size(), 2u);
+  EXPECT_EQ(v4Calls()[1].request,
+            (Objects{{"ROOT", {{"ID", "mz"}, {"EDESC_ID", "ROOT"}, {"NHA_ID_LIST", ""}, {"HL_MODELS", "1"}}}}));
 }
 
 }  // namespace

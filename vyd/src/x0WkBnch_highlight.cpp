@@ -16,6 +16,7 @@
 #include "vyd/vydutil/x7Funcs.h"
 
 using namespace g0tree;
+using x0road::append;
 using x0shape::traced;
 using x0wb::kUnit;
 
@@ -27,14 +28,6 @@ const x0road::Row kRow{"ASSEMBLY_HIGHLIGHT_SET_OF_MODELS", "23x0WkBnch035", "Hig
                        "VYD_HIGHLIGHT_CMD ", true};
 
 bool marked(ObjectPtr o) { return same(attr(o, "x0MarkInWorkbench"), "x4MarkOn"); }
-
-// A list in the utility library's form, grown one element at a time without a limit.
-void append(std::string& list, const char* element) {
-  if (!list.empty()) list += ' ';
-  list += '{';
-  list += element ? element : "";
-  list += '}';
-}
 
 struct Request {
   sysObjSet* mgr = sys_objset_create();
@@ -57,14 +50,10 @@ struct Request {
 PLTstatus describeItem(const char* label, SetOfObjects rels, ObjectPtr item, bool v4, Request& req, integer* mfail) {
   Obj part;
   Objs models, reps;
-  SetOfStrings way = nullptr;
   const bool itemMarked = marked(item);
   G0_STEP(label, "_g3GetPartFromGenItemAtClass", _g3GetPartFromGenItemAtClass(nullptr, 0, item, part.out(), mfail));
-  PLTstatus st = _x3GetWayToRoot("x0CTItem", 0, "x0CTItem", attr(item, "OBID"), rels, &way, mfail);
   std::string down;
-  for (int i = low_set_size(way) - 1; i >= 0; --i) append(down, low_set_get_str(way, i));
-  low_set_destroy(&way);
-  G0_STEP(label, "_x3GetWayToRoot", st);
+  G0_STEP(label, "wayDown", x0road::wayDown(label, attr(item, "OBID"), rels, down, mfail));
   G0_STEP(label, "_g3GetModelsAndModRepsAtClass",
           _g3GetModelsAndModRepsAtClass(nullptr, 0, item, models.out(), reps.out(), mfail));
   std::string ids;
@@ -108,14 +97,12 @@ PLTstatus rootModels(const char* label, Request& req, bool& any, integer* mfail)
 }
 
 PLTstatus highlight(const char* label, const char* className, integer* mfail) {
-  Str win, pending, system;
+  Str system;
   Obj ctx;
   Request req;
   G0_CALL(label, "uiDeactivateWindow", uiDeactivateWindow());
-  G0_STEP(label, "_g3GetWBSysVars", _g3GetWBSysVars("x0WkBnch", 0, "x0WkBnch", win.out(), mfail));
-  if (win.c() && *win.c()) G0_CALL(label, "smSetSessionCurWindowId", smSetSessionCurWindowId(win.c()));
   int open = 0;
-  G0_STEP(label, "gate", x0road::gate(label, className, "23x0WkBnch036", &open, pending.out(), mfail));
+  G0_STEP(label, "windowAndGate", x0road::windowAndGate(label, className, "23x0WkBnch036", &open, mfail));
   if (!open) return 0;
   G0_STEP(label, "target", x0road::target(label, className, system.out(), mfail));
   G0_STEP(label, "_g3ReStoreCtx", _g3ReStoreCtx("g0GenWB", 0, "g0GenWB", ctx.out(), mfail));
