@@ -1,14 +1,17 @@
 // The workbench following CATIA's instance changes, the comparison's emptied workbench and
 // the e-variant save without the e-variant processing, through the session class's stubs.
-// The instance changes of the workbench tree are not built yet: a small test table records
-// what the update asks of them.
+// The instance changes of the workbench tree are recorded on their way to the real
+// messages, which find nothing of them in the launched workbench's tree.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <map>
 
 #include "sessn_fixture.h"
 #include "support/plthome.h"
 #include "vyd/msg/evydmess.h"
+
+extern "C" PLTstatus getMethodPtr(char* method, methodPtr_t* a_mrp);
 
 namespace {
 
@@ -25,23 +28,28 @@ T& arg(void** args, int i) {
   return *static_cast<T*>(args[i]);
 }
 
-template <const char* kWhat>
+template <const char* kWhat, const char* kKey>
 PLTstatus recordChange(void** args) {
   std::string line = kWhat;
   for (int i = 2; i <= 7; ++i) line += std::string(" ") + (arg<PLTconstString>(args, i) ? arg<PLTconstString>(args, i) : "<null>");
   line += " " + std::to_string(arg<int>(args, 8));
   changes().push_back(line);
-  *arg<integer*>(args, 9) = 0;
-  return 0;
+  methodPtr_t real = nullptr;
+  char key[64];
+  std::snprintf(key, sizeof key, "%s", kKey);
+  if (getMethodPtr(key, &real) != 0 || !real) return PLT_ERR_NOMETHOD;
+  return real(args);
 }
 
 constexpr char kExpand[] = "expand", kExpandModel[] = "expandModel", kDeexpand[] = "deexpand",
                kDeexpandModel[] = "deexpandModel";
+constexpr char kExpandKey[] = "x0WkBnchx3ExpandInstance", kExpandModelKey[] = "x0WkBnchx3ExpandModelInst",
+               kDeexpandKey[] = "x0WkBnchx3DeexpandInstance", kDeexpandModelKey[] = "x0WkBnchx3DeexpandModelInst";
 const plttest::TestRow kRows[] = {
-    {"x0WkBnchx3ExpandInstance", recordChange<kExpand>},
-    {"x0WkBnchx3ExpandModelInst", recordChange<kExpandModel>},
-    {"x0WkBnchx3DeexpandInstance", recordChange<kDeexpand>},
-    {"x0WkBnchx3DeexpandModelInst", recordChange<kDeexpandModel>},
+    {kExpandKey, recordChange<kExpand, kExpandKey>},
+    {kExpandModelKey, recordChange<kExpandModel, kExpandModelKey>},
+    {kDeexpandKey, recordChange<kDeexpand, kDeexpandKey>},
+    {kDeexpandModelKey, recordChange<kDeexpandModel, kDeexpandModelKey>},
 };
 PLTstatus lookup(char* key, methodPtr_t* entry) { return plttest::lookupIn(kRows, key, entry); }
 

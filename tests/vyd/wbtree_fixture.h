@@ -107,6 +107,31 @@ class TreeTest : public exits::ExitsTest {
     objDispose(ctx);
     ulyObjDisposeAll(&list);
   }
+  // The tree as the workbench shows a stored structure: each display relation shows the
+  // structure relation of its own OBID, every item's models are fetched and its relation
+  // to its part names the part by the item's own OBID.
+  void storeShownTree(const std::vector<Edge>& edges) {
+    storeTree(edges);
+    ObjectPtr ctx = nullptr;
+    integer mfail = -1;
+    _g3ReStoreCtx("g0GenWB", 0, "g0GenWB", &ctx, &mfail);
+    SetOfObjects list = nullptr;
+    objGetSetOfObjects(ctx, "g2GnItDpList", &list);
+    for (int i = 0; i < low_set_size(list); ++i) {
+      ObjectPtr r = static_cast<ObjectPtr>(low_set_get(list, i));
+      objSetAttribute(r, "harvoOBID", text(r, "OBID").c_str());
+      ObjectPtr it = nullptr, orig = nullptr;
+      objGetObject(r, "RightMember", &it);
+      if (!it) continue;
+      objSetAttribute(it, "g0ModelsFetched", "+");
+      SetOfObjects origs = nullptr;
+      objGetSetOfObjects(it, "g2GIOrigObjSet", &origs);
+      orig = static_cast<ObjectPtr>(low_set_get(origs, 0));
+      objSetAttribute(orig, "Right", text(it, "OBID").c_str());
+    }
+    _g3StoreCtx("g0GenWB", 0, "g0GenWB", ctx, &mfail);
+    objDispose(ctx);
+  }
   // The root item "ROOT" with the representations shown directly below it.
   void storeRoot(const std::vector<Rep>& reps, const char* mark = nullptr) {
     ObjectPtr root = make("x0CTRtIt", {{"OBID", "ROOT"}, {"g0ModelsFetched", "+"}});

@@ -18,6 +18,7 @@ PLTstatus vydx2CTItDpExpandObject3(PLTconstString className, ObjectPtr object, P
                                    integer scope, ObjectPtr dialogObject, SetOfObjects* otherSideObjSet,
                                    SetOfObjects* relObjSet, integer* mfail);
 PLTstatus vydx2CTItDpg3UpdateTrafo(ObjectPtr this_, SetOfStrings matrix, integer* mfail);
+PLTstatus vydx2CTItDpg3SetGIRelAttrs(ObjectPtr this_, ObjectPtr RelObj, integer* mfail);
 }
 
 namespace {
@@ -162,5 +163,25 @@ extern "C" PLTstatus vydx2CTItDpg3UpdateTrafo(ObjectPtr this_, SetOfStrings matr
   return dstat;
 }
 
+// The display relation takes over the database relation's attributes and keeps its own
+// OBID, as the generic display relations do: the CATIA workbench's relation class stands
+// below the platform's Relation, outside the generic layer's display relation class.
+extern "C" PLTstatus vydx2CTItDpg3SetGIRelAttrs(ObjectPtr this_, ObjectPtr RelObj, integer* mfail) {
+  static const char label[] = "x2CTItDp:g3SetGIRelAttrs";
+  PLTstatus dstat =
+      Args("vydx2CTItDpg3SetGIRelAttrs", kUnit).need(this_, "this").need(RelObj, "RelObj").need(mfail, "mfail").result();
+  if (dstat) return dstat;
+  feput_trace_start(label);
+  *mfail = 0;
+  const char* obid = attr(this_, "OBID");
+  const std::string own = obid ? obid : "";
+  dstat = objCopyRelationAttributes(this_, RelObj);
+  if (dstat == 0) dstat = objSetAttribute(this_, "OBID", obid ? own.c_str() : nullptr);
+  if (dstat) feput_trace_failed(label, "objCopyRelationAttributes");
+  feput_trace_end(label, dstat, *mfail);
+  return dstat;
+}
+
 METHOD_ENTRY(vydx2CTItDpExpandObject3)
+METHOD_ENTRY(vydx2CTItDpg3SetGIRelAttrs)
 METHOD_ENTRY(vydx2CTItDpg3UpdateTrafo)

@@ -18,12 +18,6 @@ T& arg(void** args, int i) {
   return *static_cast<T*>(args[i]);
 }
 
-// The highlights: what CATIA names is shown in the browser window, which comes to the front.
-PLTstatus highlight(void** args) {
-  arg<integer*>(args, 2)[0] = 0;
-  return uiActivateBrowserWindow();
-}
-
 // The snapshot file's lines go into a new session object, which is opened.
 PLTstatus importFileToWB(void** args) {
   const char* name = arg<PLTconstString>(args, 1);
@@ -61,21 +55,9 @@ PLTstatus open(void** args) {
   return dstat;
 }
 
-// An instance change that the workbench tree does not show changes nothing.
-PLTstatus instanceChange(void** args) {
-  arg<integer*>(args, 9)[0] = 0;
-  return 0;
-}
-
 const neighbour::Rows kRows{
-    {"x0WkBnchx3HilightModelsByLstnr", &highlight},
-    {"x0WkBnchx3HighlightAssemblies", &highlight},
     {"x0WbSessx3ImportFileToWB", &importFileToWB},
     {"x0WbSessx3Open", &open},
-    {"x0WkBnchx3ExpandInstance", &instanceChange},
-    {"x0WkBnchx3ExpandModelInst", &instanceChange},
-    {"x0WkBnchx3DeexpandInstance", &instanceChange},
-    {"x0WkBnchx3DeexpandModelInst", &instanceChange},
 };
 
 }  // namespace
