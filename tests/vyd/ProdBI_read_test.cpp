@@ -25,12 +25,6 @@ std::string nameOf(ObjectPtr o) {
   return v ? v : "";
 }
 
-// The drop dispatch of documents: records what was dropped.
-PLTstatus dropped(void** a) {
-  seen().push_back("drop " + nameOf(arg<ObjectPtr>(a, 0)));
-  *arg<integer*>(a, 4) = 0;
-  return 0;
-}
 PLTstatus expand(void** a) {
   (void)a;
   seen().push_back("g3ExpandModel");
@@ -91,7 +85,6 @@ class DocTest : public CtFileTest {
     seen().clear();
     models().clear();
     saveAsFails() = 0;
-    site_.replace("ProdBIx3ProcessDroppedItem", &dropped);
     site_.replace("g0DocRepg3ExpandModel", &expand);
     site_.replace("g0DocRepg3ExpandModelNI", &expandNI);
     site_.replace("g0GenWBg3GetAllModelsOfDoc", &allModels);
@@ -116,10 +109,13 @@ TEST_F(DocTest, OpeningADocumentEmptiesTheWorkbenchAndDropsTheDocumentOnIt) {
   ObjectPtr rel = make("x2CTItDp", {{"OBID", "E1"}, {"Left", "ROOT"}});
   objSetObject(rel, "RightMember", old);
   ASSERT_EQ(wbstate::storeRelations({rel}), 0);
+  putVar("g0Comm", "g0CommStatus", "DOCUMENT_READ");
   integer mfail = -1;
   ASSERT_EQ(_OpenAtClass(nullptr, 0, doc_, &mfail), 0);
   EXPECT_EQ(mfail, 0);
-  EXPECT_EQ(seen(), V{"drop DOC-1"});
+  EXPECT_EQ(seen(), V{"g3ExpandModelNI"}) << "the drop read the document";
+  EXPECT_EQ(var("x0WBInfo", "g0AcceptToCatia"), "+");
+  EXPECT_NE(browserCalls().find("x0DocRep 1 "), std::string::npos) << browserCalls();
   wbstate::Shown shown;
   EXPECT_EQ(shown.member(0), nullptr) << "the former content is gone before the drop";
 }

@@ -214,6 +214,7 @@ extern "C" PLTstatus vydProdBIx3GetOneComponent(ObjectPtr this_, PLTconstString 
   *compObj = nullptr;
   auto body = [&]() -> PLTstatus {
     G0_STEP(label, "x3GetModelForSaveAs", _x3GetModelForSaveAsAtClass(nullptr, 0, this_, comStatus, compObj, mfail));
+    if (!*compObj) return 0;  // an exit that finds none without failing: the caller decides
     integer perm = 0;
     G0_STEP(label, "g3PermsOfItem", _g3PermsOfItemAtClass(nullptr, 0, *compObj, &perm, mfail));
     if (perm) return 0;
