@@ -49,33 +49,31 @@ PLTstatus addDocument(const char* label, ObjectPtr part, ObjectPtr doc, const ch
   return st;
 }
 
+// The two document messages differ only in the relation class and the part's number.
+PLTstatus addDocumentEntry(const char* label, const char* func, ObjectPtr part, ObjectPtr doc, const char* relConstant,
+                           const char* partAttr, integer* mfail) {
+  PLTstatus dstat = Args(func, kUnit).need(part, "thisPtr").need(doc, "document").need(mfail, "mfail").result();
+  if (dstat) return dstat;
+  feput_trace_start(label);
+  *mfail = 0;
+  dstat = addDocument(label, part, doc, relConstant, partAttr, mfail);
+  feput_trace_end(label, dstat, *mfail);
+  return dstat;
+}
+
 const char* orText(const char* value, const char* fallback) { return value && *value ? value : fallback; }
 
 }  // namespace
 
 extern "C" PLTstatus vydPartx3AddPrdDoc(ObjectPtr thisPtr, ObjectPtr PrdDocObj, integer* mfail) {
-  static const char label[] = "Part:x3AddPrdDoc";
-  PLTstatus dstat =
-      Args("vydPartx3AddPrdDoc", kUnit).need(thisPtr, "thisPtr").need(PrdDocObj, "PrdDocObj").need(mfail, "mfail").result();
-  if (dstat) return dstat;
-  feput_trace_start(label);
-  *mfail = 0;
-  dstat = addDocument(label, thisPtr, PrdDocObj, "g4PartPrdDocRelC", "DisplayedName", mfail);
-  feput_trace_end(label, dstat, *mfail);
-  return dstat;
+  return addDocumentEntry("Part:x3AddPrdDoc", "vydPartx3AddPrdDoc", thisPtr, PrdDocObj, "g4PartPrdDocRelC",
+                          "DisplayedName", mfail);
 }
 METHOD_ENTRY(vydPartx3AddPrdDoc)
 
 extern "C" PLTstatus vydPartx3AddCmpDoc(ObjectPtr thisPtr, ObjectPtr CmpDocObj, integer* mfail) {
-  static const char label[] = "Part:x3AddCmpDoc";
-  PLTstatus dstat =
-      Args("vydPartx3AddCmpDoc", kUnit).need(thisPtr, "thisPtr").need(CmpDocObj, "CmpDocObj").need(mfail, "mfail").result();
-  if (dstat) return dstat;
-  feput_trace_start(label);
-  *mfail = 0;
-  dstat = addDocument(label, thisPtr, CmpDocObj, "x4CmpPartDocRelClassC", "PartNumber", mfail);
-  feput_trace_end(label, dstat, *mfail);
-  return dstat;
+  return addDocumentEntry("Part:x3AddCmpDoc", "vydPartx3AddCmpDoc", thisPtr, CmpDocObj, "x4CmpPartDocRelClassC",
+                          "PartNumber", mfail);
 }
 METHOD_ENTRY(vydPartx3AddCmpDoc)
 
