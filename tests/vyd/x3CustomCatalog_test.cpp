@@ -42,8 +42,7 @@ PLTstatus allProductFiles(void** a) {
   *arg<integer*>(a, 3) = 0;
   return 0;
 }
-const plttest::TestRow kNotYetBuilt[] = {{"x1Selectx3UserSelectItem", userSelectItem},
-                                         {"Partg3GetAllProductFiles", allProductFiles}};
+const plttest::TestRow kNotYetBuilt[] = {{"x1Selectx3UserSelectItem", userSelectItem}};
 PLTstatus notYetBuilt(char* k, methodPtr_t* e) { return plttest::lookupIn(kNotYetBuilt, k, e); }
 
 class Catalogs : public ExitsTest {
@@ -56,6 +55,7 @@ class Catalogs : public ExitsTest {
     ExitsTest::SetUp();
     loadMethodLibrary("libsfep.so");
     registerLookup(notYetBuilt);
+    site_.replace("Partg3GetAllProductFiles", allProductFiles);  // the parts' files by count
     selections.clear();
     productFileCount.clear();
   }

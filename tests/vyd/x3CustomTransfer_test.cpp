@@ -1,7 +1,7 @@
 // Transfer hooks through their stubs: the assembly save wrapped with the context-object
 // cache, and the objects a sending item sends, collected from the workbench tree.
-// g3GetPrdPartFrGenItem and g3GetAllProductFiles are not built yet: a test table stands in
-// for them. The tree is the session's context object.
+// The parts' product files are the site's answer (the test names them by part). The tree is
+// the session's context object.
 #include <dlfcn.h>
 
 #include <map>
@@ -15,7 +15,6 @@ namespace {
 
 using exits::arg;
 using exits::ExitsTest;
-using plttest::TestRow;
 
 // The library's own cache (the library is linked -Bsymbolic: the program's copy of the
 // symbol would not be the one it uses).
@@ -63,15 +62,13 @@ PLTstatus allProductFiles(void** args) {
   return 0;
 }
 
-const TestRow kNotYetBuilt[] = {{"Partg3GetAllProductFiles", allProductFiles}};
-PLTstatus notYetBuilt(char* k, methodPtr_t* e) { return plttest::lookupIn(kNotYetBuilt, k, e); }
 
 class Transfer : public ExitsTest {
  protected:
   void SetUp() override {
     ExitsTest::SetUp();
     loadMethodLibrary("libsfep.so");
-    registerLookup(notYetBuilt);
+    site_.replace("Partg3GetAllProductFiles", allProductFiles);
     below.clear(), productFiles.clear(), partOf.clear(), asked.clear();
     cacheSeen = false;
     wb_ = make("x0WkBnch", {{"OBID", "WB"}});

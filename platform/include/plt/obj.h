@@ -63,5 +63,8 @@ PLTstatus objCopyAttribute(ObjectPtr target, ObjectPtr source, PLTconstString at
  * counted); 0 for a dialog whose answer left none. */
 PLTstatus objGetSize(ObjectPtr obj, integer* size);
 
+/* Adds a copy of `member` at the end of the object's set attribute, creating the set. */
+PLTstatus objAddObjectToSet(ObjectPtr obj, PLTconstString attr, ObjectPtr member);
+
 PLT_END_C
 #endif

@@ -82,35 +82,6 @@ PLTstatus v5V5ProductTemplate(ObjectPtr, ObjectPtr* tplObj, integer* mfail) {
   return dstat;
 }
 
-// The template's product, or the product files of the part's newest product documents.
-PLTstatus v5AllProductFiles(ObjectPtr thisPtr, ObjectPtr WorkBnchObj, SetOfObjects* productsOfPart, integer* mfail) {
-  *mfail = 0;
-  *productsOfPart = low_set_create(2);
-  int hasTemplate = 0, changeable = 0;
-  PLTstatus dstat = _x3ObjectHasV5TemplateAtClass(nullptr, 0, thisPtr, &hasTemplate, &changeable, mfail);
-  if (dstat || *mfail) return dstat;
-  if (hasTemplate) {
-    ObjectPtr tpl = nullptr;
-    dstat = _x3GetV5ProductTemplateAtClass(nullptr, 0, thisPtr, &tpl, mfail);
-    if (tpl) low_set_add(*productsOfPart, tpl);
-    return dstat;
-  }
-  const std::string wbClass = classOf(WorkBnchObj);
-  const std::string docClass = constantOf(wbClass, "g4PrdDocClassC");
-  const std::string dataClass = constantOf(wbClass, "g4PrdDataClassC");
-  SetOfObjects docs = nullptr;
-  dstat = _g3GetProductDocumentsAtClass(nullptr, 0, thisPtr, WorkBnchObj, &docs, mfail);
-  if (dstat == 0 && *mfail == 0 && docs) dstat = _g3FilterDocsWithRev(docClass.c_str(), 0, docClass.c_str(), &docs, mfail);
-  if (dstat == 0 && *mfail == 0 && docs) dstat = _g3FilterDocsWithSeq(docClass.c_str(), 0, docClass.c_str(), &docs, mfail);
-  for (int i = 0; dstat == 0 && *mfail == 0 && i < low_set_size(docs); ++i)
-    dstat = _g3GetProductFilesAtClass(nullptr, 0, static_cast<ObjectPtr>(low_set_get(docs, i)), WorkBnchObj,
-                                      productsOfPart, mfail);
-  if (dstat == 0 && *mfail == 0 && low_set_size(*productsOfPart) > 0)
-    dstat = _g3FilterPrdDataWithSeq(dataClass.c_str(), 0, dataClass.c_str(), productsOfPart, mfail);
-  ulyObjDisposeAll(&docs);
-  return dstat;
-}
-
 // The lists a product file keeps of its instances, appended to the caller's sets; the
 // per-model lists only when they are all as long as the part numbers, or all missing.
 PLTstatus v5ChildInstNames(PLTconstString, ObjectPtr, ObjectPtr productObj, SetOfStrings* subAss,
@@ -207,7 +178,6 @@ PLTstatus v5InstNameExist(ObjectPtr thisObj, PLTconstString sInstanceName, int* 
 
 METHOD_ENTRY(v5ObjectHasV5Template)
 METHOD_ENTRY(v5V5ProductTemplate)
-METHOD_ENTRY(v5AllProductFiles)
 METHOD_ENTRY(v5ChildInstNames)
 METHOD_ENTRY(v5AllModAndPos)
 METHOD_ENTRY(v5SubAssRelsForObid)
@@ -221,7 +191,6 @@ const neighbour::Rows kRows{
     {"Partx3ObjectHasV5Template", &_v5ObjectHasV5Template},
     {"ProdBIx3GetV5ProductTemplate", &_v5V5ProductTemplate},
     {"Partx3GetV5ProductTemplate", &_v5V5ProductTemplate},
-    {"Partg3GetAllProductFiles", &_v5AllProductFiles},
     // The product files' class is no container; the container query answers for it.
     {"g0GenPrdx3GetCntObjViaObid", &_vydg0GenCntx3GetCntObjViaObid},
 };
