@@ -25,9 +25,9 @@
 
 namespace {
 
-std::vector<std::string> fields(const std::string& spec) {
+std::vector<std::string> fields(const std::string& itemArg) {
   std::vector<std::string> out;
-  std::istringstream in(spec);
+  std::istringstream in(itemArg);
   for (std::string f; std::getline(in, f, ':');) out.push_back(f);
   return out;
 }
@@ -67,7 +67,7 @@ ObjectPtr model(const std::string& id, const std::string& path) {
   return rep;
 }
 
-// The item of one ITEM, or none when the spec is malformed.
+// The item of one ITEM, or none when its argument is malformed.
 ObjectPtr item(const std::vector<std::string>& f) {
   if (f.size() < 5) return nullptr;
   const std::string& id = f[0];
@@ -97,7 +97,7 @@ PLTstatus storePrefs(const std::vector<std::string>& prefs) {
   return st ? st : mfail;
 }
 
-PLTstatus store(const std::vector<std::string>& specs) {
+PLTstatus store(const std::vector<std::string>& itemArgs) {
   integer mfail = 0;
   ObjectPtr wb = make("x0WkBnch", {{"OBID", "WB"}});
   PLTstatus st = _g3GlobPtrPut("x0WkBnch", 0, "x0WkBnch", "x0WkBnch", wb, &mfail);
@@ -109,11 +109,11 @@ PLTstatus store(const std::vector<std::string>& specs) {
   if (st == 0 && mfail == 0) st = _g3ReStoreCtx("g0GenWB", 0, "g0GenWB", &ctx, &mfail);
   if (st != 0 || mfail != 0 || !ctx) return st ? st : mfail ? mfail : 1;
   SetOfObjects rels = low_set_create(4);
-  for (const std::string& spec : specs) {
-    const std::vector<std::string> f = fields(spec);
+  for (const std::string& itemArg : itemArgs) {
+    const std::vector<std::string> f = fields(itemArg);
     ObjectPtr it = item(f);
     if (!it) {
-      std::fprintf(stderr, "vydwbtree: bad item %s\n", spec.c_str());
+      std::fprintf(stderr, "vydwbtree: bad item %s\n", itemArg.c_str());
       st = 2;
       break;
     }
@@ -136,15 +136,15 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "vydwbtree: %s\n", clLastError());
     return 1;
   }
-  std::vector<std::string> specs, prefs;
+  std::vector<std::string> itemArgs, prefs;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     if (a == "--home") ++i;
     else if (a.rfind("--pref=", 0) == 0 && a.find('=', 7) != std::string::npos) prefs.push_back(a.substr(7));
-    else if (a.rfind("--home=", 0) != 0) specs.push_back(a);
+    else if (a.rfind("--home=", 0) != 0) itemArgs.push_back(a);
   }
   PLTstatus st = storePrefs(prefs);
-  if (st == 0) st = store(specs);
+  if (st == 0) st = store(itemArgs);
   clLogout();
   clTerminate();
   clReleaseServers();
