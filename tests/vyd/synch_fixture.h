@@ -6,6 +6,7 @@
 #define TESTS_VYD_SYNCH_FIXTURE_H
 
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -171,8 +172,15 @@ class SynchTest : public SaveTest {
     return obid;
   }
   std::string part(const char* number) { return store("Part", {{"PartNumber", number}}); }
-  std::string relation(const char* cls, const std::string& left, const std::string& right,
+  // A part revision's master, where the test gave it one: structure relations end there.
+  std::string endOf(const std::string& obid) {
+    auto m = masters_.find(obid);
+    return m == masters_.end() ? obid : m->second;
+  }
+  std::map<std::string, std::string> masters_;
+  std::string relation(const char* cls, const std::string& left, const std::string& rightPart,
                        std::initializer_list<std::pair<const char*, const char*>> attrs = {}) {
+    const std::string right = std::string(cls) == "ItmRvPsm" ? rightPart : endOf(rightPart);
     std::string obid = store(cls, attrs);
     ObjectPtr o = nullptr;
     dbLoadObject(obid.c_str(), &o);
@@ -191,7 +199,8 @@ class SynchTest : public SaveTest {
   }
   bool exists(const std::string& obid) { return stored(obid, "OBID") == obid; }
   // The relations of the class from left (and to right when given) in the store.
-  std::vector<std::string> relationsOf(const char* cls, const std::string& left, const std::string& right = "") {
+  std::vector<std::string> relationsOf(const char* cls, const std::string& left, const std::string& rightPart = "") {
+    const std::string right = rightPart.empty() ? rightPart : endOf(rightPart);
     SetOfObjects found = nullptr;
     dbQueryAttr(cls, "Left", 0, left.c_str(), &found);
     std::vector<std::string> out;

@@ -18,133 +18,22 @@ constexpr integer kFailed = 1001;
 
 using namespace synchstore;
 
-PLTstatus storeFramed(ObjectPtr o, integer* mfail) {
-  const std::string cls = text(o, "Class");
-  integer frame = 0;
-  PLTstatus dstat = _BeginDbFrame(cls.c_str(), 0, cls.c_str(), &frame, mfail);
-  if (dstat || *mfail) return dstat;
-  dstat = _UpdateDbObjectAtClass(nullptr, 0, o, mfail);
-  integer own = 0;
-  if (dstat || *mfail) _ClearDbFrame(cls.c_str(), 0, cls.c_str(), frame, &own);
-  else dstat = _EndDbFrame(cls.c_str(), 0, cls.c_str(), frame, mfail);
-  return dstat;
-}
-
-PLTstatus increaseQty(void** a) {
-  ObjectPtr rel = arg<ObjectPtr>(a, 0);
-  integer* mfail = arg<integer*>(a, 3);
-  integer refusal = 0;
-  _g3ValForUpdTrafoAtClass(nullptr, 0, rel, &refusal);
-  if (refusal) {
-    *mfail = refusal;
-    return show1("90x0WkBnch020", "PART", text(arg<ObjectPtr>(a, 1), "PartNumber"), nullptr);
-  }
-  const std::string q = text(rel, "Quantity");
-  const std::string qty = std::to_string((q.empty() ? 1 : std::stoi(q)) + 1);
-  objSetAttribute(rel, "Quantity", qty.c_str());
-  *mfail = 0;
-  PLTstatus dstat = storeFramed(rel, mfail);
-  if (dstat == 0 && *mfail == 0) dstat = show1("40AssmStrc001", "QTY", qty, nullptr);
-  return dstat;
-}
-
 const char* const kCells[] = {"TMatrix11", "TMatrix12", "TMatrix13", "TMatrix14", "TMatrix21", "TMatrix22",
                               "TMatrix23", "TMatrix24", "TMatrix31", "TMatrix32", "TMatrix33", "TMatrix34",
                               "TMatrix41", "TMatrix42", "TMatrix43", "TMatrix44"};
-
-// The 16 values of "MATRIX" (fewer values leave the rest unset).
-std::vector<std::string> matrixOf(NVSET infos) {
-  const std::string m = nv(infos, "MATRIX");
-  std::vector<std::string> out;
-  for (int i = 0; i < 16; ++i) {
-    const char* e = sys_strlist_index(m.c_str(), i);
-    out.push_back(e ? e : "");
-  }
-  return out;
-}
-
-// A new uses relation of the receiver's class from left to right with the position, the
-// instance name and the unit; a multi-quantity relation adds a row to an existing one.
-PLTstatus createUses(void** a) {
-  const std::string cls = arg<PLTconstString>(a, 0);
-  ObjectPtr left = arg<ObjectPtr>(a, 1), right = arg<ObjectPtr>(a, 2);
-  NVSET infos = arg<NVSET>(a, 3);
-  ObjectPtr* out = arg<ObjectPtr*>(a, 4);
-  string* index = arg<string*>(a, 5);
-  integer* mfail = arg<integer*>(a, 6);
-  *out = nullptr;
-  *index = nullptr;
-  *mfail = 0;
-  const std::vector<std::string> m = matrixOf(infos);
-  const bool multi = below(cls, "x2AsmPoQ");
-  std::vector<ObjectPtr> existing = multi ? relations(cls.c_str(), text(left, "OBID"), text(right, "OBID"))
-                                          : std::vector<ObjectPtr>{};
-  ObjectPtr rel = nullptr;
-  if (!existing.empty()) {
-    objCopy(existing.front(), &rel);
-  } else {
-    objNew(cls.c_str(), &rel);
-    objSetAttribute(rel, "Left", text(left, "OBID").c_str());
-    objSetAttribute(rel, "Right", text(right, "OBID").c_str());
-    objSetAttribute(rel, "g0IsArchiveChild", nv(infos, "ARCHIVE_BOM_CHILD").empty() ? "-" : "+");
-    objSetAttribute(rel, "g0InstanceName", nv(infos, "INSTANCENAME").c_str());
-    const std::string unit = nv(infos, "UNIT");
-    objSetAttribute(rel, "g0TUnit", unit.empty() ? nullptr : unit.c_str());
-    for (int i = 0; i < 16; ++i) objSetAttribute(rel, kCells[i], m[i].empty() ? nullptr : m[i].c_str());
-    objSetAttribute(rel, "Quantity", multi ? "0" : "1");
-  }
-  dispose(existing);
-  if (multi) {
-    integer row = 0;
-    objGetTableSize(rel, "x0TrafoList", &row);
-    const std::string idx = std::to_string(row);
-    objSetTableAttribute(rel, "x0TrafoList", row, "x0TrafoIndex", idx.c_str());
-    for (int i = 0; i < 16; ++i) objSetTableAttribute(rel, "x0TrafoList", row, kCells[i], m[i].c_str());
-    const std::string q = text(rel, "Quantity");
-    objSetAttribute(rel, "Quantity", std::to_string((q.empty() ? 0 : std::stoi(q)) + 1).c_str());
-    *index = nlsStrDup(idx.c_str());
-  }
-  PLTstatus dstat = dbStoreObject(rel);
-  if (dstat) {
-    objDispose(rel);
-    *mfail = kFailed;
-    return 0;
-  }
-  *out = rel;
-  NVSET p = nullptr;
-  dlow_nvs_set(&p, "INSTANCE", nv(infos, "INSTANCENAME").c_str());
-  dlow_nvs_set(&p, "PARTNUM", text(right, "PartNumber").c_str());
-  dstat = showKept(multi ? "85x2AsmPoQ001" : "85AssmStrc001", p, nullptr);
-  dlow_nvs_destroy(&p);
-  return dstat;
-}
-
-PLTstatus relForParts(void** a) {
-  NVSET infos = arg<NVSET>(a, 3);
-  const bool standard = nv(infos, "IS_STD_PART") == "1";
-  const std::string instance = nv(infos, "INSTANCENAME");
-  std::vector<ObjectPtr> rels =
-      relations("AssmStrc", text(arg<ObjectPtr>(a, 1), "OBID"), text(arg<ObjectPtr>(a, 2), "OBID"));
-  ObjectPtr hit = nullptr;
-  for (ObjectPtr r : rels)
-    if (!hit && (standard || instance.empty() || text(r, "g0InstanceName") == instance)) objCopy(r, &hit);
-  dispose(rels);
-  arg<ObjectPtr*>(a, 4)[0] = hit;
-  *arg<integer*>(a, 5) = 0;
-  return 0;
-}
 
 class SynchRel : public SynchTest {
  public:
   void SetUp() override {
     SynchTest::SetUp();
-    site_.replace("AssmStrcx3GetRelForParts", relForParts);
-    site_.replace("AssmStrcx3CreateUsesRel", createUses);
-    site_.replace("x2AsmPoQx3CreateUsesRel", createUses);
-    site_.replace("AssmStrcx3IncreaseRelQty", increaseQty);
     parent_ = part("P1");
     child_ = part("C1");
     other_ = part("O1");
+    // A part revision is used through its master: the structure relations end at it.
+    for (const std::string& rev : {child_, other_}) {
+      masters_[rev] = store("PartMstr", {{"PartNumber", "M"}});
+      relation("ItmRvPsm", masters_[rev], rev);
+    }
   }
   // The tree of a parent, a child and the relation node with the given slots.
   void nodes(const Slots& rel, const Slots& child = {}, const Slots& parent = {}) {
