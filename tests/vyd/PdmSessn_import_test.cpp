@@ -1,11 +1,12 @@
 // The workbench content through files: the CATIA workbench written for CATIA V5, a
 // workbench snapshot and a customer's file imported, through the session class's stubs.
-// The transfers of the whole workbench to CATIA are not built yet: a small test table
-// records whether the imports asked for them.
+// Site rows in the place of the transfers to CATIA record whether the imports asked for
+// them (the transfers themselves are tested on their own).
 #include <gtest/gtest.h>
 
 #include "sessn_fixture.h"
 #include "support/plthome.h"
+#include "support/sitetable.h"
 
 namespace {
 
@@ -29,7 +30,6 @@ const plttest::TestRow kRows[] = {
     {"x0WkBnchx3AllToCatia", recordTransfer<kAll>},
     {"x0WkBnchx3AddToCatia", recordTransfer<kAdd>},
 };
-PLTstatus lookup(char* key, methodPtr_t* entry) { return plttest::lookupIn(kRows, key, entry); }
 
 class Import : public SessnTest {
  protected:
@@ -38,9 +38,10 @@ class Import : public SessnTest {
     transfers().clear();
   }
   void start(const std::string& config = "") {
-    registerLookup(lookup);
     open(config);
+    for (const plttest::TestRow& r : kRows) site_.replace(r.key, r.entry);
   }
+  plttest::SiteTable site_;
   std::string stats(const Objects& answer) {
     auto r = answer.find("ROOT");
     if (r == answer.end()) return "<no ROOT>";
