@@ -120,6 +120,19 @@ PLTstatus x7ProcessV5SubAss(sysObjSet* vObjMgr, sysObj* vObjParent, sysObj* vObj
 PLTstatus x7ProcessV5Part(sysObjSet* vObjMgr, sysObj* vObjPart, sysObj* vObjProduct, SetOfStrings* vStats,
                           int* updateOk, integer* mfail);
 
+/* The product, component and saved-session product handlers of a V5 save. Refusals and
+ * failures are answered by statistics lines and a cleared *updateOk (the session product
+ * has no such flag), and every return with status 0 leaves mfail 0, so that the walk goes
+ * on. A creation runs in one frame on "WorkItem" that is cleared, with the vault files it
+ * placed, when it does not complete; the identity and success slots are written only once
+ * that frame has ended. */
+PLTstatus x7ProcessV5CatPrd(sysObjSet* vObjMgr, sysObj* vObjParent, sysObj* vObjProduct, SetOfStrings* vStats,
+                            int* updateOk, integer* mfail);
+PLTstatus x7ProcessV5CatCmp(sysObjSet* vObjMgr, sysObj* vObjParent, sysObj* vObjComponent, SetOfStrings* vStats,
+                            int* updateOk, integer* mfail);
+PLTstatus x7ProcessV5CatPrdWBSess(sysObjSet* vObjMgr, sysObj* vObjParent, sysObj* vObjProduct, SetOfStrings* vStats,
+                                  integer* mfail);
+
 /* The save's walk over its update data and what it calls for processes and design tables
  * of products. A handler brackets each of its changes in a frame of its own and answers
  * only what was committed; what the walk applied before a failure stays. */
