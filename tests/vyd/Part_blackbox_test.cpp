@@ -81,8 +81,14 @@ class BlackBoxUpdate : public ExchTest {
     doc_ = stored("ProdBI", {{"DocumentName", "BOX"}});
     relate("x2PrtBBx", part_, doc_);
   }
+  // A file of the box, kept in the work location: CATIA files of a box get their size and
+  // last update read from it.
   ObjectPtr boxFile(const char* cls, const char* path) {
-    ObjectPtr f = stored(cls, {{"WorkingRelativePath", path}, {"g0ContainedByBlackBox", "BB-7"}, {"DataItemDesc", "PN"}});
+    const std::string tail = fs::path(std::string(path)).filename().string();
+    const std::string name = tail.substr(tail.find_last_of('\\') + 1);
+    plttest::spit(ux_ + "/work/" + name, name);
+    ObjectPtr f = stored(cls, {{"WorkingRelativePath", path}, {"g0ContainedByBlackBox", "BB-7"}, {"DataItemDesc", "PN"},
+                               {"OwnerDirName", "pw"}, {"RelativePath", name.c_str()}});
     relate("Attach", doc_, f);
     return f;
   }

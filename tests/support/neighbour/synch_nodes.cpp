@@ -116,95 +116,9 @@ PLTstatus preparePrcDoc(void** a) {
   return dstat;
 }
 
-// A new document of the class named, described by the part number.
-PLTstatus newDocument(const char* cls, const std::string& number, ObjectPtr* doc) {
-  PLTstatus dstat = objNew(cls, doc);
-  if (dstat == 0) dstat = objSetAttribute(*doc, "DocumentName", number.c_str());
-  return dstat ? dstat : dbStoreObject(*doc);
-}
-
-// x3CreatePrdData (class, exchange-map path, new file name, data out, mfail): the file of
-// the path copied into the first vault directory under its own name.
-PLTstatus createPrdData(void** a) {
-  PLTconstString cls = arg<PLTconstString>(a, 0), path = arg<PLTconstString>(a, 1);
-  ObjectPtr* data = arg<ObjectPtr*>(a, 3);
-  integer* mfail = arg<integer*>(a, 4);
-  *data = nullptr;
-  *mfail = 0;
-  std::vector<ObjectPtr> vaults = query("VaultDir", "OwnerDirName", "*", 1);
-  const std::string vault = vaults.empty() ? "" : text(vaults.front(), "OwnerDirName");
-  dispose(vaults);
-  const std::string p = path ? path : "";
-  const std::string tail = p.substr(p.find_last_of("/\\") + 1);
-  if (vault.empty() || tail.empty()) {
-    *mfail = kFailed;
-    return 0;
-  }
-  string host = nullptr, user = nullptr;  // both the platform's
-  PLTstatus dstat = x7GetExmapHost(&host, mfail);
-  if (dstat == 0) dstat = smGetSessionUsrName(&user);
-  if (dstat == 0) dstat = objNew(cls, data);
-  for (auto [n, v] : {std::pair{"OwnerDirName", vault}, {"RelativePath", tail},
-                      {"x0ExMapName", tail.substr(0, tail.find('.'))}, {"DataItemDesc", tail}})
-    if (dstat == 0) dstat = objSetAttribute(*data, n, v.c_str());
-  integer own = 0;
-  if (dstat == 0) dstat = _InflateHostAndFullPathAtClass(nullptr, 0, *data, nullptr, &own);
-  ftStatus_t ft = 0;
-  if (dstat == 0)
-    dstat = ftTransferAsBinary(host, user, p.c_str(), text(*data, "HostName").c_str(), text(*data, "OwnerName").c_str(),
-                               text(*data, "FullPath").c_str(), &ft);
-  if (dstat == 0 && ft) *mfail = kFailed;
-  if (dstat == 0 && *mfail == 0) dstat = dbStoreObject(*data);
-  if (dstat == 0 && *mfail == 0) return show1("23x0CatPrd010", "FILENAME", tail, nullptr);
-  objDispose(*data);
-  *data = nullptr;
-  return dstat;
-}
-
-// x3CreateAndLinkPrdDoc (class, part number, part, document out, vStats, mfail).
-PLTstatus createAndLinkPrdDoc(void** a) {
-  PLTconstString cls = arg<PLTconstString>(a, 0), number = arg<PLTconstString>(a, 1);
-  ObjectPtr part = arg<ObjectPtr>(a, 2);
-  ObjectPtr* doc = arg<ObjectPtr*>(a, 3);
-  SetOfStrings* stats = arg<SetOfStrings*>(a, 4);
-  integer* mfail = arg<integer*>(a, 5);
-  *doc = nullptr;
-  *mfail = 0;
-  PLTstatus dstat = newDocument(cls, number ? number : "", doc);
-  if (dstat == 0) dstat = relate(constant("x0WkBnch", "g4PartPrdDocRelC"), part, *doc);
-  if (dstat) return dstat;
-  if (!*stats) *stats = low_set_create_str(2);
-  NVSET p = nullptr;
-  dlow_nvs_set(&p, "DOCUMENTNAME", number ? number : "");
-  dlow_nvs_set(&p, "PARTNUMBER", text(part, "PartNumber").c_str());
-  dstat = showKept("23x0CatPrd011", p, *stats);
-  dlow_nvs_destroy(&p);
-  return dstat;
-}
-
-// x3CreateCmpDoc (class, part number, component, document out, mfail).
-PLTstatus createCmpDoc(void** a) {
-  PLTconstString cls = arg<PLTconstString>(a, 0), number = arg<PLTconstString>(a, 1);
-  ObjectPtr* doc = arg<ObjectPtr*>(a, 3);
-  *arg<integer*>(a, 4) = 0;
-  *doc = nullptr;
-  return newDocument(cls, number ? number : "", doc);
-}
-
-// x3AddPrdData / x3AddCmpData (document, data, mfail): the data attached to the document.
-PLTstatus addData(void** a) {
-  *arg<integer*>(a, 2) = 0;
-  return relate(constant("x0WkBnch", "g4PrdDocDataRelC"), arg<ObjectPtr>(a, 0), arg<ObjectPtr>(a, 1));
-}
-
 const neighbour::Rows kRows{
     {"Partx3CreatePrcFile", &createPrcFile},
-    {"ProdBIx3AddCmpData", &addData},
-    {"ProdBIx3AddPrdData", &addData},
-    {"ProdBIx3CreateCmpDoc", &createCmpDoc},
     {"Partx3PreparePrcDoc", &preparePrcDoc},
-    {"x0CatPrdx3CreatePrdData", &createPrdData},
-    {"x0PrdDocx3CreateAndLinkPrdDoc", &createAndLinkPrdDoc},
     {"x0WkBnchx3CreateProcessPart", &createProcessPart},
 };
 
