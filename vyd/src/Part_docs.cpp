@@ -78,24 +78,12 @@ METHOD_ENTRY(vydPartx3AddCmpDoc)
 extern "C" PLTstatus vydPartx3AddPrdDocEVYD(ObjectPtr thisPtr, ObjectPtr PrdDocObj, SetOfStrings* messageText,
                                            int* messageAdded, integer* mfail) {
   static const char label[] = "Part:x3AddPrdDocEVYD";
-  PLTstatus dstat = Args("vydPartx3AddPrdDocEVYD", kUnit)
-                        .need(thisPtr, "thisPtr")
-                        .need(PrdDocObj, "PrdDocObj")
-                        .need(messageText, "messageText")
-                        .need(messageText ? *messageText : nullptr, "*messageText")
-                        .need(messageAdded, "messageAdded")
-                        .need(mfail, "mfail")
-                        .result();
+  PLTstatus dstat = x3evyd::checkRelationArgs("vydPartx3AddPrdDocEVYD", kUnit, thisPtr, "PrdDocObj", PrdDocObj, messageText,
+                                               messageAdded, mfail);
   if (dstat) return dstat;
   feput_trace_start(label);
   *mfail = 0;
-  Str wbClass, relClass;
-  auto body = [&]() -> PLTstatus {
-    G0_STEP(label, "x3GetWorkBenchClass", _x3GetWorkBenchClass("PdmSessn", 0, "PdmSessn", wbClass.out(), mfail));
-    G0_CALL(label, "g7fepGetConstant g4PartPrdDocRelC", getConstant(wbClass.c(), "g4PartPrdDocRelC", relClass));
-    return x3evyd::relateInFrame(label, relClass.c(), thisPtr, PrdDocObj, mfail);
-  };
-  dstat = body();
+  dstat = x3evyd::relateInFrame(label, "g4PartPrdDocRelC", thisPtr, PrdDocObj, mfail);
   if (dstat == 0 && *mfail)
     dstat = x3evyd::collectLine(
         "x3AddPrdDocEVYD001",

@@ -103,24 +103,12 @@ PLTstatus updateByDialog(const char* label, ObjectPtr doc, const std::string& na
 extern "C" PLTstatus vydProdBIx3AddPrdDataEVYD(ObjectPtr thisPtr, ObjectPtr PrdDataObj, SetOfStrings* messageText,
                                               int* messageAdded, integer* mfail) {
   static const char label[] = "ProdBI:x3AddPrdDataEVYD";
-  PLTstatus dstat = Args("vydProdBIx3AddPrdDataEVYD", kUnit)
-                        .need(thisPtr, "thisPtr")
-                        .need(PrdDataObj, "PrdDataObj")
-                        .need(messageText, "messageText")
-                        .need(messageText ? *messageText : nullptr, "*messageText")
-                        .need(messageAdded, "messageAdded")
-                        .need(mfail, "mfail")
-                        .result();
+  PLTstatus dstat = x3evyd::checkRelationArgs("vydProdBIx3AddPrdDataEVYD", kUnit, thisPtr, "PrdDataObj", PrdDataObj, messageText,
+                                               messageAdded, mfail);
   if (dstat) return dstat;
   feput_trace_start(label);
   *mfail = 0;
-  Str wbClass, relClass;
-  auto body = [&]() -> PLTstatus {
-    G0_STEP(label, "x3GetWorkBenchClass", _x3GetWorkBenchClass("PdmSessn", 0, "PdmSessn", wbClass.out(), mfail));
-    G0_CALL(label, "g7fepGetConstant g4PrdDocDataRelC", getConstant(wbClass.c(), "g4PrdDocDataRelC", relClass));
-    return x3evyd::relateInFrame(label, relClass.c(), thisPtr, PrdDataObj, mfail);
-  };
-  dstat = body();
+  dstat = x3evyd::relateInFrame(label, "g4PrdDocDataRelC", thisPtr, PrdDataObj, mfail);
   if (dstat == 0 && *mfail)
     dstat = x3evyd::collectLine("x3AddPrdDataEVYD001",
                                 {{"DOCUMENTNAME", orMissing(attr(thisPtr, "DocumentName"), kMissingName)},

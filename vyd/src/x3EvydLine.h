@@ -6,21 +6,40 @@
 
 #include "fep/src/g0Tree.h"
 #include "plt/nvs.h"
+#include "vyd/msg/vydmess.h"
 #include "vyd/vydutil/x7pcEVYD.h"
 
 namespace x3evyd {
 
 constexpr integer kFailed = 1001;
 
-// A relation that cannot be made, by failure or by status, clears the frame and is the
-// caller's failure 1001 (or the relation's own failure); the frame ends otherwise.
-inline PLTstatus relateInFrame(const char* label, const char* relClass, ObjectPtr left, ObjectPtr right,
+// The arguments of an e-variant relation message, all required, the set too.
+inline PLTstatus checkRelationArgs(const char* func, const char* unit, ObjectPtr left, const char* rightName,
+                                   ObjectPtr right, SetOfStrings* messageText, int* messageAdded, integer* mfail) {
+  return g0tree::Args(func, unit)
+      .need(left, "thisPtr")
+      .need(right, rightName)
+      .need(messageText, "messageText")
+      .need(messageText ? *messageText : nullptr, "*messageText")
+      .need(messageAdded, "messageAdded")
+      .need(mfail, "mfail")
+      .result();
+}
+
+// The relation of the class that the workbench class's constant `relConstant` names, made
+// in a frame at "WorkItem". A relation that cannot be made, by failure or by status,
+// clears the frame and is the caller's failure 1001 (or the relation's own failure); the
+// frame ends otherwise.
+inline PLTstatus relateInFrame(const char* label, const char* relConstant, ObjectPtr left, ObjectPtr right,
                                integer* mfail) {
+  g0tree::Str wbClass, relClass;
+  G0_STEP(label, "x3GetWorkBenchClass", _x3GetWorkBenchClass("PdmSessn", 0, "PdmSessn", wbClass.out(), mfail));
+  G0_CALL(label, "g7fepGetConstant", g0tree::getConstant(wbClass.c(), relConstant, relClass));
   integer tx = 0;
   G0_STEP(label, "BeginDbFrame", _BeginDbFrame("WorkItem", 0, "WorkItem", &tx, mfail));
   g0tree::Obj rel;
   integer created = 0;
-  PLTstatus st = _CreateRelation2(relClass, 0, relClass, nullptr, left, right, rel.out(), &created);
+  PLTstatus st = _CreateRelation2(relClass.c(), 0, relClass.c(), nullptr, left, right, rel.out(), &created);
   if (st || created) {
     integer own = 0;
     _ClearDbFrame("WorkItem", 0, "WorkItem", tx, &own);
