@@ -253,26 +253,25 @@ integer runProgram(const std::string& exchangeFile, const char* environment) {
   return osExecuteSync(nullptr, nullptr, kProgram, argv.data());
 }
 
+// Copies each file of the set back from its name in the rename directory to its work
+// location; a child's file there (new name) joins the removal list.
+PLTstatus copyBackSet(SetOfObjects set, bool children, Run& r, integer* mfail) {
+  for (int i = 0; i < low_set_size(set); ++i) {
+    ObjectPtr o = obj(set, i);
+    if (!o) continue;
+    FileOf f;
+    std::string path;
+    G0_STEP(kLabel, "file", fileOf(o, f, mfail));
+    G0_STEP(kLabel, "name", renamedPath(r, o, path, mfail));
+    G0_STEP(kLabel, "copy back", copy(r.host.c_str(), r.user.c_str(), path.c_str(), f.host, f.owner.c(), f.fullPath, mfail));
+    if (children) r.created.push_back(path);
+  }
+  return 0;
+}
+
 PLTstatus copyBack(const Input& in, Run& r, integer* mfail) {
-  for (int i = 0; i < low_set_size(in.parents); ++i) {
-    ObjectPtr o = obj(in.parents, i);
-    if (!o) continue;
-    FileOf f;
-    std::string path;
-    G0_STEP(kLabel, "parent file", fileOf(o, f, mfail));
-    G0_STEP(kLabel, "parent name", renamedPath(r, o, path, mfail));
-    G0_STEP(kLabel, "copy back", copy(r.host.c_str(), r.user.c_str(), path.c_str(), f.host, f.owner.c(), f.fullPath, mfail));
-  }
-  for (int i = 0; i < low_set_size(in.children); ++i) {
-    ObjectPtr o = obj(in.children, i);
-    if (!o) continue;
-    FileOf f;
-    std::string path;
-    G0_STEP(kLabel, "child file", fileOf(o, f, mfail));
-    G0_STEP(kLabel, "child name", renamedPath(r, o, path, mfail));
-    G0_STEP(kLabel, "copy back", copy(r.host.c_str(), r.user.c_str(), path.c_str(), f.host, f.owner.c(), f.fullPath, mfail));
-    r.created.push_back(path);
-  }
+  G0_STEP(kLabel, "parents", copyBackSet(in.parents, false, r, mfail));
+  G0_STEP(kLabel, "children", copyBackSet(in.children, true, r, mfail));
   return 0;
 }
 
