@@ -70,7 +70,7 @@ PLTstatus fetchTop(const std::string& clsIn, const std::string& obid, const std:
   std::string cls = clsIn;
   if (isAtOrBelow(cls, "x0CTItem")) cls = "Part";
   if (isAtOrBelow(cls, "Part")) {
-    const char* c = cls.c_str();
+    const char* c = "ProdBI";  // where the part lookups are bound
     return byDb ? _x3GetPrdPartViaObidDb(c, 0, c, obid.c_str(), db.c_str(), nullptr, found, mfail)
                 : _x3GetPrdPartObjViaObid(c, 0, c, obid.c_str(), nullptr, found, mfail);
   }
