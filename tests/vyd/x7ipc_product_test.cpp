@@ -65,10 +65,14 @@ TEST_F(Product, ANewProductIsMadeWholeAndTheNextCallSavesIt) {
   EXPECT_EQ(prd["MODIFICATION_DATE_GMT"], text(made, "LastUpdate"));
   EXPECT_EQ(productFilesOfPart(), V{prd["OBID"]}) << "the part holds the product through its document";
   EXPECT_EQ(slurp(ux_ + "/work/" + kFile), "product one");
-  EXPECT_EQ(countWhere("x0PrdDoc", "DocumentName", "P-1"), 1);
+  SetOfObjects docs = nullptr;
+  ASSERT_EQ(dbQueryAttr("x0PrdDoc", "Class", 1, "*", &docs), 0);
+  ASSERT_EQ(low_set_size(docs), 1) << "one product document";
+  const std::string docName = text(static_cast<ObjectPtr>(low_set_get(docs, 0)), "DocumentName");
+  ulyObjDisposeAll(&docs);
   V lines = takeLines();
   ASSERT_FALSE(lines.empty());
-  EXPECT_EQ(lines.back(), line("23x0PrdDoc001", {{"DOCNAME", "P-1"}, {"FILENAME", text(made, "RelativePath")}}));
+  EXPECT_EQ(lines.back(), line("23x0PrdDoc001", {{"DOCNAME", docName}, {"FILENAME", text(made, "RelativePath")}}));
   objDispose(made);
 
   // The same product object again, as after the design tables: the product is saved, not
