@@ -246,4 +246,28 @@ TEST_F(Product, ACreationThatDoesNotCompleteLeavesNothingOfItAndSaysWhatWasUndon
   }
 }
 
+
+class ProductByDatabase : public Product {
+ protected:
+  ProductByDatabase() { config_ = "VYD_USE_DB_NAME=ON"; }
+};
+
+TEST_F(ProductByDatabase, ThePartIsLookedUpInTheDatabaseTheUpdateDataNames) {
+  struct Case {
+    const char* name;
+    const char* db;  // the parent's DB_NAME, none when null
+    bool made;
+  } cases[] = {{"no database named", nullptr, true}, {"another database", "elsewhere", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Slots p = parent();
+    if (c.db) p["DB_NAME"] = c.db;
+    data({{"P", p}, {"PRD", product()}});
+    integer mfail = -1;
+    ASSERT_EQ(process(&mfail, c.name), 0);
+    EXPECT_EQ(mfail, 0);
+    EXPECT_EQ(slots("PRD").count("PRODUCT_SUCCESS"), c.made ? 1u : 0u);
+  }
+}
+
 }  // namespace

@@ -51,12 +51,11 @@ inline std::string textOf(ObjectPtr obj, const char* attr) {
   return v ? v : "";
 }
 
-// Whether a configuration key is exactly "ON" (VYD_USE_DB_NAME and the like).
+// Whether a configuration key is exactly "ON" (VYD_USE_DB_NAME and the like). The value
+// is the platform's text: it is not freed here.
 inline bool cfgIsOn(const char* key) {
   string v = nullptr;
-  const bool on = cfgGetValue(key, &v) == 0 && v && std::strcmp(v, "ON") == 0;
-  nlsStrFree(v);
-  return on;
+  return cfgGetValue(key, &v) == 0 && v && std::strcmp(v, "ON") == 0;
 }
 
 // Traces a failed call of a handler; true when the call failed (status or mfail).
