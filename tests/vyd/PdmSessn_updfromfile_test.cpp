@@ -56,6 +56,8 @@ PLTstatus recordSave(void** a) {
     c.infos += std::string(c.infos.empty() ? "" : ",") + n + "=" + (v ? v : "");
   }
   calls().push_back(c);
+  // The save reads the object again from the store, which keeps no private update id.
+  objSetAttribute(model, "x0PrivUpdId", "");
   objSetAttribute(model, "LastUpdate", "2026-12-27 03:00:00");
   *arg<integer*>(a, 7) = c.model == failing() ? 1001 : 0;
   return 0;

@@ -115,6 +115,9 @@ PLTstatus saveModel(Save& s, int i, const ByUpdateId& ids) {
   low_set_add_str(comps, textOf(model, "OBID").c_str());
   low_set_add_str(locs, low_set_get_str(s.locs, i));
   low_set_add_str(projects, textOf(model, "x0CatiaProject").c_str());
+  // The walk gave the model its private update id; the save reads the object again from
+  // the store, which does not keep it.
+  const std::string id = textOf(model, "x0PrivUpdId");
   NVSET info = nullptr;
   PLTstatus dstat = infoSet(s, i, &info);
   if (!failed(s.label, "x7SetCatiaInfos", dstat, *s.mfail))
@@ -129,7 +132,6 @@ PLTstatus saveModel(Save& s, int i, const ByUpdateId& ids) {
     integer own = 0;
     return textLine(s, "23x0CatPrd007", "FILENAME", model, &own);
   }
-  const std::string id = textOf(model, "x0PrivUpdId");
   auto hit = id.empty() ? ids.end() : ids.find(id);
   if (hit != ids.end()) {
     const std::string when = textOf(model, "LastUpdate");
