@@ -37,6 +37,26 @@ class SynchProduct : public SynchTest {
       dbStoreObject(v);
     }
     ulyObjDisposeAll(&vaults);
+    // The product work location, where new product data is placed, is the vault's
+    // directory here, so the vault's checks see the product files.
+    ObjectPtr wl = nullptr;
+    ASSERT_EQ(objNew("WorkSDir", &wl), 0);
+    for (auto [a, v] : {std::pair{"OwnerDirName", "pwl"}, {"OwnerName", sessionUser().c_str()}, {"HostName", "ux"},
+                        {"FullPath", "/vault"}, {"UsrName", sessionUser().c_str()}})
+      objSetAttribute(wl, a, v);
+    ASSERT_EQ(dbStoreObject(wl), 0);
+    objDispose(wl);
+    ObjectPtr prefs = nullptr;
+    ASSERT_EQ(objNew("x0Prefs", &prefs), 0);
+    objSetAttribute(prefs, "x1PrdDataWorkloc", "pwl");
+    integer mfail = -1;
+    ASSERT_EQ(_SetPrefInSesObj("x0Prefs", 0, "x0Prefs", "OmfSesWin", prefs, &mfail), 0);
+    objDispose(prefs);
+    // The documents' relation classes are the workbench's.
+    ObjectPtr wb = nullptr;
+    ASSERT_EQ(objNew("x0WkBnch", &wb), 0);
+    ASSERT_EQ(_g3GlobPtrPut("x0WkBnch", 0, "x0WkBnch", "x0WkBnch", wb, &mfail), 0);
+    objDispose(wb);
     part_ = part("P-1");
     src_ = exchangeFile("p1.CATProduct", "product bytes");
   }
@@ -108,7 +128,7 @@ TEST_F(SynchProduct, ACreationThatDoesNotGiveThePartItsProductUndoesItself) {
     const char* count;
   } cases[] = {
       {"no path", nullptr, nullptr, false, 0, "0"},
-      {"no document", "x0PrdDocx3CreateAndLinkPrdDoc", noDocument, true, 0, "1"},
+      {"no document", "ProdBIx3CreateAndLinkPrdDoc", noDocument, true, 0, "1"},
       {"failure after the document", "ProdBIx3AddPrdData", addFails, true, 1001, "3"},
   };
   for (const auto& c : cases) {
