@@ -2,7 +2,7 @@
 // information dialog over trees of 1,000, 5,000 and 20,000 items, and CATIA's selection of
 // every model marked in the workbench (each model found along its way to the root) on
 // trees of 100, 300 and 1,000 items, as each selected model restores and stores the
-// whole context. Each tree stands in the workbench context as the generic layer leaves it: ten
+// whole context; and the removal of an instance that holds the whole tree below it. Each tree stands in the workbench context as the generic layer leaves it: ten
 // children an item, filled level by level, each display relation showing a relation of
 // its own OBID, each item's relation to its part naming the part.
 #include <benchmark/benchmark.h>
@@ -10,6 +10,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <map>
@@ -74,8 +75,9 @@ struct Home {
     fs::remove_all(dir);
   }
 
-  // The tree of `items` items below the root, each showing its one model "<item>/m".
-  void store(int items) {
+  // The tree of `items` items below the root, each showing its one model "<item>/m"; a
+  // deep tree has only its first item below the root, every other one below that.
+  void store(int items, bool deep = false) {
     uiBrowserClear();
     parentOf.clear();
     integer mfail = 0;
@@ -87,7 +89,7 @@ struct Home {
     std::vector<std::string> level{"ROOT"}, next;
     for (int made = 0; made < items; level.swap(next), next.clear())
       for (size_t p = 0; p < level.size() && made < items; ++p)
-        for (int k = 0; k < 10 && made < items; ++k) {
+        for (int k = 0, room = deep && level[p] == "ROOT" ? 1 : 10; k < room && made < items; ++k) {
           const std::string id = "I" + std::to_string(++made);
           ObjectPtr item = make("x0CTItem", id);
           objSetAttribute(item, "g0ModelsFetched", "+");
@@ -182,8 +184,38 @@ void BM_SelectEveryModel(benchmark::State& state) {
   peak(state);
 }
 
+// CATIA removed the one instance below the root that holds every other item: the whole
+// tree below it leaves the context.
+void BM_DeexpandDeepSubtree(benchmark::State& state) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    home().store(static_cast<int>(state.range(0)), true);
+    ObjectPtr ctx = nullptr, wb = make("x0WkBnch", "WB");
+    integer mfail = 0;
+    _g3ReStoreCtx("g0GenWB", 0, "g0GenWB", &ctx, &mfail);
+    state.ResumeTiming();
+    PLTstatus st = _x3DeexpandInstanceAtClass(nullptr, 0, wb, ctx, "PROOT", "", "EI1", "", "PI1", "", 0, &mfail);
+    if (st || mfail) {
+      std::fprintf(stderr, "deexpand: status %d mfail %ld\n", static_cast<int>(st), static_cast<long>(mfail));
+      std::abort();
+    }
+    state.PauseTiming();
+    SetOfObjects list = nullptr;
+    objGetSetOfObjects(ctx, "g2GnItDpList", &list);
+    if (low_set_size(list) != 0) {
+      std::fprintf(stderr, "deexpand: %d relations left\n", low_set_size(list));
+      std::abort();
+    }
+    objDispose(ctx);
+    objDispose(wb);
+    state.ResumeTiming();
+  }
+  peak(state);
+}
+
 BENCHMARK(BM_InfoDialog)->Arg(1000)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_SelectEveryModel)->Arg(100)->Arg(300)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_DeexpandDeepSubtree)->Arg(1000)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 
@@ -194,5 +226,7 @@ int main(int argc, char** argv) {
       argc, argv,
       {{"BM_InfoDialog/20000/iterations:1", "BM_InfoDialog/1000/iterations:1", "growth, 20 is linear"},
        {"BM_SelectEveryModel/1000/iterations:1", "BM_SelectEveryModel/100/iterations:1",
-        "growth, 10 is linear"}});
+        "growth, 10 is linear"},
+       {"BM_DeexpandDeepSubtree/20000/iterations:1", "BM_DeexpandDeepSubtree/1000/iterations:1",
+        "growth, 20 is linear"}});
 }
