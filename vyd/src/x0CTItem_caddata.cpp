@@ -185,6 +185,17 @@ PLTstatus browseBlackBoxFiles(const char* label, ObjectPtr item, integer* mfail)
   return 0;
 }
 
+// The check of the two messages that take a part's models for the item.
+PLTstatus modelSetArgs(const char* func, ObjectPtr thisPtr, ObjectPtr WkBnchObj, SetOfObjects modelsOfPart,
+                       integer* mfail) {
+  return Args(func, kUnit)
+      .need(thisPtr, "thisPtr")
+      .need(WkBnchObj, "WkBnchObj")
+      .need(modelsOfPart, "modelsOfPart")
+      .need(mfail, "mfail")
+      .result();
+}
+
 // A new set of copies of the item's set attribute, empty when the item holds none.
 PLTstatus copiesOf(const char* label, ObjectPtr item, const char* name, SetOfObjects* out) {
   SetOfObjects kept = nullptr;
@@ -257,28 +268,16 @@ extern "C" PLTstatus vydx0CTItemx3GetModCmpFrmAsmInWkB(ObjectPtr this_, PLTconst
 
 extern "C" PLTstatus vydx0CTItemx3AddModelFiles(ObjectPtr thisPtr, ObjectPtr WkBnchObj, SetOfObjects modelsOfPart,
                                                 SetOfObjects relsOfPart, integer* mfail) {
-  static const char func[] = "vydx0CTItemx3AddModelFiles";
   static const char label[] = "x0CTItem:x3AddModelFiles";
-  PLTstatus args = Args(func, kUnit)
-                       .need(thisPtr, "thisPtr")
-                       .need(WkBnchObj, "WkBnchObj")
-                       .need(modelsOfPart, "modelsOfPart")
-                       .need(mfail, "mfail")
-                       .result();
+  PLTstatus args = modelSetArgs("vydx0CTItemx3AddModelFiles", thisPtr, WkBnchObj, modelsOfPart, mfail);
   return traced(label, args, mfail,
                 [&] { return addModelFiles(label, thisPtr, WkBnchObj, modelsOfPart, relsOfPart, mfail); });
 }
 
 extern "C" PLTstatus vydx0CTItemx3AddBBoxFiles(ObjectPtr thisPtr, ObjectPtr WkBnchObj, SetOfObjects modelsOfPart,
                                                SetOfObjects relsOfPart, integer* mfail) {
-  static const char func[] = "vydx0CTItemx3AddBBoxFiles";
   static const char label[] = "x0CTItem:x3AddBBoxFiles";
-  PLTstatus args = Args(func, kUnit)
-                       .need(thisPtr, "thisPtr")
-                       .need(WkBnchObj, "WkBnchObj")
-                       .need(modelsOfPart, "modelsOfPart")
-                       .need(mfail, "mfail")
-                       .result();
+  PLTstatus args = modelSetArgs("vydx0CTItemx3AddBBoxFiles", thisPtr, WkBnchObj, modelsOfPart, mfail);
   return traced(label, args, mfail, [&] { return addBBoxFiles(label, thisPtr, modelsOfPart, relsOfPart); });
 }
 
