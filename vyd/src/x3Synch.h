@@ -111,6 +111,16 @@ PLTstatus showAndKeep(const char* id, NVSET params, int kind, SetOfStrings* line
 PLTstatus formatAndKeep(const char* id, NVSET params, SetOfStrings* lines);
 // The text of the last message shown, appended when there is one.
 PLTstatus keepLastText(SetOfStrings* lines);
+// Whether the node's result object (key + "_Result") holds "ACTION_SUCCESS": the node was
+// processed in this run already, whatever its outcome.
+bool answered(sysObjSet* tree, sysObj* node);
+// The design tables of a product's or model's "DES_TABLES" (`tables`): each processed
+// unless answered already (the table pass), or each "CREATE" relation not answered yet
+// linked (the link pass); a status or mfail ends the pass.
+PLTstatus designTablePass(sysObjSet* tree, sysObj* part, sysObj* owner, const std::string& tables,
+                          SetOfObjects* cache, int* updateOk, SetOfStrings* stats, integer* mfail, const char* label);
+PLTstatus designTableLinkPass(sysObjSet* tree, sysObj* part, sysObj* owner, const std::string& tables,
+                              SetOfObjects* cache, int* updateOk, SetOfStrings* stats, integer* mfail);
 // A node whose class, taken from the tree, is not at or below `base`, the class its
 // message serves: the node is not applied (*updateOk cleared, one line), the run goes on.
 PLTstatus refuseClass(sysObjSet* tree, sysObj* node, const std::string& cls, const char* base, int* updateOk,

@@ -69,12 +69,6 @@ void tableNodes(Run& r, const char* key, sysObj** rel, sysObj** table) {
   *table = *rel ? sys_objset_obj_get(r.tree, slot(*rel, "DES_TABLE").c_str()) : nullptr;
 }
 
-bool answered(sysObjSet* tree, sysObj* node) {
-  const char* key = sys_objset_objkey_get(tree, node);
-  sysObj* res = key ? sys_objset_obj_get(tree, (std::string(key) + "_Result").c_str()) : nullptr;
-  return sys_obj_slot_exists(res, "ACTION_SUCCESS");
-}
-
 // Each design-table relation of the model's "DES_TABLES" (list order) with the design-table
 // node it names; a step's status or mfail ends the walk.
 template <typename Step>

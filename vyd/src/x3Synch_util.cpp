@@ -6,6 +6,8 @@
 #include "fep/msg/fepmethod.h"
 #include "platform/msg/pltmess.h"
 #include "plt/plt.h"
+#include "sysutil/feput_debug.h"
+#include "sysutil/sys_list.h"
 #include "vyd/src/x3Synch.h"
 #include "vyd/src/x3SaveRoad.h"
 
@@ -79,6 +81,50 @@ PLTstatus formatAndKeep(const char* id, NVSET params, SetOfStrings* lines) {
   if (dstat == 0) x3::appendTrimmed(linesOf(lines), text);
   else nlsStrFree(text);
   return dstat;
+}
+
+bool answered(sysObjSet* tree, sysObj* node) {
+  const char* key = node ? sys_objset_objkey_get(tree, node) : nullptr;
+  sysObj* res = key ? sys_objset_obj_get(tree, (std::string(key) + "_Result").c_str()) : nullptr;
+  return sys_obj_slot_exists(res, "ACTION_SUCCESS");
+}
+
+namespace {
+
+// Each design-table relation of the list with the design-table node it names.
+template <typename Step>
+PLTstatus forEachTable(sysObjSet* tree, const std::string& tables, integer* mfail, Step step) {
+  for (int i = 0, n = sys_strlist_len(tables.c_str()); i < n; ++i) {
+    const std::string key = sys_strlist_index(tables.c_str(), i);
+    sysObj* rel = sys_objset_obj_get(tree, key.c_str());
+    sysObj* table = rel ? sys_objset_obj_get(tree, slot(rel, "DES_TABLE").c_str()) : nullptr;
+    if (!table) continue;
+    PLTstatus dstat = step(key, rel, table);
+    if (dstat || *mfail) return dstat;
+  }
+  return 0;
+}
+
+}  // namespace
+
+PLTstatus designTablePass(sysObjSet* tree, sysObj* part, sysObj* owner, const std::string& tables,
+                          SetOfObjects* cache, int* updateOk, SetOfStrings* stats, integer* mfail, const char* label) {
+  return forEachTable(tree, tables, mfail, [&](const std::string& key, sysObj* rel, sysObj* table) -> PLTstatus {
+    if (answered(tree, table)) {
+      feput_trace(label, "Table already processed:%s,actionSuccess:%s", key.c_str(),
+                  slot(resultOf(tree, table, false), "ACTION_SUCCESS").c_str());
+      return 0;
+    }
+    return x7ProcessSynchTable(tree, part, owner, rel, table, cache, updateOk, stats, mfail);
+  });
+}
+
+PLTstatus designTableLinkPass(sysObjSet* tree, sysObj* part, sysObj* owner, const std::string& tables,
+                              SetOfObjects* cache, int* updateOk, SetOfStrings* stats, integer* mfail) {
+  return forEachTable(tree, tables, mfail, [&](const std::string&, sysObj* rel, sysObj* table) -> PLTstatus {
+    if (answered(tree, rel) || slot(rel, "OPCODE") != "CREATE") return 0;
+    return x7LinkDesTabForSynch(tree, part, owner, rel, table, cache, updateOk, stats, mfail);
+  });
 }
 
 PLTstatus refuseClass(sysObjSet* tree, sysObj* node, const std::string& cls, const char* base, int* updateOk,

@@ -35,12 +35,6 @@ struct PartRun {
   Strs lines;
 };
 
-bool answered(sysObjSet* tree, sysObj* node) {
-  const char* key = node ? sys_objset_objkey_get(tree, node) : nullptr;
-  sysObj* res = key ? sys_objset_obj_get(tree, (std::string(key) + "_Result").c_str()) : nullptr;
-  return sys_obj_slot_exists(res, "ACTION_SUCCESS");
-}
-
 // Each element of a list slot with the node it names.
 template <typename Step>
 PLTstatus forEachListed(sysObjSet* tree, sysObj* node, const char* slotName, integer* mfail, Step step) {
