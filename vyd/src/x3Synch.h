@@ -8,6 +8,7 @@
 #define VYD_SRC_X3SYNCH_H
 
 #include <string>
+#include <vector>
 
 #include "fep/msg/fepdynmess.h"
 #include "fep/src/g0Tree.h"
@@ -86,6 +87,18 @@ constexpr integer kFailed = 1001;
 constexpr integer kCancelled = 1176;
 // The deepest tree a walk, a validation or a workbench update goes down.
 constexpr int kMaxDepth = 1000;
+
+// The elements of a text in list syntax, read in one pass (an element looked up by index
+// reads the list from its start: a walk over a long list that way is quadratic).
+std::vector<std::string> listItems(const std::string& list);
+
+// The key under which the node is stored in the tree, empty when it is not there. The
+// object manager finds a key only by walking the whole tree; an index by object beside
+// the tree answers instead (each hit checked against the tree, rebuilt when the tree has
+// grown by objects it does not know; dropped when the outermost message returns).
+std::string keyOf(sysObjSet* tree, sysObj* node);
+// Tells the index of an object just created under `key`.
+void keyAdded(sysObjSet* tree, sysObj* node, const std::string& key);
 
 // A slot's value, empty when the slot or the node is missing.
 std::string slot(sysObj* node, const char* name);

@@ -314,8 +314,8 @@ extern "C" PLTstatus x7ProcessSynchComponent(sysObjSet* vObjMgr, sysObj* vObjCom
   feput_trace_start(kLabel);
   *mfail = 0;
   if (!*vStats) *vStats = low_set_create_str(4);  // the messages add to it
-  feput_trace(kLabel, "Model-Key =[%s]", sys_objset_objkey_get(vObjMgr, vObjModel) ?: "");
-  feput_trace(kLabel, "Component-Key =[%s]", sys_objset_objkey_get(vObjMgr, vObjComponent) ?: "");
+  feput_trace(kLabel, "Model-Key =[%s]", keyOf(vObjMgr, vObjModel).c_str());
+  feput_trace(kLabel, "Component-Key =[%s]", keyOf(vObjMgr, vObjComponent).c_str());
   Run r;
   r.tree = vObjMgr;
   r.component = vObjComponent;

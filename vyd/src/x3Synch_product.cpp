@@ -319,8 +319,8 @@ extern "C" PLTstatus x7ProcessSynchProduct(sysObjSet* vObjMgr, sysObj* vObjPart,
   feput_trace_start(kLabel);
   *mfail = 0;
   if (!*vStats) *vStats = low_set_create_str(4);  // the messages add to it
-  feput_trace(kLabel, "Product-Key =[%s]", sys_objset_objkey_get(vObjMgr, vObjProduct) ?: "");
-  feput_trace(kLabel, "Part-Key =[%s]", sys_objset_objkey_get(vObjMgr, vObjPart) ?: "");
+  feput_trace(kLabel, "Product-Key =[%s]", keyOf(vObjMgr, vObjProduct).c_str());
+  feput_trace(kLabel, "Part-Key =[%s]", keyOf(vObjMgr, vObjPart).c_str());
   Run r;
   r.tree = vObjMgr;
   r.part = vObjPart;

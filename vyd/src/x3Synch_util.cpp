@@ -2,6 +2,7 @@
 // nodes, result objects, the statistics lines, and the database frame that closes itself
 // on every way out of a handler.
 #include <string>
+#include <unordered_map>
 
 #include "fep/msg/fepmethod.h"
 #include "platform/msg/pltmess.h"
@@ -12,6 +13,59 @@
 #include "vyd/src/x3SaveRoad.h"
 
 namespace x3synch {
+
+namespace {
+
+struct KeyIndex {
+  std::unordered_map<sysObj*, std::string> keys;
+  int built = -1;  // the tree's size when it was last read whole
+};
+thread_local std::unordered_map<sysObjSet*, KeyIndex> keyIndexes;
+
+void dropKeyIndexes() { keyIndexes.clear(); }
+[[maybe_unused]] const bool kKeyIndexesDropped = msgRegisterEndOfMessage(dropKeyIndexes) == 0;
+
+// The indexed key of the node when the tree still holds the node under it.
+bool checked(sysObjSet* tree, KeyIndex& ix, sysObj* node, std::string* key) {
+  auto it = ix.keys.find(node);
+  if (it == ix.keys.end() || sys_objset_obj_get(tree, it->second.c_str()) != node) return false;
+  *key = it->second;
+  return true;
+}
+
+}  // namespace
+
+std::string keyOf(sysObjSet* tree, sysObj* node) {
+  if (!tree || !node) return "";
+  KeyIndex& ix = keyIndexes[tree];
+  std::string key;
+  if (checked(tree, ix, node, &key)) return key;
+  const int size = sys_objset_obj_count(tree);
+  if (size == ix.built) return "";  // read whole at this size: the node is not there
+  ix.keys.clear();
+  sysHTabGenCursor* cur = nullptr;
+  while (sys_objset_cursor_next(tree, &cur)) ix.keys[sys_objset_obj_cget(cur)] = sys_objset_key_cget(cur);
+  sys_objset_cursor_rm(&cur);
+  ix.built = size;
+  return checked(tree, ix, node, &key) ? key : "";
+}
+
+void keyAdded(sysObjSet* tree, sysObj* node, const std::string& key) {
+  auto it = keyIndexes.find(tree);
+  if (it == keyIndexes.end() || !node) return;
+  it->second.keys[node] = key;
+  if (it->second.built >= 0) ++it->second.built;  // still whole
+}
+
+std::vector<std::string> listItems(const std::string& list) {
+  std::vector<std::string> out;
+  int count = 0;
+  char** elements = nullptr;
+  if (!list.empty() && sys_strlist_split(list.c_str(), &count, &elements) == 1)
+    for (int i = 0; i < count; ++i) out.emplace_back(elements[i] ? elements[i] : "");
+  if (elements) sys_strlist_split_free(count, elements);
+  return out;
+}
 
 std::string slot(sysObj* node, const char* name) {
   const char* v = node ? sys_obj_slotvalue_get(node, name) : nullptr;
@@ -27,12 +81,13 @@ sysObj* resultOf(sysObjSet* tree, sysObj* node, bool create) {
   if (!tree || !node) return nullptr;
   const std::string named = slot(node, "RESULT");
   if (sysObj* r = named.empty() ? nullptr : sys_objset_obj_get(tree, named.c_str())) return r;
-  const char* key = sys_objset_objkey_get(tree, node);
-  if (!key) return nullptr;
-  const std::string resultKey = std::string(key) + "_Result";
+  const std::string key = keyOf(tree, node);
+  if (key.empty()) return nullptr;
+  const std::string resultKey = key + "_Result";
   sysObj* result = sys_objset_obj_get(tree, resultKey.c_str());
   if (!result && create) {
     sys_objset_obj_create(tree, resultKey.c_str(), &result);
+    keyAdded(tree, result, resultKey);
     if (result) sys_obj_slot_set(node, "RESULT", resultKey.c_str());
   }
   return result;
@@ -84,8 +139,8 @@ PLTstatus formatAndKeep(const char* id, NVSET params, SetOfStrings* lines) {
 }
 
 bool answered(sysObjSet* tree, sysObj* node) {
-  const char* key = node ? sys_objset_objkey_get(tree, node) : nullptr;
-  sysObj* res = key ? sys_objset_obj_get(tree, (std::string(key) + "_Result").c_str()) : nullptr;
+  const std::string key = keyOf(tree, node);
+  sysObj* res = key.empty() ? nullptr : sys_objset_obj_get(tree, (key + "_Result").c_str());
   return sys_obj_slot_exists(res, "ACTION_SUCCESS");
 }
 
@@ -94,8 +149,7 @@ namespace {
 // Each design-table relation of the list with the design-table node it names.
 template <typename Step>
 PLTstatus forEachTable(sysObjSet* tree, const std::string& tables, integer* mfail, Step step) {
-  for (int i = 0, n = sys_strlist_len(tables.c_str()); i < n; ++i) {
-    const std::string key = sys_strlist_index(tables.c_str(), i);
+  for (const std::string& key : listItems(tables)) {
     sysObj* rel = sys_objset_obj_get(tree, key.c_str());
     sysObj* table = rel ? sys_objset_obj_get(tree, slot(rel, "DES_TABLE").c_str()) : nullptr;
     if (!table) continue;
@@ -130,10 +184,10 @@ PLTstatus designTableLinkPass(sysObjSet* tree, sysObj* part, sysObj* owner, cons
 PLTstatus refuseClass(sysObjSet* tree, sysObj* node, const std::string& cls, const char* base, int* updateOk,
                       SetOfStrings* lines) {
   *updateOk = 0;
-  const char* key = sys_objset_objkey_get(tree, node);
+  const std::string key = keyOf(tree, node);
   NVSET params = nullptr;
   dlow_nvs_set(&params, "CLASS", cls.c_str());
-  dlow_nvs_set(&params, "NODE", key ? key : "");
+  dlow_nvs_set(&params, "NODE", key.c_str());
   dlow_nvs_set(&params, "BASE", base);
   PLTstatus dstat = formatAndKeep("97Synch13", params, lines);
   dlow_nvs_destroy(&params);
