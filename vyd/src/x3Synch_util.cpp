@@ -41,7 +41,9 @@ std::string keyOf(sysObjSet* tree, sysObj* node) {
   std::string key;
   if (checked(tree, ix, node, &key)) return key;
   const int size = sys_objset_obj_count(tree);
-  if (size == ix.built) return "";  // read whole at this size: the node is not there
+  // Read whole at this size and still not known: the node is not there, unless the index
+  // is of an earlier tree at the same address (then the tree is read anew).
+  if (size == ix.built && !sys_objset_objkey_get(tree, node)) return "";
   ix.keys.clear();
   sysHTabGenCursor* cur = nullptr;
   while (sys_objset_cursor_next(tree, &cur)) ix.keys[sys_objset_obj_cget(cur)] = sys_objset_key_cget(cur);
