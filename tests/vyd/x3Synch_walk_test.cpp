@@ -169,3 +169,26 @@ TEST_F(SynchWalk, APropertyLookupSentToAClassThatIsNoPartIsRefused) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace synchtest;
+
+TEST(SynchKeys, AKeyIsFoundForEveryNodeTheTreeHoldsAndNoneForOthers) {
+  sysObjSet* t = objset({{"A", {{"X", "1"}}}, {"B", {}}});
+  sysObj* a = sys_objset_obj_get(t, "A");
+  EXPECT_EQ(x3synch::keyOf(t, a), "A");
+  sysObj* late = nullptr;  // added behind the index's back
+  sys_objset_obj_create(t, "C", &late);
+  EXPECT_EQ(x3synch::keyOf(t, late), "C");
+  sysObj* removed = sys_objset_obj_rm(t, "B", 0);
+  EXPECT_EQ(x3synch::keyOf(t, removed), "");
+  sys_obj_rm(&removed);
+  sysObjSet* other = objset({{"Z", {}}});
+  EXPECT_EQ(x3synch::keyOf(t, sys_objset_obj_get(other, "Z")), "");
+  EXPECT_EQ(x3synch::keyOf(t, nullptr), "");
+  sys_objset_rm(&other);
+  sys_objset_rm(&t);
+}
+
+}  // namespace

@@ -8,6 +8,7 @@
 #define VYD_SRC_X3SYNCH_H
 
 #include <string>
+#include <vector>
 
 #include "fep/msg/fepdynmess.h"
 #include "fep/src/g0Tree.h"
@@ -87,6 +88,18 @@ constexpr integer kCancelled = 1176;
 // The deepest tree a walk, a validation or a workbench update goes down.
 constexpr int kMaxDepth = 1000;
 
+// The elements of a text in list syntax, read in one pass (an element looked up by index
+// reads the list from its start: a walk over a long list that way is quadratic).
+std::vector<std::string> listItems(const std::string& list);
+
+// The key under which the node is stored in the tree, empty when it is not there. The
+// object manager finds a key only by walking the whole tree; an index by object beside
+// the tree answers instead (each hit checked against the tree, rebuilt when the tree has
+// grown by objects it does not know; dropped when the outermost message returns).
+std::string keyOf(sysObjSet* tree, sysObj* node);
+// Tells the index of an object just created under `key`.
+void keyAdded(sysObjSet* tree, sysObj* node, const std::string& key);
+
 // A slot's value, empty when the slot or the node is missing.
 std::string slot(sysObj* node, const char* name);
 // The value of a string attribute, empty when unset.
@@ -111,6 +124,16 @@ PLTstatus showAndKeep(const char* id, NVSET params, int kind, SetOfStrings* line
 PLTstatus formatAndKeep(const char* id, NVSET params, SetOfStrings* lines);
 // The text of the last message shown, appended when there is one.
 PLTstatus keepLastText(SetOfStrings* lines);
+// Whether the node's result object (key + "_Result") holds "ACTION_SUCCESS": the node was
+// processed in this run already, whatever its outcome.
+bool answered(sysObjSet* tree, sysObj* node);
+// The design tables of a product's or model's "DES_TABLES" (`tables`): each processed
+// unless answered already (the table pass), or each "CREATE" relation not answered yet
+// linked (the link pass); a status or mfail ends the pass.
+PLTstatus designTablePass(sysObjSet* tree, sysObj* part, sysObj* owner, const std::string& tables,
+                          SetOfObjects* cache, int* updateOk, SetOfStrings* stats, integer* mfail, const char* label);
+PLTstatus designTableLinkPass(sysObjSet* tree, sysObj* part, sysObj* owner, const std::string& tables,
+                              SetOfObjects* cache, int* updateOk, SetOfStrings* stats, integer* mfail);
 // A node whose class, taken from the tree, is not at or below `base`, the class its
 // message serves: the node is not applied (*updateOk cleared, one line), the run goes on.
 PLTstatus refuseClass(sysObjSet* tree, sysObj* node, const std::string& cls, const char* base, int* updateOk,

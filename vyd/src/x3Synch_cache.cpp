@@ -100,8 +100,8 @@ extern "C" PLTstatus x7SetResult(sysObjSet* vObjMgr, sysObj* vObj, sysObj** vRes
   static const char label[] = "x7SetResult";
   *mfail = 0;
   *vResult = nullptr;
-  const char* key = vObjMgr && vObj ? sys_objset_objkey_get(vObjMgr, vObj) : nullptr;
-  if (!key) {
+  const std::string key = x3synch::keyOf(vObjMgr, vObj);
+  if (key.empty()) {
     feput_trace(label, "vObj doesn't exist in vObjMgr");
     *mfail = x3synch::kFailed;
     return 0;
@@ -112,10 +112,13 @@ extern "C" PLTstatus x7SetResult(sysObjSet* vObjMgr, sysObj* vObj, sysObj** vRes
     *vResult = sys_objset_obj_get(vObjMgr, named.c_str());
     return 0;
   }
-  const std::string resultKey = std::string(key) + "_Result";
+  const std::string resultKey = key + "_Result";
   // An object of that key left without a link is taken, not replaced under the key.
   *vResult = sys_objset_obj_get(vObjMgr, resultKey.c_str());
-  if (!*vResult) sys_objset_obj_create(vObjMgr, resultKey.c_str(), vResult);
+  if (!*vResult) {
+    sys_objset_obj_create(vObjMgr, resultKey.c_str(), vResult);
+    x3synch::keyAdded(vObjMgr, *vResult, resultKey);
+  }
   if (!*vResult) {
     feput_trace(label, "Could not create object with key [%s] in ObjMgr.", resultKey.c_str());
     *mfail = x3synch::kFailed;

@@ -38,41 +38,12 @@ struct Run {
   std::string tables, modelPath;
 };
 
-bool answered(sysObjSet* tree, sysObj* node) {
-  const char* key = sys_objset_objkey_get(tree, node);
-  sysObj* res = key ? sys_objset_obj_get(tree, (std::string(key) + "_Result").c_str()) : nullptr;
-  return sys_obj_slot_exists(res, "ACTION_SUCCESS");
-}
-
-template <typename Step>
-PLTstatus forEachTable(Run& r, Step step) {
-  for (int i = 0, n = sys_strlist_len(r.tables.c_str()); i < n; ++i) {
-    const std::string key = sys_strlist_index(r.tables.c_str(), i);
-    sysObj* rel = sys_objset_obj_get(r.tree, key.c_str());
-    sysObj* table = rel ? sys_objset_obj_get(r.tree, slot(rel, "DES_TABLE").c_str()) : nullptr;
-    if (!table) continue;
-    PLTstatus dstat = step(key, rel, table);
-    if (dstat || *r.mfail) return dstat;
-  }
-  return 0;
-}
-
 PLTstatus tablePass(Run& r) {
-  return forEachTable(r, [&r](const std::string& key, sysObj* rel, sysObj* table) -> PLTstatus {
-    if (answered(r.tree, table)) {
-      feput_trace(kLabel, "Table already processed:%s,actionSuccess:%s", key.c_str(),
-                  slot(resultOf(r.tree, table, false), "ACTION_SUCCESS").c_str());
-      return 0;
-    }
-    return x7ProcessSynchTable(r.tree, r.component, r.model, rel, table, r.cache, r.updateOk, r.stats, r.mfail);
-  });
+  return designTablePass(r.tree, r.component, r.model, r.tables, r.cache, r.updateOk, r.stats, r.mfail, kLabel);
 }
 
 PLTstatus linkPass(Run& r) {
-  return forEachTable(r, [&r](const std::string&, sysObj* rel, sysObj* table) -> PLTstatus {
-    if (answered(r.tree, rel) || slot(rel, "OPCODE") != "CREATE") return 0;
-    return x7LinkDesTabForSynch(r.tree, r.component, r.model, rel, table, r.cache, r.updateOk, r.stats, r.mfail);
-  });
+  return designTableLinkPass(r.tree, r.component, r.model, r.tables, r.cache, r.updateOk, r.stats, r.mfail);
 }
 
 // The one-line form of an object, copied at once (the form lives in a temporary buffer).
@@ -343,8 +314,8 @@ extern "C" PLTstatus x7ProcessSynchComponent(sysObjSet* vObjMgr, sysObj* vObjCom
   feput_trace_start(kLabel);
   *mfail = 0;
   if (!*vStats) *vStats = low_set_create_str(4);  // the messages add to it
-  feput_trace(kLabel, "Model-Key =[%s]", sys_objset_objkey_get(vObjMgr, vObjModel) ?: "");
-  feput_trace(kLabel, "Component-Key =[%s]", sys_objset_objkey_get(vObjMgr, vObjComponent) ?: "");
+  feput_trace(kLabel, "Model-Key =[%s]", keyOf(vObjMgr, vObjModel).c_str());
+  feput_trace(kLabel, "Component-Key =[%s]", keyOf(vObjMgr, vObjComponent).c_str());
   Run r;
   r.tree = vObjMgr;
   r.component = vObjComponent;

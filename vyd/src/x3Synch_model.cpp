@@ -69,12 +69,6 @@ void tableNodes(Run& r, const char* key, sysObj** rel, sysObj** table) {
   *table = *rel ? sys_objset_obj_get(r.tree, slot(*rel, "DES_TABLE").c_str()) : nullptr;
 }
 
-bool answered(sysObjSet* tree, sysObj* node) {
-  const char* key = sys_objset_objkey_get(tree, node);
-  sysObj* res = key ? sys_objset_obj_get(tree, (std::string(key) + "_Result").c_str()) : nullptr;
-  return sys_obj_slot_exists(res, "ACTION_SUCCESS");
-}
-
 // Each design-table relation of the model's "DES_TABLES" (list order) with the design-table
 // node it names; a step's status or mfail ends the walk.
 template <typename Step>
@@ -138,7 +132,7 @@ PLTstatus setIfFilled(NVSET* set, const char* name, const std::string& value) {
 PLTstatus modelInfos(Run& r, NVSET* infos) {
   const std::string list = slot(r.model, "MODEL_INFO");
   if (list.empty()) {
-    feput_trace(kLabel, "No ModelInfo ID found for [%s]", sys_objset_objkey_get(r.tree, r.model));
+    feput_trace(kLabel, "No ModelInfo ID found for [%s]", keyOf(r.tree, r.model).c_str());
     return 0;
   }
   const char* key = sys_strlist_index(list.c_str(), 0);
@@ -326,7 +320,7 @@ PLTstatus documentStage(Run& r) {
   if (r.createdDoc.p) {
     doc.reset(r.createdDoc.release());
     pending = true;
-  } else if (std::string(sys_objset_objkey_get(r.tree, r.parent) ?: "") != "ROOT") {
+  } else if (std::string(keyOf(r.tree, r.parent).c_str()) != "ROOT") {
     Obj rel;
     PLTstatus dstat = _x3CreateDocForModelExtAtClass(nullptr, 0, file.p, r.part.p, r.matrix.p, doc.out(), rel.out(), mfail);
     if (dstat) return dstat;
@@ -461,8 +455,8 @@ extern "C" PLTstatus x7ProcessSynchModel(sysObjSet* vObjMgr, sysObj* vObjParent,
   r.updateOk = updateOk;
   r.partStats = vStats;
   r.mfail = mfail;
-  feput_trace(kLabel, "model [%s] part [%s] geometry relation [%s]", sys_objset_objkey_get(vObjMgr, vObjModel) ?: "",
-              sys_objset_objkey_get(vObjMgr, vObjParent) ?: "", sys_objset_objkey_get(vObjMgr, vObjGeoRel) ?: "");
+  feput_trace(kLabel, "model [%s] part [%s] geometry relation [%s]", keyOf(vObjMgr, vObjModel).c_str(),
+              keyOf(vObjMgr, vObjParent).c_str(), keyOf(vObjMgr, vObjGeoRel).c_str());
   for (int i = 0, n = sys_obj_slot_count(vObjModel); i < n; ++i)
     feput_trace(kLabel, "  %s = [%s]", sys_obj_slotname_iget(vObjModel, i), sys_obj_slotvalue_iget(vObjModel, i));
   r.modelRes = resultOf(vObjMgr, vObjModel, true);

@@ -305,8 +305,7 @@ PLTstatus processResult(Run& r, sysObj* partRes) {
   integer refused = 0;
   G0_CALL(kLabel, "_x3ValidateSaveModelAtClass", _x3ValidateSaveModelAtClass(nullptr, 0, f, &refused));
   sys_obj_slot_set(res, "CHANGEABLE", refused ? "0" : "1");
-  const char* resKey = sys_objset_objkey_get(r.tree, res);
-  sys_obj_slot_set(partRes, "CATPROCESS", resKey);
+  sys_obj_slot_set(partRes, "CATPROCESS", keyOf(r.tree, res).c_str());
   string user = nullptr, host = nullptr;  // both the platform's
   G0_CALL(kLabel, "smGetSessionUsrName", smGetSessionUsrName(&user));
   G0_CALL(kLabel, "smGetSessionCurWrkHost", smGetSessionCurWrkHost(&host));

@@ -47,43 +47,14 @@ PLTstatus addStandard(sysObj* product, NVSET* set) {
   return dstat ? dstat : addIfFilled(set, "STANDARD_VALS", slot(product, "STANDARD_VALS"));
 }
 
-// Each design-table relation of the product's "DES_TABLES" with its design-table node.
-template <typename Step>
-PLTstatus forEachTable(Run& r, Step step) {
-  const std::string list = slot(r.product, "DES_TABLES");
-  for (int i = 0, n = sys_strlist_len(list.c_str()); i < n; ++i) {
-    const std::string key = sys_strlist_index(list.c_str(), i);
-    sysObj* rel = sys_objset_obj_get(r.tree, key.c_str());
-    sysObj* table = rel ? sys_objset_obj_get(r.tree, slot(rel, "DES_TABLE").c_str()) : nullptr;
-    if (!table) continue;
-    PLTstatus dstat = step(key, rel, table);
-    if (dstat || *r.mfail) return dstat;
-  }
-  return 0;
-}
-
-bool answered(sysObjSet* tree, sysObj* node) {
-  const char* key = sys_objset_objkey_get(tree, node);
-  sysObj* res = key ? sys_objset_obj_get(tree, (std::string(key) + "_Result").c_str()) : nullptr;
-  return sys_obj_slot_exists(res, "ACTION_SUCCESS");
-}
-
 PLTstatus tablePass(Run& r) {
-  return forEachTable(r, [&r](const std::string& key, sysObj* rel, sysObj* table) -> PLTstatus {
-    if (answered(r.tree, table)) {
-      feput_trace(kLabel, "Table already processed:%s,actionSuccess:%s", key.c_str(),
-                  slot(resultOf(r.tree, table, false), "ACTION_SUCCESS").c_str());
-      return 0;
-    }
-    return x7ProcessSynchTable(r.tree, r.part, r.product, rel, table, r.cache, r.updateOk, r.stats, r.mfail);
-  });
+  return designTablePass(r.tree, r.part, r.product, slot(r.product, "DES_TABLES"), r.cache, r.updateOk, r.stats,
+                         r.mfail, kLabel);
 }
 
 PLTstatus linkPass(Run& r) {
-  return forEachTable(r, [&r](const std::string&, sysObj* rel, sysObj* table) -> PLTstatus {
-    if (answered(r.tree, rel) || slot(rel, "OPCODE") != "CREATE") return 0;
-    return x7LinkDesTabForSynch(r.tree, r.part, r.product, rel, table, r.cache, r.updateOk, r.stats, r.mfail);
-  });
+  return designTableLinkPass(r.tree, r.part, r.product, slot(r.product, "DES_TABLES"), r.cache, r.updateOk, r.stats,
+                             r.mfail);
 }
 
 PLTstatus cacheBoth(Run& r, ObjectPtr part, ObjectPtr product) {
@@ -348,8 +319,8 @@ extern "C" PLTstatus x7ProcessSynchProduct(sysObjSet* vObjMgr, sysObj* vObjPart,
   feput_trace_start(kLabel);
   *mfail = 0;
   if (!*vStats) *vStats = low_set_create_str(4);  // the messages add to it
-  feput_trace(kLabel, "Product-Key =[%s]", sys_objset_objkey_get(vObjMgr, vObjProduct) ?: "");
-  feput_trace(kLabel, "Part-Key =[%s]", sys_objset_objkey_get(vObjMgr, vObjPart) ?: "");
+  feput_trace(kLabel, "Product-Key =[%s]", keyOf(vObjMgr, vObjProduct).c_str());
+  feput_trace(kLabel, "Part-Key =[%s]", keyOf(vObjMgr, vObjPart).c_str());
   Run r;
   r.tree = vObjMgr;
   r.part = vObjPart;

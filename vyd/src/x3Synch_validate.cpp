@@ -44,21 +44,18 @@ struct Collect {
   std::unordered_set<std::string> onPath;
 };
 
-const char* keyOf(sysObjSet* tree, sysObj* node) { return node ? sys_objset_objkey_get(tree, node) : nullptr; }
+
 
 // The design tables of an owner's "DES_TABLES" with their relations.
 PLTstatus collectTables(Collect& c, sysObj* owner, const char* ownerKey) {
-  const std::string list = slot(owner, "DES_TABLES");
-  for (int i = 0, n = sys_strlist_len(list.c_str()); i < n; ++i) {
-    const std::string relKey = sys_strlist_index(list.c_str(), i);
+  for (const std::string& relKey : listItems(slot(owner, "DES_TABLES"))) {
     sysObj* rel = sys_objset_obj_get(c.tree, relKey.c_str());
     sysObj* table = rel ? sys_objset_obj_get(c.tree, slot(rel, "DES_TABLE").c_str()) : nullptr;
     PLTstatus dstat = 0;
-    if (hasOp(table)) dstat = dlow_nvs_set(c.destab, keyOf(c.tree, table), ownerKey);
+    if (hasOp(table)) dstat = dlow_nvs_set(c.destab, keyOf(c.tree, table).c_str(), ownerKey);
     if (dstat == 0 && hasOp(rel)) {
       dstat = dlow_nvs_set(c.desTblRels, relKey.c_str(), ownerKey);
-      const char* tableKey = keyOf(c.tree, table);
-      if (dstat == 0) dstat = dlow_nvs_set(c.childs, relKey.c_str(), tableKey ? tableKey : "");
+      if (dstat == 0) dstat = dlow_nvs_set(c.childs, relKey.c_str(), keyOf(c.tree, table).c_str());
     }
     if (dstat) return dstat;
   }
@@ -67,56 +64,51 @@ PLTstatus collectTables(Collect& c, sysObj* owner, const char* ownerKey) {
 
 PLTstatus collect(Collect& c, sysObj* part, int depth) {
   integer* mfail = c.mfail;
-  const char* k = keyOf(c.tree, part);
-  if (!k) {
+  const std::string key = keyOf(c.tree, part);
+  if (key.empty()) {
     feput_trace(kPrep, "%i, sActKey is NULL.", __LINE__);
     *mfail = kFailed;
     return 0;
   }
-  const std::string key = k;
   if (depth > kMaxDepth || !c.onPath.insert(key).second) {
     feput_trace(kPrep, "node [%s] is met again below itself or too deep", key.c_str());
     *mfail = kFailed;
     return 0;
   }
-  const std::string rels = slot(part, "SUBASSRELATIONS");
-  for (int i = 0, n = sys_strlist_len(rels.c_str()); i < n; ++i) {
-    const std::string relKey = sys_strlist_index(rels.c_str(), i);
+  for (const std::string& relKey : listItems(slot(part, "SUBASSRELATIONS"))) {
     sysObj* rel = sys_objset_obj_get(c.tree, relKey.c_str());
     sysObj* child = rel ? sys_objset_obj_get(c.tree, slot(rel, "SUBASSRELATIONS").c_str()) : nullptr;
     if (child) G0_STEP(kPrep, "collect", collect(c, child, depth + 1));
-    if (hasOp(child)) G0_CALL(kPrep, "dlow_nvs_set", dlow_nvs_set(c.assm, keyOf(c.tree, child), key.c_str()));
+    if (hasOp(child)) G0_CALL(kPrep, "dlow_nvs_set", dlow_nvs_set(c.assm, keyOf(c.tree, child).c_str(), key.c_str()));
     if (hasOp(rel)) {
       G0_CALL(kPrep, "dlow_nvs_set", dlow_nvs_set(c.assmRels, relKey.c_str(), key.c_str()));
-      const char* childKey = keyOf(c.tree, child);
-      if (!childKey) {
+      const std::string childKey = keyOf(c.tree, child);
+      if (childKey.empty()) {
         feput_trace(kPrep, "%i, partID is NULL.", __LINE__);
         *mfail = kFailed;
         return 0;
       }
-      G0_CALL(kPrep, "dlow_nvs_set", dlow_nvs_set(c.childs, relKey.c_str(), childKey));
+      G0_CALL(kPrep, "dlow_nvs_set", dlow_nvs_set(c.childs, relKey.c_str(), childKey.c_str()));
     }
   }
-  const std::string geoRels = slot(part, "GEO_REL");
-  for (int i = 0, n = sys_strlist_len(geoRels.c_str()); i < n; ++i) {
-    const std::string geoKey = sys_strlist_index(geoRels.c_str(), i);
+  for (const std::string& geoKey : listItems(slot(part, "GEO_REL"))) {
     sysObj* geo = sys_objset_obj_get(c.tree, geoKey.c_str());
     sysObj* model = geo ? sys_objset_obj_get(c.tree, slot(geo, "GEOMETRY").c_str()) : nullptr;
-    if (hasOp(model)) G0_CALL(kPrep, "dlow_nvs_set", dlow_nvs_set(c.geo, keyOf(c.tree, model), key.c_str()));
+    if (hasOp(model)) G0_CALL(kPrep, "dlow_nvs_set", dlow_nvs_set(c.geo, keyOf(c.tree, model).c_str(), key.c_str()));
     if (hasOp(geo)) {
-      const char* modelKey = keyOf(c.tree, model);
-      if (!modelKey) {
+      const std::string modelKey = keyOf(c.tree, model);
+      if (modelKey.empty()) {
         feput_trace(kPrep, "%i, modelID is NULL.", __LINE__);
         *mfail = kFailed;
         return 0;
       }
-      G0_CALL(kPrep, "dlow_nvs_set", dlow_nvs_set(c.childs, geoKey.c_str(), modelKey));
+      G0_CALL(kPrep, "dlow_nvs_set", dlow_nvs_set(c.childs, geoKey.c_str(), modelKey.c_str()));
       G0_CALL(kPrep, "dlow_nvs_set", dlow_nvs_set(c.geoRels, geoKey.c_str(), key.c_str()));
     }
-    if (model) G0_CALL(kPrep, "tables", collectTables(c, model, keyOf(c.tree, model)));
+    if (model) G0_CALL(kPrep, "tables", collectTables(c, model, keyOf(c.tree, model).c_str()));
   }
   sysObj* product = sys_objset_obj_get(c.tree, slot(part, "PRODUCT").c_str());
-  if (hasOp(product)) G0_CALL(kPrep, "dlow_nvs_set", dlow_nvs_set(c.prd, keyOf(c.tree, product), key.c_str()));
+  if (hasOp(product)) G0_CALL(kPrep, "dlow_nvs_set", dlow_nvs_set(c.prd, keyOf(c.tree, product).c_str(), key.c_str()));
   G0_CALL(kPrep, "tables", collectTables(c, part, key.c_str()));
   c.onPath.erase(key);
   return 0;

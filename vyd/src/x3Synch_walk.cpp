@@ -35,18 +35,10 @@ struct PartRun {
   Strs lines;
 };
 
-bool answered(sysObjSet* tree, sysObj* node) {
-  const char* key = node ? sys_objset_objkey_get(tree, node) : nullptr;
-  sysObj* res = key ? sys_objset_obj_get(tree, (std::string(key) + "_Result").c_str()) : nullptr;
-  return sys_obj_slot_exists(res, "ACTION_SUCCESS");
-}
-
 // Each element of a list slot with the node it names.
 template <typename Step>
 PLTstatus forEachListed(sysObjSet* tree, sysObj* node, const char* slotName, integer* mfail, Step step) {
-  const std::string list = slot(node, slotName);
-  for (int i = 0, n = sys_strlist_len(list.c_str()); i < n; ++i) {
-    const std::string key = sys_strlist_index(list.c_str(), i);
+  for (const std::string& key : listItems(slot(node, slotName))) {
     PLTstatus dstat = step(key, sys_objset_obj_get(tree, key.c_str()));
     if (dstat || *mfail) return dstat;
   }

@@ -34,9 +34,8 @@ std::string fromNodeOrResult(sysObjSet* tree, sysObj* node, const char* name, bo
 // The top-level part nodes: the children of ROOT's relations, a dropped one left out.
 std::vector<sysObj*> topLevel(sysObjSet* tree, sysObj* root) {
   std::vector<sysObj*> out;
-  const std::string list = slot(root, "SUBASSRELATIONS");
-  for (int i = 0, n = sys_strlist_len(list.c_str()); i < n; ++i) {
-    sysObj* rel = sys_objset_obj_get(tree, sys_strlist_index(list.c_str(), i));
+  for (const std::string& key : listItems(slot(root, "SUBASSRELATIONS"))) {
+    sysObj* rel = sys_objset_obj_get(tree, key.c_str());
     if (!rel || slot(rel, "OPCODE") == "DROP") continue;  // no longer below ROOT
     if (sysObj* child = sys_objset_obj_get(tree, slot(rel, "SUBASSRELATIONS").c_str())) out.push_back(child);
   }
@@ -112,9 +111,8 @@ PLTstatus nodeSteps(NodeWalk& w, sysObj* part, int depth) {
   const bool created = slot(part, "OPCODE") == "CREATE";
   const std::string pObid = fromNodeOrResult(w.tree, part, "OBID", created);
   const std::string pDb = fromNodeOrResult(w.tree, part, "DB_NAME", created);
-  const std::string geo = slot(part, "GEO_REL");
-  for (int i = 0, n = sys_strlist_len(geo.c_str()); i < n; ++i) {
-    sysObj* g = sys_objset_obj_get(w.tree, sys_strlist_index(geo.c_str(), i));
+  for (const std::string& key : listItems(slot(part, "GEO_REL"))) {
+    sysObj* g = sys_objset_obj_get(w.tree, key.c_str());
     sysObj* model = g ? sys_objset_obj_get(w.tree, slot(g, "GEOMETRY").c_str()) : nullptr;
     const std::string op = slot(model, "OPCODE");
     if (!model || (op != "DROP" && op != "CREATE")) continue;
@@ -129,9 +127,8 @@ PLTstatus nodeSteps(NodeWalk& w, sysObj* part, int depth) {
             send(nullptr, 0, w.wb, w.ctx, pObid.c_str(), pDb.c_str(), rel.obid.c_str(), rel.db.c_str(), mObid.c_str(),
                  mDb.c_str(), rel.matrix, mfail));
   }
-  const std::string rels = slot(part, "SUBASSRELATIONS");
-  for (int i = 0, n = sys_strlist_len(rels.c_str()); i < n; ++i) {
-    sysObj* r = sys_objset_obj_get(w.tree, sys_strlist_index(rels.c_str(), i));
+  for (const std::string& key : listItems(slot(part, "SUBASSRELATIONS"))) {
+    sysObj* r = sys_objset_obj_get(w.tree, key.c_str());
     sysObj* child = r ? sys_objset_obj_get(w.tree, slot(r, "SUBASSRELATIONS").c_str()) : nullptr;
     if (!child) continue;
     const std::string op = slot(r, "OPCODE");
@@ -153,8 +150,7 @@ PLTstatus nodeSteps(NodeWalk& w, sysObj* part, int depth) {
 }
 
 PLTstatus updateNode(NodeWalk& w, sysObj* part, int depth) {
-  const char* k = sys_objset_objkey_get(w.tree, part);
-  const std::string key = k ? k : "";
+  const std::string key = keyOf(w.tree, part);
   if (depth > kMaxDepth || !w.onPath.insert(key).second) {
     feput_trace(kNode, "node [%s] is met again below itself or too deep", key.c_str());
     *w.mfail = kFailed;
@@ -258,8 +254,8 @@ extern "C" PLTstatus x7ExpGeoInWB(sysObjSet* vObjMgr, integer* mfail) {
     if (model) shown.insert(attr(model, "OBID"));
   }
   Objs dropSet;
-  for (int i = 0, n = sys_strlist_len(geo.c_str()); i < n; ++i) {
-    sysObj* g = sys_objset_obj_get(vObjMgr, sys_strlist_index(geo.c_str(), i));
+  for (const std::string& key : listItems(geo)) {
+    sysObj* g = sys_objset_obj_get(vObjMgr, key.c_str());
     sysObj* model = g ? sys_objset_obj_get(vObjMgr, slot(g, "GEOMETRY").c_str()) : nullptr;
     sysObj* res = resultOf(vObjMgr, model, false);
     auto pick = [&](const char* name) { return slot(sys_obj_slot_exists(model, name) ? model : res, name); };

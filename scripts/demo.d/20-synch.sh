@@ -1,0 +1,73 @@
+# A structure synchronisation from CATIA: the CAD side writes its product tree into its
+# exchange map and names the file; the PDM applies every node, children first, and answers
+# in "syncout.vyd" beside it. The tree makes a new part with its product, gives an existing
+# root part a product whose file goes into the vault, and relates an existing part below
+# the root.
+echo "== a structure synchronisation from CATIA"
+synch="$work/synch"
+mkdir -p "$synch/exmap" "$synch/vault"
+host=$(sed -n 's/^PLT_LOCAL_HOST=//p' "$home/plt.cfg" | head -n 1)
+me=$(id -un)
+cat >"$synch/data.txt" <<DATA
+object vault VaultDir OwnerDirName=synchvault HostName=$host OwnerName=$me UsrName=$me FullPath=$synch/vault
+object root Part PartNumber=SY-ROOT
+object child Part PartNumber=SY-CHILD
+object master PartMstr PartNumber=SY-CHILD
+relation ItmRvPsm master child
+DATA
+"$bin/plt" --home "$home" load "$synch/data.txt" | tee "$synch/data.ids"
+sid() { awk -v l="$1" '$1 == l { print $2 }' "$synch/data.ids"; }
+printf 'the product file of SY-ROOT\n' >"$synch/exmap/root.CATProduct"
+cat >"$synch/exmap/in.vyd" <<TREE
+@COMMAND
+{EXMAP} $synch/exmap
+
+@ROOT
+{OPCODE} UPDATE
+{OBID} $(sid root)
+{CLASSNAME} Part
+{PARTNUMBER} SY-ROOT
+{SUBASSRELATIONS} r1 r2
+{PRODUCT} RP
+
+@RP
+{OPCODE} CREATE
+{EXTERNAL_LOCATION} $synch/exmap/root.CATProduct
+
+@r1
+{OPCODE} CREATE
+{INSTANCENAME} child.1
+{SUBASSRELATIONS} C
+
+@C
+{OPCODE} UPDATE
+{OBID} $(sid child)
+{CLASSNAME} Part
+{PARTNUMBER} SY-CHILD
+
+@r2
+{SUBASSRELATIONS} N
+
+@N
+{OPCODE} CREATE
+{PARTNUMBER} SY-NEW
+{PRODUCT} NP
+
+@NP
+{OPCODE} CREATE
+
+TREE
+send PdmSessn x3SynchFromFile "$synch/exmap/in.vyd"
+echo "-- ROOT's answer in syncout.vyd (ACTION_SUCCESS 1: every node applied)"
+awk '/^@ROOT$/ { on = 1 } on && /^$/ { exit } on { print "   " $0 }' "$synch/exmap/syncout.vyd"
+echo "-- the results of the nodes"
+awk '/^@.*_Result$/ { key = substr($0, 2) } /^\{ACTION_SUCCESS\}/ && key { print "   " key ": " $2; key = "" }' \
+  "$synch/exmap/syncout.vyd" | sort
+echo "-- the objects made: the new part, the products, the relation below the root"
+"$bin/plt" --home "$home" dump Part | grep -B1 -A1 'SY-NEW' | sed 's/^/   /'
+"$bin/plt" --home "$home" dump x0CatPrd | sed 's/^/   /'
+"$bin/plt" --home "$home" dump AssmStrc |
+  awk '/^AssmStrc / { id = $2 } $1 == "Left" { l = $3 } $1 == "Right" { r = $3 }
+       $1 == "g0InstanceName" && $3 == "child.1" { print "   AssmStrc " id ": " l " -> " r " (" $3 ")" }'
+cmp "$synch/vault/root.CATProduct" "$synch/exmap/root.CATProduct" &&
+  echo "   the vault's root.CATProduct is the exchange map's file byte for byte"
