@@ -10,6 +10,7 @@ host=$(sed -n 's/^PLT_LOCAL_HOST=//p' "$home/plt.cfg" | head -n 1)
 me=$(id -un)
 cat >"$synch/data.txt" <<DATA
 object vault VaultDir OwnerDirName=synchvault HostName=$host OwnerName=$me UsrName=$me FullPath=$synch/vault
+object synchwork WorkSDir OwnerDirName=synchwork HostName=$host OwnerName=$me UsrName=$me FullPath=$synch/vault
 object root Part PartNumber=SY-ROOT
 object child Part PartNumber=SY-CHILD
 object master PartMstr PartNumber=SY-CHILD
@@ -17,6 +18,8 @@ relation ItmRvPsm master child
 DATA
 "$bin/plt" --home "$home" load "$synch/data.txt" | tee "$synch/data.ids"
 sid() { awk -v l="$1" '$1 == l { print $2 }' "$synch/data.ids"; }
+echo "   (the user's preferences: new product data goes to the work location in the vault's directory)"
+"$bin/vydwbtree" --home "$home" --pref=x1PrdDataWorkloc=synchwork
 printf 'the product file of SY-ROOT\n' >"$synch/exmap/root.CATProduct"
 cat >"$synch/exmap/in.vyd" <<TREE
 @COMMAND

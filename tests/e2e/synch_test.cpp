@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include "fep/msg/fepmethod.h"
+#include "platform/msg/pltmess.h"
 #include "plt/plt.h"
 #include "support/testfiles.h"
 #include "sysutil/sys_objset.h"
@@ -147,12 +148,22 @@ class SynchEndToEnd : public ::testing::Test {
 
 TEST_F(SynchEndToEnd, TheCadSidesTreeIsAppliedAndAnsweredBesideItsFile) {
   const std::string me = getpwuid(geteuid())->pw_name;
+  // New product data goes into the user's product work location, here the vault's directory.
   auto ids = load("object vault VaultDir OwnerDirName=vault1 HostName=localhost OwnerName=" + me + " UsrName=" + me +
+                  " FullPath=" + vault_ + "\n"
+                  "object work WorkSDir OwnerDirName=wux HostName=localhost OwnerName=" + me + " UsrName=" + me +
                   " FullPath=" + vault_ + "\n"
                   "object r Part PartNumber=R-1\n"
                   "object c Part PartNumber=C-1\n"
                   "object cm PartMstr PartNumber=C\n"
                   "relation ItmRvPsm cm c\n");
+  ObjectPtr prefs = nullptr;
+  ASSERT_EQ(objNew("x0Prefs", &prefs), 0);
+  objSetAttribute(prefs, "x1PrdDataWorkloc", "wux");
+  integer prefFail = -1;
+  ASSERT_EQ(_SetPrefInSesObj("x0Prefs", 0, "x0Prefs", "OmfSesWin", prefs, &prefFail), 0);
+  ASSERT_EQ(prefFail, 0);
+  objDispose(prefs);
   spit(exmap_ + "/r.CATProduct", "the product of R");
   const std::string in = exmap_ + "/in.vyd";
   writeTree(in, {{"COMMAND", {{"EXMAP", exmap_}}},
