@@ -14,6 +14,7 @@
 #include "vyd/src/x0Shape.h"
 #include "vyd/src/x0WkBnch.h"
 #include "vyd/vydutil/x7Exmap.h"
+#include "vyd/vydutil/x7Funcs.h"
 
 using namespace g0tree;
 using x0shape::traced;
@@ -344,11 +345,9 @@ bool appendAttr(SetOfStrings list, const char* value, integer* mfail) {
 
 PLTstatus addTable(DtLists& l, ObjectPtr table, const char* dtFile, const std::string& xmap, char sep,
                    integer* mfail) {
-  string cls = nullptr;
-  G0_CALL(kDtLabel, "objGetClass", objGetClass(table, &cls));
-  Str suffix;
-  G0_CALL(kDtLabel, "g7fepGetConstant FileNameSuffixC", getConstant(cls, "FileNameSuffixC", suffix));
-  G0_STEP(kDtLabel, "_x3InflateExMapNameAtClass", _x3InflateExMapNameAtClass(nullptr, 0, table, mfail));
+  // The exchange-map name with the class's suffix, by the exchange map's suffix rule.
+  Str file;
+  G0_STEP(kDtLabel, "x7GetFullFileName", x7GetFullFileName(table, file.out(), mfail));
   const char* name = attr(table, "x0ExMapName");
   if (!name || !*name) {
     feput_trace(kDtLabel, "A design table has no exchange-map name");
@@ -356,8 +355,7 @@ PLTstatus addTable(DtLists& l, ObjectPtr table, const char* dtFile, const std::s
     return 0;
   }
   low_set_add_str(l.list[kDt], dtFile ? dtFile : "");
-  std::string path = xmap + sep + name;
-  if (suffix.c() && *suffix.c()) path += std::string(".") + suffix.c();
+  const std::string path = xmap + sep + (file.c() ? file.c() : "");
   low_set_add_str(l.list[kFileName], path.c_str());
   low_set_add_str(l.list[kLocation], path.c_str());
   const char* desc = attr(table, "x0DescInCatia");

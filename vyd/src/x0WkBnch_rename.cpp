@@ -162,16 +162,11 @@ PLTstatus fileOf(ObjectPtr o, FileOf& f, integer* mfail) {
 }
 
 // The object's name in the rename directory: its exchange-map name and its class's
-// suffix (none: the name alone).
+// suffix, by the exchange map's suffix rule.
 PLTstatus renamedPath(const Run& r, ObjectPtr o, std::string& path, integer* mfail) {
-  G0_STEP(kLabel, "_x3InflateExMapNameV5AtClass", _x3InflateExMapNameV5AtClass(nullptr, 0, o, mfail));
-  const char* name = attr(o, "x0ExMapName");
-  Str suffix;
-  G0_STEP(kLabel, "g7fepGetConstant FileNameSuffixC",
-          g7fepGetConstant(attr(o, "Class"), "FileNameSuffixC", suffix.out(), mfail));
-  std::string file = name ? name : "";
-  if (suffix.c() && *suffix.c()) file += std::string(".") + suffix.c();
-  path = r.path(file);
+  Str file;
+  G0_STEP(kLabel, "x7GetFilenameForExmap", x7GetFilenameForExmap(o, file.out(), mfail));
+  path = r.path(file.c() ? file.c() : "");
   return 0;
 }
 
