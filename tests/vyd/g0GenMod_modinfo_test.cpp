@@ -75,7 +75,7 @@ PLTstatus failingDeps(void** a) {
 }
 
 TEST_F(ModelInfo, AFailedDependencyUpdateIsSaidAndDoesNotFailTheSave) {
-  site_.replace("g0GenModx3UpdateDepV5", failingDeps);
+  site_.replace("x0CTFilex3UpdateDepV5", failingDeps);
   depCalls = 0;
   for (const char* sources : {"", "0"}) {
     const std::string t = std::string("{{SOURCE_NUMBER} {") + sources + "}}";

@@ -199,7 +199,7 @@ TEST_F(ModelSave, AModelAtNoPositionIsNotCopiedButStoredAndTheDependenciesFailOn
   NVSET infos = nullptr;
   dlow_nvs_set(&infos, "SOURCE_NUMBER", "0");
   dlow_nvs_set(&infos, "MODEL_SIZE_DATA", "42");
-  site_.replace("g0GenModx3UpdateDepV5", depsFail);
+  site_.replace("x0CTFilex3UpdateDepV5", depsFail);
   integer mfail = -1;
   EXPECT_EQ(save({"OTHER"}, {src_}, &mfail, infos), 0);
   dlow_nvs_destroy(&infos);

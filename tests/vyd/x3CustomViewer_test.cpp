@@ -197,7 +197,7 @@ TEST_F(Viewer, APartItemsViewFileIsDecidedByItsLastViewTypeModel) {
        ref("/vault1/v1.CATPart", "v1.CATPart")},
       {"no view type", {viewModel("s.CATPart", true, "VydCatiaStdType"), viewModel("n.CATPart", true, nullptr)}, 0,
        "-|-|-|-"},
-      {"not a CATIA file", {viewModel("p.CATPart", true, "VydCatiaV5ViewType", "x0CatPrt")}, 0, "-|-|-|-"},
+      {"not a CATIA file", {viewModel("p.CATPart", true, "VydCatiaV5ViewType", "g0GenMod")}, 0, "-|-|-|-"},
       {"no models", {}, 0, "-|-|-|-"},
   };
   for (const Case& c : cases) {

@@ -69,7 +69,7 @@ TEST_F(WLName, EachFileKindReachesItsExitAndAnyOtherClassIsRefused) {
   } cases[] = {
       {"x0CatPrd", "p.CATProduct", 0}, {"x0CTFile", "site-p.CATProduct", 0}, {"x0CTMod", "site-p.CATProduct", 0},
       {"x0CatClg", "p.CATProduct", 0}, {"x0CatPrc", "p.CATProduct", 0},      {"x0MapFle", "p.CATProduct", 0},
-      {"x0CatPrt", "<null>", 1001},
+      {"x0CatPrt", "site-p.CATProduct", 0}, {"g0GenMod", "<null>", 1001},
   };
   for (const Case& c : cases) {
     integer mfail = -1;

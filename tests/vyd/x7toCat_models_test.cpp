@@ -170,8 +170,8 @@ TEST_F(ModelsPassSending, ASendingItemWritesItsObjectsOnceAndTheirFilesAreCopied
   EXPECT_EQ(mapFile("F2.model"), "content of F2");
   EXPECT_EQ(mapFile("F3.VYDArchive"), "content of F3");
   EXPECT_EQ(readOk_, 1);
-  EXPECT_EQ(low_set_size(tModels_), 1);    // the V4 model
-  EXPECT_EQ(low_set_size(tProducts_), 2);  // the others
+  EXPECT_EQ(low_set_size(tModels_), 3);  // all three are CATIA files, the V5 ones too
+  EXPECT_EQ(low_set_size(tProducts_), 0);
 }
 
 TEST_F(ModelsPassSending, AnExchangeMapWithBackslashesOnlyGetsBackslashes) {

@@ -61,21 +61,25 @@ TEST_F(SendingObjects, NoSendingObjectsWriteNoList) {
 }
 
 TEST_F(SendingObjects, EqualPathsGiveTwoObjectsAndOneCopyAndAPathRegisteredBeforeNone) {
-  low_set_add_str(tProducts_, "/maps/s1/B.CATPart");
+  // CATIA files are registered with the models, every other file with the products.
+  low_set_add_str(tModels_, "/maps/s1/B.CATPart");
+  low_set_add_str(tModels_, "/maps/s1/P.CATProduct");
   ObjectPtr a = file("x0CatPrt", "A");
   ObjectPtr twin = file("x0CatPrt", "A2", {{"x0ExMapName", "A"}});  // the first one's name
   ObjectPtr b = file("x0CatPrt", "B");
-  send({a, twin, b});
+  ObjectPtr p = file("x0CatPrd", "P");
+  send({a, twin, b, p});
   integer mfail = -1;
   ASSERT_EQ(insert(nullptr, &mfail), 0);
   EXPECT_EQ(mfail, 0);
   int n = 0;
   char** keys = nullptr;
   sys_strlist_split(slots("S").at("SENDING_LIST").c_str(), &n, &keys);
-  EXPECT_EQ(n, 3);
+  EXPECT_EQ(n, 4);
   sys_strlist_split_free(n, keys);
-  EXPECT_EQ(queued(), (std::vector<std::string>{"/maps/s1/A.CATPart"}));
-  EXPECT_EQ(exits::ExitsTest::strings(lists_[2]), (std::vector<std::string>{"/vault/A"}));
+  EXPECT_EQ(queued(), (std::vector<std::string>{"/maps/s1/A.CATPart", "/maps/s1/P.CATProduct"}));
+  EXPECT_EQ(exits::ExitsTest::strings(lists_[2]), (std::vector<std::string>{"/vault/A", "/vault/P"}));
+  EXPECT_EQ(exits::ExitsTest::strings(tProducts_), (std::vector<std::string>{"/maps/s1/P.CATProduct"}));
 }
 
 TEST_F(SendingObjects, TheExchangeMapHasTheFileByReleaseCacheTimeAndXmap) {
@@ -100,8 +104,8 @@ TEST_F(SendingObjects, TheExchangeMapHasTheFileByReleaseCacheTimeAndXmap) {
     sys_obj_slot_set(entry, "MODTIME", k.modTime);
     sys_obj_slot_set(entry, "XMAP", k.xmap);
     freshLists();
-    low_set_destroy(&tProducts_);
-    tProducts_ = low_set_create_str(4);
+    low_set_destroy(&tModels_);
+    tModels_ = low_set_create_str(4);
     integer mfail = -1;
     ASSERT_EQ(insert(k.relCache, &mfail), 0);
     EXPECT_EQ(queued().size(), k.copied ? 1u : 0u)

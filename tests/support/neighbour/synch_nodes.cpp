@@ -1,14 +1,19 @@
-// Neighbour rows of the creating messages a synchronisation's process nodes send: the
-// process part (x0WkBnch x3CreateProcessPart), its CATProcess file object (Part
-// x3CreatePrcFile, in the first vault directory, its vault file left to the caller's copy)
-// and its process document related to the file and to the part (Part x3PreparePrcDoc).
-// Each stores real objects as the message's standard behaviour does.
+// Neighbour rows of the creating messages a synchronisation's process, product and
+// component nodes send: the process part (x0WkBnch x3CreateProcessPart), its CATProcess file
+// object (Part x3CreatePrcFile, in the first vault directory, its vault file left to the
+// caller's copy) and its process document related to the file and to the part (Part
+// x3PreparePrcDoc); a CATProduct data object with its file copied from the exchange map
+// into the vault (x0CatPrd x3CreatePrdData), a product document related to its part
+// (x0PrdDoc x3CreateAndLinkPrdDoc), a component document (ProdBI x3CreateCmpDoc), and a
+// document's data files (ProdBI x3AddPrdData, x3AddCmpData). Each stores real objects as
+// the message's standard behaviour does.
 #include <string>
 
 #include "platform/msg/pltmess.h"
 #include "plt/plt.h"
 #include "tests/support/neighbour/neighbour.h"
 #include "tests/support/neighbour/synch_store.h"
+#include "vyd/vydutil/x7Exmap.h"
 
 namespace {
 
