@@ -27,7 +27,6 @@
 namespace {
 
 const char kLabel[] = "x7ProcessV5CatCmp";
-const char kWkBnch[] = "x0WkBnch";
 constexpr integer kFailed = 1001;
 
 using x7v5::filled;
@@ -35,9 +34,9 @@ using x7v5::isOne;
 using x7v5::slot;
 using x7v5::textOf;
 
-struct CatCmp {
+struct CatCmp : x7v5::HandlerCall {
   CatCmp(sysObjSet* m, sysObj* pa, sysObj* c, SetOfStrings* st, int* ok, integer* f)
-      : mgr(m), parent(pa), component(c), stats(st), updateOk(ok), mfail(f) {}
+      : HandlerCall{kLabel, st, f}, mgr(m), parent(pa), component(c), updateOk(ok) {}
   ~CatCmp() {
     for (ObjectPtr* o : {&wb, &part, &data, &doc}) objDispose(*o);
     ulyObjDisposeAll(&existing);
@@ -47,9 +46,7 @@ struct CatCmp {
   sysObjSet* mgr;
   sysObj* parent;
   sysObj* component;
-  SetOfStrings* stats;
   int* updateOk;
-  integer* mfail;
 
   bool byDb = false;
   std::string svrPath;
@@ -57,11 +54,6 @@ struct CatCmp {
   ObjectPtr wb = nullptr, part = nullptr, data = nullptr, doc = nullptr;
   SetOfObjects existing = nullptr;
 
-  bool failed(const char* call, PLTstatus dstat) const { return x7v5::failed(kLabel, call, dstat, mfail); }
-  PLTstatus lastLine() {
-    integer m = 0;
-    return x7AddLastTxt(stats, &m);
-  }
   // A refusal's line: updateOk cleared, the text appended when its lookup made one.
   PLTstatus refuse(const char* id, integer* failure) {
     *updateOk = 0;
@@ -74,16 +66,6 @@ struct CatCmp {
     return db && byDb ? _x3GetPartObjViaObidDb("Part", 0, "Part", obid ? obid : "", db, &part, mfail)
                       : _x3GetPartObjViaObid("Part", 0, "Part", obid ? obid : "", &part, mfail);
   }
-  // A class that the workbench object's class names.
-  PLTstatus constantClass(const char* name, std::string* cls) {
-    string wbClass = nullptr, v = nullptr;
-    PLTstatus dstat = objGetClass(wb, &wbClass);
-    if (dstat == 0) dstat = g7fepGetConstant(wbClass, name, &v, mfail);
-    *cls = v ? v : "";
-    nlsStrFree(v);
-    if (dstat == 0 && *mfail == 0 && cls->empty()) *mfail = kFailed;
-    return dstat;
-  }
 };
 
 // ---- new component ---------------------------------------------------------------------
@@ -91,14 +73,8 @@ struct CatCmp {
 // Whether the part may get a new component: it has none yet and may hold one.
 PLTstatus mayCreate(CatCmp& s, bool* allowed) {
   *allowed = false;
-  PLTstatus dstat = _g3GlobPtrGet(kWkBnch, 0, kWkBnch, kWkBnch, &s.wb, s.mfail);
-  if (s.failed("g3GlobPtrGet", dstat)) return dstat;
-  if (!s.wb) {
-    feput_trace(kLabel, "No WorkBenchObject");
-    *s.mfail = kFailed;
-    *s.updateOk = 0;
-    return 0;
-  }
+  PLTstatus dstat = s.workbench(&s.wb);
+  if (dstat || *s.mfail) return dstat;
   dstat = s.findPart();
   if (s.failed("x3GetPartObjViaObid", dstat)) return dstat;
   if (!s.part) {
@@ -153,8 +129,8 @@ PLTstatus modelInfo(CatCmp& s) {
 // relations of part, document and data.
 PLTstatus createInFrame(CatCmp& s, x7::SaveFrame& frame) {
   std::string dataClass, docClass;
-  PLTstatus dstat = s.constantClass("x4CmpDataClassC", &dataClass);
-  if (!s.failed("g7fepGetConstant", dstat))
+  PLTstatus dstat = s.constantClass(s.wb, "x4CmpDataClassC", &dataClass);
+  if (dstat == 0 && *s.mfail == 0)
     dstat = _x3CreateCmpData(dataClass.c_str(), 0, dataClass.c_str(), s.svrPath.c_str(), nullptr, &s.data, s.mfail);
   if (s.failed("x3CreateCmpData", dstat)) return dstat;
   if (!s.data) {
@@ -164,8 +140,8 @@ PLTstatus createInFrame(CatCmp& s, x7::SaveFrame& frame) {
   dstat = x7v5::placedFile(frame, s.data, s.mfail);
   if (dstat == 0 && *s.mfail == 0) dstat = modelInfo(s);
   if (dstat == 0 && *s.mfail == 0) dstat = s.lastLine();
-  if (dstat == 0 && *s.mfail == 0) dstat = s.constantClass("x4CmpDocClassC", &docClass);
-  if (s.failed("x4CmpDocClassC", dstat)) return dstat;
+  if (dstat == 0 && *s.mfail == 0) dstat = s.constantClass(s.wb, "x4CmpDocClassC", &docClass);
+  if (dstat || *s.mfail) return dstat;
   const char* number = slot(s.parent, "PARTNUMBER");
   dstat = _x3CreateCmpDoc(docClass.c_str(), 0, docClass.c_str(), number ? number : "", s.part, &s.doc, s.mfail);
   if (s.failed("x3CreateCmpDoc", dstat)) return dstat;
@@ -194,11 +170,7 @@ PLTstatus create(CatCmp& s) {
   // No document: the frame is cleared, the update flag is cleared already.
   if (*s.mfail == -1) *s.mfail = 0;
   if (dstat || *s.mfail || !s.doc) return dstat;
-  string cls = nullptr;
-  objGetClass(s.data, &cls);
-  sys_obj_slot_set(s.component, "OBID", textOf(s.data, "OBID").c_str());
-  sys_obj_slot_set(s.component, "DB_NAME", textOf(s.data, "CurDbName").c_str());
-  sys_obj_slot_set(s.component, "CLASSNAME", cls ? cls : "");
+  x7v5::writeIdentity(s.component, s.data);
   sys_obj_slot_set(s.component, "COMPONENT_SUCCESS", "1");
   return 0;
 }
@@ -265,17 +237,8 @@ PLTstatus steps(CatCmp& s) {
     feput_trace(kLabel, "Component update not needed");
     return 0;
   }
-  string svr = nullptr;
-  PLTstatus dstat = x7GetSvrExchgFileName(slot(s.component, "PATH"), &svr, s.mfail);
-  s.svrPath = svr ? svr : "";
-  nlsStrFree(svr);
-  if (s.failed("x7GetSvrExchgFileName", dstat)) return dstat;
-  string host = nullptr;  // the configuration's text
-  dstat = x7GetExmapHost(&host, s.mfail);
-  if (s.failed("x7GetExmapHost", dstat)) return dstat;
-  const char* tail = x7GetPathTail(host, nullptr, s.svrPath.c_str());
-  dstat = dlow_nvs_set(&s.inserts, "FILENAME", tail ? tail : "");
-  if (dstat) return dstat;
+  PLTstatus dstat = s.exchangeFile(s.component, &s.svrPath, &s.inserts);
+  if (dstat || *s.mfail) return dstat;
   if (!isOne(slot(s.component, "CHANGEABLE"))) {
     feput_trace(kLabel, "COMPONENT not writable");
     *s.updateOk = 0;

@@ -36,9 +36,9 @@ using x7v5::isOne;
 using x7v5::slot;
 using x7v5::textOf;
 
-struct SessPrd {
+struct SessPrd : x7v5::HandlerCall {
   SessPrd(sysObjSet* m, sysObj* pa, sysObj* pr, SetOfStrings* st, integer* f)
-      : mgr(m), parent(pa), product(pr), stats(st), mfail(f) {}
+      : HandlerCall{kLabel, st, f}, mgr(m), parent(pa), product(pr) {}
   ~SessPrd() {
     for (ObjectPtr* o : {&root, &wb, &found, &session, &data}) objDispose(*o);
     ulyObjDisposeAll(&sessions);
@@ -48,8 +48,6 @@ struct SessPrd {
   sysObjSet* mgr;
   sysObj* parent;
   sysObj* product;
-  SetOfStrings* stats;
-  integer* mfail;
 
   bool byDb = false;
   std::string svrPath;
@@ -58,43 +56,18 @@ struct SessPrd {
   SetOfObjects sessions = nullptr;
   bool newSession = false;
   std::string sessionName, sessionObid;
-
-  bool failed(const char* call, PLTstatus dstat) const { return x7v5::failed(kLabel, call, dstat, mfail); }
-  PLTstatus lastLine() {
-    integer m = 0;
-    return x7AddLastTxt(stats, &m);
-  }
 };
 
 // ---- existing product data -------------------------------------------------------------
 
 PLTstatus save(SessPrd& s) {
-  const char* cls = slot(s.product, "CLASSNAME");
-  integer failure = 0;
-  if (!x7v5::isProductClass(cls)) {
-    feput_trace(kLabel, "The requiered Attribute CLASSNAME is missing");
-    return x7v5::lineOf("23x0CatPrd007", s.inserts, &failure, s.stats);
-  }
-  const char* obid = slot(s.product, "OBID");
-  const char* db = slot(s.product, "DB_NAME");
-  PLTstatus dstat = db && s.byDb ? _x3GetCntViaObidAndDb(cls, 0, cls, obid, db, &s.found, s.mfail)
-                                 : _x3GetCntObjViaObid(cls, 0, cls, obid, &s.found, s.mfail);
-  if (s.failed("x3GetCntObjViaObid", dstat)) return dstat;
-  if (!s.found) {
-    *s.mfail = kFailed;
-    feput_trace(kLabel, "could not get Product Object with OBID [%s] from DB", obid);
-    return x7v5::lineOf("23x0CatPrd007", s.inserts, s.mfail, s.stats);
-  }
-  integer refused = 0;
-  if (_ValidateMsgAccessAtClass(nullptr, 0, s.found, "Edit", &refused) != 0 || refused) {
-    *s.mfail = 0;
-    feput_trace(kLabel, "No Permissions for Product Update");
-    return x7v5::lineOf("23x0CatPrd008", s.inserts, s.mfail, s.stats);
-  }
+  PLTstatus dstat = x7v5::productToSave(s, s.product, s.byDb, s.inserts, &s.found);
+  if (dstat || *s.mfail || !s.found) return dstat;
   const char* form = sys_obj_form1_create(s.product);
   const std::string line = form ? form : "";
   dstat = x7GetModelInfo(s.mgr, s.product, &s.infos, s.mfail);
-  if (!s.failed("x7GetModelInfo", dstat)) dstat = _x3SaveContainerAtClass(nullptr, 0, s.found, line.c_str(), s.infos, s.mfail);
+  if (!s.failed("x7GetModelInfo", dstat))
+    dstat = _x3SaveContainerAtClass(nullptr, 0, s.found, line.c_str(), s.infos, s.mfail);
   if (!s.failed("x3SaveContainer", dstat)) dstat = s.lastLine();
   if (dstat || *s.mfail) return dstat;
   sys_obj_slot_set(s.product, "PRODUCT_SUCCESS", "1");
@@ -156,12 +129,9 @@ PLTstatus createInFrame(SessPrd& s, x7::SaveFrame& frame) {
     *s.mfail = -1;
     return dstat;
   }
-  string wbClass = nullptr, cls = nullptr;
-  dstat = objGetClass(s.wb, &wbClass);
-  if (dstat == 0) dstat = g7fepGetConstant(wbClass, "g4PrdDataClassC", &cls, s.mfail);
-  const std::string dataClass = cls ? cls : "";
-  nlsStrFree(cls);
-  if (s.failed("g7fepGetConstant", dstat)) return dstat;
+  std::string dataClass;
+  dstat = s.constantClass(s.wb, "g4PrdDataClassC", &dataClass);
+  if (dstat || *s.mfail) return dstat;
   const std::string newName = s.newSession ? s.sessionName + ".CATProduct" : "";
   dstat = _x3CreatePrdData(dataClass.c_str(), 0, dataClass.c_str(), s.svrPath.c_str(),
                            s.newSession ? newName.c_str() : nullptr, &s.data, s.mfail);
@@ -191,11 +161,7 @@ PLTstatus createInFrame(SessPrd& s, x7::SaveFrame& frame) {
 // The answers and the root item's record once the creation is committed.
 PLTstatus answerCreation(SessPrd& s) {
   const std::string obid = textOf(s.data, "OBID");
-  string cls = nullptr;
-  objGetClass(s.data, &cls);
-  sys_obj_slot_set(s.product, "OBID", obid.c_str());
-  sys_obj_slot_set(s.product, "DB_NAME", textOf(s.data, "CurDbName").c_str());
-  sys_obj_slot_set(s.product, "CLASSNAME", cls ? cls : "");
+  x7v5::writeIdentity(s.product, s.data);
   sys_obj_slot_set(s.product, "NEWFILENAME", s.newSession ? (s.sessionName + ".CATProduct").c_str() : "");
   sys_obj_slot_set(s.product, "WBSESSOBID", s.sessionObid.c_str());
   if (s.newSession) sys_obj_slot_set(s.product, "PARTNUMBER", s.sessionName.c_str());
@@ -211,13 +177,8 @@ PLTstatus answerCreation(SessPrd& s) {
 }
 
 PLTstatus create(SessPrd& s) {
-  PLTstatus dstat = _g3GlobPtrGet(kWkBnch, 0, kWkBnch, kWkBnch, &s.wb, s.mfail);
-  if (s.failed("g3GlobPtrGet", dstat)) return dstat;
-  if (!s.wb) {
-    feput_trace(kLabel, "No WorkBenchObject");
-    *s.mfail = kFailed;
-    return 0;
-  }
+  PLTstatus dstat = s.workbench(&s.wb);
+  if (dstat || *s.mfail) return dstat;
   dstat = x7::inFrame("WorkItem", s.mfail, [&](x7::SaveFrame& frame) { return createInFrame(s, frame); });
   if (*s.mfail == -1) *s.mfail = 0;
   if (dstat || *s.mfail || !s.data) return dstat;
@@ -227,17 +188,8 @@ PLTstatus create(SessPrd& s) {
 PLTstatus steps(SessPrd& s) {
   PLTstatus dstat = _g3GlobPtrGet(kWkBnch, 0, kWkBnch, "WbRootItem", &s.root, s.mfail);
   if (s.failed("g3GlobPtrGet", dstat)) return dstat;
-  string svr = nullptr;
-  dstat = x7GetSvrExchgFileName(slot(s.product, "PATH"), &svr, s.mfail);
-  s.svrPath = svr ? svr : "";
-  nlsStrFree(svr);
-  if (s.failed("x7GetSvrExchgFileName", dstat)) return dstat;
-  string host = nullptr;  // the configuration's text
-  dstat = x7GetExmapHost(&host, s.mfail);
-  if (s.failed("x7GetExmapHost", dstat)) return dstat;
-  const char* tail = x7GetPathTail(host, nullptr, s.svrPath.c_str());
-  dstat = dlow_nvs_set(&s.inserts, "FILENAME", tail ? tail : "");
-  if (dstat) return dstat;
+  dstat = s.exchangeFile(s.product, &s.svrPath, &s.inserts);
+  if (dstat || *s.mfail) return dstat;
   if (!isOne(slot(s.product, "CHANGEABLE"))) {
     feput_trace(kLabel, "PRODUCT not writable");
     return 0;
