@@ -186,6 +186,42 @@ TEST_F(UpdateFromFile, AFailureOfTheWalkIsAnsweredZeroWithWhatCameBeforeKept) {
   EXPECT_FALSE(answer.at("M1").count("MODEL_UPD_SUCCESS"));
 }
 
+// The walk's first message, answered by a site that reads the exchange file as CATIA
+// could while the save runs: what the file holds before the walk.
+std::string& seenDuringWalk() {
+  static std::string s;
+  return s;
+}
+PLTstatus supportAfterReading(void** a) {
+  sysObjSet* set = nullptr;
+  integer mfail = 0;
+  string user = nullptr;
+  smGetSessionUsrName(&user);
+  x7ReadFileToObjMgr("ux", user, "/x/save.vyd", &set, &mfail);
+  const char* v = sys_obj_slotvalue_get(sys_objset_obj_get(set, "T1"), "REMOVE_SUCCESS");
+  seenDuringWalk() = v ? v : "<none>";
+  sys_objset_rm(&set);
+  *arg<int*>(a, 1) = 1;
+  *arg<integer*>(a, 2) = 0;
+  return 0;
+}
+
+TEST_F(UpdateFromFile, TheRootsTablesAreAnsweredInTheFileBeforeTheWalk) {
+  const std::string table = store("x0CatTxt", {{"RelativePath", "t1.txt"}});
+  Objects r = request();
+  r["ROOT"] = {{"CLASSNAME", "x0CTMod"}, {"OBID", models_[0]}, {"TABLES", "T1"}, {"SUBASSEMBLIES", ""}};
+  r["T1"] = {{"OBID", table}, {"REMOVE_IN_MP", "1"}};
+  writeFile("ux", "/x/save.vyd", r);
+  seenDuringWalk().clear();
+  site_.replace("x0WkBnchg3CatPrdV5Support", &supportAfterReading);
+  const Result res = save();
+  EXPECT_EQ(res.mfail, 0);
+  EXPECT_EQ(seenDuringWalk(), "1") << "the table's answer was written before the walk";
+  const Objects answer = readFile("ux", "/x/save.vyd");
+  EXPECT_EQ(answer.at("T1").at("REMOVE_SUCCESS"), "1");
+  EXPECT_EQ(answer.at("ROOT").at("ACTION_SUCCESS"), "1");
+}
+
 TEST_F(UpdateFromFile, ARequestWithoutExchangeMapIsRefusedAndTheFileLeftAlone) {
   Objects r = request();
   r["COMMAND"].erase("EXMAP");

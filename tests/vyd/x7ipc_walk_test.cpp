@@ -157,6 +157,28 @@ TEST_F(V5Walk, AKeyMetAgainOnItsOwnPathEndsTheWalk) {
   EXPECT_EQ(mfail, 0);
 }
 
+// The session's product handler reports its failures by a missing "PRODUCT_SUCCESS" alone:
+// a writable product left without it clears the flag, so the save does not read as done.
+TEST_F(V5Walk, ASavedSessionsProductLeftUnsavedClearsTheFlag) {
+  struct Case {
+    const char* name;
+    const char* changeable;
+    int updateOk;
+  } cases[] = {{"writable, not saved", "1", 0}, {"not writable", "0", 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    data({{"ROOT", {{"VIRTUALROOT", "1"}, {"PRODUCT", "PRD"}, {"PARTNUMBER", "SESSION"}}},
+          {"PRD",
+           {{"CHANGEABLE", c.changeable}, {"OBID", "GONE"}, {"CLASSNAME", "x0CatPrd"}, {"PATH", "/xmap/p1.CATProduct"}}}});
+    updateOk_ = 1;
+    integer mfail = -1;
+    ASSERT_EQ(walk(&mfail, c.name), 0);
+    EXPECT_EQ(mfail, 0);
+    EXPECT_FALSE(slots("PRD").count("PRODUCT_SUCCESS"));
+    EXPECT_EQ(updateOk_, c.updateOk);
+  }
+}
+
 class V5WalkNoSupport : public V5Walk {
  protected:
   void SetUp() override {

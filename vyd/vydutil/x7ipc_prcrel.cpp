@@ -28,8 +28,6 @@ using x7v5::filled;
 using x7v5::slot;
 using x7v5::textOf;
 
-std::string str(const char* v) { return v ? v : ""; }
-
 struct Relations {
   sysObjSet* mgr;
   sysObj* parent;
@@ -55,7 +53,7 @@ struct Relations {
 // none). A class the schema does not know at or below Part finds nothing: the receiver of
 // the lookup is never a name taken unchecked from the file.
 PLTstatus findPart(Relations& r, sysObj* node, ObjectPtr* part) {
-  std::string cls = str(slot(node, "CLASSNAME"));
+  std::string cls = x7v5::orEmpty(slot(node, "CLASSNAME"));
   if (cls.empty()) cls = "Part";
   if (!g7IsUnderParent(r.meta, cls.c_str(), "Part")) {
     feput_trace(kLabel, "Class [%s] is no part class.", cls.c_str());
@@ -88,7 +86,7 @@ PLTstatus deletion(Relations& r, sysObj* relNode, sysObj* child) {
   SetOfStrings lines = low_set_create_str(1);
   int done = 1;  // the receiver clears it when the deletion fails
   integer own = 0;
-  const std::string parentCls = str(slot(r.parent, "CLASSNAME")).empty() ? "Part" : str(slot(r.parent, "CLASSNAME"));
+  const std::string parentCls = x7v5::orEmpty(slot(r.parent, "CLASSNAME")).empty() ? "Part" : x7v5::orEmpty(slot(r.parent, "CLASSNAME"));
   const std::string parentObid = textOf(r.processPart, "OBID");
   PLTstatus dstat = x7::inFrame("Part", &own, [&](x7::SaveFrame&) {
     PLTstatus st = _x3ProcessCATIADeletion("Part", 0, "Part", slot(child, "OBID"), slot(relNode, "OBID"),
@@ -106,7 +104,7 @@ PLTstatus deletion(Relations& r, sysObj* relNode, sysObj* child) {
 }
 
 PLTstatus relationClass(Relations& r, sysObj* relNode, bool multi, std::string* cls) {
-  const std::string list = str(slot(relNode, "PROCESSLIST"));
+  const std::string list = x7v5::orEmpty(slot(relNode, "PROCESSLIST"));
   const char* name = multi                  ? "x4PartToPartQtyC"
                      : list == "PRODUCT"  ? "x4PrcPrdToPartC"
                      : list == "RESOURCE" ? "x4PrcResToPartC"
@@ -134,7 +132,7 @@ PLTstatus creation(Relations& r, sysObj* relNode, ObjectPtr childPart, NVSET inf
     return _x3CreateUsesRel(cls.c_str(), 0, cls.c_str(), r.processPart, childPart, infos, &rel, &trafoIndex,
                             r.mfail);
   });
-  const std::string index = str(trafoIndex);
+  const std::string index = x7v5::orEmpty(trafoIndex);
   nlsStrFree(trafoIndex);
   if (dstat || *r.mfail) {
     objDispose(rel);
@@ -160,7 +158,7 @@ PLTstatus relationNode(Relations& r, const std::string& key) {
   if (key.empty()) return r.fail("!sObjkey");
   sysObj* relNode = sys_objset_obj_get(r.mgr, key.c_str());
   if (!relNode) return r.fail("!vSubAssRel");
-  const std::string childKey = str(slot(relNode, "SUBASSRELATIONS"));
+  const std::string childKey = x7v5::orEmpty(slot(relNode, "SUBASSRELATIONS"));
   if (childKey.empty()) return r.fail("!sSubAssKey");
   sysObj* child = sys_objset_obj_get(r.mgr, childKey.c_str());
   if (!child) return r.fail("!vSubAss");

@@ -40,8 +40,6 @@ using x7v5::isOne;
 using x7v5::slot;
 using x7v5::textOf;
 
-std::string str(const char* v) { return v ? v : ""; }
-
 struct Process {
   sysObjSet* mgr;
   sysObj* parent;
@@ -126,7 +124,7 @@ PLTstatus update(Process& p) {
   NVSET infos = nullptr;
   dstat = x7GetModelInfo(p.mgr, p.process, &infos, p.mfail);
   if (!p.failed("x7GetModelInfo", dstat)) {
-    const std::string form = str(sys_obj_form1_create(p.process));
+    const std::string form = x7v5::orEmpty(sys_obj_form1_create(p.process));
     dstat = _x3SaveContainerAtClass(nullptr, 0, p.file, form.c_str(), infos, p.mfail);
   }
   dlow_nvs_destroy(&infos);
@@ -227,14 +225,14 @@ PLTstatus answerCreation(Process& p, const std::string& location) {
   const std::string fileObid = textOf(p.file, "OBID");
   sys_obj_slot_set(p.process, "ID", fileObid.c_str());
   sys_obj_slot_set(p.process, "OBID", fileObid.c_str());
-  sys_obj_slot_set(p.process, "CLASSNAME", str(fileCls).c_str());
+  sys_obj_slot_set(p.process, "CLASSNAME", x7v5::orEmpty(fileCls).c_str());
   sys_obj_slot_set(p.process, "DB_NAME", textOf(p.file, "CurDbName").c_str());
   sys_obj_slot_set(p.process, "CHANGEABLE", fileOk ? "1" : "0");
   sys_obj_slot_set(p.process, "EXTERNAL_LOCATION", location.c_str());
   sys_obj_slot_set(p.parent, "CHANGEABLE", partOk ? "1" : "0");
   sys_obj_slot_set(p.parent, "OBID", textOf(p.part, "OBID").c_str());
   sys_obj_slot_set(p.parent, "DB_NAME", textOf(p.part, "CurDbName").c_str());
-  sys_obj_slot_set(p.parent, "CLASSNAME", str(partCls).c_str());
+  sys_obj_slot_set(p.parent, "CLASSNAME", x7v5::orEmpty(partCls).c_str());
   sys_obj_slot_set(p.parent, "PARTNUMBER", textOf(p.part, "PartNumber").c_str());
   dstat = x7SetObjMgrStdAttrs(p.parent, p.part, nullptr, p.mfail);
   p.failed("x7SetObjMgrStdAttrs", dstat);
@@ -248,7 +246,7 @@ PLTstatus create(Process& p) {
     return 0;
   }
   Source src;
-  src.path = str(slot(p.process, "EXTERNAL_LOCATION"));
+  src.path = x7v5::orEmpty(slot(p.process, "EXTERNAL_LOCATION"));
   if (src.path.empty()) {
     feput_trace(kLabel, "No path for process file given.");
     *p.mfail = kFailed;
@@ -257,13 +255,13 @@ PLTstatus create(Process& p) {
   string user = nullptr, host = nullptr;
   PLTstatus dstat = smGetSessionUsrName(&user);
   if (dstat) return dstat;
-  src.user = str(user);
+  src.user = x7v5::orEmpty(user);
   dstat = x7GetExmapHost(&host, p.mfail);
-  src.host = str(host);  // the platform's
+  src.host = x7v5::orEmpty(host);  // the platform's
   if (p.failed("x7GetExmapHost", dstat)) return dstat;
   string name = nullptr, ext = nullptr;
   dstat = sysSplitNameExt(x7GetPathTail(src.host.c_str(), src.user.c_str(), src.path.c_str()), &name, &ext);
-  const std::string number = str(name);
+  const std::string number = x7v5::orEmpty(name);
   nlsStrFree(name);
   nlsStrFree(ext);
   if (dstat) return dstat;
@@ -291,7 +289,7 @@ PLTstatus fileName(Process& p, bool* found) {
   string svr = nullptr;
   PLTstatus dstat = x7GetSvrExchgFileName(slot(p.process, "PATH"), &svr, p.mfail);
   if (!p.failed("x7GetSvrExchgFileName", dstat)) {
-    const std::string tail = str(x7GetPathTail(nullptr, nullptr, svr));
+    const std::string tail = x7v5::orEmpty(x7GetPathTail(nullptr, nullptr, svr));
     *found = !tail.empty();
     if (*found) dstat = dlow_nvs_set(&p.inserts, "FILENAME", tail.c_str());
   }

@@ -217,6 +217,9 @@ PLTstatus productToSave(const HandlerCall& call, sysObj* product, bool byDb, NVS
 // appended, "USE_SUCCESS" "1". A set mfail leaves the rest to the caller's failure step.
 PLTstatus catalogLookup(sysObj* parent, NVSET* inserts, SetOfStrings* vStats, integer* mfail);
 
+// A slot value or text as a string, "" for none (the walk, the process and its relations).
+inline std::string orEmpty(const char* v) { return v ? v : ""; }
+
 }  // namespace x7v5
 
 #endif

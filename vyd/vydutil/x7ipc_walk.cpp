@@ -39,8 +39,6 @@ using x7v5::isOne;
 using x7v5::slot;
 using x7v5::textOf;
 
-std::string str(const char* v) { return v ? v : ""; }
-
 // The keys from the top down to the item at hand; a key already on it is a cycle.
 class Path {
  public:
@@ -139,7 +137,7 @@ enum class Act { Walk, SubAssThenWalk, File, BlackBoxProduct, Nothing };
 
 // The first row of the dispatch that the child matches; *base the file row's class.
 Act dispatch(const Walk& w, sysObj* child, const char** base) {
-  const std::string cls = str(slot(child, "CLASSNAME"));
+  const std::string cls = x7v5::orEmpty(slot(child, "CLASSNAME"));
   if (cls.empty()) {
     feput_trace(kWalk, "missing required attribute CLASSNAME");
     return Act::Walk;
@@ -162,7 +160,7 @@ Act dispatch(const Walk& w, sysObj* child, const char** base) {
   if (g7IsUnderParent(w.meta, cls.c_str(), "x0CatPrd") && x7v5::equal(slot(child, "PART_OF_BLACKBOX"), "+") &&
       isOne(slot(child, "UPD_PRODUCT")))
     return Act::BlackBoxProduct;
-  feput_trace(kWalk, "Unsupported item in file: %s", str(slot(child, "PARTNUMBER")).c_str());
+  feput_trace(kWalk, "Unsupported item in file: %s", x7v5::orEmpty(slot(child, "PARTNUMBER")).c_str());
   return Act::Nothing;
 }
 
@@ -346,7 +344,7 @@ PLTstatus x7ProcessV5UpdateFile(sysObjSet* vObjMgr, VYDConstString RootID, SetOf
   *mfail = 0;
   Walk w{vObjMgr, pModelObj, pModelInfoObjSet, ext_locs, updateOk, vStats, mfail};
   PLTstatus dstat = oiMetaGetDefaultMeta(&w.meta);
-  if (dstat == 0) dstat = walkItem(w, str(RootID));
+  if (dstat == 0) dstat = walkItem(w, x7v5::orEmpty(RootID));
   feput_trace_end(kWalk, dstat, *mfail);
   return dstat;
 }
@@ -359,7 +357,7 @@ PLTstatus x7ProcessV5UpdateFilePost(sysObjSet* vObjMgr, VYDConstString RootID, i
   PLTstatus dstat = oiMetaGetDefaultMeta(&p.meta);
   if (dstat == 0) {
     p.useDbName = x7v5::cfgIsOn("VYD_USE_DB_NAME");
-    dstat = postItem(p, str(RootID));
+    dstat = postItem(p, x7v5::orEmpty(RootID));
   }
   feput_trace_end(kPost, dstat, *mfail);
   return dstat;
