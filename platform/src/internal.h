@@ -72,6 +72,7 @@ struct Session {
   std::string lastText;
   bool hasLastText = false;
   std::vector<Expansion> expansions;
+  bool guiMode = true;  // a session starts with its user interface on
 };
 
 // The session a home opens with, for the process's own user.

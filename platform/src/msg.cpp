@@ -90,6 +90,7 @@ const PlatformRow kPlatformRows[] = {
     {"PltRootClearDbFrame", plt::msgClearDbFrame},
     {"PltRootConstructDialog", plt::msgConstructDialog},
     {"PltRootConstructItem", plt::msgConstructItem},
+    {"PltRootCreateItem", plt::msgCreateItem},
     {"PltRootCreateObject", plt::msgCreateObject},
     {"PltRootDoDelete", plt::msgDoDelete},
     {"PltRootEndDbFrame", plt::msgEndDbFrame},

@@ -8,6 +8,7 @@ PLTstatus msgBeginDbFrame(void** args, int* types, int count);
 PLTstatus msgClearDbFrame(void** args, int* types, int count);
 PLTstatus msgConstructDialog(void** args, int* types, int count);
 PLTstatus msgConstructItem(void** args, int* types, int count);
+PLTstatus msgCreateItem(void** args, int* types, int count);
 PLTstatus msgCreateObject(void** args, int* types, int count);
 PLTstatus msgDoDelete(void** args, int* types, int count);
 PLTstatus msgEndDbFrame(void** args, int* types, int count);

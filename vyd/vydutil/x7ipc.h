@@ -133,5 +133,23 @@ PLTstatus x7ProcessV5CatCmp(sysObjSet* vObjMgr, sysObj* vObjParent, sysObj* vObj
 PLTstatus x7ProcessV5CatPrdWBSess(sysObjSet* vObjMgr, sysObj* vObjParent, sysObj* vObjProduct, SetOfStrings* vStats,
                                   integer* mfail);
 
+/* The save's walk over its update data and what it calls for processes and design tables
+ * of products. A handler brackets each of its changes in a frame of its own and answers
+ * only what was committed; what the walk applied before a failure stays. */
+PLTstatus x7ProcessV5UpdateFile(sysObjSet* vObjMgr, VYDConstString RootID, SetOfObjects* pModelObj,
+                                SetOfObjects* pModelInfoObjSet, SetOfStrings* ext_locs, int* updateOk,
+                                SetOfStrings* vStats, integer* mfail);
+PLTstatus x7ProcessV5UpdateFilePost(sysObjSet* vObjMgr, VYDConstString RootID, int* updateOk, SetOfStrings* vStats,
+                                    integer* mfail);
+/* The design-table step of an item: the product is made first when a table is to be
+ * linked with it and it has no identity yet; the walk's collections are not used. */
+PLTstatus x7ProcessV5DesTab(sysObjSet* vObjMgr, sysObj* vObjPart, sysObj* vObjParent, SetOfObjects* pModelObj,
+                            SetOfObjects* pModelInfoObjSet, SetOfStrings* ext_locs, int* updateOk,
+                            SetOfStrings* vStats, integer* mfail);
+PLTstatus x7ProcessV5CatPrc(sysObjSet* vObjMgr, sysObj* vObjParent, sysObj* vObjProcess, SetOfStrings* vStats,
+                            int* updateOk, integer* mfail);
+PLTstatus x7ProcessPrcRelations(sysObjSet* vObjMgr, sysObj* vProcessPart, ObjectPtr pProcessPart,
+                                SetOfStrings* pStats, integer* mfail);
+
 PLT_END_C
 #endif

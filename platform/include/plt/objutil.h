@@ -21,5 +21,10 @@ PLTstatus ulyFreeBadArgs(SetOfStrings* badArgs);
 /* The local date and time as "YYYY/MM/DD HH:MM:SS", a new platform string. */
 PLTstatus sysGetDateTime(string* dateTime);
 
+/* Copies into `to` the system attributes of `from` that `to`'s class declares:
+ * CurDbName, OwnerName, CreationDate, LastUpdate, and the OBID always; one unset in
+ * `from` becomes unset in `to`. The class stays `to`'s. */
+PLTstatus objCopySystemAttributes(ObjectPtr to, ObjectPtr from);
+
 PLT_END_C
 #endif

@@ -32,5 +32,11 @@ PLTstatus smGetSessionDbName(string* dbName);
  * back). */
 PLTstatus smGetSessionDbScope(SetOfStrings* databases);
 
+/* The session's GUI mode: 0 switches the user interface of the current session off,
+ * any other value on again; a session starts with it on. smGetSessionGUIMode answers 1 or
+ * 0 (0 also without a session). */
+PLTstatus smSetSessionGUIMode(int mode);
+PLTstatus smGetSessionGUIMode(int* mode);
+
 PLT_END_C
 #endif

@@ -65,13 +65,6 @@ PLTstatus createAndLinkPrdDoc(void** a) {
   return st;
 }
 
-// ProdBI x3CreateCmpDoc (className, partNumber, part, document out, mfail): a new component
-// document named by the part number, created directly.
-PLTstatus createCmpDoc(void** a) {
-  *arg<integer*>(a, 4) = 0;
-  return newDocument(arg<PLTconstString>(a, 0), arg<PLTconstString>(a, 1), arg<ObjectPtr*>(a, 3));
-}
-
 // The data object related to its holder (a document or a saved session) over the class
 // that the workbench's constant names, announced with "23x0PrdDoc001"; no open workbench
 // object: 1001.
@@ -98,15 +91,6 @@ PLTstatus addData(ObjectPtr holder, ObjectPtr data, const char* relConstant, con
   return st;
 }
 
-// ProdBI x3AddPrdData / x3AddCmpData (document, data, mfail), x0WbSess x3AddPrdData
-// (session, data, mfail).
-PLTstatus addPrdData(void** a) {
-  return addData(arg<ObjectPtr>(a, 0), arg<ObjectPtr>(a, 1), "g4PrdDocDataRelC", "DocumentName", arg<integer*>(a, 2));
-}
-PLTstatus addCmpData(void** a) {
-  return addData(arg<ObjectPtr>(a, 0), arg<ObjectPtr>(a, 1), "x4CmpDocDataRelClassC", "DocumentName",
-                 arg<integer*>(a, 2));
-}
 PLTstatus addSessionPrdData(void** a) {
   return addData(arg<ObjectPtr>(a, 0), arg<ObjectPtr>(a, 1), "g4PrdDocDataRelC", "x0SessionName", arg<integer*>(a, 2));
 }
@@ -157,9 +141,6 @@ PLTstatus sessionViaObid(void** a) {
 
 const neighbour::Rows kRows{{"x0CatPrdx3CreatePrdData", &createPrdData},
                             {"ProdBIx3CreateAndLinkPrdDoc", &createAndLinkPrdDoc},
-                            {"ProdBIx3CreateCmpDoc", &createCmpDoc},
-                            {"ProdBIx3AddPrdData", &addPrdData},
-                            {"ProdBIx3AddCmpData", &addCmpData},
                             {"x0WbSessx3AddPrdData", &addSessionPrdData},
                             {"x0WbSessx3CreateInt", &createSession},
                             {"x0WbSessx3GetPartObjViaObid", &sessionViaObid}};
