@@ -18,8 +18,7 @@ struct Lookups {
   bool inAssembly = true;
   std::vector<std::pair<std::string, std::string>> refs;  // relation, child part
   bool relationStillThere = false;
-  int assemblyCalls = 0, partCalls = 0, relCalls = 0;
-  std::string partDb = "<none>";
+  int assemblyCalls = 0, relCalls = 0;
 };
 Lookups& lk() {
   static Lookups l;
@@ -40,19 +39,6 @@ void standsFor(ObjectPtr r, const std::string& rel) {
   objDispose(db);
 }
 
-PLTstatus partViaObid(void** a) {
-  ++lk().partCalls;
-  *arg<ObjectPtr*>(a, 2) = newObj("Part", arg<PLTconstString>(a, 1));
-  *arg<integer*>(a, 3) = 0;
-  return 0;
-}
-PLTstatus partViaObidDb(void** a) {
-  ++lk().partCalls;
-  lk().partDb = arg<PLTconstString>(a, 2);
-  *arg<ObjectPtr*>(a, 3) = newObj("Part", arg<PLTconstString>(a, 1));
-  *arg<integer*>(a, 4) = 0;
-  return 0;
-}
 PLTstatus partsInAss(void** a) {
   ++lk().assemblyCalls;
   SetOfObjects rels = low_set_create(1), parts = low_set_create(1);
@@ -114,13 +100,13 @@ class Instances : public wbtree::TreeTest {
   void SetUp() override {
     TreeTest::SetUp();
     lk() = Lookups{};
-    site_.replace("Partx3GetPartObjViaObid", &partViaObid);
-    site_.replace("Partx3GetPartObjViaObidDb", &partViaObidDb);
     site_.replace("x0WkBnchx3GetPartsInAssViaOBID", &partsInAss);
     site_.replace("x0WkBnchg3ExpandRefsCus", &expandRefs);
     site_.replace("x0WkBnchx3GetRelevRelViaObid", &relevRel<2>);
     site_.replace("x0WkBnchx3GetRelevRelViaObidDb", &relevRel<3>);
     wb_ = make("x0WkBnch", {{"OBID", "WB"}});
+    ObjectPtr parent = make("Part", {{"OBID", "P"}, {"CurDbName", "pdb"}});  // the assembly the items stand for
+    ASSERT_EQ(dbStoreObject(parent), 0);
   }
 
   // The context object holding the tree, as the sender restored it.
@@ -198,7 +184,7 @@ TEST_F(Instances, AnInstanceShownAlreadyWithoutMatrixIndexChangesNothingAndLooks
   ASSERT_EQ(expand(ctx, "P", "sC", "C", 0, &mfail), 0);
   EXPECT_EQ(mfail, 0);
   EXPECT_EQ(edges(ctx), before) << "B shows P without the instance, and still gains nothing";
-  EXPECT_EQ(lk().partCalls + lk().assemblyCalls, 0);
+  EXPECT_EQ(lk().assemblyCalls, 0);
   EXPECT_EQ(lastEvent(), "deactivate") << "this end gives no window back";
 }
 
@@ -225,7 +211,7 @@ TEST_F(Instances, AParentTheTreeDoesNotShowLooksNothingUp) {
   ASSERT_EQ(expand(ctx, "X", "sN", "N", 1, &mfail), 0);
   EXPECT_EQ(mfail, 0);
   EXPECT_EQ(edges(ctx).size(), 3u);
-  EXPECT_EQ(lk().partCalls, 0);
+  EXPECT_EQ(lk().assemblyCalls, 0);
   EXPECT_EQ(lastEvent(), "activate");
 }
 
@@ -240,7 +226,6 @@ TEST_F(Instances, TwoItemsOfTheParentGetOneNewItemEach) {
   EXPECT_EQ(now[4].substr(0, 2), "B>");
   EXPECT_NE(now[3], now[4]) << "two new items";
   EXPECT_EQ(now[3].substr(now[3].find('@')), "@sN");
-  EXPECT_EQ(lk().partCalls, 1);
   EXPECT_EQ(lk().assemblyCalls, 1);
   const std::string shownTree = browser();
   EXPECT_NE(shownTree.find("Q"), std::string::npos) << shownTree << " A is shown with all its children";
@@ -283,11 +268,21 @@ TEST_F(Instances, TheReferencesCompleteTheLookupOnlyWithExactlyOnePair) {
   }
 }
 
+// The parent part lies in the database "pdb" alone, outside the session's own database:
+// only a lookup in its database finds it and goes on to its children.
 class DbNamesOn : public Instances {
  protected:
   DbNamesOn() { config_ = "VYD_USE_DB_NAME=ON\n"; }
+  void SetUp() override {
+    Instances::SetUp();
+    ASSERT_EQ(smSetSessionDbName("main"), 0);
+  }
+  void TearDown() override {
+    smSetSessionDbName(nullptr);
+    Instances::TearDown();
+  }
 };
-class DbNamesLower : public Instances {
+class DbNamesLower : public DbNamesOn {
  protected:
   DbNamesLower() { config_ = "VYD_USE_DB_NAME=on\n"; }
 };
@@ -295,14 +290,15 @@ class DbNamesLower : public Instances {
 TEST_F(DbNamesOn, TheParentIsLookedUpInItsDatabase) {
   integer mfail = -1;
   ASSERT_EQ(expand(tree(kTwoParents), "P", "sN", "N", 0, &mfail), 0);
-  EXPECT_EQ(lk().partDb, "pdb");
+  EXPECT_EQ(mfail, 0);
+  EXPECT_EQ(lk().assemblyCalls, 1);
 }
 
 TEST_F(DbNamesLower, OnlyTheExactValueUsesTheDatabaseNames) {
   integer mfail = -1;
   ASSERT_EQ(expand(tree(kTwoParents), "P", "sN", "N", 0, &mfail), 0);
-  EXPECT_EQ(lk().partCalls, 1);
-  EXPECT_EQ(lk().partDb, "<none>");
+  EXPECT_EQ(mfail, 1001) << "looked up in the session's database, where it is not";
+  EXPECT_EQ(lk().assemblyCalls, 0);
 }
 
 TEST_F(Instances, AModelInstanceNeedsAWorkbenchThatShowsModels) {
@@ -349,7 +345,6 @@ TEST_F(Instances, ARelationGoneTakesEverythingBelowItsItemsAndRedisplaysBothPare
   EXPECT_EQ(shownTree.find("C ("), std::string::npos) << shownTree;
   EXPECT_NE(shownTree.find("R ("), std::string::npos) << shownTree << " A redisplayed with R";
   EXPECT_EQ(lk().relCalls, 1);
-  EXPECT_EQ(lk().partCalls, 0) << "no lookup below the parent";
   EXPECT_EQ(lastEvent(), "activate");
 }
 
@@ -363,7 +358,6 @@ TEST_F(Instances, ARelationStillThereOnlyRefreshesItsDisplayRelations) {
   EXPECT_EQ(edges(ctx), before);
   EXPECT_EQ(attrOf(ctx, "dC1", "TMatrix11"), "7");
   EXPECT_EQ(attrOf(ctx, "dC2", "TMatrix11"), "7");
-  EXPECT_EQ(lk().partCalls, 1);
   EXPECT_EQ(browser().find("R ("), std::string::npos) << "the parents are not redisplayed";
 
   lk().inAssembly = false;  // still there, but not found below the parent

@@ -12,33 +12,6 @@ namespace {
 using exits::arg;
 using exits::ExitsTest;
 
-// The part lookup by OBID is not built yet: a test table answers it as its Part says.
-PLTstatus partViaObidDb(const char* obid, const char* db, ObjectPtr* part, integer* mfail) {
-  *part = nullptr;
-  *mfail = 0;
-  SetOfStrings select = nullptr;
-  oiSqlCreateSelect(&select);
-  oiSqlWhereEQ(&select, "OBID", obid);
-  SetOfObjects found = nullptr;
-  PLTstatus st = db && *db ? _QueryWhereByDbName("Part", 0, "Part", select, 1, db, &found, mfail)
-                           : _QueryDbObject("Part", 0, "Part", select, 0, 0, 1, &found, mfail);
-  if (st == 0 && *mfail == 0 && low_set_size(found) == 1) st = objCopy(static_cast<ObjectPtr>(low_set_get(found, 0)), part);
-  else if (st == 0 && *mfail == 0) *mfail = 1001;
-  ulyObjDisposeAll(&found);
-  oiSqlDispose(&select);
-  return st;
-}
-PLTstatus partObjViaObid(void** a) {
-  return partViaObidDb(arg<PLTconstString>(a, 1), nullptr, arg<ObjectPtr*>(a, 2), arg<integer*>(a, 3));
-}
-PLTstatus partObjViaObidDb(void** a) {
-  return partViaObidDb(arg<PLTconstString>(a, 1), arg<PLTconstString>(a, 2), arg<ObjectPtr*>(a, 3),
-                       arg<integer*>(a, 4));
-}
-const plttest::TestRow kNotYetBuilt[] = {{"Partx3GetPartObjViaObid", partObjViaObid},
-                                         {"Partx3GetPartObjViaObidDb", partObjViaObidDb}};
-PLTstatus notYetBuilt(char* k, methodPtr_t* e) { return plttest::lookupIn(kNotYetBuilt, k, e); }
-
 class Parts : public ExitsTest {
  protected:
   Parts() {
@@ -49,7 +22,6 @@ class Parts : public ExitsTest {
   void SetUp() override {
     ExitsTest::SetUp();
     loadMethodLibrary("libsfep.so");
-    registerLookup(notYetBuilt);
   }
   void TearDown() override {
     cfgSetHostName(nullptr);

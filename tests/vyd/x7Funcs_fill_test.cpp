@@ -76,8 +76,8 @@ std::string obidOf(ObjectPtr o) {
   return v ? v : "-";
 }
 
-// Not built yet: the standard properties of a part (its plain standard-data exit), which
-// answers the lists the test sets.
+// A site's standard properties of a part (its plain standard-data exit), answering the lists
+// the test sets.
 PLTstatus partStdData(void** a) {
   pairAsked = std::string(arg<PLTconstString>(a, 0)) + " " + obidOf(arg<ObjectPtr>(a, 1)) + " " +
               obidOf(arg<ObjectPtr>(a, 2)) + " " + (arg<PLTconstString>(a, 3) ? "id" : "no id");
@@ -86,8 +86,6 @@ PLTstatus partStdData(void** a) {
   *arg<integer*>(a, 6) = pairAnswer.mfail;
   return pairAnswer.status;
 }
-const plttest::TestRow kNotYetBuilt[] = {{"Partx3GetStdDataForCADExt", partStdData}};
-PLTstatus notYetBuilt(char* k, methodPtr_t* e) { return plttest::lookupIn(kNotYetBuilt, k, e); }
 
 PLTstatus siteParams(void** a) {
   pairAsked = std::string(arg<PLTconstString>(a, 0)) + " " + obidOf(arg<ObjectPtr>(a, 1));
@@ -122,7 +120,7 @@ class Fillers : public ExitsTest {
  protected:
   void SetUp() override {
     ExitsTest::SetUp();
-    registerLookup(notYetBuilt);
+    site_.replace("Partx3GetStdDataForCADExt", &partStdData);
     userDefAnswer = {};
     pairAnswer = {};
     featureAnswer = {};

@@ -3,6 +3,7 @@
 // items with it; a relation still there (one of several instances went) only passes its
 // current attributes on to the display relations that show it.
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "fep/msg/fepdynmess.h"
@@ -33,23 +34,42 @@ PLTstatus vydx0WkBnchx3DeexpandModelInst(ObjectPtr thisObj, ObjectPtr ctxObj, PL
 
 namespace {
 
-// Takes out of the list, from its end, every display relation hanging below one of the
-// removed items, pass by pass, until a pass finds nothing more below.
+// Takes out of the list every display relation hanging below one of the removed items,
+// pass by pass, until a pass finds nothing more below. The relations are indexed once by
+// their parent item and the list is rebuilt once, in its order, so that a deep subtree
+// costs one walk of the list instead of one per removed item.
 void removeOrphans(SetOfObjects list, std::vector<std::string> removed) {
+  const int n = low_set_size(list);
+  std::unordered_map<std::string, std::vector<int>> below;  // parent item -> positions
+  for (int i = 0; i < n; ++i)
+    if (const char* left = attr(static_cast<ObjectPtr>(low_set_get(list, i)), "Left")) below[left].push_back(i);
+  std::vector<char> gone(n, 0);
+  bool any = false;
   while (!removed.empty()) {
     std::vector<std::string> next;
     for (const std::string& obid : removed) {
-      for (int i = low_set_size(list) - 1; i >= 0; --i) {
-        ObjectPtr r = static_cast<ObjectPtr>(low_set_get(list, i));
-        if (!r || !same(attr(r, "Left"), obid.c_str())) continue;
-        const char* right = attr(r, "Right");
+      auto it = below.find(obid);
+      if (it == below.end()) continue;
+      for (int i : it->second) {
+        const char* right = attr(static_cast<ObjectPtr>(low_set_get(list, i)), "Right");
         next.push_back(right ? right : "");
-        low_set_remove(list, i);
-        objDispose(r);
+        gone[i] = 1;
+        any = true;
       }
+      below.erase(it);  // an item's relations go once, whatever shows it again
     }
     removed.swap(next);
   }
+  if (!any) return;
+  std::vector<void*> kept;
+  kept.reserve(n);
+  for (int i = 0; i < n; ++i) {
+    void* r = low_set_get(list, i);
+    if (gone[i]) objDispose(static_cast<ObjectPtr>(r));
+    else kept.push_back(r);
+  }
+  emptySet(list);
+  for (void* r : kept) low_set_add(list, r);
 }
 
 PLTstatus deexpandInstance(const char* label, ObjectPtr wb, ObjectPtr ctx, const char* parentObid,

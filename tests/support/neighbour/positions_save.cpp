@@ -1,7 +1,6 @@
-// Neighbour rows of the CAD side's saves and document requests: the model-position, part
-// and assembly-relation lookups, the occurrence matrix update and removal, the choice of
-// the document create and the model creation from CATIA, each answering from the store as
-// its standard implementation does.
+// Neighbour rows of the CAD side's saves and document requests: the occurrence matrix
+// update, the choice of the document create and the model creation from CATIA, each
+// answering from the store as its standard implementation does.
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -20,36 +19,6 @@ namespace {
 template <class T>
 T& arg(void** args, int i) {
   return *static_cast<T*>(args[i]);
-}
-
-// The stored objects of `cls` (and below) with `attr` equal to `value`, optionally in one
-// database; the caller disposes the set.
-SetOfObjects query(const char* cls, const char* attr, const char* value, const char* db = nullptr) {
-  SetOfObjects found = nullptr;
-  if (!value) return found;
-  SqlPtr select = nullptr;
-  oiSqlCreateSelect(&select);
-  oiSqlWhereEQ(&select, attr, value);
-  dbQuerySelect(cls, select, db && *db ? db : nullptr, &found);
-  oiSqlDispose(&select);
-  return found;
-}
-
-ObjectPtr firstCopy(SetOfObjects found) {
-  ObjectPtr copy = nullptr;
-  if (low_set_size(found) > 0) objCopy(static_cast<ObjectPtr>(low_set_get(found, 0)), &copy);
-  objDisposeAll(found);
-  return copy;
-}
-
-// Exactly one hit as a copy, else none and 1001.
-ObjectPtr onlyCopy(SetOfObjects found, integer* mfail) {
-  if (low_set_size(found) != 1) {
-    objDisposeAll(found);
-    *mfail = 1001;
-    return nullptr;
-  }
-  return firstCopy(found);
 }
 
 // The change reported, its text a line of the statistics.
@@ -93,21 +62,6 @@ PLTstatus updateTrafoExtPoQ(void** args) {
   return st != 0 ? st : reportUpdate(args);
 }
 
-PLTstatus partViaObid(void** args) {
-  integer* mfail = arg<integer*>(args, 3);
-  *mfail = 0;
-  *arg<ObjectPtr*>(args, 2) = onlyCopy(query(arg<const char*>(args, 0), "OBID", arg<const char*>(args, 1)), mfail);
-  return 0;
-}
-
-PLTstatus partViaObidDb(void** args) {
-  integer* mfail = arg<integer*>(args, 4);
-  *mfail = 0;
-  *arg<ObjectPtr*>(args, 3) =
-      onlyCopy(query(arg<const char*>(args, 0), "OBID", arg<const char*>(args, 1), arg<const char*>(args, 2)), mfail);
-  return 0;
-}
-
 PLTstatus useCustomDocCreate(void** args) {
   *arg<int*>(args, 1) = 0;
   *arg<integer*>(args, 2) = 0;
@@ -116,8 +70,6 @@ PLTstatus useCustomDocCreate(void** args) {
 
 const neighbour::Rows kRows{
     {"x2AsmPoQx3UpdateTrafoExt", &updateTrafoExtPoQ},
-    {"Partx3GetPartObjViaObid", &partViaObid},
-    {"Partx3GetPartObjViaObidDb", &partViaObidDb},
     {"x0WkBnchx3UseCustomDocCreate", &useCustomDocCreate},
 };
 

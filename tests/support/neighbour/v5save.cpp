@@ -147,25 +147,6 @@ PLTstatus linkWithDocument(void** a) {
   return st;
 }
 
-// x3GetStdDataForCADExt of a part (className, part, document, id, names out, values out,
-// mfail): the part's CATIA revision and nomenclature that have a value, in that order.
-PLTstatus partStdData(void** a) {
-  ObjectPtr part = arg<ObjectPtr>(a, 1);
-  SetOfStrings* names = arg<SetOfStrings*>(a, 4);
-  SetOfStrings* values = arg<SetOfStrings*>(a, 5);
-  *arg<integer*>(a, 6) = 0;
-  *names = low_set_create_str(2);
-  *values = low_set_create_str(2);
-  const std::pair<const char*, const char*> kStd[] = {{"CATIARevision", "Revision"}, {"CATIANomenclature", "Nomenclature"}};
-  for (const auto& [name, attr] : kStd) {
-    const std::string v = text(part, attr);
-    if (v.empty()) continue;
-    low_set_add_str(*names, name);
-    low_set_add_str(*values, v.c_str());
-  }
-  return 0;
-}
-
 // The statistics line of a text shown, trimmed.
 void line(SetOfStrings stats) {
   string t = nullptr;
@@ -265,7 +246,6 @@ PLTstatus createUsesRel(void** a) {
 
 const neighbour::Rows kRows{{"x0WkBnchx3CreateAssyCATProd", &createAssembly},
                             {"g2PEStrcx3CreateUsesRel", &createUsesRel},
-                            {"Partx3GetStdDataForCADExt", &partStdData},
                             {"x0WkBnchx3CreateComponent", &createComponent},
                             {"g0GenModx3CreateDocForModelExt", &createDocForModel},
                             {"Partx3LinkWithDocumentExt", &linkWithDocument}};

@@ -1,0 +1,232 @@
+// The CATIA workbench following CATIA on trees with one model representation an item: the
+// information dialog over trees of 1,000, 5,000 and 20,000 items, and CATIA's selection of
+// every model marked in the workbench (each model found along its way to the root) on
+// trees of 100, 300 and 1,000 items, as each selected model restores and stores the
+// whole context; and the removal of an instance that holds the whole tree below it. Each tree stands in the workbench context as the generic layer leaves it: ten
+// children an item, filled level by level, each display relation showing a relation of
+// its own OBID, each item's relation to its part naming the part.
+#include <benchmark/benchmark.h>
+#include <dlfcn.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "bench/ratio.h"
+#include "fep/msg/fepdynmess.h"
+#include "fep/msg/fepmethod.h"
+#include "plt/plt.h"
+#include "sysutil/sys_objset.h"
+#include "sysutil/sys_objset_form.h"
+#include "vyd/msg/vydmess.h"
+
+extern "C" PLTstatus getMethodPtr(char* method, methodPtr_t* a_mrp);
+
+namespace {
+
+namespace fs = std::filesystem;
+
+ObjectPtr make(const char* cls, const std::string& obid) {
+  ObjectPtr o = nullptr;
+  if (objNew(cls, &o) != 0) std::abort();
+  objSetAttribute(o, "OBID", obid.c_str());
+  return o;
+}
+
+// The site supplies no other model for a selected one.
+PLTstatus noSupply(void** args) {
+  *static_cast<ObjectPtr*>(args[3]) = nullptr;
+  *static_cast<integer*>(args[4]) = 0;
+  return 0;
+}
+PLTstatus siteLookup(char* key, methodPtr_t* entry) {
+  if (std::strcmp(key, "g0GenModg3SupplyObject") != 0) return PLT_ERR_NOMETHOD;
+  *entry = noSupply;
+  return 0;
+}
+
+struct Home {
+  fs::path dir;
+  void* fep = nullptr;
+  std::map<std::string, std::string> parentOf;  // item -> parent item of the stored tree
+
+  Home() {
+    dir = fs::temp_directory_path() / ("wbfollow_bench_" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    pltHomeCreate(dir.c_str(), nullptr);
+    pltHomeOpen(dir.c_str(), VYD_SOURCE_DIR "/schema");
+    msgRegisterGetMethodPtr(getMethodPtr);
+    fep = dlopen(VYD_LIB_DIR "/libsfep.so", RTLD_NOW | RTLD_LOCAL);
+    auto fepLookup = fep ? reinterpret_cast<getMethodPtr_t>(dlsym(fep, "getMethodPtr")) : nullptr;
+    if (!fepLookup) std::abort();
+    msgRegisterGetMethodPtr(fepLookup);
+    msgRegisterSiteGetMethodPtr(siteLookup);
+    ObjectPtr bg = make("x0CTRtIt", "BG");
+    uiOpenBrowserWindow(bg, nullptr);
+    objDispose(bg);
+  }
+  ~Home() {
+    pltHomeClose();
+    fs::remove_all(dir);
+  }
+
+  // The tree of `items` items below the root, each showing its one model "<item>/m"; a
+  // deep tree has only its first item below the root, every other one below that.
+  void store(int items, bool deep = false) {
+    uiBrowserClear();
+    parentOf.clear();
+    integer mfail = 0;
+    ObjectPtr root = make("x0CTRtIt", "ROOT");
+    objSetAttribute(root, "g0ModelsFetched", "+");
+    _g3GlobPtrPut("x0WkBnch", 0, "x0WkBnch", "WbRootItem", root, &mfail);
+    objDispose(root);
+    SetOfObjects list = low_set_create(items);
+    std::vector<std::string> level{"ROOT"}, next;
+    for (int made = 0; made < items; level.swap(next), next.clear())
+      for (size_t p = 0; p < level.size() && made < items; ++p)
+        for (int k = 0, room = deep && level[p] == "ROOT" ? 1 : 10; k < room && made < items; ++k) {
+          const std::string id = "I" + std::to_string(++made);
+          ObjectPtr item = make("x0CTItem", id);
+          objSetAttribute(item, "g0ModelsFetched", "+");
+          ObjectPtr rep = make("x0ModRep", id + "/r"), model = make("x0CTFile", id + "/m");
+          objSetAttribute(model, "x0CatiaModelSize", "2048");
+          objSetObject(rep, "g0ModRepOrig", model);
+          objAddObjectToSet(item, "g0ModRepObjSet", rep);
+          ObjectPtr orig = make("x2CIOrig", "O" + id), part = make("Part", "P" + id);
+          objSetAttribute(orig, "Left", id.c_str());
+          objSetAttribute(orig, "Right", ("P" + id).c_str());
+          objSetObject(orig, "RightMember", part);
+          objAddObjectToSet(item, "g2GIOrigObjSet", orig);
+          for (ObjectPtr o : {rep, model, orig, part}) objDispose(o);
+          ObjectPtr rel = make("x2CTItDp", "E" + id);
+          objSetAttribute(rel, "Left", level[p].c_str());
+          objSetAttribute(rel, "Right", id.c_str());
+          objSetAttribute(rel, "harvoOBID", ("E" + id).c_str());
+          objSetObject(rel, "RightMember", item);
+          objDispose(item);
+          low_set_add(list, rel);
+          parentOf[id] = level[p];
+          next.push_back(id);
+        }
+    ObjectPtr ctx = nullptr;
+    _g3ReStoreCtx("g0GenWB", 0, "g0GenWB", &ctx, &mfail);
+    objSetSetOfObjects(ctx, "g2GnItDpList", list);
+    _g3StoreCtx("g0GenWB", 0, "g0GenWB", ctx, &mfail);
+    objDispose(ctx);
+    ulyObjDisposeAll(&list);
+  }
+
+  // CATIA's selection of every model of the tree: one object a model with its way to the
+  // root as CATIA sends it, from the relation that holds the item upwards.
+  SetOfStrings selectionOfEveryModel() const {
+    sysObjSet* mgr = sys_objset_create();
+    sysObj* top = nullptr;
+    sys_objset_obj_create(mgr, "ROOT", &top);
+    std::string items;
+    for (const auto& [id, parent] : parentOf) {
+      std::string way;
+      for (std::string at = id; at != "ROOT"; at = parentOf.at(at)) way += (way.empty() ? "{E" : " {E") + at + "}";
+      const std::string key = "k" + id;
+      sysObj* o = nullptr;
+      sys_objset_obj_create(mgr, key.c_str(), &o);
+      sys_obj_slot_set(o, "ID", (id + "/m").c_str());
+      sys_obj_slot_set(o, "EDESC_ID", ("P" + id).c_str());
+      sys_obj_slot_set(o, "NHA_ID_LIST", way.c_str());
+      items += (items.empty() ? "{" : " {") + key + "}";
+    }
+    sys_obj_slot_set(top, "ITEMLIST", items.c_str());
+    SetOfStrings s = vydut_conv_objmgr_to_strlist(mgr);
+    sys_objset_rm(&mgr);
+    return s;
+  }
+};
+
+Home& home() {
+  static Home h;
+  return h;
+}
+
+void peak(benchmark::State& state) {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  state.counters["peak_rss_MB"] = static_cast<double>(u.ru_maxrss) / 1024.0;
+  state.counters["items"] = static_cast<double>(state.range(0));
+}
+
+void BM_InfoDialog(benchmark::State& state) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    home().store(static_cast<int>(state.range(0)));
+    state.ResumeTiming();
+    integer mfail = 0;
+    if (_x3GetWBInfo("x0WkBnch", 0, "x0WkBnch", &mfail) || mfail) std::abort();
+  }
+  peak(state);
+}
+
+void BM_SelectEveryModel(benchmark::State& state) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    home().store(static_cast<int>(state.range(0)));
+    SetOfStrings selection = home().selectionOfEveryModel();
+    state.ResumeTiming();
+    integer mfail = 0;
+    if (_x3HilightModelsByLstnr("x0WkBnch", 0, "x0WkBnch", selection, &mfail) || mfail) std::abort();
+    state.PauseTiming();
+    vydut_strset_destroy(&selection);
+    state.ResumeTiming();
+  }
+  peak(state);
+}
+
+// CATIA removed the one instance below the root that holds every other item: the whole
+// tree below it leaves the context.
+void BM_DeexpandDeepSubtree(benchmark::State& state) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    home().store(static_cast<int>(state.range(0)), true);
+    ObjectPtr ctx = nullptr, wb = make("x0WkBnch", "WB");
+    integer mfail = 0;
+    _g3ReStoreCtx("g0GenWB", 0, "g0GenWB", &ctx, &mfail);
+    state.ResumeTiming();
+    PLTstatus st = _x3DeexpandInstanceAtClass(nullptr, 0, wb, ctx, "PROOT", "", "EI1", "", "PI1", "", 0, &mfail);
+    if (st || mfail) {
+      std::fprintf(stderr, "deexpand: status %d mfail %ld\n", static_cast<int>(st), static_cast<long>(mfail));
+      std::abort();
+    }
+    state.PauseTiming();
+    SetOfObjects list = nullptr;
+    objGetSetOfObjects(ctx, "g2GnItDpList", &list);
+    if (low_set_size(list) != 0) {
+      std::fprintf(stderr, "deexpand: %d relations left\n", low_set_size(list));
+      std::abort();
+    }
+    objDispose(ctx);
+    objDispose(wb);
+    state.ResumeTiming();
+  }
+  peak(state);
+}
+
+BENCHMARK(BM_InfoDialog)->Arg(1000)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_SelectEveryModel)->Arg(100)->Arg(300)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_DeexpandDeepSubtree)->Arg(1000)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace
+
+// Growth from 1,000 to 20,000 items for the dialog (20 is linear), from 100 to 1,000 for
+// the selection (10 is linear): each selected model restores and stores the whole context.
+int main(int argc, char** argv) {
+  return bench::run_with_ratios(
+      argc, argv,
+      {{"BM_InfoDialog/20000/iterations:1", "BM_InfoDialog/1000/iterations:1", "growth, 20 is linear"},
+       {"BM_SelectEveryModel/1000/iterations:1", "BM_SelectEveryModel/100/iterations:1",
+        "growth, 10 is linear"},
+       {"BM_DeexpandDeepSubtree/20000/iterations:1", "BM_DeexpandDeepSubtree/1000/iterations:1",
+        "growth, 20 is linear"}});
+}

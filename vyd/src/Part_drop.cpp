@@ -1,0 +1,191 @@
+// Part: a part dropped on the CATIA workbench answers the pending CATIA request
+// (x3ProcessDroppedItem): it reads the part's assembly into the workbench, replaces a
+// sub-assembly, reads it as a temporary assembly, or saves CATIA's CATPart into a
+// component part and tells CATIA which component took it. A branch that succeeds marks the
+// workbench ready for the transfer to CATIA, which answers and resets the request later;
+// the pending request itself is never changed here.
+#include <string>
+
+#include "fep/msg/fepdynmess.h"
+#include "fep/msg/fepmethod.h"
+#include "fep/src/g0Tree.h"
+#include "fep/svr/methodentry.h"
+#include "sysutil/sys_list.h"
+#include "sysutil/sys_objset.h"
+#include "vyd/msg/vydmess.h"
+#include "vyd/src/Part_expand.h"
+#include "vyd/src/x0CTFile.h"
+#include "vyd/vydutil/x7Exmap.h"
+#include "vyd/vydutil/x7Funcs.h"
+
+using namespace g0tree;
+
+namespace {
+
+const char kUnit[] = "Part";
+const char kLabel[] = "Part:x3ProcessDroppedItem";
+constexpr integer kFailed = 1001;
+
+// Releases an object manager on every way out.
+struct ObjMgr {
+  sysObjSet* p = nullptr;
+  ObjMgr() = default;
+  ObjMgr(const ObjMgr&) = delete;
+  ObjMgr& operator=(const ObjMgr&) = delete;
+  ~ObjMgr() { sys_objset_rm(&p); }
+};
+
+struct Drop {
+  ObjectPtr part, wb, comm, bg;
+  integer* mfail;
+  const char* request;
+
+  PLTstatus flag(const char* name, const char* value) const {
+    return _g3GlobVarPut("g0GenWB", 0, "g0GenWB", "x0WBInfo", name, value, mfail);
+  }
+
+  // The assembly read; the user may want the new item expanded over all levels at once.
+  PLTstatus assemblyRead(bool noRequest) const {
+    Obj root, item;
+    G0_STEP(kLabel, "g0DisplayInBrowser +", flag("g0DisplayInBrowser", "+"));
+    G0_STEP(kLabel, "g3GetRootItem", _g3GetRootItem("g0GenWB", 0, "g0GenWB", root.out(), mfail));
+    G0_STEP(kLabel, "g3AssemblyRead", _g3AssemblyReadAtClass(nullptr, 0, part, wb, comm, bg, item.out(), mfail));
+    G0_STEP(kLabel, "g0AcceptToCatia +", flag("g0AcceptToCatia", "+"));
+    if (noRequest) G0_STEP(kLabel, "g0ExpDeexp +", flag("g0ExpDeexp", "+"));
+    if (!item.p) return 0;
+    bool wanted = false;
+    G0_STEP(kLabel, "multiLevelWanted", partread::multiLevelWanted(kLabel, &wanted, mfail));
+    if (!wanted) return 0;
+    G0_STEP(kLabel, "InflateAllDynamicAttrs", _InflateAllDynamicAttrsAtClass(nullptr, 0, item.p, mfail));
+    return partread::expandAll(kLabel, item.p, mfail);
+  }
+
+  PLTstatus replace() const {
+    G0_STEP(kLabel, "g0DisplayInBrowser -", flag("g0DisplayInBrowser", "-"));
+    G0_STEP(kLabel, "x3RepSubAss", _x3RepSubAssAtClass(nullptr, 0, part, wb, comm, bg, mfail));
+    G0_STEP(kLabel, "g0DisplayInBrowser +", flag("g0DisplayInBrowser", "+"));
+    G0_STEP(kLabel, "g0AcceptToCatia +", flag("g0AcceptToCatia", "+"));
+    return 0;
+  }
+
+  PLTstatus temporaryRead() const {
+    G0_STEP(kLabel, "g0DisplayInBrowser +", flag("g0DisplayInBrowser", "+"));
+    G0_STEP(kLabel, "x3ReadTmpAss", _x3ReadTmpAssAtClass(nullptr, 0, part, wb, comm, bg, mfail));
+    G0_STEP(kLabel, "g0AcceptToCatia +", flag("g0AcceptToCatia", "+"));
+    return 0;
+  }
+
+  // The request's exchange file "rfile.vyd" in the exchange map on the exchange-map host;
+  // *path stays empty when that host's operating system is not one of the two known.
+  PLTstatus exchangeFile(std::string* host, std::string* user, std::string* path) const {
+    string sessionUser = nullptr, exmapHost = nullptr;  // the platform's
+    Str exmap;
+    G0_CALL(kLabel, "smGetSessionUsrName", smGetSessionUsrName(&sessionUser));
+    G0_STEP(kLabel, "x7GetExmapHost", x7GetExmapHost(&exmapHost, mfail));
+    G0_STEP(kLabel, "x7ReadExchngMapInCom", x7ReadExchngMapInCom(exmap.out(), mfail));
+    *user = sessionUser ? sessionUser : "";
+    *host = exmapHost ? exmapHost : "";
+    std::string sep;
+    G0_CALL(kLabel, "hostSeparator", x0ctfile::hostSeparator(kLabel, host->c_str(), user->c_str(), &sep));
+    if (!sep.empty()) *path = std::string(exmap.c() ? exmap.c() : "") + sep + "rfile.vyd";
+    return 0;
+  }
+
+  // CATIA learns which component took its CATPart: the one item of "SUBASSEMBLIES" in the
+  // answered file is marked as that component. A part the user may not update is still
+  // that component, only not a changeable one.
+  PLTstatus markComponent(sysObj* item) const {
+    sys_obj_slot_set(item, "ISCOMPONENT", "1");
+    sys_obj_slot_set(item, "CMPONENTCLASSNAME", attr(part, "Class"));
+    G0_CALL(kLabel, "x3ValidateSavePart", _x3ValidateSavePartAtClass(nullptr, 0, part, mfail));
+    sys_obj_slot_set(item, "CMPONENTCHANGEABLE", *mfail ? "0" : "1");
+    *mfail = 0;
+    sys_obj_slot_set(item, "CMPONENTOBID", attr(part, "OBID"));
+    sys_obj_slot_set(item, "CMPONENT_DB_NAME", attr(part, "CurDbName"));
+    sys_obj_slot_set(item, "PARTNUMBER", attr(part, "PartNumber"));
+    G0_STEP(kLabel, "x7SetObjMgrStdAttrs", x7SetObjMgrStdAttrs(item, part, nullptr, mfail));
+    return 0;
+  }
+
+  PLTstatus componentSaveAs() const {
+    int isComponent = 0;
+    G0_STEP(kLabel, "x3IsComponent", _x3IsComponentAtClass(nullptr, 0, part, &isComponent, mfail));
+    if (!isComponent) {
+      *mfail = kFailed;
+      return show("89Part001", 0, 0, kUnit, kLabel);
+    }
+    Objs files;
+    G0_STEP(kLabel, "x3GetAllComponentFiles", _x3GetAllComponentFilesAtClass(nullptr, 0, part, wb, files.out(), mfail));
+    if (files.size() != 1 || !isUnderParent(attr(files.at(0), "Class"), "x0CatPrt"))
+      return show("80Cmponent002", 0, 0, kUnit, kLabel);
+    G0_STEP(kLabel, "x3DocumentSaveAs", _x3DocumentSaveAsAtClass(nullptr, 0, files.at(0), wb, comm, bg, mfail));
+    std::string host, user, path;
+    G0_STEP(kLabel, "exchangeFile", exchangeFile(&host, &user, &path));
+    if (path.empty()) return 0;
+    ObjMgr answer;
+    G0_STEP(kLabel, "x7ReadFileToObjMgr", x7ReadFileToObjMgr(host.c_str(), user.c_str(), path.c_str(), &answer.p, mfail));
+    const char* subs = sys_obj_slotvalue_get(sys_objset_obj_get(answer.p, "ROOT"), "SUBASSEMBLIES");
+    const int count = sys_strlist_len(subs);
+    const char* key = count == 1 ? sys_strlist_index(subs, 0) : nullptr;
+    sysObj* item = key ? sys_objset_obj_get(answer.p, std::string(key).c_str()) : nullptr;
+    if (!item) {  // a key that names no object of the file names no item either
+      feput_trace(kLabel, "Found %d Items, exspected only one Item", count == 1 ? 0 : count);
+      return 0;
+    }
+    G0_STEP(kLabel, "markComponent", markComponent(item));
+    G0_STEP(kLabel, "x7WriteObjMgrToFile", x7WriteObjMgrToFile(host.c_str(), user.c_str(), path.c_str(), answer.p, mfail));
+    return assemblyRead(true);
+  }
+
+  // *handled: the request is one that a dropped part answers by a read or a replacement.
+  PLTstatus dispatch(bool* handled) const {
+    auto is = [&](std::initializer_list<const char*> values) {
+      for (const char* v : values)
+        if (same(request, v)) return true;
+      return false;
+    };
+    *handled = true;
+    if (is({"ASSEMBLY_READ", "ASSEMBLY_REREAD"})) return assemblyRead(false);
+    if (is({"ASSEMBLY_MODIFY_REPLACE"})) return replace();
+    if (is({"ASSEMBLY_TMP_READ", "ASSEMBLY_TMP_READ_V5", "ASSEMBLY_USEPDMSTRUCTURE"})) return temporaryRead();
+    if (is({"UNDEFINED", "UNDEFINED_STATUS"})) return assemblyRead(true);
+    *handled = false;
+    return 0;
+  }
+};
+
+PLTstatus dropPart(ObjectPtr part, ObjectPtr wb, ObjectPtr comm, ObjectPtr bg, integer* mfail) {
+  Str commName, request;
+  G0_CALL(kLabel, "g7fepGetConstant g0CommC", getConstant(attr(wb, "Class"), "g0CommC", commName));
+  G0_STEP(kLabel, "g3GlobVarGet g0CommStatus",
+          _g3GlobVarGet("g0GenWB", 0, "g0GenWB", commName.c(), "g0CommStatus", request.out(), mfail));
+  feput_trace(kLabel, "Catia expects <%s>\n", request.c() ? request.c() : "Null");
+  integer useBom = 0;
+  G0_STEP(kLabel, "x7GetUseBomFlag", x7GetUseBomFlag(&useBom, mfail));
+  const Drop drop{part, wb, comm, bg, mfail, request.c()};
+  const bool componentModel = g7UseCmponentDataModel() != 0;
+  if (request.is("DOCUMENT_SAVE_AS_CATPART") && (componentModel || useBom == 1)) return drop.componentSaveAs();
+  bool handled = false;
+  PLTstatus dstat = drop.dispatch(&handled);
+  if (handled) return dstat;
+  return show(componentModel ? "23Part012" : "23Part003", 0, 0, kUnit, kLabel);
+}
+
+}  // namespace
+
+extern "C" PLTstatus vydPartx3ProcessDroppedItem(ObjectPtr this_, ObjectPtr WkBnchObj, ObjectPtr commObj,
+                                                ObjectPtr BackgroundItem, integer* mfail) {
+  PLTstatus dstat = Args("vydPartx3ProcessDroppedItem", kUnit)
+                        .need(this_, "this")
+                        .need(WkBnchObj, "WkBnchObj")
+                        .need(BackgroundItem, "BackgroundItem")
+                        .need(mfail, "mfail")
+                        .result();
+  if (dstat) return dstat;
+  feput_trace_start(kLabel);
+  *mfail = 0;
+  dstat = dropPart(this_, WkBnchObj, commObj, BackgroundItem, mfail);
+  feput_trace_end(kLabel, dstat, *mfail);
+  return dstat;
+}
+METHOD_ENTRY(vydPartx3ProcessDroppedItem)
