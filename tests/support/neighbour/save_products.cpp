@@ -1,7 +1,6 @@
-// Neighbour rows of a V5 save's products and components: the product data made from the
-// exchange map's file, the product and component documents of a part with the data they
-// hold, and the saved workbench session (its creation through its dialog, its lookup by
-// OBID and its product data). Each answers from the store with the message's standard
+// Neighbour rows of a V5 save's products: the product data made from the exchange map's
+// file, the product document of a part, and the saved workbench session (its creation
+// through its dialog, its lookup by OBID and its product data). Each answers from the store with the message's standard
 // behaviour; creating rows store real objects and place real vault files.
 #include <string>
 
@@ -65,10 +64,12 @@ PLTstatus createAndLinkPrdDoc(void** a) {
   return st;
 }
 
-// The data object related to its holder (a document or a saved session) over the class
-// that the workbench's constant names, announced with "23x0PrdDoc001"; no open workbench
-// object: 1001.
-PLTstatus addData(ObjectPtr holder, ObjectPtr data, const char* relConstant, const char* nameAttr, integer* mfail) {
+// x0WbSess x3AddPrdData (session, data, mfail): the data related to the session over the
+// class that the workbench's constant names, announced with "23x0PrdDoc001"; no open
+// workbench object: 1001.
+PLTstatus addSessionPrdData(void** a) {
+  ObjectPtr sess = arg<ObjectPtr>(a, 0), data = arg<ObjectPtr>(a, 1);
+  integer* mfail = arg<integer*>(a, 2);
   *mfail = 0;
   ObjectPtr wb = nullptr, rel = nullptr;
   string cls = nullptr, relClass = nullptr;
@@ -77,22 +78,18 @@ PLTstatus addData(ObjectPtr holder, ObjectPtr data, const char* relConstant, con
   if (st == 0 && *mfail == 0) st = objGetClass(wb, &cls);
   MetaPtr meta = nullptr;
   if (st == 0 && *mfail == 0) st = oiMetaGetDefaultMeta(&meta);
-  if (st == 0 && *mfail == 0) st = metaGetConstant(meta, cls, relConstant, &relClass);
-  if (st == 0 && *mfail == 0) st = _CreateRelation2(relClass, 0, relClass, nullptr, holder, data, &rel, mfail);
+  if (st == 0 && *mfail == 0) st = metaGetConstant(meta, cls, "g4PrdDocDataRelC", &relClass);
+  if (st == 0 && *mfail == 0) st = _CreateRelation2(relClass, 0, relClass, nullptr, sess, data, &rel, mfail);
   if (st == 0 && *mfail == 0) {
     NVSET p = nullptr;
-    dlow_nvs_set(&p, "DOCNAME", text(holder, nameAttr).c_str());
+    dlow_nvs_set(&p, "DOCNAME", text(sess, "x0SessionName").c_str());
     dlow_nvs_set(&p, "FILENAME", text(data, "RelativePath").c_str());
-    st = uiShowText("23x0PrdDoc001", p, 1, 0, "ProdBI", "x3AddData", __LINE__);
+    st = uiShowText("23x0PrdDoc001", p, 1, 0, "x0WbSess", "x3AddPrdData", __LINE__);
     dlow_nvs_destroy(&p);
   }
   objDispose(rel);
   objDispose(wb);
   return st;
-}
-
-PLTstatus addSessionPrdData(void** a) {
-  return addData(arg<ObjectPtr>(a, 0), arg<ObjectPtr>(a, 1), "g4PrdDocDataRelC", "x0SessionName", arg<integer*>(a, 2));
 }
 
 // The stored sessions of the name.
