@@ -17,26 +17,7 @@ using exchtest::Objects;
 using exits::arg;
 using exits::ExitsTest;
 
-std::vector<std::string> calls;  // the lookups and updates in order
-integer updateFails = 0;
-
-// The part's black-box update (its own message is not built yet): records its receiver
-// and answers in "ROOT".
-PLTstatus attOrUpd(void** a) {
-  string obid = nullptr;
-  objGetAttribute(arg<ObjectPtr>(a, 0), "OBID", &obid);
-  calls.push_back(std::string("update ") + (obid ? obid : ""));
-  SetOfStrings* set = arg<SetOfStrings*>(a, 1);
-  sysObjSet* mgr = vydut_conv_strlist_to_objmgr(*set);
-  sys_obj_slot_set(sys_objset_obj_get(mgr, "ROOT"), "ACTION_RESULT", updateFails ? "FAILURE" : "SUCCESS");
-  vydut_strset_destroy(set);
-  *set = vydut_conv_objmgr_to_strlist(mgr);
-  sys_objset_rm(&mgr);
-  *arg<integer*>(a, 2) = updateFails;
-  return 0;
-}
-const plttest::TestRow kNotYetBuilt[] = {{"Partx3AttOrUpdBlackBox", attOrUpd}};
-PLTstatus notYetBuilt(char* k, methodPtr_t* e) { return plttest::lookupIn(kNotYetBuilt, k, e); }
+std::vector<std::string> calls;  // the lookups in order
 
 class BlackBoxRequest : public ExitsTest {
  protected:
@@ -44,13 +25,18 @@ class BlackBoxRequest : public ExitsTest {
   void SetUp() override {
     ExitsTest::SetUp();
     loadMethodLibrary("libsfep.so");
-    registerLookup(notYetBuilt);
     part_ = make("Part", {{"PartNumber", "4711"}});
     ASSERT_EQ(dbStoreObject(part_), 0);
     obid_ = text(part_, "OBID");
+    // The part's black box: its document, without files yet.
+    ObjectPtr doc = make("ProdBI", {{"DocumentName", "BOX"}});
+    ASSERT_EQ(dbStoreObject(doc), 0);
+    ObjectPtr rel = nullptr;
+    integer mfail = -1;
+    ASSERT_EQ(_CreateRelation2("x2PrtBBx", 0, "x2PrtBBx", nullptr, part_, doc, &rel, &mfail), 0);
+    objDispose(rel);
     wb_ = make("x0WkBnch");
     calls.clear();
-    updateFails = 0;
   }
   void TearDown() override {
     cfgSetHostName(nullptr);
@@ -92,10 +78,8 @@ TEST_F(BlackBoxRequest, ThePartFoundAnswersTheRequestWhateverTheDatabaseSwitch) 
       ASSERT_EQ(st, 0) << host;
       EXPECT_EQ(mfail, 0);
       if (found) {
-        EXPECT_EQ(calls, std::vector<std::string>{"update " + obid_}) << host << " " << (db ? db : "null");
-        EXPECT_EQ(answer["ROOT"]["ACTION_RESULT"], "SUCCESS");
+        EXPECT_EQ(answer["ROOT"]["ACTION_RESULT"], "SUCCESS") << host << " " << (db ? db : "null");
       } else {
-        EXPECT_TRUE(calls.empty()) << host << " " << db;
         Objects failed = request(obid_.c_str(), db);
         failed["ROOT"]["ACTION_RESULT"] = "FAILURE";
         EXPECT_EQ(answer, failed);
@@ -121,7 +105,6 @@ TEST_F(BlackBoxRequest, NoPartToHandItToAnswersFailure) {
     Objects answer = send(c.req, &st, &mfail);
     EXPECT_EQ(st, 0) << c.what;
     EXPECT_EQ(mfail, 0) << c.what;
-    EXPECT_TRUE(calls.empty()) << c.what;
     Objects want = c.req;
     want["ROOT"]["ACTION_RESULT"] = "FAILURE";
     EXPECT_EQ(answer, want) << c.what;
@@ -149,10 +132,12 @@ TEST_F(BlackBoxRequest, AFailedLookupAnswersFailureAndIsNotTheMessagesFailure) {
 }
 
 TEST_F(BlackBoxRequest, AFailedUpdateIsAnsweredInTheRequestAlone) {
-  updateFails = 1001;
+  Objects req = request(obid_.c_str(), nullptr);
+  req["BB1"]["FILES_TO_BE_ADDED"] = "F1";
+  req["F1"]["FILENAME"] = "notes.txt";  // no black-box file: the part's update refuses it
   PLTstatus st = -1;
   integer mfail = -1;
-  Objects answer = send(request(obid_.c_str(), nullptr), &st, &mfail);
+  Objects answer = send(req, &st, &mfail);
   EXPECT_EQ(st, 0);
   EXPECT_EQ(mfail, 0);
   EXPECT_EQ(answer["ROOT"]["ACTION_RESULT"], "FAILURE");

@@ -1,7 +1,7 @@
 // The CATIA file class x0CTFile: a component's CATIA file copied from the CAD session's
 // exchange map into the user's product work location and registered there as a new file
-// object (the component data of a CATIA component). A refused registration leaves no
-// copy behind.
+// object (the component data of a CATIA component); the same copy serves any data class
+// with its own post step. A refused registration leaves no copy behind.
 #include <string>
 
 #include "vyd/src/x3Custom.h"
@@ -58,11 +58,11 @@ PLTstatus checkCopy(const char* label, PLTconstString xmapPath, const CmpPlace& 
 
 }  // namespace
 
-extern "C" PLTstatus vydx0CTFilex3CreateCmpData(PLTconstString className, PLTconstString xmapPath,
-                                               PLTconstString newFileName, ObjectPtr* newRegFileObj, integer* mfail) {
-  static const char label[] = "x0CTFile:x3CreateCmpData";
-  X3_REQUIRE({{className, "className"}, {xmapPath, "xmapPath"}, {newRegFileObj, "newRegFileObj"}, {mfail, "mfail"}});
-  feput_trace_start(label);
+namespace x3 {
+
+PLTstatus createDataFile(const char* label, const char* cls, const char* xmapPath, const char* newFileName,
+                         PLTstatus (*post)(PLTconstString, int, ObjectPtr, integer*), ObjectPtr* newRegFileObj,
+                         integer* mfail) {
   *mfail = 0;
   *newRegFileObj = nullptr;
   CmpPlace p;
@@ -70,8 +70,8 @@ extern "C" PLTstatus vydx0CTFilex3CreateCmpData(PLTconstString className, PLTcon
   PLTstatus dstat = smGetSessionUsrName(&p.user);
   if (dstat == 0) dstat = x7GetExmapHost(&p.xmapHost, mfail);
   if (dstat == 0 && *mfail == 0)
-    dstat = _x3FileNameInWL(className, 0, className, p.user ? p.user : "", p.xmapHost ? p.xmapHost : "", xmapPath,
-                            newFileName, &p.name, mfail);
+    dstat = _x3FileNameInWL(cls, 0, cls, p.user ? p.user : "", p.xmapHost ? p.xmapHost : "", xmapPath, newFileName,
+                            &p.name, mfail);
   // Without a product work location there is no destination: the check below refuses.
   if (dstat == 0 && *mfail == 0) {
     dstat = x7ConstrFileNameForWL(p.name ? p.name : "", &p.dest, &p.destHost, &p.destUser, mfail);
@@ -82,9 +82,21 @@ extern "C" PLTstatus vydx0CTFilex3CreateCmpData(PLTconstString className, PLTcon
     ftStatus_t ft{};
     dstat = ftTransferAsBinary(p.xmapHost, p.user, xmapPath, p.destHost, p.destUser, p.dest, &ft);
   }
-  if (dstat == 0 && *mfail == 0 && !refused) dstat = x3::registerCopied(label, className, p.destHost, p.destUser, p.dest, newRegFileObj, mfail);
-  if (dstat == 0 && *mfail == 0 && *newRegFileObj)
-    dstat = _x3CreateCmpDataPostAtClass(nullptr, 0, *newRegFileObj, mfail);
+  if (dstat == 0 && *mfail == 0 && !refused)
+    dstat = registerCopied(label, cls, p.destHost, p.destUser, p.dest, newRegFileObj, mfail);
+  if (dstat == 0 && *mfail == 0 && *newRegFileObj) dstat = post(nullptr, 0, *newRegFileObj, mfail);
+  return dstat;
+}
+
+}  // namespace x3
+
+extern "C" PLTstatus vydx0CTFilex3CreateCmpData(PLTconstString className, PLTconstString xmapPath,
+                                               PLTconstString newFileName, ObjectPtr* newRegFileObj, integer* mfail) {
+  static const char label[] = "x0CTFile:x3CreateCmpData";
+  X3_REQUIRE({{className, "className"}, {xmapPath, "xmapPath"}, {newRegFileObj, "newRegFileObj"}, {mfail, "mfail"}});
+  feput_trace_start(label);
+  PLTstatus dstat =
+      x3::createDataFile(label, className, xmapPath, newFileName, _x3CreateCmpDataPostAtClass, newRegFileObj, mfail);
   feput_trace_end(label, dstat, *mfail);
   return dstat;
 }

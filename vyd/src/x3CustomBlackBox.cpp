@@ -111,8 +111,13 @@ PLTstatus registerCopy(const Copy& c, PLTconstString cls, ObjectPtr* out, intege
 }
 
 // The new file object with its part number and black box, stored in a frame of its own.
+// The CAD side names black-box files by their working path, which is where the file lies
+// in its work location.
 PLTstatus storeFile(ObjectPtr file, const char* partNumber, const char* blackBox, integer* mfail) {
-  PLTstatus dstat = objSetAttribute(file, "DataItemDesc", partNumber);
+  PLTstatus dstat = 0;
+  if (textOf(file, "WorkingRelativePath").empty())
+    dstat = objSetAttribute(file, "WorkingRelativePath", textOf(file, "RelativePath").c_str());
+  if (dstat == 0) dstat = objSetAttribute(file, "DataItemDesc", partNumber);
   if (dstat == 0) dstat = objSetAttribute(file, "x0DescInCatia", partNumber);
   if (dstat == 0) dstat = objSetAttribute(file, "g0ContainedByBlackBox", blackBox);
   return dstat ? dstat : x3::storeInOwnFrame(file, mfail);

@@ -38,6 +38,15 @@ PLTstatus storeInOwnFrame(ObjectPtr obj, const std::function<PLTstatus(integer* 
 PLTstatus registerCopied(const char* label, const char* cls, const char* host, const char* user, const char* path,
                          ObjectPtr* regObj, integer* mfail);
 
+// A CATIA file of the exchange map copied into the user's product work location and
+// registered there as a new file object of `cls`, which then gets its class's post step
+// `post`: the component data's creation, and the product data's made the same way. The
+// work location must not hold the file yet and the exchange map's file must be readable
+// (both refusals shown, 1001); a refused registration leaves no copy behind.
+PLTstatus createDataFile(const char* label, const char* cls, const char* xmapPath, const char* newFileName,
+                         PLTstatus (*post)(PLTconstString, int, ObjectPtr, integer*), ObjectPtr* newRegFileObj,
+                         integer* mfail);
+
 }  // namespace x3
 
 #endif

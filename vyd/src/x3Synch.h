@@ -42,6 +42,26 @@ PLTstatus x7ProcessSynchModel(sysObjSet* vObjMgr, sysObj* vObjParent, sysObj* vO
 
 PLTstatus x7ProcessSynchRel(sysObjSet* vObjMgr, sysObj* vObjParent, sysObj* vObjRel, sysObj* vObjChild,
                             SetOfObjects* objCache, int* updateOk, SetOfStrings* vStats, integer* mfail);
+
+PLTstatus x7ProcessSynchProcess(sysObjSet* vObjMgr, sysObj* vPart, int* updateOk, SetOfStrings* vStats,
+                                integer* mfail);
+
+// The walk and the part nodes.
+PLTstatus x7ProcessSynchTree(sysObjSet* vObjMgr, PLTconstString RootID, SetOfObjects* objCache, int* updateOk,
+                             SetOfStrings* vStats, integer* mfail);
+PLTstatus x7ProcessSynchPart(sysObjSet* vObjMgr, PLTconstString RootID, SetOfObjects* objCache, int* updateOk,
+                             SetOfStrings* vStats, integer* mfail);
+
+// Product and component nodes.
+PLTstatus x7ProcessSynchProduct(sysObjSet* vObjMgr, sysObj* vObjPart, sysObj* vObjProduct, SetOfObjects* objCache,
+                                int* updateOk, SetOfStrings* vStats, integer* mfail);
+PLTstatus x7CreateAndLinkNewProduct(sysObjSet* vObjMgr, sysObj* vObjPart, sysObj* vObjProduct, sysObj* vObjPartRes,
+                                    sysObj* vObjProductRes, ObjectPtr* newPartObj, ObjectPtr* newProductObj,
+                                    int* updateOk, SetOfStrings* vStats, integer* mfail);
+PLTstatus x7ProcessSynchComponent(sysObjSet* vObjMgr, sysObj* vObjComponent, sysObj* vObjModel,
+                                  SetOfObjects* objCache, int* updateOk, SetOfStrings* vStats, integer* mfail);
+PLTstatus x7SetComponentAttrsToObjMgr(sysObjSet* vObjMgr, sysObj* vObjModel, sysObj* vObjComponent, NVSET OutSlots,
+                                      ObjectPtr NewCTFileObj, ObjectPtr NewCmponentObj, integer* mfail);
 }
 
 // What the handlers share.
@@ -49,6 +69,8 @@ namespace x3synch {
 
 constexpr integer kFailed = 1001;
 constexpr integer kCancelled = 1176;
+// The deepest tree a walk, a validation or a workbench update goes down.
+constexpr int kMaxDepth = 1000;
 
 // A slot's value, empty when the slot or the node is missing.
 std::string slot(sysObj* node, const char* name);
@@ -74,6 +96,10 @@ PLTstatus showAndKeep(const char* id, NVSET params, int kind, SetOfStrings* line
 PLTstatus formatAndKeep(const char* id, NVSET params, SetOfStrings* lines);
 // The text of the last message shown, appended when there is one.
 PLTstatus keepLastText(SetOfStrings* lines);
+// A node whose class, taken from the tree, is not at or below `base`, the class its
+// message serves: the node is not applied (*updateOk cleared, one line), the run goes on.
+PLTstatus refuseClass(sysObjSet* tree, sysObj* node, const std::string& cls, const char* base, int* updateOk,
+                      SetOfStrings* lines);
 
 // A database frame on a class, cleared when it goes out of scope without end(): every
 // way out of a handler closes the frames it began.

@@ -81,6 +81,19 @@ PLTstatus formatAndKeep(const char* id, NVSET params, SetOfStrings* lines) {
   return dstat;
 }
 
+PLTstatus refuseClass(sysObjSet* tree, sysObj* node, const std::string& cls, const char* base, int* updateOk,
+                      SetOfStrings* lines) {
+  *updateOk = 0;
+  const char* key = sys_objset_objkey_get(tree, node);
+  NVSET params = nullptr;
+  dlow_nvs_set(&params, "CLASS", cls.c_str());
+  dlow_nvs_set(&params, "NODE", key ? key : "");
+  dlow_nvs_set(&params, "BASE", base);
+  PLTstatus dstat = formatAndKeep("97Synch13", params, lines);
+  dlow_nvs_destroy(&params);
+  return dstat;
+}
+
 Frame::~Frame() { clear(); }
 
 PLTstatus Frame::begin(const std::string& cls, integer* mfail) {

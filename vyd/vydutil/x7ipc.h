@@ -120,5 +120,36 @@ PLTstatus x7ProcessV5SubAss(sysObjSet* vObjMgr, sysObj* vObjParent, sysObj* vObj
 PLTstatus x7ProcessV5Part(sysObjSet* vObjMgr, sysObj* vObjPart, sysObj* vObjProduct, SetOfStrings* vStats,
                           int* updateOk, integer* mfail);
 
+/* The product, component and saved-session product handlers of a V5 save. Refusals and
+ * failures are answered by statistics lines and a cleared *updateOk (the session product
+ * has no such flag), and every return with status 0 leaves mfail 0, so that the walk goes
+ * on. A creation runs in one frame on "WorkItem" that is cleared, with the vault files it
+ * placed, when it does not complete; the identity and success slots are written only once
+ * that frame has ended. */
+PLTstatus x7ProcessV5CatPrd(sysObjSet* vObjMgr, sysObj* vObjParent, sysObj* vObjProduct, SetOfStrings* vStats,
+                            int* updateOk, integer* mfail);
+PLTstatus x7ProcessV5CatCmp(sysObjSet* vObjMgr, sysObj* vObjParent, sysObj* vObjComponent, SetOfStrings* vStats,
+                            int* updateOk, integer* mfail);
+PLTstatus x7ProcessV5CatPrdWBSess(sysObjSet* vObjMgr, sysObj* vObjParent, sysObj* vObjProduct, SetOfStrings* vStats,
+                                  integer* mfail);
+
+/* The save's walk over its update data and what it calls for processes and design tables
+ * of products. A handler brackets each of its changes in a frame of its own and answers
+ * only what was committed; what the walk applied before a failure stays. */
+PLTstatus x7ProcessV5UpdateFile(sysObjSet* vObjMgr, VYDConstString RootID, SetOfObjects* pModelObj,
+                                SetOfObjects* pModelInfoObjSet, SetOfStrings* ext_locs, int* updateOk,
+                                SetOfStrings* vStats, integer* mfail);
+PLTstatus x7ProcessV5UpdateFilePost(sysObjSet* vObjMgr, VYDConstString RootID, int* updateOk, SetOfStrings* vStats,
+                                    integer* mfail);
+/* The design-table step of an item: the product is made first when a table is to be
+ * linked with it and it has no identity yet; the walk's collections are not used. */
+PLTstatus x7ProcessV5DesTab(sysObjSet* vObjMgr, sysObj* vObjPart, sysObj* vObjParent, SetOfObjects* pModelObj,
+                            SetOfObjects* pModelInfoObjSet, SetOfStrings* ext_locs, int* updateOk,
+                            SetOfStrings* vStats, integer* mfail);
+PLTstatus x7ProcessV5CatPrc(sysObjSet* vObjMgr, sysObj* vObjParent, sysObj* vObjProcess, SetOfStrings* vStats,
+                            int* updateOk, integer* mfail);
+PLTstatus x7ProcessPrcRelations(sysObjSet* vObjMgr, sysObj* vProcessPart, ObjectPtr pProcessPart,
+                                SetOfStrings* pStats, integer* mfail);
+
 PLT_END_C
 #endif

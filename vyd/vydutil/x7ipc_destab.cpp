@@ -2,8 +2,10 @@
 // new table file created and saved, or the existing one looked up, linked with its model,
 // unlinked and saved again; an archive just created shown under its part in the open
 // workbench (x7ExpandArchFileInWB); and whether a position relation of two parts exists
-// already (x7CheckMPRelExists). A link and a removal each run in a frame of their own,
-// and their success slots are written once that frame has ended.
+// already (x7CheckMPRelExists); the walk's design-table step of an item, which makes its
+// product first when a table is to be linked with it (x7ProcessV5DesTab). A link and a
+// removal each run in a frame of their own, and their success slots are written once
+// that frame has ended.
 #include <cstring>
 #include <string>
 
@@ -333,5 +335,27 @@ extern "C" PLTstatus x7CheckMPRelExists(sysObj* prtObj, ObjectPtr leftMPObj, Obj
   }
   ulyObjDisposeAll(&found);
   ulyObjDisposeAll(&masters);
+  return dstat;
+}
+
+// The design-table step of the walk: a product that has no identity yet is made first
+// when one of its tables is to be linked with it, so the link finds it.
+extern "C" PLTstatus x7ProcessV5DesTab(sysObjSet* vObjMgr, sysObj* vObjPart, sysObj* vObjParent, SetOfObjects*,
+                                       SetOfObjects*, SetOfStrings*, int* updateOk, SetOfStrings* vStats,
+                                       integer* mfail) {
+  static const char label[] = "x7ProcessV5DesTab";
+  feput_trace_start(label);
+  *mfail = 0;
+  PLTstatus dstat = 0;
+  if (!filled(slot(vObjParent, "CLASSNAME")) || !filled(slot(vObjParent, "OBID"))) {
+    for (const std::string& key : x7v5::elements(slot(vObjParent, "TABLES"))) {
+      if (!isOne(slot(sys_objset_obj_get(vObjMgr, key.c_str()), "LINK_DESTAB"))) continue;
+      dstat = x7ProcessV5CatPrd(vObjMgr, vObjPart, vObjParent, vStats, updateOk, mfail);
+      break;
+    }
+  }
+  if (!x7v5::failed(label, "x7ProcessV5CatPrd", dstat, mfail))
+    dstat = x7UpdDesignTable(vObjMgr, vObjPart, vObjParent, updateOk, vStats, mfail);
+  feput_trace_end(label, dstat, *mfail);
   return dstat;
 }

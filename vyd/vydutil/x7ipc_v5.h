@@ -87,4 +87,73 @@ inline void addString(SetOfStrings* set, const std::string& text) {
 
 }  // namespace x7v5
 
+
+// ---- products, components and the session product ------------------------------------
+// What the product, component and session-product handlers share besides the above.
+#include <initializer_list>
+
+#include "fep/feputil/g7fepFcts.h"
+#include "platform/msg/pltmess.h"
+#include "plt/meta.h"
+#include "plt/nvs.h"
+#include "plt/ui.h"
+#include "vyd/vydutil/x7SaveFrame.h"
+
+namespace x7v5 {
+
+// The catalogue text of `id` with the inserts, without its trailing white space, appended
+// to the lines when one came back. *failure is the lookup's outcome (its status, 0 when a
+// text was made), which the handlers read where they pass their mfail to the lookup.
+inline PLTstatus lineOf(const char* id, NVSET inserts, integer* failure, SetOfStrings* lines) {
+  string text = nullptr;
+  const PLTstatus dstat = nlsGetText(id, inserts, &text);
+  *failure = dstat;
+  if (dstat == 0 && text && *text) addString(lines, low_trimwr(text));
+  nlsStrFree(text);
+  return dstat;
+}
+
+// Whether a class that the update data names is one of the schema's classes at or below
+// one of `bases`: only such a class may receive the lookup meant for them.
+inline bool classUnder(const char* cls, std::initializer_list<const char*> bases) {
+  MetaPtr meta = nullptr;
+  if (!filled(cls) || oiMetaGetDefaultMeta(&meta) != 0) return false;
+  for (const char* base : bases)
+    if (g7IsUnderParent(meta, cls, base)) return true;
+  return false;
+}
+
+// The product classes whose containers the update data may name.
+inline bool isProductClass(const char* cls) { return classUnder(cls, {"g0GenCnt", "g0GenPrd"}); }
+
+// The slots of `from` that hold a value, into the set under their own names (the set is
+// created when needed).
+inline PLTstatus copyFilledSlots(sysObj* from, std::initializer_list<const char*> names, NVSET* set) {
+  PLTstatus dstat = 0;
+  for (const char* n : names)
+    if (dstat == 0 && filled(slot(from, n))) dstat = dlow_nvs_set(set, n, slot(from, n));
+  return dstat;
+}
+
+// The vault file of a file object that a creation inside `frame` made: removed when the
+// frame is cleared, on the object's own host as its owner. The object is inflated as a
+// copy, so that what is stored of it stays as the creation left it.
+inline PLTstatus placedFile(x7::SaveFrame& frame, ObjectPtr file, integer* mfail) {
+  ObjectPtr copy = nullptr;
+  PLTstatus dstat = objCopy(file, &copy);
+  if (dstat == 0) dstat = _InflateAllDynamicAttrsAtClass(nullptr, 0, copy, mfail);
+  const std::string host = textOf(copy, "HostName"), owner = textOf(copy, "OwnerName"),
+                    path = textOf(copy, "FullPath");
+  objDispose(copy);
+  if (dstat == 0 && *mfail == 0 && !path.empty()) frame.placed(host, owner, path);
+  return dstat;
+}
+
+// The catalog usage of a parent object (USE_CATALOG_IN_TC): the entry's part and product
+// written into the parent, "88x0CatPrd001" with "NAME" added to the caller's inserts and
+// appended, "USE_SUCCESS" "1". A set mfail leaves the rest to the caller's failure step.
+PLTstatus catalogLookup(sysObj* parent, NVSET* inserts, SetOfStrings* vStats, integer* mfail);
+
+}  // namespace x7v5
+
 #endif

@@ -35,9 +35,9 @@ inline ObjectPtr loadOf(const std::string& obid, const char* cls) {
   return nullptr;
 }
 
-inline std::vector<ObjectPtr> query(const char* cls, const char* attr, const std::string& value) {
+inline std::vector<ObjectPtr> query(const char* cls, const char* attr, const std::string& value, int like = 0) {
   SetOfObjects found = nullptr;
-  dbQueryAttr(cls, attr, 0, value.c_str(), &found);
+  dbQueryAttr(cls, attr, like, value.c_str(), &found);
   std::vector<ObjectPtr> out;
   for (int i = 0; i < low_set_size(found); ++i) out.push_back(static_cast<ObjectPtr>(low_set_get(found, i)));
   low_set_destroy(&found);

@@ -1,0 +1,148 @@
+// Neighbour rows of a V5 save's products and components: the product data made from the
+// exchange map's file, the product and component documents of a part with the data they
+// hold, and the saved workbench session (its creation through its dialog, its lookup by
+// OBID and its product data). Each answers from the store with the message's standard
+// behaviour; creating rows store real objects and place real vault files.
+#include <string>
+
+#include "fep/msg/fepmethod.h"
+#include "platform/msg/pltmess.h"
+#include "tests/support/neighbour/neighbour.h"
+#include "vyd/msg/vydmess.h"
+#include "vyd/src/x3SaveRoad.h"
+
+namespace {
+
+template <typename T>
+T& arg(void** a, int i) {
+  return *static_cast<T*>(a[i]);
+}
+
+std::string text(ObjectPtr o, const char* attr) {
+  string v = nullptr;
+  if (o) objGetAttribute(o, attr, &v);
+  return v ? v : "";
+}
+
+// x0CatPrd x3CreatePrdData (className, xmapPath, newFileName, object out, mfail): the file
+// copied into the product work location and registered as product data.
+PLTstatus createPrdData(void** a) {
+  return x3::createDataFile("x0CatPrd:x3CreatePrdData", arg<PLTconstString>(a, 0), arg<PLTconstString>(a, 1),
+                            arg<PLTconstString>(a, 2), _x3CreatePrdDataPostAtClass, arg<ObjectPtr*>(a, 3),
+                            arg<integer*>(a, 4));
+}
+
+// A new stored document of `cls` named by the part number.
+PLTstatus newDocument(PLTconstString cls, PLTconstString number, ObjectPtr* doc) {
+  PLTstatus st = objNew(cls, doc);
+  if (st == 0 && number && *number) st = objSetAttribute(*doc, "DocumentName", number);
+  if (st == 0) st = dbStoreObject(*doc);
+  if (st) {
+    objDispose(*doc);
+    *doc = nullptr;
+  }
+  return st;
+}
+
+// ProdBI x3CreateAndLinkPrdDoc (className, partNumber, part, document out, vStats, mfail):
+// a new product document related to the part (without VYD_SINGLE_PART_DOCUMENT), the
+// relation's text appended to the lines.
+PLTstatus createAndLinkPrdDoc(void** a) {
+  ObjectPtr* doc = arg<ObjectPtr*>(a, 3);
+  integer* mfail = arg<integer*>(a, 5);
+  *mfail = 0;
+  PLTstatus st = newDocument(arg<PLTconstString>(a, 0), arg<PLTconstString>(a, 1), doc);
+  if (st == 0) st = _x3AddPrdDocAtClass(nullptr, 0, arg<ObjectPtr>(a, 2), *doc, mfail);
+  if (st == 0 && *mfail == 0) {
+    string t = nullptr;
+    if (uiGetLastText(&t) == 0 && t && *t) low_set_add_str(*arg<SetOfStrings*>(a, 4), low_trimwr(t));
+    nlsStrFree(t);
+  }
+  if (st || *mfail) {
+    objDispose(*doc);
+    *doc = nullptr;
+  }
+  return st;
+}
+
+// The data object related to its holder (a document or a saved session) over the class
+// that the workbench's constant names, announced with "23x0PrdDoc001"; no open workbench
+// object: 1001.
+PLTstatus addData(ObjectPtr holder, ObjectPtr data, const char* relConstant, const char* nameAttr, integer* mfail) {
+  *mfail = 0;
+  ObjectPtr wb = nullptr, rel = nullptr;
+  string cls = nullptr, relClass = nullptr;
+  PLTstatus st = _g3GlobPtrGet("x0WkBnch", 0, "x0WkBnch", "x0WkBnch", &wb, mfail);
+  if (st == 0 && *mfail == 0 && !wb) *mfail = 1001;
+  if (st == 0 && *mfail == 0) st = objGetClass(wb, &cls);
+  MetaPtr meta = nullptr;
+  if (st == 0 && *mfail == 0) st = oiMetaGetDefaultMeta(&meta);
+  if (st == 0 && *mfail == 0) st = metaGetConstant(meta, cls, relConstant, &relClass);
+  if (st == 0 && *mfail == 0) st = _CreateRelation2(relClass, 0, relClass, nullptr, holder, data, &rel, mfail);
+  if (st == 0 && *mfail == 0) {
+    NVSET p = nullptr;
+    dlow_nvs_set(&p, "DOCNAME", text(holder, nameAttr).c_str());
+    dlow_nvs_set(&p, "FILENAME", text(data, "RelativePath").c_str());
+    st = uiShowText("23x0PrdDoc001", p, 1, 0, "ProdBI", "x3AddData", __LINE__);
+    dlow_nvs_destroy(&p);
+  }
+  objDispose(rel);
+  objDispose(wb);
+  return st;
+}
+
+PLTstatus addSessionPrdData(void** a) {
+  return addData(arg<ObjectPtr>(a, 0), arg<ObjectPtr>(a, 1), "g4PrdDocDataRelC", "x0SessionName", arg<integer*>(a, 2));
+}
+
+// The stored sessions of the name.
+PLTstatus sessionsNamed(const std::string& name, SetOfObjects* found) {
+  return dbQueryAttr("x0WbSess", "x0SessionName", 0, name.c_str(), found);
+}
+
+// x0WbSess x3CreateInt (className, sessions out, mfail): a new session named in its create
+// dialog (the answer queued for "x0WbSess"), stored; the sessions of that name, the new one
+// given its post step when it is the only one. No name entered: no set.
+PLTstatus createSession(void** a) {
+  SetOfObjects* out = arg<SetOfObjects*>(a, 1);
+  integer* mfail = arg<integer*>(a, 2);
+  *mfail = 0;
+  *out = nullptr;
+  ObjectPtr sess = nullptr;
+  string button = nullptr;
+  PLTstatus st = objNew("x0WbSess", &sess);
+  if (st == 0) st = uiShowUserDialog(sess, &button);
+  const std::string name = text(sess, "x0SessionName");
+  const bool entered = st == 0 && button && std::string(button) == "OKButton" && !name.empty();
+  if (st == 0) uiDismissDialog(sess);
+  if (entered) st = dbStoreObject(sess);
+  if (entered && st == 0) st = sessionsNamed(name, out);
+  if (entered && st == 0 && low_set_size(*out) == 1)
+    st = _x3CreatePostAtClass(nullptr, 0, static_cast<ObjectPtr>(low_set_get(*out, 0)), mfail);
+  nlsStrFree(button);
+  objDispose(sess);
+  return st;
+}
+
+// x0WbSess x3GetPartObjViaObid (className, OBID, session out, mfail): exactly one session
+// of that OBID, else 1001.
+PLTstatus sessionViaObid(void** a) {
+  ObjectPtr* out = arg<ObjectPtr*>(a, 2);
+  integer* mfail = arg<integer*>(a, 3);
+  *out = nullptr;
+  *mfail = 0;
+  SetOfObjects hits = nullptr;
+  PLTstatus st = dbQueryAttr("x0WbSess", "OBID", 0, arg<PLTconstString>(a, 1), &hits);
+  if (st == 0 && low_set_size(hits) == 1) st = objCopy(static_cast<ObjectPtr>(low_set_get(hits, 0)), out);
+  else if (st == 0) *mfail = 1001;
+  ulyObjDisposeAll(&hits);
+  return st;
+}
+
+const neighbour::Rows kRows{{"x0CatPrdx3CreatePrdData", &createPrdData},
+                            {"ProdBIx3CreateAndLinkPrdDoc", &createAndLinkPrdDoc},
+                            {"x0WbSessx3AddPrdData", &addSessionPrdData},
+                            {"x0WbSessx3CreateInt", &createSession},
+                            {"x0WbSessx3GetPartObjViaObid", &sessionViaObid}};
+
+}  // namespace
