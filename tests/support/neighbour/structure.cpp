@@ -41,8 +41,8 @@ PLTstatus hasNoTrafo(void** a) {
   return 0;
 }
 
-// x3GetStdDataForCAD of an item (x0CTItem) or a part (Part): its CATIA properties that
-// have a value, in order.
+// x3GetStdDataForCAD of an item (x0CTItem): its CATIA properties that have a value, in
+// order.
 PLTstatus itemStdData(void** a) {
   ObjectPtr item = arg<ObjectPtr>(a, 1);
   integer* mfail = arg<integer*>(a, 5);
@@ -73,7 +73,6 @@ const neighbour::Rows kRows{
     {"g2PEStrcx3GetTrafos", &structureTrafos},
     {"g2PEStrcx3HasTrafo", &hasNoTrafo},
     {"x0CTItemx3GetStdDataForCAD", &itemStdData},
-    {"Partx3GetStdDataForCAD", &itemStdData},
 };
 
 }  // namespace
