@@ -520,8 +520,10 @@ extern "C" PLTstatus fepg0GenItmg3GetBlackBoxFiles(ObjectPtr thisPtr, SetOfObjec
         SetOfObjects kept = nullptr;
         objGetSetOfObjects(thisPtr, name, &kept);
         *out = low_set_create(low_set_size(kept) + 1);
+        // An empty entry (a black-box model without position relation) keeps its place.
         for (int i = 0; i < low_set_size(kept); ++i)
-          if (ulyCopyObjectToSet(out, static_cast<ObjectPtr>(low_set_get(kept, i)))) {
+          if (ObjectPtr m = static_cast<ObjectPtr>(low_set_get(kept, i)); m ? ulyCopyObjectToSet(out, m) != 0
+                                                                             : low_set_add(*out, nullptr) < 0) {
             feput_trace(label, "%s", failText);
             *mfail = 1001;
             return 0;

@@ -67,12 +67,13 @@ PLTstatus encode(ObjectPtr obj, std::string& out, int depth) {
         if (objGetSetOfObjects(obj, n, &v) == 0 && v) {
           put(out, n);
           put(out, "O");
-          int count = 0;
-          for (int i = 0; i < low_set_size(v); ++i) count += low_set_get(v, i) != nullptr;
-          put(out, std::to_string(count));
-          for (int i = 0; i < low_set_size(v); ++i)
-            if (auto* m = static_cast<ObjectPtr>(low_set_get(v, i)))
-              if ((st = encode(m, out, depth + 1))) return st;
+          // An empty entry is kept as the word "N", so that parallel sets stay parallel.
+          put(out, std::to_string(low_set_size(v)));
+          for (int i = 0; i < low_set_size(v); ++i) {
+            auto* m = static_cast<ObjectPtr>(low_set_get(v, i));
+            if (!m) put(out, "N");
+            else if ((st = encode(m, out, depth + 1))) return st;
+          }
         }
         break;
       }
@@ -153,7 +154,7 @@ struct Reader {
   }
 };
 
-PLTstatus decode(Reader& r, ObjectPtr* result, int depth);
+PLTstatus decode(Reader& r, ObjectPtr* result, int depth, bool emptyAllowed = false);
 
 PLTstatus decodeAttr(Reader& r, ObjectPtr o, const std::string& name, int depth) {
   std::string kind, w;
@@ -173,7 +174,7 @@ PLTstatus decodeAttr(Reader& r, ObjectPtr o, const std::string& name, int depth)
     SetOfObjects set = low_set_create(count);
     for (int i = 0; st == 0 && i < count; ++i) {
       ObjectPtr m = nullptr;
-      if ((st = decode(r, &m, depth + 1)) == 0) low_set_add(set, m);
+      if ((st = decode(r, &m, depth + 1, true)) == 0) low_set_add(set, m);
     }
     if (st == 0) st = objSetSetOfObjects(o, name.c_str(), set);
     objDisposeAll(set);
@@ -215,10 +216,12 @@ PLTstatus decodeAttr(Reader& r, ObjectPtr o, const std::string& name, int depth)
   return PLT_ERR_ARG;
 }
 
-PLTstatus decode(Reader& r, ObjectPtr* result, int depth) {
+PLTstatus decode(Reader& r, ObjectPtr* result, int depth, bool emptyAllowed) {
   *result = nullptr;
   std::string tag, cls;
-  if (depth > 64 || !r.word(&tag) || tag != "O" || !r.word(&cls)) return PLT_ERR_ARG;
+  if (depth > 64 || !r.word(&tag)) return PLT_ERR_ARG;
+  if (emptyAllowed && tag == "N") return 0;
+  if (tag != "O" || !r.word(&cls)) return PLT_ERR_ARG;
   ObjectPtr o = nullptr;
   PLTstatus st = objNew(cls.c_str(), &o);
   if (st) return st;

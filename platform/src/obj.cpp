@@ -304,9 +304,10 @@ PLTstatus copyObjects(SetPtr from, SetPtr* to) {
   *to = nullptr;
   if (!from) return 0;
   *to = low_set_create(low_set_size(from));
+  // An empty entry stays empty, so that sets kept parallel stay parallel in the copy.
   for (int i = 0; i < low_set_size(from); ++i) {
-    ObjectPtr c = nullptr;
-    PLTstatus st = objCopy(static_cast<ObjectPtr>(low_set_get(from, i)), &c);
+    ObjectPtr m = static_cast<ObjectPtr>(low_set_get(from, i)), c = nullptr;
+    PLTstatus st = m ? objCopy(m, &c) : 0;
     if (st) return st;
     low_set_add(*to, c);
   }

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "plt/homestore.h"
 #include "plt/obj.h"
 #include "plt/set.h"
 #include "support/plthome.h"
@@ -58,6 +59,32 @@ TEST_F(ObjSetsTest, NoMemberNoObjectAndAttributesOfAnotherKindAreRefused) {
   EXPECT_TRUE(names(holder).empty());
   objDispose(m);
   objDispose(holder);
+}
+
+// Sets kept parallel (models and their position relations) hold an empty entry where a
+// member has none: the entry stays in place through a copy and through the home store.
+TEST_F(ObjSetsTest, AnEmptyEntryKeepsItsPlaceInCopiesAndAtHome) {
+  ObjectPtr holder = nullptr;
+  ASSERT_EQ(objNew("tHold", &holder), 0);
+  SetOfObjects set = low_set_create(3);
+  low_set_add(set, item("a"));
+  low_set_add(set, nullptr);
+  low_set_add(set, item("c"));
+  ASSERT_EQ(objSetSetOfObjects(holder, "members", set), 0);
+  ulyObjDisposeAll(&set);
+  const std::vector<std::string> want{"a", "", "c"};
+  EXPECT_EQ(names(holder), want);
+  ObjectPtr copy = nullptr;
+  ASSERT_EQ(objCopy(holder, &copy), 0);
+  EXPECT_EQ(names(copy), want);
+  ASSERT_EQ(uiSetMethodObjectAtHome("held", holder), 0);
+  ObjectPtr back = nullptr;
+  ASSERT_EQ(uiGetMethodObjectFromHome("held", &back), 0);
+  EXPECT_EQ(names(back), want);
+  SetOfObjects kept = nullptr;
+  objGetSetOfObjects(back, "members", &kept);
+  EXPECT_EQ(low_set_get(kept, 1), nullptr);
+  for (ObjectPtr o : {holder, copy, back}) objDispose(o);
 }
 
 }  // namespace

@@ -81,14 +81,13 @@ class BlackBoxUpdate : public ExchTest {
     doc_ = stored("ProdBI", {{"DocumentName", "BOX"}});
     relate("x2PrtBBx", part_, doc_);
   }
-  // A file of the box, kept in the work location: CATIA files of a box get their size and
-  // last update read from it.
+  // A file of the black box in the work location, CATIA's working path `path` ending with
+  // its name there.
   ObjectPtr boxFile(const char* cls, const char* path) {
-    const std::string tail = fs::path(std::string(path)).filename().string();
-    const std::string name = tail.substr(tail.find_last_of('\\') + 1);
+    const std::string name = std::string(path).substr(std::string(path).find_last_of('\\') + 1);
     plttest::spit(ux_ + "/work/" + name, name);
-    ObjectPtr f = stored(cls, {{"WorkingRelativePath", path}, {"g0ContainedByBlackBox", "BB-7"}, {"DataItemDesc", "PN"},
-                               {"OwnerDirName", "pw"}, {"RelativePath", name.c_str()}});
+    ObjectPtr f = stored(cls, {{"OwnerDirName", "pw"}, {"RelativePath", name.c_str()}, {"WorkingRelativePath", path},
+                               {"g0ContainedByBlackBox", "BB-7"}, {"DataItemDesc", "PN"}});
     relate("Attach", doc_, f);
     return f;
   }
@@ -168,6 +167,12 @@ TEST_F(BlackBoxUpdate, FilesAreRemovedAddedMarkedAndEveryFileIsAnswered) {
                           "- Sub-Files:", "zz.CATPart (not found)", "c.model", "b.CATProduct", ""}));
   EXPECT_TRUE(storedFiles("x0CatPrt", "old\\gone.CATPart").empty());
   EXPECT_EQ(storedFiles("x0CatPrt", "old\\kept.CATPart"), V{"+/BB-7"});
+  SetOfObjects kept = nullptr;
+  ASSERT_EQ(dbQueryAttr("x0CatPrt", "WorkingRelativePath", 0, "old\\kept.CATPart", &kept), 0);
+  ASSERT_EQ(low_set_size(kept), 1);
+  EXPECT_EQ(text(static_cast<ObjectPtr>(low_set_get(kept, 0)), "x0CatiaModelSize"), "12")
+      << "a CATIA file's size is stored with its mark";
+  ulyObjDisposeAll(&kept);
   EXPECT_EQ(storedFiles("x0CatPrt", "a.CATPart"), V{"+/BB-7"}) << "new files join the box of the first file";
   EXPECT_EQ(storedFiles("x0CatPrd", "b.CATProduct"), V{"-/BB-7"});
   EXPECT_EQ(storedFiles("x0CTMod", "c.model"), V{"-/BB-7"});

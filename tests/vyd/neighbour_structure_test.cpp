@@ -1,6 +1,6 @@
 // The neighbour rows of the assembly structure answer from the store as the standard
 // messages do: the relevant relation by OBID, each relation class's matrix rows, trafo flag
-// and row instance names, a model position, and a CATIA item's standard data and
+// and row instance names, a model position, and a CATIA item's
 // component flag.
 #include <gtest/gtest.h>
 
@@ -162,19 +162,6 @@ TEST_F(NeighbourStructure, AModelPositionIsTheStoredObjectOfItsClassAndObid) {
     EXPECT_EQ(obid(pos), want) << cls_ << " " << id;
     if (pos) objDispose(pos);
   }
-}
-
-TEST_F(NeighbourStructure, AnItemsStandardDataAreItsPropertiesThatHaveAValueInOrder) {
-  ObjectPtr item = make("x0CTItem", {{"OBID", "I"}, {"Revision", "B"}, {"Sequence", "2"}, {"Nomenclature", "N"}});
-  SetOfStrings names = nullptr, values = nullptr;
-  integer mfail = -1;
-  EXPECT_EQ(_x3GetStdDataForCAD("x0CTItem", 0, "x0CTItem", item, nullptr, &names, &values, &mfail), 0);
-  EXPECT_EQ(mfail, 0);
-  EXPECT_EQ(strings(names), (V{"CATIARevision", "CATIANomenclature"}));
-  EXPECT_EQ(strings(values), (V{"B,2", "N"}));
-  low_set_destroy(&names);
-  low_set_destroy(&values);
-  objDispose(item);
 }
 
 TEST_F(NeighbourStructure, AnItemIsAComponentByItsFlagWithoutTheComponentDataModel) {

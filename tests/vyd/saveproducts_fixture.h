@@ -27,6 +27,7 @@ class ProductsTest : public V5SaveTest {
     ASSERT_EQ(objNew("x0Prefs", &p), 0);
     objSetAttribute(p, "x1PrdDataWorkloc", "wux");
     objSetAttribute(p, "x1TargetCATIASystem", "V5");
+    objSetAttribute(p, "x1CatV5Support", "+");
     integer mfail = -1;
     ASSERT_EQ(_SetPrefInSesObj("x0Prefs", 0, "x0Prefs", "OmfSesWin", p, &mfail), 0);
     objDispose(p);

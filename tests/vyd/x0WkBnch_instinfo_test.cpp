@@ -9,13 +9,17 @@
 #include <vector>
 
 #include "exits_fixture.h"
+#include "queryanswers.h"
 #include "fep/msg/fepmethod.h"
 
 namespace {
 
 using exits::arg;
 using exits::ExitsTest;
-using Entries = std::vector<std::pair<std::string, std::string>>;
+using queryanswers::copies;
+using queryanswers::Entries;
+using queryanswers::entries;
+using queryanswers::obidOf;
 
 struct World {
   ObjectPtr parent = nullptr, child = nullptr;
@@ -26,17 +30,6 @@ struct World {
   std::vector<std::string> calls;
 };
 World w;
-
-SetOfObjects copies(const std::vector<ObjectPtr>& of) {
-  SetOfObjects s = nullptr;
-  for (ObjectPtr o : of) ulyCopyObjectToSet(&s, o);
-  return s;
-}
-std::string obidOf(ObjectPtr o) {
-  string v = nullptr;
-  objGetAttribute(o, "OBID", &v);
-  return v ? v : "";
-}
 
 // (className, partOBID, partObj, mfail)
 PLTstatus parentPlain(void** a) {
@@ -98,16 +91,6 @@ PLTstatus trafo(void** a) {
   *arg<SetOfStrings*>(a, 1) = s;
   *arg<integer*>(a, 2) = 0;
   return 0;
-}
-
-Entries entries(NVSET s) {
-  Entries out;
-  for (int i = 0; i < dlow_nvs_size(s); ++i) {
-    string n = nullptr, v = nullptr;
-    dlow_nvs_get_byi(s, i, &n, &v);
-    out.push_back({n ? n : "", v ? v : "<null>"});
-  }
-  return out;
 }
 
 const char kIdentity[] = "1 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1 ";

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "exits_fixture.h"
+#include "queryanswers.h"
 #include "fep/msg/fepmethod.h"
 #include "sysutil/sys_list.h"
 
@@ -17,7 +18,10 @@ namespace {
 
 using exits::arg;
 using exits::ExitsTest;
-using Entries = std::vector<std::pair<std::string, std::string>>;
+using queryanswers::copies;
+using queryanswers::Entries;
+using queryanswers::entries;
+using queryanswers::obidOf;
 
 // What the exits answer in a case.
 struct World {
@@ -33,22 +37,11 @@ struct World {
 };
 World w;
 
-SetOfObjects copies(const std::vector<ObjectPtr>& of) {
-  SetOfObjects s = nullptr;
-  for (ObjectPtr o : of) ulyCopyObjectToSet(&s, o);
-  return s;
-}
 SetOfStrings strs(const std::vector<std::string>& of) {
   SetOfStrings s = low_set_create_str(4);
   for (const std::string& t : of) low_set_add_str(s, t.c_str());
   return s;
 }
-std::string obidOf(ObjectPtr o) {
-  string v = nullptr;
-  objGetAttribute(o, "OBID", &v);
-  return v ? v : "";
-}
-
 // (className, PARTNUMBER, PRODUCT_TYPE, FILE_NAME, nvsExtraInfos, pdmObj, mfail)
 PLTstatus lookupPart(void** a) {
   w.calls.push_back("lookup Part");
@@ -144,16 +137,6 @@ PLTstatus catiaExt(void** a) {
 }
 
 using Answer = std::map<std::string, Entries>;  // "obj", "prd", "dt" -> entries, absent when null
-
-Entries entries(NVSET s) {
-  Entries out;
-  for (int i = 0; i < dlow_nvs_size(s); ++i) {
-    string n = nullptr, v = nullptr;
-    dlow_nvs_get_byi(s, i, &n, &v);
-    out.push_back({n ? n : "", v ? v : "<null>"});
-  }
-  return out;
-}
 
 class RefObjectInfos : public ExitsTest {
  protected:

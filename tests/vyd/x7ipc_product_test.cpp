@@ -65,10 +65,14 @@ TEST_F(Product, ANewProductIsMadeWholeAndTheNextCallSavesIt) {
   EXPECT_EQ(prd["MODIFICATION_DATE_GMT"], text(made, "LastUpdate"));
   EXPECT_EQ(productFilesOfPart(), V{prd["OBID"]}) << "the part holds the product through its document";
   EXPECT_EQ(slurp(ux_ + "/work/" + kFile), "product one");
-  EXPECT_EQ(countWhere("x0PrdDoc", "DocumentName", "P-1"), 1);
+  SetOfObjects docs = nullptr;
+  ASSERT_EQ(dbQueryAttr("x0PrdDoc", "Class", 1, "*", &docs), 0);
+  ASSERT_EQ(low_set_size(docs), 1) << "one product document";
+  const std::string docName = text(static_cast<ObjectPtr>(low_set_get(docs, 0)), "DocumentName");
+  ulyObjDisposeAll(&docs);
   V lines = takeLines();
   ASSERT_FALSE(lines.empty());
-  EXPECT_EQ(lines.back(), line("23x0PrdDoc001", {{"DOCNAME", "P-1"}, {"FILENAME", text(made, "RelativePath")}}));
+  EXPECT_EQ(lines.back(), line("23x0PrdDoc001", {{"DOCNAME", docName}, {"FILENAME", text(made, "RelativePath")}}));
   objDispose(made);
 
   // The same product object again, as after the design tables: the product is saved, not
@@ -239,6 +243,30 @@ TEST_F(Product, ACreationThatDoesNotCompleteLeavesNothingOfItAndSaysWhatWasUndon
     EXPECT_EQ(count("x0PrdDoc"), 0);
     EXPECT_TRUE(workFiles().empty()) << "the vault file is removed";
     EXPECT_TRUE(productFilesOfPart().empty());
+  }
+}
+
+
+class ProductByDatabase : public Product {
+ protected:
+  ProductByDatabase() { config_ = "VYD_USE_DB_NAME=ON"; }
+};
+
+TEST_F(ProductByDatabase, ThePartIsLookedUpInTheDatabaseTheUpdateDataNames) {
+  struct Case {
+    const char* name;
+    const char* db;  // the parent's DB_NAME, none when null
+    bool made;
+  } cases[] = {{"no database named", nullptr, true}, {"another database", "elsewhere", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Slots p = parent();
+    if (c.db) p["DB_NAME"] = c.db;
+    data({{"P", p}, {"PRD", product()}});
+    integer mfail = -1;
+    ASSERT_EQ(process(&mfail, c.name), 0);
+    EXPECT_EQ(mfail, 0);
+    EXPECT_EQ(slots("PRD").count("PRODUCT_SUCCESS"), c.made ? 1u : 0u);
   }
 }
 

@@ -11,7 +11,7 @@
 #include "plt/nvs.h"
 #include "vyd/msg/evydmess.h"
 #include "vyd/msg/vydmess.h"
-#include "vyd/vydutil/x7pcEVYD.h"
+#include "vyd/src/x3EvydLine.h"
 
 using namespace g0tree;
 
@@ -61,8 +61,6 @@ PLTstatus addDocumentEntry(const char* label, const char* func, ObjectPtr part, 
   return dstat;
 }
 
-const char* orText(const char* value, const char* fallback) { return value && *value ? value : fallback; }
-
 }  // namespace
 
 extern "C" PLTstatus vydPartx3AddPrdDoc(ObjectPtr thisPtr, ObjectPtr PrdDocObj, integer* mfail) {
@@ -80,49 +78,18 @@ METHOD_ENTRY(vydPartx3AddCmpDoc)
 extern "C" PLTstatus vydPartx3AddPrdDocEVYD(ObjectPtr thisPtr, ObjectPtr PrdDocObj, SetOfStrings* messageText,
                                            int* messageAdded, integer* mfail) {
   static const char label[] = "Part:x3AddPrdDocEVYD";
-  PLTstatus dstat = Args("vydPartx3AddPrdDocEVYD", kUnit)
-                        .need(thisPtr, "thisPtr")
-                        .need(PrdDocObj, "PrdDocObj")
-                        .need(messageText, "messageText")
-                        .need(messageText ? *messageText : nullptr, "*messageText")
-                        .need(messageAdded, "messageAdded")
-                        .need(mfail, "mfail")
-                        .result();
+  PLTstatus dstat = x3evyd::checkRelationArgs("vydPartx3AddPrdDocEVYD", kUnit, thisPtr, "PrdDocObj", PrdDocObj, messageText,
+                                               messageAdded, mfail);
   if (dstat) return dstat;
   feput_trace_start(label);
   *mfail = 0;
-  Str wbClass, relClass;
-  auto body = [&]() -> PLTstatus {
-    G0_STEP(label, "x3GetWorkBenchClass", _x3GetWorkBenchClass("PdmSessn", 0, "PdmSessn", wbClass.out(), mfail));
-    G0_CALL(label, "g7fepGetConstant g4PartPrdDocRelC", getConstant(wbClass.c(), "g4PartPrdDocRelC", relClass));
-    integer tx = 0;
-    G0_STEP(label, "BeginDbFrame", _BeginDbFrame("WorkItem", 0, "WorkItem", &tx, mfail));
-    integer created = 0;
-    PLTstatus st = relate(label, relClass.c(), thisPtr, PrdDocObj, &created);
-    integer own = 0;
-    if (st || created) {
-      _ClearDbFrame("WorkItem", 0, "WorkItem", tx, &own);
-      *mfail = created ? created : kFailed;  // a failed creation is the message's failure
-      return 0;
-    }
-    G0_STEP(label, "EndDbFrame", _EndDbFrame("WorkItem", 0, "WorkItem", tx, mfail));
-    return 0;
-  };
-  dstat = body();
-  if (dstat == 0 && *mfail && !*messageAdded) {
-    NVSET params = nullptr;
-    dlow_nvs_set(&params, "PARTNUMBER", orText(attr(thisPtr, "PartNumber"), "Part Number missing"));
-    dlow_nvs_set(&params, "DOCUMENTNAME", orText(attr(PrdDocObj, "DocumentName"), "Document Name missing"));
-    integer own = 0;
-    dstat = x7AppendMessageTextToSet(messageText, "x3AddPrdDocEVYD001", params, &own);
-    dlow_nvs_destroy(&params);
-    if (dstat == 0 && own == 0) {
-      *messageAdded = 1;
-      *mfail = kFailed;
-    } else if (dstat == 0) {
-      *mfail = own;
-    }
-  }
+  dstat = x3evyd::relateInFrame(label, "g4PartPrdDocRelC", thisPtr, PrdDocObj, mfail);
+  if (dstat == 0 && *mfail)
+    dstat = x3evyd::collectLine(
+        "x3AddPrdDocEVYD001",
+        {{"PARTNUMBER", x3evyd::orMissing(attr(thisPtr, "PartNumber"), "Part Number missing")},
+         {"DOCUMENTNAME", x3evyd::orMissing(attr(PrdDocObj, "DocumentName"), "Document Name missing")}},
+        messageText, messageAdded, mfail);
   feput_trace_end(label, dstat, *mfail);
   return dstat;
 }

@@ -37,14 +37,6 @@ std::string slot(sysObj* obj, const char* name) {
   return v ? v : "";
 }
 
-// A path of the CAD side that names a file inside the exchange map: the map, a separator
-// and a relative name without "." or ".." components.
-bool insideMap(const std::string& map, const std::string& path) {
-  if (map.empty() || path.size() <= map.size() + 1 || path.compare(0, map.size(), map) != 0) return false;
-  const char sep = path[map.size()];
-  return (sep == '/' || sep == '\\') && x7IsSafeRelativeName(path.c_str() + map.size() + 1);
-}
-
 struct MultiCreate {
   MultiCreate(ObjectPtr d, const char* cls, integer* f) : doc(d), wbClass(cls), mfail(f) {}
   MultiCreate(const MultiCreate&) = delete;
@@ -139,7 +131,7 @@ struct MultiCreate {
     sysObj* obj = modelObject(i);
     const std::string loc = slot(obj, "EXTERNAL_LOCATION");
     // The new model copies that file: only one of the exchange map may be taken.
-    if (!loc.empty() && !insideMap(exmap, loc)) return fail("EXTERNAL_LOCATION outside the exchange map");
+    if (!loc.empty() && !x0ctfile::insideExchangeMap(exmap, loc)) return fail("EXTERNAL_LOCATION outside the exchange map");
     Obj model, dialog;
     Strs extraStr;
     Objs extraObj;

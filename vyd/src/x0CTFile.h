@@ -12,6 +12,7 @@
 #include "fep/src/g0Tree.h"
 #include "vyd/msg/vydmess.h"
 #include "vyd/vydutil/x7Exmap.h"
+#include "vyd/vydutil/x7Funcs.h"
 
 namespace x0ctfile {
 
@@ -26,6 +27,16 @@ struct Listener {
     return st;
   }
 };
+
+// A path of the CAD side that names a file inside the exchange map: the map, a separator
+// (unless the map ends with one) and a relative name without "." or ".." components.
+inline bool insideExchangeMap(const std::string& map, const std::string& path) {
+  auto isSep = [](char c) { return c == '/' || c == '\\'; };
+  if (map.empty() || path.size() <= map.size() || path.compare(0, map.size(), map) != 0) return false;
+  size_t at = map.size();
+  if (!isSep(map.back()) && !isSep(path[at++])) return false;
+  return at < path.size() && x7IsSafeRelativeName(path.c_str() + at);
+}
 
 // The separator of the host's file system for the user: "/" on "UNIX", "\" on "WINDOWS";
 // empty when the type is missing or another one (traced).

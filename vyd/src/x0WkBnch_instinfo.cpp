@@ -3,6 +3,7 @@
 // their positions, a part child through the parent's assembly relations; a position and
 // quantity relation holds one row per occurrence, named "name#index" (composed) or by the
 // name stored with the row. A value the relation does not have leaves its pair out.
+#include <memory>
 #include <string>
 
 #include "fep/feputil/g7trafo.h"
@@ -13,6 +14,7 @@
 #include "vyd/msg/vydmess.h"
 #include "vyd/src/x0Shape.h"
 #include "vyd/src/x0WkBnch.h"
+#include "vyd/src/x2AsmPoQ.h"
 
 using namespace g0tree;
 using x0shape::traced;
@@ -195,12 +197,20 @@ PLTstatus partChild(const Request& r, ObjectPtr parent, integer* mfail) {
     ObjectPtr rel = nullptr;
     if (PLTstatus s = relationToUse(rels.at(i), &rel)) return s;
     if (!rel || !passesArchiveFilter(r, rel)) continue;
+    string cls = nullptr;
+    G0_CALL(kLabel, "objGetClass", objGetClass(rel, &cls));
+    const bool poq = isUnderParent(cls, "x2AsmPoQ");
+    // The table's index lives while this relation is asked, so that the trafos and the
+    // name of every row are read without scanning the table again per row.
+    std::unique_ptr<x2tab::Scope> table;
+    if (poq) {
+      table = std::make_unique<x2tab::Scope>(rel);
+      G0_CALL(kLabel, "x0TrafoList", table->status());
+    }
     Trafos t;
     G0_STEP(kLabel, "_x3GetTrafosAtClass",
             _x3GetTrafosAtClass(nullptr, 0, rel, &t.indexes.p, &t.matrices.p, t.unit.out(), mfail));
-    string cls = nullptr;
-    G0_CALL(kLabel, "objGetClass", objGetClass(rel, &cls));
-    if (isUnderParent(cls, "x2AsmPoQ")) {
+    if (poq) {
       Value row;
       bool matched = false;
       G0_STEP(kLabel, "position and quantity rows", matchingRow(r, rel, &matched, row, mfail));

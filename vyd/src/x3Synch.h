@@ -60,6 +60,21 @@ PLTstatus x7CreateAndLinkNewProduct(sysObjSet* vObjMgr, sysObj* vObjPart, sysObj
                                     int* updateOk, SetOfStrings* vStats, integer* mfail);
 PLTstatus x7ProcessSynchComponent(sysObjSet* vObjMgr, sysObj* vObjComponent, sysObj* vObjModel,
                                   SetOfObjects* objCache, int* updateOk, SetOfStrings* vStats, integer* mfail);
+// The validation pre-pass.
+PLTstatus x7ValidatePartLevel(sysObjSet* vObjMgr, sysObj* vRootObj, int* bValFailed, integer* mfail);
+PLTstatus x7ValidatePartLevelPrep(sysObjSet* vObjMgr, sysObj* vActObj, NVSET* nvAssmOPs, NVSET* nvGeoOPs,
+                                  NVSET* nvPrdOPs, NVSET* nvDestabOPs, NVSET* nvAssmRelsOPs, NVSET* nvGeoRelsOPs,
+                                  NVSET* nvDesTblRelsOPs, NVSET* nvChilds, integer* mfail);
+PLTstatus x7ValidateObject(sysObjSet* vObjMgr, sysObj* vObjParent, sysObj* vActObj, int iAction, int* bValFailed,
+                           integer* mfail);
+PLTstatus x7ValidateRelObject(int iAction, sysObjSet* vObjMgr, sysObj* vObjParent, sysObj* vActObj, sysObj* vChild,
+                              int* bValFailed, integer* mfail);
+
+// The workbench update after a run.
+PLTstatus x7UpdateWB(sysObjSet* vObjMgr, integer* mfail);
+PLTstatus x7ExpGeoInWB(sysObjSet* vObjMgr, integer* mfail);
+PLTstatus x7UpdateWBNode(sysObjSet* vObjMgr, sysObj* vActObj, ObjectPtr WkBnchObj, ObjectPtr ctxObj, integer* mfail);
+
 PLTstatus x7SetComponentAttrsToObjMgr(sysObjSet* vObjMgr, sysObj* vObjModel, sysObj* vObjComponent, NVSET OutSlots,
                                       ObjectPtr NewCTFileObj, ObjectPtr NewCmponentObj, integer* mfail);
 }

@@ -342,6 +342,7 @@ extern "C" PLTstatus x7ProcessSynchComponent(sysObjSet* vObjMgr, sysObj* vObjCom
   if (PLTstatus req = args.result()) return req;
   feput_trace_start(kLabel);
   *mfail = 0;
+  if (!*vStats) *vStats = low_set_create_str(4);  // the messages add to it
   feput_trace(kLabel, "Model-Key =[%s]", sys_objset_objkey_get(vObjMgr, vObjModel) ?: "");
   feput_trace(kLabel, "Component-Key =[%s]", sys_objset_objkey_get(vObjMgr, vObjComponent) ?: "");
   Run r;

@@ -296,7 +296,7 @@ extern "C" PLTstatus x7CreateAndLinkNewProduct(sysObjSet* vObjMgr, sysObj* vObjP
   Obj part;
   PLTstatus dstat = x7ExtractCustomData(vObjPart, &custom.p, mfail);
   if (dstat == 0 && *mfail == 0)
-    dstat = _x3GetPrdPartViaObidDb("Part", 0, "Part", obid.c_str(), slot(vObjPart, "DB_NAME").c_str(), custom.p,
+    dstat = _x3GetPrdPartViaObidDb("ProdBI", 0, "ProdBI", obid.c_str(), slot(vObjPart, "DB_NAME").c_str(), custom.p,
                                    part.out(), mfail);
   if (dstat == 0 && *mfail == 0 && !part.p) {
     feput_trace(kCreate, "Could not get Part Object with OBID [%s] from DB", obid.c_str());
@@ -347,6 +347,7 @@ extern "C" PLTstatus x7ProcessSynchProduct(sysObjSet* vObjMgr, sysObj* vObjPart,
   if (PLTstatus req = args.result()) return req;
   feput_trace_start(kLabel);
   *mfail = 0;
+  if (!*vStats) *vStats = low_set_create_str(4);  // the messages add to it
   feput_trace(kLabel, "Product-Key =[%s]", sys_objset_objkey_get(vObjMgr, vObjProduct) ?: "");
   feput_trace(kLabel, "Part-Key =[%s]", sys_objset_objkey_get(vObjMgr, vObjPart) ?: "");
   Run r;

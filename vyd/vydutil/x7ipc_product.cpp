@@ -27,7 +27,6 @@
 namespace {
 
 const char kLabel[] = "x7ProcessV5CatPrd";
-const char kWkBnch[] = "x0WkBnch";
 // The part lookups are exits bound on the document class.
 const char kPartExits[] = "ProdBI";
 constexpr integer kFailed = 1001;
@@ -38,9 +37,9 @@ using x7v5::slot;
 using x7v5::textOf;
 
 // The working state of one call; what it obtained is released at the end.
-struct CatPrd {
+struct CatPrd : x7v5::HandlerCall {
   CatPrd(sysObjSet* m, sysObj* pa, sysObj* pr, SetOfStrings* st, int* ok, integer* f)
-      : mgr(m), parent(pa), product(pr), stats(st), updateOk(ok), mfail(f) {}
+      : HandlerCall{kLabel, st, f}, mgr(m), parent(pa), product(pr), updateOk(ok) {}
   ~CatPrd() {
     for (ObjectPtr* o : {&found, &wb, &part, &prdData, &doc}) objDispose(*o);
     ulyObjDisposeAll(&products);
@@ -51,9 +50,7 @@ struct CatPrd {
   sysObjSet* mgr;
   sysObj* parent;
   sysObj* product;
-  SetOfStrings* stats;
   int* updateOk;
-  integer* mfail;
 
   bool byDb = false;
   NVSET inserts = nullptr, custom = nullptr, infos = nullptr;
@@ -64,11 +61,6 @@ struct CatPrd {
   ObjectPtr found = nullptr, wb = nullptr, part = nullptr, prdData = nullptr, doc = nullptr;
   SetOfObjects products = nullptr;
 
-  bool failed(const char* call, PLTstatus dstat) const { return x7v5::failed(kLabel, call, dstat, mfail); }
-  PLTstatus lastLine() {
-    integer m = 0;
-    return x7AddLastTxt(stats, &m);
-  }
   // A refusal's line looked up with mfail as the lookup's failure indicator.
   PLTstatus refusalLine(const char* id) { return x7v5::lineOf(id, inserts, mfail, stats); }
 };
@@ -80,61 +72,36 @@ PLTstatus modelInfo(CatPrd& s) {
   return x7v5::copyFilledSlots(s.product, {"STANDARD_ATTRS", "STANDARD_VALS"}, &s.infos);
 }
 
+// The success answer once the product is saved or made: the last text shown and the
+// product's last update.
+PLTstatus answerSuccess(CatPrd& s, ObjectPtr saved) {
+  PLTstatus dstat = s.lastLine();
+  if (dstat) return dstat;
+  sys_obj_slot_set(s.product, "PRODUCT_SUCCESS", "1");
+  sys_obj_slot_set(s.product, "MODIFICATION_DATE_GMT", textOf(saved, "LastUpdate").c_str());
+  return 0;
+}
+
 // ---- existing product ------------------------------------------------------------------
 
 PLTstatus saveExisting(CatPrd& s) {
-  const char* cls = slot(s.product, "CLASSNAME");
-  // A class the schema does not hold among the products cannot receive the product's
-  // lookup: it is refused as a missing one.
-  if (!x7v5::isProductClass(cls)) {
-    feput_trace(kLabel, "The requiered Attribute CLASSNAME is missing");
-    PLTstatus dstat = s.refusalLine("23x0CatPrd007");
-    *s.updateOk = 0;
-    return dstat;
-  }
-  const char* obid = slot(s.product, "OBID");
-  const char* db = slot(s.product, "DB_NAME");
-  PLTstatus dstat = db && s.byDb ? _x3GetCntViaObidAndDb(cls, 0, cls, obid, db, &s.found, s.mfail)
-                                 : _x3GetCntObjViaObid(cls, 0, cls, obid, &s.found, s.mfail);
-  if (s.failed("x3GetCntObjViaObid", dstat)) return dstat;
-  if (!s.found) {
-    *s.mfail = kFailed;
-    dstat = s.refusalLine("23x0CatPrd007");
-    *s.updateOk = 0;
-    return dstat;
-  }
-  integer refused = 0;
-  if (_ValidateMsgAccessAtClass(nullptr, 0, s.found, "Edit", &refused) != 0 || refused) {
-    feput_trace(kLabel, "No Permissions for Product Update");
-    *s.mfail = 0;
-    dstat = s.refusalLine("23x0CatPrd008");
-    *s.updateOk = 0;
-    return dstat;
-  }
+  PLTstatus dstat = x7v5::productToSave(s, s.product, s.byDb, s.inserts, &s.found);
+  if (!s.found) *s.updateOk = 0;
+  if (dstat || *s.mfail || !s.found) return dstat;
   const char* form = sys_obj_form1_create(s.product);
   const std::string line = form ? form : "";
   dstat = modelInfo(s);
   if (dstat || *s.mfail) return dstat;
   dstat = _x3SaveContainerAtClass(nullptr, 0, s.found, line.c_str(), s.infos, s.mfail);
   if (s.failed("x3SaveContainer", dstat)) return dstat;
-  dstat = s.lastLine();
-  if (dstat) return dstat;
-  sys_obj_slot_set(s.product, "PRODUCT_SUCCESS", "1");
-  sys_obj_slot_set(s.product, "MODIFICATION_DATE_GMT", textOf(s.found, "LastUpdate").c_str());
-  return 0;
+  return answerSuccess(s, s.found);
 }
 
 // ---- new product -----------------------------------------------------------------------
 
 PLTstatus findPart(CatPrd& s) {
-  PLTstatus dstat = _g3GlobPtrGet(kWkBnch, 0, kWkBnch, kWkBnch, &s.wb, s.mfail);
-  if (s.failed("g3GlobPtrGet", dstat)) return dstat;
-  if (!s.wb) {
-    feput_trace(kLabel, "No WorkBenchObject");
-    *s.mfail = kFailed;
-    *s.updateOk = 0;
-    return 0;
-  }
+  PLTstatus dstat = s.workbench(&s.wb);
+  if (dstat || *s.mfail) return dstat;
   dstat = x7ExtractCustomData(s.parent, &s.custom, s.mfail);
   if (s.failed("x7ExtractCustomData", dstat)) return dstat;
   const char* obid = slot(s.parent, "OBID");
@@ -188,22 +155,12 @@ PLTstatus mayCreate(CatPrd& s, bool* allowed) {
   return 0;
 }
 
-// A class named by a workbench constant; *mfail set when the schema has none.
-PLTstatus constantClass(CatPrd& s, const char* name, std::string* cls) {
-  string v = nullptr;
-  PLTstatus dstat = g7fepGetConstant(kWkBnch, name, &v, s.mfail);
-  *cls = v ? v : "";
-  nlsStrFree(v);
-  if (dstat == 0 && *s.mfail == 0 && cls->empty()) *s.mfail = kFailed;
-  return dstat;
-}
-
 // What the creation frame covers: the product data with its information, the product
 // document related to the part and the data related to the document.
 PLTstatus createInFrame(CatPrd& s) {
   std::string dataClass, docClass;
-  PLTstatus dstat = constantClass(s, "g4PrdDataClassC", &dataClass);
-  if (s.failed("g7fepGetConstant", dstat)) return dstat;
+  PLTstatus dstat = s.constantClass(nullptr, "g4PrdDataClassC", &dataClass);
+  if (dstat || *s.mfail) return dstat;
   dstat = s.frame.begin("WorkItem", s.mfail);
   if (s.failed("BeginDbFrame", dstat)) return dstat;
   s.begun = true;
@@ -224,8 +181,8 @@ PLTstatus createInFrame(CatPrd& s) {
     if (dstat == 0 && *s.mfail == 0 && s.infos) dstat = send(nullptr, 0, s.prdData, s.infos, s.mfail);
   if (s.failed("x3SetAttrModInf", dstat)) return dstat;
   dstat = _UpdateDbObjectAtClass(nullptr, 0, s.prdData, s.mfail);
-  if (!s.failed("UpdateDbObject", dstat)) dstat = constantClass(s, "x4CreatePrdDocC", &docClass);
-  if (s.failed("g7fepGetConstant", dstat)) return dstat;
+  if (!s.failed("UpdateDbObject", dstat)) dstat = s.constantClass(nullptr, "x4CreatePrdDocC", &docClass);
+  if (dstat || *s.mfail) return dstat;
   if (!*s.stats) *s.stats = low_set_create_str(2);
   const char* number = slot(s.parent, "PARTNUMBER");
   dstat = _x3CreateAndLinkPrdDoc(docClass.c_str(), 0, docClass.c_str(), number ? number : "", s.part, &s.doc, s.stats,
@@ -255,34 +212,17 @@ PLTstatus createNew(CatPrd& s) {
   if (dstat || *s.mfail || !allowed) return dstat;
   dstat = createInFrame(s);
   if (dstat || *s.mfail) return dstat;
-  string cls = nullptr;
-  objGetClass(s.prdData, &cls);
-  sys_obj_slot_set(s.product, "OBID", textOf(s.prdData, "OBID").c_str());
-  sys_obj_slot_set(s.product, "DB_NAME", textOf(s.prdData, "CurDbName").c_str());
-  sys_obj_slot_set(s.product, "CLASSNAME", cls ? cls : "");
-  dstat = s.lastLine();
-  if (dstat) return dstat;
-  sys_obj_slot_set(s.product, "PRODUCT_SUCCESS", "1");
-  sys_obj_slot_set(s.product, "MODIFICATION_DATE_GMT", textOf(s.prdData, "LastUpdate").c_str());
-  return 0;
+  x7v5::writeIdentity(s.product, s.prdData);
+  return answerSuccess(s, s.prdData);
 }
 
 PLTstatus productPath(CatPrd& s) {
-  string svr = nullptr;
-  PLTstatus dstat = x7GetSvrExchgFileName(slot(s.product, "PATH"), &svr, s.mfail);
-  s.svrPath = svr ? svr : "";
-  nlsStrFree(svr);
-  if (s.failed("x7GetSvrExchgFileName", dstat)) return dstat;
+  PLTstatus dstat = s.exchangeFile(s.product, &s.svrPath, &s.inserts);
+  if (dstat || *s.mfail) return dstat;
   if (s.svrPath.empty()) {
     feput_trace(kLabel, "Product-PATH = NULL product neccessary for DesignTable");
     return 0;
   }
-  string host = nullptr;  // the configuration's text
-  dstat = x7GetExmapHost(&host, s.mfail);
-  if (s.failed("x7GetExmapHost", dstat)) return dstat;
-  const char* tail = x7GetPathTail(host, nullptr, s.svrPath.c_str());
-  dstat = dlow_nvs_set(&s.inserts, "FILENAME", tail ? tail : "");
-  if (dstat) return dstat;
   if (!isOne(slot(s.product, "CHANGEABLE"))) {
     feput_trace(kLabel, "PRODUCT not writable");
     *s.updateOk = 0;
@@ -308,6 +248,37 @@ PLTstatus failureStep(CatPrd& s) {
 }
 
 }  // namespace
+
+namespace x7v5 {
+
+PLTstatus productToSave(const HandlerCall& call, sysObj* product, bool byDb, NVSET inserts, ObjectPtr* found) {
+  const char* cls = slot(product, "CLASSNAME");
+  // A class the schema does not hold among the products cannot receive the product's
+  // lookup: it is refused as a missing one.
+  if (!isProductClass(cls)) {
+    feput_trace(call.label, "The requiered Attribute CLASSNAME is missing");
+    return lineOf("23x0CatPrd007", inserts, call.mfail, call.stats);
+  }
+  const char* obid = slot(product, "OBID");
+  const char* db = slot(product, "DB_NAME");
+  PLTstatus dstat = db && byDb ? _x3GetCntViaObidAndDb(cls, 0, cls, obid, db, found, call.mfail)
+                               : _x3GetCntObjViaObid(cls, 0, cls, obid, found, call.mfail);
+  if (call.failed("x3GetCntObjViaObid", dstat)) return dstat;
+  if (!*found) {
+    *call.mfail = kFailed;
+    feput_trace(call.label, "could not get Product Object with OBID [%s] from DB", obid);
+    return lineOf("23x0CatPrd007", inserts, call.mfail, call.stats);
+  }
+  integer refused = 0;
+  if (_ValidateMsgAccessAtClass(nullptr, 0, *found, "Edit", &refused) == 0 && refused == 0) return 0;
+  feput_trace(call.label, "No Permissions for Product Update");
+  objDispose(*found);
+  *found = nullptr;
+  *call.mfail = 0;
+  return lineOf("23x0CatPrd008", inserts, call.mfail, call.stats);
+}
+
+}  // namespace x7v5
 
 extern "C" PLTstatus x7ProcessV5CatPrd(sysObjSet* vObjMgr, sysObj* vObjParent, sysObj* vObjProduct,
                                        SetOfStrings* vStats, int* updateOk, integer* mfail) {

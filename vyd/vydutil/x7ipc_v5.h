@@ -51,12 +51,11 @@ inline std::string textOf(ObjectPtr obj, const char* attr) {
   return v ? v : "";
 }
 
-// Whether a configuration key is exactly "ON" (VYD_USE_DB_NAME and the like).
+// Whether a configuration key is exactly "ON" (VYD_USE_DB_NAME and the like). The value
+// is the platform's text: it is not freed here.
 inline bool cfgIsOn(const char* key) {
   string v = nullptr;
-  const bool on = cfgGetValue(key, &v) == 0 && v && std::strcmp(v, "ON") == 0;
-  nlsStrFree(v);
-  return on;
+  return cfgGetValue(key, &v) == 0 && v && std::strcmp(v, "ON") == 0;
 }
 
 // Traces a failed call of a handler; true when the call failed (status or mfail).
@@ -97,6 +96,8 @@ inline void addString(SetOfStrings* set, const std::string& text) {
 #include "plt/meta.h"
 #include "plt/nvs.h"
 #include "plt/ui.h"
+#include "vyd/vydutil/x7Exmap.h"
+#include "vyd/vydutil/x7Funcs.h"
 #include "vyd/vydutil/x7SaveFrame.h"
 
 namespace x7v5 {
@@ -135,6 +136,16 @@ inline PLTstatus copyFilledSlots(sysObj* from, std::initializer_list<const char*
   return dstat;
 }
 
+// The identity of a stored object as the CAD side reads it back: "OBID", "DB_NAME" and
+// "CLASSNAME".
+inline void writeIdentity(sysObj* to, ObjectPtr from) {
+  string cls = nullptr;
+  objGetClass(from, &cls);
+  sys_obj_slot_set(to, "OBID", textOf(from, "OBID").c_str());
+  sys_obj_slot_set(to, "DB_NAME", textOf(from, "CurDbName").c_str());
+  sys_obj_slot_set(to, "CLASSNAME", cls ? cls : "");
+}
+
 // The vault file of a file object that a creation inside `frame` made: removed when the
 // frame is cleared, on the object's own host as its owner. The object is inflated as a
 // copy, so that what is stored of it stays as the creation left it.
@@ -148,6 +159,58 @@ inline PLTstatus placedFile(x7::SaveFrame& frame, ObjectPtr file, integer* mfail
   if (dstat == 0 && *mfail == 0 && !path.empty()) frame.placed(host, owner, path);
   return dstat;
 }
+
+// What every call of these handlers keeps: its trace label, its lines and its failure.
+struct HandlerCall {
+  const char* label;
+  SetOfStrings* stats;
+  integer* mfail;
+  bool failed(const char* call, PLTstatus dstat) const { return x7v5::failed(label, call, dstat, mfail); }
+  // The last text the platform showed, appended to the lines.
+  PLTstatus lastLine() const {
+    integer m = 0;
+    return x7AddLastTxt(stats, &m);
+  }
+  // The server-side name of the file that the object's "PATH" names, and its last
+  // component as the insert "FILENAME".
+  PLTstatus exchangeFile(sysObj* obj, std::string* svrPath, NVSET* inserts) const {
+    string svr = nullptr;
+    PLTstatus dstat = x7GetSvrExchgFileName(slot(obj, "PATH"), &svr, mfail);
+    *svrPath = svr ? svr : "";
+    nlsStrFree(svr);
+    if (failed("x7GetSvrExchgFileName", dstat)) return dstat;
+    string host = nullptr;  // the configuration's text
+    dstat = x7GetExmapHost(&host, mfail);
+    if (failed("x7GetExmapHost", dstat)) return dstat;
+    const char* tail = x7GetPathTail(host, nullptr, svrPath->c_str());
+    return dlow_nvs_set(inserts, "FILENAME", tail ? tail : "");
+  }
+  // The class that a schema constant of `cls` (a workbench object's class, or none for
+  // x0WkBnch) names; *mfail 1001 when it names none.
+  PLTstatus constantClass(ObjectPtr wb, const char* name, std::string* value) const {
+    string cls = nullptr, v = nullptr;
+    PLTstatus dstat = wb ? objGetClass(wb, &cls) : 0;
+    if (dstat == 0) dstat = g7fepGetConstant(cls ? cls : "x0WkBnch", name, &v, mfail);
+    *value = v ? v : "";
+    nlsStrFree(v);
+    if (dstat == 0 && *mfail == 0 && value->empty()) *mfail = 1001;
+    failed("g7fepGetConstant", dstat);
+    return dstat;
+  }
+  // The open workbench object; without one *mfail is 1001.
+  PLTstatus workbench(ObjectPtr* wb) const {
+    PLTstatus dstat = _g3GlobPtrGet("x0WkBnch", 0, "x0WkBnch", "x0WkBnch", wb, mfail);
+    if (failed("g3GlobPtrGet", dstat) || *wb) return dstat;
+    feput_trace(label, "No WorkBenchObject");
+    *mfail = 1001;
+    return 0;
+  }
+};
+
+// The existing product data that a product object names, looked up for its save (by its
+// database too when `byDb`). A class that holds no products, a product not found and a
+// refused edit right are refusals: their line is appended and *found stays none.
+PLTstatus productToSave(const HandlerCall& call, sysObj* product, bool byDb, NVSET inserts, ObjectPtr* found);
 
 // The catalog usage of a parent object (USE_CATALOG_IN_TC): the entry's part and product
 // written into the parent, "88x0CatPrd001" with "NAME" added to the caller's inserts and

@@ -21,5 +21,17 @@ PLTstatus x7PrcV5UpdFileEVYD(sysObjSet* vObjMgr, VYDConstString strRootID, integ
 PLTstatus x7PrcV5UpdateFileEVYDPost(sysObjSet* vObjMgr, VYDConstString RootID, integer* mfail);
 PLTstatus x7PrcV5DeletedPartsEVYD(sysObjSet* vObjMgr, sysObj* vObjParent, MetaPtr meta, integer* mfail);
 
+/* The order of revision and sequence texts: no value lies below any value, the empty one
+ * too; a shorter value lies below a longer one; values of one length go by byte order.
+ * -1 when the first lies below, 0 when equal, above 0 when it lies above (the byte
+ * comparison's own value, not always 1). x7CmpRevSeq orders revisions first, sequences
+ * only between equal revisions. */
+integer x7CmpRev(VYDConstString strRev1, VYDConstString strRev2);
+integer x7CmpSeq(VYDConstString strSeq1, VYDConstString strSeq2);
+integer x7CmpRevSeq(VYDConstString strRev1, VYDConstString strSeq1, VYDConstString strRev2, VYDConstString strSeq2);
+/* *documentObj a copy of the set's document of the highest revision and sequence, the
+ * first of equal ones; none for an empty set. *mfail is always 0. */
+PLTstatus x7GetLastDocumentFromSet(SetOfObjects documentObjSet, ObjectPtr* documentObj, integer* mfail);
+
 PLT_END_C
 #endif

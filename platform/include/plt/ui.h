@@ -88,5 +88,11 @@ PLTstatus uiShowUserDialog(ObjectPtr dialog, string* button);
 /* Takes a dialog shown by uiShowUserDialog off the screen; the object stays the caller's. */
 PLTstatus uiDismissDialog(ObjectPtr dialog);
 
+/* The dialogs shown in the session for reading only (the platform message
+ * InteractWithDialog, which takes no answer and carries nothing out), oldest first: per
+ * dialog its class on a line, then one line NAME=VALUE per string or integer field that
+ * holds a value, by name, then an empty line (a new platform string). */
+PLTstatus uiDialogsShown(string* text);
+
 PLT_END_C
 #endif

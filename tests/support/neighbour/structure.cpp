@@ -1,8 +1,5 @@
-// Neighbour rows of the assembly structure and the CATIA items that the transfer to CATIA
-// asks: the relevant relation of a display relation, its matrix rows, trafo flag and row
-// instance names, a model position, a model's former instance name, and a CATIA item's
-// standard data and component flag. Each answers from the store and the objects given, as
-// the standard implementation does.
+// Neighbour rows of the product structure relations that the transfer to CATIA asks:
+// their matrix rows and their trafo flag, answered as the standard implementation does.
 #include <string>
 #include <vector>
 
@@ -41,38 +38,9 @@ PLTstatus hasNoTrafo(void** a) {
   return 0;
 }
 
-// x3GetStdDataForCAD of an item (x0CTItem): its CATIA properties that have a value, in
-// order.
-PLTstatus itemStdData(void** a) {
-  ObjectPtr item = arg<ObjectPtr>(a, 1);
-  integer* mfail = arg<integer*>(a, 5);
-  *mfail = 0;
-  SetOfStrings names = low_set_create_str(4), values = low_set_create_str(4);
-  using Get = PLTstatus (*)(PLTconstString, int, ObjectPtr, string*, integer*);
-  const std::pair<Get, const char*> props[] = {{_x3GetCATIARevisionAtClass, "CATIARevision"},
-                                               {_x3GetCATIANomenclatureAtClass, "CATIANomenclature"},
-                                               {_x3GetCATIADefinitionAtClass, "CATIADefinition"},
-                                               {_x3GetCATIADescriptionAtClass, "CATIADescription"}};
-  PLTstatus st = 0;
-  for (const auto& [get, name] : props) {
-    string v = nullptr;
-    st = get(nullptr, 0, item, &v, mfail);
-    if (st != 0 || *mfail != 0) break;
-    if (v) {
-      low_set_add_str(names, name);
-      low_set_add_str(values, v);
-      nlsStrFree(v);
-    }
-  }
-  *arg<SetOfStrings*>(a, 3) = names;
-  *arg<SetOfStrings*>(a, 4) = values;
-  return st;
-}
-
 const neighbour::Rows kRows{
     {"g2PEStrcx3GetTrafos", &structureTrafos},
     {"g2PEStrcx3HasTrafo", &hasNoTrafo},
-    {"x0CTItemx3GetStdDataForCAD", &itemStdData},
 };
 
 }  // namespace
