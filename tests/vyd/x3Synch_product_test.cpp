@@ -41,8 +41,9 @@ class SynchProduct : public SynchTest {
     // directory here, so the vault's checks see the product files.
     ObjectPtr wl = nullptr;
     ASSERT_EQ(objNew("WorkSDir", &wl), 0);
-    for (auto [a, v] : {std::pair{"OwnerDirName", "pwl"}, {"OwnerName", sessionUser().c_str()}, {"HostName", "ux"},
-                        {"FullPath", "/vault"}, {"UsrName", sessionUser().c_str()}})
+    const std::string user = sessionUser();  // outlives the list of pairs that points into it
+    for (auto [a, v] : {std::pair{"OwnerDirName", "pwl"}, {"OwnerName", user.c_str()}, {"HostName", "ux"},
+                        {"FullPath", "/vault"}, {"UsrName", user.c_str()}})
       objSetAttribute(wl, a, v);
     ASSERT_EQ(dbStoreObject(wl), 0);
     objDispose(wl);

@@ -13,6 +13,7 @@
 #include "sysutil/sys_list.h"
 #include "sysutil/sys_objset.h"
 #include "vyd/msg/vydmess.h"
+#include "vyd/src/x0Shape.h"
 #include "vyd/src/Part_expand.h"
 #include "vyd/src/x0CTFile.h"
 #include "vyd/vydutil/x7Exmap.h"
@@ -181,11 +182,7 @@ extern "C" PLTstatus vydPartx3ProcessDroppedItem(ObjectPtr this_, ObjectPtr WkBn
                         .need(BackgroundItem, "BackgroundItem")
                         .need(mfail, "mfail")
                         .result();
-  if (dstat) return dstat;
-  feput_trace_start(kLabel);
-  *mfail = 0;
-  dstat = dropPart(this_, WkBnchObj, commObj, BackgroundItem, mfail);
-  feput_trace_end(kLabel, dstat, *mfail);
-  return dstat;
+  return x0shape::traced(kLabel, dstat, mfail,
+                         [&] { return dropPart(this_, WkBnchObj, commObj, BackgroundItem, mfail); });
 }
 METHOD_ENTRY(vydPartx3ProcessDroppedItem)

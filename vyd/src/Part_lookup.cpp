@@ -12,6 +12,7 @@
 #include "sysutil/sys_list.h"
 #include "vyd/msg/evydmess.h"
 #include "vyd/msg/vydmess.h"
+#include "vyd/src/x0Shape.h"
 #include "vyd/vydutil/x7pcEVYD.h"
 
 using namespace g0tree;
@@ -49,16 +50,6 @@ PLTstatus takeSingle(const Objs& found, ObjectPtr* partObj, integer* mfail) {
   return objCopy(found.at(0), partObj);
 }
 
-template <typename Body>
-PLTstatus traced(const char* label, PLTstatus args, integer* mfail, Body body) {
-  if (args) return args;
-  feput_trace_start(label);
-  *mfail = 0;
-  PLTstatus dstat = body();
-  feput_trace_end(label, dstat, *mfail);
-  return dstat;
-}
-
 }  // namespace
 
 extern "C" PLTstatus vydPartx3GetPartObjViaObid(PLTconstString className, PLTconstString partOBID, ObjectPtr* partObj,
@@ -71,7 +62,7 @@ extern "C" PLTstatus vydPartx3GetPartObjViaObid(PLTconstString className, PLTcon
                        .need(mfail, "mfail")
                        .result();
   if (!args) *partObj = nullptr;
-  return traced(label, args, mfail, [&]() -> PLTstatus {
+  return x0shape::traced(label, args, mfail, [&]() -> PLTstatus {
     Query q;
     G0_CALL(label, "select", q.equal("OBID", partOBID));
     G0_STEP(label, "QueryDbObject", _QueryDbObject(className, 0, className, q.select, 1, 0, 1, q.found.out(), mfail));
@@ -90,7 +81,7 @@ extern "C" PLTstatus vydPartx3GetPartObjViaObidDb(PLTconstString className, PLTc
                        .need(mfail, "mfail")
                        .result();
   if (!args) *partObj = nullptr;
-  return traced(label, args, mfail, [&]() -> PLTstatus {
+  return x0shape::traced(label, args, mfail, [&]() -> PLTstatus {
     // Without a database the class's own lookup answers, a subclass's included.
     if (!partDbName || !*partDbName) return _x3GetPartObjViaObid(className, 0, className, partOBID, partObj, mfail);
     Query q;
@@ -184,7 +175,8 @@ extern "C" PLTstatus vydPartx3CreatePart(ObjectPtr thisObject, NVSET pAttributeS
                        .need(pAttributeSet, "pAttributeSet")
                        .need(mfail, "mfail")
                        .result();
-  return traced(label, args, mfail, [&] { return createPart(label, thisObject, pAttributeSet, bUseDialog, mfail); });
+  return x0shape::traced(label, args, mfail,
+                         [&] { return createPart(label, thisObject, pAttributeSet, bUseDialog, mfail); });
 }
 METHOD_ENTRY(vydPartx3CreatePart)
 
@@ -291,7 +283,7 @@ extern "C" PLTstatus vydPartx3CreatePartEVYD(PLTconstString className, PLTconstS
                        .need(mfail, "mfail")
                        .result();
   if (!args) *partObj = nullptr;
-  return traced(label, args, mfail, [&] {
+  return x0shape::traced(label, args, mfail, [&] {
     return EvydCreate{label, className, partNumber, dialogNames, dialogValues, partObj, messageText, messageAdded, mfail}
         .run();
   });
@@ -333,7 +325,7 @@ extern "C" PLTstatus vydPartx3GetStdDataForCAD(PLTconstString classname, ObjectP
                        .need(valuelist, "valuelist")
                        .need(mfail, "mfail")
                        .result();
-  return traced(label, args, mfail, [&] {
+  return x0shape::traced(label, args, mfail, [&] {
     *attributelist = low_set_create_str(4);
     *valuelist = low_set_create_str(4);
     return standardData(label, this_, *attributelist, *valuelist, mfail);
@@ -352,7 +344,7 @@ extern "C" PLTstatus vydPartx3GetStdDataForCADExt(PLTconstString classname, Obje
                        .need(valuelist, "valuelist")
                        .need(mfail, "mfail")
                        .result();
-  return traced(label, args, mfail, [&] {
+  return x0shape::traced(label, args, mfail, [&] {
     return _x3GetStdDataForCAD(classname, 0, classname, this_, objectid, attributelist, valuelist, mfail);
   });
 }

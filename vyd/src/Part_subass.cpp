@@ -12,6 +12,7 @@
 #include "fep/src/g0Tree.h"
 #include "fep/svr/methodentry.h"
 #include "vyd/msg/vydmess.h"
+#include "vyd/src/x0Shape.h"
 #include "vyd/vydutil/x7SaveFrame.h"
 
 using namespace g0tree;
@@ -222,11 +223,6 @@ extern "C" PLTstatus vydPartx3RepSubAss(ObjectPtr this_, ObjectPtr WkBnchObj, Ob
                         .need(BackgroundItem, "BackgroundItem")
                         .need(mfail, "mfail")
                         .result();
-  if (dstat) return dstat;
-  feput_trace_start(kLabel);
-  *mfail = 0;
-  dstat = Replace(this_, WkBnchObj, mfail).run();
-  feput_trace_end(kLabel, dstat, *mfail);
-  return dstat;
+  return x0shape::traced(kLabel, dstat, mfail, [&] { return Replace(this_, WkBnchObj, mfail).run(); });
 }
 METHOD_ENTRY(vydPartx3RepSubAss)

@@ -8,6 +8,7 @@
 #include "fep/src/g0Tree.h"
 #include "fep/svr/methodentry.h"
 #include "vyd/msg/vydmess.h"
+#include "vyd/src/x0Shape.h"
 #include "vyd/src/Part_expand.h"
 
 using namespace g0tree;
@@ -90,11 +91,6 @@ extern "C" PLTstatus vydPartx3ReadTmpAss(ObjectPtr this_, ObjectPtr WkBnchObj, O
                         .need(BackgroundItem, "BackgroundItem")
                         .need(mfail, "mfail")
                         .result();
-  if (dstat) return dstat;
-  feput_trace_start(kLabel);
-  *mfail = 0;
-  dstat = TmpRead(this_, WkBnchObj, BackgroundItem, mfail).run();
-  feput_trace_end(kLabel, dstat, *mfail);
-  return dstat;
+  return x0shape::traced(kLabel, dstat, mfail, [&] { return TmpRead(this_, WkBnchObj, BackgroundItem, mfail).run(); });
 }
 METHOD_ENTRY(vydPartx3ReadTmpAss)
