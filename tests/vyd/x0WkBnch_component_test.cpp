@@ -1,7 +1,7 @@
-// A component made from a CATIA file of a save, through the stub: part,
-// component data in the product work location and document in one frame, the
-// thirteen out-slots, and the roll-back at each step (its lines, the file
-// removed, nothing stored).
+// A component made from a CATIA file of a save, and an assembly from a saved CATProduct,
+// through their stubs: part, file in the product work location and document in one frame,
+// the out-slots, and the roll-back at each step (its lines, the file removed, nothing
+// stored).
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -12,15 +12,15 @@
 #include "support/sitetable.h"
 #include "vyd/msg/vydmess.h"
 
-extern "C" PLTstatus getMethodPtr(char *method, methodPtr_t *a_mrp);
+extern "C" PLTstatus getMethodPtr(char* method, methodPtr_t* a_mrp);
 
 namespace {
 
 using namespace exchtest;
 
 template <typename T>
-T &arg(void **args, int i) {
-  return *static_cast<T *>(args[i]);
+T& arg(void** args, int i) {
+  return *static_cast<T*>(args[i]);
 }
 
 // What the stand-ins saw, and which of them is to fail.
@@ -31,7 +31,7 @@ struct Seen {
   std::string partNumber = "4711";
 } seen;
 
-PLTstatus showStep(const char *what, integer *mfail) {
+PLTstatus showStep(const char* what, integer* mfail) {
   NVSET p = nullptr;
   dlow_nvs_set(&p, "NAME", what);
   PLTstatus st = uiShowText("23x0CTFile014", p, 0, 0, "test", what, 0);
@@ -40,71 +40,95 @@ PLTstatus showStep(const char *what, integer *mfail) {
   return seen.failAt == std::string(what) + " status" ? 10 : st;
 }
 
-PLTstatus store(const char *cls, std::initializer_list<std::pair<const char *, const char *>> attrs, ObjectPtr *out) {
+PLTstatus store(const char* cls, std::initializer_list<std::pair<const char*, const char*>> attrs, ObjectPtr* out) {
   PLTstatus st = objNew(cls, out);
-  for (const auto &[n, v] : attrs)
+  for (const auto& [n, v] : attrs)
     if (st == 0) st = objSetAttribute(*out, n, v);
   return st ? st : dbStoreObject(*out);
 }
 
 // The part exit: a part of the class with the attribute set, stored.
-PLTstatus createPart(void **a) {
+PLTstatus createPart(void** a) {
   NVSET attrs = arg<NVSET>(a, 3);
   seen.dialog = arg<int>(a, 5);
   string pn = nullptr;
   dlow_nvs_get(attrs, "PartNumber", &pn);
   string nom = nullptr;
   dlow_nvs_get(attrs, "Nomenclature", &nom);
-  ObjectPtr *part = arg<ObjectPtr *>(a, 2);
+  ObjectPtr* part = arg<ObjectPtr*>(a, 2);
   PLTstatus st =
-      store(arg<const char *>(a, 1), {{"PartNumber", seen.partNumber.c_str()}, {"Nomenclature", nom ? nom : ""}}, part);
-  return st ? st : showStep("part", arg<integer *>(a, 7));
+      store(arg<const char*>(a, 1), {{"PartNumber", seen.partNumber.c_str()}, {"Nomenclature", nom ? nom : ""}}, part);
+  return st ? st : showStep("part", arg<integer*>(a, 7));
 }
 
-PLTstatus createCmpDoc(void **a) {
-  seen.cmpDocPartNumber = arg<const char *>(a, 1);
-  ObjectPtr *doc = arg<ObjectPtr *>(a, 3);
-  PLTstatus st = store(arg<const char *>(a, 0), {{"DocumentName", arg<const char *>(a, 1)}}, doc);
+PLTstatus createCmpDoc(void** a) {
+  seen.cmpDocPartNumber = arg<const char*>(a, 1);
+  ObjectPtr* doc = arg<ObjectPtr*>(a, 3);
+  PLTstatus st = store(arg<const char*>(a, 0), {{"DocumentName", arg<const char*>(a, 1)}}, doc);
   if (st == 0 && seen.failAt == "nodoc") {
     objDispose(*doc);
     *doc = nullptr;
   }
-  return st ? st : showStep("doc", arg<integer *>(a, 4));
+  return st ? st : showStep("doc", arg<integer*>(a, 4));
 }
 
-PLTstatus addCmpDoc(void **a) { return showStep("adddoc", arg<integer *>(a, 2)); }
-PLTstatus addCmpData(void **a) { return showStep("adddata", arg<integer *>(a, 2)); }
+PLTstatus addCmpDoc(void** a) { return showStep("adddoc", arg<integer*>(a, 2)); }
+PLTstatus addCmpData(void** a) { return showStep("adddata", arg<integer*>(a, 2)); }
+
+PLTstatus createAndLinkPrdDoc(void** a) {
+  ObjectPtr* doc = arg<ObjectPtr*>(a, 3);
+  PLTstatus st = store(arg<const char*>(a, 0), {{"DocumentName", arg<const char*>(a, 1)}}, doc);
+  if (st == 0 && seen.failAt == "nodoc") {
+    objDispose(*doc);
+    *doc = nullptr;
+  }
+  return st ? st : showStep("prddoc", arg<integer*>(a, 5));
+}
+// The product data of the CAD V5 document classes, not built yet: the file taken into the
+// work location and registered, as component data are.
+PLTstatus createPrdData(void** a) {
+  return _x3CreateCmpData("x0CTFile", 0, arg<const char*>(a, 0), arg<const char*>(a, 1), arg<const char*>(a, 2),
+                          arg<ObjectPtr*>(a, 3), arg<integer*>(a, 4));
+}
+PLTstatus nothingAfter(void** a) {
+  arg<integer*>(a, 1)[0] = 0;
+  return 0;
+}
+PLTstatus addPrdData(void** a) { return showStep("addprddata", arg<integer*>(a, 2)); }
 
 const plttest::TestRow kRows[] = {
+    {"x0PrdDocx3CreateAndLinkPrdDoc", createAndLinkPrdDoc},
+    {"x0PrdDocx3AddPrdData", addPrdData},
+    {"x0CatPrdx3CreatePrdData", createPrdData},
+    {"x0CatPrdx3CreateCmpDataPost", nothingAfter},
 
     {"x0WkBnchx3CreatePartExt", createPart},
     {"ProdBIx3CreateCmpDoc", createCmpDoc},
     {"Cmponentx3AddCmpDoc", addCmpDoc},
     {"ProdBIx3AddCmpData", addCmpData},
 };
-PLTstatus rows(char *key, methodPtr_t *e) { return plttest::lookupIn(kRows, key, e); }
+PLTstatus rows(char* key, methodPtr_t* e) { return plttest::lookupIn(kRows, key, e); }
 
-PLTstatus failingUpdateDep(void **a) {
-  arg<integer *>(a, 4)[0] = 1001;
+PLTstatus failingUpdateDep(void** a) {
+  arg<integer*>(a, 4)[0] = 1001;
   return 0;
 }
-// The registration's working path, which the platform's registration leaves
-// unset here.
-PLTstatus workingPath(void **a) {
+// The registration's working path, which the platform's registration leaves unset here.
+PLTstatus workingPath(void** a) {
   ObjectPtr self = arg<ObjectPtr>(a, 0);
   string full = nullptr;
   objGetAttribute(self, "RelativePath", &full);
   objSetAttribute(self, "WorkingRelativePath", full);
-  arg<integer *>(a, 1)[0] = 0;
+  arg<integer*>(a, 1)[0] = 0;
   return 0;
 }
-PLTstatus failingFlags(void **a) {
-  arg<integer *>(a, 2)[0] = 1001;
+PLTstatus failingFlags(void** a) {
+  arg<integer*>(a, 2)[0] = 1001;
   return 0;
 }
-PLTstatus repExitClass(void **a) {
-  arg<string *>(a, 4)[0] = nlsStrDup("x0TstPrt");
-  arg<integer *>(a, 5)[0] = 0;
+PLTstatus repExitClass(void** a) {
+  arg<string*>(a, 4)[0] = nlsStrDup("x0TstPrt");
+  arg<integer*>(a, 5)[0] = 0;
   return 0;
 }
 
@@ -112,8 +136,8 @@ class Component : public ExchTest {
  protected:
   void SetUp() override {
     ExchTest::SetUp();
-    // A site's workbench whose component files are below x0CTFile, which makes
-    // component data.
+    // A site's workbench whose component files are below x0CTFile, which makes component
+    // data.
     addSchema(
         "class x0TstWB x0WkBnch dynamic\n"
         "class x0TstPrt x0CTFile persistent\nconst x0TstPrt "
@@ -150,12 +174,12 @@ class Component : public ExchTest {
     dlow_nvs_destroy(&out_);
     ExchTest::TearDown();
   }
-  NVSET slots(std::initializer_list<std::pair<const char *, const char *>> s) {
+  NVSET slots(std::initializer_list<std::pair<const char*, const char*>> s) {
     dlow_nvs_destroy(&in_);
-    for (const auto &[n, v] : s) dlow_nvs_set(&in_, n, v);
+    for (const auto& [n, v] : s) dlow_nvs_set(&in_, n, v);
     return in_;
   }
-  NVSET standard(const char *cls = "x0CatPrt", const char *path = "/xmap/c.CATPart") {
+  NVSET standard(const char* cls = "x0CatPrt", const char* path = "/xmap/c.CATPart") {
     return slots({{"PATH", path}, {"PARTNUMBER", "4711"}, {"NOMENCLATURE", "Bolt"}, {"CLASSNAME", cls}});
   }
   struct Outcome {
@@ -174,7 +198,7 @@ class Component : public ExchTest {
     for (int i = 0; i < low_set_size(stats_); ++i) out.push_back(low_set_get_str(stats_, i));
     return out;
   }
-  static int stored(const char *cls) {
+  static int stored(const char* cls) {
     SetOfObjects found = nullptr;
     dbQueryAttr(cls, "Class", 0, cls, &found);
     int n = low_set_size(found);
@@ -190,7 +214,7 @@ class Component : public ExchTest {
     }
     return out;
   }
-  static std::string text(const char *id, const char *count = nullptr) {
+  static std::string text(const char* id, const char* count = nullptr) {
     NVSET p = nullptr;
     if (count) dlow_nvs_set(&p, "COUNT", count);
     string t = nullptr;
@@ -220,7 +244,7 @@ TEST_F(Component, PartDataAndDocumentAreMadeAndDescribedInThirteenSlots) {
   EXPECT_EQ(seen.cmpDocPartNumber, "4711");
   EXPECT_EQ(seen.dialog, 0);
   std::vector<std::string> names;
-  for (const std::string &s : outSlots()) names.push_back(s.substr(0, s.find('=')));
+  for (const std::string& s : outSlots()) names.push_back(s.substr(0, s.find('=')));
   EXPECT_EQ(names, (V{"PARTNUMBER", "NOMENCLATURE", "CMPONENTOBID", "CMPONENT_DB_NAME", "ISCOMPONENT",
                       "CMPONENTCLASSNAME", "CMPONENTCHANGEABLE", "OBID", "DB_NAME", "RELATIVE_PATH",
                       "EXTERNAL_LOCATION", "CLASSNAME", "CHANGEABLE"}));
@@ -242,15 +266,14 @@ TEST_F(Component, PartDataAndDocumentAreMadeAndDescribedInThirteenSlots) {
   EXPECT_EQ(dbOpenFrames(), 0);
 }
 
-// Each step that fails undoes what the frame holds: its lines, the file gone,
-// nothing kept.
+// Each step that fails undoes what the frame holds: its lines, the file gone, nothing kept.
 TEST_F(Component, AFailureAtEachStepUndoesTheComponent) {
   const std::string undone = text("87Part020");
-  auto count = [](const char *n) { return text("23Part013", n); };
+  auto count = [](const char* n) { return text("23Part013", n); };
   struct Case {
-    const char *what;
-    const char *failAt;
-    const char *partNumber;
+    const char* what;
+    const char* failAt;
+    const char* partNumber;
     V lines;
     integer mfail;
   } cases[] = {
@@ -274,7 +297,7 @@ TEST_F(Component, AFailureAtEachStepUndoesTheComponent) {
        {"part is saved.", "part is saved.", "doc is saved.", "adddoc is saved.", undone, count("4")},
        10},
   };
-  for (const Case &c : cases) {
+  for (const Case& c : cases) {
     seen = Seen{};
     seen.failAt = c.failAt;
     seen.partNumber = c.partNumber;
@@ -292,9 +315,8 @@ TEST_F(Component, AFailureAtEachStepUndoesTheComponent) {
   }
 }
 
-// A send that fails with a status after the part was made (no class below
-// x0CTFile makes cgr component data) undoes the frame as a failure does, then
-// ends with it.
+// A send that fails with a status after the part was made (no class below x0CTFile makes
+// cgr component data) undoes the frame as a failure does, then ends with it.
 TEST_F(Component, AFailingStatusInTheFrameUndoesItToo) {
   Outcome o = create(standard("x0CatCgr"));
   EXPECT_EQ(o.st, 0);
@@ -307,14 +329,14 @@ TEST_F(Component, AFailingStatusInTheFrameUndoesItToo) {
 // Refused before the frame: nothing is made and only the first line is written.
 TEST_F(Component, WhatCannotBecomeAComponentIsRefusedBeforeAnythingIsMade) {
   struct Case {
-    const char *what;
-    std::initializer_list<std::pair<const char *, const char *>> slots;
+    const char* what;
+    std::initializer_list<std::pair<const char*, const char*>> slots;
   } cases[] = {
       {"no class", {{"PATH", "/xmap/c.CATPart"}, {"PARTNUMBER", "4711"}}},
       {"a design table", {{"PATH", "/xmap/c.CATPart"}, {"PARTNUMBER", "4711"}, {"CLASSNAME", "x0CatTxt"}}},
       {"no path", {{"PARTNUMBER", "4711"}, {"CLASSNAME", "x0CatPrt"}}},
   };
-  for (const Case &c : cases) {
+  for (const Case& c : cases) {
     low_set_destroy(&stats_);
     stats_ = low_set_create_str(4);
     Outcome o = create(slots(c.slots));
@@ -357,7 +379,7 @@ TEST_F(Component, AFailedDependencyUpdateIsShownAndTheComponentStillMade) {
   EXPECT_EQ(slurp(ux_ + "/work/4711.CATPart"), "component");
 }
 
-class ComponentDialog : public Component, public ::testing::WithParamInterface<std::pair<const char *, int>> {
+class ComponentDialog : public Component, public ::testing::WithParamInterface<std::pair<const char*, int>> {
  protected:
   ComponentDialog() { globalKeys_ = std::string("VYD_CREATE_DOC_INTERACTIVE=") + GetParam().first; }
 };
@@ -371,8 +393,7 @@ TEST_P(ComponentDialog, OnlyOnOpensTheDialog) {
 INSTANTIATE_TEST_SUITE_P(Component, ComponentDialog,
                          ::testing::Values(std::pair{"ON", 1}, std::pair{"on", 0}, std::pair{"YES", 0}));
 
-// A representation takes the extension of its file, and the exit's class when
-// it names one.
+// A representation takes the extension of its file, and the exit's class when it names one.
 TEST_F(Component, ARepresentationIsNamedByItsFilesExtension) {
   site_.replace("x0WkBnchx3GetClassForCatRep", repExitClass);
   Outcome o = create(standard("x0CatRep", "/xmap/r.rep"));
@@ -401,6 +422,105 @@ TEST_F(Component, TheHookReceivesTheAttributesAndTheDefaultLeavesThem) {
   EXPECT_EQ(mfail, 0);
   EXPECT_EQ(dlow_nvs_size(attrs), 1);
   dlow_nvs_destroy(&attrs);
+}
+
+// An assembly from a saved CATProduct, with V5 products on and off.
+class Assembly : public Component {
+ protected:
+  void SetUp() override {
+    Component::SetUp();
+    spit(ux_ + "/xmap/a.CATProduct", "product");
+  }
+  NVSET assembly(bool withPath = true) {
+    if (withPath) return slots({{"PATH", "/xmap/a.CATProduct"}, {"PARTNUMBER", "1"}, {"PARTNUMBER", "4711"}});
+    return slots({{"PARTNUMBER", "4711"}});
+  }
+  Outcome createAssy(NVSET in, NVSET infos = nullptr) {
+    Outcome o{-1, -1, 1};
+    o.st = _x3CreateAssyCATProd("x0WkBnch", 0, "x0WkBnch", in, infos, &out_, &out2_, &part_, &data_, &stats_, &o.mfail);
+    dlow_nvs_destroy(&in_);
+    return o;
+  }
+  void TearDown() override {
+    dlow_nvs_destroy(&out2_);
+    Component::TearDown();
+  }
+  static std::vector<std::string> keys(NVSET set) {
+    std::vector<std::string> out;
+    for (int i = 0; i < dlow_nvs_size(set); ++i) {
+      string n = nullptr, v = nullptr;
+      dlow_nvs_get_byi(set, i, &n, &v);
+      out.push_back(std::string(n) + "=" + (v ? v : ""));
+    }
+    return out;
+  }
+  NVSET out2_ = nullptr;
+};
+
+TEST_F(Assembly, ThePartTheProductFileAndItsDocumentAreMade) {
+  Outcome o = createAssy(assembly());
+  ASSERT_EQ(o.st, 0);
+  ASSERT_EQ(o.mfail, 0);
+  EXPECT_EQ(slurp(ux_ + "/work/4711.CATProduct"), "product");
+  const V one = keys(out_), two = keys(out2_);
+  ASSERT_EQ(one.size(), 7u);
+  EXPECT_EQ(one[0], "PARTNUMBER=4711");  // the last of two
+  EXPECT_EQ(one[4], "ISCOMPONENT=0");
+  EXPECT_EQ(one[5], "ASSEMBLYCLASSNAME=Part");
+  EXPECT_EQ(one[6], "ASSEMBLYCHANGEABLE=1");
+  ASSERT_EQ(two.size(), 6u);
+  EXPECT_EQ(two[3], "EXTERNAL_LOCATION=/work/4711.CATProduct");
+  EXPECT_EQ(two[4], "CLASSNAME=x0CatPrd");
+  EXPECT_NE(data_, nullptr);
+  EXPECT_EQ(lines().size(), 3u);  // part, product data, link
+  EXPECT_EQ(lines().back(), "addprddata is saved.");
+  EXPECT_EQ(stored("Part"), 1);
+  EXPECT_EQ(stored("x0PrdDoc"), 1);
+  EXPECT_EQ(dbOpenFrames(), 0);
+}
+
+TEST_F(Assembly, WithoutAProductFileNothingIsMade) {
+  Outcome o = createAssy(assembly(false));
+  EXPECT_EQ(o.mfail, 1001);
+  EXPECT_EQ(lines(), V{text("87Part020")});
+  EXPECT_EQ(part_, nullptr);
+  EXPECT_EQ(stored("Part"), 0);
+}
+
+TEST_F(Assembly, AFailureAfterTheProductDataUndoesEverything) {
+  const std::string undone = text("87Part020");
+  for (auto [failAt, count] : {std::pair{"prddoc", "2"}, {"nodoc", "4"}, {"addprddata", "4"}}) {
+    seen = Seen{};
+    seen.failAt = failAt;
+    low_set_destroy(&stats_);
+    stats_ = low_set_create_str(4);
+    dlow_nvs_destroy(&out_);
+    Outcome o = createAssy(assembly());
+    EXPECT_EQ(o.mfail, 1001) << failAt;
+    ASSERT_GE(lines().size(), 2u);
+    EXPECT_EQ(lines()[lines().size() - 2], undone) << failAt;
+    EXPECT_EQ(lines().back(), text("23Part013", count)) << failAt;
+    EXPECT_FALSE(fs::exists(ux_ + "/work/4711.CATProduct")) << failAt;
+    EXPECT_EQ(part_, nullptr) << failAt;
+    EXPECT_EQ(data_, nullptr) << failAt;
+    EXPECT_EQ(stored("Part") + stored("x0CatPrd") + stored("x0PrdDoc"), 0) << failAt;
+    EXPECT_EQ(dbOpenFrames(), 0) << failAt;
+  }
+}
+
+class AssemblyWithoutV5 : public Assembly {
+ protected:
+  AssemblyWithoutV5() { globalKeys_ = "VYD_V5_PRD_SUPPORT=OFF"; }
+};
+
+TEST_F(AssemblyWithoutV5, OnlyThePartIsMade) {
+  Outcome o = createAssy(assembly(false));
+  ASSERT_EQ(o.mfail, 0);
+  EXPECT_EQ(keys(out_).size(), 7u);
+  EXPECT_EQ(out2_, nullptr);
+  EXPECT_EQ(data_, nullptr);
+  EXPECT_EQ(lines(), V{"part is saved."});
+  EXPECT_EQ(stored("Part"), 1);
 }
 
 }  // namespace

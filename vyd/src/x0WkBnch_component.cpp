@@ -1,9 +1,8 @@
-// x0WkBnch: a component made from one CATIA V5 file of a save
-// (x3CreateComponent) and the hook that may set flags on the part before it is
-// made (x3SetComponentFlags). Part, component data and document are made in one
-// database frame; when a step fails, the frame is cleared and the file copied
-// into the vault is removed with it, so the save leaves nothing half made
-// behind.
+// x0WkBnch: a component made from one CATIA V5 file of a save (x3CreateComponent), the hook
+// that may set flags on the part before it is made (x3SetComponentFlags), and an assembly
+// made from a saved CATProduct (x3CreateAssyCATProd). Each is made in one database frame;
+// when a step fails, the frame is cleared and the file copied into the vault is removed
+// with it, so the save leaves nothing half made behind.
 #include <string>
 
 #include "fep/msg/fepdynmess.h"
@@ -17,10 +16,13 @@
 #include "vyd/vydutil/x7Funcs.h"
 
 extern "C" {
-PLTstatus vydx0WkBnchx3CreateComponent(PLTconstString ClassName, NVSET InSlots, NVSET *pOutSlots,
-                                       ObjectPtr *pNewCmponentObj, ObjectPtr *pNewModelObj, SetOfStrings *vStats,
-                                       int *updateOk, integer *mfail);
-PLTstatus vydx0WkBnchx3SetComponentFlags(PLTconstString ClassName, NVSET *attributeSet, integer *mfail);
+PLTstatus vydx0WkBnchx3CreateComponent(PLTconstString ClassName, NVSET InSlots, NVSET* pOutSlots,
+                                       ObjectPtr* pNewCmponentObj, ObjectPtr* pNewModelObj, SetOfStrings* vStats,
+                                       int* updateOk, integer* mfail);
+PLTstatus vydx0WkBnchx3CreateAssyCATProd(PLTconstString ClassName, NVSET InSlots, NVSET prodModelInfos,
+                                         NVSET* pOutSlots1, NVSET* pOutSlots2, ObjectPtr* pNewAssemblyObj,
+                                         ObjectPtr* newProdObj, SetOfStrings* vStats, integer* mfail);
+PLTstatus vydx0WkBnchx3SetComponentFlags(PLTconstString ClassName, NVSET* attributeSet, integer* mfail);
 }
 
 namespace {
@@ -29,6 +31,8 @@ using namespace g0tree;
 using namespace x0wb;
 
 const char kLabel[] = "x0WkBnch:x3CreateComponent";
+const char kAssy[] = "x0WkBnch:x3CreateAssyCATProd";
+const char kShared[] = "x0WkBnch:create from CATIA";
 
 // What the in-slots say about the file and its part.
 struct Slots {
@@ -48,14 +52,14 @@ struct Run {
   ~Run() { dlow_nvs_destroy(&attrs); }
 };
 
-bool is(const char *a, const char *b) { return same(a, b); }
+bool is(const char* a, const char* b) { return same(a, b); }
 
-void keep(const char *value, std::string &into, bool &has) {
+void keep(const char* value, std::string& into, bool& has) {
   into = value ? value : "";
   has = true;
 }
 
-PLTstatus readSlots(NVSET in, Slots &s, NVSET *attrs, integer *mfail) {
+PLTstatus readSlots(NVSET in, Slots& s, NVSET* attrs, integer* mfail) {
   const int n = dlow_nvs_size(in);
   for (int i = 0; i < n; ++i) {
     string name = nullptr, value = nullptr;
@@ -84,25 +88,24 @@ PLTstatus readSlots(NVSET in, Slots &s, NVSET *attrs, integer *mfail) {
   return 0;
 }
 
-PLTstatus addAttrs(const Slots &s, NVSET *attrs) {
+PLTstatus addAttrs(const Slots& s, NVSET* attrs) {
   const struct {
     bool has;
-    const char *name;
-    const std::string &value;
+    const char* name;
+    const std::string& value;
   } added[] = {{s.hasPartNumber, "PartNumber", s.partNumber},
                {s.hasNomenclature, "Nomenclature", s.nomenclature},
                {s.hasProps, "USER_DEF_PROPS", s.props},
                {s.hasDisplays, "USER_DEF_DISPLAYS", s.displays},
                {s.hasVals, "USER_DEF_VALS", s.vals}};
-  for (const auto &a : added)
+  for (const auto& a : added)
     if (a.has) G0_CALL(kLabel, "dlow_nvs_set", dlow_nvs_set(attrs, a.name, a.value.c_str()));
   return 0;
 }
 
-// The component-data constant a CATIA file class maps to; null for a class
-// outside the table (the design tables among them, whose data class is not
-// settled).
-const char *dataConstant(const std::string &cls) {
+// The component-data constant a CATIA file class maps to; null for a class outside the
+// table (the design tables among them, whose data class is not settled).
+const char* dataConstant(const std::string& cls) {
   if (cls == "x0CatPrt") return "x4CmpDataClassC";
   if (cls == "x0CTMod") return "x4CmpDataModClassC";
   if (cls == "x0CatCgr") return "x4CmpDataCgrClassC";
@@ -110,30 +113,37 @@ const char *dataConstant(const std::string &cls) {
   return nullptr;
 }
 
-// Refused before anything is made: without a file or a class there is no
-// component data to make, and the part would stay without it.
-bool refusedUpFront(const Slots &s) { return !s.path.c() || !s.hasClassName || !dataConstant(s.className); }
+// Refused before anything is made: without a file or a class there is no component data to
+// make, and the part would stay without it.
+bool refusedUpFront(const Slots& s) { return !s.path.c() || !s.hasClassName || !dataConstant(s.className); }
 
 // The text the platform showed last, as one more completed step's line.
-PLTstatus appendLastText(SetOfStrings *vStats, int &steps) {
+PLTstatus appendLastText(SetOfStrings* vStats, int& steps) {
   Str last;
-  G0_CALL(kLabel, "uiGetLastText", uiGetLastText(last.out()));
+  G0_CALL(kShared, "uiGetLastText", uiGetLastText(last.out()));
   if (last.c()) low_set_add_str(*vStats, low_trimwr(last.p));
   ++steps;
   return 0;
 }
 
-PLTstatus appendCatalogueText(SetOfStrings *vStats, const char *id, NVSET params) {
+PLTstatus appendCatalogueText(SetOfStrings* vStats, const char* id, NVSET params) {
   Str text;
-  G0_CALL(kLabel, "nlsGetText", nlsGetText(id, params, text.out()));
+  G0_CALL(kShared, "nlsGetText", nlsGetText(id, params, text.out()));
   if (text.c()) low_set_add_str(*vStats, low_trimwr(text.p));
   return 0;
 }
 
-// The component-data class and the new file's name for the file and the part
-// number.
-PLTstatus dataClassAndName(const Slots &s, const char *wbClass, const char *partNumber, Str &dataClass,
-                           std::string &fileName, integer *mfail) {
+// The part number names a file of the vault: it must stay one file there (mfail 1001).
+bool plainPartNumber(const char* partNumber, integer* mfail) {
+  if (x7IsPlainFileName(partNumber)) return true;
+  feput_trace(kShared, "part number is no plain file name [%s]", partNumber ? partNumber : "<null>");
+  *mfail = kFailed;
+  return false;
+}
+
+// The component-data class and the new file's name for the file and the part number.
+PLTstatus dataClassAndName(const Slots& s, const char* wbClass, const char* partNumber, Str& dataClass,
+                           std::string& fileName, integer* mfail) {
   G0_CALL(kLabel, "g7fepGetConstant", getConstant(wbClass, dataConstant(s.className), dataClass));
   std::string ext;
   if (s.className == "x0CatRep") {
@@ -152,22 +162,17 @@ PLTstatus dataClassAndName(const Slots &s, const char *wbClass, const char *part
     G0_CALL(kLabel, "g7fepGetConstant FileNameSuffixC", getConstant(dataClass.c(), "FileNameSuffixC", suffix));
     if (suffix.c()) ext = suffix.c();
   }
-  // The part number names a file of the vault: it must stay one file there.
-  if (!x7IsPlainFileName(partNumber)) {
-    feput_trace(kLabel, "part number is no plain file name [%s]", partNumber ? partNumber : "<null>");
-    *mfail = kFailed;
-    return 0;
-  }
+  if (!plainPartNumber(partNumber, mfail)) return 0;
   fileName = ext.empty() ? std::string(partNumber) : std::string(partNumber) + "." + ext;
   return 0;
 }
 
-PLTstatus putSlot(NVSET *out, const char *name, const char *value) {
-  G0_CALL(kLabel, "dlow_nvs_set", dlow_nvs_set(out, name, value ? value : ""));
+PLTstatus putSlot(NVSET* out, const char* name, const char* value) {
+  G0_CALL(kShared, "dlow_nvs_set", dlow_nvs_set(out, name, value ? value : ""));
   return 0;
 }
 
-PLTstatus fillOutSlots(ObjectPtr part, ObjectPtr data, NVSET *out, integer *mfail) {
+PLTstatus fillOutSlots(ObjectPtr part, ObjectPtr data, NVSET* out, integer* mfail) {
   G0_CALL(kLabel, "putSlot", putSlot(out, "PARTNUMBER", attr(part, "PartNumber")));
   G0_CALL(kLabel, "putSlot", putSlot(out, "NOMENCLATURE", attr(part, "Nomenclature")));
   G0_CALL(kLabel, "putSlot", putSlot(out, "CMPONENTOBID", attr(part, "OBID")));
@@ -182,7 +187,7 @@ PLTstatus fillOutSlots(ObjectPtr part, ObjectPtr data, NVSET *out, integer *mfai
   string user = nullptr, host = nullptr;  // both the platform's
   G0_CALL(kLabel, "smGetSessionUsrName", smGetSessionUsrName(&user));
   G0_STEP(kLabel, "x7GetExmapHost", x7GetExmapHost(&host, mfail));
-  const char *working = attr(data, "WorkingRelativePath");
+  const char* working = attr(data, "WorkingRelativePath");
   G0_CALL(kLabel, "putSlot", putSlot(out, "EXTERNAL_LOCATION", working ? x7GetPathTail(host, user, working) : nullptr));
   G0_CALL(kLabel, "putSlot", putSlot(out, "CLASSNAME", attr(data, "Class")));
   G0_CALL(kLabel, "putSlot", putSlot(out, "CHANGEABLE", "1"));
@@ -190,8 +195,8 @@ PLTstatus fillOutSlots(ObjectPtr part, ObjectPtr data, NVSET *out, integer *mfai
 }
 
 // Part, component data, document and their relations, inside the outer frame.
-PLTstatus createInFrame(NVSET InSlots, const Slots &s, Run &r, NVSET *pOutSlots, ObjectPtr *part, ObjectPtr *data,
-                        SetOfStrings *vStats, int *updateOk, integer *mfail) {
+PLTstatus createInFrame(NVSET InSlots, const Slots& s, Run& r, NVSET* pOutSlots, ObjectPtr* part, ObjectPtr* data,
+                        SetOfStrings* vStats, int* updateOk, integer* mfail) {
   G0_STEP(kLabel, "_BeginDbFrame", _BeginDbFrame("WorkItem", 0, "WorkItem", &r.frame, mfail));
   r.begun = true;
   string interactive = nullptr;  // the configuration's
@@ -202,8 +207,8 @@ PLTstatus createInFrame(NVSET InSlots, const Slots &s, Run &r, NVSET *pOutSlots,
   G0_STEP(kLabel, "_x3CreatePartExt",
           _x3CreatePartExt(kWkBnch, 0, kWkBnch, partClass.c(), part, r.attrs, nullptr, dialog, vStats, mfail));
   G0_CALL(kLabel, "appendLastText", appendLastText(vStats, r.steps));
-  const char *partNumber = attr(*part, "PartNumber");
-  const char *wbClass = attr(r.wb.p, "Class");
+  const char* partNumber = attr(*part, "PartNumber");
+  const char* wbClass = attr(r.wb.p, "Class");
   Str dataClass;
   std::string fileName;
   G0_STEP(kLabel, "dataClassAndName", dataClassAndName(s, wbClass, partNumber, dataClass, fileName, mfail));
@@ -240,8 +245,8 @@ PLTstatus createInFrame(NVSET InSlots, const Slots &s, Run &r, NVSET *pOutSlots,
   return 0;
 }
 
-PLTstatus createSteps(PLTconstString ClassName, NVSET InSlots, Run &r, NVSET *pOutSlots, ObjectPtr *part,
-                      ObjectPtr *data, SetOfStrings *vStats, int *updateOk, integer *mfail) {
+PLTstatus createSteps(PLTconstString ClassName, NVSET InSlots, Run& r, NVSET* pOutSlots, ObjectPtr* part,
+                      ObjectPtr* data, SetOfStrings* vStats, int* updateOk, integer* mfail) {
   Slots s;
   G0_STEP(kLabel, "readSlots", readSlots(InSlots, s, &r.attrs, mfail));
   if (refusedUpFront(s)) {
@@ -259,18 +264,18 @@ PLTstatus createSteps(PLTconstString ClassName, NVSET InSlots, Run &r, NVSET *pO
   return createInFrame(InSlots, s, r, pOutSlots, part, data, vStats, updateOk, mfail);
 }
 
-// Undoes what the frame holds and the file copied for it. Its own calls fail
-// apart, so the caller's failure stays the one that started it.
-PLTstatus rollBack(Run &r, ObjectPtr data, SetOfStrings *vStats) {
+// Undoes what the frame holds and the file copied for it. Its own calls fail apart, so the
+// caller's failure stays the one that started it.
+PLTstatus rollBack(Run& r, ObjectPtr data, SetOfStrings* vStats) {
   integer own = 0;
-  G0_CALL(kLabel, "appendCatalogueText", appendCatalogueText(vStats, "87Part020", nullptr));
+  G0_CALL(kShared, "appendCatalogueText", appendCatalogueText(vStats, "87Part020", nullptr));
   if (!r.begun) return 0;
   if (data) {
-    G0_CALL(kLabel, "_InflateAllDynamicAttrsAtClass", _InflateAllDynamicAttrsAtClass(nullptr, 0, data, &own));
+    G0_CALL(kShared, "_InflateAllDynamicAttrsAtClass", _InflateAllDynamicAttrsAtClass(nullptr, 0, data, &own));
     const char *owner = attr(data, "OwnerName"), *host = attr(data, "HostName"), *path = attr(data, "FullPath");
     if (host && path) osRemove(host, owner, path);
   }
-  G0_CALL(kLabel, "_ClearDbFrame", _ClearDbFrame("WorkItem", 0, "WorkItem", r.frame, &own));
+  G0_CALL(kShared, "_ClearDbFrame", _ClearDbFrame("WorkItem", 0, "WorkItem", r.frame, &own));
   r.begun = false;
   if (r.steps < 1) return 0;
   NVSET params = nullptr;
@@ -280,11 +285,127 @@ PLTstatus rollBack(Run &r, ObjectPtr data, SetOfStrings *vStats) {
   return st;
 }
 
+// What the assembly's in-slots say.
+struct AssySlots {
+  Str path;
+  std::string partNumber, nomenclature, category;
+  bool hasPartNumber = false, hasNomenclature = false, hasCategory = false;
+};
+
+PLTstatus readAssySlots(NVSET in, AssySlots& s, NVSET* attrs, integer* mfail) {
+  const int n = dlow_nvs_size(in);
+  for (int i = 0; i < n; ++i) {
+    string name = nullptr, value = nullptr;
+    G0_CALL(kAssy, "dlow_nvs_get_byi", dlow_nvs_get_byi(in, i, &name, &value));
+    if (is(name, "PATH")) {
+      s.path.reset();
+      G0_STEP(kAssy, "x7GetSvrExchgFileName", x7GetSvrExchgFileName(value, s.path.out(), mfail));
+    } else if (is(name, "PARTNUMBER")) {
+      keep(value, s.partNumber, s.hasPartNumber);
+    } else if (is(name, "NOMENCLATURE")) {
+      keep(value, s.nomenclature, s.hasNomenclature);
+    } else if (is(name, "PARTCATEGORY")) {
+      keep(value, s.category, s.hasCategory);
+    } else if (is(name, "USER_DEF_PROPS") || is(name, "USER_DEF_DISPLAYS") || is(name, "USER_DEF_VALS")) {
+      G0_CALL(kAssy, "dlow_nvs_set", dlow_nvs_set(attrs, name, value));
+    }
+  }
+  return 0;
+}
+
+PLTstatus fillAssyOutSlots(ObjectPtr part, ObjectPtr data, NVSET* out1, NVSET* out2, integer* mfail) {
+  G0_CALL(kAssy, "putSlot", putSlot(out1, "PARTNUMBER", attr(part, "PartNumber")));
+  G0_CALL(kAssy, "putSlot", putSlot(out1, "NOMENCLATURE", attr(part, "Nomenclature")));
+  G0_CALL(kAssy, "putSlot", putSlot(out1, "ASSEMBLYOBID", attr(part, "OBID")));
+  G0_CALL(kAssy, "putSlot", putSlot(out1, "ASSEMBLY_DB_NAME", attr(part, "CurDbName")));
+  G0_CALL(kAssy, "putSlot", putSlot(out1, "ISCOMPONENT", "0"));
+  G0_CALL(kAssy, "putSlot", putSlot(out1, "ASSEMBLYCLASSNAME", attr(part, "Class")));
+  G0_CALL(kAssy, "putSlot", putSlot(out1, "ASSEMBLYCHANGEABLE", "1"));
+  if (!data) return 0;
+  G0_STEP(kAssy, "_x3InflateExMapNameV5AtClass", _x3InflateExMapNameV5AtClass(nullptr, 0, data, mfail));
+  G0_CALL(kAssy, "putSlot", putSlot(out2, "OBID", attr(data, "OBID")));
+  G0_CALL(kAssy, "putSlot", putSlot(out2, "DB_NAME", attr(data, "CurDbName")));
+  G0_CALL(kAssy, "putSlot", putSlot(out2, "RELATIVE_PATH", attr(data, "x0ExMapName")));
+  G0_CALL(kAssy, "putSlot", putSlot(out2, "EXTERNAL_LOCATION", attr(data, "FullPath")));
+  G0_CALL(kAssy, "putSlot", putSlot(out2, "CLASSNAME", attr(data, "Class")));
+  G0_CALL(kAssy, "putSlot", putSlot(out2, "CHANGEABLE", "1"));
+  return 0;
+}
+
+// The product's file and its document, linked to the new part.
+PLTstatus productData(const AssySlots& s, Run& r, NVSET infos, ObjectPtr part, const std::string& partNumber,
+                      ObjectPtr* data, SetOfStrings* vStats, integer* mfail) {
+  const char* wbClass = attr(r.wb.p, "Class");
+  Str dataClass, docClass;
+  G0_CALL(kAssy, "g7fepGetConstant g4PrdDataClassC", getConstant(wbClass, "g4PrdDataClassC", dataClass));
+  if (!plainPartNumber(partNumber.c_str(), mfail)) return 0;
+  const std::string fileName = partNumber + ".CATProduct";
+  G0_STEP(kAssy, "_x3CreatePrdData",
+          _x3CreatePrdData(dataClass.c(), 0, dataClass.c(), s.path.c(), fileName.c_str(), data, mfail));
+  G0_CALL(kAssy, "appendLastText", appendLastText(vStats, r.steps));
+  if (infos) {
+    G0_STEP(kAssy, "_x3SetVydAttrModInfAtClass", _x3SetVydAttrModInfAtClass(nullptr, 0, *data, infos, mfail));
+    G0_STEP(kAssy, "_x3SetStdAttrModInfAtClass", _x3SetStdAttrModInfAtClass(nullptr, 0, *data, infos, mfail));
+    G0_STEP(kAssy, "_x3SetCusAttrModInfAtClass", _x3SetCusAttrModInfAtClass(nullptr, 0, *data, infos, mfail));
+    G0_STEP(kAssy, "updateInFrame", updateInFrame(kAssy, attr(*data, "Class"), *data, mfail));
+  }
+  G0_CALL(kAssy, "g7fepGetConstant x4CreatePrdDocC", getConstant(wbClass, "x4CreatePrdDocC", docClass));
+  G0_STEP(kAssy, "_x3CreateAndLinkPrdDoc",
+          _x3CreateAndLinkPrdDoc(docClass.c(), 0, docClass.c(), partNumber.c_str(), part, r.doc.out(), vStats, mfail));
+  r.steps += 2;
+  if (!r.doc.p) {
+    *mfail = kFailed;
+    return 0;
+  }
+  G0_STEP(kAssy, "_RefreshDbObjectAtClass", _RefreshDbObjectAtClass(nullptr, 0, r.doc.p, mfail));
+  G0_STEP(kAssy, "_RefreshDbObjectAtClass", _RefreshDbObjectAtClass(nullptr, 0, *data, mfail));
+  G0_STEP(kAssy, "_x3AddPrdDataAtClass", _x3AddPrdDataAtClass(nullptr, 0, r.doc.p, *data, mfail));
+  G0_CALL(kAssy, "appendLastText", appendLastText(vStats, r.steps));
+  return 0;
+}
+
+PLTstatus assySteps(NVSET InSlots, NVSET infos, Run& r, NVSET* out1, NVSET* out2, ObjectPtr* part, ObjectPtr* data,
+                    SetOfStrings* vStats, integer* mfail) {
+  G0_STEP(kAssy, "_g3GlobPtrGet", _g3GlobPtrGet(kWkBnch, 0, kWkBnch, kWkBnch, r.wb.out(), mfail));
+  if (!r.wb.p) {
+    *mfail = kFailed;
+    return 0;
+  }
+  Str partClass;
+  G0_CALL(kAssy, "g7fepGetConstant x4ProductClassC", getConstant(kWkBnch, "x4ProductClassC", partClass));
+  AssySlots s;
+  G0_STEP(kAssy, "readAssySlots", readAssySlots(InSlots, s, &r.attrs, mfail));
+  int v5 = 0;
+  G0_STEP(kAssy, "_g3CatPrdV5Support", _g3CatPrdV5Support(kWkBnch, 0, kWkBnch, &v5, mfail));
+  // Without the file there is no product data to make, and the part would stay without it.
+  if (v5 == 1 && !s.path.c()) {
+    feput_trace(kAssy, "no product file");
+    *mfail = kFailed;
+    return 0;
+  }
+  if (s.hasPartNumber) G0_CALL(kAssy, "dlow_nvs_set", dlow_nvs_set(&r.attrs, "PartNumber", s.partNumber.c_str()));
+  if (s.hasNomenclature) G0_CALL(kAssy, "dlow_nvs_set", dlow_nvs_set(&r.attrs, "Nomenclature", s.nomenclature.c_str()));
+  G0_STEP(kAssy, "_BeginDbFrame", _BeginDbFrame("WorkItem", 0, "WorkItem", &r.frame, mfail));
+  r.begun = true;
+  G0_STEP(kAssy, "_x3CreatePartExt",
+          _x3CreatePartExt(kWkBnch, 0, kWkBnch, partClass.c(), part, r.attrs,
+                           s.hasCategory ? s.category.c_str() : nullptr, 0, vStats, mfail));
+  G0_CALL(kAssy, "appendLastText", appendLastText(vStats, r.steps));
+  const char* number = attr(*part, "PartNumber");
+  const std::string partNumber = number ? number : "";
+  G0_STEP(kAssy, "_RefreshDbObjectAtClass", _RefreshDbObjectAtClass(nullptr, 0, *part, mfail));
+  if (v5 == 1) G0_STEP(kAssy, "productData", productData(s, r, infos, *part, partNumber, data, vStats, mfail));
+  G0_STEP(kAssy, "fillAssyOutSlots", fillAssyOutSlots(*part, *data, out1, out2, mfail));
+  G0_STEP(kAssy, "_EndDbFrame", _EndDbFrame("WorkItem", 0, "WorkItem", r.frame, mfail));
+  r.begun = false;
+  return 0;
+}
+
 }  // namespace
 
-extern "C" PLTstatus vydx0WkBnchx3CreateComponent(PLTconstString ClassName, NVSET InSlots, NVSET *pOutSlots,
-                                                  ObjectPtr *pNewCmponentObj, ObjectPtr *pNewModelObj,
-                                                  SetOfStrings *vStats, int *updateOk, integer *mfail) {
+extern "C" PLTstatus vydx0WkBnchx3CreateComponent(PLTconstString ClassName, NVSET InSlots, NVSET* pOutSlots,
+                                                  ObjectPtr* pNewCmponentObj, ObjectPtr* pNewModelObj,
+                                                  SetOfStrings* vStats, int* updateOk, integer* mfail) {
   static const char func[] = "vydx0WkBnchx3CreateComponent";
   PLTstatus dstat = Args(func, kUnit)
                         .need(ClassName, "ClassName")
@@ -301,8 +422,8 @@ extern "C" PLTstatus vydx0WkBnchx3CreateComponent(PLTconstString ClassName, NVSE
   *mfail = 0;
   Run r;
   dstat = createSteps(ClassName, InSlots, r, pOutSlots, pNewCmponentObj, pNewModelObj, vStats, updateOk, mfail);
-  // A failing status after the frame began undoes the frame as a failure does:
-  // otherwise the copied file would stay in the vault with no object naming it.
+  // A failing status after the frame began undoes the frame as a failure does: otherwise
+  // the copied file would stay in the vault with no object naming it.
   if (*mfail != 0 || (dstat != 0 && r.begun)) {
     PLTstatus rb = rollBack(r, *pNewModelObj, vStats);
     if (dstat == 0) dstat = rb;
@@ -311,7 +432,42 @@ extern "C" PLTstatus vydx0WkBnchx3CreateComponent(PLTconstString ClassName, NVSE
   return dstat;
 }
 
-extern "C" PLTstatus vydx0WkBnchx3SetComponentFlags(PLTconstString ClassName, NVSET *attributeSet, integer *mfail) {
+extern "C" PLTstatus vydx0WkBnchx3CreateAssyCATProd(PLTconstString ClassName, NVSET InSlots, NVSET prodModelInfos,
+                                                    NVSET* pOutSlots1, NVSET* pOutSlots2, ObjectPtr* pNewAssemblyObj,
+                                                    ObjectPtr* newProdObj, SetOfStrings* vStats, integer* mfail) {
+  PLTstatus dstat = Args("vydx0WkBnchx3CreateAssyCATProd", kUnit)
+                        .need(ClassName, "ClassName")
+                        .need(InSlots, "InSlots")
+                        .need(pOutSlots1, "pOutSlots1")
+                        .need(pOutSlots2, "pOutSlots2")
+                        .need(pNewAssemblyObj, "pNewAssemblyObj")
+                        .need(newProdObj, "newProdObj")
+                        .need(vStats ? *vStats : nullptr, "vStats")
+                        .need(mfail, "mfail")
+                        .result();
+  if (dstat != 0) return dstat;
+  feput_trace_start(kAssy);
+  *mfail = 0;
+  *newProdObj = nullptr;
+  Run r;
+  dstat = assySteps(InSlots, prodModelInfos, r, pOutSlots1, pOutSlots2, pNewAssemblyObj, newProdObj, vStats, mfail);
+  if (*mfail != 0 || (dstat != 0 && r.begun)) {
+    const bool inFrame = r.begun;
+    PLTstatus rb = rollBack(r, *newProdObj, vStats);
+    if (dstat == 0) dstat = rb;
+    // What the cleared frame held is no more: the caller gets neither object.
+    if (inFrame) {
+      objDispose(*newProdObj);
+      *newProdObj = nullptr;
+      objDispose(*pNewAssemblyObj);
+      *pNewAssemblyObj = nullptr;
+    }
+  }
+  feput_trace_end(kAssy, dstat, *mfail);
+  return dstat;
+}
+
+extern "C" PLTstatus vydx0WkBnchx3SetComponentFlags(PLTconstString ClassName, NVSET* attributeSet, integer* mfail) {
   PLTstatus dstat = Args("vydx0WkBnchx3SetComponentFlags", kUnit)
                         .need(ClassName, "ClassName")
                         .need(attributeSet ? *attributeSet : nullptr, "attributeSet")
@@ -323,4 +479,5 @@ extern "C" PLTstatus vydx0WkBnchx3SetComponentFlags(PLTconstString ClassName, NV
 }
 
 METHOD_ENTRY(vydx0WkBnchx3CreateComponent)
+METHOD_ENTRY(vydx0WkBnchx3CreateAssyCATProd)
 METHOD_ENTRY(vydx0WkBnchx3SetComponentFlags)
