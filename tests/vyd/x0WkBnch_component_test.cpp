@@ -1,7 +1,7 @@
 // A component made from a CATIA file of a save, and an assembly from a saved CATProduct,
 // through their stubs: part, file in the product work location and document in one frame,
-// the out-slots, and the roll-back at each step (its lines, the file removed, nothing
-// stored).
+// related to each other, the out-slots, and the roll-back at each step (its lines, the
+// file removed, nothing stored).
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -23,102 +23,61 @@ T& arg(void** args, int i) {
   return *static_cast<T*>(args[i]);
 }
 
-// What the stand-ins saw, and which of them is to fail.
-struct Seen {
-  int dialog = -1;
-  std::string cmpDocPartNumber;
-  std::string failAt;  // "part", "doc", "nodoc", "adddoc", "adddata", "status"
-  std::string partNumber = "4711";
-} seen;
-
-PLTstatus showStep(const char* what, integer* mfail) {
-  NVSET p = nullptr;
-  dlow_nvs_set(&p, "NAME", what);
-  PLTstatus st = uiShowText("23x0CTFile014", p, 0, 0, "test", what, 0);
-  dlow_nvs_destroy(&p);
-  *mfail = seen.failAt == what ? 1001 : 0;
-  return seen.failAt == std::string(what) + " status" ? 10 : st;
+// The lookups of the deliverable's table and of the neighbour table: a fault injected into a
+// step runs the step's own answer first, wherever it is answered.
+getMethodPtr_t neighbourTable = nullptr;
+methodPtr_t answerOf(const std::string& key) {
+  methodPtr_t e = nullptr;
+  std::string k = key;
+  if (getMethodPtr(k.data(), &e) == 0) return e;
+  if (neighbourTable && neighbourTable(k.data(), &e) == 0) return e;
+  return nullptr;
 }
 
-PLTstatus store(const char* cls, std::initializer_list<std::pair<const char*, const char*>> attrs, ObjectPtr* out) {
-  PLTstatus st = objNew(cls, out);
-  for (const auto& [n, v] : attrs)
-    if (st == 0) st = objSetAttribute(*out, n, v);
-  return st ? st : dbStoreObject(*out);
-}
-
-// The part exit: a part of the class with the attribute set, stored.
-PLTstatus createPart(void** a) {
-  NVSET attrs = arg<NVSET>(a, 3);
-  seen.dialog = arg<int>(a, 5);
-  string pn = nullptr;
-  dlow_nvs_get(attrs, "PartNumber", &pn);
-  string nom = nullptr;
-  dlow_nvs_get(attrs, "Nomenclature", &nom);
-  ObjectPtr* part = arg<ObjectPtr*>(a, 2);
-  PLTstatus st =
-      store(arg<const char*>(a, 1), {{"PartNumber", seen.partNumber.c_str()}, {"Nomenclature", nom ? nom : ""}}, part);
-  return st ? st : showStep("part", arg<integer*>(a, 7));
-}
-
-PLTstatus createCmpDoc(void** a) {
-  seen.cmpDocPartNumber = arg<const char*>(a, 1);
-  ObjectPtr* doc = arg<ObjectPtr*>(a, 3);
-  PLTstatus st = store(arg<const char*>(a, 0), {{"DocumentName", arg<const char*>(a, 1)}}, doc);
-  if (st == 0 && seen.failAt == "nodoc") {
-    objDispose(*doc);
-    *doc = nullptr;
+// A step that answers, then fails: with an application failure, a status, or (a document
+// creation) without handing the document out.
+struct Fault {
+  std::string key;
+  int mfailAt = 0;
+  enum { Failure, Status, NoDocument } kind = Failure;
+  int docAt = 0;
+} fault;
+PLTstatus faulty(void** a) {
+  PLTstatus st = answerOf(fault.key)(a);
+  if (st) return st;
+  if (fault.kind == Fault::Status) return 10;
+  if (fault.kind == Fault::NoDocument) {
+    objDispose(arg<ObjectPtr*>(a, fault.docAt)[0]);
+    arg<ObjectPtr*>(a, fault.docAt)[0] = nullptr;
+  } else {
+    arg<integer*>(a, fault.mfailAt)[0] = 1001;
   }
-  return st ? st : showStep("doc", arg<integer*>(a, 4));
-}
-
-PLTstatus addCmpDoc(void** a) { return showStep("adddoc", arg<integer*>(a, 2)); }
-PLTstatus addCmpData(void** a) { return showStep("adddata", arg<integer*>(a, 2)); }
-
-PLTstatus createAndLinkPrdDoc(void** a) {
-  ObjectPtr* doc = arg<ObjectPtr*>(a, 3);
-  PLTstatus st = store(arg<const char*>(a, 0), {{"DocumentName", arg<const char*>(a, 1)}}, doc);
-  if (st == 0 && seen.failAt == "nodoc") {
-    objDispose(*doc);
-    *doc = nullptr;
-  }
-  return st ? st : showStep("prddoc", arg<integer*>(a, 5));
-}
-// The product data of the CAD V5 document classes, not built yet: the file taken into the
-// work location and registered, as component data are.
-PLTstatus createPrdData(void** a) {
-  return _x3CreateCmpData("x0CTFile", 0, arg<const char*>(a, 0), arg<const char*>(a, 1), arg<const char*>(a, 2),
-                          arg<ObjectPtr*>(a, 3), arg<integer*>(a, 4));
-}
-PLTstatus nothingAfter(void** a) {
-  arg<integer*>(a, 1)[0] = 0;
   return 0;
 }
-PLTstatus addPrdData(void** a) { return showStep("addprddata", arg<integer*>(a, 2)); }
 
-const plttest::TestRow kRows[] = {
-    {"x0PrdDocx3CreateAndLinkPrdDoc", createAndLinkPrdDoc},
-    {"x0PrdDocx3AddPrdData", addPrdData},
-    {"x0CatPrdx3CreatePrdData", createPrdData},
-    {"x0CatPrdx3CreateCmpDataPost", nothingAfter},
-
-    {"x0WkBnchx3CreatePartExt", createPart},
-    {"ProdBIx3CreateCmpDoc", createCmpDoc},
-    {"Cmponentx3AddCmpDoc", addCmpDoc},
-    {"ProdBIx3AddCmpData", addCmpData},
-};
-PLTstatus rows(char* key, methodPtr_t* e) { return plttest::lookupIn(kRows, key, e); }
+// The dialog flag the part creation was asked with; -1 when it was not asked. The site's
+// part exit tells the user of the new part, which gives the part's line.
+int partDialog = -1;
+PLTstatus recordingPart(void** a) {
+  partDialog = arg<int>(a, 5);
+  PLTstatus st = answerOf("x0WkBnchx3CreatePartExt")(a);
+  string number = nullptr;
+  if (st == 0) objGetAttribute(arg<ObjectPtr*>(a, 2)[0], "PartNumber", &number);
+  return st ? st : uiShowText1("23x0CTFile014", "NAME", number, 0, 0, "test", "x3CreatePartExt", __LINE__);
+}
 
 PLTstatus failingUpdateDep(void** a) {
   arg<integer*>(a, 4)[0] = 1001;
   return 0;
 }
-// The registration's working path, which the platform's registration leaves unset here.
+// A site's hook that gives the new file its working path and its format, which the
+// platform's registration leaves unset.
 PLTstatus workingPath(void** a) {
   ObjectPtr self = arg<ObjectPtr>(a, 0);
-  string full = nullptr;
-  objGetAttribute(self, "RelativePath", &full);
-  objSetAttribute(self, "WorkingRelativePath", full);
+  string rel = nullptr;
+  objGetAttribute(self, "RelativePath", &rel);
+  objSetAttribute(self, "WorkingRelativePath", rel);
+  objSetAttribute(self, "WorkingPathFormat", "UNIX");
   arg<integer*>(a, 1)[0] = 0;
   return 0;
 }
@@ -127,7 +86,7 @@ PLTstatus failingFlags(void** a) {
   return 0;
 }
 PLTstatus repExitClass(void** a) {
-  arg<string*>(a, 4)[0] = nlsStrDup("x0TstPrt");
+  arg<string*>(a, 4)[0] = nlsStrDup("x0TstRep");
   arg<integer*>(a, 5)[0] = 0;
   return 0;
 }
@@ -136,16 +95,9 @@ class Component : public ExchTest {
  protected:
   void SetUp() override {
     ExchTest::SetUp();
-    // A site's workbench whose component files are below x0CTFile, which makes component
-    // data.
-    addSchema(
-        "class x0TstWB x0WkBnch dynamic\n"
-        "class x0TstPrt x0CTFile persistent\nconst x0TstPrt "
-        "FileNameSuffixC \"CATPart\"\n"
-        "class x0TstRep x0CTFile persistent\n"
-        "const x0TstWB x4CmpDataClassC \"x0TstPrt\"\nconst x0TstWB "
-        "x4CmpDataRepClassC \"x0TstRep\"\n");
-    seen = Seen{};
+    addSchema("class x0TstRep x0CatRep persistent\n");  // a site's representation class
+    fault = Fault{};
+    partDialog = -1;
     fs::create_directories(ux_ + "/work");
     fs::create_directories(ux_ + "/xmap");
     spit(ux_ + "/xmap/c.CATPart", "component");
@@ -153,7 +105,7 @@ class Component : public ExchTest {
     spit(ux_ + "/xmap/noext", "representation");
     open(globalKeys_);
     registerLookup(getMethodPtr);
-    registerLookup(rows);
+    neighbourTable = loadMethodLibrary("libvydneighbour.so");
     storeUxOwner("WorkSDir", "wux", "/work");
     ObjectPtr p = nullptr;
     ASSERT_EQ(objNew("x0Prefs", &p), 0);
@@ -162,8 +114,9 @@ class Component : public ExchTest {
     integer mfail = -1;
     ASSERT_EQ(_SetPrefInSesObj("x0Prefs", 0, "x0Prefs", "OmfSesWin", p, &mfail), 0);
     objDispose(p);
-    ASSERT_EQ(objNew("x0TstWB", &wb_), 0);
+    ASSERT_EQ(objNew("x0WkBnch", &wb_), 0);
     ASSERT_EQ(_g3GlobPtrPut("x0WkBnch", 0, "x0WkBnch", "x0WkBnch", wb_, &mfail), 0);
+    site_.replace("x0WkBnchx3CreatePartExt", recordingPart);
     stats_ = low_set_create_str(4);
   }
   void TearDown() override {
@@ -179,8 +132,20 @@ class Component : public ExchTest {
     for (const auto& [n, v] : s) dlow_nvs_set(&in_, n, v);
     return in_;
   }
-  NVSET standard(const char* cls = "x0CatPrt", const char* path = "/xmap/c.CATPart") {
-    return slots({{"PATH", path}, {"PARTNUMBER", "4711"}, {"NOMENCLATURE", "Bolt"}, {"CLASSNAME", cls}});
+  NVSET standard(const char* cls = "x0CatPrt", const char* path = "/xmap/c.CATPart", const char* number = "4711") {
+    return slots({{"PATH", path}, {"PARTNUMBER", number}, {"NOMENCLATURE", "Bolt"}, {"CLASSNAME", cls}});
+  }
+  void injectFault(const Fault& f) {
+    fault = f;
+    site_.replace(f.key, faulty);
+  }
+  // A fresh run: no lines, no objects handed out, no out-slots.
+  void fresh() {
+    low_set_destroy(&stats_);
+    stats_ = low_set_create_str(4);
+    objDispose(part_), part_ = nullptr;
+    objDispose(data_), data_ = nullptr;
+    dlow_nvs_destroy(&out_);
   }
   struct Outcome {
     PLTstatus st;
@@ -205,18 +170,41 @@ class Component : public ExchTest {
     ulyObjDisposeAll(&found);
     return n;
   }
-  std::vector<std::string> outSlots() const {
+  // The stored relation of the class from `left` to `right`, as "found" or what is there.
+  static std::string related(const char* cls, ObjectPtr left, ObjectPtr right) {
+    SetOfObjects found = nullptr;
+    dbQueryAttr(cls, "Class", 0, cls, &found);
+    std::string out = std::to_string(low_set_size(found)) + " relations";
+    if (low_set_size(found) == 1) {
+      ObjectPtr rel = static_cast<ObjectPtr>(low_set_get(found, 0));
+      out = attrText(rel, "Left") == attrText(left, "OBID") && attrText(rel, "Right") == attrText(right, "OBID")
+                ? "found"
+                : "other ends";
+    }
+    ulyObjDisposeAll(&found);
+    return out;
+  }
+  static std::string attrText(ObjectPtr o, const char* name) {
+    string v = nullptr;
+    if (o) objGetAttribute(o, name, &v);
+    return v ? v : "";
+  }
+  // The lines of the part's creation, its relation to the document and the document's
+  // to the file.
+  static std::string partLine(const char* number = "4711") { return text("23x0CTFile014", {{"NAME", number}}); }
+  static std::string partDocLine() { return text("23Part010", {{"DOCNAME", "4711"}, {"PARTNUMBER", "4711"}}); }
+  static std::vector<std::string> pairs(NVSET set) {
     std::vector<std::string> out;
-    for (int i = 0; i < dlow_nvs_size(out_); ++i) {
+    for (int i = 0; i < dlow_nvs_size(set); ++i) {
       string n = nullptr, v = nullptr;
-      dlow_nvs_get_byi(out_, i, &n, &v);
+      dlow_nvs_get_byi(set, i, &n, &v);
       out.push_back(std::string(n) + "=" + (v ? v : "<null>"));
     }
     return out;
   }
-  static std::string text(const char* id, const char* count = nullptr) {
+  static std::string text(const char* id, std::initializer_list<std::pair<const char*, const char*>> inserts = {}) {
     NVSET p = nullptr;
-    if (count) dlow_nvs_set(&p, "COUNT", count);
+    for (const auto& [n, v] : inserts) dlow_nvs_set(&p, n, v);
     string t = nullptr;
     nlsGetText(id, p, &t);
     dlow_nvs_destroy(&p);
@@ -224,6 +212,8 @@ class Component : public ExchTest {
     nlsStrFree(t);
     return out;
   }
+  static std::string undone() { return text("87Part020"); }
+  static std::string count(const char* n) { return text("23Part013", {{"COUNT", n}}); }
 
   std::string globalKeys_;
   ObjectPtr wb_ = nullptr, part_ = nullptr, data_ = nullptr;
@@ -234,96 +224,99 @@ class Component : public ExchTest {
 
 using V = std::vector<std::string>;
 
-TEST_F(Component, PartDataAndDocumentAreMadeAndDescribedInThirteenSlots) {
-  site_.replace("x0TstPrtx3CreateCmpDataPost", workingPath);
+// A CATPart becomes a component of the CATIA V5 file class: its component data are made
+// by the CATIA file class, which takes the file into the product work location.
+TEST_F(Component, PartDataAndDocumentAreMadeRelatedAndDescribedInThirteenSlots) {
+  site_.replace("x0CatPrtx3CreateCmpDataPost", workingPath);
   Outcome o = create(standard());
   ASSERT_EQ(o.st, 0);
-  EXPECT_EQ(o.mfail, 0);
-  EXPECT_EQ(lines(), (V{"part is saved.", "part is saved.", "doc is saved.", "adddoc is saved.", "adddata is saved."}));
+  ASSERT_EQ(o.mfail, 0);
   EXPECT_EQ(slurp(ux_ + "/work/4711.CATPart"), "component");
-  EXPECT_EQ(seen.cmpDocPartNumber, "4711");
-  EXPECT_EQ(seen.dialog, 0);
-  std::vector<std::string> names;
-  for (const std::string& s : outSlots()) names.push_back(s.substr(0, s.find('=')));
-  EXPECT_EQ(names, (V{"PARTNUMBER", "NOMENCLATURE", "CMPONENTOBID", "CMPONENT_DB_NAME", "ISCOMPONENT",
-                      "CMPONENTCLASSNAME", "CMPONENTCHANGEABLE", "OBID", "DB_NAME", "RELATIVE_PATH",
-                      "EXTERNAL_LOCATION", "CLASSNAME", "CHANGEABLE"}));
-  const V slots = outSlots();
-  EXPECT_EQ(slots[0], "PARTNUMBER=4711");
-  EXPECT_EQ(slots[1], "NOMENCLATURE=Bolt");
-  EXPECT_EQ(slots[4], "ISCOMPONENT=1");
-  EXPECT_EQ(slots[5], "CMPONENTCLASSNAME=Cmponent");
-  EXPECT_EQ(slots[6], "CMPONENTCHANGEABLE=1");
-  string exMapName = nullptr;
-  objGetAttribute(data_, "x0ExMapName", &exMapName);
-  EXPECT_EQ(slots[9], std::string("RELATIVE_PATH=") + (exMapName ? exMapName : "<unset>"));
-  EXPECT_EQ(slots[10], "EXTERNAL_LOCATION=4711.CATPart");
-  EXPECT_EQ(slots[11], "CLASSNAME=x0TstPrt");
-  EXPECT_EQ(slots[12], "CHANGEABLE=1");
+  EXPECT_EQ(partDialog, 0);
+  EXPECT_EQ(pairs(out_), (V{"PARTNUMBER=4711", "NOMENCLATURE=Bolt", "CMPONENTOBID=" + attrText(part_, "OBID"),
+                            "CMPONENT_DB_NAME=" + attrText(part_, "CurDbName"), "ISCOMPONENT=1",
+                            "CMPONENTCLASSNAME=Cmponent", "CMPONENTCHANGEABLE=1", "OBID=" + attrText(data_, "OBID"),
+                            "DB_NAME=" + attrText(data_, "CurDbName"), "RELATIVE_PATH=4711",
+                            "EXTERNAL_LOCATION=4711.CATPart", "CLASSNAME=x0CatPrt", "CHANGEABLE=1"}));
+  // The data and the document show nothing of their own: their lines repeat the last text.
+  EXPECT_EQ(lines(), (V{partLine(), partLine(), partLine(), partDocLine(),
+                        text("23x0PrdDoc001", {{"DOCNAME", "4711"}, {"FILENAME", "4711.CATPart"}})}));
   EXPECT_EQ(stored("Cmponent"), 1);
-  EXPECT_EQ(stored("x0TstPrt"), 1);
-  EXPECT_EQ(stored("ProdBI"), 1);
+  EXPECT_EQ(stored("x0CatPrt"), 1);
+  SetOfObjects docs = nullptr;
+  ASSERT_EQ(dbQueryAttr("ProdBI", "DocumentName", 0, "4711", &docs), 0);
+  ASSERT_EQ(low_set_size(docs), 1);
+  ObjectPtr doc = static_cast<ObjectPtr>(low_set_get(docs, 0));
+  EXPECT_EQ(related("PartDoc", part_, doc), "found");
+  EXPECT_EQ(related("Attach", doc, data_), "found");
+  ulyObjDisposeAll(&docs);
   EXPECT_EQ(dbOpenFrames(), 0);
+}
+
+// The other component files: each class's data class and file suffix.
+TEST_F(Component, ACgrAndAV4ModelBecomeComponentsOfTheirOwnClasses) {
+  spit(ux_ + "/xmap/c.cgr", "cgr");
+  spit(ux_ + "/xmap/c.model", "model");
+  struct Case {
+    const char* cls;
+    const char* path;
+    const char* number;
+    const char* file;
+  } cases[] = {{"x0CatCgr", "/xmap/c.cgr", "4712", "4712.cgr"}, {"x0CTMod", "/xmap/c.model", "4713", "4713.model"}};
+  for (const Case& c : cases) {
+    fresh();
+    Outcome o = create(standard(c.cls, c.path, c.number));
+    ASSERT_EQ(o.mfail, 0) << c.cls;
+    EXPECT_EQ(attrText(data_, "Class"), c.cls);
+    EXPECT_EQ(slurp(ux_ + "/work/" + c.file), c.path + 8) << c.cls;
+    EXPECT_EQ(stored(c.cls), 1) << c.cls;
+  }
 }
 
 // Each step that fails undoes what the frame holds: its lines, the file gone, nothing kept.
 TEST_F(Component, AFailureAtEachStepUndoesTheComponent) {
-  const std::string undone = text("87Part020");
-  auto count = [](const char* n) { return text("23Part013", n); };
+  const std::string part = partLine(), partDoc = partDocLine();
   struct Case {
     const char* what;
-    const char* failAt;
+    Fault fault;
     const char* partNumber;
     V lines;
     integer mfail;
   } cases[] = {
-      {"the part", "part", "4711", {undone}, 1001},
-      {"a part number that is no file name", "", "../x", {"part is saved.", undone, count("1")}, 1001},
-      {"the document", "doc", "4711", {"part is saved.", "part is saved.", undone, count("2")}, 1001},
-      {"no document", "nodoc", "4711", {"part is saved.", "part is saved.", "doc is saved.", undone, count("3")}, 1001},
-      {"the part's relation",
-       "adddoc",
+      {"the part", {"x0WkBnchx3CreatePartExt", 7}, "4711", {undone()}, 1001},
+      {"a part number that is no file name", {}, "../x", {partLine("../x"), undone(), count("1")}, 1001},
+      {"the document", {"ProdBIx3CreateCmpDoc", 4}, "4711", {part, part, undone(), count("2")}, 1001},
+      {"no document",
+       {"ProdBIx3CreateCmpDoc", 0, Fault::NoDocument, 3},
        "4711",
-       {"part is saved.", "part is saved.", "doc is saved.", undone, count("3")},
+       {part, part, part, undone(), count("3")},
        1001},
+      {"the part's relation", {"Partx3AddCmpDoc", 2}, "4711", {part, part, part, undone(), count("3")}, 1001},
       {"the document's relation",
-       "adddata",
+       {"ProdBIx3AddCmpData", 2},
        "4711",
-       {"part is saved.", "part is saved.", "doc is saved.", "adddoc is saved.", undone, count("4")},
+       {part, part, part, partDoc, undone(), count("4")},
        1001},
       {"a failing status of the relation",
-       "adddata status",
+       {"ProdBIx3AddCmpData", 2, Fault::Status},
        "4711",
-       {"part is saved.", "part is saved.", "doc is saved.", "adddoc is saved.", undone, count("4")},
-       10},
+       {part, part, part, partDoc, undone(), count("4")},
+       10},  // the stub's fold of the status
   };
   for (const Case& c : cases) {
-    seen = Seen{};
-    seen.failAt = c.failAt;
-    seen.partNumber = c.partNumber;
-    low_set_destroy(&stats_);
-    stats_ = low_set_create_str(4);
-    objDispose(part_), part_ = nullptr;
-    objDispose(data_), data_ = nullptr;
-    Outcome o = create(standard());
+    fresh();
+    if (!c.fault.key.empty()) injectFault(c.fault);
+    Outcome o = create(standard("x0CatPrt", "/xmap/c.CATPart", c.partNumber));
+    if (!c.fault.key.empty()) site_.restore(c.fault.key);
+    site_.replace("x0WkBnchx3CreatePartExt", recordingPart);
     EXPECT_EQ(o.st, 0) << c.what;
     EXPECT_EQ(o.mfail, c.mfail) << c.what;
     EXPECT_EQ(lines(), c.lines) << c.what;
     EXPECT_TRUE(fs::is_empty(ux_ + "/work")) << c.what;
-    EXPECT_EQ(stored("Cmponent") + stored("x0TstPrt") + stored("ProdBI"), 0) << c.what;
+    EXPECT_EQ(stored("Cmponent") + stored("x0CatPrt") + stored("ProdBI") + stored("PartDoc") + stored("Attach"), 0)
+        << c.what;
     EXPECT_EQ(dbOpenFrames(), 0) << c.what;
   }
-}
-
-// A send that fails with a status after the part was made (no class below x0CTFile makes
-// cgr component data) undoes the frame as a failure does, then ends with it.
-TEST_F(Component, AFailingStatusInTheFrameUndoesItToo) {
-  Outcome o = create(standard("x0CatCgr"));
-  EXPECT_EQ(o.st, 0);
-  EXPECT_EQ(o.mfail, 20);  // the stub's fold of the status
-  EXPECT_EQ(lines(), (V{"part is saved.", text("87Part020"), text("23Part013", "1")}));
-  EXPECT_EQ(stored("Cmponent"), 0);
-  EXPECT_EQ(dbOpenFrames(), 0);
 }
 
 // Refused before the frame: nothing is made and only the first line is written.
@@ -337,22 +330,20 @@ TEST_F(Component, WhatCannotBecomeAComponentIsRefusedBeforeAnythingIsMade) {
       {"no path", {{"PARTNUMBER", "4711"}, {"CLASSNAME", "x0CatPrt"}}},
   };
   for (const Case& c : cases) {
-    low_set_destroy(&stats_);
-    stats_ = low_set_create_str(4);
+    fresh();
     Outcome o = create(slots(c.slots));
     EXPECT_EQ(o.st, 0) << c.what;
     EXPECT_EQ(o.mfail, 1001) << c.what;
-    EXPECT_EQ(lines(), V{text("87Part020")}) << c.what;
-    EXPECT_EQ(seen.dialog, -1) << c.what;  // no part asked for
+    EXPECT_EQ(lines(), V{undone()}) << c.what;
+    EXPECT_EQ(partDialog, -1) << c.what;  // no part asked for
     EXPECT_EQ(part_, nullptr);
   }
   site_.replace("x0WkBnchx3SetComponentFlags", failingFlags);
-  low_set_destroy(&stats_);
-  stats_ = low_set_create_str(4);
+  fresh();
   Outcome o = create(standard());
   EXPECT_EQ(o.mfail, 1001);
-  EXPECT_EQ(lines(), V{text("87Part020")});
-  EXPECT_EQ(seen.dialog, -1);
+  EXPECT_EQ(lines(), V{undone()});
+  EXPECT_EQ(partDialog, -1);
   EXPECT_EQ(dbOpenFrames(), 0);
 }
 
@@ -364,12 +355,12 @@ TEST_F(Component, WithoutTheWorkbenchObjectNothingIsMade) {
   ASSERT_EQ(_g3GlobPtrPut("x0WkBnch", 0, "x0WkBnch", "x0WkBnch", removed, &mfail), 0);
   Outcome o = create(standard());
   EXPECT_EQ(o.mfail, 1001);
-  EXPECT_EQ(lines(), V{text("87Part020")});
-  EXPECT_EQ(seen.dialog, -1);
+  EXPECT_EQ(lines(), V{undone()});
+  EXPECT_EQ(partDialog, -1);
 }
 
 TEST_F(Component, AFailedDependencyUpdateIsShownAndTheComponentStillMade) {
-  site_.replace("x0TstPrtx3UpdateDepV5", failingUpdateDep);
+  site_.replace("x0CatPrtx3UpdateDepV5", failingUpdateDep);
   Outcome o = create(standard());
   EXPECT_EQ(o.st, 0);
   EXPECT_EQ(o.mfail, 0);
@@ -385,9 +376,8 @@ class ComponentDialog : public Component, public ::testing::WithParamInterface<s
 };
 
 TEST_P(ComponentDialog, OnlyOnOpensTheDialog) {
-  seen.failAt = "part";  // the dialog flag is all this asks
   create(standard());
-  EXPECT_EQ(seen.dialog, GetParam().second);
+  EXPECT_EQ(partDialog, GetParam().second);
 }
 
 INSTANTIATE_TEST_SUITE_P(Component, ComponentDialog,
@@ -399,24 +389,19 @@ TEST_F(Component, ARepresentationIsNamedByItsFilesExtension) {
   Outcome o = create(standard("x0CatRep", "/xmap/r.rep"));
   ASSERT_EQ(o.mfail, 0);
   EXPECT_EQ(slurp(ux_ + "/work/4711.rep"), "representation");
-  EXPECT_EQ(outSlots()[11], "CLASSNAME=x0TstPrt");
-  objDispose(part_), part_ = nullptr;
-  objDispose(data_), data_ = nullptr;
-  dlow_nvs_destroy(&out_);
+  EXPECT_EQ(attrText(data_, "Class"), "x0TstRep");
   site_.restore("x0WkBnchx3GetClassForCatRep");
-  seen.partNumber = "4712";
-  o = create(standard("x0CatRep", "/xmap/noext"));
+  fresh();
+  o = create(standard("x0CatRep", "/xmap/noext", "4712"));
   ASSERT_EQ(o.mfail, 0);
-  EXPECT_EQ(slurp(ux_ + "/work/4712"),
-            "representation");  // no extension: the part number alone
-  EXPECT_EQ(outSlots()[11], "CLASSNAME=x0TstRep");
+  EXPECT_EQ(slurp(ux_ + "/work/4712"), "representation");  // no extension: the part number alone
+  EXPECT_EQ(attrText(data_, "Class"), "x0CatRep");
 }
 
 TEST_F(Component, TheHookReceivesTheAttributesAndTheDefaultLeavesThem) {
   NVSET attrs = nullptr;
   integer mfail = -1;
-  EXPECT_EQ(_x3SetComponentFlags("x0WkBnch", 0, "x0WkBnch", &attrs, &mfail),
-            10);  // no set
+  EXPECT_EQ(_x3SetComponentFlags("x0WkBnch", 0, "x0WkBnch", &attrs, &mfail), 10);  // no set
   dlow_nvs_set(&attrs, "PartNumber", "4711");
   EXPECT_EQ(_x3SetComponentFlags("x0WkBnch", 0, "x0WkBnch", &attrs, &mfail), 0);
   EXPECT_EQ(mfail, 0);
@@ -445,66 +430,81 @@ class Assembly : public Component {
     dlow_nvs_destroy(&out2_);
     Component::TearDown();
   }
-  static std::vector<std::string> keys(NVSET set) {
-    std::vector<std::string> out;
-    for (int i = 0; i < dlow_nvs_size(set); ++i) {
-      string n = nullptr, v = nullptr;
-      dlow_nvs_get_byi(set, i, &n, &v);
-      out.push_back(std::string(n) + "=" + (v ? v : ""));
-    }
-    return out;
-  }
   NVSET out2_ = nullptr;
 };
 
-TEST_F(Assembly, ThePartTheProductFileAndItsDocumentAreMade) {
+TEST_F(Assembly, ThePartTheProductFileAndItsDocumentAreMadeAndRelated) {
   Outcome o = createAssy(assembly());
   ASSERT_EQ(o.st, 0);
   ASSERT_EQ(o.mfail, 0);
   EXPECT_EQ(slurp(ux_ + "/work/4711.CATProduct"), "product");
-  const V one = keys(out_), two = keys(out2_);
-  ASSERT_EQ(one.size(), 7u);
-  EXPECT_EQ(one[0], "PARTNUMBER=4711");  // the last of two
-  EXPECT_EQ(one[4], "ISCOMPONENT=0");
-  EXPECT_EQ(one[5], "ASSEMBLYCLASSNAME=Part");
-  EXPECT_EQ(one[6], "ASSEMBLYCHANGEABLE=1");
+  EXPECT_EQ(pairs(out_), (V{"PARTNUMBER=4711", "NOMENCLATURE=", "ASSEMBLYOBID=" + attrText(part_, "OBID"),
+                            "ASSEMBLY_DB_NAME=" + attrText(part_, "CurDbName"), "ISCOMPONENT=0",
+                            "ASSEMBLYCLASSNAME=Part", "ASSEMBLYCHANGEABLE=1"}));
+  const V two = pairs(out2_);
   ASSERT_EQ(two.size(), 6u);
+  EXPECT_EQ(two[0], "OBID=" + attrText(data_, "OBID"));
   EXPECT_EQ(two[3], "EXTERNAL_LOCATION=/work/4711.CATProduct");
   EXPECT_EQ(two[4], "CLASSNAME=x0CatPrd");
-  EXPECT_NE(data_, nullptr);
-  EXPECT_EQ(lines().size(), 3u);  // part, product data, link
-  EXPECT_EQ(lines().back(), "addprddata is saved.");
+  EXPECT_EQ(two[5], "CHANGEABLE=1");
+  SetOfObjects docs = nullptr;
+  ASSERT_EQ(dbQueryAttr("x0PrdDoc", "DocumentName", 0, "VYD4711", &docs), 0);
+  ASSERT_EQ(low_set_size(docs), 1);
+  ObjectPtr doc = static_cast<ObjectPtr>(low_set_get(docs, 0));
+  EXPECT_EQ(related("PartDoc", part_, doc), "found");
+  EXPECT_EQ(related("Attach", doc, data_), "found");
+  ulyObjDisposeAll(&docs);
+  EXPECT_EQ(lines().back(), text("23x0PrdDoc001", {{"DOCNAME", "VYD4711"}, {"FILENAME", "4711.CATProduct"}}));
   EXPECT_EQ(stored("Part"), 1);
-  EXPECT_EQ(stored("x0PrdDoc"), 1);
   EXPECT_EQ(dbOpenFrames(), 0);
+}
+
+TEST_F(Assembly, TheModelInformationIsStoredOnTheProductFile) {
+  NVSET infos = nullptr;
+  dlow_nvs_set(&infos, "D3D_BEX1", "-2.5");
+  Outcome o = createAssy(assembly(), infos);
+  dlow_nvs_destroy(&infos);
+  ASSERT_EQ(o.mfail, 0);
+  SetOfObjects files = nullptr;
+  ASSERT_EQ(dbQueryAttr("x0CatPrd", "Class", 0, "x0CatPrd", &files), 0);
+  ASSERT_EQ(low_set_size(files), 1);
+  EXPECT_EQ(attrText(static_cast<ObjectPtr>(low_set_get(files, 0)), "x0CatiaBndBoxMinX"), "-2.5");
+  ulyObjDisposeAll(&files);
 }
 
 TEST_F(Assembly, WithoutAProductFileNothingIsMade) {
   Outcome o = createAssy(assembly(false));
   EXPECT_EQ(o.mfail, 1001);
-  EXPECT_EQ(lines(), V{text("87Part020")});
+  EXPECT_EQ(lines(), V{undone()});
   EXPECT_EQ(part_, nullptr);
   EXPECT_EQ(stored("Part"), 0);
 }
 
 TEST_F(Assembly, AFailureAfterTheProductDataUndoesEverything) {
-  const std::string undone = text("87Part020");
-  for (auto [failAt, count] : {std::pair{"prddoc", "2"}, {"nodoc", "4"}, {"addprddata", "4"}}) {
-    seen = Seen{};
-    seen.failAt = failAt;
-    low_set_destroy(&stats_);
-    stats_ = low_set_create_str(4);
-    dlow_nvs_destroy(&out_);
+  struct Case {
+    Fault fault;
+    const char* count;
+  } cases[] = {
+      {{"ProdBIx3CreateAndLinkPrdDoc", 5}, "2"},
+      {{"ProdBIx3CreateAndLinkPrdDoc", 0, Fault::NoDocument, 3}, "4"},
+      {{"ProdBIx3AddPrdData", 2}, "4"},
+  };
+  for (const Case& c : cases) {
+    fresh();
+    dlow_nvs_destroy(&out2_);
+    site_.restore(fault.key);
+    injectFault(c.fault);
     Outcome o = createAssy(assembly());
-    EXPECT_EQ(o.mfail, 1001) << failAt;
+    EXPECT_EQ(o.mfail, 1001) << c.fault.key;
     ASSERT_GE(lines().size(), 2u);
-    EXPECT_EQ(lines()[lines().size() - 2], undone) << failAt;
-    EXPECT_EQ(lines().back(), text("23Part013", count)) << failAt;
-    EXPECT_FALSE(fs::exists(ux_ + "/work/4711.CATProduct")) << failAt;
-    EXPECT_EQ(part_, nullptr) << failAt;
-    EXPECT_EQ(data_, nullptr) << failAt;
-    EXPECT_EQ(stored("Part") + stored("x0CatPrd") + stored("x0PrdDoc"), 0) << failAt;
-    EXPECT_EQ(dbOpenFrames(), 0) << failAt;
+    EXPECT_EQ(lines()[lines().size() - 2], undone()) << c.fault.key;
+    EXPECT_EQ(lines().back(), count(c.count)) << c.fault.key;
+    EXPECT_FALSE(fs::exists(ux_ + "/work/4711.CATProduct")) << c.fault.key;
+    EXPECT_EQ(part_, nullptr) << c.fault.key;
+    EXPECT_EQ(data_, nullptr) << c.fault.key;
+    EXPECT_EQ(stored("Part") + stored("x0CatPrd") + stored("x0PrdDoc") + stored("PartDoc") + stored("Attach"), 0)
+        << c.fault.key;
+    EXPECT_EQ(dbOpenFrames(), 0) << c.fault.key;
   }
 }
 
@@ -516,11 +516,12 @@ class AssemblyWithoutV5 : public Assembly {
 TEST_F(AssemblyWithoutV5, OnlyThePartIsMade) {
   Outcome o = createAssy(assembly(false));
   ASSERT_EQ(o.mfail, 0);
-  EXPECT_EQ(keys(out_).size(), 7u);
+  EXPECT_EQ(pairs(out_).size(), 7u);
   EXPECT_EQ(out2_, nullptr);
   EXPECT_EQ(data_, nullptr);
-  EXPECT_EQ(lines(), V{"part is saved."});
+  EXPECT_EQ(lines(), V{partLine()});
   EXPECT_EQ(stored("Part"), 1);
+  EXPECT_EQ(stored("x0PrdDoc"), 0);
 }
 
 }  // namespace
