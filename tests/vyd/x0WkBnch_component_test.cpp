@@ -184,6 +184,19 @@ class Component : public ExchTest {
     ulyObjDisposeAll(&found);
     return out;
   }
+  // The one stored document of the name, related from the new part and to the new file.
+  std::string documentBetweenPartAndFile(const char* cls, const char* name) const {
+    SetOfObjects docs = nullptr;
+    dbQueryAttr(cls, "DocumentName", 0, name, &docs);
+    std::string out = std::to_string(low_set_size(docs)) + " documents";
+    if (low_set_size(docs) == 1) {
+      ObjectPtr doc = static_cast<ObjectPtr>(low_set_get(docs, 0));
+      out = "part: " + related("PartDoc", part_, doc) + ", file: " + related("Attach", doc, data_);
+      if (out == "part: found, file: found") out = "related";
+    }
+    ulyObjDisposeAll(&docs);
+    return out;
+  }
   static std::string attrText(ObjectPtr o, const char* name) {
     string v = nullptr;
     if (o) objGetAttribute(o, name, &v);
@@ -243,13 +256,7 @@ TEST_F(Component, PartDataAndDocumentAreMadeRelatedAndDescribedInThirteenSlots) 
                         text("23x0PrdDoc001", {{"DOCNAME", "4711"}, {"FILENAME", "4711.CATPart"}})}));
   EXPECT_EQ(stored("Cmponent"), 1);
   EXPECT_EQ(stored("x0CatPrt"), 1);
-  SetOfObjects docs = nullptr;
-  ASSERT_EQ(dbQueryAttr("ProdBI", "DocumentName", 0, "4711", &docs), 0);
-  ASSERT_EQ(low_set_size(docs), 1);
-  ObjectPtr doc = static_cast<ObjectPtr>(low_set_get(docs, 0));
-  EXPECT_EQ(related("PartDoc", part_, doc), "found");
-  EXPECT_EQ(related("Attach", doc, data_), "found");
-  ulyObjDisposeAll(&docs);
+  EXPECT_EQ(documentBetweenPartAndFile("ProdBI", "4711"), "related");
   EXPECT_EQ(dbOpenFrames(), 0);
 }
 
@@ -447,13 +454,7 @@ TEST_F(Assembly, ThePartTheProductFileAndItsDocumentAreMadeAndRelated) {
   EXPECT_EQ(two[3], "EXTERNAL_LOCATION=/work/4711.CATProduct");
   EXPECT_EQ(two[4], "CLASSNAME=x0CatPrd");
   EXPECT_EQ(two[5], "CHANGEABLE=1");
-  SetOfObjects docs = nullptr;
-  ASSERT_EQ(dbQueryAttr("x0PrdDoc", "DocumentName", 0, "VYD4711", &docs), 0);
-  ASSERT_EQ(low_set_size(docs), 1);
-  ObjectPtr doc = static_cast<ObjectPtr>(low_set_get(docs, 0));
-  EXPECT_EQ(related("PartDoc", part_, doc), "found");
-  EXPECT_EQ(related("Attach", doc, data_), "found");
-  ulyObjDisposeAll(&docs);
+  EXPECT_EQ(documentBetweenPartAndFile("x0PrdDoc", "VYD4711"), "related");
   EXPECT_EQ(lines().back(), text("23x0PrdDoc001", {{"DOCNAME", "VYD4711"}, {"FILENAME", "4711.CATProduct"}}));
   EXPECT_EQ(stored("Part"), 1);
   EXPECT_EQ(dbOpenFrames(), 0);
