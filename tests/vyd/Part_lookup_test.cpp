@@ -239,7 +239,7 @@ TEST_F(PartEvydCreate, FailuresBecomeMessageLines) {
   }
 }
 
-class StdData : public PartLookup {
+class PartStdData : public PartLookup {
  protected:
   std::pair<V, V> ask(ObjectPtr part, bool ext, integer* mfail) {
     SetOfStrings names = nullptr, values = nullptr;
@@ -256,7 +256,7 @@ class StdData : public PartLookup {
   }
 };
 
-TEST_F(StdData, APartGivesItsRevisionAndNomenclature) {
+TEST_F(PartStdData, APartGivesItsRevisionAndNomenclature) {
   struct Case {
     const char* revision;
     const char* sequence;
@@ -281,7 +281,7 @@ TEST_F(StdData, APartGivesItsRevisionAndNomenclature) {
     }
 }
 
-TEST_F(StdData, NoObjectEndsAtTheFirstExitWithEmptySets) {
+TEST_F(PartStdData, NoObjectEndsAtTheFirstExitWithEmptySets) {
   integer mfail = -1;
   const auto got = ask(nullptr, false, &mfail);
   EXPECT_NE(mfail, 0);
