@@ -147,16 +147,8 @@ class V5SaveTest : public ExchTest {
   void productWorkLocation(std::initializer_list<std::pair<const char*, const char*>> xmapFiles) {
     fs::create_directories(ux_ + "/work");
     storeUxOwner("WorkSDir", "wux", "/work");
-    ObjectPtr p = nullptr;
-    ASSERT_EQ(objNew("x0Prefs", &p), 0);
-    objSetAttribute(p, "x1PrdDataWorkloc", "wux");
-    integer mfail = -1;
-    ASSERT_EQ(_SetPrefInSesObj("x0Prefs", 0, "x0Prefs", "OmfSesWin", p, &mfail), 0);
-    objDispose(p);
-    ObjectPtr wb = nullptr;
-    ASSERT_EQ(objNew("x0WkBnch", &wb), 0);
-    ASSERT_EQ(_g3GlobPtrPut("x0WkBnch", 0, "x0WkBnch", "x0WkBnch", wb, &mfail), 0);
-    objDispose(wb);
+    preferProductWorkLocation("wux");
+    storeWorkbenchObject();
     for (const auto& [path, content] : xmapFiles) spit(ux_ + path, content);
     site_.replace("x0CTFilex3CreateCmpDataPost", &siteWorkingPath);
   }

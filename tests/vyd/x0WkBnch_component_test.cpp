@@ -91,7 +91,7 @@ PLTstatus repExitClass(void** a) {
   return 0;
 }
 
-class Component : public ExchTest {
+class WorkbenchComponent : public ExchTest {
  protected:
   void SetUp() override {
     ExchTest::SetUp();
@@ -239,7 +239,7 @@ using V = std::vector<std::string>;
 
 // A CATPart becomes a component of the CATIA V5 file class: its component data are made
 // by the CATIA file class, which takes the file into the product work location.
-TEST_F(Component, PartDataAndDocumentAreMadeRelatedAndDescribedInThirteenSlots) {
+TEST_F(WorkbenchComponent, PartDataAndDocumentAreMadeRelatedAndDescribedInThirteenSlots) {
   site_.replace("x0CatPrtx3CreateCmpDataPost", workingPath);
   Outcome o = create(standard());
   ASSERT_EQ(o.st, 0);
@@ -261,7 +261,7 @@ TEST_F(Component, PartDataAndDocumentAreMadeRelatedAndDescribedInThirteenSlots) 
 }
 
 // The other component files: each class's data class and file suffix.
-TEST_F(Component, ACgrAndAV4ModelBecomeComponentsOfTheirOwnClasses) {
+TEST_F(WorkbenchComponent, ACgrAndAV4ModelBecomeComponentsOfTheirOwnClasses) {
   spit(ux_ + "/xmap/c.cgr", "cgr");
   spit(ux_ + "/xmap/c.model", "model");
   struct Case {
@@ -281,7 +281,7 @@ TEST_F(Component, ACgrAndAV4ModelBecomeComponentsOfTheirOwnClasses) {
 }
 
 // Each step that fails undoes what the frame holds: its lines, the file gone, nothing kept.
-TEST_F(Component, AFailureAtEachStepUndoesTheComponent) {
+TEST_F(WorkbenchComponent, AFailureAtEachStepUndoesTheComponent) {
   const std::string part = partLine(), partDoc = partDocLine();
   struct Case {
     const char* what;
@@ -327,7 +327,7 @@ TEST_F(Component, AFailureAtEachStepUndoesTheComponent) {
 }
 
 // Refused before the frame: nothing is made and only the first line is written.
-TEST_F(Component, WhatCannotBecomeAComponentIsRefusedBeforeAnythingIsMade) {
+TEST_F(WorkbenchComponent, WhatCannotBecomeAComponentIsRefusedBeforeAnythingIsMade) {
   struct Case {
     const char* what;
     std::initializer_list<std::pair<const char*, const char*>> slots;
@@ -354,7 +354,7 @@ TEST_F(Component, WhatCannotBecomeAComponentIsRefusedBeforeAnythingIsMade) {
   EXPECT_EQ(dbOpenFrames(), 0);
 }
 
-TEST_F(Component, WithoutTheWorkbenchObjectNothingIsMade) {
+TEST_F(WorkbenchComponent, WithoutTheWorkbenchObjectNothingIsMade) {
   // A removed object kept under the name counts as none.
   ObjectPtr removed = nullptr;
   ASSERT_EQ(objNew("g0RmvdOb", &removed), 0);
@@ -366,7 +366,7 @@ TEST_F(Component, WithoutTheWorkbenchObjectNothingIsMade) {
   EXPECT_EQ(partDialog, -1);
 }
 
-TEST_F(Component, AFailedDependencyUpdateIsShownAndTheComponentStillMade) {
+TEST_F(WorkbenchComponent, AFailedDependencyUpdateIsShownAndTheComponentStillMade) {
   site_.replace("x0CatPrtx3UpdateDepV5", failingUpdateDep);
   Outcome o = create(standard());
   EXPECT_EQ(o.st, 0);
@@ -377,7 +377,7 @@ TEST_F(Component, AFailedDependencyUpdateIsShownAndTheComponentStillMade) {
   EXPECT_EQ(slurp(ux_ + "/work/4711.CATPart"), "component");
 }
 
-class ComponentDialog : public Component, public ::testing::WithParamInterface<std::pair<const char*, int>> {
+class ComponentDialog : public WorkbenchComponent, public ::testing::WithParamInterface<std::pair<const char*, int>> {
  protected:
   ComponentDialog() { globalKeys_ = std::string("VYD_CREATE_DOC_INTERACTIVE=") + GetParam().first; }
 };
@@ -387,11 +387,11 @@ TEST_P(ComponentDialog, OnlyOnOpensTheDialog) {
   EXPECT_EQ(partDialog, GetParam().second);
 }
 
-INSTANTIATE_TEST_SUITE_P(Component, ComponentDialog,
+INSTANTIATE_TEST_SUITE_P(WorkbenchComponent, ComponentDialog,
                          ::testing::Values(std::pair{"ON", 1}, std::pair{"on", 0}, std::pair{"YES", 0}));
 
 // A representation takes the extension of its file, and the exit's class when it names one.
-TEST_F(Component, ARepresentationIsNamedByItsFilesExtension) {
+TEST_F(WorkbenchComponent, ARepresentationIsNamedByItsFilesExtension) {
   site_.replace("x0WkBnchx3GetClassForCatRep", repExitClass);
   Outcome o = create(standard("x0CatRep", "/xmap/r.rep"));
   ASSERT_EQ(o.mfail, 0);
@@ -405,7 +405,7 @@ TEST_F(Component, ARepresentationIsNamedByItsFilesExtension) {
   EXPECT_EQ(attrText(data_, "Class"), "x0CatRep");
 }
 
-TEST_F(Component, TheHookReceivesTheAttributesAndTheDefaultLeavesThem) {
+TEST_F(WorkbenchComponent, TheHookReceivesTheAttributesAndTheDefaultLeavesThem) {
   NVSET attrs = nullptr;
   integer mfail = -1;
   EXPECT_EQ(_x3SetComponentFlags("x0WkBnch", 0, "x0WkBnch", &attrs, &mfail), 10);  // no set
@@ -417,10 +417,10 @@ TEST_F(Component, TheHookReceivesTheAttributesAndTheDefaultLeavesThem) {
 }
 
 // An assembly from a saved CATProduct, with V5 products on and off.
-class Assembly : public Component {
+class Assembly : public WorkbenchComponent {
  protected:
   void SetUp() override {
-    Component::SetUp();
+    WorkbenchComponent::SetUp();
     spit(ux_ + "/xmap/a.CATProduct", "product");
   }
   NVSET assembly(bool withPath = true) {
@@ -435,7 +435,7 @@ class Assembly : public Component {
   }
   void TearDown() override {
     dlow_nvs_destroy(&out2_);
-    Component::TearDown();
+    WorkbenchComponent::TearDown();
   }
   NVSET out2_ = nullptr;
 };
