@@ -114,8 +114,7 @@ class WorkbenchComponent : public ExchTest {
     integer mfail = -1;
     ASSERT_EQ(_SetPrefInSesObj("x0Prefs", 0, "x0Prefs", "OmfSesWin", p, &mfail), 0);
     objDispose(p);
-    ASSERT_EQ(objNew("x0WkBnch", &wb_), 0);
-    ASSERT_EQ(_g3GlobPtrPut("x0WkBnch", 0, "x0WkBnch", "x0WkBnch", wb_, &mfail), 0);
+    storeWorkbenchObject();
     site_.replace("x0WkBnchx3CreatePartExt", recordingPart);
     stats_ = low_set_create_str(4);
   }
@@ -229,7 +228,7 @@ class WorkbenchComponent : public ExchTest {
   static std::string count(const char* n) { return text("23Part013", {{"COUNT", n}}); }
 
   std::string globalKeys_;
-  ObjectPtr wb_ = nullptr, part_ = nullptr, data_ = nullptr;
+  ObjectPtr part_ = nullptr, data_ = nullptr;
   NVSET in_ = nullptr, out_ = nullptr;
   SetOfStrings stats_ = nullptr;
   plttest::SiteTable site_;
@@ -360,6 +359,7 @@ TEST_F(WorkbenchComponent, WithoutTheWorkbenchObjectNothingIsMade) {
   ASSERT_EQ(objNew("g0RmvdOb", &removed), 0);
   integer mfail = -1;
   ASSERT_EQ(_g3GlobPtrPut("x0WkBnch", 0, "x0WkBnch", "x0WkBnch", removed, &mfail), 0);
+  objDispose(removed);
   Outcome o = create(standard());
   EXPECT_EQ(o.mfail, 1001);
   EXPECT_EQ(lines(), V{undone()});
