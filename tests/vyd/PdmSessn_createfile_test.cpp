@@ -61,13 +61,21 @@ TEST_F(CreateFromFile, ACATPartIsCreatedByItsMessageAndTheRequestReadAgain) {
 }
 
 TEST_F(CreateFromFile, ABillOfMaterialsMakesAFlaggedComponent) {
+  // The CATPart in the exchange map and the product work location its component data go to.
+  exchtest::spit(ux_ + kCatia, "part");
+  exchtest::fs::create_directories(ux_ + "/work");
+  storeUxOwner("WorkSDir", "wux", "/work");
+  setPref("x0Prefs", {{"x1PrdDataWorkloc", "wux"}});
   writeFile("ux", kRequest, partRequest({{"STANDARD_ATTRS", "{A} {B}"}, {"STANDARD_VALS", "{1}"}}, "BOM"));
   const Result r = sendPart();
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.mfail, 0);
+  EXPECT_EQ(bytes(ux_, "/work/P-1.CATPart"), "part");
   const Objects answer = readFile("ux", kRequest);
   const auto& item = answer.at("I1");
   EXPECT_EQ(item.at("COMPONENT_SUCCESS"), "1");
+  EXPECT_EQ(item.at("CLASSNAME"), "x0CatPrt");
+  EXPECT_TRUE(stored(item.at("OBID")));
   ASSERT_TRUE(item.count("CMPONENTOBID"));
   ObjectPtr cmp = nullptr;
   ASSERT_EQ(dbLoadObject(item.at("CMPONENTOBID").c_str(), &cmp), 0);

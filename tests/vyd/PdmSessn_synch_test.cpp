@@ -36,17 +36,23 @@ class SynchMessage : public SessnTest {
     SessnTest::SetUp();
     open();
     launch();
+    // New product data is placed in the user's product work location.
+    exchtest::fs::create_directories(ux_ + "/work");
+    storeUxOwner("WorkSDir", "wux", "/work");
+    preferProductWorkLocation("wux");
+    for (const char* f : {"/x/a.CATProduct", "/x/b.CATProduct"}) exchtest::spit(ux_ + f, "product");
   }
-  // ROOT with two new parts, each made with its product; more nodes as given.
+  // ROOT with two new parts, each made with its product from its file in the exchange map;
+  // more nodes as given.
   static Objects twoParts(const Objects& more = {}, const char* validate = "") {
     Objects t{{"COMMAND", {{"EXMAP", "/x"}, {"VALIDATE_V5_NODES", validate}}},
               {"ROOT", {{"OPCODE", "UPDATE"}, {"SUBASSRELATIONS", "r1 r2"}}},
               {"r1", {{"SUBASSRELATIONS", "A"}}},
               {"r2", {{"SUBASSRELATIONS", "B"}}},
               {"A", {{"OPCODE", "CREATE"}, {"PARTNUMBER", "A-1"}, {"PRODUCT", "AP"}}},
-              {"AP", {{"OPCODE", "CREATE"}}},
+              {"AP", {{"OPCODE", "CREATE"}, {"EXTERNAL_LOCATION", "/x/a.CATProduct"}}},
               {"B", {{"OPCODE", "CREATE"}, {"PARTNUMBER", "B-1"}, {"PRODUCT", "BP"}}},
-              {"BP", {{"OPCODE", "CREATE"}}}};
+              {"BP", {{"OPCODE", "CREATE"}, {"EXTERNAL_LOCATION", "/x/b.CATProduct"}}}};
     for (const auto& [k, v] : more) t[k] = v;
     return t;
   }
@@ -170,6 +176,10 @@ TEST_F(SynchMessage, TheAnswerLiesBesideTheInputOnEitherKindOfHost) {
   t["COMMAND"]["EXMAP"] = "D:\\x";
   t["A"]["PARTNUMBER"] = "A-2";
   t["B"]["PARTNUMBER"] = "B-2";
+  for (const auto& [key, name] : {std::pair{"AP", "a.CATProduct"}, {"BP", "b.CATProduct"}}) {
+    exchtest::spit(win_ + "/D/x/" + name, "product");
+    t[key]["EXTERNAL_LOCATION"] = std::string("D:\\x\\") + name;
+  }
   r = synch("win", "D:\\x\\in.vyd", t);
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.mfail, 0);

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "fep/msg/fepmethod.h"
+#include "platform/msg/pltmess.h"
 #include "support/plthome.h"
 #include "support/testfiles.h"
 #include "plt/plt.h"
@@ -104,6 +105,24 @@ class ExchTest : public plttest::PltHomeTest {
       objSetAttribute(o, a, v);
     ASSERT_EQ(dbStoreObject(o), 0);
     objDispose(o);
+  }
+  // The work location of that name as the session user's product work location, where new
+  // product and component data is placed.
+  static void preferProductWorkLocation(const char* dirName) {
+    ObjectPtr p = nullptr;
+    ASSERT_EQ(objNew("x0Prefs", &p), 0);
+    objSetAttribute(p, "x1PrdDataWorkloc", dirName);
+    integer mfail = -1;
+    ASSERT_EQ(_SetPrefInSesObj("x0Prefs", 0, "x0Prefs", "OmfSesWin", p, &mfail), 0);
+    objDispose(p);
+  }
+  // The workbench object stored for the session, as its start leaves it.
+  static void storeWorkbenchObject() {
+    ObjectPtr wb = nullptr;
+    ASSERT_EQ(objNew("x0WkBnch", &wb), 0);
+    integer mfail = -1;
+    ASSERT_EQ(_g3GlobPtrPut("x0WkBnch", 0, "x0WkBnch", "x0WkBnch", wb, &mfail), 0);
+    objDispose(wb);
   }
   std::vector<std::string> shownIds() const {
     std::vector<std::string> ids;

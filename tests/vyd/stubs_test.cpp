@@ -76,7 +76,6 @@ const plttest::TestRow kMethods[] = {
     {"x0WkBnchx3GetWayToRoot", acceptAny},
     {"x0CTItemg3CreateGIRelations", acceptAny},
     {"x0CTFilex3CreateCatPrtForUpdt", acceptAny},
-    {"x0WkBnchx3CreateComponent", acceptAny},
     {"x0WkBnchg3LaunchWbnchObject", acceptAny},
     {"x0CTItemg3SupplyObject", acceptAny},
     {"x0WkBnchg3CreateRelationObj", acceptAny},
@@ -287,7 +286,8 @@ const SentCase kSent[] = {
        ObjectPtr cmp = nullptr, prt = nullptr;
        int updateOk = -5;
        return _x3CreateComponent("x0WkBnch", 0, "x0WkBnch", t.nvs_, &out, &cmp, &prt, &t.strings_, &updateOk, mfail);
-     }},
+     },
+     1001},  // the real one: a component without a file is refused
     {"late addresses whose objects are null", "g3LaunchWbnchObject", {0x105, 0x28B, 0x28B, 0x483},
      [](StubTest&, integer* mfail) {
        ObjectPtr browser = nullptr, background = nullptr;

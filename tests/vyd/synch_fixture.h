@@ -126,6 +126,23 @@ class SynchTest : public SaveTest {
     low_set_destroy(&stats_);
     SaveTest::TearDown();
   }
+  // What the workbench's part creation with a CATIA file reads: the vault's owner a real
+  // account, the product work location (the vault's directory, so that the vault's checks
+  // see the files placed there) in the session's preferences, and the stored workbench
+  // object, whose relation classes the documents take.
+  void workbenchPlace() {
+    SetOfObjects vaults = nullptr;
+    dbQueryAttr("VaultDir", "OwnerDirName", 0, "vault1", &vaults);
+    for (int i = 0; i < low_set_size(vaults); ++i) {
+      auto* v = static_cast<ObjectPtr>(low_set_get(vaults, i));
+      objSetAttribute(v, "OwnerName", sessionUser().c_str());
+      dbStoreObject(v);
+    }
+    ulyObjDisposeAll(&vaults);
+    storeUxOwner("WorkSDir", "pwl", "/vault");
+    preferProductWorkLocation("pwl");
+    storeWorkbenchObject();
+  }
   // The tree of the nodes; an earlier tree goes.
   void tree(const Objects& nodes) {
     sys_objset_rm(&tree_);

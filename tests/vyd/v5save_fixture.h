@@ -100,6 +100,16 @@ inline PLTstatus siteCreateFile(void** a) {
   return st;
 }
 
+// A site's post hook of new component data that gives the file its working path and its
+// format, which the platform's registration leaves unset.
+inline PLTstatus siteWorkingPath(void** a) {
+  ObjectPtr self = arg<ObjectPtr>(a, 0);
+  objSetAttribute(self, "WorkingRelativePath", text(self, "RelativePath").c_str());
+  objSetAttribute(self, "WorkingPathFormat", "UNIX");
+  arg<integer*>(a, 1)[0] = 0;
+  return 0;
+}
+
 class V5SaveTest : public ExchTest {
  protected:
   void SetUp() override {
@@ -131,6 +141,16 @@ class V5SaveTest : public ExchTest {
     EXPECT_EQ(dbStoreObject(o), 0);
     owned_.push_back(o);
     return o;
+  }
+  // What the workbench's component and assembly creation read: the workbench object, the
+  // user's product work location "/work" and the CATIA files in the exchange map.
+  void productWorkLocation(std::initializer_list<std::pair<const char*, const char*>> xmapFiles) {
+    fs::create_directories(ux_ + "/work");
+    storeUxOwner("WorkSDir", "wux", "/work");
+    preferProductWorkLocation("wux");
+    storeWorkbenchObject();
+    for (const auto& [path, content] : xmapFiles) spit(ux_ + path, content);
+    site_.replace("x0CTFilex3CreateCmpDataPost", &siteWorkingPath);
   }
   static int count(const char* cls) {
     SetOfObjects all = nullptr;

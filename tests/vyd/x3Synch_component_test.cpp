@@ -34,6 +34,7 @@ class SynchComponent : public SynchTest {
   void SetUp() override {
     SynchTest::SetUp();
     putExchVar("g0Exmap", "/xmap");
+    workbenchPlace();
     src_ = exchangeFile("c.CATPart", "component bytes");
   }
   void nodes(const Objects::mapped_type& component, const Objects::mapped_type& model) {

@@ -28,36 +28,7 @@ class SynchProduct : public SynchTest {
   void SetUp() override {
     SynchTest::SetUp();
     putExchVar("g0Exmap", "/xmap");
-    // The vault's files are reached under its owner's account, a real one here.
-    SetOfObjects vaults = nullptr;
-    dbQueryAttr("VaultDir", "OwnerDirName", 0, "vault1", &vaults);
-    for (int i = 0; i < low_set_size(vaults); ++i) {
-      auto* v = static_cast<ObjectPtr>(low_set_get(vaults, i));
-      objSetAttribute(v, "OwnerName", sessionUser().c_str());
-      dbStoreObject(v);
-    }
-    ulyObjDisposeAll(&vaults);
-    // The product work location, where new product data is placed, is the vault's
-    // directory here, so the vault's checks see the product files.
-    ObjectPtr wl = nullptr;
-    ASSERT_EQ(objNew("WorkSDir", &wl), 0);
-    const std::string user = sessionUser();  // outlives the list of pairs that points into it
-    for (auto [a, v] : {std::pair{"OwnerDirName", "pwl"}, {"OwnerName", user.c_str()}, {"HostName", "ux"},
-                        {"FullPath", "/vault"}, {"UsrName", user.c_str()}})
-      objSetAttribute(wl, a, v);
-    ASSERT_EQ(dbStoreObject(wl), 0);
-    objDispose(wl);
-    ObjectPtr prefs = nullptr;
-    ASSERT_EQ(objNew("x0Prefs", &prefs), 0);
-    objSetAttribute(prefs, "x1PrdDataWorkloc", "pwl");
-    integer mfail = -1;
-    ASSERT_EQ(_SetPrefInSesObj("x0Prefs", 0, "x0Prefs", "OmfSesWin", prefs, &mfail), 0);
-    objDispose(prefs);
-    // The documents' relation classes are the workbench's.
-    ObjectPtr wb = nullptr;
-    ASSERT_EQ(objNew("x0WkBnch", &wb), 0);
-    ASSERT_EQ(_g3GlobPtrPut("x0WkBnch", 0, "x0WkBnch", "x0WkBnch", wb, &mfail), 0);
-    objDispose(wb);
+    workbenchPlace();
     part_ = part("P-1");
     src_ = exchangeFile("p1.CATProduct", "product bytes");
   }

@@ -58,6 +58,8 @@ TEST_F(SynchWalk, ChildrenComeBeforeTheirParentInListOrder) {
 
 TEST_F(SynchWalk, APartBelowTwoAssembliesIsProcessedTwiceWithItsProductMadeOnce) {
   site_.replace("Partx3GetPartObjViaObidDb", recordLookup);
+  workbenchPlace();
+  const std::string file = exchangeFile("s.CATProduct", "product");
   tree({{"ROOT", {{"OPCODE", "UPDATE"}, {"SUBASSRELATIONS", "r1 r2"}}},
         {"r1", {{"SUBASSRELATIONS", "A"}}},
         {"r2", {{"SUBASSRELATIONS", "B"}}},
@@ -66,7 +68,7 @@ TEST_F(SynchWalk, APartBelowTwoAssembliesIsProcessedTwiceWithItsProductMadeOnce)
         {"ra", {{"SUBASSRELATIONS", "S"}}},
         {"rb", {{"SUBASSRELATIONS", "S"}}},
         {"S", {{"OPCODE", "CREATE"}, {"PARTNUMBER", "S-1"}, {"PRODUCT", "SP"}}},
-        {"SP", {{"OPCODE", "CREATE"}}}});
+        {"SP", {{"OPCODE", "CREATE"}, {"EXTERNAL_LOCATION", file}}}});
   integer mfail = -1;
   ASSERT_EQ(walk(&mfail), 0);
   EXPECT_EQ(mfail, 0);
@@ -81,6 +83,8 @@ TEST_F(SynchWalk, APartBelowTwoAssembliesIsProcessedTwiceWithItsProductMadeOnce)
 }
 
 TEST_F(SynchWalk, AComponentsRelationsAreLeftToItWhileTheNodesBelowAreProcessed) {
+  workbenchPlace();
+  const std::string file = exchangeFile("k.CATProduct", "product");
   const std::string top = part("TOP");
   tree({{"ROOT", {{"OPCODE", "UPDATE"}, {"SUBASSRELATIONS", "r1"}}},
         {"r1", {{"SUBASSRELATIONS", "C"}}},
@@ -88,7 +92,7 @@ TEST_F(SynchWalk, AComponentsRelationsAreLeftToItWhileTheNodesBelowAreProcessed)
                {"SUBASSRELATIONS", "rc"}}},
         {"rc", {{"OPCODE", "CREATE"}, {"SUBASSRELATIONS", "K"}}},
         {"K", {{"OPCODE", "CREATE"}, {"PARTNUMBER", "K-1"}, {"PRODUCT", "KP"}}},
-        {"KP", {{"OPCODE", "CREATE"}}}});
+        {"KP", {{"OPCODE", "CREATE"}, {"EXTERNAL_LOCATION", file}}}});
   integer mfail = -1;
   ASSERT_EQ(walk(&mfail), 0);
   EXPECT_EQ(mfail, 0);

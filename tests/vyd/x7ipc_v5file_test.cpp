@@ -29,6 +29,10 @@ struct Case {
 
 class V5File : public V5SaveTest {
  protected:
+  void SetUp() override {
+    V5SaveTest::SetUp();
+    productWorkLocation({{"/xmap/F-1.CATPart", "component"}});
+  }
   // Placeholders "$PART", "$FILE", "$POS" stand for stored objects of the fixture.
   std::string fill(std::string v) {
     for (const auto& [ph, obid] : ids_) {
@@ -109,7 +113,7 @@ TEST_F(V5File, EachRequestStoresItsObjectsAndAnswersInItsSlots) {
       {"a component", "x0CatPrt", underPart(), createPart({{"CREATE_COMPONENT", "1"}}), nullptr, 0,
        {{"COMPONENT_SUCCESS", "1"}, {"CREATE_PART_SUCCESS", "1"}, {"CMPONENTOBID", "*"}, {"ISCOMPONENT", "1"},
         {"CLASSNAME", "x0CatPrt"}, {"EXTERNAL_LOCATION", "F-1.CATPart"}},
-       {"DOC_OBID"}, {}, 0, {}},
+       {"DOC_OBID"}, {}, 0, {"23Part010", "23x0PrdDoc001"}},
       {"an archive named after its file", "x0CatArc", root(),
        {{"CREATE_ARCHIVE_IN_MP", "1"}, {"PATH", "/xmap/arc17.zip"}, {"CONTENT_FILE_NAME", "c.txt"},
         {"DO_NOT_PREPARE_DOC", "1"}},

@@ -16,6 +16,7 @@ class SubAss : public V5SaveTest {
  protected:
   void SetUp() override {
     V5SaveTest::SetUp();
+    productWorkLocation({{"/xmap/new.CATProduct", "product"}});
     asm_ = text(stored("Part", {{"PartNumber", "ASM"}}), "OBID");
     part_ = text(stored("Part", {{"PartNumber", "C-1"}}), "OBID");
     std_ = text(stored("Part", {{"PartNumber", "STD-1"}}), "OBID");
@@ -67,7 +68,7 @@ TEST_F(SubAss, EachRequestAnswersInItsSlots) {
   } cases[] = {
       {"a new assembly", parent, {{"CREATE_PROD_IN_MP", "1"}, {"PRODUCT", "PRD"}, {"PARTNUMBER", "NEW-1"}}, 0,
        {{"CREATE_PROD_SUCCESS", "1"}, {"ASSEMBLYOBID", "*"}, {"CLASSNAME", "x0CatPrd"},
-        {"EXTERNAL_LOCATION", "NEW-1.CATProduct"}},
+        {"EXTERNAL_LOCATION", "/work/NEW-1.CATProduct"}},  // the product file's full path
        1, nullptr},
       {"a creation of what is there", parent, {{"CREATE_PROD_IN_MP", "1"}, {"OBID", part_}, {"PARTNUMBER", "C-1"}}, 0,
        {{"CREATE_PROD_SUCCESS", "0"}}, 0, "85x0WkBnch031"},

@@ -31,15 +31,19 @@ PLTstatus createPrdData(void** a) {
                             arg<integer*>(a, 4));
 }
 
-// A new stored document of `cls` named by the part number.
-PLTstatus newDocument(PLTconstString cls, PLTconstString number, ObjectPtr* doc) {
-  PLTstatus st = objNew(cls, doc);
-  if (st == 0 && number && *number) st = objSetAttribute(*doc, "DocumentName", number);
-  if (st == 0) st = dbStoreObject(*doc);
+// A new stored document of `cls` named as the document class names a part's product
+// document (x3GetPrdDocName).
+PLTstatus newDocument(PLTconstString cls, PLTconstString number, ObjectPtr* doc, integer* mfail) {
+  string name = nullptr;
+  PLTstatus st = _x3GetPrdDocName(cls, 0, cls, number ? number : "", &name, mfail);
+  if (st == 0 && *mfail == 0) st = objNew(cls, doc);
+  if (st == 0 && *doc) st = objSetAttribute(*doc, "DocumentName", name);
+  if (st == 0 && *doc) st = dbStoreObject(*doc);
   if (st) {
     objDispose(*doc);
     *doc = nullptr;
   }
+  nlsStrFree(name);
   return st;
 }
 
@@ -50,8 +54,8 @@ PLTstatus createAndLinkPrdDoc(void** a) {
   ObjectPtr* doc = arg<ObjectPtr*>(a, 3);
   integer* mfail = arg<integer*>(a, 5);
   *mfail = 0;
-  PLTstatus st = newDocument(arg<PLTconstString>(a, 0), arg<PLTconstString>(a, 1), doc);
-  if (st == 0) st = _x3AddPrdDocAtClass(nullptr, 0, arg<ObjectPtr>(a, 2), *doc, mfail);
+  PLTstatus st = newDocument(arg<PLTconstString>(a, 0), arg<PLTconstString>(a, 1), doc, mfail);
+  if (st == 0 && *mfail == 0) st = _x3AddPrdDocAtClass(nullptr, 0, arg<ObjectPtr>(a, 2), *doc, mfail);
   if (st == 0 && *mfail == 0) {
     string t = nullptr;
     if (uiGetLastText(&t) == 0 && t && *t) low_set_add_str(*arg<SetOfStrings*>(a, 4), low_trimwr(t));

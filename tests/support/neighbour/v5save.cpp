@@ -1,7 +1,6 @@
-// Neighbour rows of a V5 save's CATIA files: the component creation of the workbench, the
-// component flag of a part, the document and link exits of a model and a part, the
-// instance name of a file, and the model-position lookups by OBID. Each answers from the
-// store with the message's standard behaviour.
+// Neighbour rows of a V5 save: the document and link exits of a model and a part, the
+// standard data of a part for the CAD side, and the uses relation of a sub-assembly
+// occurrence. Each answers from the store with the message's standard behaviour.
 #include <cctype>
 #include <cstdlib>
 #include <string>
@@ -29,13 +28,6 @@ std::string nvs(NVSET set, const char* name) {
   return v ? v : "";
 }
 
-std::string constant(const char* cls, const char* name) {
-  MetaPtr meta = nullptr;
-  string v = nullptr;
-  if (oiMetaGetDefaultMeta(&meta) == 0) metaGetConstant(meta, cls, name, &v);
-  return v ? v : "";
-}
-
 // A new stored object of `cls` with the attributes, in the caller's frame.
 PLTstatus storeNew(const std::string& cls, std::initializer_list<std::pair<const char*, std::string>> attrs,
                    ObjectPtr* out) {
@@ -48,50 +40,6 @@ PLTstatus storeNew(const std::string& cls, std::initializer_list<std::pair<const
 
 PLTstatus relate(const char* cls, ObjectPtr left, ObjectPtr right, ObjectPtr* rel) {
   return storeNew(cls, {{"Left", text(left, "OBID")}, {"Right", text(right, "OBID")}}, rel);
-}
-
-// x3CreateComponent (className, InSlots, pOutSlots, pNewCmponentObj, pNewCATPartObj,
-// vStats, updateOk, mfail): the component part and its data object for the file, in one
-// frame; the pairs that describe both.
-PLTstatus createComponent(void** a) {
-  NVSET in = arg<NVSET>(a, 1);
-  NVSET* out = arg<NVSET*>(a, 2);
-  ObjectPtr* cmp = arg<ObjectPtr*>(a, 3);
-  ObjectPtr* data = arg<ObjectPtr*>(a, 4);
-  integer* mfail = arg<integer*>(a, 7);
-  *mfail = 0;
-  *out = nullptr;
-  *cmp = *data = nullptr;
-  const std::string number = nvs(in, "PARTNUMBER"), path = nvs(in, "PATH");
-  const size_t dot = path.rfind('.');
-  const std::string ext = dot == std::string::npos ? "" : path.substr(dot);
-  int frame = 0;
-  PLTstatus st = dbBeginFrame(&frame);
-  if (st) return st;
-  st = storeNew(constant("x0WkBnch", "x4CmponentClassC"),
-                {{"PartNumber", number}, {"Nomenclature", nvs(in, "NOMENCLATURE")}}, cmp);
-  if (st == 0) st = storeNew(nvs(in, "CLASSNAME"), {{"x0ExMapName", number}, {"x0ExMapFileName", number + ext}}, data);
-  if (st) {
-    dbClearFrame(frame);
-    objDispose(*cmp);
-    objDispose(*data);
-    *cmp = *data = nullptr;
-    return st;
-  }
-  dbEndFrame(frame);
-  string cls = nullptr, dataCls = nullptr;
-  objGetClass(*cmp, &cls);
-  objGetClass(*data, &dataCls);
-  const std::pair<const char*, std::string> pairs[] = {
-      {"PARTNUMBER", number},           {"NOMENCLATURE", nvs(in, "NOMENCLATURE")},
-      {"CMPONENTOBID", text(*cmp, "OBID")}, {"CMPONENT_DB_NAME", text(*cmp, "CurDbName")},
-      {"ISCOMPONENT", "1"},             {"CMPONENTCLASSNAME", cls ? cls : ""},
-      {"CMPONENTCHANGEABLE", "1"},      {"OBID", text(*data, "OBID")},
-      {"DB_NAME", text(*data, "CurDbName")}, {"RELATIVE_PATH", number},
-      {"EXTERNAL_LOCATION", number + ext}, {"CLASSNAME", dataCls ? dataCls : ""},
-      {"CHANGEABLE", "1"}};
-  for (const auto& [n, v] : pairs) dlow_nvs_set(out, n, v.c_str());
-  return 0;
 }
 
 // x3CreateDocForModelExt (model, part, matrix, document out, relation out, mfail): the
@@ -154,8 +102,6 @@ void line(SetOfStrings stats) {
   nlsStrFree(t);
 }
 
-const char* const kInstLists[7] = {"x0SubAssInstNames", "x0PartPartNumbers", "x0ModelInstNames", "x0NewModelInstNames",
-                                   "x0ModelPartNumbers", "x0OldModelObids",  "x0NewModelObids"};
 
 // ---- the uses relations of a sub-assembly occurrence --------------------------------
 
@@ -167,49 +113,6 @@ PLTstatus showLine(const char* id, std::initializer_list<std::pair<const char*, 
   dlow_nvs_destroy(&p);
   if (st == 0 && stats && *stats) line(*stats);
   return st;
-}
-
-// x3CreateAssyCATProd (className, InSlots, model infos, out1, out2, part out, product out,
-// vStats, mfail): the assembly part and its CATProduct file, in one frame.
-PLTstatus createAssembly(void** a) {
-  NVSET in = arg<NVSET>(a, 1);
-  NVSET* out1 = arg<NVSET*>(a, 3);
-  NVSET* out2 = arg<NVSET*>(a, 4);
-  ObjectPtr* part = arg<ObjectPtr*>(a, 5);
-  ObjectPtr* prd = arg<ObjectPtr*>(a, 6);
-  *arg<integer*>(a, 8) = 0;
-  *out1 = *out2 = nullptr;
-  *part = *prd = nullptr;
-  const std::string number = nvs(in, "PARTNUMBER");
-  int frame = 0;
-  PLTstatus st = dbBeginFrame(&frame);
-  if (st) return st;
-  st = storeNew(constant("x0WkBnch", "x4ProductClassC"), {{"PartNumber", number}, {"Nomenclature", nvs(in, "NOMENCLATURE")}},
-                part);
-  if (st == 0)
-    st = storeNew(constant("x0WkBnch", "g4PrdDataClassC"),
-                  {{"x0ExMapName", number}, {"x0ExMapFileName", number + ".CATProduct"}}, prd);
-  if (st) {
-    dbClearFrame(frame);
-    objDispose(*part);
-    objDispose(*prd);
-    *part = *prd = nullptr;
-    return st;
-  }
-  dbEndFrame(frame);
-  string cls = nullptr, prdCls = nullptr;
-  objGetClass(*part, &cls);
-  objGetClass(*prd, &prdCls);
-  for (const auto& [n, v] : std::initializer_list<std::pair<const char*, std::string>>{
-           {"PARTNUMBER", number}, {"NOMENCLATURE", nvs(in, "NOMENCLATURE")}, {"ASSEMBLYOBID", text(*part, "OBID")},
-           {"ASSEMBLY_DB_NAME", text(*part, "CurDbName")}, {"ISCOMPONENT", "0"}, {"ASSEMBLYCLASSNAME", cls ? cls : ""},
-           {"ASSEMBLYCHANGEABLE", "1"}})
-    dlow_nvs_set(out1, n, v.c_str());
-  for (const auto& [n, v] : std::initializer_list<std::pair<const char*, std::string>>{
-           {"OBID", text(*prd, "OBID")}, {"DB_NAME", text(*prd, "CurDbName")}, {"RELATIVE_PATH", number},
-           {"EXTERNAL_LOCATION", number + ".CATProduct"}, {"CLASSNAME", prdCls ? prdCls : ""}, {"CHANGEABLE", "1"}})
-    dlow_nvs_set(out2, n, v.c_str());
-  return 0;
 }
 
 // The part master of a revision: the last object its master relation reaches.
@@ -244,9 +147,7 @@ PLTstatus createUsesRel(void** a) {
                        {{"INSTANCE", text(*rel, "g0InstanceName")}, {"PARTNUM", text(left, "PartNumber")}}, 0, nullptr);
 }
 
-const neighbour::Rows kRows{{"x0WkBnchx3CreateAssyCATProd", &createAssembly},
-                            {"g2PEStrcx3CreateUsesRel", &createUsesRel},
-                            {"x0WkBnchx3CreateComponent", &createComponent},
+const neighbour::Rows kRows{{"g2PEStrcx3CreateUsesRel", &createUsesRel},
                             {"g0GenModx3CreateDocForModelExt", &createDocForModel},
                             {"Partx3LinkWithDocumentExt", &linkWithDocument}};
 
