@@ -21,6 +21,7 @@ sid() { awk -v l="$1" '$1 == l { print $2 }' "$synch/data.ids"; }
 echo "   (the user's preferences: new product data goes to the work location in the vault's directory)"
 "$bin/vydwbtree" --home "$home" --pref=x1PrdDataWorkloc=synchwork
 printf 'the product file of SY-ROOT\n' >"$synch/exmap/root.CATProduct"
+printf 'the product file of SY-NEW\n' >"$synch/exmap/new.CATProduct"
 cat >"$synch/exmap/in.vyd" <<TREE
 @COMMAND
 {EXMAP} $synch/exmap
@@ -58,6 +59,7 @@ cat >"$synch/exmap/in.vyd" <<TREE
 
 @NP
 {OPCODE} CREATE
+{EXTERNAL_LOCATION} $synch/exmap/new.CATProduct
 
 TREE
 send PdmSessn x3SynchFromFile "$synch/exmap/in.vyd"

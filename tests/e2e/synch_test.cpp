@@ -165,6 +165,7 @@ TEST_F(SynchEndToEnd, TheCadSidesTreeIsAppliedAndAnsweredBesideItsFile) {
   ASSERT_EQ(prefFail, 0);
   objDispose(prefs);
   spit(exmap_ + "/r.CATProduct", "the product of R");
+  spit(exmap_ + "/a.CATProduct", "the product of A");
   const std::string in = exmap_ + "/in.vyd";
   writeTree(in, {{"COMMAND", {{"EXMAP", exmap_}}},
                  {"ROOT", {{"OPCODE", "UPDATE"}, {"OBID", ids["r"]}, {"CLASSNAME", "Part"}, {"PARTNUMBER", "R-1"},
@@ -174,7 +175,7 @@ TEST_F(SynchEndToEnd, TheCadSidesTreeIsAppliedAndAnsweredBesideItsFile) {
                  {"C", {{"OPCODE", "UPDATE"}, {"OBID", ids["c"]}, {"CLASSNAME", "Part"}, {"PARTNUMBER", "C-1"}}},
                  {"r3", {{"SUBASSRELATIONS", "A"}}},
                  {"A", {{"OPCODE", "CREATE"}, {"PARTNUMBER", "A-1"}, {"PRODUCT", "AP"}}},
-                 {"AP", {{"OPCODE", "CREATE"}}}});
+                 {"AP", {{"OPCODE", "CREATE"}, {"EXTERNAL_LOCATION", exmap_ + "/a.CATProduct"}}}});
   SetOfStrings input = low_set_create_str(1);
   low_set_add_str(input, in.c_str());
   SetOfStrings output = nullptr;
