@@ -29,6 +29,8 @@ struct Case {
 
 class V5File : public V5SaveTest {
  protected:
+  // A new file's document is made silently, named after the file's exchange-map name.
+  V5File() { config_ = "VYD_SINGLE_PART_DOCUMENT=SINGLE_FILE\n"; }
   // Placeholders "$PART", "$FILE", "$POS" stand for stored objects of the fixture.
   std::string fill(std::string v) {
     for (const auto& [ph, obid] : ids_) {
