@@ -77,6 +77,7 @@ inline PLTstatus siteCreateFile(void** a) {
   *part = *doc = *rel = nullptr;
   *mfail = 0;
   objSetAttribute(file, "x0ExMapName", number);
+  objSetAttribute(file, "WorkingRelativePath", number);  // whence its exchange-map name comes
   objSetAttribute(file, "x0ExMapFileName", arg<PLTconstString>(a, 1));
   PLTstatus st = dbStoreObject(file);
   if (st == 0 && c.newPart && !existing) {

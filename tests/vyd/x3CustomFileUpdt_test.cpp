@@ -18,15 +18,6 @@ PLTstatus setCatiaFileExt(void** a) {
   *arg<integer*>(a, 2) = 0;
   return 0;
 }
-PLTstatus createModelName(void** a) {
-  string path = nullptr;
-  objGetAttribute(arg<ObjectPtr>(a, 0), "x0ExMapFileName", &path);
-  const std::string p = path ? path : "";
-  seen.calls.push_back(std::string("x3CreateModelName dir=") + arg<PLTconstString>(a, 3));
-  *arg<string*>(a, 5) = nlsStrDup(p.substr(p.find_last_of('/') + 1).c_str());
-  *arg<integer*>(a, 6) = 0;
-  return 0;
-}
 PLTstatus recordOnly(void** a, int mfailAt, const char* name) {
   seen.calls.push_back(name);
   *arg<integer*>(a, mfailAt) = 0;
@@ -39,7 +30,7 @@ PLTstatus setVydAttrModInf(void** a) { return recordOnly(a, 2, "x3SetVydAttrModI
 
 PLTstatus standIns(char* key, methodPtr_t* entry) {
   static const plttest::TestRow rows[] = {
-      {"g0GenModx3SetCatiaFileExt", setCatiaFileExt},      {"g0GenModx3CreateModelName", createModelName},
+      {"g0GenModx3SetCatiaFileExt", setCatiaFileExt},
       {"g0GenModx3SetModelInfoData2", setModelInfoData2},
       {"g0GenModInflateModelname", inflateModelname},       {"g0GenBinx3InflateExMapNameV5", inflateExMapNameV5},
       {"g0GenModx3SetVydAttrModInf", setVydAttrModInf}};
@@ -127,7 +118,6 @@ TEST_F(FileUpdt, TheFileIsNamedCreatedAndStoredInTheDefaultWorkLocationOrWithout
     EXPECT_EQ(text(obj_, "DataItemDesc"), "PN-1");
     EXPECT_EQ(text(obj_, "OwnerDirName"), withWorkloc ? "wl1" : "<none>");
     std::vector<std::string> calls = {"x3SetCatiaFileExt"};
-    calls.push_back(std::string("x3CreateModelName dir=") + (withWorkloc ? "/w" : ""));
     for (const char* c : {"x3SetModelInfoData2", "InflateModelname", "x3InflateExMapNameV5",
                           "x3SetVydAttrModInf"})
       calls.push_back(c);
@@ -142,7 +132,7 @@ TEST_F(FileUpdt, ACancelledDialogLeavesOneLineAndNoFrame) {
   ASSERT_EQ(create(&mfail), 0);
   EXPECT_EQ(mfail, 1176);
   EXPECT_EQ(strings(stats_), (std::vector<std::string>{"The creation of the CATIA file was cancelled."}));
-  EXPECT_EQ(seen.calls.back(), "x3CreateModelName dir=") << "nothing after the dialog";
+  EXPECT_EQ(seen.calls.back(), "x3SetCatiaFileExt") << "nothing after the dialog";
   EXPECT_EQ(storedFiles(), 0);
   seen.calls.clear();
   EXPECT_EQ(create(&mfail, nullptr, false), 0) << "without lines of the sender's";

@@ -14,6 +14,8 @@ class SynchModel : public SynchTest {
  public:
   void SetUp() override {
     SynchTest::SetUp();
+    // A new model's document is made silently, named after the model's exchange-map name.
+    configure("VYD_SINGLE_PART_DOCUMENT=SINGLE_FILE");
     site_.replace("g0GenModx3CreateFileForUpdtExt", siteCreate);
     designTableSite();
     part_ = part("P1");

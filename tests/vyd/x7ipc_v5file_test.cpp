@@ -29,6 +29,8 @@ struct Case {
 
 class V5File : public V5SaveTest {
  protected:
+  // A new file's document is made silently, named after the file's exchange-map name.
+  V5File() { config_ = "VYD_SINGLE_PART_DOCUMENT=SINGLE_FILE\n"; }
   void SetUp() override {
     V5SaveTest::SetUp();
     productWorkLocation({{"/xmap/F-1.CATPart", "component"}});

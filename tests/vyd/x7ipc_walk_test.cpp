@@ -14,6 +14,8 @@ const char kMatrix[] = "{1} {0} {0} {0} {0} {1} {0} {0} {0} {0} {1} {0} {5} {6} 
 class V5Walk : public ProductsTest {
  protected:
   void SetUp() override {
+    // A model's document is made silently, named after the model's exchange-map name.
+    config_ += "VYD_SINGLE_PART_DOCUMENT=SINGLE_FILE\n";
     ProductsTest::SetUp();
     asm_ = text(part_, "OBID");
     for (const char* number : {"C-1", "G-1", "A-1", "B-1", "D-1", "E-1"}) {
@@ -21,7 +23,7 @@ class V5Walk : public ProductsTest {
       parts_[number] = rev;
       stored("ItmRvPsm", {{"Left", text(stored("PartMstr", {}), "OBID")}, {"Right", rev}});
     }
-    file_ = text(stored("x0CTMod", {{"x0ExMapName", "m1"}}), "OBID");
+    file_ = text(stored("x0CTMod", {{"x0ExMapName", "m1"}, {"WorkingRelativePath", "m1"}}), "OBID");
     xmapFile("p1.CATProduct", "product one");
   }
   void TearDown() override {

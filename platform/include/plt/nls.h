@@ -33,5 +33,10 @@ string low_trimwr(string text);
  * back (null for null). A `from` of '\0' changes nothing. */
 string low_strrpl(string text, char from, char to);
 
+/* nlsStrCmp over at most the first n characters (fewer when a text ends before): 0 when
+ * they are equal there; a null text equals only a null one and sorts first; n 0 or less
+ * compares nothing and answers 0 for two texts. */
+int nlsStrNCmp(PLTconstString a, PLTconstString b, int n);
+
 PLT_END_C
 #endif

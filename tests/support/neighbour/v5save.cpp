@@ -1,6 +1,5 @@
-// Neighbour rows of a V5 save: the document and link exits of a model and a part, the
-// standard data of a part for the CAD side, and the uses relation of a sub-assembly
-// occurrence. Each answers from the store with the message's standard behaviour.
+// Neighbour row of a V5 save: the uses relation of a sub-assembly occurrence, answered from
+// the store with the message's standard behaviour.
 #include <cctype>
 #include <cstdlib>
 #include <string>
@@ -35,63 +34,6 @@ PLTstatus storeNew(const std::string& cls, std::initializer_list<std::pair<const
   for (const auto& [n, v] : attrs)
     if (st == 0 && !v.empty()) st = objSetAttribute(*out, n, v.c_str());
   if (st == 0) st = dbStoreObject(*out);
-  return st;
-}
-
-PLTstatus relate(const char* cls, ObjectPtr left, ObjectPtr right, ObjectPtr* rel) {
-  return storeNew(cls, {{"Left", text(left, "OBID")}, {"Right", text(right, "OBID")}}, rel);
-}
-
-// x3CreateDocForModelExt (model, part, matrix, document out, relation out, mfail): the
-// first attached document, or a new one attached to the model; no relation handed back.
-PLTstatus createDocForModel(void** a) {
-  ObjectPtr model = arg<ObjectPtr>(a, 0);
-  ObjectPtr* doc = arg<ObjectPtr*>(a, 3);
-  *arg<ObjectPtr*>(a, 4) = nullptr;
-  integer* mfail = arg<integer*>(a, 5);
-  *mfail = 0;
-  *doc = nullptr;
-  SetOfObjects docs = nullptr, rels = nullptr;
-  PLTstatus st = _ExpandObject2("Attach", 0, "Attach", model, "BusItemsAttachingDataItem", 2, &docs, &rels, mfail);
-  const bool found = st == 0 && *mfail == 0 && low_set_size(docs) > 0;
-  if (found) st = objCopy(static_cast<ObjectPtr>(low_set_get(docs, 0)), doc);
-  ulyObjDisposeAll(&docs);
-  ulyObjDisposeAll(&rels);
-  if (st || *mfail) return st;
-  const char* id = found ? "85x0WkBnch035" : "85x0WkBnch034";
-  if (!found) {
-    ObjectPtr rel = nullptr;
-    st = storeNew("ProdBI", {{"DocumentName", text(model, "x0ExMapName")}}, doc);
-    if (st == 0) st = relate("Attach", *doc, model, &rel);
-    objDispose(rel);
-  }
-  NVSET parms = nullptr;
-  dlow_nvs_set(&parms, "DOCCLASS", "ProdBI");
-  dlow_nvs_set(&parms, "DISPLAYEDNAME", text(*doc, "OBID").c_str());
-  if (st == 0) st = uiShowText(id, parms, 1, 0, "x3Custom", "x3CreateDocForModelExt", __LINE__);
-  dlow_nvs_destroy(&parms);
-  return st;
-}
-
-// x3LinkWithDocumentExt (part, document, matrix, relation out, mfail): the part's document
-// relation unless the two are linked already; no relation handed back.
-PLTstatus linkWithDocument(void** a) {
-  ObjectPtr part = arg<ObjectPtr>(a, 0);
-  ObjectPtr doc = arg<ObjectPtr>(a, 1);
-  *arg<ObjectPtr*>(a, 3) = nullptr;
-  integer* mfail = arg<integer*>(a, 4);
-  *mfail = 0;
-  SetOfObjects docs = nullptr, rels = nullptr;
-  PLTstatus st = _ExpandObject2("PartDoc", 0, "PartDoc", part, "DocumentsDescribingPart", 2, &docs, &rels, mfail);
-  bool linked = false;
-  for (int i = 0; i < low_set_size(docs); ++i)
-    linked = linked || text(static_cast<ObjectPtr>(low_set_get(docs, i)), "OBID") == text(doc, "OBID");
-  ulyObjDisposeAll(&docs);
-  ulyObjDisposeAll(&rels);
-  if (st || *mfail || linked) return st;
-  ObjectPtr rel = nullptr;
-  st = relate("PartDoc", part, doc, &rel);
-  objDispose(rel);
   return st;
 }
 
@@ -147,8 +89,6 @@ PLTstatus createUsesRel(void** a) {
                        {{"INSTANCE", text(*rel, "g0InstanceName")}, {"PARTNUM", text(left, "PartNumber")}}, 0, nullptr);
 }
 
-const neighbour::Rows kRows{{"g2PEStrcx3CreateUsesRel", &createUsesRel},
-                            {"g0GenModx3CreateDocForModelExt", &createDocForModel},
-                            {"Partx3LinkWithDocumentExt", &linkWithDocument}};
+const neighbour::Rows kRows{{"g2PEStrcx3CreateUsesRel", &createUsesRel}};
 
 }  // namespace
