@@ -299,13 +299,13 @@ PLTstatus linkDrawing(Run& r, ObjectPtr file) {
 PLTstatus documentShown(ObjectPtr doc) {
   MetaPtr meta = g0tree::meta();
   const std::string cls = attr(doc, "Class");
-  Str prompt;
-  metaGetPromptFromTag(meta, cls.c_str(), prompt.out());
+  string prompt = nullptr;  // the schema's own text: not ours to free
+  metaGetPromptFromTag(meta, cls.c_str(), &prompt);
   std::string name;
   integer own = 0;
   PLTstatus dstat = x3::displayedName(doc, &name, &own);
   Nvs params;
-  if (dstat == 0) dstat = dlow_nvs_set(&params.p, "DOCCLASS", prompt.p ? prompt.p : cls.c_str());
+  if (dstat == 0) dstat = dlow_nvs_set(&params.p, "DOCCLASS", prompt ? prompt : cls.c_str());
   if (dstat == 0) dstat = dlow_nvs_set(&params.p, "DISPLAYEDNAME", name.c_str());
   if (dstat == 0) dstat = uiShowText("85x0WkBnch035", params.p, 1, 0, "x3Synch", kLabel, __LINE__);
   return dstat;
