@@ -89,10 +89,15 @@ PLTstatus addData(const char* label, const char* func, ObjectPtr doc, ObjectPtr 
   return dstat;
 }
 
+}  // namespace
+
+namespace x0ctfile {
+
 // The document from its create dialog: silently by the document class, or by the user,
-// whose confirmed dialog stores the constructed object itself.
-PLTstatus createCmpDoc(const char* label, PLTconstString className, PLTconstString partNumber, ObjectPtr* doc,
-                       integer* mfail) {
+// whose confirmed dialog stores the constructed object itself. *doc holds the object being
+// built, which the caller releases when the creation fails or is cancelled.
+PLTstatus createDocByDialog(const char* label, PLTconstString className, PLTconstString partNumber,
+                            const DocCreateSteps& steps, ObjectPtr* doc, integer* mfail) {
   string interactive = nullptr;  // the platform's
   G0_CALL(label, "cfgGetValue VYD_CREATE_DOC_INTERACTIVE", cfgGetValue("VYD_CREATE_DOC_INTERACTIVE", &interactive));
   const bool asUser = same(interactive, "ON");
@@ -100,16 +105,15 @@ PLTstatus createCmpDoc(const char* label, PLTconstString className, PLTconstStri
   Str dialogClass, name;
   G0_CALL(label, "g7fepGetConstant",
           getConstant(className, asUser ? "CreateNewItemDialogC" : "CreateDialogC", dialogClass));
-  x0ctfile::CreateDialog d;
+  CreateDialog d;
   G0_STEP(label, "ConstructDialog",
           _ConstructDialog(dialogClass.c(), 0, dialogClass.c(), className, *doc, &d.extraStr.p, d.extraObj.out(),
                            d.dialog.out(), mfail));
-  G0_STEP(label, "x3GetCmpDocName", _x3GetCmpDocName(className, 0, className, partNumber, name.out(), mfail));
+  G0_STEP(label, steps.nameMsg, steps.name(className, 0, className, partNumber, name.out(), mfail));
   G0_STEP(label, "SetDialogDefaults",
           _SetDialogDefaultsAtClass(nullptr, 0, d.dialog.p, className, *doc, &d.extraStr.p, d.extraObj.out(), mfail));
   G0_CALL(label, "objSetAttribute DocumentName", objSetAttribute(d.dialog.p, "DocumentName", name.c()));
-  G0_STEP(label, "x3SetCmpDocDlgAttr",
-          _x3SetCmpDocDlgAttr(className, 0, className, name.c(), d.dialog.p, mfail));
+  G0_STEP(label, steps.dialogMsg, steps.dialog(className, 0, className, name.c(), d.dialog.p, mfail));
   if (!asUser) {
     objDispose(*doc);
     *doc = nullptr;
@@ -125,9 +129,16 @@ PLTstatus createCmpDoc(const char* label, PLTconstString className, PLTconstStri
     return 0;
   }
   G0_STEP(label, "RefreshDbObject", _RefreshDbObjectAtClass(nullptr, 0, *doc, mfail));
-  G0_STEP(label, "x3CreateCmpDocPost", _x3CreateCmpDocPostAtClass(nullptr, 0, *doc, mfail));
+  G0_STEP(label, steps.postMsg, steps.post(nullptr, 0, *doc, mfail));
   return 0;
 }
+
+}  // namespace x0ctfile
+
+namespace {
+
+const x0ctfile::DocCreateSteps kCmpDocSteps{_x3GetCmpDocName, "x3GetCmpDocName", _x3SetCmpDocDlgAttr,
+                                            "x3SetCmpDocDlgAttr", _x3CreateCmpDocPostAtClass, "x3CreateCmpDocPost"};
 
 }  // namespace
 
@@ -159,7 +170,7 @@ extern "C" PLTstatus vydProdBIx3CreateCmpDoc(PLTconstString className, PLTconstS
   feput_trace_start(label);
   *mfail = 0;
   *newCmpDocObj = nullptr;
-  dstat = createCmpDoc(label, className, partNumber, newCmpDocObj, mfail);
+  dstat = x0ctfile::createDocByDialog(label, className, partNumber, kCmpDocSteps, newCmpDocObj, mfail);
   // A document that did not come into being whole is the caller's to neither use nor free.
   if (dstat || *mfail) {
     objDispose(*newCmpDocObj);

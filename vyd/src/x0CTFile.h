@@ -125,6 +125,24 @@ struct CreateDialog {
   }
 };
 
+// The messages that make a part's document of one kind: its name, a site's dialog values
+// and the step after its creation.
+struct DocCreateSteps {
+  PLTstatus (*name)(PLTconstString, int, PLTconstString, PLTconstString, string*, integer*);
+  const char* nameMsg;
+  PLTstatus (*dialog)(PLTconstString, int, PLTconstString, PLTconstString, ObjectPtr, integer*);
+  const char* dialogMsg;
+  PLTstatus (*post)(PLTconstString, int, ObjectPtr, integer*);
+  const char* postMsg;
+};
+
+// A part's document created through the create dialog of its class: filled and carried
+// out silently, or shown to the user when VYD_CREATE_DOC_INTERACTIVE is "ON" (leaving it
+// without result is mfail 1176). *doc holds the object being built, also when the creation
+// fails or is cancelled: the caller releases it then.
+PLTstatus createDocByDialog(const char* label, PLTconstString className, PLTconstString partNumber,
+                            const DocCreateSteps& steps, ObjectPtr* doc, integer* mfail);
+
 }  // namespace x0ctfile
 
 #endif

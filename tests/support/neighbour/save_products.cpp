@@ -1,5 +1,5 @@
 // Neighbour rows of a V5 save's products: the product data made from the exchange map's
-// file, the product document of a part, and the saved workbench session (its creation
+// file and the saved workbench session (its creation
 // through its dialog, its lookup by OBID and its product data). Each answers from the store with the message's standard
 // behaviour; creating rows store real objects and place real vault files.
 #include <string>
@@ -29,43 +29,6 @@ PLTstatus createPrdData(void** a) {
   return x3::createDataFile("x0CatPrd:x3CreatePrdData", arg<PLTconstString>(a, 0), arg<PLTconstString>(a, 1),
                             arg<PLTconstString>(a, 2), _x3CreatePrdDataPostAtClass, arg<ObjectPtr*>(a, 3),
                             arg<integer*>(a, 4));
-}
-
-// A new stored document of `cls` named as the document class names a part's product
-// document (x3GetPrdDocName).
-PLTstatus newDocument(PLTconstString cls, PLTconstString number, ObjectPtr* doc, integer* mfail) {
-  string name = nullptr;
-  PLTstatus st = _x3GetPrdDocName(cls, 0, cls, number ? number : "", &name, mfail);
-  if (st == 0 && *mfail == 0) st = objNew(cls, doc);
-  if (st == 0 && *doc) st = objSetAttribute(*doc, "DocumentName", name);
-  if (st == 0 && *doc) st = dbStoreObject(*doc);
-  if (st) {
-    objDispose(*doc);
-    *doc = nullptr;
-  }
-  nlsStrFree(name);
-  return st;
-}
-
-// ProdBI x3CreateAndLinkPrdDoc (className, partNumber, part, document out, vStats, mfail):
-// a new product document related to the part (without VYD_SINGLE_PART_DOCUMENT), the
-// relation's text appended to the lines.
-PLTstatus createAndLinkPrdDoc(void** a) {
-  ObjectPtr* doc = arg<ObjectPtr*>(a, 3);
-  integer* mfail = arg<integer*>(a, 5);
-  *mfail = 0;
-  PLTstatus st = newDocument(arg<PLTconstString>(a, 0), arg<PLTconstString>(a, 1), doc, mfail);
-  if (st == 0 && *mfail == 0) st = _x3AddPrdDocAtClass(nullptr, 0, arg<ObjectPtr>(a, 2), *doc, mfail);
-  if (st == 0 && *mfail == 0) {
-    string t = nullptr;
-    if (uiGetLastText(&t) == 0 && t && *t) low_set_add_str(*arg<SetOfStrings*>(a, 4), low_trimwr(t));
-    nlsStrFree(t);
-  }
-  if (st || *mfail) {
-    objDispose(*doc);
-    *doc = nullptr;
-  }
-  return st;
 }
 
 // x0WbSess x3AddPrdData (session, data, mfail): the data related to the session over the
@@ -141,7 +104,6 @@ PLTstatus sessionViaObid(void** a) {
 }
 
 const neighbour::Rows kRows{{"x0CatPrdx3CreatePrdData", &createPrdData},
-                            {"ProdBIx3CreateAndLinkPrdDoc", &createAndLinkPrdDoc},
                             {"x0WbSessx3AddPrdData", &addSessionPrdData},
                             {"x0WbSessx3CreateInt", &createSession},
                             {"x0WbSessx3GetPartObjViaObid", &sessionViaObid}};

@@ -1,5 +1,5 @@
-// Neighbour rows of a CATIA V5 product transfer: a part's product files and template, the
-// product container by OBID, the instance names stored with a product file, the models of
+// Neighbour rows of a CATIA V5 product transfer: a part's template (answered by the business item's
+// defaults), the product container by OBID, the instance names stored with a product file, the models of
 // a part with their positions, the structure relations below a part and the instance
 // names of a position-and-quantity relation. Each answers from the store as its standard
 // implementation would.
@@ -18,14 +18,10 @@
 #include "vyd/msg/vydmess.h"
 
 extern "C" PLTstatus _vydg0GenCntx3GetCntObjViaObid(void** args);
+extern "C" PLTstatus _vydProdBIx3ObjectHasV5Template(void** args);
+extern "C" PLTstatus _vydProdBIx3GetV5ProductTemplate(void** args);
 
 namespace {
-
-const char* attrOf(ObjectPtr obj, const char* name) {
-  string v = nullptr;
-  if (obj) objGetAttribute(obj, name, &v);
-  return v;
-}
 
 std::string classOf(ObjectPtr obj) {
   string cls = nullptr;
@@ -33,53 +29,9 @@ std::string classOf(ObjectPtr obj) {
   return cls ? cls : "";
 }
 
-// A schema constant of the class; none when the class does not declare it.
-std::string constantOf(const std::string& cls, const char* name) {
-  string v = nullptr;
-  MetaPtr meta = nullptr;
-  oiMetaGetDefaultMeta(&meta);
-  if (metaGetConstant(meta, cls.c_str(), name, &v) != 0 || !v) return "";
-  return v;
-}
-
 void moveAll(SetOfObjects* from, SetOfObjects to) {
   while (low_set_size(*from) > 0) low_set_add(to, low_set_remove(*from, 0));
   low_set_destroy(from);
-}
-
-PLTstatus v5ObjectHasV5Template(ObjectPtr thisObj, int* bHasTemplate, int* bIsChangeable, integer* mfail) {
-  *mfail = 0;
-  *bHasTemplate = 0, *bIsChangeable = 0;
-  string prefix = nullptr;
-  cfgGetValue("VYD_TEMPLATE_PREFIX", &prefix);
-  const char* number = attrOf(thisObj, "PartNumber");
-  if (prefix && (!*prefix || (number && std::string(number).rfind(prefix, 0) == 0))) {
-    *bHasTemplate = 1, *bIsChangeable = 1;
-    return 0;
-  }
-  *bHasTemplate = constantOf(classOf(thisObj), "x0CTV5TemplateClassC") == "True" ? 1 : 0;
-  return 0;
-}
-
-// The one product file the templates are made from: the last stored under its name.
-PLTstatus v5V5ProductTemplate(ObjectPtr, ObjectPtr* tplObj, integer* mfail) {
-  *mfail = 0;
-  *tplObj = nullptr;
-  const std::string cls = constantOf("x0WkBnch", "g4PrdDataClassC");
-  SetOfStrings select = nullptr;
-  SetOfObjects hits = nullptr;
-  PLTstatus dstat = oiSqlCreateSelect(&select);
-  if (dstat == 0) dstat = oiSqlWhereEQ(&select, "WorkingRelativePath", "VYD_PRODUCT_TEMPLATE.CATProduct");
-  if (dstat == 0) dstat = _QueryDbObject(cls.c_str(), 0, cls.c_str(), select, 1, 0, 1, &hits, mfail);
-  const int n = low_set_size(hits);
-  if (dstat == 0 && *mfail == 0 && n > 0) dstat = objCopy(static_cast<ObjectPtr>(low_set_get(hits, n - 1)), tplObj);
-  if (dstat == 0 && *mfail == 0 && n == 0) {
-    dstat = uiShowText("43ProdBI010", nullptr, 0, 0, "ProdBI", "x3GetV5ProductTemplate", __LINE__);
-    *mfail = 1001;
-  }
-  ulyObjDisposeAll(&hits);
-  low_set_destroy(&select);
-  return dstat;
 }
 
 // The lists a product file keeps of its instances, appended to the caller's sets; the
@@ -176,8 +128,6 @@ PLTstatus v5InstNameExist(ObjectPtr thisObj, PLTconstString sInstanceName, int* 
 
 }  // namespace
 
-METHOD_ENTRY(v5ObjectHasV5Template)
-METHOD_ENTRY(v5V5ProductTemplate)
 METHOD_ENTRY(v5ChildInstNames)
 METHOD_ENTRY(v5AllModAndPos)
 METHOD_ENTRY(v5SubAssRelsForObid)
@@ -186,11 +136,10 @@ METHOD_ENTRY(v5InstNameExist)
 namespace {
 
 const neighbour::Rows kRows{
-    // Parts are no business items in this class tree: the part class answers as well.
-    {"ProdBIx3ObjectHasV5Template", &_v5ObjectHasV5Template},
-    {"Partx3ObjectHasV5Template", &_v5ObjectHasV5Template},
-    {"ProdBIx3GetV5ProductTemplate", &_v5V5ProductTemplate},
-    {"Partx3GetV5ProductTemplate", &_v5V5ProductTemplate},
+    // The template questions are the business item's, and parts are no business items in
+    // this class tree: the senders' part answers with the business item's own defaults.
+    {"Partx3ObjectHasV5Template", &_vydProdBIx3ObjectHasV5Template},
+    {"Partx3GetV5ProductTemplate", &_vydProdBIx3GetV5ProductTemplate},
     // The product files' class is no container; the container query answers for it.
     {"g0GenPrdx3GetCntObjViaObid", &_vydg0GenCntx3GetCntObjViaObid},
 };
