@@ -64,13 +64,6 @@ class CmpDocs : public CtFileTest {
     cfgSetHostName(nullptr);
     CtFileTest::TearDown();
   }
-  static int stored(const char* cls, const char* attr, const std::string& value) {
-    SetOfObjects found = nullptr;
-    EXPECT_EQ(dbQueryAttr(cls, attr, 0, value.c_str(), &found), 0);
-    const int n = low_set_size(found);
-    ulyObjDisposeAll(&found);
-    return n;
-  }
   struct Created {
     PLTstatus st = -1;
     integer mfail = -1;

@@ -81,6 +81,14 @@ class CtFileTest : public intaketest::IntakeTest {
     EXPECT_EQ(_g3GlobPtrPut("g0GenWB", 0, "g0GenWB", "x0AttrLs", info, &mfail), 0);
     objDispose(info);
   }
+  // How many stored objects of the class have that value.
+  static int stored(const char* cls, const char* attr, const std::string& value) {
+    SetOfObjects found = nullptr;
+    EXPECT_EQ(dbQueryAttr(cls, attr, 0, value.c_str(), &found), 0);
+    const int n = low_set_size(found);
+    ulyObjDisposeAll(&found);
+    return n;
+  }
   static std::string text(ObjectPtr o, const char* a) {
     string v = nullptr;
     objGetAttribute(o, a, &v);
