@@ -143,6 +143,10 @@ class SynchTest : public SaveTest {
     preferProductWorkLocation("pwl");
     storeWorkbenchObject();
   }
+  // The answers still queued for the dialog go.
+  static void dropAnswers(const char* dialog) {
+    for (string left = nullptr; uiTakeAnswer(dialog, &left) == 0 && left; left = nullptr) nlsStrFree(left);
+  }
   // The user's answers to a process creation's dialogs: the new part confirmed, its
   // CATProcess file placed in the first vault, its process document made as proposed.
   // Answers an earlier run left unused go first.
@@ -150,7 +154,7 @@ class SynchTest : public SaveTest {
     const std::pair<const char*, const char*> answers[] = {
         {"PartCre", "OKButton"}, {"x0CatPrcCre", "OKButton\nOwnerDirName=vault1"}, {"x0CatPrcPrep", "OKButton"}};
     for (const auto& [dialog, answer] : answers) {
-      for (string left = nullptr; uiTakeAnswer(dialog, &left) == 0 && left; left = nullptr) nlsStrFree(left);
+      dropAnswers(dialog);
       ASSERT_EQ(uiQueueAnswer(dialog, answer), 0) << dialog;
     }
   }
