@@ -45,6 +45,10 @@ PLTstatus createProcessPart(const char* label, NVSET attrs, ObjectPtr* part, str
   PLTstatus dstat = _x3CreatePartExt(kWkBnch, 0, kWkBnch, cls.c(), part, attrs, nullptr, 1, &lines, mfail);
   if (dstat == 0 && *mfail && low_set_size(lines) > 0) *error = nlsStrDup(low_set_get_str(lines, 0));
   low_set_destroy(&lines);
+  if (dstat) {  // a failing status answers no part; a refusal leaves what was made
+    objDispose(*part);
+    *part = nullptr;
+  }
   return dstat;
 }
 
