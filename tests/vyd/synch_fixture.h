@@ -143,6 +143,21 @@ class SynchTest : public SaveTest {
     preferProductWorkLocation("pwl");
     storeWorkbenchObject();
   }
+  // The answers still queued for the dialog go.
+  static void dropAnswers(const char* dialog) {
+    for (string left = nullptr; uiTakeAnswer(dialog, &left) == 0 && left; left = nullptr) nlsStrFree(left);
+  }
+  // The user's answers to a process creation's dialogs: the new part confirmed, its
+  // CATProcess file placed in the first vault, its process document made as proposed.
+  // Answers an earlier run left unused go first.
+  void confirmProcessDialogs() {
+    const std::pair<const char*, const char*> answers[] = {
+        {"PartCre", "OKButton"}, {"x0CatPrcCre", "OKButton\nOwnerDirName=vault1"}, {"x0CatPrcPrep", "OKButton"}};
+    for (const auto& [dialog, answer] : answers) {
+      dropAnswers(dialog);
+      ASSERT_EQ(uiQueueAnswer(dialog, answer), 0) << dialog;
+    }
+  }
   // The tree of the nodes; an earlier tree goes.
   void tree(const Objects& nodes) {
     sys_objset_rm(&tree_);

@@ -25,6 +25,7 @@ class SynchProcess : public SynchTest {
     for (const auto& [k, v] : part) t["PRT"][k] = v;
     for (const auto& [k, v] : process) t["PRC"][k] = v;
     tree(t);
+    if (std::string(op) == "CREATE") confirmProcessDialogs();
   }
   PLTstatus run(integer* mfail, sysObj* part = nullptr) {
     return inMessage([&] { return x7ProcessSynchProcess(tree_, part ? part : node("PRT"), &updateOk_, &stats_, mfail); });

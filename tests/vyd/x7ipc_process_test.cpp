@@ -43,6 +43,7 @@ class CatPrc : public SynchTest {
     for (const auto& [k, v] : parent) t["PARENT"][k] = v;
     for (const auto& [k, v] : prc) t["PRC"][k] = v;
     tree(t);
+    confirmProcessDialogs();
   }
   int storedParts(const char* number) {
     SetOfObjects found = nullptr;
