@@ -26,6 +26,7 @@
 #include "fep/msg/fepmethod.h"
 #include "platform/msg/pltmess.h"
 #include "plt/plt.h"
+#include "e2e/e2e_home.h"
 #include "support/testfiles.h"
 #include "sysutil/sys_objset.h"
 #include "sysutil/sys_objset_form.h"
@@ -130,16 +131,7 @@ class SaveFromCatia : public ::testing::Test {
     EXPECT_EQ(mfail, 0);
     objDispose(p);
   }
-  std::map<std::string, std::string> load(const std::string& lines) {
-    spit(dir_ + "/data.txt", lines);
-    const std::string cmd =
-        std::string(VYD_BIN_DIR "/plt --home ") + dir_ + " load " + dir_ + "/data.txt >" + dir_ + "/load.out 2>&1";
-    EXPECT_EQ(std::system(cmd.c_str()), 0) << slurp(dir_ + "/load.out");
-    std::map<std::string, std::string> ids;
-    std::istringstream out(slurp(dir_ + "/load.out"));
-    for (std::string label, obid; out >> label >> obid && label != "loaded";) ids[label] = obid;
-    return ids;
-  }
+  std::map<std::string, std::string> load(const std::string& lines) { return e2e::loadDataSet(dir_, lines); }
   // The request of the save: the part A with its product, the occurrence of B under it
   // with a matrix, the new geometry of A's model, the old relation to B removed.
   Objects request() const {

@@ -23,6 +23,7 @@
 #include "fep/msg/fepmethod.h"
 #include "platform/msg/pltmess.h"
 #include "plt/plt.h"
+#include "e2e/e2e_home.h"
 #include "support/testfiles.h"
 #include "sysutil/sys_objset.h"
 #include "sysutil/sys_objset_form.h"
@@ -84,29 +85,9 @@ class SynchEndToEnd : public ::testing::Test {
       unsetenv(v);
     plttest::removeTree(dir_);
   }
-  pid_t spawn(const std::vector<std::string>& argv) {
-    pid_t pid = fork();
-    if (pid == 0) {
-      freopen((dir_ + "/server.log").c_str(), "a", stderr);
-      std::vector<char*> v;
-      for (const std::string& a : argv) v.push_back(const_cast<char*>(a.c_str()));
-      v.push_back(nullptr);
-      execv(v[0], v.data());
-      _exit(127);
-    }
-    return pid;
-  }
+  pid_t spawn(const std::vector<std::string>& argv) { return e2e::spawnLogged(dir_, argv); }
   // Stores a data set with the plt tool beside the running server: OBIDs by label.
-  std::map<std::string, std::string> load(const std::string& lines) {
-    spit(dir_ + "/data.txt", lines);
-    const std::string cmd = std::string(VYD_BIN_DIR "/plt --home ") + dir_ + " load " + dir_ + "/data.txt >" + dir_ +
-                            "/load.out 2>&1";
-    EXPECT_EQ(std::system(cmd.c_str()), 0) << slurp(dir_ + "/load.out");
-    std::map<std::string, std::string> ids;
-    std::istringstream out(slurp(dir_ + "/load.out"));
-    for (std::string label, obid; out >> label >> obid && label != "loaded";) ids[label] = obid;
-    return ids;
-  }
+  std::map<std::string, std::string> load(const std::string& lines) { return e2e::loadDataSet(dir_, lines); }
   // What the store holds, as the plt tool dumps it.
   std::string dump(const char* cls) {
     const std::string cmd = std::string(VYD_BIN_DIR "/plt --home ") + dir_ + " dump " + cls + " >" + dir_ +

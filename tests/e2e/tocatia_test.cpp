@@ -25,6 +25,7 @@
 #include "fep/msg/fepdynmess.h"
 #include "fep/msg/fepmethod.h"
 #include "plt/plt.h"
+#include "e2e/e2e_home.h"
 #include "support/testfiles.h"
 #include "sysutil/sys_objset.h"
 #include "sysutil/sys_objset_form.h"
@@ -95,18 +96,7 @@ class PdmToCatia : public ::testing::Test {
     setenv("PATH", oldPath_.c_str(), 1);
     plttest::removeTree(dir_);
   }
-  pid_t spawn(const std::vector<std::string>& argv) {
-    pid_t pid = fork();
-    if (pid == 0) {
-      freopen((dir_ + "/server.log").c_str(), "a", stderr);
-      std::vector<char*> v;
-      for (const std::string& a : argv) v.push_back(const_cast<char*>(a.c_str()));
-      v.push_back(nullptr);
-      execv(v[0], v.data());
-      _exit(127);
-    }
-    return pid;
-  }
+  pid_t spawn(const std::vector<std::string>& argv) { return e2e::spawnLogged(dir_, argv); }
   // The listener's record once it holds `answers` whole answers, or as it is after 10 s.
   std::string record(size_t answers) const {
     for (int i = 0; i < 500; ++i) {
