@@ -62,15 +62,8 @@ PLTstatus updateTrafoExtPoQ(void** args) {
   return st != 0 ? st : reportUpdate(args);
 }
 
-PLTstatus useCustomDocCreate(void** args) {
-  *arg<int*>(args, 1) = 0;
-  *arg<integer*>(args, 2) = 0;
-  return 0;
-}
-
 const neighbour::Rows kRows{
     {"x2AsmPoQx3UpdateTrafoExt", &updateTrafoExtPoQ},
-    {"x0WkBnchx3UseCustomDocCreate", &useCustomDocCreate},
 };
 
 }  // namespace
