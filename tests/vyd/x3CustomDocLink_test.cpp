@@ -2,7 +2,8 @@
 // the exits' stubs and the drop: the file registered from the request "rfile.vyd", related
 // and the document read, exactly one order to CATIA (recorded by the order-program
 // stand-in), a failure answered in the request and cancelled, the pending request set back.
-// The file creation messages are the neighbour table's; a site row steers a failing one.
+// The CATPart and CATDrawing creations are the neighbour table's; site rows stand for a
+// CGM creation that relates its file itself, steer a refusing creation and count the read.
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
@@ -36,6 +37,18 @@ int& expanded() {
 PLTstatus expandModels(void** a) {
   ++expanded();
   *arg<integer*>(a, 1) = 0;
+  return 0;
+}
+
+// What the read was handed: workbench, communication object and background item.
+std::vector<ObjectPtr>& readWith() {
+  static std::vector<ObjectPtr> v;
+  return v;
+}
+PLTstatus recordRead(void** a) {
+  readWith() = {arg<ObjectPtr>(a, 1), arg<ObjectPtr>(a, 2), arg<ObjectPtr>(a, 3)};
+  *arg<ObjectPtr*>(a, 4) = nullptr;
+  *arg<integer*>(a, 5) = 0;
   return 0;
 }
 
@@ -304,26 +317,27 @@ TEST_F(LinkWithoutListener, AFailedSuccessOrderIsAnsweredAsAFailureAlthoughTheFi
 
 // Failures before the request is read: nothing is written, CATIA is still told.
 TEST_F(LinkTest, WithoutTheRequestNothingIsWrittenButTheLinkIsCancelled) {
-  Result r = link(_x3DocumentLinkCgmAtClass);
-  EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.mfail, 1001);
-  EXPECT_FALSE(fs::exists(ux_ + kRequestPath)) << "no request was there to answer in";
-  EXPECT_EQ(orders(), kCancel);
-  EXPECT_EQ(pending(), "UNDEFINED_STATUS");
-
-  fs::remove(record_);
-  putVar("g0Comm", "g0CommStatus", "DOCUMENT_LINK_CATPART");
-  writeExchange(kRequestPath, linkRequest("CATPart", "/exmap", "{D1}", {{"D1", "/exmap/d1.CATPart"}}));
-  const std::string before = plttest::slurp(ux_ + kRequestPath);
-  integer mfail = -1;
-  ASSERT_EQ(_g3GlobVarPut("g0GenWB", 0, "g0GenWB", "g0ExchMp", "g0Exmap", nullptr, &mfail), 0);
-  r = link(_x3DocumentLinkCatPrtAtClass);
-  EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.mfail, 1001);
-  EXPECT_EQ(shownIds().back(), "23x0WkBnch019");
-  EXPECT_EQ(plttest::slurp(ux_ + kRequestPath), before);
-  EXPECT_EQ(orders(), kCancel);
-  EXPECT_EQ(pending(), "UNDEFINED_STATUS");
+  // The request lies behind "/" in a map that begins with one, behind "\\" in any other.
+  struct Case {
+    const char* map;  // null: the workbench keeps none
+    const char* shown;
+  } cases[] = {{"/exmap", "23x0WkBnch028 FILE=/exmap/rfile.vyd"},
+               {"E:\\xm", "23x0WkBnch028 FILE=E:\\xm\\rfile.vyd"},
+               {nullptr, "23x0WkBnch019"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.map ? c.map : "no map");
+    fs::remove(record_);
+    putVar("g0Comm", "g0CommStatus", "DOCUMENT_LINK_CGM");
+    integer mfail = -1;
+    ASSERT_EQ(_g3GlobVarPut("g0GenWB", 0, "g0GenWB", "g0ExchMp", "g0Exmap", c.map, &mfail), 0);
+    Result r = link(_x3DocumentLinkCgmAtClass);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.mfail, 1001);
+    EXPECT_EQ(shown().back(), c.shown);
+    EXPECT_FALSE(fs::exists(ux_ + kRequestPath)) << "no request was there to answer in";
+    EXPECT_EQ(orders(), kCancel);
+    EXPECT_EQ(pending(), "UNDEFINED_STATUS");
+  }
 }
 
 // A failing status inside the link (here: the CATPart request's "COMMAND" names no
@@ -351,6 +365,22 @@ TEST_F(LinkTest, TheDocumentWorkbenchAndBackgroundAreRequired) {
   EXPECT_EQ(_x3DocumentLinkCatPrtAtClass(nullptr, 0, doc_, wb_, nullptr, nullptr, &mfail), 10);
   EXPECT_EQ(orders(), "");
   EXPECT_EQ(pending(), "DOCUMENT_LINK_CATPART");
+}
+
+TEST_F(LinkTest, TheReadGetsTheObjectsAsGivenACommunicationObjectOrNone) {
+  site_.replace("ProdBIx3DocumentRead", &recordRead);
+  ObjectPtr comm = make("x0AttrLs");
+  for (ObjectPtr given : {comm, static_cast<ObjectPtr>(nullptr)}) {
+    readWith().clear();
+    writeExchange(kRequestPath, linkRequest("CATDrawing", "/exmap", "{D1}", {{"D1", "/exmap/d1.CATDrawing"}}));
+    integer mfail = -1;
+    EXPECT_EQ(_x3DocumentLinkCatDrwAtClass(nullptr, 0, doc_, wb_, given, bg_, &mfail), 0);
+    EXPECT_EQ(mfail, 0);
+    ASSERT_EQ(readWith().size(), 3u);
+    EXPECT_EQ(readWith()[0], wb_);
+    EXPECT_EQ(readWith()[1], given);
+    EXPECT_EQ(readWith()[2], bg_);
+  }
 }
 
 // The drop on a pending link request runs the exit: done only when the link is.
