@@ -65,18 +65,6 @@ PLTstatus saveInMP(void** a) {
   *arg<integer*>(a, 3) = 0;
   return 0;
 }
-// The save-as model exit: the first model, or a failure of its own.
-integer& saveAsFails() {
-  static integer f = 0;
-  return f;
-}
-PLTstatus modelForSaveAs(void** a) {
-  ObjectPtr* out = arg<ObjectPtr*>(a, 2);
-  integer* mfail = arg<integer*>(a, 3);
-  *mfail = saveAsFails();
-  if (!*mfail) objCopy(models().front(), out);
-  return 0;
-}
 
 class DocTest : public CtFileTest {
  protected:
@@ -84,13 +72,11 @@ class DocTest : public CtFileTest {
     CtFileTest::SetUp();
     seen().clear();
     models().clear();
-    saveAsFails() = 0;
     site_.replace("g0DocRepg3ExpandModel", &expand);
     site_.replace("g0DocRepg3ExpandModelNI", &expandNI);
     site_.replace("g0GenWBg3GetAllModelsOfDoc", &allModels);
     site_.replace("x0CTModg3FilterModels", &filter);
     site_.replace("g0GenModx3SaveModelInMP", &saveInMP);
-    site_.replace("ProdBIx3GetModelForSaveAs", &modelForSaveAs);
     wb_ = make("x0WkBnch", {{"OBID", "WB"}});
     ASSERT_EQ(wbstate::putStored("x0WkBnch", wb_), 0);
     workbenchWithObject(wb_);
@@ -100,6 +86,13 @@ class DocTest : public CtFileTest {
     ObjectPtr m = store("x0CT5Fle", {{"DisplayedName", name}, {"OwnerName", owner}, {"DataItemDesc", name}});
     models().push_back(m);
     return m;
+  }
+  // The document's own texts; the model filter has its say on file names too.
+  V documentTexts() const {
+    V own;
+    for (const std::string& t : shown())
+      if (t.rfind("23GenDoc", 0) == 0) own.push_back(t);
+    return own;
   }
   ObjectPtr wb_ = nullptr, doc_ = nullptr;
 };
@@ -260,12 +253,13 @@ TEST_F(DocTest, TheOneComponentMustBeTheUsersOwn) {
   ASSERT_EQ(_x3GetOneComponentAtClass(nullptr, 0, doc_, "DOCUMENT_SAVE_AS", &comp, &mfail), 0);
   EXPECT_EQ(mfail, 1001);
   EXPECT_EQ(comp, nullptr);
-  EXPECT_EQ(shown(), V{"23GenDoc010"});
+  EXPECT_EQ(documentTexts(), V{"23GenDoc010"});
 
-  saveAsFails() = 1001;
+  models().clear();  // no model: the save-as exit refuses before any right is asked
   ASSERT_EQ(_x3GetOneComponentAtClass(nullptr, 0, doc_, "DOCUMENT_SAVE_AS", &comp, &mfail), 0);
   EXPECT_EQ(mfail, 1001);
   EXPECT_EQ(comp, nullptr);
+  EXPECT_EQ(documentTexts(), (V{"23GenDoc010", "23GenDoc012"}));
 }
 
 }  // namespace

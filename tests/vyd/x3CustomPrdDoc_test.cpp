@@ -176,4 +176,63 @@ TEST_F(PrdDoc, TheTemplateIsTheLastProductDataOfItsNameAndItsAbsenceIsARefusal) 
   objDispose(tpl);
 }
 
+// The save-as works on a document's one model; none or several are refused.
+TEST_F(PrdDoc, ASaveAsTakesTheDocumentsOnlyModel) {
+  struct Case {
+    const char* name;
+    std::vector<const char*> models;
+    integer mfail;
+    V shown;
+  } cases[] = {{"none", {}, 1001, {"23GenDoc012"}},
+               {"one", {"M-1"}, 0, {}},
+               {"two", {"M-1", "M-2"}, 1001, {"23GenDoc009"}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ObjectPtr doc = store("ProdBI", {{"DocumentName", c.name}});
+    for (const char* m : c.models) {
+      const std::string file = std::string(m) + ".cgr";
+      ObjectPtr model = store("x0CatCgr", {{"DataItemDesc", m}, {"RelativePath", file.c_str()}});
+      ObjectPtr rel = nullptr;
+      integer mfail = -1;
+      ASSERT_EQ(_CreateRelation2("Attach", 0, "Attach", nullptr, doc, model, &rel, &mfail), 0);
+      objDispose(rel);
+    }
+    const size_t shownBefore = shown().size();
+    ObjectPtr comp = reinterpret_cast<ObjectPtr>(this);
+    integer mfail = -1;
+    ASSERT_EQ(_x3GetModelForSaveAsAtClass(nullptr, 0, doc, "DOCUMENT_SAVE_AS", &comp, &mfail), 0);
+    EXPECT_EQ(mfail, c.mfail);
+    V own;  // the model filter has its own say on the file names
+    for (size_t k = shownBefore; k < shown().size(); ++k)
+      if (shown()[k].rfind("23GenDoc", 0) == 0) own.push_back(shown()[k]);
+    EXPECT_EQ(own, c.shown);
+    if (c.mfail) {
+      EXPECT_EQ(comp, nullptr);
+    } else {
+      ASSERT_NE(comp, nullptr);
+      EXPECT_EQ(text(comp, "DataItemDesc"), "M-1");
+    }
+    objDispose(comp);
+  }
+}
+
+TEST_F(PrdDoc, AfterCatiaMadeAProductTheUserIsToldAndTheLinesStay) {
+  SetOfStrings lines = low_set_create_str(2);
+  low_set_add_str(lines, "earlier");
+  integer mfail = -1;
+  ASSERT_EQ(_x3PostProcCreatePrd("x0WkBnch", 0, "x0WkBnch", "4711", "Part", "P1", nullptr, "x0CatPrd", "PR1", nullptr,
+                                 &lines, &mfail),
+            0);
+  EXPECT_EQ(mfail, 0);
+  EXPECT_EQ(shown(), V{"95x0WkBnch005 PARTNUMBER=4711"});
+  ASSERT_EQ(low_set_size(lines), 1);
+  EXPECT_STREQ(low_set_get_str(lines, 0), "earlier");
+  SetOfStrings none = nullptr;
+  EXPECT_EQ(_x3PostProcCreatePrd("x0WkBnch", 0, "x0WkBnch", "4711", "Part", "P1", nullptr, "x0CatPrd", "PR1", nullptr,
+                                 &none, &mfail),
+            10)
+      << "the caller's set must exist";
+  low_set_destroy(&lines);
+}
+
 }  // namespace

@@ -1,7 +1,9 @@
 // The product document of a part that a CATProduct from CATIA lands in, and the CATIA V5
 // product template. A site that keeps one product document per part gets that one back;
 // otherwise a new one is made through the document class's create dialog and attached.
-// A created document that the user cancelled, or that failed, is never handed out.
+// A created document that the user cancelled, or that failed, is never handed out. Also
+// the one model of a document that a save-as takes, and the step after CATIA made a
+// part's product.
 #include "fep/feputil/g7fepFcts.h"
 #include "fep/msg/fepdynmess.h"
 #include "fep/msg/fepmethod.h"
@@ -87,6 +89,21 @@ PLTstatus hasTemplate(ObjectPtr obj, int* bHasTemplate, int* bIsChangeable) {
   return st;
 }
 
+// The one model of a document that a save-as works on, after the models of split
+// positions were filtered; none or several are shown and end with 1001.
+PLTstatus modelForSaveAs(const char* label, ObjectPtr doc, ObjectPtr* model, integer* mfail) {
+  Obj wb;
+  G0_STEP(label, "g3GlobPtrGet", _g3GlobPtrGet(kWkBnch, 0, kWkBnch, kWkBnch, wb.out(), mfail));
+  Objs models, relations;
+  G0_STEP(label, "g3GetAllModelsOfDoc",
+          _g3GetAllModelsOfDoc(kWkBnch, 0, kWkBnch, doc, wb.p, models.out(), relations.out(), mfail));
+  G0_STEP(label, "g3FilterModels", _g3FilterModels("g0GenMod", 0, "g0GenMod", models.out(), relations.out(), 0, mfail));
+  if (models.size() == 1) return objCopy(models.at(0), model);
+  PLTstatus st = uiShowText(models.size() == 0 ? "23GenDoc012" : "23GenDoc009", nullptr, 0, 0, kUnit, label, __LINE__);
+  if (st == 0) *mfail = kFailed;
+  return st;
+}
+
 // The template is the last product-data object stored under the template's file name.
 PLTstatus productTemplate(const char* label, ObjectPtr* tpl, integer* mfail) {
   Str dataClass;
@@ -154,6 +171,26 @@ extern "C" PLTstatus vydProdBIx3CreatePrdDoc(PLTconstString className, PLTconstS
 }
 METHOD_ENTRY(vydProdBIx3CreatePrdDoc)
 
+extern "C" PLTstatus vydProdBIx3GetModelForSaveAs(ObjectPtr thisObj, PLTconstString comStatus, ObjectPtr* compObj,
+                                                 integer* mfail) {
+  static const char label[] = "ProdBI:x3GetModelForSaveAs";
+  (void)comStatus;  // a site's exit may tell the save-as requests apart
+  PLTstatus dstat = Args("vydProdBIx3GetModelForSaveAs", kUnit)
+                        .need(thisObj, "thisObj")
+                        .need(comStatus, "comStatus")
+                        .need(compObj, "compObj")
+                        .need(mfail, "mfail")
+                        .result();
+  if (dstat) return dstat;
+  feput_trace_start(label);
+  *compObj = nullptr;
+  *mfail = 0;
+  dstat = modelForSaveAs(label, thisObj, compObj, mfail);
+  feput_trace_end(label, dstat, *mfail);
+  return dstat;
+}
+METHOD_ENTRY(vydProdBIx3GetModelForSaveAs)
+
 extern "C" PLTstatus vydProdBIx3GetV5ProductTemplate(ObjectPtr thisObj, ObjectPtr* tplObj, integer* mfail) {
   static const char label[] = "ProdBI:x3GetV5ProductTemplate";
   PLTstatus dstat = Args("vydProdBIx3GetV5ProductTemplate", kUnit)
@@ -190,3 +227,32 @@ extern "C" PLTstatus vydProdBIx3ObjectHasV5Template(ObjectPtr thisObj, int* bHas
   return dstat;
 }
 METHOD_ENTRY(vydProdBIx3ObjectHasV5Template)
+
+// Only tells the user that the part's product was made; a site adds its own follow-up work.
+extern "C" PLTstatus vydx0WkBnchx3PostProcCreatePrd(PLTconstString className, PLTconstString partNumber,
+                                                   PLTconstString sPartClassName, PLTconstString sPartOBID,
+                                                   PLTconstString sPartDbName, PLTconstString sPrdClassName,
+                                                   PLTconstString sPrdOBID, PLTconstString sPrdDbName,
+                                                   SetOfStrings* vStats, integer* mfail) {
+  static const char label[] = "x0WkBnch:x3PostProcCreatePrd";
+  (void)sPartDbName;
+  (void)sPrdDbName;
+  PLTstatus dstat = Args("vydx0WkBnchx3PostProcCreatePrd", kUnit)
+                        .need(className, "className")
+                        .need(partNumber, "partNumber")
+                        .need(sPartClassName, "sPartClassName")
+                        .need(sPartOBID, "sPartOBID")
+                        .need(sPrdClassName, "sPrdClassName")
+                        .need(sPrdOBID, "sPrdOBID")
+                        .need(vStats, "vStats")
+                        .need(vStats ? *vStats : nullptr, "*vStats")
+                        .need(mfail, "mfail")
+                        .result();
+  if (dstat) return dstat;
+  feput_trace_start(label);
+  *mfail = 0;
+  dstat = uiShowText1("95x0WkBnch005", "PARTNUMBER", partNumber, 6, 0, kUnit, label, __LINE__);
+  feput_trace_end(label, dstat, *mfail);
+  return dstat;
+}
+METHOD_ENTRY(vydx0WkBnchx3PostProcCreatePrd)

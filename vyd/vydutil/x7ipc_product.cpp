@@ -126,7 +126,8 @@ PLTstatus mayCreate(CatPrd& s, bool* allowed) {
   _g3GetAllProductFilesAtClass(nullptr, 0, s.part, s.wb, &s.products, &ignored);
   if (low_set_size(s.products) > 0) {
     int hasTemplate = 0, changeable = 0;
-    PLTstatus dstat = _x3ObjectHasV5TemplateAtClass(nullptr, 0, s.part, &hasTemplate, &changeable, s.mfail);
+    // The template question is the business item's exit; the part asks it there.
+    PLTstatus dstat = _x3ObjectHasV5TemplateAtClass("ProdBI", 0, s.part, &hasTemplate, &changeable, s.mfail);
     if (s.failed("x3ObjectHasV5Template", dstat)) return dstat;
     if (!changeable) {
       feput_trace(kLabel, "Found [%d] Products, but no OBID was given", low_set_size(s.products));

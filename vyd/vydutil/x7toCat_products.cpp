@@ -106,8 +106,9 @@ PLTstatus copyDecision(Pass& p, File& f, integer* mfail) {
 PLTstatus templateTest(Item& it, File& f, integer* mfail) {
   if (!it.PartObj.p) return 0;
   int hasTemplate = 0, changeable = 0;
+  // The template question is the business item's exit; the part asks it there.
   G0_STEP(kLabel, "_x3ObjectHasV5TemplateAtClass",
-          _x3ObjectHasV5TemplateAtClass(nullptr, 0, it.PartObj.p, &hasTemplate, &changeable, mfail));
+          _x3ObjectHasV5TemplateAtClass("ProdBI", 0, it.PartObj.p, &hasTemplate, &changeable, mfail));
   if (hasTemplate != 1) return 0;
   f.templProd = "1";
   f.relativePath = text(it.PartObj.p, "PartNumber");

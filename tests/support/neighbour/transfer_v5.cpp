@@ -18,8 +18,6 @@
 #include "vyd/msg/vydmess.h"
 
 extern "C" PLTstatus _vydg0GenCntx3GetCntObjViaObid(void** args);
-extern "C" PLTstatus _vydProdBIx3ObjectHasV5Template(void** args);
-extern "C" PLTstatus _vydProdBIx3GetV5ProductTemplate(void** args);
 
 namespace {
 
@@ -136,10 +134,6 @@ METHOD_ENTRY(v5InstNameExist)
 namespace {
 
 const neighbour::Rows kRows{
-    // The template questions are the business item's, and parts are no business items in
-    // this class tree: the senders' part answers with the business item's own defaults.
-    {"Partx3ObjectHasV5Template", &_vydProdBIx3ObjectHasV5Template},
-    {"Partx3GetV5ProductTemplate", &_vydProdBIx3GetV5ProductTemplate},
     // The product files' class is no container; the container query answers for it.
     {"g0GenPrdx3GetCntObjViaObid", &_vydg0GenCntx3GetCntObjViaObid},
 };
