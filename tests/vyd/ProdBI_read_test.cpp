@@ -262,4 +262,28 @@ TEST_F(DocTest, TheOneComponentMustBeTheUsersOwn) {
   EXPECT_EQ(documentTexts(), (V{"23GenDoc010", "23GenDoc012"}));
 }
 
+// Read onto the CATIA workbench with its own expansion: the node is the CATIA workbench's
+// document node, whose models find the CATIA workbench object.
+class DocReadOnCatia : public CtFileTest {};
+
+TEST_F(DocReadOnCatia, TheDocumentsNodeExpandsItsModels) {
+  ObjectPtr wb = make("x0WkBnch", {{"OBID", "WB"}, {"g0showModel", "1"}});
+  ASSERT_EQ(wbstate::putStored("x0WkBnch", wb), 0);
+  workbenchWithObject(wb);
+  ObjectPtr doc = store("ProdBI", {{"DocumentName", "DOC-2"}});
+  ObjectPtr model = store("x0CatCgr", {{"DataItemDesc", "shape"}, {"RelativePath", "shape.cgr"}});
+  ObjectPtr rel = nullptr;
+  integer mfail = -1;
+  ASSERT_EQ(_CreateRelation2("Attach", 0, "Attach", nullptr, doc, model, &rel, &mfail), 0);
+  objDispose(rel);
+  ObjectPtr bg = make("x0CTRtIt", {{"OBID", "ROOT"}});
+  ObjectPtr rep = nullptr;
+  mfail = -1;
+  ASSERT_EQ(_x3DocumentReadAtClass(nullptr, 0, doc, wb, nullptr, bg, &rep, &mfail), 0);
+  EXPECT_EQ(mfail, 0);
+  ASSERT_NE(rep, nullptr);
+  EXPECT_EQ(text(rep, "Class"), "x0DocRep");
+  objDispose(rep);
+}
+
 }  // namespace
