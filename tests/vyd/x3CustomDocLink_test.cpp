@@ -221,6 +221,7 @@ class LinkRequests : public LinkTest, public ::testing::WithParamInterface<Reque
     hostKeys_ = GetParam().hostKeys;
     LinkTest::SetUp();
     fs::create_directories(win_ + "/E/xm");
+    fs::create_directories(ux_ + "/srvmap");
   }
 };
 
@@ -230,6 +231,12 @@ TEST_P(LinkRequests, TheLastComponentNamesTheFile) {
   sysObjSet* request = exchtest::objset(linkRequest("CATPart", c.exmap, c.docComs, c.comps));
   integer mfail = -1;
   ASSERT_EQ(x7WriteObjMgrToFile(c.exmapHost, nullptr, c.requestPath, request, &mfail), 0);
+  // The server's own map shows the same files under its own name; the creation reads the
+  // request beside the file there.
+  const bool serverMap = c.file && std::string(c.file).rfind("/srvmap/", 0) == 0;
+  if (serverMap) {
+    ASSERT_EQ(x7WriteObjMgrToFile("ux", nullptr, "/srvmap/rfile.vyd", request, &mfail), 0);
+  }
   sys_objset_rm(&request);
   Result r = link(_x3DocumentLinkCatPrtAtClass);
   EXPECT_EQ(r.status, 0);
@@ -237,7 +244,8 @@ TEST_P(LinkRequests, TheLastComponentNamesTheFile) {
   EXPECT_EQ(shownIds(), c.shown);
   EXPECT_EQ(pending(), "UNDEFINED_STATUS");
   request = nullptr;
-  x7ReadFileToObjMgr(c.exmapHost, nullptr, c.requestPath, &request, &mfail);
+  x7ReadFileToObjMgr(serverMap ? "ux" : c.exmapHost, nullptr, serverMap ? "/srvmap/rfile.vyd" : c.requestPath,
+                     &request, &mfail);
   exchtest::Objects answer = exchtest::objects(request);
   sys_objset_rm(&request);
   if (c.file) {
@@ -265,6 +273,8 @@ INSTANTIATE_TEST_SUITE_P(
                     {{"D1", "E:\\xm\\d1.CATPart"}}, "E:\\xm\\d1.CATPart", {}},
         RequestCase{"TwoTheSecondNamesTheFile", kServerMap, "ux", "/exmap", "/exmap/rfile.vyd", "{D1} {D2}",
                     {{"D1", "C:\\cad\\a.CATPart"}, {"D2", "C:\\cad\\b.CATPart"}}, "/exmap/b.CATPart", {}},
+        RequestCase{"UnderADifferentServerMap", "VYD_EXCHG_HOST=ux\nVYD_EXCHG_MAP=/srvmap\n", "ux", "/exmap",
+                    "/exmap/rfile.vyd", "{D1}", {{"D1", "/exmap/d1.CATPart"}}, "/srvmap/d1.CATPart", {}},
         RequestCase{"TwoTheFirstIsConvertedToo", kServerMap, "ux", "/exmap", "/exmap/rfile.vyd", "{D1} {D2}",
                     {{"D1", "C:\\cad\\.."}, {"D2", "C:\\cad\\b.CATPart"}}, nullptr, {"93PdmSessn010"}},
         RequestCase{"NoneListed", "", "ux", "/exmap", "/exmap/rfile.vyd", "", {{"D1", "/exmap/d1.CATPart"}}, nullptr,

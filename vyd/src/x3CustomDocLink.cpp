@@ -91,7 +91,8 @@ struct Link {
   }
 
   // The server-side name of every listed component; the last one names the file. Each must
-  // name a file of the exchange map: the file is registered from where the name points.
+  // name a file of the exchange map: the file is registered from where the name points. A
+  // name moved under the server's own map is a plain file name there already.
   PLTstatus fileName() {
     const char* list = sys_obj_slotvalue_get(sys_objset_obj_get(request, "ROOT"), "DOCCOMS");
     const int n = sys_strlist_len(list);
@@ -107,7 +108,8 @@ struct Link {
       const char* location = comp ? sys_obj_slotvalue_get(comp, "EXTERNAL_LOCATION") : nullptr;
       Str name;
       G0_STEP(label, "x7GetSvrExchgFileName", x7GetSvrExchgFileName(location, name.out(), mfail));
-      if (!name.c() || !x0ctfile::insideExchangeMap(map.c() ? map.c() : "", name.c())) {
+      const bool moved = name.c() && location && std::string(name.c()) != location;
+      if (!name.c() || (!moved && !x0ctfile::insideExchangeMap(map.c() ? map.c() : "", name.c()))) {
         feput_trace(label, "not a file of the exchange map [%s]\n", name.c() ? name.c() : key.c_str());
         *mfail = kFailed;
         return 0;
