@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "ctfile_fixture.h"
+#include "doccreate_fixture.h"
 #include "wbstate_fixture.h"
 #include "platform/msg/pltmess.h"
 
@@ -186,14 +187,7 @@ TEST_F(DropTest, ACustomCreationMakesTheAnnouncedModelForTheDocument) {
   plttest::spit(ux_ + "/exmap/m.model", "catia bytes");
   setPref("SavMvP", {{"DfltCpyOwnerDirName", "wl"}});
   announce({"M1"}, {"/exmap/m.model"}, {"PRJ"});
-  ObjectPtr info = componentInfo();
-  NVSET infos = nullptr;
-  dlow_nvs_set(&infos, "MODEL_SIZE_DATA", "12");
-  objSetNameValueSet(info, "x0ModelInfos", infos);
-  dlow_nvs_destroy(&infos);
-  integer mfail = -1;
-  ASSERT_EQ(_g3GlobPtrPut("g0GenWB", 0, "g0GenWB", "x0AttrLs", info, &mfail), 0);
-  objDispose(info);
+  doccreatetest::putModelInfos({{"MODEL_SIZE_DATA", "12"}});
   ASSERT_EQ(uiQueueAnswer("x1CMCre3", "OKButton"), 0);
   pending("DOCUMENT_CREATE");
   EXPECT_EQ(drop(doc_), 0);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "ctfile_fixture.h"
+#include "doccreate_fixture.h"
 #include "wbstate_fixture.h"
 #include "platform/msg/pltmess.h"
 
@@ -62,18 +63,7 @@ class MultiCreate : public CtFileTest {
     for (string left = nullptr; uiTakeAnswer("x1CMCre3", &left) == 0; left = nullptr) nlsStrFree(left);
     for (const char* b : buttons) ASSERT_EQ(uiQueueAnswer("x1CMCre3", b), 0);
   }
-  // The stored models, copies the test owns.
-  std::vector<ObjectPtr> models() {
-    SetOfObjects all = nullptr;
-    SqlPtr sel = nullptr;
-    oiSqlCreateSelect(&sel);
-    dbQuerySelect("x0CTMod", sel, nullptr, &all);
-    oiSqlDispose(&sel);
-    std::vector<ObjectPtr> out;
-    for (int i = 0; i < low_set_size(all); ++i) owned_.push_back(out.emplace_back(static_cast<ObjectPtr>(low_set_get(all, i))));
-    low_set_destroy(&all);
-    return out;
-  }
+  std::vector<ObjectPtr> models() { return doccreatetest::storedModels(owned_); }
   integer run() {
     integer mfail = -1;
     EXPECT_EQ(_x3MultiDocCreateAtClass(nullptr, 0, doc_, wb_, nullptr, bg_, &mfail), 0);

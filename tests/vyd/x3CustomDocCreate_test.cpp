@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "ctfile_fixture.h"
+#include "doccreate_fixture.h"
 #include "platform/msg/pltmess.h"
 #include "vyd/msg/vydmess.h"
 
@@ -88,31 +89,13 @@ class CustomCreate : public DocCreateRel {
     wb_ = make("x0WkBnch", {{"OBID", "WB"}});
     bg_ = make("x0CTRtIt", {{"OBID", "ROOT"}});
     announce({"M1"}, {"/exmap/m.model"}, {"CATPRJ"});
-    ObjectPtr info = componentInfo();
-    NVSET infos = nullptr;
-    dlow_nvs_set(&infos, "MODEL_SIZE_DATA", "12");
-    objSetNameValueSet(info, "x0ModelInfos", infos);
-    dlow_nvs_destroy(&infos);
-    integer mfail = -1;
-    EXPECT_EQ(_g3GlobPtrPut("g0GenWB", 0, "g0GenWB", "x0AttrLs", info, &mfail), 0);
-    objDispose(info);
+    doccreatetest::putModelInfos({{"MODEL_SIZE_DATA", "12"}});
     putVar("g0Comm", "g0CommStatus", "DOCUMENT_CREATE");
   }
   PLTstatus create(integer* mfail) {
     return _x3DocumentCreateCustomAtClass(nullptr, 0, doc_, wb_, nullptr, bg_, mfail);
   }
-  // The stored models, copies the test owns.
-  std::vector<ObjectPtr> models() {
-    SetOfObjects all = nullptr;
-    SqlPtr sel = nullptr;
-    oiSqlCreateSelect(&sel);
-    dbQuerySelect("x0CTMod", sel, nullptr, &all);
-    oiSqlDispose(&sel);
-    std::vector<ObjectPtr> out;
-    for (int i = 0; i < low_set_size(all); ++i) owned_.push_back(out.emplace_back(static_cast<ObjectPtr>(low_set_get(all, i))));
-    low_set_destroy(&all);
-    return out;
-  }
+  std::vector<ObjectPtr> models() { return doccreatetest::storedModels(owned_); }
   // The request is spent: its component lists are gone and nothing is pending.
   void expectRequestSpent(const std::string& what) {
     ObjectPtr info = componentInfo();
