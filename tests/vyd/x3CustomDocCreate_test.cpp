@@ -135,8 +135,8 @@ TEST_F(CustomCreate, TheConfirmedModelIsMadeRelatedCompletedAndAnswered) {
 }
 
 TEST_F(CustomCreate, WithoutAWorkLocationTheDialogGetsNone) {
-  // The dialog cannot create the model without a place: it is cancelled, but the preset
-  // that it was shown tells what the creation took.
+  // A validation that refuses records what the dialog was preset with; the user then
+  // closes it.
   setPref("SavMvP", {{"DfltCpyOwnerDirName", ""}});
   std::string owner = "<unseen>";
   static std::function<void(ObjectPtr)> look;
