@@ -91,7 +91,10 @@ struct CustomCreate {
   CustomCreate(ObjectPtr d, integer* f) : doc(d), mfail(f) {}
   CustomCreate(const CustomCreate&) = delete;
   CustomCreate& operator=(const CustomCreate&) = delete;
-  ~CustomCreate() { sys_objset_rm(&docDesc); }
+  ~CustomCreate() {
+    sys_objset_rm(&docDesc);
+    dlow_nvs_destroy(&infos);
+  }
 
   ObjectPtr doc;
   integer* mfail;
@@ -102,7 +105,7 @@ struct CustomCreate {
   Obj model, attrLs;
   x0ctfile::CreateDialog dialog;
   SetOfStrings extLocs = nullptr, projects = nullptr;  // the lists of attrLs
-  NVSET infos = nullptr;                               // the platform's
+  NVSET infos = nullptr;                               // a copy of the request's
   sysObjSet* docDesc = nullptr;
 
   // The dialog of `dialogClass` for the new model, with the model's and the dialog's
