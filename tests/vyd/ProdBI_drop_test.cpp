@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "ctfile_fixture.h"
+#include "doccreate_fixture.h"
 #include "wbstate_fixture.h"
 #include "platform/msg/pltmess.h"
 
@@ -178,6 +179,25 @@ TEST_F(DropTest, ACustomCreationCreatesAndReads) {
   EXPECT_EQ(drop(doc_), 0);
   EXPECT_EQ(seen(), (V{"createCustom", "read"}));
   EXPECT_EQ(var("x0WBInfo", "g0AcceptToCatia"), "+");
+}
+
+TEST_F(DropTest, ACustomCreationMakesTheAnnouncedModelForTheDocument) {
+  site_.restore("ProdBIx3DocumentCreateCustom");
+  customCreate() = 1;
+  plttest::spit(ux_ + "/exmap/m.model", "catia bytes");
+  setPref("SavMvP", {{"DfltCpyOwnerDirName", "wl"}});
+  announce({"M1"}, {"/exmap/m.model"}, {"PRJ"});
+  doccreatetest::putModelInfos({{"MODEL_SIZE_DATA", "12"}});
+  ASSERT_EQ(uiQueueAnswer("x1CMCre3", "OKButton"), 0);
+  pending("DOCUMENT_CREATE");
+  EXPECT_EQ(drop(doc_), 0);
+  EXPECT_EQ(seen(), V{"read"});
+  EXPECT_EQ(var("x0WBInfo", "g0AcceptToCatia"), "+");
+  EXPECT_EQ(stored("Attach", "Left", text(doc_, "OBID")), 1);
+  const V raw = listener_.raw();
+  ASSERT_EQ(raw.size(), 1u);
+  EXPECT_EQ(codeOf(raw[0]), 100);
+  EXPECT_EQ(var("g0Comm", "g0CommStatus"), "UNDEFINED_STATUS");
 }
 
 TEST_F(DropTest, TheBomOrComponentDataModelRefusesACatPartSaveAs) {

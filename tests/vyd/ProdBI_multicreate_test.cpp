@@ -4,9 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <set>
+#include <vector>
 
 #include "ctfile_fixture.h"
+#include "doccreate_fixture.h"
 #include "wbstate_fixture.h"
 #include "platform/msg/pltmess.h"
 
@@ -14,45 +15,11 @@ namespace {
 
 using namespace cttest;
 
-// What the exit saw of each dialog, and which indices it creates.
-std::vector<std::map<std::string, std::string>>& dialogsSeen() {
-  static std::vector<std::map<std::string, std::string>> d;
-  return d;
-}
-std::set<int>& creates() {
-  static std::set<int> c;
-  return c;
-}
-// The site's exit: the dialog of a created index confirmed ("-"), its model stored with
-// the dialog's description; the others left cancelled.
-PLTstatus cusMultiCreate(void** a) {
-  SetOfObjects dialogs = arg<SetOfObjects>(a, 1), models = arg<SetOfObjects>(a, 2);
-  dialogsSeen().clear();
-  for (int i = 0; i < low_set_size(dialogs); ++i) {
-    ObjectPtr d = static_cast<ObjectPtr>(low_set_get(dialogs, i));
-    std::map<std::string, std::string> seen;
-    for (const char* n : {"RelDirPath", "DataItemDesc", "OwnerDirName", "x0CatiaTemplate", "x0CatiaModelSize",
-                          "x0UseDoCreatePostWith"})
-      seen[n] = CtFileTest::text(d, n);
-    dialogsSeen().push_back(seen);
-    if (!creates().count(i)) {
-      objSetAttribute(d, "x0ActionCanceled", "+");
-      continue;
-    }
-    ObjectPtr m = static_cast<ObjectPtr>(low_set_get(models, i));
-    string desc = nullptr;
-    objGetAttribute(d, "DataItemDesc", &desc);
-    objSetAttribute(m, "DataItemDesc", desc);
-    dbStoreObject(m);
-    objSetAttribute(d, "x0ActionCanceled", "-");
-  }
-  *arg<integer*>(a, 3) = 0;
-  return 0;
-}
-// A store that fails for the model described so.
+// A store that fails for the completed model described so (the dialog's creation passes).
 PLTstatus failingUpdate(void** a) {
   ObjectPtr m = arg<ObjectPtr>(a, 0);
-  const bool fails = CtFileTest::text(m, "DataItemDesc") == "FAILS";
+  const bool fails =
+      CtFileTest::text(m, "DataItemDesc") == "FAILS" && CtFileTest::text(m, "x0CatiaModelData") != "<none>";
   if (!fails) return dbStoreObject(m);
   *arg<integer*>(a, 1) = 1001;
   return 0;
@@ -62,9 +29,6 @@ class MultiCreate : public CtFileTest {
  protected:
   void SetUp() override {
     CtFileTest::SetUp();
-    creates() = {0, 1, 2};
-    dialogsSeen().clear();
-    site_.replace("ProdBIx3CusMultiDocCreate", &cusMultiCreate);
     plttest::spit(ux_ + "/exmap/a.CATPart", "aaaa");
     plttest::spit(ux_ + "/exmap/b.CATPart", "bbbbbbb");
     setPref("SavMvP", {{"DfltCpyOwnerDirName", "wl"}});
@@ -94,6 +58,12 @@ class MultiCreate : public CtFileTest {
     objs.merge(model("M2", "/exmap/b.CATPart", "", "I2"));
     return objs;
   }
+  // The user's answer to each create dialog in turn, the ones left over taken back.
+  static void answers(std::initializer_list<const char*> buttons) {
+    for (string left = nullptr; uiTakeAnswer("x1CMCre3", &left) == 0; left = nullptr) nlsStrFree(left);
+    for (const char* b : buttons) ASSERT_EQ(uiQueueAnswer("x1CMCre3", b), 0);
+  }
+  std::vector<ObjectPtr> models() { return doccreatetest::storedModels(owned_); }
   integer run() {
     integer mfail = -1;
     EXPECT_EQ(_x3MultiDocCreateAtClass(nullptr, 0, doc_, wb_, nullptr, bg_, &mfail), 0);
@@ -109,53 +79,57 @@ class MultiCreate : public CtFileTest {
 
 TEST_F(MultiCreate, EveryModelIsPresetCreatedCompletedAndAnswered) {
   request(twoModels());
+  answers({"OKButton", "OKButton"});
   EXPECT_EQ(run(), 0);
-  ASSERT_EQ(dialogsSeen().size(), 2u);
-  const std::map<std::string, std::string> first = {
-      {"RelDirPath", "a.CATPart"},         {"DataItemDesc", "First"},    {"OwnerDirName", "wl"},
-      {"x0CatiaTemplate", "/exmap/a.CATPart"}, {"x0CatiaModelSize", "4"}, {"x0UseDoCreatePostWith", "x1CMCre3"}};
-  EXPECT_EQ(dialogsSeen()[0], first);
-  EXPECT_EQ(dialogsSeen()[1].at("x0CatiaModelSize"), "7");
   const V raw = listener_.raw();
   ASSERT_EQ(raw.size(), 1u);
   EXPECT_EQ(codeOf(raw[0]), 100);
-  // The answer carries each model's OBID and its description in CATIA; "-" for none.
-  SetOfObjects all = nullptr;
-  SqlPtr sel = nullptr;
-  oiSqlCreateSelect(&sel);
-  dbQuerySelect("x0CTMod", sel, nullptr, &all);
-  oiSqlDispose(&sel);
-  ASSERT_EQ(low_set_size(all), 2);
-  for (int i = 0; i < 2; ++i) {
-    ObjectPtr m = static_cast<ObjectPtr>(low_set_get(all, i));
+  // Each model was created from its preset dialog, copied its file, was completed from
+  // its model information, and the answer carries its OBID and description in CATIA.
+  const std::vector<ObjectPtr> all = models();
+  ASSERT_EQ(all.size(), 2u);
+  for (ObjectPtr m : all) {
     EXPECT_NE(raw[0].find(text(m, "OBID")), std::string::npos);
-    const std::string data = text(m, "x0CatiaModelData");
-    EXPECT_TRUE(data == "12" || data == "7") << data;
-    if (data == "7") {
+    EXPECT_EQ(text(m, "OwnerDirName"), "wl");
+    EXPECT_EQ(text(m, "ProjectName"), "<none>") << "the document has none to copy";
+    const bool first = text(m, "x0CatiaModelData") == "12";
+    EXPECT_EQ(text(m, "DataItemDesc"), first ? "First" : "<none>");
+    EXPECT_EQ(text(m, "x0CatiaModelSize"), first ? "4" : "7");
+    EXPECT_EQ(plttest::slurp(ux_ + "/wl/" + fs::path(text(m, "RelativePath")).filename().string()),
+              first ? "aaaa" : "bbbbbbb");
+    if (!first) {
+      EXPECT_EQ(text(m, "x0CatiaModelData"), "7");
       EXPECT_EQ(text(m, "x0CatiaModelIndex"), "") << "written although the entry is missing";
     }
   }
-  ulyObjDisposeAll(&all);
   EXPECT_NE(raw[0].find("First"), std::string::npos);
   EXPECT_NE(raw[0].find("-"), std::string::npos);
+  SetOfObjects rels = nullptr;
+  EXPECT_EQ(dbQueryAttr("Attach", "Left", 0, text(doc_, "OBID").c_str(), &rels), 0);
+  EXPECT_EQ(low_set_size(rels), 2) << "both models stand under the document";
+  ulyObjDisposeAll(&rels);
   EXPECT_FALSE(stored()) << "the request is done";
   EXPECT_EQ(var("g0Comm", "g0CommStatus"), "UNDEFINED");
 }
 
 TEST_F(MultiCreate, ACancelledModelKeepsItsSlotsAndTheOthersAreStillCreated) {
-  creates() = {1};
   request(twoModels());
+  answers({"CloseButton", "OKButton"});
   EXPECT_EQ(run(), 0);
   const V raw = listener_.raw();
   ASSERT_EQ(raw.size(), 1u);
   EXPECT_EQ(codeOf(raw[0]), 100);
   EXPECT_NE(raw[0].find("First"), std::string::npos) << "the cancelled model keeps its DESCRIPTION";
+  const std::vector<ObjectPtr> all = models();
+  ASSERT_EQ(all.size(), 1u);
+  EXPECT_EQ(text(all[0], "x0CatiaModelData"), "7");
 }
 
 TEST_F(MultiCreate, AnEmptyRequestIsAnsweredAsReceived) {
   request({{"ROOT", {{"X", "y"}}}});
+  answers({"OKButton"});
   EXPECT_EQ(run(), 0);
-  EXPECT_TRUE(dialogsSeen().empty());
+  EXPECT_TRUE(models().empty());
   const V raw = listener_.raw();
   ASSERT_EQ(raw.size(), 1u);
   EXPECT_EQ(codeOf(raw[0]), 100);
@@ -187,6 +161,7 @@ TEST_F(MultiCreate, FailuresAreAnswered120AndKeptAsTheFailure) {
     exchtest::Objects objs = twoModels();
     c.arrange(this, objs);
     request(objs);
+    answers({"OKButton", "OKButton"});
     putVar("g0Comm", "g0CommStatus", "DOCUMENT_MULTICREATE");
     EXPECT_EQ(run(), 1001) << c.name;
     EXPECT_EQ(listener_.answers(), V{"120 VYD_SELECT_FAILED"}) << c.name;
@@ -202,6 +177,7 @@ TEST_F(MultiCreate, TheFirstModelStaysStoredWhenTheSecondStoreFails) {
   objs["M2"]["DESCRIPTION"] = "FAILS";
   site_.replace("PltRootUpdateDbObject", &failingUpdate);
   request(objs);
+  answers({"OKButton", "OKButton"});
   EXPECT_EQ(run(), 1001);
   site_.restore("PltRootUpdateDbObject");
   SetOfObjects all = nullptr;

@@ -1,6 +1,7 @@
 // What the CATIA file classes' save-as and creation messages share: the CAD-side listener's
-// address and the separator of a host's file system, by which the exchange file
-// "rfile.vyd" beside a CATIA file is named. Internal to the product library.
+// address, the separator of a host's file system, by which the exchange file "rfile.vyd"
+// beside a CATIA file is named, the create dialog and the completion of a model created
+// for the CAD side. Internal to the product library.
 #ifndef VYD_SRC_X0CTFILE_H
 #define VYD_SRC_X0CTFILE_H
 
@@ -10,6 +11,7 @@
 #include "fep/msg/fepdynmess.h"
 #include "fep/msg/fepmethod.h"
 #include "fep/src/g0Tree.h"
+#include "plt/nvs.h"
 #include "vyd/msg/vydmess.h"
 #include "vyd/vydutil/x7Exmap.h"
 #include "vyd/vydutil/x7Funcs.h"
@@ -124,6 +126,31 @@ struct CreateDialog {
     return 0;
   }
 };
+
+// A model that a create dialog stored, read back and completed from the model information
+// of the CAD side's request: *desc is its description for the CAD side ("-" for none), the
+// project and the attribute exits' values are set, and the size entries written (empty
+// when missing). The caller stores it.
+inline PLTstatus completeModel(const char* label, ObjectPtr model, PLTconstString project, NVSET infos,
+                               std::string* desc, integer* mfail) {
+  using g0tree::attr;
+  G0_STEP(label, "RefreshDbObject", _RefreshDbObjectAtClass(nullptr, 0, model, mfail));
+  G0_STEP(label, "InflateModelname", _InflateModelnameAtClass(nullptr, 0, model, mfail));
+  const char* descInCatia = attr(model, "x0DescInCatia");
+  *desc = descInCatia && *descInCatia ? descInCatia : "-";
+  G0_STEP(label, "x3SetCatiaProject", _x3SetCatiaProjectAtClass(nullptr, 0, model, project, mfail));
+  G0_STEP(label, "x3SetStdAttrModInf", _x3SetStdAttrModInfAtClass(nullptr, 0, model, infos, mfail));
+  G0_STEP(label, "x3SetCusAttrModInf", _x3SetCusAttrModInfAtClass(nullptr, 0, model, infos, mfail));
+  G0_STEP(label, "x3SetVydAttrModInf", _x3SetVydAttrModInfAtClass(nullptr, 0, model, infos, mfail));
+  string data = nullptr, index = nullptr;
+  dlow_nvs_get(infos, "MODEL_SIZE_DATA", &data);
+  dlow_nvs_get(infos, "MODEL_SIZE_INDEX", &index);
+  if (!data || !*data) feput_trace(label, "Couldnt get ModelData from ModelInfos\n");
+  if (!index || !*index) feput_trace(label, "Couldnt get ModelIndex from ModelInfos\n");
+  G0_CALL(label, "objSetAttribute", objSetAttribute(model, "x0CatiaModelData", data ? data : ""));
+  G0_CALL(label, "objSetAttribute", objSetAttribute(model, "x0CatiaModelIndex", index ? index : ""));
+  return 0;
+}
 
 // The messages that make a part's document of one kind: its name, a site's dialog values
 // and the step after its creation.

@@ -87,21 +87,8 @@ PLTstatus createAndComplete(Creation& c) {
     c.cancelled = true;
     return 0;
   }
-  G0_STEP(label, "RefreshDbObject", _RefreshDbObjectAtClass(nullptr, 0, c.self, mfail));
-  G0_STEP(label, "InflateModelname", _InflateModelnameAtClass(nullptr, 0, c.self, mfail));
-  const char* descInCatia = attr(c.self, "x0DescInCatia");
-  const std::string desc = descInCatia && *descInCatia ? descInCatia : "-";
-  G0_STEP(label, "x3SetCatiaProject", _x3SetCatiaProjectAtClass(nullptr, 0, c.self, c.project, mfail));
-  G0_STEP(label, "x3SetStdAttrModInf", _x3SetStdAttrModInfAtClass(nullptr, 0, c.self, c.modelInfos, mfail));
-  G0_STEP(label, "x3SetCusAttrModInf", _x3SetCusAttrModInfAtClass(nullptr, 0, c.self, c.modelInfos, mfail));
-  G0_STEP(label, "x3SetVydAttrModInf", _x3SetVydAttrModInfAtClass(nullptr, 0, c.self, c.modelInfos, mfail));
-  string data = nullptr, index = nullptr;
-  dlow_nvs_get(c.modelInfos, "MODEL_SIZE_DATA", &data);
-  dlow_nvs_get(c.modelInfos, "MODEL_SIZE_INDEX", &index);
-  if (!data || !*data) feput_trace(label, "Couldnt get ModelData from ModelInfos\n");
-  if (!index || !*index) feput_trace(label, "Couldnt get ModelIndex from ModelInfos\n");
-  G0_CALL(label, "objSetAttribute", objSetAttribute(c.self, "x0CatiaModelData", data ? data : ""));
-  G0_CALL(label, "objSetAttribute", objSetAttribute(c.self, "x0CatiaModelIndex", index ? index : ""));
+  std::string desc;
+  G0_STEP(label, "completeModel", x0ctfile::completeModel(label, c.self, c.project, c.modelInfos, &desc, mfail));
   const char* cls = attr(c.self, "Class");
   integer frame = 0;
   G0_STEP(label, "BeginDbFrame", _BeginDbFrame(cls, 0, cls, &frame, mfail));
