@@ -8,9 +8,6 @@
 #include "vyd/vydutil/x7ipc.h"
 
 // The container's own entries (the product library's table).
-extern "C" PLTstatus _vydg0GenCntx3GetCntObjViaObid(void** args);
-extern "C" PLTstatus _vydg0GenCntx3SaveContainer(void** args);
-extern "C" PLTstatus _vydg0GenCntx3SaveContainerPost(void** args);
 
 namespace {
 
@@ -178,11 +175,6 @@ class CatPrcUpdate : public CatPrc {
  public:
   void SetUp() override {
     CatPrc::SetUp();
-    // The process file class stands below g0GenPrc, not g0GenCnt, in the schema: the
-    // container's lookup and save reach it through site rows.
-    site_.replace("g0GenPrcx3GetCntObjViaObid", &_vydg0GenCntx3GetCntObjViaObid);
-    site_.replace("g0GenPrcx3SaveContainer", &_vydg0GenCntx3SaveContainer);
-    site_.replace("g0GenPrcx3SaveContainerPost", &_vydg0GenCntx3SaveContainerPost);
     spit(ux_ + "/vault/p7.CATProcess", "former process");
     file_ = text(SaveTest::stored("x0CatPrc", "p7.CATProcess"), "OBID");
     owner_ = part("P-7");

@@ -6,8 +6,6 @@
 #include "saveproducts_fixture.h"
 
 // The container's own entries (the product library's table).
-extern "C" PLTstatus _vydg0GenCntx3SaveContainer(void** args);
-extern "C" PLTstatus _vydg0GenCntx3SaveContainerPost(void** args);
 
 namespace {
 
@@ -77,10 +75,6 @@ TEST_F(Product, ANewProductIsMadeWholeAndTheNextCallSavesIt) {
 
   // The same product object again, as after the design tables: the product is saved, not
   // made a second time.
-  // The product data class stands below g0GenPrd, not g0GenCnt, in the schema: the
-  // container's save reaches it through site rows.
-  site_.replace("g0GenPrdx3SaveContainer", &_vydg0GenCntx3SaveContainer);
-  site_.replace("g0GenPrdx3SaveContainerPost", &_vydg0GenCntx3SaveContainerPost);
   xmapFile(kFile, "product two");
   sys_obj_slot_set(obj("PRD"), "PRODUCT_SUCCESS", "");
   ASSERT_EQ(process(&mfail, "second call"), 0);

@@ -6,8 +6,6 @@
 // session included. After every case no frame is open.
 #include "saveproducts_fixture.h"
 
-extern "C" PLTstatus _vydg0GenCntx3SaveContainer(void** args);
-extern "C" PLTstatus _vydg0GenCntx3SaveContainerPost(void** args);
 
 namespace {
 
@@ -103,10 +101,6 @@ TEST_F(SessionProduct, TheNamedSessionGetsItsProductAndTheNextCallSavesIt) {
   EXPECT_EQ(rootRecord(), "- - " + prd["OBID"]);
   EXPECT_EQ(count("x0WbSess"), 1);
 
-  // The product data class stands below g0GenPrd, not g0GenCnt: the container's save
-  // reaches it through site rows.
-  site_.replace("g0GenPrdx3SaveContainer", &_vydg0GenCntx3SaveContainer);
-  site_.replace("g0GenPrdx3SaveContainerPost", &_vydg0GenCntx3SaveContainerPost);
   putRoot();
   xmapFile("s1.CATProduct", "saved again");
   sys_obj_slot_set(obj("PRD"), "PRODUCT_SUCCESS", "");

@@ -17,7 +17,6 @@
 #include "tests/support/neighbour/neighbour.h"
 #include "vyd/msg/vydmess.h"
 
-extern "C" PLTstatus _vydg0GenCntx3GetCntObjViaObid(void** args);
 
 namespace {
 
@@ -130,12 +129,3 @@ METHOD_ENTRY(v5ChildInstNames)
 METHOD_ENTRY(v5AllModAndPos)
 METHOD_ENTRY(v5SubAssRelsForObid)
 METHOD_ENTRY(v5InstNameExist)
-
-namespace {
-
-const neighbour::Rows kRows{
-    // The product files' class is no container; the container query answers for it.
-    {"g0GenPrdx3GetCntObjViaObid", &_vydg0GenCntx3GetCntObjViaObid},
-};
-
-}  // namespace
