@@ -31,12 +31,9 @@ PLTstatus structureRelation(void** a) {
 
 class SubAssReplace : public positions::PositionsTest {
  protected:
-  // The sibling display relation is made by the generic item relation class, as the CATIA
-  // workbench's own (below Relation alone) has no relation creation to answer it.
-  SubAssReplace() { schema_ = "class tstWB x0WkBnch dynamic\nconst tstWB g0ItemRelationC \"g2GnItDp\"\n"; }
   void SetUp() override {
     PositionsTest::SetUp();
-    wb_ = make("tstWB", {{"OBID", "WB"}});
+    wb_ = make("x0WkBnch", {{"OBID", "WB"}});
     ASSERT_EQ(wbstate::putStored("x0WkBnch", wb_), 0);
     bg_ = make("x0CTRtIt", {{"OBID", "ROOT"}});
     ASSERT_EQ(uiOpenBrowserWindow(bg_, nullptr), 0);
