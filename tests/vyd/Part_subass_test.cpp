@@ -21,14 +21,6 @@ PLTstatus noNewRelation(void** a) {
   return 0;
 }
 
-// The subassembly exit as it answers once the structure relations stand below the generic
-// relation class: a stored structure relation from the parent part to the master. (In the
-// schema as it stands the exit's relation creation reaches no implementation for them.)
-PLTstatus structureRelation(void** a) {
-  return _CreateRelation2("AssmStrc", 0, "AssmStrc", nullptr, arg<ObjectPtr>(a, 0), arg<ObjectPtr>(a, 1),
-                          arg<ObjectPtr*>(a, 2), arg<integer*>(a, 3));
-}
-
 class SubAssReplace : public positions::PositionsTest {
  protected:
   void SetUp() override {
@@ -42,7 +34,6 @@ class SubAssReplace : public positions::PositionsTest {
     dropped_ = load(stored("Part", {{"PartNumber", "NEW"}, {"Revision", "A"}}));
     newMaster_ = stored("PartMstr", {{"PartNumber", "NEW"}});
     stored("ItmRvPsm", {{"Left", text(dropped_, "OBID").c_str()}, {"Right", newMaster_.c_str()}});
-    site_.replace("Partx3CreateNewSubAssRel", &structureRelation);
   }
 
   // A workbench item of a part, tied to it as the generic layer ties its items.

@@ -239,7 +239,12 @@ TEST_F(ObidLookups, ANewSubAssemblyRelationFollowsTheSchemasDrop) {
   integer mfail = -1;
   ASSERT_EQ(_x3CreateNewSubAssRelAtClass(nullptr, 0, top, masterOf(mid), &rel, &mfail), 0);
   EXPECT_EQ(mfail, 0);
-  EXPECT_EQ(rel, nullptr) << "no drop declared for a part master on a part";
+  ASSERT_NE(rel, nullptr) << "a part master dropped on a part is a structure relation";
+  EXPECT_EQ(text(rel, "Class"), "AssmStrc");
+  EXPECT_EQ(text(rel, "Left"), text(top, "OBID"));
+  EXPECT_NE(load(text(rel, "OBID")), nullptr) << "stored";
+  objDispose(rel);
+  rel = nullptr;
   ObjectPtr assembly = load(stored("tstAsm", {{"PartNumber", "A"}}));
   ASSERT_EQ(_x3CreateNewSubAssRelAtClass(nullptr, 0, assembly, masterOf(mid), &rel, &mfail), 0);
   EXPECT_EQ(mfail, 0);

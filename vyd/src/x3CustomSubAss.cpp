@@ -28,8 +28,11 @@ extern "C" PLTstatus vydPartx3CreateNewSubAssRel(ObjectPtr this_, ObjectPtr part
     if (!relationship) return 0;
     G0_CALL(label, "metaGetRelationshipRelation", metaGetRelationshipRelation(m, relationship, relClass.out()));
     if (!relClass.p) return 0;
+    // The structure relations stand below the platform's relation class, not the generic
+    // one; its creation of a relation of any class makes theirs.
+    const char* at = x3::isUnderClass(relClass.p, "g2Relatn") ? relClass.p : "g2Relatn";
     G0_STEP(label, "g3CreateRelationObj",
-            _g3CreateRelationObj(relClass.p, 0, relClass.p, nullptr, this_, partMaster, newRelObj, nullptr, mfail));
+            _g3CreateRelationObj(at, 0, relClass.p, nullptr, this_, partMaster, newRelObj, nullptr, mfail));
     return 0;
   };
   PLTstatus dstat = body();
