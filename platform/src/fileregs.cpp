@@ -106,11 +106,27 @@ PLTstatus isRegistered(PLTconstString cls, PLTconstString host, PLTconstString p
   return st;
 }
 
+// The file's path below its owner as the work location knows it, in the host's path
+// format, where the file's class keeps them.
+PLTstatus setWorkingPath(ObjectPtr file, PLTconstString host, const std::string& rel) {
+  plt::Home* h = plt::home();
+  if (!h || !h->meta) return PLT_ERR_NOTFOUND;
+  const std::string cls = plt::textOf(file, "Class");
+  string format = nullptr;  // the configuration's
+  PLTstatus st = osGetOsType2(host, nullptr, &format);
+  if (st == 0 && plt::findAttr(h->meta, cls, "WorkingRelativePath"))
+    st = objSetAttribute(file, "WorkingRelativePath", rel.c_str());
+  if (st == 0 && format && plt::findAttr(h->meta, cls, "WorkingPathFormat"))
+    st = objSetAttribute(file, "WorkingPathFormat", format);
+  return st;
+}
+
 PLTstatus setFileAttrs(ObjectPtr file, PLTconstString host, PLTconstString path, const std::string& rel,
                        ObjectPtr owner) {
   PLTstatus st = objSetAttribute(file, "HostName", host);
   if (st == 0) st = objSetAttribute(file, "FullPath", path);
   if (st == 0) st = objSetAttribute(file, "RelativePath", rel.c_str());
+  if (st == 0) st = setWorkingPath(file, host, rel);
   if (st == 0) st = objSetAttribute(file, "OwnerDirName", plt::textOf(owner, "OwnerDirName").c_str());
   const std::string ownerName = plt::textOf(owner, "OwnerName");
   if (st == 0 && !ownerName.empty()) st = objSetAttribute(file, "OwnerName", ownerName.c_str());
@@ -166,6 +182,7 @@ PLTstatus registerAs(void** a) {
   st = objNew(cls, &file);
   for (const char* attr : {"HostName", "FullPath", "RelativePath", "OwnerDirName", "OwnerName"})
     if (st == 0) st = objCopyAttribute(file, unreg, attr);
+  if (st == 0) st = setWorkingPath(file, host.c_str(), plt::textOf(unreg, "RelativePath"));
   if (st == 0) st = dbStoreObject(file);
   if (st) {
     objDispose(file);

@@ -83,6 +83,8 @@ class SaveRoad : public plttest::PltHomeTest {
         "attr tstItem Name string max 40\n"
         "attr tstItem Code string max 40\n"
         "class tstFile DataItem persistent\n"
+        "attr tstFile WorkingRelativePath string max 1024\n"
+        "attr tstFile WorkingPathFormat string max 8\n"
         "class tstRel Relation persistent\n"
         "class tstRelSub tstRel persistent\n"
         "relation tstRel UsesThing UsedByThing\n"
@@ -213,7 +215,9 @@ TEST_F(SaveRoad, AFileInAVaultDirectoryIsRegisteredOnceAndDeletedWithItsRelation
                                                                            {"HostName", "ux"},
                                                                            {"RelativePath", "sub/f.CATPart"},
                                                                            {"OwnerDirName", "v1"},
-                                                                           {"OwnerName", "ann"}})
+                                                                           {"OwnerName", "ann"},
+                                                                           {"WorkingRelativePath", "sub/f.CATPart"},
+                                                                           {"WorkingPathFormat", "UNIX"}})
     EXPECT_EQ(text(back, attr), want) << attr;
 
   ObjectPtr again = nullptr, twice = nullptr;

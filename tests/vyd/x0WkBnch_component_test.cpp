@@ -70,17 +70,6 @@ PLTstatus failingUpdateDep(void** a) {
   arg<integer*>(a, 4)[0] = 1001;
   return 0;
 }
-// A site's hook that gives the new file its working path and its format, which the
-// platform's registration leaves unset.
-PLTstatus workingPath(void** a) {
-  ObjectPtr self = arg<ObjectPtr>(a, 0);
-  string rel = nullptr;
-  objGetAttribute(self, "RelativePath", &rel);
-  objSetAttribute(self, "WorkingRelativePath", rel);
-  objSetAttribute(self, "WorkingPathFormat", "UNIX");
-  arg<integer*>(a, 1)[0] = 0;
-  return 0;
-}
 PLTstatus failingFlags(void** a) {
   arg<integer*>(a, 2)[0] = 1001;
   return 0;
@@ -239,7 +228,6 @@ using V = std::vector<std::string>;
 // A CATPart becomes a component of the CATIA V5 file class: its component data are made
 // by the CATIA file class, which takes the file into the product work location.
 TEST_F(WorkbenchComponent, PartDataAndDocumentAreMadeRelatedAndDescribedInThirteenSlots) {
-  site_.replace("x0CatPrtx3CreateCmpDataPost", workingPath);
   Outcome o = create(standard());
   ASSERT_EQ(o.st, 0);
   ASSERT_EQ(o.mfail, 0);
