@@ -84,7 +84,7 @@ struct Parts {
     assembly = stored("Part", {{"PartNumber", "A" + n}});
     component = stored("Part", {{"PartNumber", "C" + n}});
     master = stored("PartMstr", {{"PartNumber", "C" + n}});
-    objDispose(stored("ItmRvPsm", {{"Left", obid(master)}, {"Right", obid(component)}}));
+    objDispose(stored("ItmRvPsm", {{"Left", obid(component)}, {"Right", obid(master)}}));
   }
   ~Parts() {
     objDispose(assembly);

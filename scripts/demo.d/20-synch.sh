@@ -14,7 +14,7 @@ object synchwork WorkSDir OwnerDirName=synchwork HostName=$host OwnerName=$me Us
 object root Part PartNumber=SY-ROOT
 object child Part PartNumber=SY-CHILD
 object master PartMstr PartNumber=SY-CHILD
-relation ItmRvPsm master child
+relation ItmRvPsm child master
 DATA
 "$bin/plt" --home "$home" load "$synch/data.txt" | tee "$synch/data.ids"
 sid() { awk -v l="$1" '$1 == l { print $2 }' "$synch/data.ids"; }

@@ -19,8 +19,8 @@ object sc Part PartNumber=SAVE-C
 object sbm PartMstr
 object scm PartMstr
 object sm x0CatPrt owner=svault RelativePath=sm.CATPart x0ExMapName=sm x0DescInCatia=sm
-relation ItmRvPsm sbm sb
-relation ItmRvPsm scm sc
+relation ItmRvPsm sb sbm
+relation ItmRvPsm sc scm
 relation AssmStrc sa sbm g0InstanceName=b.old Quantity=1
 DATA
 "$bin/plt" --home "$home" load "$work/save.txt" | tee "$work/save.ids"

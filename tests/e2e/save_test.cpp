@@ -74,7 +74,7 @@ class SaveFromCatia : public ::testing::Test {
         "object pb Part PartNumber=PN-B\n"
         "object mb PartMstr\n"
         "object m1 x0CatPrt owner=vault RelativePath=m1.CATPart x0ExMapName=m1 x0DescInCatia=m1\n"
-        "relation ItmRvPsm mb pb\n"
+        "relation ItmRvPsm pb mb\n"
         "relation AssmStrc pa mb g0InstanceName=b.old Quantity=1\n");
     spit(vault_ + "/m1.CATPart", "geometry before");
     spit(exmap_ + "/m1.CATPart", "geometry saved by CATIA");

@@ -137,7 +137,7 @@ TEST_F(SynchEndToEnd, TheCadSidesTreeIsAppliedAndAnsweredBesideItsFile) {
                   "object r Part PartNumber=R-1\n"
                   "object c Part PartNumber=C-1\n"
                   "object cm PartMstr PartNumber=C\n"
-                  "relation ItmRvPsm cm c\n");
+                  "relation ItmRvPsm c cm\n");
   ObjectPtr prefs = nullptr;
   ASSERT_EQ(objNew("x0Prefs", &prefs), 0);
   objSetAttribute(prefs, "x1PrdDataWorkloc", "wux");

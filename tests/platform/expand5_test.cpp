@@ -106,7 +106,7 @@ TEST_F(Expand5, ARevisionReachesItsMasterThroughTheItemRevisionClass) {
   // checks of a save expand it.
   ObjectPtr master = stored("PartMstr", {{"PartNumber", "P1"}});
   ObjectPtr rev = stored("Part", {{"PartNumber", "P1"}});
-  stored("ItmRvPsm", {{"Left", text(master, "OBID")}, {"Right", text(rev, "OBID")}});
+  stored("ItmRvPsm", {{"Left", text(rev, "OBID")}, {"Right", text(master, "OBID")}});
   SetOfObjects objs = nullptr, rels = nullptr;
   integer mfail = -1;
   ASSERT_EQ(_ExpandObject5("ItemRev", 0, "ItemRev", rev, "ItemMstrForStrucBIRev", 2, nullptr, &objs, &rels, &mfail), 0);

@@ -53,7 +53,7 @@ class PositionsTest : public exits::ExitsTest {
   ObjectPtr part(const char* number) {
     ObjectPtr rev = load(stored("Part", {{"PartNumber", number}, {"Revision", "A"}}));
     ObjectPtr master = load(stored("PartMstr", {{"PartNumber", number}}));
-    stored("ItmRvPsm", {{"Left", text(master, "OBID").c_str()}, {"Right", text(rev, "OBID").c_str()}});
+    stored("ItmRvPsm", {{"Left", text(rev, "OBID").c_str()}, {"Right", text(master, "OBID").c_str()}});
     masters_[text(rev, "OBID")] = master;
     return rev;
   }

@@ -32,7 +32,7 @@ class SynchRel : public SynchTest {
     // A part revision is used through its master: the structure relations end at it.
     for (const std::string& rev : {child_, other_}) {
       masters_[rev] = store("PartMstr", {{"PartNumber", "M"}});
-      relation("ItmRvPsm", masters_[rev], rev);
+      relation("ItmRvPsm", rev, masters_[rev]);
     }
   }
   // The tree of a parent, a child and the relation node with the given slots.

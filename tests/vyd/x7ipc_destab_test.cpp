@@ -227,7 +227,7 @@ TEST_F(MPRelation, APositionRelationExistsByPartMasterAndInstanceName) {
   ObjectPtr master = stored("PartMstr", {{"PartNumber", "C"}});
   ObjectPtr rev = stored("Part", {{"PartNumber", "C"}});
   ObjectPtr lone = stored("Part", {{"PartNumber", "L"}});
-  stored("ItmRvPsm", {{"Left", text(master, "OBID")}, {"Right", text(rev, "OBID")}});
+  stored("ItmRvPsm", {{"Left", text(rev, "OBID")}, {"Right", text(master, "OBID")}});
   stored("AssmStrc", {{"Left", text(parent, "OBID")}, {"Right", text(master, "OBID")}, {"g0InstanceName", "c.1"}});
   struct Case {
     const char* inst;

@@ -19,7 +19,7 @@ class PrcRel : public V5SaveTest {
       const std::string rev = text(stored("Part", {{"PartNumber", number}}), "OBID");
       parts_.push_back(rev);
       masters_[rev] = text(stored("PartMstr", {}), "OBID");
-      stored("ItmRvPsm", {{"Left", masters_[rev]}, {"Right", rev}});
+      stored("ItmRvPsm", {{"Left", rev}, {"Right", masters_[rev]}});
     }
   }
   void TearDown() override {

@@ -20,7 +20,7 @@ class CatPrc : public SynchTest {
     putExchVar("g0Exmap", "/xmap");
     user_ = part("U-1");
     masters_[user_] = store("PartMstr");
-    store("ItmRvPsm", {{"Left", masters_[user_].c_str()}, {"Right", user_.c_str()}});
+    store("ItmRvPsm", {{"Left", user_.c_str()}, {"Right", masters_[user_].c_str()}});
   }
   PLTstatus process(integer* mfail) {
     return inMessage(

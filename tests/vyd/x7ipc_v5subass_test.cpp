@@ -23,7 +23,7 @@ class SubAss : public V5SaveTest {
     // A part revision is used through its master: the structure relations end at it.
     for (const std::string& rev : {part_, std_}) {
       masters_[rev] = text(stored("PartMstr", {}), "OBID");
-      stored("ItmRvPsm", {{"Left", masters_[rev]}, {"Right", rev}});
+      stored("ItmRvPsm", {{"Left", rev}, {"Right", masters_[rev]}});
     }
   }
   void TearDown() override {

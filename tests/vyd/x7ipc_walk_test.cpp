@@ -21,7 +21,7 @@ class V5Walk : public ProductsTest {
     for (const char* number : {"C-1", "G-1", "A-1", "B-1", "D-1", "E-1"}) {
       const std::string rev = text(stored("Part", {{"PartNumber", number}}), "OBID");
       parts_[number] = rev;
-      stored("ItmRvPsm", {{"Left", text(stored("PartMstr", {}), "OBID")}, {"Right", rev}});
+      stored("ItmRvPsm", {{"Left", rev}, {"Right", text(stored("PartMstr", {}), "OBID")}});
     }
     file_ = text(stored("x0CTMod", {{"x0ExMapName", "m1"}, {"WorkingRelativePath", "m1"}}), "OBID");
     xmapFile("p1.CATProduct", "product one");
