@@ -28,8 +28,7 @@ const char kRequestPath[] = "/exmap/rfile.vyd";
 const char kReady[] = "order 1\n[ROVUZIVOD_CREATEFORDOC_READY]\n";
 const char kCancel[] = "order 1\n[ROVUZIVOD_CANCEL]\n";
 
-// The read document's models expanded (the generic expansion looks for a generic
-// workbench that these tests do not have): counted.
+// The read document's models expanded: counted, so that each read is seen once.
 int& expanded() {
   static int n = 0;
   return n;
