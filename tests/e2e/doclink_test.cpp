@@ -4,9 +4,10 @@
 // location, the order program's stand-in recording what CATIA is told. The test plays
 // CATIA, which makes its link request pending through the session message with the
 // request "rfile.vyd" in its exchange map, and the desktop, which hands the document the
-// user dropped on the workbench to the document's drop processing. A request whose
-// component lies outside the exchange map is refused: nothing registered, the failure
-// answered in the request, CATIA told to cancel.
+// user dropped on the workbench to the document's drop processing (or the user opens the
+// document onto the workbench, which drops it there). A request whose component lies
+// outside the exchange map is refused: nothing registered, the failure answered in the
+// request, CATIA told to cancel.
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -77,11 +78,12 @@ class DocumentLink : public ::testing::Test {
     for (int i = 0; i < 500 && clTestNetwork() != 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     ASSERT_EQ(clInitialize2(0), 0) << clLastError() << slurp(dir_ + "/server.log");
     const std::string me = user();
-    ids_ = e2e::loadDataSet(dir_, "object vault VaultDir OwnerDirName=vault1 OwnerName=vault1 HostName=localhost UsrName=" +
-                                      me + " FullPath=" + vault_ + "\n"
-                                      "object work WorkSDir OwnerDirName=wux OwnerName=" + me +
-                                      " HostName=localhost UsrName=" + me + " FullPath=" + work_ + "\n"
-                                      "object doc ProdBI DocumentName=BRACKET-DOC Revision=A Sequence=1\n");
+    ids_ = e2e::loadDataSet(
+        dir_, "object vault VaultDir OwnerDirName=vault1 OwnerName=vault1 HostName=localhost UsrName=" + me +
+                  " FullPath=" + vault_ + "\n"
+                  "object work WorkSDir OwnerDirName=wux OwnerName=" + me + " HostName=localhost UsrName=" + me +
+                  " FullPath=" + work_ + "\n"
+                  "object doc ProdBI DocumentName=BRACKET-DOC Revision=A Sequence=1\n");
     // The user works with CATIA V5: the workbench shows the documents' CATParts.
     ObjectPtr prefs = nullptr;
     ASSERT_EQ(objNew("x0Prefs", &prefs), 0);
@@ -133,7 +135,10 @@ class DocumentLink : public ::testing::Test {
                                                {{"CATCLASSNAME", "CATPart"},
                                                 {"SUBASSEMBLIES", "{D1}"},
                                                 {"DOCCOMS", "{D1}"}}},
-                                              {"D1", {{"ID", "bracket"}, {"PARTNUMBER", "BRACKET"}, {"EXTERNAL_LOCATION", location}}}}));
+                                              {"D1",
+                                               {{"ID", "bracket"},
+                                                {"PARTNUMBER", "BRACKET"},
+                                                {"EXTERNAL_LOCATION", location}}}}));
   }
   // The session message CATIA sends with the file it saved; the request becomes pending.
   void makeRequestPending() {
@@ -163,8 +168,18 @@ class DocumentLink : public ::testing::Test {
     objDispose(comm);
     return mfail;
   }
-  // What the workbench shows of the document last read into it: the document it stands
-  // for, and the files its model representations stand for ("-" for none).
+  // The user opens the document onto the CATIA workbench, which empties the workbench and
+  // drops the document on it; the open's mfail.
+  integer openOnWorkbench() {
+    ObjectPtr doc = nullptr;
+    EXPECT_EQ(dbLoadObject(ids_.at("doc").c_str(), &doc), 0);
+    integer mfail = -1;
+    EXPECT_EQ(_x3OpenAtClass(nullptr, 0, doc, &mfail), 0) << slurp(dir_ + "/server.log");
+    objDispose(doc);
+    return mfail;
+  }
+  // What the workbench shows of the document last read into it: the OBIDs of the document
+  // it stands for and of the file objects below it; none when no document was read.
   struct Shown {
     std::string document;
     std::vector<std::string> models;
@@ -193,6 +208,7 @@ class DocumentLink : public ::testing::Test {
     if (o) objGetAttribute(o, attr, &v);
     return v ? v : "-";
   }
+  void linkAndCheck(bool opened);
   std::string orders() const { return fs::exists(orders_) ? slurp(orders_) : ""; }
   std::string dir_, exmap_, vault_, work_, record_, orders_;
   std::map<std::string, std::string> ids_;
@@ -200,13 +216,29 @@ class DocumentLink : public ::testing::Test {
 };
 
 TEST_F(DocumentLink, TheSavedCatPartIsRegisteredAttachedToTheDroppedDocumentAndCatiaToldOnce) {
+  // The document dropped on the workbench, or opened onto it (which drops it there).
+  struct Case {
+    const char* name;
+    bool opened;
+  } cases[] = {{"dropped", false}, {"opened", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (&c != cases) {  // each case on a fresh home and server
+      TearDown();
+      SetUp();
+    }
+    linkAndCheck(c.opened);
+  }
+}
+
+void DocumentLink::linkAndCheck(bool opened) {
   const std::string file = exmap_ + "/bracket.CATPart";
   spit(file, "the geometry CATIA saved");
   writeRequest(file);
   makeRequestPending();
   putVar("x0WBInfo", "g0AcceptToCatia", "-");
 
-  EXPECT_EQ(drop(), 0) << slurp(dir_ + "/server.log");
+  EXPECT_EQ(opened ? openOnWorkbench() : drop(), 0);
   // One CATPart file object for the file CATIA wrote, attached to the document.
   const auto parts = e2e::dumpStore(dir_, "x0CatPrt");
   ASSERT_EQ(parts.size(), 1u);
