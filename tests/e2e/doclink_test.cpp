@@ -8,17 +8,11 @@
 // document onto the workbench, which drops it there). A request whose component lies
 // outside the exchange map is refused: nothing registered, the failure answered in the
 // request, CATIA told to cancel.
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -36,6 +30,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using e2e::Objects;
+using e2e::putVar;
+using e2e::var;
 using plttest::slurp;
 using plttest::spit;
 
@@ -45,38 +41,18 @@ const char kCancel[] = "order 1\n[ROVUZIVOD_CANCEL]\n";
 class DocumentLink : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = plttest::makeTempDir("/tmp/vyddoclink-");
+    dir_ = e2e::makeHome("/tmp/vyddoclink-");
     ASSERT_FALSE(dir_.empty());
-    ASSERT_EQ(pltHomeCreate(dir_.c_str(), "localhost"), 0);
-    fs::copy(VYD_SOURCE_DIR "/schema", dir_ + "/schema", fs::copy_options::recursive);
     exmap_ = dir_ + "/cat/exmap";
     vault_ = dir_ + "/cat/vault";
     work_ = dir_ + "/cat/work";
     for (const std::string& d : {exmap_, vault_, work_, dir_ + "/cat/elsewhere"}) fs::create_directories(d);
-    std::ofstream(dir_ + "/plt.cfg", std::ios::trunc)
-        << "PLT_METHOD_LIBRARIES=" VYD_LIB_DIR "/libsfep.so," VYD_LIB_DIR "/libvydneighbour.so\n"
-        << "PLT_LOCAL_HOST=localhost\n[host localhost]\nPLT_HOST_ROOT=/\nPLT_HOST_OSTYPE=UNIX\n"
-        << "VYD_LISTENER_DIR=" VYD_BIN_DIR "\n";
     record_ = dir_ + "/listener.rec";
     orders_ = dir_ + "/orders.txt";
-    setenv("PLT_HOME", dir_.c_str(), 1);
-    setenv("PLT_SESSION", "desk", 1);
-    setenv("PLT_WORK_HOST", "localhost", 1);
-    setenv("VYD_LISTENER_RECORD", record_.c_str(), 1);
-    setenv("VYD_LISTENER_IDLE", "20", 1);
     // The server runs the order program's stand-in, which records each order.
     setenv("VYD_CAT_ENV_SCRIPT", VYD_BIN_DIR "/VYDSender", 1);
     setenv("VYD_ORDER_RECORD", orders_.c_str(), 1);
-    server_ = e2e::spawnLogged(dir_, {VYD_BIN_DIR "/vydsvr", "--home", dir_});
-    for (int i = 0; i < 1000 && !fs::exists(dir_ + "/server.sock"); ++i)
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    ASSERT_TRUE(fs::exists(dir_ + "/server.sock")) << slurp(dir_ + "/server.log");
-    std::string home = "--home=" + dir_;
-    char* argv[] = {const_cast<char*>("e2e"), home.data(), nullptr};
-    char** av = argv;
-    ASSERT_EQ(clInitMB2(2, &av, nullptr), 0);
-    for (int i = 0; i < 500 && clTestNetwork() != 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    ASSERT_EQ(clInitialize2(0), 0) << clLastError() << slurp(dir_ + "/server.log");
+    ASSERT_TRUE(e2e::startServerAndClient(dir_, &server_));
     const std::string me = user();
     ids_ = e2e::loadDataSet(
         dir_, "object vault VaultDir OwnerDirName=vault1 OwnerName=vault1 HostName=localhost UsrName=" + me +
@@ -97,34 +73,15 @@ class DocumentLink : public ::testing::Test {
     ASSERT_EQ(mfail, 0);
   }
   void TearDown() override {
-    clLogout();
-    clTerminate();
-    clReleaseServers();
-    if (fs::exists(record_ + ".pid")) kill(std::stoi(slurp(record_ + ".pid")), SIGTERM);
-    if (server_ > 0) {
-      kill(server_, SIGTERM);
-      waitpid(server_, nullptr, 0);
-    }
-    for (const char* v : {"PLT_HOME", "PLT_SESSION", "PLT_WORK_HOST", "VYD_LISTENER_RECORD", "VYD_LISTENER_IDLE",
-                          "VYD_CAT_ENV_SCRIPT", "VYD_ORDER_RECORD"})
-      unsetenv(v);
+    e2e::stopServerAndClient(record_, &server_);
+    e2e::forgetHome();
+    unsetenv("VYD_CAT_ENV_SCRIPT");
+    unsetenv("VYD_ORDER_RECORD");
     plttest::removeTree(dir_);
   }
   static std::string user() {
     const char* u = getenv("USER");
     return u && *u ? u : "root";
-  }
-  static std::string var(const char* group, const char* name) {
-    string v = nullptr;
-    integer mfail = -1;
-    EXPECT_EQ(_g3GlobVarGet("g0GenWB", 0, "g0GenWB", group, name, &v, &mfail), 0);
-    std::string out = v ? v : "<none>";
-    nlsStrFree(v);
-    return out;
-  }
-  static void putVar(const char* group, const char* name, const char* value) {
-    integer mfail = -1;
-    EXPECT_EQ(_g3GlobVarPut("g0GenWB", 0, "g0GenWB", group, name, value, &mfail), 0);
   }
   std::string request() const { return exmap_ + "/rfile.vyd"; }
   // CATIA's request to link the CATPart it saved at `location` to a document still to be
