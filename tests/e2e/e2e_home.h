@@ -3,18 +3,28 @@
 // tool, answering the OBIDs it made by label.
 #pragma once
 
+#include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "fep/msg/fepmethod.h"
+#include "plt/plt.h"
 #include "support/testfiles.h"
+#include "sysutil/sys_objset.h"
+#include "sysutil/sys_objset_form.h"
 
 namespace e2e {
 
@@ -40,6 +50,147 @@ inline std::map<std::string, std::string> loadDataSet(const std::string& dir, co
   std::istringstream out(plttest::slurp(dir + "/load.out"));
   for (std::string label, obid; out >> label >> obid && label != "loaded";) ids[label] = obid;
   return ids;
+}
+
+// An exchange file as the CAD side writes it, and as it reads the answer back: object key
+// -> slot -> value. Reading a file that is not there answers no objects.
+using Slots = std::map<std::string, std::string>;
+using Objects = std::map<std::string, Slots>;
+
+inline bool writeObjects(const std::string& path, const Objects& objs) {
+  sysObjSet* set = sys_objset_create();
+  for (const auto& [key, slots] : objs) {
+    sysObj* o = nullptr;
+    sys_objset_obj_create(set, key.c_str(), &o);
+    for (const auto& [n, v] : slots) sys_obj_slot_set(o, n.c_str(), v.c_str());
+  }
+  const bool ok = sys_objset_file_write1(set, path.c_str()) == 1;
+  sys_objset_rm(&set);
+  return ok;
+}
+
+inline Objects readObjects(const std::string& path) {
+  Objects out;
+  sysObjSet* set = sys_objset_create();
+  if (sys_objset_file_read1(set, path.c_str()) == 1) {
+    sysHTabGenCursor* cur = nullptr;
+    while (sys_objset_cursor_next(set, &cur)) {
+      sysObj* o = sys_objset_obj_cget(cur);
+      Slots& s = out[sys_objset_key_cget(cur)];
+      for (int i = 0, n = sys_obj_slot_count(o); i < n; ++i) {
+        const char* v = sys_obj_slotvalue_iget(o, i);
+        s[sys_obj_slotname_iget(o, i)] = v ? v : "";
+      }
+    }
+    sys_objset_cursor_rm(&cur);
+  }
+  sys_objset_rm(&set);
+  return out;
+}
+
+// The store as the plt tool dumps it beside the running server: OBID -> attribute -> value
+// for every object of the class and below.
+inline std::map<std::string, Slots> dumpStore(const std::string& dir, const char* cls) {
+  const std::string out = dir + "/dump.out";
+  const std::string cmd = std::string(VYD_BIN_DIR "/plt --home ") + dir + " dump " + cls + " >" + out + " 2>&1";
+  EXPECT_EQ(std::system(cmd.c_str()), 0) << plttest::slurp(out);
+  std::map<std::string, Slots> objs;
+  std::istringstream in(plttest::slurp(out));
+  std::string obid;
+  for (std::string line; std::getline(in, line);) {
+    if (line.rfind("  ", 0) == 0 && !obid.empty()) {
+      const size_t eq = line.find(" = ");
+      if (eq != std::string::npos) objs[obid][line.substr(2, eq - 2)] = line.substr(eq + 3);
+    } else if (const size_t sp = line.find(' '); sp != std::string::npos && line.find("objects") == std::string::npos) {
+      obid = line.substr(sp + 1);
+      objs[obid];
+    }
+  }
+  return objs;
+}
+
+// A fresh home below /tmp named from `prefix`, with the project's schema and one host for
+// server and CATIA rooted at "/" ("localhost"), the generic layer's and the neighbour
+// library loaded, the listener started from the build's programs; `extraCfg` lines are
+// appended. The session's environment names it, its session "desk" and the listener's
+// record "listener.rec" in it. Empty when the home cannot be made.
+inline std::string makeHome(const std::string& prefix, const std::string& extraCfg = "") {
+  const std::string dir = plttest::makeTempDir(prefix);
+  if (dir.empty()) return "";
+  std::error_code ec;
+  if (pltHomeCreate(dir.c_str(), "localhost") == 0)
+    std::filesystem::copy(VYD_SOURCE_DIR "/schema", dir + "/schema", std::filesystem::copy_options::recursive, ec);
+  else
+    ec = std::make_error_code(std::errc::io_error);
+  if (ec) {
+    plttest::removeTree(dir);
+    return "";
+  }
+  std::ofstream(dir + "/plt.cfg", std::ios::trunc)
+      << "PLT_METHOD_LIBRARIES=" VYD_LIB_DIR "/libsfep.so," VYD_LIB_DIR "/libvydneighbour.so\n"
+      << "PLT_LOCAL_HOST=localhost\n[host localhost]\nPLT_HOST_ROOT=/\nPLT_HOST_OSTYPE=UNIX\n"
+      << "VYD_LISTENER_DIR=" VYD_BIN_DIR "\n"
+      << extraCfg;
+  setenv("PLT_HOME", dir.c_str(), 1);
+  setenv("PLT_SESSION", "desk", 1);
+  setenv("PLT_WORK_HOST", "localhost", 1);
+  setenv("VYD_LISTENER_RECORD", (dir + "/listener.rec").c_str(), 1);
+  setenv("VYD_LISTENER_IDLE", "20", 1);
+  return dir;
+}
+
+// The session's environment that makeHome set, gone.
+inline void forgetHome() {
+  for (const char* v : {"PLT_HOME", "PLT_SESSION", "PLT_WORK_HOST", "VYD_LISTENER_RECORD", "VYD_LISTENER_IDLE"})
+    unsetenv(v);
+}
+
+// The product's method server on the home `dir` (its error output in the home's server
+// log), and this process its client; the server's pid in *server even when the client
+// fails to connect, so that stopServerAndClient ends it.
+inline ::testing::AssertionResult startServerAndClient(const std::string& dir, pid_t* server) {
+  *server = spawnLogged(dir, {VYD_BIN_DIR "/vydsvr", "--home", dir});
+  const std::string sock = dir + "/server.sock", log = dir + "/server.log";
+  for (int i = 0; i < 1000 && access(sock.c_str(), F_OK) != 0; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  if (access(sock.c_str(), F_OK) != 0) return ::testing::AssertionFailure() << "no server: " << plttest::slurp(log);
+  std::string home = "--home=" + dir;
+  char* argv[] = {const_cast<char*>("e2e"), home.data(), nullptr};
+  char** av = argv;
+  if (clInitMB2(2, &av, nullptr) != 0) return ::testing::AssertionFailure() << "clInitMB2 " << clLastError();
+  for (int i = 0; i < 500 && clTestNetwork() != 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  if (clInitialize2(0) != 0) return ::testing::AssertionFailure() << clLastError() << plttest::slurp(log);
+  return ::testing::AssertionSuccess();
+}
+
+// The client's end, the CAD side's listener whose record is `listenerRecord` (when a launch
+// started one) and the server.
+inline void stopServerAndClient(const std::string& listenerRecord, pid_t* server) {
+  clLogout();
+  clTerminate();
+  clReleaseServers();
+  const std::string pidFile = listenerRecord + ".pid";
+  if (access(pidFile.c_str(), F_OK) == 0) kill(std::stoi(plttest::slurp(pidFile)), SIGTERM);
+  if (*server > 0) {
+    kill(*server, SIGTERM);
+    waitpid(*server, nullptr, 0);
+    *server = -1;
+  }
+}
+
+// A workbench variable of the session, "<none>" when unset.
+inline std::string var(const char* group, const char* name) {
+  string v = nullptr;
+  integer mfail = -1;
+  EXPECT_EQ(_g3GlobVarGet("g0GenWB", 0, "g0GenWB", group, name, &v, &mfail), 0);
+  std::string out = v ? v : "<none>";
+  nlsStrFree(v);
+  return out;
+}
+
+inline void putVar(const char* group, const char* name, const char* value) {
+  integer mfail = -1;
+  EXPECT_EQ(_g3GlobVarPut("g0GenWB", 0, "g0GenWB", group, name, value, &mfail), 0);
 }
 
 }  // namespace e2e

@@ -1,0 +1,90 @@
+# Linking a CATPart that CATIA V5 saved to a PDM document: CATIA writes its request
+# "rfile.vyd" into its exchange map and tells the session, which makes the link request
+# pending; the user opens a stored document onto the CATIA workbench, which drops it there.
+# The drop registers the CATPart, attaches it to the document, reads the document into the
+# workbench and orders CATIA "ROVUZIVOD_CREATEFORDOC_READY". Then a request whose
+# component lies outside the exchange map: nothing is registered, the failure is written
+# into the request and CATIA is ordered to cancel. Either way the pending request is set
+# back.
+
+echo "== Linking a CATPart that CATIA V5 saved to a document"
+ldir="$work/doclink"
+mkdir -p "$ldir/exmap" "$ldir/elsewhere" "$ldir/vault" "$ldir/work"
+lhost=$(sed -n 's/^PLT_LOCAL_HOST=//p' "$home/plt.cfg" | head -n 1)
+luser=$(id -un)
+echo "   (the server again, now with the order program's stand-in, which records every order"
+echo "   to CATIA V5 in $ldir/orders.txt)"
+stop_server
+export VYD_CAT_ENV_SCRIPT="$bin/VYDSender" VYD_ORDER_RECORD="$ldir/orders.txt"
+start_server
+cat >"$ldir/data.txt" <<DATA
+object lvault VaultDir OwnerDirName=lvault OwnerName=lvault HostName=$lhost UsrName=$luser FullPath=$ldir/vault
+object lwork WorkSDir OwnerDirName=lwork OwnerName=$luser HostName=$lhost UsrName=$luser FullPath=$ldir/work
+object ldoc ProdBI DocumentName=HINGE-DOC Revision=A Sequence=1
+object ldoc2 ProdBI DocumentName=LATCH-DOC Revision=A Sequence=1
+DATA
+"$bin/plt" --home "$home" load "$ldir/data.txt" | tee "$ldir/data.ids"
+lid() { awk -v l="$1" '$1 == l { print $2 }' "$ldir/data.ids"; }
+echo "   (the user works with CATIA V5: the workbench shows the documents' CATParts)"
+"$bin/vydwbtree" --home "$home" --pref=x1TargetCATIASystem=V5 --pref=x1CatV5Support=+
+
+# CATIA's request for the file it saved at $1, beside it in the exchange map.
+link_request() {
+  cat >"$ldir/exmap/rfile.vyd" <<FILE
+@COMMAND
+{EXMAP} $ldir/exmap
+
+@ROOT
+{CATCLASSNAME} CATPart
+{SUBASSEMBLIES} {D1}
+{DOCCOMS} {D1}
+
+@D1
+{ID} hinge
+{PARTNUMBER} HINGE
+{EXTERNAL_LOCATION} $1
+
+FILE
+  send PdmSessn x3CreateV5PrtDocFrFile "$ldir/exmap/hinge.CATPart"
+  echo "-- the pending request (ACTION_SUCCESS 2 in rfile.vyd: the request is in place)"
+  send g0GenWB g3GlobVarGet g0Comm g0CommStatus
+}
+show_link() {
+  echo "-- rfile.vyd afterwards"
+  sed 's/^/   /' "$ldir/exmap/rfile.vyd"
+  echo "-- the orders CATIA received"
+  if [ -s "$ldir/orders.txt" ]; then sed 's/^/   /' "$ldir/orders.txt"; else echo "   (none)"; fi
+  echo "-- the pending request afterwards"
+  send g0GenWB g3GlobVarGet g0Comm g0CommStatus
+}
+
+echo "== CATIA saved hinge.CATPart in its exchange map and asks to link it to a document"
+printf 'the geometry CATIA saved\n' >"$ldir/exmap/hinge.CATPart"
+link_request "$ldir/exmap/hinge.CATPart"
+echo "== the user opens HINGE-DOC onto the CATIA workbench"
+send "@$(lid ldoc)" x3Open
+show_link
+echo "-- the CATPart registered for the file and the relation to the document"
+"$bin/plt" --home "$home" dump x0CatPrt | awk -v f="$ldir/exmap/hinge.CATPart" '
+  /^x0CatPrt / { id = $2 } $1 == "x0ExMapFileName" && $3 == f { print "   x0CatPrt " id ": " $3 }'
+"$bin/plt" --home "$home" dump Attach | awk -v d="$(lid ldoc)" '
+  /^Attach / { id = $2 } $1 == "Left" { l = $3 }
+  $1 == "Right" && l == d { print "   Attach " id ": HINGE-DOC " l " -> " $3 }'
+
+echo "-- the document read into the workbench, with the new CATPart below it"
+send g0GenWB g3GlobPtrGet g0LastDocRep
+
+echo "== CATIA asks again, for a file it saved outside its exchange map"
+: >"$ldir/orders.txt"
+printf 'the geometry CATIA saved elsewhere\n' >"$ldir/elsewhere/latch.CATPart"
+link_request "$ldir/elsewhere/latch.CATPart"
+echo "== the user opens LATCH-DOC onto the CATIA workbench: the link is refused"
+send "@$(lid ldoc2)" x3Open
+show_link
+echo "-- nothing registered for the file, nothing attached to LATCH-DOC"
+"$bin/plt" --home "$home" dump x0CatPrt |
+  awk '/latch.CATPart/ { n++ } END { print "   CATParts for latch.CATPart: " n + 0 }'
+"$bin/plt" --home "$home" dump Attach |
+  awk -v d="$(lid ldoc2)" '$1 == "Left" && $3 == d { n++ } END { print "   relations from LATCH-DOC: " n + 0 }'
+# The rest of the demo reads the user's earlier target.
+"$bin/vydwbtree" --home "$home" --pref=x1TargetCATIASystem=V4 --pref=x1CatV5Support=-
