@@ -68,6 +68,9 @@ struct Request {
 // the item's identity and "ACTION_SUCCESS" "1".
 PLTstatus storeAndAnswer(Request& r, sysObj* item, ObjectPtr obj, PLTconstString file, integer* mfail) {
   const std::string number = slotOf(item, "PARTNUMBER");
+  const std::string path = file ? file : "";
+  const size_t cut = path.find_last_of("/\\");  // the file's name, as its registration keeps it
+  objSetAttribute(obj, "RelativePath", (cut == std::string::npos ? path : path.substr(cut + 1)).c_str());
   objSetAttribute(obj, "x0ExMapFileName", file);
   objSetAttribute(obj, "x0ExMapName", number.c_str());
   int frame = 0;
