@@ -114,7 +114,6 @@ const tstWB g0RelationC "tstWbRel"
 class tstWbRel g2Relatn dynamic
 class tstAbsRep g0PdmRt abstract
 const tstWB g0WorkBenchCatAnaC "tstAbsRep"
-class x0DrwRep g0ModRep dynamic
 )";
 
 }  // namespace

@@ -263,7 +263,7 @@ TEST_F(DocTest, TheOneComponentMustBeTheUsersOwn) {
 }
 
 // Read onto the CATIA workbench with its own expansion: the node is the CATIA workbench's
-// document node, whose models find the CATIA workbench object.
+// document node, whose models find the CATIA workbench object and get its model nodes.
 class DocReadOnCatia : public CtFileTest {};
 
 TEST_F(DocReadOnCatia, TheDocumentsNodeExpandsItsModels) {
@@ -283,6 +283,11 @@ TEST_F(DocReadOnCatia, TheDocumentsNodeExpandsItsModels) {
   EXPECT_EQ(mfail, 0);
   ASSERT_NE(rep, nullptr);
   EXPECT_EQ(text(rep, "Class"), "x0DocRep");
+  SetOfObjects reps = nullptr;  // the node's own
+  ASSERT_EQ(objGetSetOfObjects(rep, "g0ModRepObjSet", &reps), 0);
+  ASSERT_EQ(low_set_size(reps), 1);
+  EXPECT_EQ(text(static_cast<ObjectPtr>(low_set_get(reps, 0)), "Class"), "x0GeoRep")
+      << "the CATIA workbench's node of a file with geometry";
   objDispose(rep);
 }
 

@@ -63,7 +63,6 @@ class V5Docs : public exits::ExitsTest {
  protected:
   // The representation classes of the two kinds, which the product's schema does not
   // declare yet.
-  V5Docs() { schema_ = "class x0DrwRep x0ModRep dynamic\nclass x0AnaRep x0ModRep dynamic\n"; }
   void SetUp() override {
     ExitsTest::SetUp();
     loadMethodLibrary("libsfep.so");
