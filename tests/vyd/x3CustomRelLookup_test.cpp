@@ -137,8 +137,8 @@ TEST_F(ObidLookups, APositionIsFoundInItsClassAndDatabase) {
 TEST_F(ObidLookups, ChildPartsArePickedByPairsOfRelationAndPartOBIDs) {
   ObjectPtr assembly = make("Part", {{"OBID", "ASM"}});
   ObjectPtr bolt = make("Part", {{"OBID", "BOLT"}}), nut = make("Part", {{"OBID", "NUT"}});
-  ObjectPtr r1 = make("x2CIOrig", {{"OBID", "D1"}}), r2 = make("AssmStrc", {{"OBID", "D2"}}),
-            r3 = make("x2CIOrig", {{"OBID", "D3"}});
+  ObjectPtr r1 = make("x2CTDoc", {{"OBID", "D1"}}), r2 = make("AssmStrc", {{"OBID", "D2"}}),
+            r3 = make("x2CTDoc", {{"OBID", "D3"}});
   objSetObject(r1, "AssocRelationObj", make("AssmStrc", {{"OBID", "REL1"}}));
   objSetObject(r2, "g0AssocRelObj", make("AssmStrc", {{"OBID", "REL2"}}));
   static std::vector<std::pair<ObjectPtr, ObjectPtr>> kids;
