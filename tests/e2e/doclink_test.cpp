@@ -53,7 +53,7 @@ class DocumentLink : public ::testing::Test {
     setenv("VYD_CAT_ENV_SCRIPT", VYD_BIN_DIR "/VYDSender", 1);
     setenv("VYD_ORDER_RECORD", orders_.c_str(), 1);
     ASSERT_TRUE(e2e::startServerAndClient(dir_, &server_));
-    const std::string me = user();
+    const std::string me = e2e::user();
     ids_ = e2e::loadDataSet(
         dir_, "object vault VaultDir OwnerDirName=vault1 OwnerName=vault1 HostName=localhost UsrName=" + me +
                   " FullPath=" + vault_ + "\n"
@@ -61,14 +61,8 @@ class DocumentLink : public ::testing::Test {
                   " FullPath=" + work_ + "\n"
                   "object doc ProdBI DocumentName=BRACKET-DOC Revision=A Sequence=1\n");
     // The user works with CATIA V5: the workbench shows the documents' CATParts.
-    ObjectPtr prefs = nullptr;
-    ASSERT_EQ(objNew("x0Prefs", &prefs), 0);
-    objSetAttribute(prefs, "x1TargetCATIASystem", "V5");
-    objSetAttribute(prefs, "x1CatV5Support", "+");
+    ASSERT_TRUE(e2e::putPrefs({{"x1TargetCATIASystem", "V5"}, {"x1CatV5Support", "+"}}));
     integer mfail = -1;
-    ASSERT_EQ(_SetPrefInSesObj("x0Prefs", 0, "x0Prefs", "OmfSesWin", prefs, &mfail), 0);
-    ASSERT_EQ(mfail, 0);
-    objDispose(prefs);
     ASSERT_EQ(_g3LaunchWbnch("x0WkBnch", 0, "x0WkBnch", &mfail), 0);
     ASSERT_EQ(mfail, 0);
   }
@@ -78,10 +72,6 @@ class DocumentLink : public ::testing::Test {
     unsetenv("VYD_CAT_ENV_SCRIPT");
     unsetenv("VYD_ORDER_RECORD");
     plttest::removeTree(dir_);
-  }
-  static std::string user() {
-    const char* u = getenv("USER");
-    return u && *u ? u : "root";
   }
   std::string request() const { return exmap_ + "/rfile.vyd"; }
   // CATIA's request to link the CATPart it saved at `location` to a document still to be

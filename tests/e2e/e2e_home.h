@@ -1,12 +1,15 @@
-// What the end-to-end tests do beside a running server on their home: start a program with
-// its error output appended to the home's server log, and store a data set with the plt
-// tool, answering the OBIDs it made by label.
+// What the end-to-end tests do around a running server on their home: make the home and
+// start its server with this process as client, start a program with its error output
+// appended to the home's server log, store a data set with the plt tool (answering the
+// OBIDs it made by label) and dump the store, write and read exchange files, and reach the
+// session's workbench variables and preferences.
 #pragma once
 
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -21,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include "fep/msg/fepmethod.h"
+#include "platform/msg/pltmess.h"
 #include "plt/plt.h"
 #include "support/testfiles.h"
 #include "sysutil/sys_objset.h"
@@ -50,6 +54,21 @@ inline std::map<std::string, std::string> loadDataSet(const std::string& dir, co
   std::istringstream out(plttest::slurp(dir + "/load.out"));
   for (std::string label, obid; out >> label >> obid && label != "loaded";) ids[label] = obid;
   return ids;
+}
+
+// The OBID of the `n`th relation (from 1) of a data set loadDataSet stored: its relations
+// are numbered on after its objects, whose OBIDs are `ids`.
+inline std::string relationObid(const std::map<std::string, std::string>& ids, int n) {
+  long last = 0;
+  for (const auto& [label, obid] : ids) last = std::max(last, std::stol(obid));
+  const std::string num = std::to_string(last + n);
+  return std::string(12 - num.size(), '0') + num;
+}
+
+// The account the session's files are reached under.
+inline std::string user() {
+  const char* u = getenv("USER");
+  return u && *u ? u : "root";
 }
 
 // An exchange file as the CAD side writes it, and as it reads the answer back: object key
@@ -88,14 +107,19 @@ inline Objects readObjects(const std::string& path) {
   return out;
 }
 
-// The store as the plt tool dumps it beside the running server: OBID -> attribute -> value
-// for every object of the class and below.
-inline std::map<std::string, Slots> dumpStore(const std::string& dir, const char* cls) {
+// The plt tool's dump of every object of the class and below, beside the running server.
+inline std::string dumpText(const std::string& dir, const char* cls) {
   const std::string out = dir + "/dump.out";
   const std::string cmd = std::string(VYD_BIN_DIR "/plt --home ") + dir + " dump " + cls + " >" + out + " 2>&1";
   EXPECT_EQ(std::system(cmd.c_str()), 0) << plttest::slurp(out);
+  return plttest::slurp(out);
+}
+
+// The store as the plt tool dumps it beside the running server: OBID -> attribute -> value
+// for every object of the class and below.
+inline std::map<std::string, Slots> dumpStore(const std::string& dir, const char* cls) {
   std::map<std::string, Slots> objs;
-  std::istringstream in(plttest::slurp(out));
+  std::istringstream in(dumpText(dir, cls));
   std::string obid;
   for (std::string line; std::getline(in, line);) {
     if (line.rfind("  ", 0) == 0 && !obid.empty()) {
@@ -111,10 +135,11 @@ inline std::map<std::string, Slots> dumpStore(const std::string& dir, const char
 
 // A fresh home below /tmp named from `prefix`, with the project's schema and one host for
 // server and CATIA rooted at "/" ("localhost"), the generic layer's and the neighbour
-// library loaded, the listener started from the build's programs; `extraCfg` lines are
-// appended. The session's environment names it, its session "desk" and the listener's
-// record "listener.rec" in it. Empty when the home cannot be made.
-inline std::string makeHome(const std::string& prefix, const std::string& extraCfg = "") {
+// library loaded, the listener started from the build's programs; `topCfg` lines are added
+// at the top level, before the host's section. The session's environment names it, its
+// session "desk" and the listener's record "listener.rec" in it. Empty when the home
+// cannot be made.
+inline std::string makeHome(const std::string& prefix, const std::string& topCfg = "") {
   const std::string dir = plttest::makeTempDir(prefix);
   if (dir.empty()) return "";
   std::error_code ec;
@@ -128,9 +153,9 @@ inline std::string makeHome(const std::string& prefix, const std::string& extraC
   }
   std::ofstream(dir + "/plt.cfg", std::ios::trunc)
       << "PLT_METHOD_LIBRARIES=" VYD_LIB_DIR "/libsfep.so," VYD_LIB_DIR "/libvydneighbour.so\n"
+      << topCfg
       << "PLT_LOCAL_HOST=localhost\n[host localhost]\nPLT_HOST_ROOT=/\nPLT_HOST_OSTYPE=UNIX\n"
-      << "VYD_LISTENER_DIR=" VYD_BIN_DIR "\n"
-      << extraCfg;
+      << "VYD_LISTENER_DIR=" VYD_BIN_DIR "\n";
   setenv("PLT_HOME", dir.c_str(), 1);
   setenv("PLT_SESSION", "desk", 1);
   setenv("PLT_WORK_HOST", "localhost", 1);
@@ -191,6 +216,18 @@ inline std::string var(const char* group, const char* name) {
 inline void putVar(const char* group, const char* name, const char* value) {
   integer mfail = -1;
   EXPECT_EQ(_g3GlobVarPut("g0GenWB", 0, "g0GenWB", group, name, value, &mfail), 0);
+}
+
+// The user's preferences of the session: the x0Prefs attributes `attrs`.
+inline ::testing::AssertionResult putPrefs(const Slots& attrs) {
+  ObjectPtr p = nullptr;
+  if (objNew("x0Prefs", &p) != 0) return ::testing::AssertionFailure() << "objNew x0Prefs";
+  for (const auto& [n, v] : attrs) objSetAttribute(p, n.c_str(), v.c_str());
+  integer mfail = -1;
+  const integer rc = _SetPrefInSesObj("x0Prefs", 0, "x0Prefs", "OmfSesWin", p, &mfail);
+  objDispose(p);
+  if (rc != 0 || mfail != 0) return ::testing::AssertionFailure() << "_SetPrefInSesObj " << rc << ", mfail " << mfail;
+  return ::testing::AssertionSuccess();
 }
 
 }  // namespace e2e

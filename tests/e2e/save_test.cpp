@@ -6,69 +6,45 @@
 // vault file and the answer slots say so. Variants: a request without exchange map, a node
 // that names a part that is gone, a "SUBASSEMBLIES" cycle: what came before the failing
 // node stays, nothing of it is stored, and the answer says "0". No frame is left open.
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <algorithm>
-#include <chrono>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <map>
-#include <sstream>
 #include <string>
-#include <thread>
-#include <vector>
 
 #include <gtest/gtest.h>
 
+#include "e2e/e2e_home.h"
 #include "fep/msg/fepmethod.h"
 #include "platform/msg/pltmess.h"
 #include "plt/plt.h"
-#include "e2e/e2e_home.h"
 #include "support/testfiles.h"
-#include "sysutil/sys_objset.h"
-#include "sysutil/sys_objset_form.h"
 #include "vyd/msg/vydmess.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using e2e::Objects;
+using e2e::Slots;
 using plttest::slurp;
 using plttest::spit;
-using Slots = std::map<std::string, std::string>;
-using Objects = std::map<std::string, Slots>;
 
 const char kMatrix[] = "{1} {0} {0} {0} {0} {1} {0} {0} {0} {0} {1} {0} {5} {6} {7} {1}";
 
 class SaveFromCatia : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = plttest::makeTempDir("/tmp/vydsave-");
+    dir_ = e2e::makeHome("/tmp/vydsave-");
     ASSERT_FALSE(dir_.empty());
-    ASSERT_EQ(pltHomeCreate(dir_.c_str(), "localhost"), 0);
-    fs::copy(VYD_SOURCE_DIR "/schema", dir_ + "/schema", fs::copy_options::recursive);
     exmap_ = dir_ + "/cat/exmap";
     vault_ = dir_ + "/cat/vault";
     work_ = dir_ + "/cat/work";
     for (const std::string& d : {exmap_, vault_, work_}) fs::create_directories(d);
-    // One host for server and CATIA, rooted at "/".
-    std::ofstream(dir_ + "/plt.cfg", std::ios::trunc)
-        << "PLT_METHOD_LIBRARIES=" VYD_LIB_DIR "/libsfep.so," VYD_LIB_DIR "/libvydneighbour.so\n"
-        << "PLT_LOCAL_HOST=localhost\n[host localhost]\nPLT_HOST_ROOT=/\nPLT_HOST_OSTYPE=UNIX\n"
-        << "VYD_LISTENER_DIR=" VYD_BIN_DIR "\n";
     record_ = dir_ + "/listener.rec";
-    setenv("PLT_HOME", dir_.c_str(), 1);
-    setenv("PLT_SESSION", "desk", 1);
-    setenv("PLT_WORK_HOST", "localhost", 1);
-    setenv("VYD_LISTENER_RECORD", record_.c_str(), 1);
-    setenv("VYD_LISTENER_IDLE", "20", 1);
-    startServer();
+    ASSERT_TRUE(e2e::startServerAndClient(dir_, &server_));
+    const std::string me = e2e::user();
     ids_ = load(
-        "object vault VaultDir OwnerDirName=vault1 OwnerName=vault1 HostName=localhost UsrName=" + user() +
+        "object vault VaultDir OwnerDirName=vault1 OwnerName=vault1 HostName=localhost UsrName=" + me +
         " FullPath=" + vault_ + "\n"
-        "object work WorkSDir OwnerDirName=wux OwnerName=" + user() + " HostName=localhost UsrName=" + user() +
+        "object work WorkSDir OwnerDirName=wux OwnerName=" + me + " HostName=localhost UsrName=" + me +
         " FullPath=" + work_ + "\n"
         "object pa Part PartNumber=PN-A\n"
         "object pb Part PartNumber=PN-B\n"
@@ -79,57 +55,13 @@ class SaveFromCatia : public ::testing::Test {
     spit(vault_ + "/m1.CATPart", "geometry before");
     spit(exmap_ + "/m1.CATPart", "geometry saved by CATIA");
     spit(exmap_ + "/pa.CATProduct", "the product of A");
-    preferences();
-  }
-  // The account the session's files are reached under.
-  static std::string user() {
-    const char* u = getenv("USER");
-    return u && *u ? u : "root";
+    // The user's preferences of a V5 save: the product data's work location.
+    ASSERT_TRUE(e2e::putPrefs({{"x1PrdDataWorkloc", "wux"}, {"x1TargetCATIASystem", "V5"}}));
   }
   void TearDown() override {
-    clLogout();
-    clTerminate();
-    clReleaseServers();
-    stopServer();
-    for (const char* v : {"PLT_HOME", "PLT_SESSION", "PLT_WORK_HOST", "VYD_LISTENER_RECORD", "VYD_LISTENER_IDLE"})
-      unsetenv(v);
+    e2e::stopServerAndClient(record_, &server_);
+    e2e::forgetHome();
     plttest::removeTree(dir_);
-  }
-  void startServer() {
-    server_ = fork();
-    if (server_ == 0) {
-      freopen((dir_ + "/server.log").c_str(), "a", stderr);
-      execl(VYD_BIN_DIR "/vydsvr", VYD_BIN_DIR "/vydsvr", "--home", dir_.c_str(), static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    for (int i = 0; i < 1000 && !fs::exists(dir_ + "/server.sock"); ++i)
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    ASSERT_TRUE(fs::exists(dir_ + "/server.sock")) << slurp(dir_ + "/server.log");
-    std::string home = "--home=" + dir_;
-    char* argv[] = {const_cast<char*>("e2e"), home.data(), nullptr};
-    char** av = argv;
-    ASSERT_EQ(clInitMB2(2, &av, nullptr), 0);
-    for (int i = 0; i < 500 && clTestNetwork() != 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    ASSERT_EQ(clInitialize2(0), 0) << clLastError() << slurp(dir_ + "/server.log");
-  }
-  void stopServer() {
-    if (fs::exists(record_ + ".pid")) kill(std::stoi(slurp(record_ + ".pid")), SIGTERM);
-    if (server_ > 0) {
-      kill(server_, SIGTERM);
-      waitpid(server_, nullptr, 0);
-      server_ = -1;
-    }
-  }
-  // The user's preferences of a V5 save: the product data's work location.
-  void preferences() {
-    ObjectPtr p = nullptr;
-    ASSERT_EQ(objNew("x0Prefs", &p), 0);
-    objSetAttribute(p, "x1PrdDataWorkloc", "wux");
-    objSetAttribute(p, "x1TargetCATIASystem", "V5");
-    integer mfail = -1;
-    ASSERT_EQ(_SetPrefInSesObj("x0Prefs", 0, "x0Prefs", "OmfSesWin", p, &mfail), 0);
-    EXPECT_EQ(mfail, 0);
-    objDispose(p);
   }
   std::map<std::string, std::string> load(const std::string& lines) { return e2e::loadDataSet(dir_, lines); }
   // The request of the save: the part A with its product, the occurrence of B under it
@@ -149,37 +81,13 @@ class SaveFromCatia : public ::testing::Test {
             {"OLD",
              {{"CLASSNAME", "Part"}, {"OBID", ids_.at("pb")}, {"REL_OBID", oldRelation()}, {"REMOVE_IN_MP", "1"}}}};
   }
-  // Relations are numbered on after the objects of the data set: the old one is the second.
-  std::string oldRelation() const {
-    long last = 0;
-    for (const auto& [label, obid] : ids_) last = std::max(last, std::stol(obid));
-    const std::string n = std::to_string(last + 2);
-    return std::string(12 - n.size(), '0') + n;
-  }
+  // The old relation is the data set's second.
+  std::string oldRelation() const { return e2e::relationObid(ids_, 2); }
   // The exchange file as the CAD side writes it on its host (rooted at "/").
-  void write(const Objects& objs) const {
-    sysObjSet* set = sys_objset_create();
-    for (const auto& [key, slots] : objs) {
-      sysObj* o = nullptr;
-      sys_objset_obj_create(set, key.c_str(), &o);
-      for (const auto& [n, v] : slots) sys_obj_slot_set(o, n.c_str(), v.c_str());
-    }
-    EXPECT_EQ(sys_objset_file_write1(set, file().c_str()), 1);
-    sys_objset_rm(&set);
-  }
+  void write(const Objects& objs) const { EXPECT_TRUE(e2e::writeObjects(file(), objs)); }
   Objects answer() const {
-    sysObjSet* set = sys_objset_create();
-    EXPECT_EQ(sys_objset_file_read1(set, file().c_str()), 1);
-    Objects out;
-    sysHTabGenCursor* c = nullptr;
-    while (sys_objset_cursor_next(set, &c)) {
-      sysObj* o = sys_objset_obj_cget(c);
-      Slots& s = out[sys_objset_key_cget(c)];
-      sysHTabGenCursor* sc = nullptr;
-      while (sys_obj_slot_cursor_next(o, &sc))
-        s[sys_obj_slotname_cget(sc)] = sys_obj_slotvalue_cget(sc) ? sys_obj_slotvalue_cget(sc) : "";
-    }
-    sys_objset_rm(&set);
+    const Objects out = e2e::readObjects(file());
+    EXPECT_FALSE(out.empty()) << "no answer in " << file();
     return out;
   }
   std::string file() const { return exmap_ + "/save.vyd"; }
@@ -193,26 +101,7 @@ class SaveFromCatia : public ::testing::Test {
     low_set_destroy(&out);
     return mfail;
   }
-  // The store as the plt tool dumps it beside the running server: per object of the
-  // class and below its OBID and attributes.
-  std::map<std::string, Slots> dump(const char* cls) const {
-    const std::string out = dir_ + "/dump.out";
-    const std::string cmd = std::string(VYD_BIN_DIR "/plt --home ") + dir_ + " dump " + cls + " >" + out + " 2>&1";
-    EXPECT_EQ(std::system(cmd.c_str()), 0) << slurp(out);
-    std::map<std::string, Slots> objs;
-    std::istringstream in(slurp(out));
-    std::string obid;
-    for (std::string line; std::getline(in, line);) {
-      if (line.rfind("  ", 0) == 0 && !obid.empty()) {
-        const size_t eq = line.find(" = ");
-        if (eq != std::string::npos) objs[obid][line.substr(2, eq - 2)] = line.substr(eq + 3);
-      } else if (const size_t sp = line.find(' '); sp != std::string::npos && line.find("objects") == std::string::npos) {
-        obid = line.substr(sp + 1);
-        objs[obid];
-      }
-    }
-    return objs;
-  }
+  std::map<std::string, Slots> dump(const char* cls) const { return e2e::dumpStore(dir_, cls); }
   int count(const char* cls) const { return static_cast<int>(dump(cls).size()); }
   std::string stored(const std::string& obid, const char* attr) const {
     const auto all = dump("PltRoot");

@@ -5,15 +5,10 @@
 // transfer to CATIA V4: what the listener records, the exchange map's files, the pending
 // request afterwards; then a transfer the user declines, and one with no request pending,
 // which the request script's stand-in receives on the handshake connection.
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
@@ -22,10 +17,10 @@
 
 #include <gtest/gtest.h>
 
+#include "e2e/e2e_home.h"
 #include "fep/msg/fepdynmess.h"
 #include "fep/msg/fepmethod.h"
 #include "plt/plt.h"
-#include "e2e/e2e_home.h"
 #include "support/testfiles.h"
 #include "sysutil/sys_objset.h"
 #include "sysutil/sys_objset_form.h"
@@ -34,69 +29,41 @@
 namespace {
 
 namespace fs = std::filesystem;
+using e2e::Objects;
+using e2e::putVar;
+using e2e::Slots;
+using e2e::var;
 using plttest::slurp;
 using plttest::spit;
 using V = std::vector<std::string>;
-using Slots = std::map<std::string, std::string>;
-using Objects = std::map<std::string, Slots>;
 
 class PdmToCatia : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = plttest::makeTempDir("/tmp/vydtocat-");
+    // One host for server and CATIA, rooted at "/", by a name the request script and the
+    // handshake's peer check resolve.
+    dir_ = e2e::makeHome("/tmp/vydtocat-", "PLT_SITE_METHOD_LIBRARIES=" VYD_LIB_DIR "/libvydtocatsite.so\n");
     ASSERT_FALSE(dir_.empty());
-    ASSERT_EQ(pltHomeCreate(dir_.c_str(), "localhost"), 0);
-    fs::copy(VYD_SOURCE_DIR "/schema", dir_ + "/schema", fs::copy_options::recursive);
     exmap_ = dir_ + "/cat/exmap";
     vault_ = dir_ + "/cat/vault";
     fs::create_directories(exmap_);
     fs::create_directories(vault_);
     spit(vault_ + "/a.model", "the model of A\n");
     spit(vault_ + "/b.model", std::string("the model of B\0 with a zero", 27));
-    // One host for server and CATIA, rooted at "/", by a name the request script and the
-    // handshake's peer check resolve.
-    std::ofstream(dir_ + "/plt.cfg", std::ios::trunc)
-        << "PLT_METHOD_LIBRARIES=" VYD_LIB_DIR "/libsfep.so," VYD_LIB_DIR "/libvydneighbour.so\n"
-        << "PLT_SITE_METHOD_LIBRARIES=" VYD_LIB_DIR "/libvydtocatsite.so\n"
-        << "PLT_LOCAL_HOST=localhost\n[host localhost]\nPLT_HOST_ROOT=/\nPLT_HOST_OSTYPE=UNIX\n"
-        << "VYD_LISTENER_DIR=" VYD_BIN_DIR "\n";
     record_ = dir_ + "/listener.rec";
-    setenv("PLT_HOME", dir_.c_str(), 1);
-    setenv("PLT_SESSION", "desk", 1);
-    setenv("PLT_WORK_HOST", "localhost", 1);
-    setenv("VYD_LISTENER_RECORD", record_.c_str(), 1);
-    setenv("VYD_LISTENER_IDLE", "20", 1);
     oldPath_ = getenv("PATH") ? getenv("PATH") : "";
     setenv("PATH", (std::string(VYD_BIN_DIR) + ":" + oldPath_).c_str(), 1);
     setenv("XT0_STANDIN_RECORD", (dir_ + "/xt0.rec").c_str(), 1);
     setenv("XT0_STANDIN_EXMAP", exmap_.c_str(), 1);
-    server_ = spawn({VYD_BIN_DIR "/vydsvr", "--home", dir_});
-    for (int i = 0; i < 1000 && !fs::exists(dir_ + "/server.sock"); ++i)
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    ASSERT_TRUE(fs::exists(dir_ + "/server.sock")) << slurp(dir_ + "/server.log");
-    std::string home = "--home=" + dir_;
-    char* argv[] = {const_cast<char*>("e2e"), home.data(), nullptr};
-    char** av = argv;
-    ASSERT_EQ(clInitMB2(2, &av, nullptr), 0);
-    for (int i = 0; i < 500 && clTestNetwork() != 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    ASSERT_EQ(clInitialize2(0), 0) << clLastError() << slurp(dir_ + "/server.log");
+    ASSERT_TRUE(e2e::startServerAndClient(dir_, &server_));
   }
   void TearDown() override {
-    clLogout();
-    clTerminate();
-    clReleaseServers();
-    if (fs::exists(record_ + ".pid")) kill(std::stoi(slurp(record_ + ".pid")), SIGTERM);
-    if (server_ > 0) {
-      kill(server_, SIGTERM);
-      waitpid(server_, nullptr, 0);
-    }
-    for (const char* v : {"PLT_HOME", "PLT_SESSION", "PLT_WORK_HOST", "VYD_LISTENER_RECORD", "VYD_LISTENER_IDLE",
-                          "XT0_STANDIN_RECORD", "XT0_STANDIN_EXMAP"})
-      unsetenv(v);
+    e2e::stopServerAndClient(record_, &server_);
+    e2e::forgetHome();
+    for (const char* v : {"XT0_STANDIN_RECORD", "XT0_STANDIN_EXMAP"}) unsetenv(v);
     setenv("PATH", oldPath_.c_str(), 1);
     plttest::removeTree(dir_);
   }
-  pid_t spawn(const std::vector<std::string>& argv) { return e2e::spawnLogged(dir_, argv); }
   // The listener's record once it holds `answers` whole answers, or as it is after 10 s.
   std::string record(size_t answers) const {
     for (int i = 0; i < 500; ++i) {
@@ -115,36 +82,12 @@ class PdmToCatia : public ::testing::Test {
     }
     return false;
   }
-  static std::string var(const char* group, const char* name) {
-    string v = nullptr;
-    integer mfail = -1;
-    EXPECT_EQ(_g3GlobVarGet("g0GenWB", 0, "g0GenWB", group, name, &v, &mfail), 0);
-    std::string out = v ? v : "<none>";
-    nlsStrFree(v);
-    return out;
-  }
-  static void putVar(const char* group, const char* name, const char* value) {
-    integer mfail = -1;
-    EXPECT_EQ(_g3GlobVarPut("g0GenWB", 0, "g0GenWB", group, name, value, &mfail), 0);
-  }
   // Stores a data set with the plt tool beside the running server: the OBIDs of its
   // objects by label, then of its relations in order (numbered on after the objects).
   std::map<std::string, std::string> load(const std::string& lines, int relations) {
-    spit(dir_ + "/data.txt", lines);
-    const std::string cmd = std::string(VYD_BIN_DIR "/plt --home ") + dir_ + " load " + dir_ + "/data.txt >" + dir_ +
-                            "/load.out 2>&1";
-    EXPECT_EQ(std::system(cmd.c_str()), 0) << slurp(dir_ + "/load.out");
-    std::map<std::string, std::string> ids;
-    std::istringstream out(slurp(dir_ + "/load.out"));
-    long last = 0;
-    for (std::string label, obid; out >> label >> obid && label != "loaded";) {
-      ids[label] = obid;
-      last = std::max(last, std::stol(obid));
-    }
-    for (int i = 1; i <= relations; ++i) {
-      std::string n = std::to_string(last + i);
-      ids["rel" + std::to_string(i)] = std::string(12 - n.size(), '0') + n;
-    }
+    std::map<std::string, std::string> ids = e2e::loadDataSet(dir_, lines);
+    const std::map<std::string, std::string> objects = ids;
+    for (int i = 1; i <= relations; ++i) ids["rel" + std::to_string(i)] = e2e::relationObid(objects, i);
     return ids;
   }
 
