@@ -375,14 +375,15 @@ TEST_F(Walk, EachOccurrenceOfAPositionAndQuantityRelationGetsItsOwnMatrix) {
   ObjectPtr q = nullptr;
   ASSERT_EQ(objNew("x2AsmPoQ", &q), 0);
   for (auto [a, v] : {std::pair{"OBID", "Q1"}, {"Left", "P1"}, {"Right", "P3"}}) objSetAttribute(q, a, v);
-  for (int r = 0; r < 2; ++r) objSetTableAttribute(q, "x0TrafoList", r, "x0TrafoIndex", std::to_string(r + 1).c_str());
+  // An occupied row's index is its row number.
+  for (int r = 0; r < 2; ++r) objSetTableAttribute(q, "x0TrafoList", r, "x0TrafoIndex", std::to_string(r).c_str());
   ASSERT_EQ(dbStoreObject(q), 0);
   objDispose(q);
   Objects req = request();
   req["C1"]["UPDPOS"] = "0";
   req["N1"]["SUBASSRELATIONS"] = "Lq2 Lq1";
-  req["Lq2"] = {{"ASS_ITEM_ID", "Q1"}, {"UPDASS", "1"}, {"MATRIX_INDEX", "2"}, {"MATRIX", matrix("2")}};
-  req["Lq1"] = {{"ASS_ITEM_ID", "Q1"}, {"UPDASS", "1"}, {"MATRIX_INDEX", "1"}, {"MATRIX", matrix("1")}};
+  req["Lq2"] = {{"ASS_ITEM_ID", "Q1"}, {"UPDASS", "1"}, {"MATRIX_INDEX", "1"}, {"MATRIX", matrix("2")}};
+  req["Lq1"] = {{"ASS_ITEM_ID", "Q1"}, {"UPDASS", "1"}, {"MATRIX_INDEX", "0"}, {"MATRIX", matrix("1")}};
   auto w = walk(req);
   EXPECT_EQ(w->status, 0);
   EXPECT_EQ(w->mfail, 0);
