@@ -12,6 +12,7 @@
 #include "fep/msg/fepmethod.h"
 #include "fep/src/g0Tree.h"
 #include "plt/nvs.h"
+#include "plt/objlist.h"
 #include "vyd/msg/vydmess.h"
 #include "vyd/vydutil/x7Exmap.h"
 #include "vyd/vydutil/x7Funcs.h"
@@ -126,6 +127,15 @@ struct CreateDialog {
     return 0;
   }
 };
+
+// The component lists of a CAD request, spent: cleared and the workbench object stored back
+// under "x0AttrLs"; a failure there is only traced.
+inline void consumeRequestLists(const char* label, ObjectPtr attrLs) {
+  for (const char* list : {"g0DocComps", "g0ExtLocs", "g0Projects"}) objListDispose(attrLs, list);
+  integer own = 0;
+  PLTstatus st = _g3GlobPtrPut("g0GenWB", 0, "g0GenWB", "x0AttrLs", attrLs, &own);
+  if (st || own) feput_trace(label, "Problem in g3GlobPtrPut\n");
+}
 
 // A model that a create dialog stored, read back and completed from the model information
 // of the CAD side's request: *desc is its description for the CAD side ("-" for none), the

@@ -265,13 +265,8 @@ PLTstatus answer(SaveAs& s) {
   const char* label = kLabel;
   const bool failed = *s.mfail != 0;
   if (s.attrLs.p) {
-    objListDispose(s.attrLs.p, "g0DocComps");
-    objListDispose(s.attrLs.p, "g0ExtLocs");
-    objListDispose(s.attrLs.p, "g0Projects");
+    x0ctfile::consumeRequestLists(label, s.attrLs.p);
     s.docComps = s.extLocs = s.projects = nullptr;
-    integer own = 0;
-    PLTstatus st = _g3GlobPtrPut("g0GenWB", 0, "g0GenWB", "x0AttrLs", s.attrLs.p, &own);
-    if (st || own) feput_trace(label, "Problem in g3GlobPtrPut\n");
   }
   const bool v5 = isV5Request(s.request.c()) && isUnderParent(attr(s.self, "Class"), "x0CTFile");
   PLTstatus st = 0;

@@ -241,11 +241,8 @@ struct CustomCreate {
     if (!attrLs.p && (_g3GlobPtrGet("g0GenWB", 0, "g0GenWB", "x0AttrLs", attrLs.out(), &own) || own))
       feput_trace(kCreateLabel, "Problem in g3GlobPtrGet\n");
     if (!attrLs.p) return;
-    for (const char* list : {"g0DocComps", "g0ExtLocs", "g0Projects"}) objListDispose(attrLs.p, list);
+    x0ctfile::consumeRequestLists(kCreateLabel, attrLs.p);
     extLocs = projects = nullptr;
-    own = 0;
-    PLTstatus st = _g3GlobPtrPut("g0GenWB", 0, "g0GenWB", "x0AttrLs", attrLs.p, &own);
-    if (st || own) feput_trace(kCreateLabel, "Problem in g3GlobPtrPut\n");
   }
 
   PLTstatus answerCreated() {
