@@ -4,51 +4,23 @@
 // relation is kept (each run leaves the store as it found it). Near-linear growth is the
 // aim: the relations are indexed once per call.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
-#include <filesystem>
-#include <fstream>
 #include <map>
 #include <string>
 
+#include "bench/home.h"
 #include "platform/msg/pltmess.h"
 #include "plt/plt.h"
 #include "vyd/msg/vydmess.h"
 
-extern "C" PLTstatus getMethodPtr(char* method, methodPtr_t* a_mrp);
-
 namespace {
 
-namespace fs = std::filesystem;
+using bench::store;
 
 // The exchange name is stored with the sources; its message is built by later work.
-struct Home {
-  fs::path dir;
-  Home() {
-    dir = fs::temp_directory_path() / ("depv5_bench_" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    pltHomeCreate(dir.c_str(), nullptr);
-    pltHomeOpen(dir.c_str(), VYD_SOURCE_DIR "/schema");
-    msgRegisterGetMethodPtr(getMethodPtr);
-  }
-  ~Home() {
-    pltHomeClose();
-    fs::remove_all(dir);
-  }
-};
-
-Home& home() {
-  static Home h;
+bench::Home& home() {
+  static bench::Home h("depv5_bench");
   return h;
-}
-
-void store(const char* cls, const std::string& obid, std::initializer_list<std::pair<const char*, std::string>> attrs) {
-  ObjectPtr o = nullptr;
-  objNew(cls, &o);
-  objSetAttribute(o, "OBID", obid.c_str());
-  for (const auto& [a, v] : attrs) objSetAttribute(o, a, v.c_str());
-  dbStoreObject(o);
-  objDispose(o);
 }
 
 // The saved document of size n with its n relations, and CATIA's report of the n sources.

@@ -3,23 +3,19 @@
 // name in 3 revisions of 2 sequences, the second superseding the first; and the models of
 // a part with 100 documents of one model each.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
-#include <filesystem>
 #include <map>
-#include <fstream>
 #include <string>
 #include <vector>
 
+#include "bench/home.h"
 #include "fep/msg/fepmethod.h"
 #include "platform/msg/pltmess.h"
 #include "plt/plt.h"
 
-extern "C" PLTstatus getMethodPtr(char* method, methodPtr_t* a_mrp);
-
 namespace {
 
-namespace fs = std::filesystem;
+using bench::store;
 
 template <typename T>
 T& arg(void** a, int i) {
@@ -39,39 +35,9 @@ PLTstatus benchLookup(char* key, methodPtr_t* entry) {
   return 0;
 }
 
-void store(const char* cls, const std::string& obid, std::initializer_list<std::pair<const char*, std::string>> attrs) {
-  ObjectPtr o = nullptr;
-  objNew(cls, &o);
-  objSetAttribute(o, "OBID", obid.c_str());
-  for (const auto& [a, v] : attrs) objSetAttribute(o, a, v.c_str());
-  dbStoreObject(o);
-  objDispose(o);
-}
-
-struct Home {
-  fs::path dir;
-  int frame = 0;
-  Home() {
-    dir = fs::temp_directory_path() / ("docs_bench_" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    const fs::path schema = dir.string() + "_schema";
-    fs::remove_all(schema);
-    fs::copy(VYD_SOURCE_DIR "/schema", schema, fs::copy_options::recursive);
-    std::ofstream(schema / "zz_bench.schema") << "class bchWB x0WkBnch dynamic\n";
-    pltHomeCreate(dir.c_str(), nullptr);
-    pltHomeOpen(dir.c_str(), schema.c_str());
-    msgRegisterGetMethodPtr(benchLookup);
-    msgRegisterGetMethodPtr(getMethodPtr);
-  }
-  ~Home() {
-    pltHomeClose();
-    fs::remove_all(dir);
-    fs::remove_all(dir.string() + "_schema");
-  }
-};
-
-Home& home() {
-  static Home h;
+bench::Home& home() {
+  static bench::Home h("docs_bench",
+                       {.schema = "class bchWB x0WkBnch dynamic\n", .lookups = {benchLookup, getMethodPtr}});
   return h;
 }
 

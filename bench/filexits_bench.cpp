@@ -6,23 +6,20 @@
 // Near-linear growth is the aim. A site row puts the cgr files under a release map on the
 // vault host.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
-#include <filesystem>
 #include <fstream>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "bench/home.h"
 #include "platform/msg/pltmess.h"
 #include "plt/plt.h"
 #include "vyd/msg/vydmess.h"
 
-extern "C" PLTstatus getMethodPtr(char* method, methodPtr_t* a_mrp);
-
 namespace {
 
-namespace fs = std::filesystem;
+using bench::store;
 
 template <typename T>
 T& arg(void** a, int i) {
@@ -64,28 +61,9 @@ PLTstatus siteCgr(char* key, methodPtr_t* entry) {
   return 0;
 }
 
-void store(const char* cls, const std::string& obid, std::initializer_list<std::pair<const char*, std::string>> attrs) {
-  ObjectPtr o = nullptr;
-  objNew(cls, &o);
-  objSetAttribute(o, "OBID", obid.c_str());
-  for (const auto& [a, v] : attrs) objSetAttribute(o, a, v.c_str());
-  dbStoreObject(o);
-  objDispose(o);
-}
-
-struct Home {
-  fs::path dir;
-  Home() {
-    dir = fs::temp_directory_path() / ("filexits_bench_" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    pltHomeCreate(dir.c_str(), nullptr);
-    fs::create_directories(dir / "ux" / "vault");
-    std::ofstream(dir / "plt.cfg", std::ios::app)
-        << "\n[host ux]\nPLT_HOST_ROOT=" << (dir / "ux").string() << "\nPLT_HOST_OSTYPE=UNIX\n";
-    pltHomeOpen(dir.c_str(), VYD_SOURCE_DIR "/schema");
+struct Home : bench::Home {
+  Home() : bench::Home("filexits_bench", {.hosts = {"ux"}, .lookups = {benchLookup, getMethodPtr}}) {
     smSetSession(nullptr, "ux", "local");
-    msgRegisterGetMethodPtr(benchLookup);
-    msgRegisterGetMethodPtr(getMethodPtr);
     msgRegisterSiteGetMethodPtr(siteCgr);
     store("VaultDir", "V", {{"OwnerDirName", "vault"}, {"HostName", "ux"}, {"FullPath", "/vault"}});
     ObjectPtr pref = nullptr;
@@ -94,10 +72,6 @@ struct Home {
     integer mfail = 0;
     _SetPrefInSesObj("x0Prefs", 0, "x0Prefs", "OmfSesWin", pref, &mfail);
     objDispose(pref);
-  }
-  ~Home() {
-    pltHomeClose();
-    fs::remove_all(dir);
   }
 };
 

@@ -5,73 +5,27 @@
 // the rows walked grow with the square of the size; the time per query should grow no
 // more than linearly with the rows.
 #include <benchmark/benchmark.h>
-#include <dlfcn.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "bench/home.h"
 #include "platform/msg/pltmess.h"
 #include "plt/plt.h"
 #include "vyd/msg/vydmess.h"
 
-extern "C" PLTstatus getMethodPtr(char* method, methodPtr_t* a_mrp);
-
 namespace {
 
-namespace fs = std::filesystem;
-
-void registerLibrary(const char* path) {
-  void* lib = dlopen(path, RTLD_NOW | RTLD_LOCAL);
-  auto lookup = lib ? reinterpret_cast<getMethodPtr_t>(dlsym(lib, "getMethodPtr")) : nullptr;
-  if (!lookup) {
-    std::fprintf(stderr, "%s: %s\n", path, dlerror());
-    std::abort();
-  }
-  msgRegisterGetMethodPtr(lookup);
-}
+using bench::stored;
 
 // The parent-part lookups are served by the neighbour table until they are built.
-struct Home {
-  fs::path dir;
-  Home() {
-    dir = fs::temp_directory_path() / ("instinfo_bench_" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    pltHomeCreate(dir.c_str(), nullptr);
-    std::ifstream in(dir / "plt.cfg");
-    std::stringstream text;
-    text << "VYD_STORE_MULTI_INSTANCENAME=ON\n" << in.rdbuf();
-    in.close();
-    std::ofstream(dir / "plt.cfg", std::ios::trunc) << text.str();
-    pltHomeOpen(dir.c_str(), VYD_SOURCE_DIR "/schema");
-    msgRegisterGetMethodPtr(getMethodPtr);
-    registerLibrary(VYD_LIB_DIR "/libsfep.so");
-    registerLibrary(VYD_LIB_DIR "/libvydneighbour.so");
-  }
-  ~Home() {
-    pltHomeClose();
-    fs::remove_all(dir);
-  }
-};
-
-Home& home() {
-  static Home h;
+bench::Home& home() {
+  static bench::Home h("instinfo_bench", {.config = "VYD_STORE_MULTI_INSTANCENAME=ON\n",
+                        .libraries = {VYD_LIB_DIR "/libsfep.so", VYD_LIB_DIR "/libvydneighbour.so"}});
   return h;
-}
-
-ObjectPtr stored(const char* cls, std::initializer_list<std::pair<const char*, std::string>> attrs) {
-  ObjectPtr o = nullptr;
-  objNew(cls, &o);
-  objSetAttribute(o, "CurDbName", "main");
-  for (const auto& [a, v] : attrs) objSetAttribute(o, a, v.c_str());
-  dbStoreObject(o);
-  return o;
 }
 
 std::string text(ObjectPtr o, const char* attr) {

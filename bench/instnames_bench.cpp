@@ -4,32 +4,14 @@
 // Every tenth child repeats an earlier occurrence and adds nothing.
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
 #include <string>
 
-#include <unistd.h>
-
+#include "bench/home.h"
 #include "plt/plt.h"
 #include "sysutil/sys_objset.h"
 #include "vyd/vydutil/x7ipc.h"
 
 namespace {
-
-namespace fs = std::filesystem;
-
-struct Home {
-  fs::path dir;
-  Home() {
-    dir = fs::temp_directory_path() / ("instnames_bench_" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    pltHomeCreate(dir.c_str(), nullptr);
-    pltHomeOpen(dir.c_str(), VYD_SOURCE_DIR "/schema");
-  }
-  ~Home() {
-    pltHomeClose();
-    fs::remove_all(dir);
-  }
-};
 
 // A part with n model children (x0CTMod), as the update data of a save holds them.
 sysObjSet* updateData(int n) {
@@ -54,7 +36,7 @@ sysObjSet* updateData(int n) {
 }
 
 void BM_ModelInstNames(benchmark::State& state) {
-  static Home home;
+  static bench::Home home("instnames_bench", {.lookups = {}});
   const int n = static_cast<int>(state.range(0));
   sysObjSet* mgr = updateData(n);
   sysObj* part = sys_objset_obj_get(mgr, "ROOT");

@@ -8,55 +8,28 @@
 // with the representation's own g3UpdateObject, which walks the whole display relation
 // list once per representation.
 #include <benchmark/benchmark.h>
-#include <dlfcn.h>
-#include <sys/resource.h>
-#include <unistd.h>
 
 #include <cstring>
-#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "bench/home.h"
 #include "bench/ratio.h"
 #include "fep/msg/fepdynmess.h"
 #include "fep/msg/fepmethod.h"
 #include "plt/plt.h"
 #include "vyd/msg/vydmess.h"
 
-extern "C" PLTstatus getMethodPtr(char* method, methodPtr_t* a_mrp);
-
 namespace {
 
-namespace fs = std::filesystem;
+using bench::newObject;
+using bench::peak;
 
-ObjectPtr make(const char* cls, const std::string& obid) {
-  ObjectPtr o = nullptr;
-  if (objNew(cls, &o) != 0) std::abort();
-  objSetAttribute(o, "OBID", obid.c_str());
-  return o;
-}
-
-struct Home {
-  fs::path dir;
-  void* fep = nullptr;
-
-  Home() {
-    dir = fs::temp_directory_path() / ("marks_bench_" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    pltHomeCreate(dir.c_str(), nullptr);
-    pltHomeOpen(dir.c_str(), VYD_SOURCE_DIR "/schema");
-    msgRegisterGetMethodPtr(getMethodPtr);
-    fep = dlopen(VYD_LIB_DIR "/libsfep.so", RTLD_NOW | RTLD_LOCAL);
-    auto fepLookup = fep ? reinterpret_cast<getMethodPtr_t>(dlsym(fep, "getMethodPtr")) : nullptr;
-    if (!fepLookup) std::abort();
-    msgRegisterGetMethodPtr(fepLookup);
-    ObjectPtr bg = make("x0CTRtIt", "BG");
+struct Home : bench::Home {
+  Home() : bench::Home("marks_bench", {.libraries = {VYD_LIB_DIR "/libsfep.so"}}) {
+    ObjectPtr bg = newObject("x0CTRtIt", "BG");
     uiOpenBrowserWindow(bg, nullptr);
     objDispose(bg);
-  }
-  ~Home() {
-    pltHomeClose();
-    fs::remove_all(dir);
   }
 
   // The tree of `items` items below the root, each with two representations, all of them
@@ -67,9 +40,9 @@ struct Home {
     auto withReps = [&](ObjectPtr holder, const std::string& id) {
       SetOfObjects reps = nullptr;
       for (int k = 0; k < 2; ++k) {
-        ObjectPtr r = make("x0ModRep", id + "/r" + std::to_string(k));
+        ObjectPtr r = newObject("x0ModRep", id + "/r" + std::to_string(k));
         objSetAttribute(r, "x0MarkInWorkbench", mark);
-        ObjectPtr model = make("x0CTFile", id + "/m" + std::to_string(k));
+        ObjectPtr model = newObject("x0CTFile", id + "/m" + std::to_string(k));
         objSetObject(r, "g0ModRepOrig", model);
         objDispose(model);
         ulyAddObjectToSet(&reps, r);
@@ -77,7 +50,7 @@ struct Home {
       objSetSetOfObjects(holder, "g0ModRepObjSet", reps);
       ulyObjDisposeAll(&reps);
     };
-    ObjectPtr root = make("x0CTRtIt", "ROOT");
+    ObjectPtr root = newObject("x0CTRtIt", "ROOT");
     withReps(root, "ROOT");
     _g3GlobPtrPut("x0WkBnch", 0, "x0WkBnch", "WbRootItem", root, &mfail);
     objDispose(root);
@@ -87,10 +60,10 @@ struct Home {
       for (size_t p = 0; p < level.size() && made < items; ++p)
         for (int k = 0; k < 10 && made < items; ++k) {
           const std::string id = "I" + std::to_string(++made);
-          ObjectPtr item = make("x0CTItem", id);
+          ObjectPtr item = newObject("x0CTItem", id);
           objSetAttribute(item, "x0MarkInWorkbench", mark);
           withReps(item, id);
-          ObjectPtr rel = make("x2CTItDp", "E" + id);
+          ObjectPtr rel = newObject("x2CTItDp", "E" + id);
           objSetAttribute(rel, "Left", level[p].c_str());
           objSetAttribute(rel, "Right", id.c_str());
           objSetObject(rel, "RightMember", item);
@@ -137,18 +110,11 @@ SetOfObjects everyRepresentation() {
   return out;
 }
 
-void peak(benchmark::State& state) {
-  rusage u{};
-  getrusage(RUSAGE_SELF, &u);
-  state.counters["peak_rss_MB"] = static_cast<double>(u.ru_maxrss) / 1024.0;
-  state.counters["items"] = static_cast<double>(state.range(0));
-}
-
 void BM_MarkSubtreeFromRoot(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     home().store(static_cast<int>(state.range(0)), "x4MarkOff");
-    ObjectPtr root = make("x0CTItem", "ROOT");
+    ObjectPtr root = newObject("x0CTItem", "ROOT");
     state.ResumeTiming();
     integer mfail = 0;
     if (_x3MarkSubTreeAtClass(nullptr, 0, root, &mfail) || mfail) std::abort();

@@ -8,27 +8,21 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <sys/resource.h>
-#include <unistd.h>
 
 #include <array>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <map>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "bench/home.h"
 #include "fep/msg/fepdynmess.h"
 #include "fep/msg/fepmethod.h"
 #include "internal.h"
 #include "plt/plt.h"
 
-extern "C" PLTstatus getMethodPtr(char* method, methodPtr_t* a_mrp);
-
 namespace {
-
-namespace fs = std::filesystem;
 
 template <typename T>
 T& arg(void** a, int i) {
@@ -91,27 +85,11 @@ int traceStatement(unsigned, void*, void*, void*) {
   return 0;
 }
 
-struct Home {
-  fs::path dir;
+struct Home : bench::Home {
   std::map<int, std::string> roots;  // depth -> the top part's OBID
 
-  Home() {
-    dir = fs::temp_directory_path() / ("parts_bench_" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    const fs::path schema = dir.string() + "_schema";
-    fs::remove_all(schema);
-    fs::copy(VYD_SOURCE_DIR "/schema", schema, fs::copy_options::recursive);
-    std::ofstream(schema / "zz_bench.schema") << kSchema;
-    pltHomeCreate(dir.c_str(), nullptr);
-    pltHomeOpen(dir.c_str(), schema.c_str());
-    msgRegisterGetMethodPtr(siteLookup);
-    msgRegisterGetMethodPtr(countingLookup);
+  Home() : bench::Home("parts_bench", {.schema = kSchema, .lookups = {siteLookup, countingLookup}}) {
     sqlite3_trace_v2(plt::home()->db, SQLITE_TRACE_STMT, traceStatement, nullptr);
-  }
-  ~Home() {
-    pltHomeClose();
-    fs::remove_all(dir);
-    fs::remove_all(dir.string() + "_schema");
   }
   std::string store(const char* cls, std::vector<std::pair<const char*, std::string>> attrs) {
     ObjectPtr o = nullptr;

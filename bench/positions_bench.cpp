@@ -5,69 +5,30 @@
 // message (the creation hooks' nested messages share the index), and the relation is
 // stored once per message.
 #include <benchmark/benchmark.h>
-#include <dlfcn.h>
-#include <unistd.h>
 
-#include <filesystem>
-#include <fstream>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
-#include <sstream>
 #include <string>
 
+#include "bench/home.h"
 #include "platform/msg/pltmess.h"
 #include "plt/plt.h"
 #include "vyd/msg/vydmess.h"
 
-extern "C" PLTstatus getMethodPtr(char* method, methodPtr_t* a_mrp);
-
 namespace {
 
-namespace fs = std::filesystem;
+using bench::stored;
 
 const char kMatrix[] = "2 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1";
 
-struct Home {
-  fs::path dir;
-  void* fep = nullptr;
-  Home() {
-    dir = fs::temp_directory_path() / ("positions_bench_" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    pltHomeCreate(dir.c_str(), nullptr);
-    std::ifstream in(dir / "plt.cfg");
-    std::stringstream text;
-    text << "VYD_STORE_MULTI_INSTANCENAME=ON\n" << in.rdbuf();
-    in.close();
-    std::ofstream(dir / "plt.cfg", std::ios::trunc) << text.str();
-    pltHomeOpen(dir.c_str(), VYD_SOURCE_DIR "/schema");
-    msgRegisterGetMethodPtr(getMethodPtr);
-    fep = dlopen(VYD_LIB_DIR "/libsfep.so", RTLD_NOW | RTLD_LOCAL);
-    auto fepLookup = fep ? reinterpret_cast<getMethodPtr_t>(dlsym(fep, "getMethodPtr")) : nullptr;
-    if (!fepLookup) std::abort();
-    msgRegisterGetMethodPtr(fepLookup);
-  }
-  ~Home() {
-    pltHomeClose();
-    fs::remove_all(dir);
-  }
-};
-
-Home& home() {
-  static Home h;
+bench::Home& home() {
+  static bench::Home h("positions_bench", {.config = "VYD_STORE_MULTI_INSTANCENAME=ON\n",
+                         .libraries = {VYD_LIB_DIR "/libsfep.so"}});
   return h;
 }
 
 int serial = 0;
-
-ObjectPtr stored(const char* cls, std::initializer_list<std::pair<const char*, std::string>> attrs) {
-  ObjectPtr o = nullptr;
-  objNew(cls, &o);
-  objSetAttribute(o, "CurDbName", "main");
-  for (const auto& [a, v] : attrs) objSetAttribute(o, a, v.c_str());
-  dbStoreObject(o);
-  return o;
-}
 
 std::string obid(ObjectPtr o) {
   string v = nullptr;

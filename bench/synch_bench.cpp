@@ -6,38 +6,19 @@
 // Wall and CPU time per iteration, and the process's peak memory after the run.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
-#include <unistd.h>
 
-#include <filesystem>
 #include <string>
 
+#include "bench/home.h"
 #include "plt/plt.h"
 #include "ratio.h"
 #include "sysutil/sys_objset.h"
 #include "vyd/src/x3Synch.h"
 
-extern "C" PLTstatus getMethodPtr(char* method, methodPtr_t* a_mrp);
-
 namespace {
 
-namespace fs = std::filesystem;
-
-struct Home {
-  fs::path dir;
-  Home() {
-    dir = fs::temp_directory_path() / ("synch_bench_" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    pltHomeCreate(dir.c_str(), nullptr);
-    pltHomeOpen(dir.c_str(), VYD_SOURCE_DIR "/schema");
-    msgRegisterGetMethodPtr(getMethodPtr);
-  }
-  ~Home() {
-    pltHomeClose();
-    fs::remove_all(dir);
-  }
-};
-Home& home() {
-  static Home h;
+bench::Home& home() {
+  static bench::Home h("synch_bench");
   return h;
 }
 

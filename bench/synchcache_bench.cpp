@@ -5,37 +5,20 @@
 // index by OBID beside the cache saves. Near-linear growth is
 // the aim: every add and lookup is answered from the index.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "bench/home.h"
 #include "plt/plt.h"
 #include "ratio.h"
 #include "vyd/src/x3Synch.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-
-struct Home {
-  fs::path dir;
-  Home() {
-    dir = fs::temp_directory_path() / ("synchcache_bench_" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    pltHomeCreate(dir.c_str(), nullptr);
-    pltHomeOpen(dir.c_str(), VYD_SOURCE_DIR "/schema");
-  }
-  ~Home() {
-    pltHomeClose();
-    fs::remove_all(dir);
-  }
-};
-
 // N file objects of six attributes with distinct OBIDs, made once.
 const std::vector<ObjectPtr>& objectsOf(int n) {
-  static Home home;
+  static bench::Home home("synchcache_bench", {.lookups = {}});
   static std::vector<ObjectPtr> objs;
   for (int i = static_cast<int>(objs.size()); i < n; ++i) {
     ObjectPtr o = nullptr;

@@ -3,25 +3,20 @@
 // layer's own workbench control, its tree builders and a fresh platform home. Each tree is
 // a stored part structure, ten children a part, filled level by level.
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
-#include <unistd.h>
 
-#include <filesystem>
-#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "bench/home.h"
 #include "bench/ratio.h"
 #include "fep/msg/fepdynmess.h"
 #include "fep/msg/fepmethod.h"
 #include "plt/plt.h"
 
-extern "C" PLTstatus getMethodPtr(char* method, methodPtr_t* a_mrp);
-
 namespace {
 
-namespace fs = std::filesystem;
+using bench::peak;
 
 const char kSchema[] = R"(
 attr g0PdmItm PartNumber string max 40
@@ -60,28 +55,14 @@ int recordedItems() {
 
 // A fresh home with the top item I of a tree's top part below the root, nothing else
 // recorded.
-struct Home {
-  fs::path dir;
+struct Home : bench::Home {
   ObjectPtr top = nullptr, root = nullptr;
   std::map<int, std::string> tops;  // items -> the tree's top part
 
-  Home() {
-    dir = fs::temp_directory_path() / ("tree_bench_" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    const fs::path schema = dir.string() + "_schema";
-    fs::remove_all(schema);
-    fs::copy(VYD_SOURCE_DIR "/schema", schema, fs::copy_options::recursive);
-    std::ofstream(schema / "zz_bench.schema") << kSchema;
-    pltHomeCreate(dir.c_str(), nullptr);
-    pltHomeOpen(dir.c_str(), schema.c_str());
-    msgRegisterGetMethodPtr(getMethodPtr);
-  }
+  Home() : bench::Home("tree_bench", {.schema = kSchema}) {}
   ~Home() {
     objDispose(top);
     objDispose(root);
-    pltHomeClose();
-    fs::remove_all(dir);
-    fs::remove_all(dir.string() + "_schema");
   }
   // The stored tree of that many parts below its top part, ten children a part.
   const std::string& structure(int items) {
@@ -162,13 +143,6 @@ void hide() {
   integer mfail = 0;
   _g3HideThisBranchNIAtClass(nullptr, 0, home().top, 1, &mfail);
   if (mfail) std::abort();
-}
-
-void peak(benchmark::State& state) {
-  rusage u{};
-  getrusage(RUSAGE_SELF, &u);
-  state.counters["peak_rss_MB"] = static_cast<double>(u.ru_maxrss) / 1024.0;
-  state.counters["items"] = static_cast<double>(state.range(0));
 }
 
 void BM_ExpandAll(benchmark::State& state) {

@@ -7,41 +7,21 @@
 // element; at 1,000 elements only, as it grows with the square). Near-linear growth is the
 // aim: the list is read once.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
-#include <filesystem>
 #include <map>
 #include <string>
 
+#include "bench/home.h"
 #include "platform/msg/pltmess.h"
 #include "plt/plt.h"
 #include "ratio.h"
 #include "sysutil/sys_list.h"
 #include "vyd/msg/vydmess.h"
 
-extern "C" PLTstatus getMethodPtr(char* method, methodPtr_t* a_mrp);
-
 namespace {
 
-namespace fs = std::filesystem;
-
-struct Home {
-  fs::path dir;
-  Home() {
-    dir = fs::temp_directory_path() / ("userdef_bench_" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    pltHomeCreate(dir.c_str(), nullptr);
-    pltHomeOpen(dir.c_str(), VYD_SOURCE_DIR "/schema");
-    msgRegisterGetMethodPtr(getMethodPtr);
-  }
-  ~Home() {
-    pltHomeClose();
-    fs::remove_all(dir);
-  }
-};
-
-Home& home() {
-  static Home h;
+bench::Home& home() {
+  static bench::Home h("userdef_bench");
   return h;
 }
 

@@ -6,17 +6,14 @@
 // children an item, filled level by level, each display relation showing a relation of
 // its own OBID, each item's relation to its part naming the part.
 #include <benchmark/benchmark.h>
-#include <dlfcn.h>
-#include <sys/resource.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "bench/home.h"
 #include "bench/ratio.h"
 #include "fep/msg/fepdynmess.h"
 #include "fep/msg/fepmethod.h"
@@ -25,18 +22,10 @@
 #include "sysutil/sys_objset_form.h"
 #include "vyd/msg/vydmess.h"
 
-extern "C" PLTstatus getMethodPtr(char* method, methodPtr_t* a_mrp);
-
 namespace {
 
-namespace fs = std::filesystem;
-
-ObjectPtr make(const char* cls, const std::string& obid) {
-  ObjectPtr o = nullptr;
-  if (objNew(cls, &o) != 0) std::abort();
-  objSetAttribute(o, "OBID", obid.c_str());
-  return o;
-}
+using bench::newObject;
+using bench::peak;
 
 // The site supplies no other model for a selected one.
 PLTstatus noSupply(void** args) {
@@ -50,29 +39,14 @@ PLTstatus siteLookup(char* key, methodPtr_t* entry) {
   return 0;
 }
 
-struct Home {
-  fs::path dir;
-  void* fep = nullptr;
+struct Home : bench::Home {
   std::map<std::string, std::string> parentOf;  // item -> parent item of the stored tree
 
-  Home() {
-    dir = fs::temp_directory_path() / ("wbfollow_bench_" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    pltHomeCreate(dir.c_str(), nullptr);
-    pltHomeOpen(dir.c_str(), VYD_SOURCE_DIR "/schema");
-    msgRegisterGetMethodPtr(getMethodPtr);
-    fep = dlopen(VYD_LIB_DIR "/libsfep.so", RTLD_NOW | RTLD_LOCAL);
-    auto fepLookup = fep ? reinterpret_cast<getMethodPtr_t>(dlsym(fep, "getMethodPtr")) : nullptr;
-    if (!fepLookup) std::abort();
-    msgRegisterGetMethodPtr(fepLookup);
+  Home() : bench::Home("wbfollow_bench", {.libraries = {VYD_LIB_DIR "/libsfep.so"}}) {
     msgRegisterSiteGetMethodPtr(siteLookup);
-    ObjectPtr bg = make("x0CTRtIt", "BG");
+    ObjectPtr bg = newObject("x0CTRtIt", "BG");
     uiOpenBrowserWindow(bg, nullptr);
     objDispose(bg);
-  }
-  ~Home() {
-    pltHomeClose();
-    fs::remove_all(dir);
   }
 
   // The tree of `items` items below the root, each showing its one model "<item>/m"; a
@@ -81,7 +55,7 @@ struct Home {
     uiBrowserClear();
     parentOf.clear();
     integer mfail = 0;
-    ObjectPtr root = make("x0CTRtIt", "ROOT");
+    ObjectPtr root = newObject("x0CTRtIt", "ROOT");
     objSetAttribute(root, "g0ModelsFetched", "+");
     _g3GlobPtrPut("x0WkBnch", 0, "x0WkBnch", "WbRootItem", root, &mfail);
     objDispose(root);
@@ -91,19 +65,19 @@ struct Home {
       for (size_t p = 0; p < level.size() && made < items; ++p)
         for (int k = 0, room = deep && level[p] == "ROOT" ? 1 : 10; k < room && made < items; ++k) {
           const std::string id = "I" + std::to_string(++made);
-          ObjectPtr item = make("x0CTItem", id);
+          ObjectPtr item = newObject("x0CTItem", id);
           objSetAttribute(item, "g0ModelsFetched", "+");
-          ObjectPtr rep = make("x0ModRep", id + "/r"), model = make("x0CTFile", id + "/m");
+          ObjectPtr rep = newObject("x0ModRep", id + "/r"), model = newObject("x0CTFile", id + "/m");
           objSetAttribute(model, "x0CatiaModelSize", "2048");
           objSetObject(rep, "g0ModRepOrig", model);
           objAddObjectToSet(item, "g0ModRepObjSet", rep);
-          ObjectPtr orig = make("x2CIOrig", "O" + id), part = make("Part", "P" + id);
+          ObjectPtr orig = newObject("x2CIOrig", "O" + id), part = newObject("Part", "P" + id);
           objSetAttribute(orig, "Left", id.c_str());
           objSetAttribute(orig, "Right", ("P" + id).c_str());
           objSetObject(orig, "RightMember", part);
           objAddObjectToSet(item, "g2GIOrigObjSet", orig);
           for (ObjectPtr o : {rep, model, orig, part}) objDispose(o);
-          ObjectPtr rel = make("x2CTItDp", "E" + id);
+          ObjectPtr rel = newObject("x2CTItDp", "E" + id);
           objSetAttribute(rel, "Left", level[p].c_str());
           objSetAttribute(rel, "Right", id.c_str());
           objSetAttribute(rel, "harvoOBID", ("E" + id).c_str());
@@ -151,13 +125,6 @@ Home& home() {
   return h;
 }
 
-void peak(benchmark::State& state) {
-  rusage u{};
-  getrusage(RUSAGE_SELF, &u);
-  state.counters["peak_rss_MB"] = static_cast<double>(u.ru_maxrss) / 1024.0;
-  state.counters["items"] = static_cast<double>(state.range(0));
-}
-
 void BM_InfoDialog(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
@@ -190,7 +157,7 @@ void BM_DeexpandDeepSubtree(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     home().store(static_cast<int>(state.range(0)), true);
-    ObjectPtr ctx = nullptr, wb = make("x0WkBnch", "WB");
+    ObjectPtr ctx = nullptr, wb = newObject("x0WkBnch", "WB");
     integer mfail = 0;
     _g3ReStoreCtx("g0GenWB", 0, "g0GenWB", &ctx, &mfail);
     state.ResumeTiming();

@@ -3,33 +3,22 @@
 // wildcard pattern and a creation range) queued, the dialog opened from the item class,
 // validated and processed over the stored tree, which it marks, stores and redraws.
 #include <benchmark/benchmark.h>
-#include <dlfcn.h>
-#include <sys/resource.h>
-#include <unistd.h>
 
-#include <filesystem>
 #include <string>
 
+#include "bench/home.h"
 #include "bench/ratio.h"
 #include "fep/msg/fepdynmess.h"
 #include "fep/msg/fepmethod.h"
 #include "plt/plt.h"
 #include "vyd/msg/vydmess.h"
 
-extern "C" PLTstatus getMethodPtr(char* method, methodPtr_t* a_mrp);
-
 namespace {
 
-namespace fs = std::filesystem;
+using bench::newObject;
+using bench::peak;
 
 const char kAnswer[] = "OKButton\nPartNumber=P1*\nRevision=A\nCreationDateFrom=2026-03-01";
-
-ObjectPtr newObject(const char* cls, const std::string& obid) {
-  ObjectPtr o = nullptr;
-  if (objNew(cls, &o) != 0) std::abort();
-  objSetAttribute(o, "OBID", obid.c_str());
-  return o;
-}
 
 // Item i of the tree: every tenth has revision B, the creation dates run over a year.
 ObjectPtr newItem(int i) {
@@ -50,20 +39,10 @@ ObjectPtr newItem(int i) {
   return it;
 }
 
-struct Home {
-  fs::path dir;
+struct Home : bench::Home {
   SetOfObjects rels[3] = {};
 
-  Home() {
-    dir = fs::temp_directory_path() / ("wbquery_bench_" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    pltHomeCreate(dir.c_str(), nullptr);
-    pltHomeOpen(dir.c_str(), VYD_SOURCE_DIR "/schema");
-    void* fep = dlopen(VYD_LIB_DIR "/libsfep.so", RTLD_NOW | RTLD_LOCAL);
-    auto fepLookup = fep ? reinterpret_cast<getMethodPtr_t>(dlsym(fep, "getMethodPtr")) : nullptr;
-    if (!fepLookup) std::abort();
-    msgRegisterGetMethodPtr(getMethodPtr);
-    msgRegisterGetMethodPtr(fepLookup);
+  Home() : bench::Home("wbquery_bench", {.libraries = {VYD_LIB_DIR "/libsfep.so"}}) {
     ObjectPtr root = newObject("x0CTRtIt", "ROOT");
     integer mfail = 0;
     _g3GlobPtrPut("x0WkBnch", 0, "x0WkBnch", "WbRootItem", root, &mfail);
@@ -71,8 +50,6 @@ struct Home {
   }
   ~Home() {
     for (SetOfObjects& s : rels) ulyObjDisposeAll(&s);
-    pltHomeClose();
-    fs::remove_all(dir);
   }
   // The display relations of a tree of that many items, ten children an item.
   SetOfObjects tree(int items) {
@@ -104,13 +81,6 @@ struct Home {
 Home& home() {
   static Home h;
   return h;
-}
-
-void peak(benchmark::State& state) {
-  rusage u{};
-  getrusage(RUSAGE_SELF, &u);
-  state.counters["peak_rss_MB"] = static_cast<double>(u.ru_maxrss) / 1024.0;
-  state.counters["items"] = static_cast<double>(state.range(0));
 }
 
 void BM_QueryDialog(benchmark::State& state) {
