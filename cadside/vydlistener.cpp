@@ -125,9 +125,12 @@ int launched(int argc, char** argv) {
   clTerminate();
   clReleaseServers();
   if (st == 0 && mfail == 0) {
-    if (FILE* pf = fopen((record + ".pid").c_str(), "w")) {
-      fprintf(pf, "%d\n", static_cast<int>(getpid()));
-      fclose(pf);
+    // Written aside and renamed, so that whoever reads the pid file never finds it empty.
+    const std::string pidFile = record + ".pid", part = pidFile + ".part";
+    if (FILE* pf = fopen(part.c_str(), "w")) {
+      const bool written = fprintf(pf, "%d\n", static_cast<int>(getpid())) > 0;
+      if (fclose(pf) == 0 && written) rename(part.c_str(), pidFile.c_str());
+      else remove(part.c_str());
     }
     serve(server, out, 0, atoi(envOr("VYD_LISTENER_IDLE", "60")));
   }

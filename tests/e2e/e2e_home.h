@@ -194,13 +194,17 @@ inline void stopServerAndClient(const std::string& listenerRecord, pid_t* server
   clLogout();
   clTerminate();
   clReleaseServers();
-  const std::string pidFile = listenerRecord + ".pid";
-  if (access(pidFile.c_str(), F_OK) == 0) kill(std::stoi(plttest::slurp(pidFile)), SIGTERM);
   if (*server > 0) {
     kill(*server, SIGTERM);
     waitpid(*server, nullptr, 0);
     *server = -1;
   }
+  // A listener still starting has no pid file yet; one is given a moment to write it.
+  const std::string pidFile = listenerRecord + ".pid";
+  for (int i = 0; i < 50 && access(listenerRecord.c_str(), F_OK) == 0 && access(pidFile.c_str(), F_OK) != 0; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  const long pid = access(pidFile.c_str(), F_OK) == 0 ? std::strtol(plttest::slurp(pidFile).c_str(), nullptr, 10) : 0;
+  if (pid > 0) kill(static_cast<pid_t>(pid), SIGTERM);
 }
 
 // A workbench variable of the session, "<none>" when unset.
