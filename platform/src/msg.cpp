@@ -50,6 +50,7 @@ PLTstatus removeLookup(std::vector<getMethodPtr_t>& v, getMethodPtr_t fn) {
 }
 
 msgTransport_t transport = nullptr;
+msgUnansweredHook_t unansweredHook = nullptr;
 
 const int kMaxNestedSends = 1000;
 
@@ -155,6 +156,11 @@ PLTstatus msgRegisterEndOfMessage(msgEndHook_t fn) {
 
 PLTstatus msgSetTransport(msgTransport_t fn) {
   transport = fn;
+  return 0;
+}
+
+PLTstatus msgSetUnansweredHook(msgUnansweredHook_t fn) {
+  unansweredHook = fn;
   return 0;
 }
 
@@ -298,6 +304,12 @@ PLTstatus msgResolve(PLTconstString msg, PLTconstString cls, int getParent, Obje
   return msgResolveOrigin(msg, cls, getParent, obj, entry, foundAt, nullptr);
 }
 
+int msgClassAnswers(PLTconstString msg, PLTconstString cls) {
+  if (!msg || !cls) return 0;
+  Found f;
+  return route(plt::home(), msg, cls, 0, nullptr, &f) == 0 ? 1 : 0;
+}
+
 PLTstatus msgSend(PLTconstString msg, PLTconstString cls, void* r1, void* r2, int getParent,
                   ObjectPtr obj, int ctor, int fed, int sync, void** args, int* types,
                   int count, PLTstatus* mstat) {
@@ -309,6 +321,11 @@ PLTstatus msgSend(PLTconstString msg, PLTconstString cls, void* r1, void* r2, in
   if (h && h->msgDepth >= kMaxNestedSends) return PLT_ERR_SEND;
   Found f;
   PLTstatus st = route(h, msg, cls, getParent, obj, &f);
+  if (st == PLT_ERR_NOMETHOD && unansweredHook) {
+    string oc = nullptr;
+    if (!cls && obj) objGetClass(obj, &oc);
+    unansweredHook(cls ? cls : oc ? oc : "", msg, getParent);
+  }
   if (st) return st;
   if (h && h->msgDepth++ == 0) h->framesAtEntry = h->frames.size();
   PLTstatus result = f.library ? f.library(args) : f.platform(args, types, count);

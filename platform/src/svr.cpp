@@ -70,6 +70,11 @@ void say(const char* fmt, ...) {
   va_end(ap);
 }
 
+// The e2e tests read these lines back: each send of the installation that found no method.
+void logUnanswered(PLTconstString cls, PLTconstString msg, int getParent) {
+  say("unanswered send: %s %s%s", cls, msg, getParent ? " (parent)" : "");
+}
+
 void onStop(int) {
   char c = 1;
   ssize_t n = write(wakeFd[1], &c, 1);
@@ -633,7 +638,9 @@ extern "C" int pltServerMain(int argc, char** argv, getMethodPtr_t own) {
         sigaction(SIGINT, &sa, nullptr);
         signal(SIGPIPE, SIG_IGN);
         say("serving %s on %s (pid %d)", s.home.c_str(), s.sock.c_str(), static_cast<int>(getpid()));
+        msgSetUnansweredHook(logUnanswered);
         rc = s.run();
+        msgSetUnansweredHook(nullptr);
         say("stopped");
       }
     }

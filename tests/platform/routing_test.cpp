@@ -118,6 +118,39 @@ TEST_F(RoutingTest, NothingBoundGives20AndLeavesTheMethodStatus) {
   EXPECT_TRUE(ran.empty());
 }
 
+std::vector<std::string> unanswered;
+void noteUnanswered(PLTconstString cls, PLTconstString msg, int getParent) {
+  unanswered.push_back(std::string(cls) + " " + msg + (getParent ? " parent" : ""));
+}
+
+TEST_F(RoutingTest, OnlySendsThatFindNoMethodAreToldAndTheLookupAgreesWithTheRouting) {
+  unanswered.clear();
+  ASSERT_EQ(msgSetUnansweredHook(noteUnanswered), 0);
+  ObjectPtr bin = nullptr;
+  ASSERT_EQ(objNew("g0GenBin", &bin), 0);
+  PLTstatus mstat = -1;
+  EXPECT_EQ(send("x3Nowhere", "x0CTMod", 0, nullptr, &mstat), PLT_ERR_NOMETHOD);
+  EXPECT_EQ(send("x3Probe", nullptr, 1, bin, &mstat), PLT_ERR_NOMETHOD);
+  EXPECT_EQ(send("x3B", "x0CTFile", 0, nullptr, &mstat), 0);  // runs and fails: not told
+  EXPECT_EQ(mstat, 7);
+  EXPECT_EQ(send("x3Probe", "NoSuchClass", 0, nullptr, &mstat), PLT_ERR_NOTFOUND);
+  ASSERT_EQ(msgSetUnansweredHook(nullptr), 0);
+  EXPECT_EQ(send("x3Nowhere", "x0CTMod", 0, nullptr, &mstat), PLT_ERR_NOMETHOD);
+  EXPECT_EQ(unanswered, (std::vector<std::string>{"x0CTMod x3Nowhere", "g0GenBin x3Probe parent"}));
+  objDispose(bin);
+
+  ran.clear();
+  struct Case {
+    const char* msg;
+    const char* cls;
+    int answers;
+  } cases[] = {{"x3Probe", "x0CTMod", 1},     {"x3Probe", "PdmItem", 0},  {"x3B", "x0CTFile", 1},
+               {"x3B", "g0GenMod", 0},        {"DoCreatePost", "g0GenBin", 1},  // the platform's own
+               {"x3Probe", "NoSuchClass", 0}, {"x3Nowhere", "x0CTMod", 0}};
+  for (const Case& c : cases) EXPECT_EQ(msgClassAnswers(c.msg, c.cls), c.answers) << c.msg << " " << c.cls;
+  EXPECT_TRUE(ran.empty()) << "nothing runs";
+}
+
 TEST_F(RoutingTest, UnknownClassOrMissingReceiverFails) {
   PLTstatus mstat = 55;
   EXPECT_EQ(send("x3Probe", "NoSuchClass", 0, nullptr, &mstat), PLT_ERR_NOTFOUND);

@@ -55,5 +55,15 @@ enum { PLT_ROUTE_PLATFORM = 0, PLT_ROUTE_LIBRARY = 1, PLT_ROUTE_SITE = 2 };
 PLTstatus msgResolveOrigin(PLTconstString msg, PLTconstString cls, int getParent, ObjectPtr obj,
                            methodPtr_t* entry, string* foundAt, int* origin);
 
+/* Whether a send of `msg` to the class `cls` finds a method: the same walk and the same
+ * lookups (site libraries included) as msgSend, but nothing runs. 1 or 0. */
+int msgClassAnswers(PLTconstString msg, PLTconstString cls);
+
+/* Told of every send in this process that found no method on its chain (the class named
+ * or the receiver's class, the message, the parent flag); a send answered by a method that
+ * itself fails is not told. The server logs each one. Null stops it. */
+typedef void (*msgUnansweredHook_t)(PLTconstString cls, PLTconstString msg, int getParent);
+PLTstatus msgSetUnansweredHook(msgUnansweredHook_t fn);
+
 PLT_END_C
 #endif
