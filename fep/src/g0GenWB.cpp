@@ -240,6 +240,15 @@ static PLTstatus storeNewItem(const char* label, PLTconstString className, const
   return dstat;
 }
 
+/* Frees each object the caller sent that the launch no longer hands back, once, however
+ * the two slots shared it. */
+static void disposeReplaced(ObjectPtr sentBrowser, ObjectPtr sentBackground, ObjectPtr browser,
+                            ObjectPtr background) {
+  if (sentBrowser != browser && sentBrowser != background) objDispose(sentBrowser);
+  if (sentBackground != sentBrowser && sentBackground != browser && sentBackground != background)
+    objDispose(sentBackground);
+}
+
 extern "C" PLTstatus fepg0GenWBg3LaunchWbnchObject(PLTconstString className, ObjectPtr* browserObj,
                                                    ObjectPtr* backgroundObj, integer* mfail) {
   static const char func[] = "fepg0GenWBg3LaunchWbnchObject";
@@ -258,6 +267,9 @@ extern "C" PLTstatus fepg0GenWBg3LaunchWbnchObject(PLTconstString className, Obj
   char* relship = nullptr;
   char* info = nullptr;
   char* winId = nullptr;
+  // The caller's objects are replaced by the new ones, so they are this method's to free;
+  // the sent background still names the workbench's class in its creation dialog.
+  ObjectPtr sentBrowser = *browserObj, sentBackground = *backgroundObj;
   dstat = oiMetaGetDefaultMeta(&meta);
   if (dstat == 0) dstat = metaClassIsPersistent(meta, className, &persistent);
   if (dstat == 0) dstat = smGetSessionObject(&session);
@@ -309,6 +321,7 @@ extern "C" PLTstatus fepg0GenWBg3LaunchWbnchObject(PLTconstString className, Obj
     dstat = _g3SetCommVars(className, 0, className, mfail);
     wbFailed(label, "_g3SetCommVars", dstat, *mfail);
   }
+  disposeReplaced(sentBrowser, sentBackground, *browserObj, *backgroundObj);
   sys_string_free(&relship);
   sys_string_free(&info);
   sys_string_free(&winId);

@@ -378,4 +378,28 @@ TEST_F(Launch, APersistentWorkbenchIsADatabaseObjectShownInABrowser) {
   objDispose(stored);
 }
 
+// The launch writes its new objects over what the caller sent in both slots; in the
+// sanitizer tree a sent object it lost track of ends this test with a leak report.
+TEST_F(Launch, ALaunchFreesTheObjectsItWasSentAndHandsBackItsOwn) {
+  const struct {
+    const char* cls;
+    bool shared;  // a dynamic workbench is its own background
+  } cases[] = {{"g0GenWB", true}, {"tstPWB", false}};
+  for (const auto& c : cases) {
+    ObjectPtr browser = nullptr, background = nullptr;
+    ASSERT_EQ(objNew("tstDlg", &browser), 0);
+    ASSERT_EQ(objNew("tstDlg", &background), 0);
+    objSetAttribute(browser, "PartNumber", "sent browser");
+    objSetAttribute(background, "PartNumber", "sent background");
+    integer mfail = -1;
+    ASSERT_EQ(_g3LaunchWbnchObject(c.cls, 0, c.cls, &browser, &background, &mfail), 0) << c.cls;
+    EXPECT_EQ(mfail, 0) << c.cls;
+    EXPECT_EQ(attr(background, "Class"), c.cls);
+    EXPECT_EQ(attr(browser, "Class"), c.shared ? c.cls : "PdmBrw");
+    EXPECT_EQ(browser == background, c.shared) << c.cls;
+    if (browser != background) objDispose(browser);
+    objDispose(background);
+  }
+}
+
 }  // namespace
