@@ -24,7 +24,6 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -50,9 +49,6 @@ constexpr int kRowSeconds = 40;
 #endif
 constexpr int kWorkers = 4;
 constexpr char kHost[] = "sweephost";
-
-// Rows left out of the sweep, each with why.
-const std::set<std::string> kLeftOut = {};
 
 struct Row {
   std::string table;    // whose table: fep, vyd, zyr or platform
@@ -430,7 +426,6 @@ TEST(Sweep, EveryBoundRowWithWellTypedValuesLeavesAServerThatStopsCleanly) {
     ASSERT_NE(d, decls.end()) << r.msg << " is bound but not declared";
     r.decl = &d->second;
   }
-  std::erase_if(rows, [](const Row& r) { return kLeftOut.count(r.cls + " " + r.msg) != 0; });
   // VYD_SWEEP_ONLY=TEXT runs the rows whose name holds TEXT, to look at one again.
   if (const char* only = getenv("VYD_SWEEP_ONLY"))
     std::erase_if(rows, [only](const Row& r) { return r.name().find(only) == std::string::npos; });
