@@ -903,11 +903,12 @@ static bool columnsAgree(MetaPtr meta, const std::string& cls, std::string_view 
 }
 
 // A text of the wire into a fresh slot: a present byte, then length and bytes (no zero among
-// them, as texts are C strings on both sides).
+// them, as texts are C strings on both sides). One too long for the slot is charged as the
+// reader charges a text of its own.
 static void getText(Reader& r, Value& v) {
   if (!r.u8() || !r.ok) return;
   uint32_t n = r.count(1);
-  if (!r.ok) return;
+  if (!r.ok || (n >= sizeof v.small && !r.charge(n + plt::wire::kTextCost))) return;
   const char* at = reinterpret_cast<const char*>(r.p);
   if (std::memchr(at, 0, n)) {
     r.ok = false;
@@ -942,11 +943,26 @@ static ClassMemo* memoOf(Reader& r, MetaPtr meta, const std::string& cls) {
   return r.last.memo;
 }
 
-// The declared kind of the object's i-th attribute `name` (see declaredKind).
-static int kindOf(ClassMemo& memo, MetaPtr meta, const std::string& cls, uint32_t i, std::string_view name) {
+// What a decoded attribute holds beyond its name's bytes, which the reader charged as a
+// text: its slot and its place in the object's order (twice over while the order grows);
+// and a name the class's memo keeps, its entry there with a copy of the name.
+constexpr size_t kSlotCost = sizeof(Attr) + 2 * sizeof(Attr*);
+constexpr size_t kMemoEntryCost = 96;
+
+// The declared kind of the object's i-th attribute `name` (see declaredKind). The memo
+// keeps the names its class's objects share; past kMemoNames a name is asked of the
+// schema each time, since an object of millions of names would only fill the memo.
+static int kindOf(Reader& r, ClassMemo& memo, MetaPtr meta, const std::string& cls, uint32_t i,
+                  std::string_view name) {
   if (i < memo.order.size() && memo.order[i].first == name) return memo.order[i].second;
-  auto [k, fresh] = memo.kinds.try_emplace(std::string(name));
-  if (fresh) k->second = declaredKind(meta, cls, k->first);
+  std::string key(name);
+  auto k = memo.kinds.find(key);
+  if (k == memo.kinds.end()) {
+    const int kind = declaredKind(meta, cls, key);
+    if (memo.kinds.size() >= ClassMemo::kMemoNames) return kind;
+    r.charge(kMemoEntryCost + name.size());
+    k = memo.kinds.emplace(std::move(key), kind).first;
+  }
   if (i == memo.order.size() && i < ClassMemo::kMemoOrder) memo.order.emplace_back(k->first, k->second);
   return k->second;
 }
@@ -967,27 +983,31 @@ ObjectPtr getObject(Reader& r) {
   }
   uint32_t n = r.ok ? r.count(6) : 0;
   o->attrs.reserve(n);
+  std::string_view previous;
   for (uint32_t i = 0; r.ok && i < n; ++i) {
     const char* at = nullptr;
     size_t len = 0;
     r.view(at, len);
+    r.charge(kSlotCost);
     std::string_view name(at, len);
     uint8_t kind = r.u8(), mask = r.u8();
-    // Only a table slot holds rows.
-    if (kind > static_cast<uint8_t>(plt::Kind::Table) || mask > 31 || name.empty() ||
+    // Only a table slot holds rows. The sender writes an object's names in their order, so
+    // each slot goes in at the end: a name out of order would cost a move of all the slots
+    // after its place.
+    if (kind > static_cast<uint8_t>(plt::Kind::Table) || mask > 31 || name.empty() || (i > 0 && name <= previous) ||
         ((mask & 16) && kind != static_cast<uint8_t>(plt::Kind::Table)))
       r.ok = false;
     if (!r.ok) break;
+    previous = name;
     // The getters trust a slot's kind (a set of strings read as a set of objects is taken
     // apart as objects), so a slot must have the kind the schema gives its attribute.
     if (memo) {
-      int declared = kindOf(*memo, meta, o->cls, i, name);
-      if (declared >= 0 && kind != declared) {
+      int declared = kindOf(r, *memo, meta, o->cls, i, name);
+      if (!r.ok || (declared >= 0 && kind != declared)) {
         r.ok = false;
         break;
       }
     }
-    // The sender writes the names in order, so each slot goes in at the end.
     Attr* slot = o->attrs.add(name);
     if (!slot) {
       r.ok = false;

@@ -2,7 +2,7 @@
 // message at a time, each to completion. It holds the home's lock file while it runs and
 // accepts on its socket only peers of its own OS user. No client can hold up the others:
 // sockets never block, each connection's answers wait in its own buffer until the client
-// takes them, and what unfinished requests and decoding may hold is bounded.
+// takes them, and what unfinished requests, unsent answers and decoding may hold is bounded.
 #include "plt/svr.h"
 
 #include <dlfcn.h>
@@ -52,8 +52,16 @@ constexpr size_t kMaxUnsent = 64u << 20;
 // All connections' unfinished requests together; when they pass it, a connection holding
 // more than its share (the budget over the connections) is closed.
 constexpr size_t kInputBudget = 256u << 20;
+// All connections' unsent answers together. Past it, a connection that holds unsent
+// answers is neither read nor served until the total is back within; a request served while
+// the total stays past it first closes the connections holding most.
+constexpr size_t kAnswerBudget = 256u << 20;
 // What decoding one request may allocate, as the wire estimates it.
 constexpr size_t kDecodeBudget = 256u << 20;
+// Out of descriptors, a connection that has neither sent nor taken anything for this long,
+// and holds neither an unfinished request nor an unsent answer, may be closed to let a new
+// client in (PLT_SERVER_IDLE_SECONDS in the home's configuration sets another time).
+constexpr long long kIdleCloseMs = 60000;
 // Out of descriptors, the listener rests this long before accepting again.
 constexpr int kAcceptPauseMs = 100;
 
@@ -90,7 +98,8 @@ void usage(FILE* to) {
                "(default $PLT_HOME) on the socket DIR/server.sock, one message at a time.\n"
                "The home's plt.cfg may list further method libraries to load in\n"
                "PLT_METHOD_LIBRARIES and a site's in PLT_SITE_METHOD_LIBRARIES (top-level\n"
-               "keys, before any [host NAME] line).\n"
+               "keys, before any [host NAME] line). Out of file descriptors, a connection idle\n"
+               "for PLT_SERVER_IDLE_SECONDS (default 60) may be closed to let a new client in.\n"
                "The log goes to stderr. SIGTERM or SIGINT stops the server.\n",
                progName.c_str(), serves);
 }
@@ -104,6 +113,8 @@ struct Client {
   std::string in;     // bytes of a request not complete yet
   std::string out;    // answer frames not taken yet, from outAt on
   size_t outAt = 0;
+  long long lastActive = 0;  // when it last sent or took anything
+  bool closing = false;      // closed to make room: it goes at the end of the round
   size_t unsent() const { return out.size() - outAt; }
 };
 
@@ -142,6 +153,8 @@ struct Server {
   // The type codes of each declared message's vector: receiver, own arguments, mfail.
   std::unordered_map<std::string, std::vector<int>> declared;
   size_t inHeld = 0;               // bytes in all clients' unfinished requests
+  size_t outHeld = 0;              // bytes of all clients' unsent answers
+  long long idleCloseMs = kIdleCloseMs;
   long long acceptPausedUntil = 0;  // out of descriptors: the listener rests until then
   bool toldOutOfFds = false;
 
@@ -220,10 +233,27 @@ struct Server {
     const plt::Home* h = plt::home();
     if (!h) return;
     for (const auto& [section, keys] : h->cfg)
-      for (const char* key : {"PLT_METHOD_LIBRARIES", "PLT_SITE_METHOD_LIBRARIES", "PLT_LOCAL_HOST"})
+      for (const char* key :
+           {"PLT_METHOD_LIBRARIES", "PLT_SITE_METHOD_LIBRARIES", "PLT_LOCAL_HOST", "PLT_SERVER_IDLE_SECONDS"})
         if (!section.empty() && keys.count(key))
           say("warning: plt.cfg sets %s in [host %s], where it has no effect; set it before the first [host ...] line",
               key, section.c_str());
+  }
+
+  // How long a connection is idle before it may be closed at the descriptor limit.
+  void readIdleTime() {
+    string value = nullptr;
+    cfgGetValue("PLT_SERVER_IDLE_SECONDS", &value);
+    if (!value) return;
+    char* end = nullptr;
+    errno = 0;
+    long long seconds = std::strtoll(value, &end, 10);
+    if (end == value || *end || errno || seconds < 0 || seconds > LLONG_MAX / 1000) {
+      say("warning: PLT_SERVER_IDLE_SECONDS=%s is not a number of seconds; idle connections wait %lld s",
+          value, kIdleCloseMs / 1000);
+      return;
+    }
+    idleCloseMs = seconds * 1000;
   }
 
   // The message declarations of the home's schema, from which the stubs are generated: a
@@ -302,6 +332,8 @@ struct Server {
 
   void accept() {
     int fd = accept4(listenFd, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+    if (fd < 0 && (errno == EMFILE || errno == ENFILE) && closeIdle())
+      fd = accept4(listenFd, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
     if (fd < 0) {
       // The waiting client stays in the backlog; polling the listener again at once would
       // only spin until a descriptor is free.
@@ -330,12 +362,31 @@ struct Server {
     Client c;
     c.fd = fd;
     c.pid = cred.pid;
+    c.lastActive = nowMs();
     c.user = userOf(cred.uid);
     string host = nullptr;
     smGetHostName(&host);
     c.host = host ? host : "";
     c.session = "peer-" + std::to_string(cred.pid);
     clients.push_back(c);
+  }
+
+  // Out of descriptors: closes the connection idle longest, if one has been idle long
+  // enough and has nothing on its way in or out, so that a waiting client gets in. False
+  // when there is none.
+  bool closeIdle() {
+    const long long now = nowMs();
+    size_t idle = clients.size();
+    for (size_t i = 0; i < clients.size(); ++i) {
+      const Client& c = clients[i];
+      if (c.closing || !c.in.empty() || c.unsent() > 0 || now - c.lastActive < idleCloseMs) continue;
+      if (idle == clients.size() || c.lastActive < clients[idle].lastActive) idle = i;
+    }
+    if (idle == clients.size()) return false;
+    say("out of file descriptors: closing the connection of pid %d, idle for %lld s, to let a new client in",
+        static_cast<int>(clients[idle].pid), (now - clients[idle].lastActive) / 1000);
+    drop(idle);
+    return true;
   }
 
   // Reads what the client has sent into its buffer, where requests wait to be served; a
@@ -357,6 +408,7 @@ struct Server {
     if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) return true;
     if (n < 0) return false;
     if (n == 0) c.eof = true;
+    else c.lastActive = nowMs();
     inHeld += static_cast<size_t>(n);
     if (!ready(c) && inHeld > kInputBudget && c.in.size() > kInputBudget / clients.size()) {
       say("the unfinished requests of all clients pass %zu MiB; closing the connection of pid %d, which holds %zu MiB",
@@ -377,7 +429,8 @@ struct Server {
   // a client at a time, so that a client with many waiting requests takes its turns with
   // the others. False when the connection is to be closed.
   bool serveOne(Client& c) {
-    if (!ready(c)) return true;
+    if (!ready(c) || waits(c)) return true;
+    if (outHeld > kAnswerBudget) makeRoom();
     uint32_t len = frameLength(c.in);
     if (len > plt::wire::kMaxFrame) {
       say("refused an oversized request of pid %d (%u bytes, at most %u); closing its connection",
@@ -393,6 +446,31 @@ struct Server {
     if (c.in.empty() && c.in.capacity() > kKeepBuffer) std::string().swap(c.in);  // after a huge request
     // A connection that ends still gets what it was answered, as far as its socket takes it.
     return flush(c) && keep;
+  }
+
+  // Whether the client's requests wait for the unsent answers of all to be back within
+  // their budget: it holds some of them itself.
+  bool waits(const Client& c) const { return outHeld > kAnswerBudget && c.unsent() > 0; }
+
+  // Whether a request of the client can be served now.
+  bool servable(const Client& c) const { return !c.closing && ready(c) && !waits(c); }
+
+  // The unsent answers stay past their budget while a request is to be served: the
+  // connections holding most go (at the end of the round; their answers at once) until
+  // the total is back within.
+  void makeRoom() {
+    while (outHeld > kAnswerBudget) {
+      Client* most = nullptr;
+      for (Client& o : clients)
+        if (!o.closing && (!most || o.unsent() > most->unsent())) most = &o;
+      if (!most || most->unsent() == 0) return;
+      say("the unsent answers of all clients pass %zu MiB; closing the connection of pid %d, which holds %zu MiB",
+          kAnswerBudget >> 20, static_cast<int>(most->pid), most->unsent() >> 20);
+      outHeld -= std::min(outHeld, most->unsent());
+      std::string().swap(most->out);
+      most->outAt = 0;
+      most->closing = true;
+    }
   }
 
   static uint32_t frameLength(const std::string& in, size_t at = 0) {
@@ -476,8 +554,10 @@ struct Server {
     } else if (c.unsent() == 0) {
       c.out.swap(w.buf);
       c.outAt = 0;
+      outHeld += c.out.size();
     } else {
       c.out.append(w.buf);
+      outHeld += w.buf.size();
     }
     if (w.buf.capacity() <= kKeepBuffer) answerBuf.swap(w.buf);
     return fits;
@@ -491,6 +571,8 @@ struct Server {
       if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return true;
       if (n <= 0) return false;
       c.outAt += static_cast<size_t>(n);
+      outHeld -= std::min(outHeld, static_cast<size_t>(n));
+      c.lastActive = nowMs();
     }
     c.outAt = 0;
     if (c.out.capacity() > kKeepBuffer) std::string().swap(c.out);
@@ -504,6 +586,7 @@ struct Server {
     Client c = std::move(clients[i]);
     close(c.fd);
     inHeld -= std::min(inHeld, c.in.size());
+    outHeld -= std::min(outHeld, c.unsent());
     clients.erase(clients.begin() + static_cast<long>(i));
     endUnlessShared(c);
   }
@@ -526,12 +609,13 @@ struct Server {
       bool listening = now >= acceptPausedUntil;
       fds.push_back({listenFd, static_cast<short>(listening ? POLLIN : 0), 0});
       for (const Client& c : clients) {
-        short ev = !c.eof && c.unsent() < kPauseReading ? POLLIN : 0;
+        short ev = !c.eof && c.unsent() < kPauseReading && !waits(c) ? POLLIN : 0;
         if (c.unsent() > 0) ev |= POLLOUT;
         fds.push_back({c.fd, ev, 0});
       }
       int timeout = listening ? -1 : static_cast<int>(acceptPausedUntil - now);
-      if (std::any_of(clients.begin(), clients.end(), ready)) timeout = 0;  // requests wait to be served
+      if (std::any_of(clients.begin(), clients.end(), [this](const Client& c) { return servable(c); }))
+        timeout = 0;  // requests wait to be served
       if (poll(fds.data(), fds.size(), timeout) < 0) {
         if (errno == EINTR) continue;
         say("poll: %s", std::strerror(errno));
@@ -541,6 +625,7 @@ struct Server {
       // Clients first, one request of each to completion; walked from the newest so that
       // a client that has gone can be taken out of the list in place.
       for (size_t i = clients.size(); i-- > 0;) {
+        if (clients[i].closing) continue;
         short ev = fds[i + 2].revents;
         bool ok = true;
         if (ev & POLLOUT) ok = flush(clients[i]);
@@ -554,6 +639,8 @@ struct Server {
         if (ok && c.eof && !ready(c) && (c.unsent() == 0 || (ev & POLLHUP))) ok = false;
         if (!ok) drop(i);
       }
+      for (size_t i = clients.size(); i-- > 0;)
+        if (clients[i].closing) drop(i);
       if (fds[1].revents & POLLIN) accept();
     }
   }
@@ -621,6 +708,14 @@ extern "C" int pltServerMain(int argc, char** argv, getMethodPtr_t own) {
     say("pipe: %s", std::strerror(errno));
     return 1;
   }
+  // Before the socket exists: a client that connects may stop the server at once, and a
+  // stop that came before the server serves is seen at its first wait.
+  struct sigaction sa {};
+  sa.sa_handler = onStop;
+  sigemptyset(&sa.sa_mask);
+  sigaction(SIGTERM, &sa, nullptr);
+  sigaction(SIGINT, &sa, nullptr);
+  signal(SIGPIPE, SIG_IGN);
   int rc = 1;
   {
     Server s;
@@ -629,14 +724,8 @@ extern "C" int pltServerMain(int argc, char** argv, getMethodPtr_t own) {
       PLTstatus st = pltHomeOpen(s.home.c_str(), nullptr);
       if (st) say("cannot open home %s (status %d)", s.home.c_str(), st);
       if (st == 0 && own) msgRegisterGetMethodPtr(own), s.lookups.push_back(own);
-      if (st == 0) s.warnMisplacedKeys();
+      if (st == 0) s.warnMisplacedKeys(), s.readIdleTime();
       if (st == 0 && s.loadDeclarations() && s.loadLibraries() && s.listen()) {
-        struct sigaction sa {};
-        sa.sa_handler = onStop;
-        sigemptyset(&sa.sa_mask);
-        sigaction(SIGTERM, &sa, nullptr);
-        sigaction(SIGINT, &sa, nullptr);
-        signal(SIGPIPE, SIG_IGN);
         say("serving %s on %s (pid %d)", s.home.c_str(), s.sock.c_str(), static_cast<int>(getpid()));
         msgSetUnansweredHook(logUnanswered);
         rc = s.run();

@@ -20,9 +20,8 @@
 
 namespace plt::wire {
 
-// What holding a decoded value costs beyond its bytes, roughly: an allocation and the
-// node or slot that keeps it.
-constexpr size_t kTextCost = 64;
+// What holding a decoded member costs beyond its bytes, roughly: the object and its place
+// in the set.
 constexpr size_t kMemberCost = 192;
 constexpr uint32_t kSmallNvs = 16;
 

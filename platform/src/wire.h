@@ -18,6 +18,9 @@ namespace plt::wire {
 constexpr uint32_t kMaxFrame = 64u << 20;  // a request or answer body, bytes
 constexpr int kMaxDepth = 32;               // objects inside objects inside sets ...
 constexpr int kMaxArgs = 64;                // entries of one argument vector
+// What holding a decoded text costs beyond its bytes, roughly: its allocation and what
+// keeps it.
+constexpr size_t kTextCost = 64;
 
 enum Op : uint8_t { OpHello = 1, OpMessage = 2, OpBye = 3 };
 
@@ -51,9 +54,10 @@ struct Writer {
 // schema does not declare it). Objects of one class then ask the schema once per name.
 // The objects of a set mostly have the same names in the same order: the first object's
 // names (up to kMemoOrder) are kept in order too, and a later object's name at the same
-// place is known without a lookup.
+// place is known without a lookup. At most kMemoNames names of a class are kept.
 struct ClassMemo {
   static constexpr size_t kMemoOrder = 256;
+  static constexpr size_t kMemoNames = 4096;
   bool known = false;
   std::unordered_map<std::string, int> kinds;
   std::vector<std::pair<std::string, int>> order;

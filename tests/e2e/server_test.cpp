@@ -4,8 +4,11 @@
 #include <fcntl.h>
 #include <linux/capability.h>
 #include <linux/sockios.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/prctl.h>
+#include <sched.h>
+#include <sys/inotify.h>
 #include <sys/resource.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
@@ -170,9 +173,11 @@ class E2eServer : public ::testing::Test {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
 
-  pid_t spawn(const std::vector<std::string>& argv, const std::string& out = "", rlim_t maxFiles = 0) {
+  pid_t spawn(const std::vector<std::string>& argv, const std::string& out = "", rlim_t maxFiles = 0,
+              void (*inChild)() = nullptr) {
     pid_t pid = fork();
     if (pid == 0) {
+      if (inChild) inChild();
       rlimit files{maxFiles, maxFiles};
       if (maxFiles) setrlimit(RLIMIT_NOFILE, &files);
       int log = open((out.empty() ? dir_ + "/server.log" : out).c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
@@ -588,6 +593,10 @@ TEST_F(E2eServer, MalformedRequestsFailAndTheServerGoesOn) {
       {"trailing bytes", countsRequest().substr(4) + "xyz"},
       {"objects nested too deep", echoObjBody(nestedItems(40))},
       {"an attribute of another kind than the schema's", echoObjBody(kidsAsKind(4))},
+      {"attribute names out of their order",
+       echoObjBody(Bytes().u8(1).str("E2eItem").u32(2).str("Name").u8(0).u8(0).str("Count").u8(1).u8(0))},
+      {"an attribute name twice",
+       echoObjBody(Bytes().u8(1).str("E2eItem").u32(2).str("Name").u8(0).u8(0).str("Name").u8(0).u8(0))},
       {"session without a name", Bytes().u8(1).text("u").text("h").u8(0).b},
   };
   int fd = connectTo(sock());
@@ -869,6 +878,50 @@ TEST_F(E2eServer, AServerThatUnloadsItsMethodLibrariesStopsWithNothingLeft) {
   EXPECT_EQ(serverLog().find("Sanitizer"), std::string::npos) << serverLog();
 }
 
+// The server runs at the lowest priority on the one CPU this thread is bound to, so that
+// this thread, woken by the socket's creation, signals it before it takes another step:
+// a server that set up its stop only after making its socket dies by the signal.
+TEST_F(E2eServer, AServerStoppedTheMomentItsSocketAppearsStopsCleanly) {
+  ASSERT_EQ(stopServer(), 0);
+  struct Affinity {
+    cpu_set_t was;
+    ~Affinity() { sched_setaffinity(0, sizeof was, &was); }
+  } bound;
+  ASSERT_EQ(sched_getaffinity(0, sizeof bound.was, &bound.was), 0);
+  cpu_set_t one;
+  CPU_ZERO(&one);
+  CPU_SET(sched_getcpu(), &one);
+  ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
+  for (int round = 0; round < 20; ++round) {
+    int watch = inotify_init1(IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(inotify_add_watch(watch, dir_.c_str(), IN_CREATE), 0);
+    pid_t pid = spawn({VYD_BIN_DIR "/vydsvr", "--home", dir_}, "", 0, [] {
+      sched_param none{};
+      sched_setscheduler(0, SCHED_IDLE, &none);
+    });
+    bool appeared = false;
+    alignas(inotify_event) char buf[4096];
+    for (pollfd p{watch, POLLIN, 0}; !appeared && poll(&p, 1, 20000) == 1;) {
+      ssize_t n = read(watch, buf, sizeof buf);
+      for (ssize_t at = 0; n > 0 && at < n;) {
+        const auto* e = reinterpret_cast<const inotify_event*>(buf + at);
+        appeared = appeared || (e->len > 0 && std::strcmp(e->name, "server.sock") == 0);
+        at += static_cast<ssize_t>(sizeof *e + e->len);
+      }
+    }
+    kill(pid, SIGTERM);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    close(watch);
+    ASSERT_TRUE(appeared) << serverLog();
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        << "round " << round << ": " << (WIFSIGNALED(status) ? "killed by its signal" : "failed") << "\n"
+        << serverLog();
+    ASSERT_FALSE(fs::exists(sock())) << "round " << round;
+  }
+}
+
 TEST_F(E2eServer, SecondServerOnTheSameHomeIsRefused) {
   pid_t second = spawn({VYD_BIN_DIR "/vydsvr", "--home", dir_}, dir_ + "/second.log");
   int status = 0;
@@ -1041,26 +1094,120 @@ TEST_F(E2eServer, UnfinishedRequestsPastTheBudgetCloseAConnectionOverItsShare) {
   expectServed(sock(), "while clients hold unfinished requests");
 }
 
-// A set of many empty objects is a few bytes on the wire for each, and far more once
-// decoded: past the server's decoding budget the request is refused, not decoded.
+// The most memory the process has held at once, in MiB.
+size_t peakMiB(pid_t pid) {
+  std::istringstream in(slurp("/proc/" + std::to_string(pid) + "/status"));
+  for (std::string line; std::getline(in, line);)
+    if (line.rfind("VmHWM:", 0) == 0) return std::stoul(line.substr(6)) >> 10;
+  return 0;
+}
+
+// Under AddressSanitizer freed blocks wait aside before they go, so the process holds far
+// more than the program does: its peak says nothing of the server's bounds there.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kPeakTells = false;
+#else
+constexpr bool kPeakTells = true;
+#endif
+
+// The server's bounds (svr.cpp) and what its process holds besides.
+constexpr size_t kBudgetMiB = 256;  // the decode budget, the input budget, the answers' budget
+constexpr size_t kFrameMiB = 64;
+constexpr size_t kMarginMiB = 128;
+
+// A request that is a few bytes on the wire for each of its parts and far more once
+// decoded, whether the parts are a set's members or one object's attributes: past the
+// server's decoding budget the request is refused, not decoded, and the server holds no
+// more than the budget beside the request's own bytes.
 TEST_F(E2eServer, ARequestThatWouldDecodeIntoTooMuchIsRefused) {
   const uint32_t members = 1500000;
   Bytes set;
   set.u8(1).u32(members);
   for (uint32_t i = 0; i < members; ++i) set.u8(1).str("E2eItem").u32(0);
-  const std::string req = Bytes()
-                              .u8(2).text("CountSet").text("E2eTest").u32(0).u32(static_cast<uint32_t>(-1)).u8(0).u32(4)
-                              .u32(0x105).text("E2eTest")
-                              .u32(0x109).b + set.b +
-                          Bytes().u32(0x483).u8(1).u32(0x483).u8(1).b;
-  Peer p(sock());
-  AnswerReader answers(p.fd, 1);
-  ASSERT_TRUE(sendAll(p.fd, Bytes().u32(static_cast<uint32_t>(req.size())).b + req));
-  const std::vector<std::string> got = answers.take();
-  ASSERT_EQ(got.size(), 1u);
-  EXPECT_EQ(got[0], i32s({PLT_ERR_ARG, 0}));
-  EXPECT_NE(serverLog().find("needs more than 256 MiB to decode"), std::string::npos) << serverLog();
-  expectServed(sock(), "after a request too large to decode");
+  const std::string countSet = Bytes()
+                                   .u8(2).text("CountSet").text("E2eTest").u32(0).u32(static_cast<uint32_t>(-1)).u8(0).u32(4)
+                                   .u32(0x105).text("E2eTest")
+                                   .u32(0x109).b + set.b +
+                               Bytes().u32(0x483).u8(1).u32(0x483).u8(1).b;
+  // Names of five letters in their order, without a value: 11 bytes of wire each.
+  const uint32_t attributes = 4800000;
+  Bytes item;
+  item.u8(1).str("E2eItem").u32(attributes);
+  char name[5];
+  for (uint32_t i = 0; i < attributes; ++i) {
+    for (uint32_t k = 0, v = i; k < 5; ++k, v /= 26) name[4 - k] = static_cast<char>('a' + v % 26);
+    item.str(std::string(name, 5)).u8(0).u8(0);
+  }
+  const struct {
+    const char* what;
+    std::string body;
+  } cases[] = {
+      {"a set of 1.5 million empty objects", countSet},
+      {"one object of 4.8 million attributes", echoObjBody(item)},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(stopServer(), 0) << serverLog();
+    std::ofstream(dir_ + "/server.log", std::ios::trunc).close();
+    startServer();
+    Peer p(sock());
+    AnswerReader answers(p.fd, 1);
+    ASSERT_LE(c.body.size(), kFrameMiB << 20) << c.what;
+    ASSERT_TRUE(sendAll(p.fd, Bytes{c.body}.frame())) << c.what;
+    const std::vector<std::string> got = answers.take();
+    ASSERT_EQ(got.size(), 1u) << c.what;
+    EXPECT_EQ(got[0], i32s({PLT_ERR_ARG, 0})) << c.what;
+    EXPECT_NE(serverLog().find("needs more than 256 MiB to decode"), std::string::npos) << c.what << "\n" << serverLog();
+    if (kPeakTells) {
+      EXPECT_LT(peakMiB(server_), kBudgetMiB + kFrameMiB + kMarginMiB) << c.what;
+    }
+    expectServed(sock(), c.what);
+  }
+}
+
+// Clients that each ask for a large answer and never read it: together their answers stay
+// within the server's budget for unsent answers, the connections holding most are closed,
+// and another client is served.
+TEST_F(E2eServer, ClientsThatNeverReadTheirLargeAnswersAreBoundedTogether) {
+  const int clients = 40;
+  std::vector<std::unique_ptr<Peer>> peers;
+  for (int i = 0; i < clients; ++i) {
+    peers.push_back(std::make_unique<Peer>(sock()));
+    ASSERT_TRUE(sendAll(peers.back()->fd, blobRequest(60 << 20)));
+  }
+  // Until every one of them has been answered (its socket holds the start of its answer)
+  // or closed.
+  auto settled = [&] {
+    for (const auto& p : peers) {
+      pollfd f{p->fd, POLLIN, 0};
+      if (poll(&f, 1, 0) != 1) return false;
+    }
+    return true;
+  };
+  for (int i = 0; i < 1200 && !settled(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  ASSERT_TRUE(settled()) << serverLog();
+  expectServed(sock(), "while forty clients leave their answers unread");
+  EXPECT_NE(serverLog().find("unsent answers of all clients pass 256 MiB; closing the connection of pid " +
+                             std::to_string(getpid())),
+            std::string::npos)
+      << serverLog();
+  if (kPeakTells) {
+    EXPECT_LT(peakMiB(server_), 2 * kBudgetMiB + kMarginMiB);
+  }
+  // Those left connected have their answers whole, and their connections serve on.
+  int whole = 0;
+  for (const auto& p : peers) {
+    char c;
+    if (recv(p->fd, &c, 1, MSG_PEEK | MSG_DONTWAIT) != 1) continue;
+    bool closed = false;
+    std::string a = readAnswer(p->fd, &closed);
+    if (closed) continue;
+    ++whole;
+    EXPECT_GT(a.size(), 60u << 20);
+    ASSERT_TRUE(sendAll(p->fd, countsRequest()));
+    EXPECT_EQ(readAnswer(p->fd, &closed), kCountsAnswer);
+  }
+  EXPECT_GE(whole, 1);
+  EXPECT_LE(whole, 5) << "more answers were kept than the budget holds";
 }
 
 TEST(ServerHelp, EachServerSaysWhatItServesWhereItLogsAndHowItStops) {
@@ -1114,6 +1261,43 @@ TEST_F(E2eServer, OutOfDescriptorsTheServerWaitsQuietlyAndAcceptsAgainLater) {
   peers.resize(peers.size() / 2);
   expectServed(sock(), "after descriptors were freed");
   EXPECT_NE(serverLog().find("accepting connections again"), std::string::npos) << serverLog();
+  EXPECT_EQ(serverLog().find("closing the connection"), std::string::npos) << "none had been idle a minute\n"
+                                                                         << serverLog();
+}
+
+// Out of descriptors, connections that have been idle long enough make room for new
+// clients, the one idle longest first; one holding an unfinished request or an unsent
+// answer stays however long it has been idle.
+TEST_F(E2eServer, AtTheDescriptorLimitTheConnectionIdleLongestMakesRoomForANewClient) {
+  ASSERT_EQ(stopServer(), 0);
+  std::string cfg = slurp(dir_ + "/plt.cfg");
+  std::ofstream(dir_ + "/plt.cfg", std::ios::trunc) << "PLT_SERVER_IDLE_SECONDS=1\n" << cfg;
+  startServer(VYD_BIN_DIR "/vydsvr", 32);
+  const std::string counts = countsRequest();
+  Peer unfinished(sock()), unread(sock());
+  ASSERT_TRUE(sendAll(unfinished.fd, counts.substr(0, counts.size() - 1)));
+  ASSERT_TRUE(sendAll(unread.fd, blobRequest(4 << 20)));  // far more than its socket takes
+  std::vector<std::unique_ptr<Peer>> idle;
+  const std::string full = "out of file descriptors";
+  while (idle.size() < 64 && serverLog().find(full) == std::string::npos) {
+    idle.push_back(std::make_unique<Peer>(sock()));
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  ASSERT_NE(serverLog().find(full), std::string::npos) << serverLog();
+  // The last one waits to be accepted until the first idle one has been idle a second;
+  // the bystander takes the place of the next.
+  expectServed(sock(), "while idle connections fill the descriptors");
+  const std::string log = serverLog();
+  EXPECT_NE(log.find("closing the connection of pid " + std::to_string(getpid()) + ", idle for"), std::string::npos)
+      << log;
+  char c;
+  for (size_t i = 0; i < 2; ++i) EXPECT_EQ(recv(idle[i]->fd, &c, 1, 0), 0) << "idle connection " << i << " stays";
+  EXPECT_EQ(recv(idle.back()->fd, &c, 1, MSG_DONTWAIT), -1) << "the newest idle connection was closed";
+  bool closed = false;
+  ASSERT_TRUE(sendAll(unfinished.fd, counts.substr(counts.size() - 1)));
+  EXPECT_EQ(readAnswer(unfinished.fd, &closed), kCountsAnswer);
+  EXPECT_GT(readAnswer(unread.fd, &closed).size(), 4u << 20);
+  EXPECT_FALSE(closed);
 }
 
 // A session's hello and Remember (className, key, integer* count out, mfail) through the raw wire.
