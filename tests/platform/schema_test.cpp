@@ -56,7 +56,9 @@ TEST_F(SchemaTest, ParentsEndWithNullAtTheTop) {
     chain.push_back(cls);
     ASSERT_EQ(metaGetParent(m, cls, &cls), 0);
   }
-  EXPECT_EQ((std::vector<std::string>{"x0CTMod", "x0CTFile", "g0GenMod", "g0GenBin", "g0PdmItm", "g0PdmRt", "PdmItem", "PltRoot"}), chain);
+  EXPECT_EQ((std::vector<std::string>{"x0CTMod", "x0CTFile", "g0GenMod", "g0GenBin", "g0PdmItm", "g0PdmRt", "Online",
+                                      "DataItem", "PdmItem", "PltRoot"}),
+            chain);
   string p = nullptr;
   EXPECT_EQ(metaGetParent(m, "NoSuchClass", &p), PLT_ERR_NOTFOUND);
 }
