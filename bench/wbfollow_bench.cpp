@@ -8,7 +8,6 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <cstring>
 #include <map>
 #include <string>
 #include <vector>
@@ -27,23 +26,10 @@ namespace {
 using bench::newObject;
 using bench::peak;
 
-// The site supplies no other model for a selected one.
-PLTstatus noSupply(void** args) {
-  *static_cast<ObjectPtr*>(args[3]) = nullptr;
-  *static_cast<integer*>(args[4]) = 0;
-  return 0;
-}
-PLTstatus siteLookup(char* key, methodPtr_t* entry) {
-  if (std::strcmp(key, "g0GenModg3SupplyObject") != 0) return PLT_ERR_NOMETHOD;
-  *entry = noSupply;
-  return 0;
-}
-
 struct Home : bench::Home {
   std::map<std::string, std::string> parentOf;  // item -> parent item of the stored tree
 
   Home() : bench::Home("wbfollow_bench", {.libraries = {VYD_LIB_DIR "/libsfep.so"}}) {
-    msgRegisterSiteGetMethodPtr(siteLookup);
     ObjectPtr bg = newObject("x0CTRtIt", "BG");
     uiOpenBrowserWindow(bg, nullptr);
     objDispose(bg);

@@ -99,7 +99,10 @@ PLTstatus inflateAllDynamicAttrs(void** a) {
   ObjectPtr file = arg<ObjectPtr>(a, 0);
   integer* mfail = arg<integer*>(a, 1);
   *mfail = 0;
-  if (!isFile(file)) return isTreeItem(file) ? inflateTreeItem(file, mfail) : 0;  // only files have an owner
+  // A tree item may carry a file's attributes too (the generic items stand below the
+  // platform's data items), but its face is its own class's to compute.
+  if (isTreeItem(file)) return inflateTreeItem(file, mfail);
+  if (!isFile(file)) return 0;  // only files have an owner
   ObjectPtr owner = nullptr;
   PLTstatus st = findOwner(file, &owner);
   if (st == 0 && owner) {

@@ -40,6 +40,7 @@ struct ClassDef {
   std::string name;
   std::string parent;  // empty at the top
   bool persistent = false, dynamic = false, abstract = false;
+  bool reparented = false;  // moved below another parent by a later layer's file
   std::map<std::string, AttrDef> attrs;
   std::map<std::string, std::string> constants;
   // Made when the schema has loaded: the attributes of the class and its ancestors, the

@@ -163,6 +163,19 @@ struct Loader {
         return fail("drop " + w[1] + " " + w[2] + " declared twice");
       return true;
     }
+    if (d == "reparent") {
+      // A layer loaded on top of another may move one of the lower layer's classes below
+      // a class of its own; a home without the upper layer keeps the declared parent.
+      // Once only, so that the files' order never decides the tree.
+      if (w.size() != 3) return fail("reparent CLASS PARENT");
+      ClassDef* c = cls(w[1]);
+      if (!c) return fail("reparent of undeclared class " + w[1]);
+      if (c->reparented) return fail("class " + w[1] + " reparented twice");
+      if (!cls(w[2])) return fail("reparent of " + w[1] + " below undeclared class " + w[2]);
+      c->parent = w[2];
+      c->reparented = true;
+      return true;
+    }
     // Declarations that later areas read; accepted now so that schema files may carry them.
     static const std::set<std::string> reserved = {"relation"};
     if (reserved.count(d)) return true;

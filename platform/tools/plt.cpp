@@ -38,6 +38,16 @@ const char kHelp[] =
     "                            in and inout argument, in order: a text, a number, a list\n"
     "                            a,b,c (set of strings), n=v;n=v (name-value set), an OBID\n"
     "                            (object) or OBIDs a,b (set of objects); @null is a null.\n"
+    "                            The session's own objects stand where an object goes, as an\n"
+    "                            ARG, a member of a set or CLASS (the receiver):\n"
+    "                              @home:KEY  what the session's home store keeps under KEY\n"
+    "                                         (e.g. the workbench object that a launch stored)\n"
+    "                              @pref:PCLASS[:ATTR=VALUE...]  the session's preference\n"
+    "                                         object of PCLASS (a new one when it has none),\n"
+    "                                         the attributes set on this copy; send it with\n"
+    "                                         PCLASS SetPrefInSesObj WINDOW @pref:... to keep it.\n"
+    "                            Without PLT_SESSION a send is a session of its own, whose\n"
+    "                            home store and preferences are empty.\n"
     "                            An undeclared message (or -x before CLASS) takes typed ARGs:\n"
     "                            KIND:VALUE (in), KIND:out, KIND:inout:VALUE, KIND:in:VALUE;\n"
     "                            KIND s string, i integer, b boolean, ss set of strings,\n"
@@ -210,6 +220,90 @@ std::vector<std::string> splitOn(const std::string& s, char sep) {
   return out;
 }
 
+bool setOne(ObjectPtr o, std::string a, const std::string& value, std::string* why);
+
+// The words of @pref:CLASS:ATTR=VALUE:ATTR=VALUE after the class: a ':' starts a new one
+// only before NAME=, so that a value may hold a ':' (a path, a time).
+std::vector<std::string> prefSettings(const std::string& text) {
+  std::vector<std::string> out;
+  for (const std::string& seg : splitOn(text, ':')) {
+    const size_t eq = seg.find('=');
+    const bool named = eq != std::string::npos && eq > 0 &&
+                       seg.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789_") == eq;
+    if (named || out.empty()) out.push_back(seg);
+    else out.back() += ":" + seg;
+  }
+  return out;
+}
+
+// The session's preference object of `cls` as the platform's GetPrefFromSesObj answers
+// it, a new object of the class when the session has none yet.
+bool sessionPref(const std::string& cls, ObjectPtr* out, std::string* why) {
+  int known = 0;
+  if (ulyIsSubClass("PltRoot", cls.c_str(), &known) || !known) {
+    *why = "the schema has no class " + cls;
+    return false;
+  }
+  string clsArg = const_cast<char*>(cls.c_str());
+  ObjectPtr pref = nullptr;
+  ObjectPtr* prefp = &pref;
+  integer mfail = 0;
+  integer* mfailp = &mfail;
+  void* args[] = {&clsArg, &prefp, &mfailp};
+  int types[] = {PLT_T_STRING | PLT_IN, PLT_T_OBJECTPTR | PLT_BYADDR | PLT_OUT, PLT_T_INTEGER | PLT_BYADDR | PLT_OUT};
+  PLTstatus mstat = 0;
+  PLTstatus st = msgSend("GetPrefFromSesObj", cls.c_str(), nullptr, nullptr, 0, nullptr, 0, 0, 0, args, types, 3, &mstat);
+  if (st == 0 && (mstat || mfail)) st = mstat ? mstat : mfail;
+  if (st == 0 && !pref) st = objNew(cls.c_str(), &pref);
+  if (st) {
+    objDispose(pref);
+    *why = "the session's preference object of " + cls + " cannot be read (status " + std::to_string(st) + ")";
+    return false;
+  }
+  *out = pref;
+  return true;
+}
+
+// An object the session names: @home:KEY what the session's home store keeps under KEY,
+// @pref:CLASS[:ATTR=VALUE...] the session's preference object of CLASS with the attributes
+// set on it. Anything else is the OBID of a stored object.
+bool namedObject(const std::string& word, ObjectPtr* out, std::string* why) {
+  *out = nullptr;
+  if (word.rfind("@home:", 0) == 0) {
+    const std::string key = word.substr(6);
+    if (key.empty() || uiGetMethodObjectFromHome(key.c_str(), out) || !*out) {
+      *why = "the session's home store keeps nothing under '" + key + "'" +
+             (std::getenv("PLT_SESSION") ? "" : " (set PLT_SESSION to the session that stored it)");
+      return false;
+    }
+    return true;
+  }
+  if (word.rfind("@pref:", 0) == 0) {
+    const std::vector<std::string> parts = prefSettings(word.substr(6));
+    if (parts.empty() || parts[0].empty()) {
+      *why = "@pref: needs a preference class";
+      return false;
+    }
+    if (!sessionPref(parts[0], out, why)) return false;
+    for (size_t k = 1; k < parts.size(); ++k) {
+      const size_t eq = parts[k].find('=');
+      if (eq == std::string::npos || eq == 0 || !setOne(*out, parts[k].substr(0, eq), parts[k].substr(eq + 1), why)) {
+        if (why->empty()) *why = "'" + parts[k] + "' is not ATTR=VALUE";
+        *why += " in " + word;
+        objDispose(*out);
+        *out = nullptr;
+        return false;
+      }
+    }
+    return true;
+  }
+  if (dbLoadObject(word.c_str(), out)) {
+    *why = "no stored object " + word;
+    return false;
+  }
+  return true;
+}
+
 // Parses `text` into the value of a's type; false with *why set when it is not one.
 bool parseValue(SendArg& a, const std::string& text, std::string* why) {
   int t = a.code & PLT_T_MASK;
@@ -248,8 +342,8 @@ bool parseValue(SendArg& a, const std::string& text, std::string* why) {
       }
       return true;
     case PLT_T_OBJECTPTR:
-      if (dbLoadObject(text.c_str(), &a.o)) {
-        *why = "no stored object " + text + " for " + a.name;
+      if (!namedObject(text, &a.o, why)) {
+        *why += " for " + a.name;
         return false;
       }
       return true;
@@ -257,8 +351,8 @@ bool parseValue(SendArg& a, const std::string& text, std::string* why) {
       a.set = low_set_create(4);
       for (const std::string& e : splitOn(text, ',')) {
         ObjectPtr o = nullptr;
-        if (dbLoadObject(e.c_str(), &o)) {
-          *why = "no stored object " + e + " for " + a.name;
+        if (!namedObject(e, &o, why)) {
+          *why += " for " + a.name;
           return false;
         }
         low_set_add(a.set, o);
@@ -440,10 +534,8 @@ int cmdSend(std::vector<std::string> words) {
   ObjectPtr receiver = nullptr;
   std::string cls = target;
   if (ok && target[0] == '@') {
-    if (dbLoadObject(target.c_str() + 1, &receiver)) {
-      why = "no stored object " + target.substr(1);
-      ok = false;
-    }
+    const bool session = target.rfind("@home:", 0) == 0 || target.rfind("@pref:", 0) == 0;
+    ok = namedObject(session ? target : target.substr(1), &receiver, &why);
   } else if (ok && declared && !decl.isClass) {
     why = msg + " is an instance message: name the receiver as @OBID";
     ok = false;

@@ -19,7 +19,7 @@ DATA
 "$bin/plt" --home "$home" load "$synch/data.txt" | tee "$synch/data.ids"
 sid() { awk -v l="$1" '$1 == l { print $2 }' "$synch/data.ids"; }
 echo "   (the user's preferences: new product data goes to the work location in the vault's directory)"
-"$bin/vydwbtree" --home "$home" --pref=x1PrdDataWorkloc=synchwork
+pref x1PrdDataWorkloc=synchwork
 printf 'the product file of SY-ROOT\n' >"$synch/exmap/root.CATProduct"
 printf 'the product file of SY-NEW\n' >"$synch/exmap/new.CATProduct"
 cat >"$synch/exmap/in.vyd" <<TREE

@@ -31,7 +31,7 @@ printf 'the geometry before\n' >"$sdir/vault/sm.CATPart"
 printf 'the geometry CATIA saved\n' >"$sdir/exmap/sm.CATPart"
 printf 'the product of SAVE-A\n' >"$sdir/exmap/sa.CATProduct"
 echo "   (the user's preferences: the product data's work location, target CATIA V5)"
-"$bin/vydwbtree" --home "$home" --pref=x1PrdDataWorkloc=swork --pref=x1TargetCATIASystem=V5
+pref x1PrdDataWorkloc=swork:x1TargetCATIASystem=V5
 
 echo "== CATIA's request: SAVE-A with its product, SAVE-B placed below it, the model's new"
 echo "   geometry, the old occurrence of SAVE-B removed"
@@ -122,4 +122,4 @@ sed 's/^/   /' "$sdir/exmap/save2.vyd"
 "$bin/plt" --home "$home" dump AssmStrc | awk -v a="$(sid sa)" '
   /^AssmStrc / { id = $2; left = 0 } $1 == "Left" && $3 == a { left = 1 } $1 == "g0InstanceName" && left { print "   " id " from SAVE-A: " $3; left = 0 }'
 # The rest of the demo reads the user's earlier target.
-"$bin/vydwbtree" --home "$home" --pref=x1TargetCATIASystem=V4
+pref x1TargetCATIASystem=V4

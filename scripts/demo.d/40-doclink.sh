@@ -26,7 +26,7 @@ DATA
 "$bin/plt" --home "$home" load "$ldir/data.txt" | tee "$ldir/data.ids"
 lid() { awk -v l="$1" '$1 == l { print $2 }' "$ldir/data.ids"; }
 echo "   (the user works with CATIA V5: the workbench shows the documents' CATParts)"
-"$bin/vydwbtree" --home "$home" --pref=x1TargetCATIASystem=V5 --pref=x1CatV5Support=+
+pref x1TargetCATIASystem=V5:x1CatV5Support=+
 
 # CATIA's request for the file it saved at $1, beside it in the exchange map.
 link_request() {
@@ -87,4 +87,4 @@ echo "-- nothing registered for the file, nothing attached to LATCH-DOC"
 "$bin/plt" --home "$home" dump Attach |
   awk -v d="$(lid ldoc2)" '$1 == "Left" && $3 == d { n++ } END { print "   relations from LATCH-DOC: " n + 0 }'
 # The rest of the demo reads the user's earlier target.
-"$bin/vydwbtree" --home "$home" --pref=x1TargetCATIASystem=V4 --pref=x1CatV5Support=-
+pref x1TargetCATIASystem=V4:x1CatV5Support=-

@@ -1,5 +1,5 @@
-// Linking a CATPart that CATIA V5 saved to a PDM document, end to end: the product's
-// method server with the generic layer's and the neighbour library loaded, the workbench
+// Linking a CATPart that CATIA V5 saved to a PDM document, end to end with the
+// deliverables alone: the product's method server with the generic layer, the workbench
 // launched by a client, a CAD host rooted at "/" with its exchange map, a vault and a work
 // location, the order program's stand-in recording what CATIA is told. The test plays
 // CATIA, which makes its link request pending through the session message with the
@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include "e2e/e2e_home.h"
+#include "e2e/unanswered.h"
 #include "fep/msg/fepdynmess.h"
 #include "fep/msg/fepmethod.h"
 #include "platform/msg/pltmess.h"
@@ -68,6 +69,7 @@ class DocumentLink : public ::testing::Test {
   }
   void TearDown() override {
     e2e::stopServerAndClient(record_, &server_);
+    EXPECT_TRUE(e2e::onlyNotYetBuiltUnanswered(dir_));
     e2e::forgetHome();
     unsetenv("VYD_CAT_ENV_SCRIPT");
     unsetenv("VYD_ORDER_RECORD");
@@ -185,7 +187,18 @@ void DocumentLink::linkAndCheck(bool opened) {
   makeRequestPending();
   putVar("x0WBInfo", "g0AcceptToCatia", "-");
 
-  EXPECT_EQ(opened ? openOnWorkbench() : drop(), 0);
+  const integer dropped = opened ? openOnWorkbench() : drop();
+  // The CATPart is made through x0CatPrt's x3CreateCatPrt, which is not built yet (see
+  // unanswered.h): the link stops at the drop, which fails, with nothing registered. The
+  // rest of the road runs once the message leaves the list.
+  if (e2e::notYetBuilt().count("x0CatPrt x3CreateCatPrt")) {
+    EXPECT_EQ(dropped, 20);
+    EXPECT_TRUE(e2e::sentUnanswered(dir_, "x0CatPrt x3CreateCatPrt"));
+    EXPECT_TRUE(e2e::dumpStore(dir_, "x0CatPrt").empty()) << "nothing registered";
+    EXPECT_TRUE(e2e::dumpStore(dir_, "Attach").empty());
+    return;
+  }
+  EXPECT_EQ(dropped, 0);
   // One CATPart file object for the file CATIA wrote, attached to the document.
   const auto parts = e2e::dumpStore(dir_, "x0CatPrt");
   ASSERT_EQ(parts.size(), 1u);

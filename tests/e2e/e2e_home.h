@@ -57,12 +57,13 @@ inline std::map<std::string, std::string> loadDataSet(const std::string& dir, co
 }
 
 // The OBID of the `n`th relation (from 1) of a data set loadDataSet stored: its relations
-// are numbered on after its objects, whose OBIDs are `ids`.
+// are numbered on after its objects, whose OBIDs are `ids` (twelve hexadecimal digits).
 inline std::string relationObid(const std::map<std::string, std::string>& ids, int n) {
   long last = 0;
-  for (const auto& [label, obid] : ids) last = std::max(last, std::stol(obid));
-  const std::string num = std::to_string(last + n);
-  return std::string(12 - num.size(), '0') + num;
+  for (const auto& [label, obid] : ids) last = std::max(last, std::stol(obid, nullptr, 16));
+  char num[16];
+  std::snprintf(num, sizeof num, "%012lX", last + n);
+  return num;
 }
 
 // The account the session's files are reached under.
@@ -134,9 +135,10 @@ inline std::map<std::string, Slots> dumpStore(const std::string& dir, const char
 }
 
 // A fresh home below /tmp named from `prefix`, with the project's schema and one host for
-// server and CATIA rooted at "/" ("localhost"), the generic layer's and the neighbour
-// library loaded, the listener started from the build's programs; `topCfg` lines are added
-// at the top level, before the host's section. The session's environment names it, its
+// server and CATIA rooted at "/" ("localhost"), the deliverables alone loaded (the product's
+// server with the generic layer's library; nothing built from the tests), the listener
+// started from the build's programs; `topCfg` lines are added at the top level, before the
+// host's section. The session's environment names it, its
 // session "desk" and the listener's record "listener.rec" in it. Empty when the home
 // cannot be made.
 inline std::string makeHome(const std::string& prefix, const std::string& topCfg = "") {
@@ -152,7 +154,7 @@ inline std::string makeHome(const std::string& prefix, const std::string& topCfg
     return "";
   }
   std::ofstream(dir + "/plt.cfg", std::ios::trunc)
-      << "PLT_METHOD_LIBRARIES=" VYD_LIB_DIR "/libsfep.so," VYD_LIB_DIR "/libvydneighbour.so\n"
+      << "PLT_METHOD_LIBRARIES=" VYD_LIB_DIR "/libsfep.so\n"
       << topCfg
       << "PLT_LOCAL_HOST=localhost\n[host localhost]\nPLT_HOST_ROOT=/\nPLT_HOST_OSTYPE=UNIX\n"
       << "VYD_LISTENER_DIR=" VYD_BIN_DIR "\n";

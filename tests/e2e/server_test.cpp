@@ -1460,9 +1460,10 @@ struct ToolRun {
 
 class PltTool : public E2eServer {
  protected:
-  ToolRun plt(const std::string& args) {
+  // `env` stands before the command, e.g. "PLT_SESSION=NAME ".
+  ToolRun plt(const std::string& args, const std::string& env = "") {
     std::string out = dir_ + "/tool.out", err = dir_ + "/tool.err";
-    std::string cmd = VYD_BIN_DIR "/plt --home " + dir_ + " " + args + " >" + out + " 2>" + err;
+    std::string cmd = env + VYD_BIN_DIR "/plt --home " + dir_ + " " + args + " >" + out + " 2>" + err;
     int rc = std::system(cmd.c_str());
     return {WIFEXITED(rc) ? WEXITSTATUS(rc) : -1, slurp(out), slurp(err)};
   }
@@ -1588,6 +1589,56 @@ TEST_F(PltTool, RefusesWhatItCannotDoWithAReasonAndANonZeroExit) {
     EXPECT_EQ(r.rc, 0) << d << ": " << r.err;
     EXPECT_EQ(fs::status(d).permissions() & fs::perms::all, fs::perms::owner_all) << d;
     EXPECT_TRUE(fs::is_directory(d + "/hosts/ws_1")) << d;
+  }
+}
+
+// The session's own objects as arguments and receivers: what its home store keeps under a
+// key, and its preference object of a class with attributes set (a value may hold ':').
+TEST_F(PltTool, NamesTheSessionsHomeStoreObjectsAndPreferences) {
+  // The session "tool" keeps an object, as a method of that session would have kept it
+  // (the home opened beside the server, as the tool opens it).
+  ASSERT_EQ(pltHomeOpen(dir_.c_str(), nullptr), 0);
+  ObjectPtr kept = item("kept");
+  EXPECT_EQ(smSetSession(nullptr, nullptr, "tool"), 0);
+  EXPECT_EQ(uiSetMethodObjectAtHome("kept", kept), 0);
+  objDispose(kept);
+  pltHomeClose();
+  const std::string tool = "PLT_SESSION=tool ";
+  const struct {
+    const char* what;
+    std::string args, out;
+  } cases[] = {
+      {"the home store's object", "send E2eTest EchoObj o:@home:kept o:out", "kept!"},
+      {"a new preference object with a value that holds ':'",
+       "send E2eTest EchoObj o:@pref:E2eItem:Name=a:b:Count=2 o:out", "a:b!"},
+      {"a member of a set", "send E2eTest CountSet os:@home:kept,@pref:E2eItem i:out", "arg2: 2"},
+  };
+  for (const auto& c : cases) {
+    ToolRun r = plt(c.args, tool);
+    EXPECT_EQ(r.rc, 0) << c.what << ": " << r.err;
+    EXPECT_NE(r.out.find(c.out), std::string::npos) << c.what << ": " << r.out;
+  }
+  // A preference kept by the platform's own message is the next send's preference object.
+  ToolRun r = plt("send E2eItem SetPrefInSesObj win @pref:E2eItem:Name=chosen", tool);
+  EXPECT_EQ(r.rc, 0) << r.err;
+  r = plt("send E2eTest EchoObj o:@pref:E2eItem o:out", tool);
+  EXPECT_NE(r.out.find("chosen!"), std::string::npos) << r.out << r.err;
+  r = plt("send @home:kept Touch", tool);
+  EXPECT_EQ(r.out, "status 0\nmfail 0\n") << "the home store's object as the receiver: " << r.err;
+  const struct {
+    const char* what;
+    std::string args, prefix, why;
+  } refused[] = {
+      {"a key the store does not keep", "send E2eTest EchoObj o:@home:none o:out", tool, "nothing under 'none'"},
+      {"a session of its own", "send E2eTest EchoObj o:@home:kept o:out", "", "set PLT_SESSION"},
+      {"a class the schema does not have", "send E2eTest EchoObj o:@pref:NoSuch o:out", tool, "no class NoSuch"},
+      {"an attribute the class does not have", "send E2eTest EchoObj o:@pref:E2eItem:Bogus=1 o:out", tool,
+       "attribute Bogus"},
+  };
+  for (const auto& c : refused) {
+    ToolRun f = plt(c.args, c.prefix);
+    EXPECT_NE(f.rc, 0) << c.what;
+    EXPECT_NE(f.err.find(c.why), std::string::npos) << c.what << ": " << f.err;
   }
 }
 

@@ -1,9 +1,9 @@
-// The structure synchronisation end to end: the product's method server with the generic
-// layer's and the neighbour library loaded, the workbench launched by a client, a CAD host
+// The structure synchronisation end to end with the deliverables alone: the product's
+// method server with the generic layer, the workbench launched by a client, a CAD host
 // rooted at "/" with its exchange map and the vault in directories of the test; the test
-// plays the CAD side: it writes a tree that creates a part with its product, gives the
-// existing root part a product whose file goes into the vault, creates one assembly
-// relation, sends the synchronisation and reads the answer "syncout.vyd" beside its file.
+// plays the CAD side: it writes a tree that creates one assembly relation from an existing
+// root part to an existing part, sends the synchronisation and reads the answer "syncout.vyd"
+// beside its file. A product in the tree waits for a message not built yet.
 #include <pwd.h>
 #include <unistd.h>
 
@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "e2e/e2e_home.h"
+#include "e2e/unanswered.h"
 #include "fep/msg/fepmethod.h"
 #include "platform/msg/pltmess.h"
 #include "plt/plt.h"
@@ -44,11 +45,23 @@ class SynchEndToEnd : public ::testing::Test {
   }
   void TearDown() override {
     e2e::stopServerAndClient(record_, &server_);
+    EXPECT_TRUE(e2e::onlyNotYetBuiltUnanswered(dir_));
     e2e::forgetHome();
     plttest::removeTree(dir_);
   }
   // Stores a data set with the plt tool beside the running server: OBIDs by label.
   std::map<std::string, std::string> load(const std::string& lines) { return e2e::loadDataSet(dir_, lines); }
+  // Sends the synchronisation of the tree in the file `in`; its mfail.
+  integer synch(const std::string& in) {
+    SetOfStrings input = low_set_create_str(1), output = nullptr;
+    low_set_add_str(input, in.c_str());
+    integer mfail = -1;
+    EXPECT_EQ(_x3SynchFromFile("PdmSessn", 0, "PdmSessn", input, &output, &mfail), 0);
+    EXPECT_EQ(output, nullptr);
+    low_set_destroy(&input);
+    low_set_destroy(&output);
+    return mfail;
+  }
   // What the store holds, as the plt tool dumps it.
   std::string dump(const char* cls) { return e2e::dumpText(dir_, cls); }
   std::string dir_, exmap_, vault_, record_;
@@ -67,41 +80,39 @@ TEST_F(SynchEndToEnd, TheCadSidesTreeIsAppliedAndAnsweredBesideItsFile) {
                   "object cm PartMstr PartNumber=C\n"
                   "relation ItmRvPsm c cm\n");
   ASSERT_TRUE(e2e::putPrefs({{"x1PrdDataWorkloc", "wux"}}));
-  spit(exmap_ + "/r.CATProduct", "the product of R");
-  spit(exmap_ + "/a.CATProduct", "the product of A");
   const std::string in = exmap_ + "/in.vyd";
   ASSERT_TRUE(e2e::writeObjects(
       in, {{"COMMAND", {{"EXMAP", exmap_}}},
            {"ROOT", {{"OPCODE", "UPDATE"}, {"OBID", ids["r"]}, {"CLASSNAME", "Part"}, {"PARTNUMBER", "R-1"},
-                     {"SUBASSRELATIONS", "r1 r3"}, {"PRODUCT", "RP"}}},
-           {"RP", {{"OPCODE", "CREATE"}, {"EXTERNAL_LOCATION", exmap_ + "/r.CATProduct"}}},
+                     {"SUBASSRELATIONS", "r1"}}},
            {"r1", {{"OPCODE", "CREATE"}, {"INSTANCENAME", "c.1"}, {"SUBASSRELATIONS", "C"}}},
-           {"C", {{"OPCODE", "UPDATE"}, {"OBID", ids["c"]}, {"CLASSNAME", "Part"}, {"PARTNUMBER", "C-1"}}},
-           {"r3", {{"SUBASSRELATIONS", "A"}}},
-           {"A", {{"OPCODE", "CREATE"}, {"PARTNUMBER", "A-1"}, {"PRODUCT", "AP"}}},
-           {"AP", {{"OPCODE", "CREATE"}, {"EXTERNAL_LOCATION", exmap_ + "/a.CATProduct"}}}}));
-  SetOfStrings input = low_set_create_str(1);
-  low_set_add_str(input, in.c_str());
-  SetOfStrings output = nullptr;
-  integer mfail = -1;
-  ASSERT_EQ(_x3SynchFromFile("PdmSessn", 0, "PdmSessn", input, &output, &mfail), 0);
-  low_set_destroy(&input);
-  EXPECT_EQ(mfail, 0);
-  EXPECT_EQ(output, nullptr);
+           {"C", {{"OPCODE", "UPDATE"}, {"OBID", ids["c"]}, {"CLASSNAME", "Part"}, {"PARTNUMBER", "C-1"}}}}));
+  EXPECT_EQ(synch(in), 0);
 
   const Objects answered = e2e::readObjects(exmap_ + "/syncout.vyd");
   ASSERT_TRUE(answered.count("ROOT")) << slurp(exmap_ + "/syncout.vyd");
   EXPECT_EQ(answered.at("ROOT").at("ACTION_SUCCESS"), "1") << slurp(exmap_ + "/syncout.vyd");
-  for (const char* key : {"r1_Result", "A_Result", "AP_Result", "RP_Result", "ROOT_Result"})
+  for (const char* key : {"r1_Result", "C_Result", "ROOT_Result"})
     EXPECT_EQ(answered.count(key) ? answered.at(key).at("ACTION_SUCCESS") : "<none>", "1") << key;
-  // The store: the new part and its product, the relation made.
-  const std::string parts = dump("Part"), assm = dump("AssmStrc");
-  EXPECT_NE(parts.find("A-1"), std::string::npos);
-  EXPECT_NE(dump("x0CatPrd").find("A-1"), std::string::npos);
-  EXPECT_NE(assm.find("c.1"), std::string::npos);
-  // The root's product file is in the vault byte for byte, under the name it was sent by.
-  EXPECT_EQ(slurp(vault_ + "/r.CATProduct"), "the product of R");
-  EXPECT_NE(answered.at("RP_Result").at("OBID"), "");
+  // The store: the relation made.
+  EXPECT_NE(dump("AssmStrc").find("c.1"), std::string::npos);
+}
+
+// A node's product becomes product data through x0CatPrd's x3CreatePrdData, which is not
+// built yet (see unanswered.h): the synchronisation of a product stops there with 20,
+// storing no product data, and the test with it.
+TEST_F(SynchEndToEnd, AProductStopsAtTheProductDataCreationNotBuiltYet) {
+  auto ids = load("object r Part PartNumber=R-1\n");
+  spit(exmap_ + "/r.CATProduct", "the product of R");
+  const std::string in = exmap_ + "/in.vyd";
+  ASSERT_TRUE(e2e::writeObjects(
+      in, {{"COMMAND", {{"EXMAP", exmap_}}},
+           {"ROOT", {{"OPCODE", "UPDATE"}, {"OBID", ids["r"]}, {"CLASSNAME", "Part"}, {"PARTNUMBER", "R-1"},
+                     {"PRODUCT", "RP"}}},
+           {"RP", {{"OPCODE", "CREATE"}, {"EXTERNAL_LOCATION", exmap_ + "/r.CATProduct"}}}}));
+  EXPECT_EQ(synch(in), 20);
+  EXPECT_EQ(dump("x0CatPrd").find("x0CatPrd "), std::string::npos) << "no product data";
+  EXPECT_TRUE(e2e::sentUnanswered(dir_, "x0CatPrd x3CreatePrdData"));
 }
 
 }  // namespace

@@ -1,10 +1,11 @@
-// The road "PDM to CATIA" end to end: the product's method server with the generic layer
-// and the neighbour library loaded, the workbench launched by a client, its listener (the
-// CAD side's stand-in) started by the launch and registered, a read announced as the CAD
-// side would, a small tree with two marked items and their models, and the marked
-// transfer to CATIA V4: what the listener records, the exchange map's files, the pending
-// request afterwards; then a transfer the user declines, and one with no request pending,
-// which the request script's stand-in receives on the handshake connection.
+// The road "PDM to CATIA" end to end with the deliverables alone: the product's method
+// server with the generic layer, the workbench launched by a client, its listener (the CAD
+// side's stand-in) started by the launch and registered, a read announced as the CAD side
+// would, two parts dropped on the workbench and expanded as the user's preference asks, the
+// tree marked from its root and sent to CATIA V4: what the listener records, the exchange
+// map's files, the pending request afterwards; then a transfer the user declines, and one
+// with no request pending, which the request script's stand-in receives on the handshake
+// connection.
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
@@ -13,11 +14,13 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "e2e/e2e_home.h"
+#include "e2e/unanswered.h"
 #include "fep/msg/fepdynmess.h"
 #include "fep/msg/fepmethod.h"
 #include "plt/plt.h"
@@ -42,7 +45,7 @@ class PdmToCatia : public ::testing::Test {
   void SetUp() override {
     // One host for server and CATIA, rooted at "/", by a name the request script and the
     // handshake's peer check resolve.
-    dir_ = e2e::makeHome("/tmp/vydtocat-", "PLT_SITE_METHOD_LIBRARIES=" VYD_LIB_DIR "/libvydtocatsite.so\n");
+    dir_ = e2e::makeHome("/tmp/vydtocat-");
     ASSERT_FALSE(dir_.empty());
     exmap_ = dir_ + "/cat/exmap";
     vault_ = dir_ + "/cat/vault";
@@ -59,6 +62,7 @@ class PdmToCatia : public ::testing::Test {
   }
   void TearDown() override {
     e2e::stopServerAndClient(record_, &server_);
+    EXPECT_TRUE(e2e::onlyNotYetBuiltUnanswered(dir_));
     e2e::forgetHome();
     for (const char* v : {"XT0_STANDIN_RECORD", "XT0_STANDIN_EXMAP"}) unsetenv(v);
     setenv("PATH", oldPath_.c_str(), 1);
@@ -91,32 +95,60 @@ class PdmToCatia : public ::testing::Test {
     return ids;
   }
 
-  // The stored parts and assembly relations behind the tree (before anything else is
-  // stored, so that their OBIDs follow from the load).
+  // The stored parts behind the tree: A uses C (through C's master, with a position, an
+  // instance name and a unit), A and B each have a document with a CATIA V4 model in the
+  // vault (loaded before anything else is stored, so that their OBIDs follow from the load).
   void storeParts() {
     std::string shift;
     for (int i = 0; i < 16; ++i)
       shift += " TMatrix" + std::to_string(i / 4 + 1) + std::to_string(i % 4 + 1) + "=" +
                (i == 3 ? "25" : i % 5 == 0 ? "1" : "0");
-    ids_ = load("object pr Part PartNumber=PN-R CurDbName=db1\n"
-                "object pa Part PartNumber=PN-A CurDbName=db1\n"
-                "object pb Part PartNumber=PN-B CurDbName=db1\n"
-                "object pc Part PartNumber=PN-C CurDbName=db1\n"
-                "relation AssmStrc pr pa g0InstanceName=a.1\n"
-                "relation AssmStrc pr pb g0InstanceName=b.1\n"
-                "relation AssmStrc pa pc g0InstanceName=c.1 g0TUnit=mm" + shift + "\n",
-                3);
+    ids_ = load("object vault VaultDir OwnerDirName=vault1 OwnerName=vault1 HostName=localhost UsrName=" +
+                    e2e::user() + " FullPath=" + vault_ + "\n"
+                "object pa Part PartNumber=PN-A Revision=A Sequence=1 CurDbName=db1\n"
+                "object pb Part PartNumber=PN-B Revision=A Sequence=1 CurDbName=db1\n"
+                "object pc Part PartNumber=PN-C Revision=A Sequence=1 CurDbName=db1\n"
+                "object mc PartMstr PartNumber=PN-C\n"
+                "object da ProdBI DocumentName=DOC-A Revision=A Sequence=1\n"
+                "object db ProdBI DocumentName=DOC-B Revision=A Sequence=1\n"
+                "object ma x0CT4Fle owner=vault RelativePath=a.model x0CatiaModelData=500 DataItemDesc=a.model "
+                "LastUpdate=2026-12-01 CurDbName=db1\n"
+                "object mb x0CT4Fle owner=vault RelativePath=b.model x0CatiaModelData=500 DataItemDesc=b.model "
+                "LastUpdate=2026-12-01 CurDbName=db1\n"
+                "relation ItmRvPsm pc mc\n"
+                "relation AssmStrc pa mc g0InstanceName=c.1 g0TUnit=mm" + shift + "\n"
+                "relation PartDoc pa da\n"
+                "relation PartDoc pb db\n"
+                "relation Attach da ma\n"
+                "relation Attach db mb\n",
+                5);
   }
-  // Root, two marked items below it with their models, an unmarked component below the
-  // first; the display relations name the stored assembly relations. Put in by the
-  // desktop's stand-in, with the user's CATIA preferences: target V4, limits checked.
+  // The tree as the desktop makes it: the user's CATIA preferences (target V4, limits
+  // checked, a dropped part expanded over all its levels), A and B dropped on the
+  // workbench's background, the whole tree marked from its root.
   void makeTree() {
-    const std::string cmd = std::string(VYD_BIN_DIR "/vydwbtree --home ") + dir_ +
-                            " --pref=x1TargetCATIASystem=V4 --pref=x1AutoCheckWB=+ A:ROOT:" + ids_["pa"] + ":" +
-                            ids_["rel1"] + ":marked:" + vault_ + "/a.model B:ROOT:" + ids_["pb"] + ":" + ids_["rel2"] +
-                            ":marked:" + vault_ + "/b.model C:A:" + ids_["pc"] + ":" + ids_["rel3"] + ":component >" +
-                            dir_ + "/tree.out 2>&1";
-    ASSERT_EQ(std::system(cmd.c_str()), 0) << slurp(dir_ + "/tree.out");
+    ASSERT_TRUE(e2e::putPrefs({{"x1TargetCATIASystem", "V4"}, {"x1AutoCheckWB", "+"}, {"x1DropAndExpMulLevel", "+"}}));
+    ObjectPtr wb = nullptr, root = nullptr, a = nullptr, b = nullptr;
+    integer mfail = -1;
+    ASSERT_EQ(_g3GlobPtrGet("g0GenWB", 0, "g0GenWB", "x0WkBnch", &wb, &mfail), 0);
+    ASSERT_NE(wb, nullptr);
+    ASSERT_EQ(dbLoadObject(ids_["pa"].c_str(), &a), 0);
+    ASSERT_EQ(dbLoadObject(ids_["pb"].c_str(), &b), 0);
+    SetOfObjects dropped = low_set_create(2);
+    low_set_add(dropped, a);
+    low_set_add(dropped, b);
+    mfail = -1;
+    EXPECT_EQ(_g3DropOnGenWB("x2CWbCIt", 0, "x2CWbCIt", wb, "x2CWbCIt", "desk", dropped, &mfail), 0);
+    EXPECT_EQ(mfail, 0) << slurp(dir_ + "/server.log");
+    objDisposeAll(dropped);
+    objDispose(wb);
+    mfail = -1;
+    ASSERT_EQ(_g3GlobPtrGet("g0GenWB", 0, "g0GenWB", "WbRootItem", &root, &mfail), 0);
+    ASSERT_NE(root, nullptr);
+    mfail = -1;
+    EXPECT_EQ(_x3MarkSubTreeAtClass(nullptr, 0, root, &mfail), 0);
+    EXPECT_EQ(mfail, 0);
+    objDispose(root);
   }
   // The read CATIA announces: its exchange map and limits (the largest model's data size
   // `maxData`, the others far above the workbench's).
@@ -194,7 +226,6 @@ TEST_F(PdmToCatia, TheMarkedItemsReachTheListenerWithTheirModelsInTheExchangeMap
   announceRead();
   EXPECT_EQ(var("g0Comm", "g0CommStatus"), "ASSEMBLY_READ");
   makeTree();
-  putVar("x0WBInfo", "g0AcceptToCatia", "+");
 
   mfail = -1;
   EXPECT_EQ(_x3MarkedToCatia("x0WkBnch", 0, "x0WkBnch", &mfail), 0);
@@ -204,65 +235,67 @@ TEST_F(PdmToCatia, TheMarkedItemsReachTheListenerWithTheirModelsInTheExchangeMap
   EXPECT_EQ(got[0].lines, (V{"code 100", "text VYD_SELECT_OK"}));
   Objects& o = got[0].objects;
   EXPECT_EQ(o.size(), 9u) << "four items, three relation objects, two models";
-  auto linked = [&](const std::string& from, const char* slot) {
-    V out;
-    for (const std::string& k : keys(o[from][slot])) out.push_back(k);
-    return out;
-  };
-  const Slots root{{"VYDVER", "830"}, {"EDESC_ID", "ROOT"}, {"CTITEM_ID", "ROOT"}, {"CLASSNAME", "x0CTItem"},
+  // The items are named by the keys the workbench gave them; their parts' numbers tell them.
+  std::map<std::string, std::string> key;
+  for (const auto& [k, slots] : o)
+    if (slots.count("DESCRIPTION") && slots.at("CLASSNAME") == "Part") key[slots.at("DESCRIPTION")] = k;
+  ASSERT_EQ(key.size(), 3u) << slurp(record_);
+  auto linked = [&](const std::string& from, const char* slot) { return keys(o[from][slot]); };
+  const Slots root{{"VYDVER", "830"}, {"EDESC_ID", "ROOT"}, {"CTITEM_ID", "ROOT"}, {"CLASSNAME", "x0CTRtIt"},
                    {"SUBASSRELATIONS", o["ROOT"]["SUBASSRELATIONS"]}};
   EXPECT_EQ(o["ROOT"], root);
   const V top = linked("ROOT", "SUBASSRELATIONS");
   ASSERT_EQ(top.size(), 2u);
   const std::string identity = "1 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1";
-  const std::string relA = o[top[0]]["SUBASSRELATIONS"] == "A" ? top[0] : top[1];
-  const std::string relB = relA == top[0] ? top[1] : top[0];
-  auto topRelation = [&](const char* disp, const char* kid) {
-    return Slots{{"REL_DB_NAME", ""}, {"ASS_NODE_ID", "ROOT"}, {"INSTANCE_NAME", ""}, {"MATRIX", identity},
-                 {"ASS_ITEM_ID", disp}, {"SUBASSRELATIONS", kid}, {"QUANTITY", ""}, {"NHA_ID", disp}};
-  };
-  EXPECT_EQ(o[relA], topRelation("DA", "A"));
-  EXPECT_EQ(o[relB], topRelation("DB", "B"));
-  auto item = [&](const char* id, const char* part) {
-    Slots s{{"IS_STD_PART", "0"}, {"DESCRIPTION", std::string("PN-") + id}, {"EDESC_ID", ids_[part]},
-            {"DB_NAME", "db1"}, {"STANDARD_VALS", std::string("{") + id + "}"},
-            {"STANDARD_ATTRS", "{CATIARevision}"}, {"CTITEM_ID", id}, {"CLASSNAME", "Part"}};
+  for (const char* part : {"PN-A", "PN-B"}) {
+    SCOPED_TRACE(part);
+    const std::string rel = o[top[0]]["SUBASSRELATIONS"] == key[part] ? top[0] : top[1];
+    // A dropped part hangs below the root by its display relation, named on both ends.
+    const std::string display = o[rel]["ASS_ITEM_ID"];
+    EXPECT_FALSE(display.empty());
+    EXPECT_EQ(o[rel], (Slots{{"REL_DB_NAME", ""}, {"ASS_NODE_ID", "ROOT"}, {"INSTANCE_NAME", ""},
+                             {"MATRIX", identity}, {"ASS_ITEM_ID", display}, {"SUBASSRELATIONS", key[part]},
+                             {"QUANTITY", ""}, {"NHA_ID", display}}));
+  }
+  auto item = [&](const std::string& part, const char* obidLabel) {
+    const std::string& k = key[part];
+    Slots s{{"IS_STD_PART", "0"},         {"DESCRIPTION", part},  {"EDESC_ID", ids_[obidLabel]},
+            {"DB_NAME", "db1"},           {"STANDARD_VALS", "{A,1}"}, {"STANDARD_ATTRS", "{CATIARevision}"},
+            {"CTITEM_ID", k},             {"CLASSNAME", "Part"}};
     for (const char* slot : {"DOCCOMS", "SUBASSRELATIONS"})
-      if (o[id].count(slot)) s[slot] = o[id][slot];
+      if (o[k].count(slot)) s[slot] = o[k][slot];
     return s;
   };
-  Slots a = item("A", "pa");
+  Slots a = item("PN-A", "pa");
   a["WORKPLANE"] = "1";
-  EXPECT_EQ(o["A"], a);
-  EXPECT_EQ(o["B"], item("B", "pb"));
-  Slots c = item("C", "pc");
-  c["ISCOMPONENT"] = "1";
-  c["IGNORE_V5_COMPONENT"] = "1";
-  EXPECT_EQ(o["C"], c) << "an unmarked component: described, not sent";
-  const V relC = linked("A", "SUBASSRELATIONS");
+  EXPECT_EQ(o[key["PN-A"]], a);
+  EXPECT_EQ(o[key["PN-B"]], item("PN-B", "pb"));
+  EXPECT_EQ(o[key["PN-C"]], item("PN-C", "pc")) << "the expansion brought C below A";
+  const V relC = linked(key["PN-A"], "SUBASSRELATIONS");
   ASSERT_EQ(relC.size(), 1u);
   const Slots wantRelC{{"REL_DB_NAME", ""},
-                       {"ASS_NODE_ID", "A"},
+                       {"ASS_NODE_ID", key["PN-A"]},
                        {"INSTANCE_NAME", "c.1"},
                        {"MATRIX", "1 0 0 25 0 1 0 0 0 0 1 0 0 0 0 1 "},
-                       {"ASS_ITEM_ID", ids_["rel3"]},
-                       {"SUBASSRELATIONS", "C"},
+                       {"ASS_ITEM_ID", ids_["rel2"]},
+                       {"SUBASSRELATIONS", key["PN-C"]},
                        {"QUANTITY", ""},
-                       {"NHA_ID", ids_["rel3"]},
+                       {"NHA_ID", ids_["rel2"]},
                        {"UNIT", "mm"}};
   EXPECT_EQ(o[relC[0]], wantRelC) << "the stored relation's matrix, instance name and unit";
-  for (const auto& [id, file] : std::vector<std::pair<const char*, const char*>>{{"A", "a.model"}, {"B", "b.model"}}) {
-    const V docs = linked(id, "DOCCOMS");
-    ASSERT_EQ(docs.size(), 1u) << id;
-    const std::string inMap = exmap_ + "/M-" + id + ".model";
+  for (const auto& [part, file, label] : std::vector<std::tuple<std::string, std::string, std::string>>{
+           {"PN-A", "a.model", "ma"}, {"PN-B", "b.model", "mb"}}) {
+    const V docs = linked(key[part], "DOCCOMS");
+    ASSERT_EQ(docs.size(), 1u) << part;
+    const std::string inMap = exmap_ + "/" + ids_[label] + ".model";
     const Slots model{{"CREATING_SYSTEM", "CATIA 4.1.5"}, {"MODIFICATION_DATE_GMT", "2026-12-01"},
                       {"EXTERNAL_LOCATION", inMap},      {"DESCRIPTION", file},
-                      {"ACTIVE", "0"},                   {"ID", std::string("M-") + id},
+                      {"ACTIVE", "0"},                   {"ID", ids_[label]},
                       {"DRAW", "0"},                     {"SYNTACTICAL_FORMAT", "CATIA"},
                       {"CLASSNAME", "x0CT4Fle"},         {"FILENAME", inMap},
                       {"CHANGEABLE", "1"},               {"SWAP", "0"},
                       {"DB_NAME", "db1"}};
-    EXPECT_EQ(o[docs[0]], model) << id;
+    EXPECT_EQ(o[docs[0]], model) << part;
     EXPECT_EQ(slurp(inMap), slurp(vault_ + "/" + file)) << "byte for byte";
   }
   EXPECT_EQ(var("g0Comm", "g0CommStatus"), "UNDEFINED");
@@ -289,7 +322,7 @@ TEST_F(PdmToCatia, TheMarkedItemsReachTheListenerWithTheirModelsInTheExchangeMap
   EXPECT_EQ(_x3MarkedToCatia("x0WkBnch", 0, "x0WkBnch", &mfail), 0);
   EXPECT_EQ(mfail, 0);
   const std::string handed = fs::exists(dir_ + "/xt0.rec.answer") ? slurp(dir_ + "/xt0.rec.answer") : "";
-  for (const char* part : {"CTITEM_ID", "PN-A", "PN-B", "M-A.model"})
+  for (const std::string& part : {std::string("CTITEM_ID"), std::string("PN-A"), std::string("PN-B"), ids_["ma"] + ".model"})
     EXPECT_NE(handed.find(part), std::string::npos) << part;
   EXPECT_EQ(var("g0Comm", "g0CommStatus"), "UNDEFINED");
   EXPECT_EQ(answers(record(2)).size(), 2u) << "nothing more to the listener";

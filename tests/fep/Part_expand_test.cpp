@@ -279,6 +279,8 @@ TEST_F(Expansion, OneLevelMakesRelatedItemsAndShowsNothing) {
 
 // ---- a dropped part ---------------------------------------------------------------------
 
+// A dropped part in a home with the product's schema: the generic workbench shows it as a
+// CATIA item too, since the item class is the part class's.
 class Dropped : public Expansion {
  protected:
   PLTstatus read(const std::string& p, ObjectPtr* item, integer* mfail) {
@@ -292,6 +294,23 @@ class Dropped : public Expansion {
     nlsStrFree(t);
     return s;
   }
+  // A drop on the generic workbench reads the part into an item of `itemClass`.
+  void dropShows(const char* itemClass) {
+    const std::string p = part("D-3");
+    integer mfail = -1;
+    ASSERT_EQ(_g3DropAtClass(nullptr, 0, wb_, load(p), nullptr, make("tstOther", {{"OBID", "BG"}}), &mfail), 0);
+    EXPECT_EQ(mfail, 0);
+    EXPECT_NE(showCalls().find(std::string(itemClass) + " 1 "), std::string::npos) << showCalls();
+    ObjectPtr root = nullptr;
+    ASSERT_EQ(_g3GlobPtrGet("g0GenWB", 0, "g0GenWB", "WbRootItem", &root, &mfail), 0);
+    EXPECT_EQ(root, nullptr) << "the drop does not make a workbench root item";
+  }
+};
+
+// The same drop with the generic layer's schema files alone: a generic item.
+class GenericDropped : public Dropped {
+ protected:
+  bool genericLayerAlone() const override { return true; }
 };
 
 TEST_F(Dropped, APartReadBecomesAShownRootItemWithItsContextStored) {
@@ -308,7 +327,7 @@ TEST_F(Dropped, APartReadBecomesAShownRootItemWithItsContextStored) {
   EXPECT_EQ(text(item, "g0IsTopItem"), "+");
   EXPECT_EQ(text(item, "g0ModelsFetched"), "+");
   const std::string shown = showCalls();
-  EXPECT_EQ(shown.substr(shown.rfind('\n', shown.size() - 2) + 1), "g0GenItm 1 " + text(item, "OBID") + " - BG -\n");
+  EXPECT_EQ(shown.substr(shown.rfind('\n', shown.size() - 2) + 1), "x0CTItem 1 " + text(item, "OBID") + " - BG -\n");
   ObjectPtr ctx = nullptr;
   ASSERT_EQ(_g3ReStoreCtx("g0GenWB", 0, "g0GenWB", &ctx, &mfail), 0);
   SetOfObjects list = nullptr;
@@ -340,15 +359,8 @@ TEST_F(Dropped, NotShownWhenTheWorkbenchSaysSoAndTopLevelWithoutARootItem) {
   EXPECT_EQ(low_set_size(list), 0) << "a top-level item has no display relation";
 }
 
-TEST_F(Dropped, ADropThroughTheWorkbenchReadsThePartAndKeepsNoHandle) {
-  const std::string p = part("D-3");
-  integer mfail = -1;
-  ASSERT_EQ(_g3DropAtClass(nullptr, 0, wb_, load(p), nullptr, make("tstOther", {{"OBID", "BG"}}), &mfail), 0);
-  EXPECT_EQ(mfail, 0);
-  EXPECT_NE(showCalls().find("g0GenItm 1 "), std::string::npos) << showCalls();
-  ObjectPtr root = nullptr;
-  ASSERT_EQ(_g3GlobPtrGet("g0GenWB", 0, "g0GenWB", "WbRootItem", &root, &mfail), 0);
-  EXPECT_EQ(root, nullptr) << "the drop does not make a workbench root item";
-}
+TEST_F(Dropped, ADropThroughTheWorkbenchReadsThePartAndKeepsNoHandle) { dropShows("x0CTItem"); }
+
+TEST_F(GenericDropped, ADropThroughTheWorkbenchReadsThePartIntoAGenericItem) { dropShows("g0GenItm"); }
 
 }  // namespace

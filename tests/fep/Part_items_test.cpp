@@ -29,7 +29,14 @@ class Items : public PartTest {
   }
 };
 
-TEST_F(Items, APartGetsAnItemOfTheHooksClassThatStandsForIt) {
+// With the generic layer's schema files alone a part's item is a generic item (the
+// product's schema makes it a CATIA item).
+class GenericItems : public Items {
+ protected:
+  bool genericLayerAlone() const override { return true; }
+};
+
+TEST_F(GenericItems, APartGetsAnItemOfTheHooksClassThatStandsForIt) {
   const std::string p = part("A-100");
   ObjectPtr gi = itemOf(p);
   EXPECT_EQ(classOf(gi), "g0GenItm");
@@ -57,7 +64,7 @@ TEST_F(Items, TheItemClassOfAnOverrideAndTheComponentMarkAreTheParts) {
   EXPECT_EQ(text(gi, "g0IsCatiaComponent"), "+");
 }
 
-TEST_F(Items, ATopItemIsMarkedAndAProcessElementGetsTheProcessItemClass) {
+TEST_F(GenericItems, ATopItemIsMarkedAndAProcessElementGetsTheProcessItemClass) {
   ObjectPtr plain = itemOf(part("A-1"), true);
   EXPECT_EQ(classOf(plain), "g0GenItm");
   EXPECT_EQ(text(plain, "g0IsTopItem"), "+");

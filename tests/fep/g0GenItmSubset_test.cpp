@@ -20,11 +20,14 @@ using Assembly = std::map<std::string, std::vector<std::pair<std::string, std::s
 
 class Subset : public treetest::TreeTest {
  protected:
+  // The dropped part's items are generic items below a generic root item (see
+  // g0TreeWorkbench_test.cpp).
+  bool genericLayerAlone() const override { return true; }
   void SetUp() override {
     TreeTest::SetUp();
     workbench("tstWB");  // a workbench whose item relation is a tree relation
     storePart("P1");
-    root_ = item("ROOT", "x0CTRtIt");
+    root_ = item("ROOT");
     it_ = item("I");
     tieToPart(it_, "P1");
     link(root_, it_, "R0");
@@ -153,6 +156,13 @@ TEST_F(Subset, ADroppedPartIsShownAlongEveryPathWithinTheDepth) {
 TEST_F(Subset, AShownItemIsReusedOnlyWhenItNamesThePartOfTheStep) {
   structure({{"P1", {{"AR1", "P2"}}}});
   depth("1");
+  // The test's item class belongs to the generic workbench (the generic layer's table
+  // gives every class it does not list to the CATIA workbench).
+  store().overrides["tstPItmg3GetWBClassFrmItm"] = [](void** a) {
+    *arg<string*>(a, 1) = nlsStrDup("g0GenWB");
+    *arg<integer*>(a, 2) = 0;
+    return PLTstatus(0);
+  };
   store().overrides["tstPItmg3GetPartFromGenItem"] = [](void** a) {
     ObjectPtr* part = arg<ObjectPtr*>(a, 1);
     PLTstatus st = objNew("Part", part);

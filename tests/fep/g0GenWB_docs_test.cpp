@@ -204,13 +204,24 @@ TEST_F(WbDocs, ScopeAndOwnershipOfItemsAndTheSupplyOfOnlineObjects) {
   EXPECT_EQ(copy, nullptr);
   EXPECT_EQ(vl, part_);
 
-  // The item class of a PDM item comes from its class, whatever the workbench.
-  for (const char* wb : {"g0GenWB", "x0WkBnch"}) {
-    string cls = nullptr;
-    ASSERT_EQ(_g3GetClassOfWkBnchItemAtClass(nullptr, 0, part_, workbench(wb), &cls, &mfail), 0);
-    EXPECT_STREQ(cls, "g0GenItm");
-    nlsStrFree(cls);
-  }
+  // The item class of a PDM item comes from its class, whatever the workbench: with the
+  // product's schema parts and models are CATIA items and components component items.
+  put("Cmponent", "C");
+  put("tstNoRels", "G");
+  struct Item {
+    const char* obid;
+    const char* cls;
+  } items[] = {{"P", "x0CTItem"}, {"M1", "x0CTItem"}, {"C", "x0CTCmIt"}, {"G", "g0GenItm"}};
+  for (const Item& it : items)
+    for (const char* wb : {"g0GenWB", "x0WkBnch"}) {
+      SetOfObjects& one = keep(setOf({it.obid}));
+      string cls = nullptr;
+      ASSERT_EQ(_g3GetClassOfWkBnchItemAtClass(nullptr, 0, static_cast<ObjectPtr>(low_set_get(one, 0)),
+                                               workbench(wb), &cls, &mfail),
+                0);
+      EXPECT_STREQ(cls, it.cls) << it.obid << " on " << wb;
+      nlsStrFree(cls);
+    }
   ObjectPtr gi = workbench("g0GenItm");
   ASSERT_EQ(_g3CreateGIPostAtClass(nullptr, 0, gi, &mfail), 0);
   EXPECT_EQ(mfail, 0);

@@ -12,8 +12,12 @@ namespace {
 
 using treetest::text;
 
+// The generic workbench's items: in a home with the generic layer's files alone, where a
+// part's item is a generic item and the tree hangs below a generic root item (the
+// workbench class of every other item's class is the CATIA workbench's).
 class OnTheWorkbench : public treetest::TreeTest {
  protected:
+  bool genericLayerAlone() const override { return true; }
   void SetUp() override {
     TreeTest::SetUp();
     integer mfail = 0;
@@ -23,7 +27,7 @@ class OnTheWorkbench : public treetest::TreeTest {
     ASSERT_EQ(_g3GlobVarPut("g0GenWB", 0, "g0GenWB", "g0WBInfo", "g0AcceptToCatia", "+", &mfail), 0);
     ObjectPtr part = item("P", "Part");
     ASSERT_EQ(dbStoreObject(part), 0);
-    root_ = item("ROOT", "x0CTRtIt");
+    root_ = item("ROOT");
     ASSERT_EQ(_g3GlobPtrPut("g0GenWB", 0, "g0GenWB", "WbRootItem", root_, &mfail), 0);
     // The top item I of part P below the root, as a drop would have recorded it.
     it_ = item("I");

@@ -3,6 +3,7 @@
 // one that no default gives.
 #include "partfix.h"
 
+#include "genericschema.h"
 #include "standins.h"
 
 #include <array>
@@ -62,7 +63,6 @@ PLTstatus siteLookup(char* key, methodPtr_t* entry) {
 // relation classes.
 const char kSchema[] = R"(
 class tstPartSub Part persistent
-class tstModel x0CatPrt persistent
 class tstWB g0GenWB dynamic
 const tstWB g4PrcRepClassC "tstPrcItm"
 class tstPrcItm g0PrcItm dynamic
@@ -82,11 +82,17 @@ class tstSonWB g0GenWB dynamic
 const tstSonWB g0RelationToPartC "tstToPart"
 )";
 
+// The test's model class: a CATIA part in a home with the product's schema, a generic
+// model with the generic layer's files alone.
+const char kProductModel[] = "class tstModel x0CatPrt persistent\n";
+const char kGenericModel[] = "class tstModel g0GenMod persistent\n";
+
 }  // namespace
 
 void PartTest::SetUp() {
   PltHomeTest::SetUp();
-  addSchema(std::string(kSchema) + extraSchema());
+  if (genericLayerAlone()) schemaDir_ = fepschema::genericSchemaCopy(dir_);
+  addSchema(std::string(kSchema) + (genericLayerAlone() ? kGenericModel : kProductModel) + extraSchema());
   if (!extraConfig().empty()) addConfig(extraConfig());
   openHome();
   state().overrides.clear();

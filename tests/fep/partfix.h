@@ -36,6 +36,9 @@ class PartTest : public plttest::PltHomeTest {
   void SetUp() override;
   void TearDown() override;
   virtual std::string extraSchema() const { return ""; }
+  // A home with the generic layer's schema files alone (genericschema.h), for a test of
+  // what the generic layer makes where the product's schema would decide otherwise.
+  virtual bool genericLayerAlone() const { return false; }
   virtual std::string extraConfig() const { return getenv("PART_TRACE") ? "PLENT_SERVER_DEBUG=ON\n" : ""; }
 
   // A stored object of the class with the attributes; its OBID.

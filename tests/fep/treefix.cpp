@@ -4,6 +4,7 @@
 // of the platform with their events.
 #include "treefix.h"
 
+#include "genericschema.h"
 #include "standins.h"
 
 #include <array>
@@ -108,7 +109,6 @@ class tstAbsRel g2Relatn abstract
 class tstDpAbs g2GnItDp abstract
 class tstPDp g2GnItDp persistent
 class tstPItm g0GenItm persistent
-class tstPrtSub x0CatPrt persistent
 class tstWB g0GenWB dynamic
 const tstWB g0RelationC "tstWbRel"
 class tstWbRel g2Relatn dynamic
@@ -116,11 +116,17 @@ class tstAbsRep g0PdmRt abstract
 const tstWB g0WorkBenchCatAnaC "tstAbsRep"
 )";
 
+// The test classes below the product's classes, in a home with the product's schema.
+const char kProductTestSchema[] = R"(
+class tstPrtSub x0CatPrt persistent
+)";
+
 }  // namespace
 
 void TreeTest::SetUp() {
   PltHomeTest::SetUp();
-  addSchema(std::string(kTestSchema) + extraSchema());
+  if (genericLayerAlone()) schemaDir_ = fepschema::genericSchemaCopy(dir_);
+  addSchema(std::string(kTestSchema) + (genericLayerAlone() ? "" : kProductTestSchema) + extraSchema());
   if (!extraConfig().empty()) addConfig(extraConfig());
   openHome();
   store().clear();

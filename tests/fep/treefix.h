@@ -74,6 +74,9 @@ class TreeTest : public plttest::PltHomeTest {
   void TearDown() override;
   // Extra schema lines of the test, before the home opens.
   virtual std::string extraSchema() const { return ""; }
+  // A home with the generic layer's schema files alone (genericschema.h), for a test of
+  // what the generic layer makes where the product's schema would decide otherwise.
+  virtual bool genericLayerAlone() const { return false; }
   virtual std::string extraConfig() const { return ""; }
   // The empty hooks of items and representations answer through site rows that note
   // each call and pass it on to the default.

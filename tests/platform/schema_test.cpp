@@ -56,7 +56,9 @@ TEST_F(SchemaTest, ParentsEndWithNullAtTheTop) {
     chain.push_back(cls);
     ASSERT_EQ(metaGetParent(m, cls, &cls), 0);
   }
-  EXPECT_EQ((std::vector<std::string>{"x0CTMod", "x0CTFile", "g0GenMod", "g0GenBin", "g0PdmItm", "g0PdmRt", "PdmItem", "PltRoot"}), chain);
+  EXPECT_EQ((std::vector<std::string>{"x0CTMod", "x0CTFile", "g0GenMod", "g0GenBin", "g0PdmItm", "g0PdmRt", "Online",
+                                      "DataItem", "PdmItem", "PltRoot"}),
+            chain);
   string p = nullptr;
   EXPECT_EQ(metaGetParent(m, "NoSuchClass", &p), PLT_ERR_NOTFOUND);
 }
@@ -132,6 +134,11 @@ TEST_F(SchemaLoaderTest, RefusesMalformedDeclarations) {
       "class A -\nattr B x string\n",                  // undeclared class
       "class A -\nconst A k \"open\n",                 // unterminated quote
       "klass A -\n",                                   // unknown declaration
+      "class A -\nclass B -\nclass C A\nreparent C B\nreparent C A\n",  // moved twice
+      "class A -\nreparent C A\n",                     // moves an undeclared class
+      "class A -\nclass C A\nreparent C Missing\n",    // below an undeclared one
+      "class A -\nclass C A\nreparent A C\n",          // into its own subtree
+      "class A -\nclass C A\nreparent C\n",            // no parent
   };
   for (const char* text : bad) EXPECT_NE(load(text), 0) << text;
 }
@@ -143,6 +150,44 @@ TEST_F(SchemaLoaderTest, ReadsQuotesCommentsAndAcrossFilesAndIgnoresOtherFiles) 
   EXPECT_EQ(last_, "two \"words\"");
   EXPECT_EQ(load("class A -\nconst B k \"\"\nprompt A \"later\"\n"), 0);
   EXPECT_EQ(last_, "");  // an empty constant is a value
+}
+
+// A layer on top moves a lower layer's class below one of its own; without that layer's
+// file the class keeps its declared parent. The files' order does not matter.
+TEST_F(SchemaLoaderTest, AReparentedClassTakesItsNewParentsConstantsAndAttributes) {
+  const std::string lower =
+      "class A -\nclass G A\nclass R G dynamic\nconst G k \"lower\"\nattr R own string\n";
+  const std::string upper = "class P G\nconst P k \"upper\"\nattr P extra string\nreparent R P\n";
+  struct Case {
+    const char* label;
+    std::vector<std::pair<std::string, std::string>> files;
+    const char* parent;
+    const char* k;
+    bool extra;
+  } cases[] = {
+      {"the lower layer alone", {{"a", lower}}, "G", "lower", false},
+      {"the upper layer after it", {{"a", lower}, {"b", upper}}, "P", "upper", true},
+      {"the upper layer first", {{"b", lower}, {"a", upper}}, "P", "upper", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    plttest::removeTree(dir_);
+    std::filesystem::create_directories(dir_);
+    for (const auto& [name, text] : c.files) std::ofstream(dir_ + "/" + name + ".schema") << text;
+    MetaPtr m = nullptr;
+    ASSERT_EQ(metaLoad(dir_.c_str(), &m), 0);
+    string parent = nullptr, k = nullptr;
+    int dynamic = 0, len = -1;
+    EXPECT_EQ(metaGetParent(m, "R", &parent), 0);
+    EXPECT_STREQ(parent, c.parent);
+    EXPECT_EQ(metaGetConstant(m, "R", "k", &k), 0);
+    EXPECT_STREQ(k, c.k);
+    EXPECT_EQ(metaIsClassDynamic(m, "R", &dynamic), 0);
+    EXPECT_EQ(dynamic, 1) << "the class keeps its own flags";
+    EXPECT_EQ(metaMaxAttributeLength(m, "R", "own", &len), 0);
+    EXPECT_EQ(metaMaxAttributeLength(m, "R", "extra", &len) == 0, c.extra);
+    metaDispose(&m);
+  }
 }
 
 }  // namespace

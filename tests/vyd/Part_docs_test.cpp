@@ -42,6 +42,22 @@ PLTstatus partsInAss(void** a) {
   return 0;
 }
 
+// A site's template exits on its part class: every part is a template, whose product
+// file is the site's own.
+PLTstatus siteHasTemplate(void** a) {
+  *arg<int*>(a, 1) = 1;
+  *arg<int*>(a, 2) = 0;
+  *arg<integer*>(a, 3) = 0;
+  return 0;
+}
+PLTstatus siteTemplate(void** a) {
+  ObjectPtr* tpl = arg<ObjectPtr*>(a, 1);
+  objNew("x0CatPrd", tpl);
+  objSetAttribute(*tpl, "OBID", "SITE-TPL");
+  *arg<integer*>(a, 2) = 0;
+  return 0;
+}
+
 class PartDocs : public CtFileTest {
  protected:
   void SetUp() override {
@@ -124,6 +140,20 @@ TEST_F(PartDocs, APartWithoutProductDocumentsHasAnEmptySetOfProductFiles) {
   ASSERT_NE(files, nullptr);
   EXPECT_EQ(low_set_size(files), 0);
   low_set_destroy(&files);
+}
+
+// The template exits' defaults stand on the business item class; a site's replacement on
+// the part's own class is the one asked.
+TEST_F(PartDocs, ThePartsOwnClassIsAskedForItsTemplateBeforeTheDefault) {
+  site_.replace("Partx3ObjectHasV5Template", &siteHasTemplate);
+  site_.replace("Partx3GetV5ProductTemplate", &siteTemplate);
+  SetOfObjects files = nullptr;
+  integer mfail = -1;
+  ASSERT_EQ(_g3GetAllProductFilesAtClass(nullptr, 0, part_, wb_, &files, &mfail), 0);
+  EXPECT_EQ(mfail, 0);
+  ASSERT_EQ(low_set_size(files), 1);
+  EXPECT_EQ(text(static_cast<ObjectPtr>(low_set_get(files, 0)), "OBID"), "SITE-TPL");
+  ulyObjDisposeAll(&files);
 }
 
 TEST_F(PartDocs, ReferencesAreExpandedOverTheWorkbenchsReferenceRelation) {

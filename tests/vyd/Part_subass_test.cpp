@@ -180,6 +180,41 @@ TEST_F(SubAssReplace, ASubAssemblyUnderTwoParentsGetsOneNewRelationShownUnderBot
   EXPECT_EQ(after[4], "G1:GONE>IS3(" + rel + ")") << "a display relation whose parent is not found is skipped";
 }
 
+// Every structure relation class the lookup finds by OBID is removed through its own exit
+// or, when its class has none, the generic relations' one; the stored relation goes and
+// the replacement stands at the removed occurrence's matrix or at the identity. (The
+// position-and-quantity relation's own exit is the one of the test above.)
+struct Removal {
+  const char* cls;
+  const char* matrix11;  // first cell of the new relation's matrix
+};
+
+class SubAssRemoval : public SubAssReplace, public ::testing::WithParamInterface<Removal> {};
+
+TEST_P(SubAssRemoval, TheStoredRelationGoes) {
+  const Removal& r = GetParam();
+  const std::string cls = r.cls;
+  const std::string rel =
+      cls == "AssmStrc"
+          ? plainRelation()
+          : stored(r.cls, {{"Left", text(parent_, "OBID").c_str()}, {"Right", text(masterOf(sub_), "OBID").c_str()}});
+  showTree(rel);
+  request(rel, "");
+  setDynMat("before");
+  EXPECT_EQ(replace(), 0);
+  EXPECT_EQ(shown(), V{});
+  EXPECT_EQ(load(rel), nullptr) << "the old relation is gone";
+  const auto made = newRelations();
+  ASSERT_EQ(made.size(), 1u);
+  EXPECT_EQ(text(made[0], "TMatrix11"), r.matrix11);
+  EXPECT_EQ(tree().size(), 2u) << "the branch below the old item is gone";
+}
+
+INSTANTIATE_TEST_SUITE_P(Classes, SubAssRemoval,
+                         ::testing::Values(Removal{"AssmStrc", "3"}, Removal{"g2PEStrc", "1"},
+                                           Removal{"x2RefStrc", "1"}),
+                         [](const auto& info) { return std::string(info.param.cls); });
+
 // Every refusal leaves the old occurrence, the workbench and the matrix variable as they were.
 struct Refusal {
   const char* name;

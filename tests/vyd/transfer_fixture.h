@@ -131,11 +131,6 @@ inline PLTstatus origInstName(void** args) {
   return 0;
 }
 
-inline PLTstatus noSupply(void** args) {
-  *arg<ObjectPtr*>(args, 3) = nullptr;
-  *arg<integer*>(args, 4) = 0;
-  return 0;
-}
 
 // A site's user-defined property of a model: "weight", valued "of <its OBID>".
 inline PLTstatus oneProperty(void** args) {
@@ -176,8 +171,6 @@ class TransferTest : public exits::ExitsTest {
     msgRegisterSiteGetMethodPtr(siteNames);
     site_.replace("x0WkBnchx3FilterPartsToSend", filterParts);  // a site's part filter
     site_.replace("x0WkBnchx3GetOrigInstNmeFrMod", origInstName);
-    // The standard supply hook stands on a class above the models: the site's gives none.
-    site_.replace("g0GenModg3SupplyObject", noSupply);
     site_.replace("g0GenModx3CopyModelToMap", copyModel);
     tree() = Tree{};
     tree().hostRoot = ux_;

@@ -19,11 +19,6 @@ using wbtree::Rep;
 using Strings = std::vector<std::string>;
 namespace fs = std::filesystem;
 
-PLTstatus noSupply(void** args) {
-  *exits::arg<ObjectPtr*>(args, 3) = nullptr;
-  *exits::arg<integer*>(args, 4) = 0;
-  return 0;
-}
 
 // What the V4 command was given: its word, its failure text and the request.
 struct V4Call {
@@ -57,7 +52,6 @@ class Highlight : public wbtree::TreeTest {
   void SetUp() override {
     TreeTest::SetUp();
     loadMethodLibrary("libvydneighbour.so");
-    site_.replace("g0GenModg3SupplyObject", noSupply);
     site_.replace("x0WkBnchx3AssCmdSendObjMgr", v4Command);
     v4Calls().clear();
     record_ = dir_ + "/orders.txt";

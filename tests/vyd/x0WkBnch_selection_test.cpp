@@ -19,11 +19,6 @@ using Selection = std::map<std::string, std::map<std::string, std::string>>;
 
 // ROOT > A (relation sA) and B (sB); both hold the sub-assembly S (sS1 below A, sS2 below
 // B), which holds Q (sQ) with two nodes of the model mQ; P hangs below the root directly.
-PLTstatus noSupply(void** args) {
-  *exits::arg<ObjectPtr*>(args, 3) = nullptr;
-  *exits::arg<integer*>(args, 4) = 0;
-  return 0;
-}
 
 const std::vector<Edge> kTree = {
     {"sA", "ROOT", "A"},
@@ -39,7 +34,6 @@ class Selected : public wbtree::TreeTest {
   void SetUp() override {
     TreeTest::SetUp();
     loadMethodLibrary("libvydneighbour.so");
-    site_.replace("g0GenModg3SupplyObject", noSupply);  // the site supplies no other model
     storeShownTree(kTree);
     storeRoot({{"rR1", "mR"}, {"rR2", "mR"}, {"rR3", "mO"}});
   }

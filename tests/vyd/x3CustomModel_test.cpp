@@ -26,22 +26,12 @@ PLTstatus modelViaObidAndDb(void** a) {
   return 0;
 }
 
-// The supply hook's default stands on the platform's Online, which the model classes of
-// this schema do not descend from: a site row gives the models the default's answer, no
-// supplied copy.
-PLTstatus noSupply(void** a) {
-  *arg<ObjectPtr*>(a, 3) = nullptr;
-  *arg<integer*>(a, 4) = 0;
-  return 0;
-}
-
 class Models : public ExitsTest {
  protected:
   Models() { config_ = "[host subOn]\nVYD_CT_V5_SUBDIR=v5\n[host subEmpty]\nVYD_CT_V5_SUBDIR=\n[host subOff]\n"; }
   void SetUp() override {
     ExitsTest::SetUp();
     loadMethodLibrary("libsfep.so");
-    site_.replace("g0GenModg3SupplyObject", noSupply);
     site_.replace("x0CTFilex3GetModelViaObidAndDb", modelViaObidAndDb);
     modelAsks.clear();
     dlow_nvs_set(&extra_, "PARTNUMBER", "from CATIA");

@@ -236,4 +236,45 @@ TEST_F(ModelsPass, TheWorkbenchShowsEachPartOnceAndTheRelationsBelowTheTopLevel)
   low_set_destroy(&rels);
 }
 
+// The transfer starts at the workbench's own root item, which the generic layer makes, and
+// every CATIA item message reaches it as it reaches the items below it.
+TEST_F(ModelsPass, FromTheWorkbenchsOwnRootEmptyAndWithTwoItems) {
+  integer mfail = -1;
+  ObjectPtr root = nullptr;
+  ASSERT_EQ(_g3GetRootItem("g0GenWB", 0, "g0GenWB", &root, &mfail), 0);
+  ASSERT_NE(root, nullptr);
+  owned_.push_back(root);
+  EXPECT_EQ(obidOf(root), "ROOT");
+  string cls = nullptr;
+  objGetClass(root, &cls);
+  EXPECT_STREQ(cls, "x0CTRtIt");
+  root_ = root;
+
+  mfail = -1;
+  ASSERT_EQ(transfer("ASSEMBLY_READ", "V5", &mfail), 0);
+  EXPECT_EQ(mfail, 0) << "the empty workbench";
+  EXPECT_EQ(readOk_, 1);
+  EXPECT_EQ(all().size(), 1u);
+  EXPECT_EQ(slots("ROOT")["CLASSNAME"], "x0CTRtIt");
+  EXPECT_EQ(slots("ROOT").count("SUBASSRELATIONS"), 0u);
+
+  ObjectPtr a = item("A", "PN-A"), b = item("B", "PN-B");
+  link(root_, a, "DA", "RA");
+  link(root_, b, "DB", "RB");
+  models(a, {file("x0CatPrt", "M1")});
+  models(b, {file("x0CatPrt", "M2")});
+  sys_objset_clear(mgr_);
+  mfail = -1;
+  ASSERT_EQ(transfer("ASSEMBLY_READ", "V5", &mfail), 0);
+  EXPECT_EQ(mfail, 0) << "two items";
+  const std::vector<Slots> below = relationsOf("ROOT");
+  ASSERT_EQ(below.size(), 2u);
+  EXPECT_EQ(below[0].at("SUBASSRELATIONS"), "A");
+  EXPECT_EQ(below[1].at("SUBASSRELATIONS"), "B");
+  EXPECT_EQ(slots("A")["CLASSNAME"], "Part");
+  EXPECT_EQ(slots("B")["EDESC_ID"], "P-B");
+  EXPECT_EQ(mapFile("M1.CATPart"), "content of M1");
+  EXPECT_EQ(mapFile("M2.CATPart"), "content of M2");
+}
+
 }  // namespace

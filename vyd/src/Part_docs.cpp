@@ -3,6 +3,7 @@
 // the expansion of parts to their reference parts for the generic layer.
 #include <string>
 
+#include "fep/feputil/g7route.h"
 #include "fep/msg/fepdynmess.h"
 #include "fep/msg/fepmethod.h"
 #include "fep/src/g0Tree.h"
@@ -148,12 +149,16 @@ extern "C" PLTstatus vydPartg3GetAllProductFiles(ObjectPtr thisPtr, ObjectPtr Wo
   Str docClass, dataClass;
   auto body = [&]() -> PLTstatus {
     int hasTemplate = 0, changeable = 0;
-    // The template questions are the business item's exits; a part asks them there.
+    // The template questions are the business item's exits; a site may answer them on the
+    // part's own class.
     G0_STEP(label, "x3ObjectHasV5Template",
-            _x3ObjectHasV5TemplateAtClass("ProdBI", 0, thisPtr, &hasTemplate, &changeable, mfail));
+            _x3ObjectHasV5TemplateAtClass(g7route::answeringFor("x3ObjectHasV5Template", thisPtr, "ProdBI"), 0,
+                                          thisPtr, &hasTemplate, &changeable, mfail));
     if (hasTemplate) {
       Obj tpl;
-      G0_STEP(label, "x3GetV5ProductTemplate", _x3GetV5ProductTemplateAtClass("ProdBI", 0, thisPtr, tpl.out(), mfail));
+      G0_STEP(label, "x3GetV5ProductTemplate",
+              _x3GetV5ProductTemplateAtClass(g7route::answeringFor("x3GetV5ProductTemplate", thisPtr, "ProdBI"), 0,
+                                             thisPtr, tpl.out(), mfail));
       if (tpl.p) G0_CALL(label, "low_set_add", low_set_add(*productsOfPart, tpl.p) >= 0 ? 0 : PLT_ERR_ARG);
       tpl.release();
       return 0;

@@ -6,6 +6,7 @@
 // tree is rebuilt afterwards to show the new part wherever the old one stood.
 #include <string>
 
+#include "fep/feputil/g7route.h"
 #include "fep/feputil/g7trafo.h"
 #include "fep/msg/fepdynmess.h"
 #include "fep/msg/fepmethod.h"
@@ -106,7 +107,8 @@ struct Replace {
     Strs trafo;
     G0_STEP(kLabel, "g3GlobVarGet x0MatrixIndex", variable("x0WBInfo", "x0MatrixIndex", index, mfail));
     G0_STEP(kLabel, "x3DelAssmStrcRel",
-            _x3DelAssmStrcRelAtClass(nullptr, 0, oldRel.p, index.c(), &quantity, mfail));
+            _x3DelAssmStrcRelAtClass(g7route::forRelation("x3DelAssmStrcRel", oldRel.p), 0, oldRel.p, index.c(),
+                                     &quantity, mfail));
     G0_STEP(kLabel, "x3CreateNewSubAssRel",
             _x3CreateNewSubAssRelAtClass(nullptr, 0, parentPart.p, master.p, newRel.out(), mfail));
     if (!newRel.p) return refuse("23Part006", mfail);

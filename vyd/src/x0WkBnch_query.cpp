@@ -5,6 +5,7 @@
 // mfail: the pending request is reset with a failure variable of its own.
 #include <string>
 
+#include "fep/feputil/g7route.h"
 #include "fep/msg/fepdynmess.h"
 #include "fep/msg/fepmethod.h"
 #include "fep/src/g0Tree.h"
@@ -92,7 +93,9 @@ struct Drop {
     }
     std::string obid = attr(rel.p, "OBID") ? attr(rel.p, "OBID") : "";
     integer left = 0;
-    G0_STEP(kDrop, "_x3DelAssmStrcRelAtClass", _x3DelAssmStrcRelAtClass(nullptr, 0, rel.p, index.p, &left, mfail));
+    G0_STEP(kDrop, "_x3DelAssmStrcRelAtClass",
+            _x3DelAssmStrcRelAtClass(g7route::forRelation("x3DelAssmStrcRel", rel.p), 0, rel.p, index.p, &left,
+                                     mfail));
     G0_STEP(kDrop, "_g3ReStoreCtx", _g3ReStoreCtx(kGenWB, 0, kGenWB, ctx.out(), mfail));
     SetOfObjects list = nullptr;
     if (ctx.p) objGetSetOfObjects(ctx.p, "g2GnItDpList", &list);

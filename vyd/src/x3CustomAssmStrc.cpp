@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "fep/feputil/g7route.h"
 #include "fep/feputil/g7trafo.h"
 #include "fep/msg/fepdynmess.h"
 #include "fep/src/g0Tree.h"
@@ -33,12 +34,10 @@ PLTstatus trafoString(const char* label, ObjectPtr rel, Str& text, integer* mfai
   return 0;
 }
 
-// The relation deleted through the relation family's own deletion (a persistent one in
-// the store, a temporary one out of the workbench context).
+// The relation deleted through its class's deletion, else the generic relations' (a
+// persistent one in the store, a temporary one out of the workbench context).
 PLTstatus deleteRelation(ObjectPtr rel, integer* mfail) {
-  const char* cls = attr(rel, "Class");
-  const bool family = cls && isUnderParent(cls, "g2Relatn");
-  return _g3DeleteRelationObjectAtClass(family ? nullptr : "g2Relatn", 0, rel, mfail);
+  return _g3DeleteRelationObjectAtClass(g7route::forRelation("g3DeleteRelationObject", rel), 0, rel, mfail);
 }
 
 // The quantity by one up or down; a lowered quantity stays at 0 or above.

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "fep/feputil/g7route.h"
 #include "fep/msg/fepdynmess.h"
 #include "fep/src/g0Tree.h"
 #include "fep/svr/methodentry.h"
@@ -115,7 +116,9 @@ extern "C" PLTstatus vydPartx3ProcessCATIADeletion(PLTconstString className, PLT
       return x3pos::collectLast(statsSet);
     }
     integer left = 0;
-    G0_STEP(label, "x3DelAssmStrcRel", _x3DelAssmStrcRelAtClass(nullptr, 0, rel.p, matrixIndex, &left, mfail));
+    G0_STEP(label, "x3DelAssmStrcRel",
+            _x3DelAssmStrcRelAtClass(g7route::forRelation("x3DelAssmStrcRel", rel.p), 0, rel.p, matrixIndex, &left,
+                                     mfail));
     // The occurrence text has no length limit; a relation without a name gives the empty text.
     std::string occurrence = name.p ? name.p : "";
     if (matrixIndex && addIndex) occurrence += std::string("#") + matrixIndex;

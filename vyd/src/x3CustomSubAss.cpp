@@ -4,6 +4,7 @@
 #include <string>
 #include <unordered_set>
 
+#include "fep/feputil/g7route.h"
 #include "fep/msg/fepdynmess.h"
 #include "fep/src/g0Tree.h"
 #include "fep/svr/methodentry.h"
@@ -28,11 +29,11 @@ extern "C" PLTstatus vydPartx3CreateNewSubAssRel(ObjectPtr this_, ObjectPtr part
     if (!relationship) return 0;
     G0_CALL(label, "metaGetRelationshipRelation", metaGetRelationshipRelation(m, relationship, relClass.out()));
     if (!relClass.p) return 0;
-    // The structure relations stand below the platform's relation class, not the generic
-    // one; its creation of a relation of any class makes theirs.
-    const char* at = x3::isUnderClass(relClass.p, "g2Relatn") ? relClass.p : "g2Relatn";
+    // The generic relations' creation makes a relation of any class, the structure
+    // relations' too, which stand beside them.
     G0_STEP(label, "g3CreateRelationObj",
-            _g3CreateRelationObj(at, 0, relClass.p, nullptr, this_, partMaster, newRelObj, nullptr, mfail));
+            _g3CreateRelationObj(g7route::forRelationClass("g3CreateRelationObj", relClass.p), 0, relClass.p,
+                                 nullptr, this_, partMaster, newRelObj, nullptr, mfail));
     return 0;
   };
   PLTstatus dstat = body();

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "fep/feputil/g7fepFcts.h"
+#include "fep/feputil/g7route.h"
 #include "fep/msg/fepmethod.h"
 #include "platform/msg/pltmess.h"
 #include "plt/nls.h"
@@ -126,8 +127,10 @@ PLTstatus mayCreate(CatPrd& s, bool* allowed) {
   _g3GetAllProductFilesAtClass(nullptr, 0, s.part, s.wb, &s.products, &ignored);
   if (low_set_size(s.products) > 0) {
     int hasTemplate = 0, changeable = 0;
-    // The template question is the business item's exit; the part asks it there.
-    PLTstatus dstat = _x3ObjectHasV5TemplateAtClass("ProdBI", 0, s.part, &hasTemplate, &changeable, s.mfail);
+    // The template question is the business item's exit; a site may answer it on the
+    // part's own class.
+    PLTstatus dstat = _x3ObjectHasV5TemplateAtClass(g7route::answeringFor("x3ObjectHasV5Template", s.part, "ProdBI"),
+                                                    0, s.part, &hasTemplate, &changeable, s.mfail);
     if (s.failed("x3ObjectHasV5Template", dstat)) return dstat;
     if (!changeable) {
       feput_trace(kLabel, "Found [%d] Products, but no OBID was given", low_set_size(s.products));

@@ -6,6 +6,7 @@
 // the following items are compared with.
 #include <string>
 
+#include "fep/feputil/g7route.h"
 #include "fep/msg/fepdynmess.h"
 #include "fep/src/g0Tree.h"
 #include "plt/cfg.h"
@@ -106,9 +107,11 @@ PLTstatus copyDecision(Pass& p, File& f, integer* mfail) {
 PLTstatus templateTest(Item& it, File& f, integer* mfail) {
   if (!it.PartObj.p) return 0;
   int hasTemplate = 0, changeable = 0;
-  // The template question is the business item's exit; the part asks it there.
+  // The template question is the business item's exit; a site may answer it on the part's
+  // own class.
   G0_STEP(kLabel, "_x3ObjectHasV5TemplateAtClass",
-          _x3ObjectHasV5TemplateAtClass("ProdBI", 0, it.PartObj.p, &hasTemplate, &changeable, mfail));
+          _x3ObjectHasV5TemplateAtClass(g7route::answeringFor("x3ObjectHasV5Template", it.PartObj.p, "ProdBI"), 0,
+                                        it.PartObj.p, &hasTemplate, &changeable, mfail));
   if (hasTemplate != 1) return 0;
   f.templProd = "1";
   f.relativePath = text(it.PartObj.p, "PartNumber");

@@ -1,0 +1,70 @@
+// The sends of a road that found no method: the server writes each one to its error output
+// ("<prog>: unanswered send: CLASS MESSAGE", " (parent)" for a send on with the parent
+// flag), which the end-to-end tests keep in the home's server.log. A road may leave
+// unanswered only the messages that later work builds, listed here by class and message;
+// the list only shrinks, each message leaving it when it is built.
+#pragma once
+
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "support/testfiles.h"
+
+namespace e2e {
+
+// Messages not built yet that the roads send, each with the road that meets it and what
+// the road does without it.
+inline const std::set<std::string>& notYetBuilt() {
+  static const std::set<std::string> kList = {
+      // The product data made from a CATProduct in the exchange map: the save of a product
+      // and the synchronisation's products stop at it (their nodes answer "0").
+      "x0CatPrd x3CreatePrdData",
+      // The CATPart made from a file CATIA V5 saved: linking it to a dropped document stops
+      // at it (the drop answers 20, nothing is registered).
+      "x0CatPrt x3CreateCatPrt",
+  };
+  return kList;
+}
+
+// "CLASS MESSAGE" of every unanswered send in the server log `log`, in order.
+inline std::vector<std::string> unansweredSends(const std::string& log) {
+  std::vector<std::string> out;
+  std::istringstream in(log);
+  const std::string mark = ": unanswered send: ";
+  for (std::string line; std::getline(in, line);) {
+    const size_t at = line.find(mark);
+    if (at == std::string::npos) continue;
+    std::string send = line.substr(at + mark.size());
+    const std::string parent = " (parent)";
+    if (send.size() > parent.size() && send.compare(send.size() - parent.size(), parent.size(), parent) == 0)
+      send.resize(send.size() - parent.size());
+    out.push_back(send);
+  }
+  return out;
+}
+
+// Success when the home's server log shows the send `classAndMessage` unanswered: a road
+// that stops at a message not built yet says so.
+inline ::testing::AssertionResult sentUnanswered(const std::string& dir, const std::string& classAndMessage) {
+  for (const std::string& s : unansweredSends(plttest::slurp(dir + "/server.log")))
+    if (s == classAndMessage) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << classAndMessage << " was answered or not sent";
+}
+
+// Success when the home's server log shows no unanswered send beyond the list.
+inline ::testing::AssertionResult onlyNotYetBuiltUnanswered(const std::string& dir) {
+  std::set<std::string> beyond;
+  for (const std::string& s : unansweredSends(plttest::slurp(dir + "/server.log")))
+    if (!notYetBuilt().count(s)) beyond.insert(s);
+  if (beyond.empty()) return ::testing::AssertionSuccess();
+  ::testing::AssertionResult r = ::testing::AssertionFailure();
+  r << "sends that found no method:";
+  for (const std::string& s : beyond) r << "\n  " << s;
+  return r;
+}
+
+}  // namespace e2e
