@@ -205,6 +205,7 @@ PLTstatus openStore(Home& h) {
 void closeStore(Home& h) {
   if (h.db == g_prepared.db) forgetPrepared();
   if (h.db && !h.frames.empty()) exec(h.db, "ROLLBACK");
+  closeFrameFiles(h, 0, true);
   h.frames.clear();
   sqlite3_close(h.db);
   sqlite3_close(h.journal);
@@ -404,7 +405,10 @@ static PLTstatus closeFrame(int frame, bool rollback) {
   const std::string name = "f" + std::to_string(frame);
   PLTstatus st = rollback ? exec(h->db, "ROLLBACK TO " + name) : 0;
   if (st == 0) st = exec(h->db, "RELEASE " + name);
-  if (st == 0) h->frames.resize(pos);
+  if (st == 0) {
+    h->frames.resize(pos);
+    plt::closeFrameFiles(*h, pos, rollback);
+  }
   return st;
 }
 

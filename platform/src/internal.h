@@ -76,6 +76,17 @@ struct Session {
   bool guiMode = true;  // a session starts with its user interface on
 };
 
+// A file written under a frame: `kept` holds the former content of `path` (empty when
+// `path` was new); `depth` is the number of open frames that contain the write, so the
+// frame at index depth - 1 is the innermost one it still belongs to.
+struct FrameFile {
+  std::string host, account, path, kept;
+  std::string local;       // path on this machine, by which a second write is known
+  std::string name;        // the last component of path, the name the kept file gets back
+  bool keepAfter = false;  // the kept file is the user's backup: it stays once applied
+  size_t depth = 0;
+};
+
 // The session a home opens with, for the process's own user.
 constexpr char kHomeSession[] = "local";
 
@@ -94,6 +105,9 @@ struct Home {
   std::map<std::string, Session> sessions;
   Session* session = nullptr;
   std::vector<int> frames;  // open savepoints, outermost first
+  // Files replaced or placed under open frames (dbKeepFile), oldest first; empty whenever
+  // no frame is open.
+  std::vector<FrameFile> frameFiles;
   int nextFrame = 1;
   int msgDepth = 0;
   size_t framesAtEntry = 0;  // frames open when the outermost message began
@@ -105,6 +119,10 @@ PLTstatus readCatalogue(Home& h);
 PLTstatus openStore(Home& h);
 void closeStore(Home& h);
 void rollbackOpenFrames();  // the outermost message has returned: its frames go
+// The frame at index `pos` (and every frame inside it) has closed: cleared, the files
+// written under it get their former content back, latest first; ended, they belong to
+// the enclosing frame, and when there is none their kept copies go (framefiles.cpp).
+void closeFrameFiles(Home& h, size_t pos, bool cleared);
 PLTstatus nextUniqueNumber(long long* n);
 Session* currentSession();
 // Frees what the process holds for the session: its record and its cache entries. What

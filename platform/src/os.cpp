@@ -368,6 +368,15 @@ PLTstatus osGetenv(PLTconstString host, PLTconstString /*account*/, PLTconstStri
   return 0;
 }
 
+PLTstatus osLocalPath(PLTconstString host, PLTconstString account, PLTconstString path, string* local) {
+  if (!local) return PLT_ERR_ARG;
+  *local = nullptr;
+  Target t;
+  if (!resolve(host, account, path, &t)) return PLT_ERR_ARG;
+  *local = nlsStrDup(t.local.c_str());
+  return 0;
+}
+
 PLTstatus osExecuteSync(PLTconstString host, PLTconstString account, PLTconstString program, char** argv) {
   return run(host, account, program, argv, true);
 }

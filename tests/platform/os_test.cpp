@@ -137,6 +137,28 @@ TEST_F(OsTest, PathsThatLeaveTheRootAreRefused) {
   EXPECT_EQ(access("ux", nullptr, "/a/../", 0), 0);  // the root itself
 }
 
+TEST_F(OsTest, AProgramGetsTheHostsPathsBelowItsRoot) {
+  struct Case {
+    const char* host;
+    const char* path;
+    PLTstatus status;
+    std::string local;
+  } cases[] = {
+      {"ux", "/a/b c", 0, unix_ + "/a/b c"},
+      {"ux", "/a/./x/../b", 0, unix_ + "/a/b"},
+      {"win", "d:\\a\\b", 0, win_ + "/D/a/b"},
+      {"ux", "/../secret", PLT_ERR_ARG, ""},
+      {"nohost", "/a", PLT_ERR_ARG, ""},
+      {"ux", nullptr, PLT_ERR_ARG, ""},
+  };
+  for (const Case& c : cases) {
+    string local = nullptr;
+    EXPECT_EQ(osLocalPath(c.host, nullptr, c.path, &local), c.status) << c.host << " " << (c.path ? c.path : "-");
+    EXPECT_EQ(local ? std::string(local) : "", c.local);
+    nlsStrFree(local);
+  }
+}
+
 TEST_F(OsTest, AccessIsAnsweredFromTheModeBitsOfTheNamedAccount) {
   spit(unix_ + "/f/rw", "x", fs::perms(0640));
   spit(unix_ + "/f/none", "x", fs::perms(0000));

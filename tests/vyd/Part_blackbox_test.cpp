@@ -12,6 +12,7 @@
 #include "sysutil/sys_list.h"
 #include "sysutil/sys_objset_form.h"
 #include "vyd/msg/vydmess.h"
+#include "vyd/src/Part_blackbox.h"
 
 extern "C" PLTstatus getMethodPtr(char* method, methodPtr_t* a_mrp);
 
@@ -237,6 +238,36 @@ TEST_F(BlackBoxUpdate, ARefusedFileToAddChangesNothing) {
     EXPECT_EQ(uiTakeAnswer("x1RmBBFl", &unasked), 0) << c.what << ": no removal was confirmed";
     nlsStrFree(unasked);
   }
+}
+
+TEST_F(BlackBoxUpdate, TheRegisteredFileObjectIsTheOnlyOneOfItsName) {
+  const std::string one = text(stored("x0CatPrt", {{"WorkingRelativePath", "one.CATPart"}}), "OBID");
+  stored("x0CatPrt", {{"WorkingRelativePath", "two.CATPart"}});
+  stored("x0CatPrt", {{"WorkingRelativePath", "two.CATPart"}});
+  stored("x0CatPrd", {{"WorkingRelativePath", "p.CATProduct"}});
+  struct Case {
+    const char* cls;
+    const char* name;
+    std::string want;  // the OBID of the copy, "<none>" for no object
+  } cases[] = {
+      {"x0CatPrt", "one.CATPart", one},
+      {"x0CTFile", "one.CATPart", one},  // a class above finds its subclasses' objects
+      {"x0CatPrt", "two.CATPart", "<none>"},
+      {"x0CatPrt", "none.CATPart", "<none>"},
+      {"x0CatPrt", "ONE.CATPart", "<none>"},   // the name compares exactly
+      {"x0CatPrt", "p.CATProduct", "<none>"},  // a file of another class
+  };
+  for (const Case& c : cases) {
+    ObjectPtr found = nullptr;
+    integer mfail = -1;
+    EXPECT_EQ(x7GetRegisteredFileObj(c.cls, c.name, &found, &mfail), 0) << c.cls << " " << c.name;
+    EXPECT_EQ(mfail, 0);
+    EXPECT_EQ(text(found, "OBID"), c.want) << c.cls << " " << c.name;
+    objDispose(found);
+  }
+  ObjectPtr found = nullptr;
+  integer mfail = -1;
+  EXPECT_EQ(x7GetRegisteredFileObj("x0CatPrt", nullptr, &found, &mfail), PLT_ERR_ARG);
 }
 
 TEST_F(BlackBoxUpdate, AFirstFileJoinsThePartsBoxAndTheLaterMarkWins) {

@@ -3,6 +3,10 @@
 // exit's failure) leaving the former file byte for byte and nothing of its own, a model
 // at two positions, refused and unequal component lists, an exchange file the session
 // user may not read, the edit right, and a source object written in place of the model.
+// The former file follows the frames around the save: a caller's frame cleared after the
+// save, or left open when the message returns, puts it back; a former file with no name
+// to keep it under refuses the save.
+#include "frames_check.h"
 #include "save_fixture.h"
 
 namespace {
@@ -99,6 +103,85 @@ TEST_F(ModelSave, AFailureAfterTheCopyLeavesTheFormerFileAndNothingOfTheSave) {
   EXPECT_EQ(save({obid_}, {src_}, &mfail), 0);
   EXPECT_EQ(mfail, 4711);
   EXPECT_TRUE(vaultFiles().empty());
+}
+
+TEST_F(ModelSave, ASaveInsideACallersFrameIsUndoneWhenTheCallerClearsIt) {
+  struct Case {
+    bool keep, callerEnds;
+    std::set<std::string> whileOpen, after;
+  } cases[] = {
+      // The clearing cases first: nothing of the save is stored before them.
+      {false, false, {"m.CATPart", "plt*"}, {"m.CATPart"}},
+      {true, false, {"m.CATPart", "backup"}, {"m.CATPart"}},
+      {false, true, {"m.CATPart", "plt*"}, {"m.CATPart"}},
+      {true, true, {"m.CATPart", "backup"}, {"m.CATPart", "backup"}},
+  };
+  // The vault's names, a temporary keep as "plt*" and another name as "backup".
+  auto names = [&] {
+    std::set<std::string> out;
+    for (const std::string& f : vaultFiles()) out.insert(f == "m.CATPart" ? f : f.rfind("plt", 0) == 0 ? "plt*" : "backup");
+    return out;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.keep ? "with backup, " : "") + (c.callerEnds ? "the caller ends" : "the caller clears"));
+    for (const auto& f : vaultFiles()) fs::remove(ux_ + "/vault/" + f);
+    spit(ux_ + "/vault/m.CATPart", "former");
+    backups(c.keep);
+    int caller = 0;
+    ASSERT_EQ(dbBeginFrame(&caller), 0);
+    integer mfail = -1;
+    ASSERT_EQ(save({obid_}, {src_}, &mfail), 0);
+    EXPECT_EQ(mfail, 0);
+    EXPECT_EQ(vaultFile("m.CATPart"), "saved by CATIA");
+    EXPECT_EQ(names(), c.whileOpen) << "the former file is kept while the caller's frame is open";
+    ASSERT_EQ(c.callerEnds ? dbEndFrame(caller) : dbClearFrame(caller), 0);
+    EXPECT_EQ(vaultFile("m.CATPart"), c.callerEnds ? "saved by CATIA" : "former");
+    EXPECT_EQ(names(), c.after);
+    EXPECT_EQ(storedText(model_, "x0CatiaModelSize"), c.callerEnds ? "14" : "<none>");
+  }
+}
+
+TEST_F(ModelSave, ASaveInAFrameLeftOpenIsUndoneWhenTheMessageReturns) {
+  int open = -1;
+  framecheck::runInMessage(
+      [&] {
+        integer mfail = -1, frame = 0;
+        PLTstatus st = _BeginDbFrame("x0CatPrt", 0, "x0CatPrt", &frame, &mfail);
+        if (st == 0) st = save({obid_}, {src_}, &mfail);
+        EXPECT_EQ(vaultFile("m.CATPart"), "saved by CATIA");
+        return st;  // the handler's frame is left open
+      },
+      &open);
+  EXPECT_EQ(open, 1);
+  EXPECT_EQ(vaultFile("m.CATPart"), "former");
+  EXPECT_EQ(vaultFiles(), std::set<std::string>{"m.CATPart"});
+  EXPECT_EQ(storedText(model_, "x0CatiaModelSize"), "<none>");
+}
+
+TEST_F(ModelSave, AFormerFileWithNoNameToKeepItUnderRefusesTheSave) {
+  // A file at the top of the host has no directory to make a temporary name in; the
+  // user's backup name needs none.
+  for (bool keep : {false, true}) {
+    SCOPED_TRACE(keep ? "with backup" : "without backup");
+    for (const auto& e : fs::directory_iterator(ux_))
+      if (e.is_regular_file()) fs::remove(e.path());
+    spit(ux_ + "/m.CATPart", "former");
+    backups(keep);
+    ObjectPtr top = stored("x0CatPrt", "m.CATPart", {{"FullPath", "/m.CATPart"}});
+    const std::string obid = text(top, "OBID");
+    integer mfail = -1;
+    int ok = 1;
+    ASSERT_EQ(_x3SaveModelAtClass(nullptr, 0, top, set({obid}), set({src_}), set({"PRJ"}), nullptr, &stats_, &ok,
+                                  &mfail),
+              0);
+    EXPECT_EQ(mfail, keep ? 0 : 1001);
+    EXPECT_EQ(slurp(ux_ + "/m.CATPart"), keep ? "saved by CATIA" : "former");
+    if (!keep) {
+      EXPECT_EQ(shownIds(), V{"83x0WkBnch001"});
+      EXPECT_EQ(shownTexts().back().inserts, "FILE=/m.CATPart");
+      EXPECT_EQ(storedText(top, "x0CatiaModelSize"), "<none>");
+    }
+  }
 }
 
 V copies, extensions;

@@ -236,11 +236,45 @@ TEST_F(Link, NamesWithBlanksAndShellCharactersReachLnAsTheyStand) {
   EXPECT_FALSE(fs::exists(temp)) << "renamed over the target";
   EXPECT_FALSE(fs::exists(dir_ + "/hosts/lnk/x"));
 
-  // "--" ends the options: a source beginning with "-" is a name.
+  // A name beginning with "-" is a name, taken from the host's root as every file call
+  // takes a relative one.
   integer rtn = -1, mfail = -1;
   ASSERT_EQ(x7CreateSoftLink("-f", (dir_ + "/lnk/dst/dash").c_str(), "lnk", nullptr, &rtn, &mfail), 0);
   EXPECT_EQ(rtn, 0);
-  EXPECT_EQ(fs::read_symlink(dir_ + "/lnk/dst/dash"), "-f");
+  EXPECT_EQ(fs::read_symlink(dir_ + "/lnk/dst/dash"), "/-f");
+}
+
+// On a host rooted in a directory of this machine "ln" gets both names through that root:
+// the link lies inside the host and points at the host's file; a name leaving the host
+// makes no link and starts no program.
+TEST_F(Link, OnAHostWithARootOfItsOwnTheLinkStaysInsideIt) {
+  openWith("PLENT_ENABLE_LINK=YES");
+  spit(ux_ + "/src/m.CATPart", "model");
+  fs::create_directories(ux_ + "/dst");
+  integer rtn = -1, mfail = -1;
+  ASSERT_EQ(_x3CreateLink("x0WkBnch", 0, "x0WkBnch", "ux", nullptr, "ux", nullptr, "/src/m.CATPart", "/dst/a.CATPart",
+                          0, &rtn, &mfail),
+            0);
+  EXPECT_EQ(mfail, 0);
+  EXPECT_EQ(rtn, 0);
+  ASSERT_TRUE(fs::is_symlink(ux_ + "/dst/a.CATPart"));
+  EXPECT_EQ(fs::read_symlink(ux_ + "/dst/a.CATPart"), ux_ + "/src/m.CATPart");
+  EXPECT_EQ(slurp(ux_ + "/dst/a.CATPart"), "model");
+  EXPECT_EQ(entries(ux_ + "/dst"), std::vector<std::string>{"a.CATPart"});
+
+  const int runs = osRunCount();
+  struct Case {
+    const char* source;
+    const char* target;
+  } cases[] = {{"/../../src/m.CATPart", "/dst/b.CATPart"}, {"/src/m.CATPart", "/dst/../../b.CATPart"}};
+  for (const Case& c : cases) {
+    rtn = -1;
+    ASSERT_EQ(x7CreateSoftLink(c.source, c.target, "ux", nullptr, &rtn, &mfail), 0) << c.source << " " << c.target;
+    EXPECT_EQ(rtn, 1) << c.source << " " << c.target;
+    EXPECT_EQ(mfail, 0);
+  }
+  EXPECT_EQ(osRunCount(), runs);
+  EXPECT_EQ(entries(ux_ + "/dst"), std::vector<std::string>{"a.CATPart"});
 }
 
 // A link program that fails, found first on the path.

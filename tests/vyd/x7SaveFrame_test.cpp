@@ -1,7 +1,8 @@
 // The frame of one step of a save: what it covers is applied when it ends and undone when
 // it is cleared, the vault files placed for it are removed when it is cleared, and a file
 // it replaces keeps its former content until the frame has ended (and gets it back when
-// the frame is cleared). A frame left open by an early return is cleared.
+// the frame is cleared). A frame left open by an early return is cleared. Inside a
+// caller's frame the files follow that frame: cleared, it puts them back too.
 #include "v5save_fixture.h"
 
 #include "vyd/vydutil/x7SaveFrame.h"
@@ -62,6 +63,42 @@ TEST_F(SaveFrame, AClearedFramePutsTheFormerFileBackAndRemovesWhatItPlaced) {
     EXPECT_FALSE(fs::exists(ux_ + "/vault/placed.model"));
     EXPECT_EQ(count("x0CTMod"), 0);
     framecheck::expectNoOpenFrame(open_, "cleared frame");
+  }
+}
+
+TEST_F(SaveFrame, InsideACallersFrameTheFilesFollowTheCallersOutcome) {
+  for (bool callerEnds : {true, false}) {
+    SCOPED_TRACE(callerEnds ? "the caller ends" : "the caller clears");
+    spit(ux_ + "/vault/m.model", "former");
+    spit(ux_ + "/vault/new.model", "fresh");
+    spit(ux_ + "/vault/placed.model", "placed");
+    int files = 0;
+    framecheck::runInMessage(
+        [&] {
+          integer mfail = 0, caller = 0;
+          PLTstatus st = _BeginDbFrame("x0CTMod", 0, "x0CTMod", &caller, &mfail);
+          {
+            x7::SaveFrame frame;
+            if (st == 0) st = frame.begin("x0CTMod", &mfail);
+            if (st == 0) st = frame.replace("ux", "root", "/vault/new.model", "/vault/m.model");
+            frame.placed("ux", "root", "/vault/placed.model");
+            if (st == 0) st = frame.end(&mfail);
+          }
+          // The step has ended its frame: the former file is still kept aside.
+          for (const auto& e : fs::directory_iterator(ux_ + "/vault")) files += e.is_regular_file() ? 1 : 0;
+          integer closed = 0;
+          if (callerEnds) _EndDbFrame("x0CTMod", 0, "x0CTMod", caller, &closed);
+          else _ClearDbFrame("x0CTMod", 0, "x0CTMod", caller, &closed);
+          return st;
+        },
+        &open_);
+    EXPECT_EQ(files, 3) << "the fresh file, the placed one and the former one aside";
+    EXPECT_EQ(slurp(ux_ + "/vault/m.model"), callerEnds ? "fresh" : "former");
+    EXPECT_EQ(fs::exists(ux_ + "/vault/placed.model"), callerEnds);
+    int left = 0;
+    for (const auto& e : fs::directory_iterator(ux_ + "/vault")) left += e.is_regular_file() ? 1 : 0;
+    EXPECT_EQ(left, callerEnds ? 2 : 1) << "nothing kept aside is left behind";
+    framecheck::expectNoOpenFrame(open_, "caller's frame");
   }
 }
 

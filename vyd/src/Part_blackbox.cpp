@@ -3,7 +3,7 @@
 // back with every file of the black box and status lines for the CAD side. Every file to
 // add is checked (its extension, a plain name, not registered yet) before anything is
 // removed, so that a refused request changes nothing. What was stored before a later
-// failure stays stored.
+// failure stays stored. Also the lookup of the one file object registered under a name.
 #include <string>
 #include <vector>
 
@@ -18,6 +18,7 @@
 #include "sysutil/sys_objset.h"
 #include "sysutil/sys_objset_form.h"
 #include "vyd/msg/vydmess.h"
+#include "vyd/src/Part_blackbox.h"
 #include "vyd/src/x3Custom.h"
 #include "vyd/vydutil/x7Exmap.h"
 #include "vyd/vydutil/x7Funcs.h"
@@ -53,13 +54,22 @@ SetOfStrings stringSet(const std::vector<std::string>& values) {
   return set;
 }
 
-// The stored objects of `fileType` registered under `fileName`.
-PLTstatus registered(const char* fileType, const char* fileName, Objs& hits, integer* mfail) {
-  SetOfStrings select = nullptr;
-  PLTstatus st = x3::selectEq("WorkingRelativePath", fileName, &select);
-  if (st == 0) st = _QueryWhere(fileType, 0, fileType, select, hits.out(), mfail);
+// The registered file objects of `fileType` under `fileName`: *one a copy of the only
+// hit (null for none or several), *hits their number; one query for both.
+PLTstatus registered(const char* fileType, const char* fileName, ObjectPtr* one, int* hits, integer* mfail) {
+  *one = nullptr;
+  *hits = 0;
+  SqlPtr select = nullptr;
+  Objs found;
+  PLTstatus st = oiSqlCreateSelect(&select);
+  if (st == 0) st = oiSqlWhereBegParen(&select);
+  if (st == 0) st = oiSqlWhereEQ(&select, "WorkingRelativePath", fileName);
+  if (st == 0) st = oiSqlWhereEndParen(&select);
+  if (st == 0) st = _QueryWhere(fileType, 0, fileType, select, found.out(), mfail);
   oiSqlDispose(&select);
-  return st;
+  if (st != 0 || *mfail != 0) return st;
+  *hits = found.size();
+  return *hits == 1 ? objCopy(found.at(0), one) : 0;
 }
 
 struct FileToAdd {
@@ -128,10 +138,12 @@ struct BlackBoxUpdate {
       f.cls = cls.c() ? cls.c() : "";
       adds.push_back(f);
     }
+    // A name registered more than once is refused too, though no one object answers it.
     for (const FileToAdd& f : adds) {
-      Objs hits;
-      G0_STEP(kLabel, "registered", registered(f.cls.c_str(), f.name.c_str(), hits, mfail));
-      if (hits.size() > 0) return refuse("The following file is already registered in Rovuzivod:", f.name);
+      Obj one;
+      int hits = 0;
+      G0_STEP(kLabel, "x7GetRegisteredFileObj", registered(f.cls.c_str(), f.name.c_str(), one.out(), &hits, mfail));
+      if (one.p || hits > 1) return refuse("The following file is already registered in Rovuzivod:", f.name);
     }
     return 0;
   }
@@ -289,6 +301,20 @@ struct BlackBoxUpdate {
 };
 
 }  // namespace
+
+extern "C" PLTstatus x7GetRegisteredFileObj(PLTconstString fileType, PLTconstString fileName, ObjectPtr* fileObj,
+                                            integer* mfail) {
+  PLTstatus dstat = Args("x7GetRegisteredFileObj", kUnit)
+                        .need(fileType, "fileType")
+                        .need(fileName, "fileName")
+                        .need(fileObj, "fileObj")
+                        .need(mfail, "mfail")
+                        .result();
+  if (dstat) return dstat;
+  *mfail = 0;
+  int hits = 0;
+  return registered(fileType, fileName, fileObj, &hits, mfail);
+}
 
 extern "C" PLTstatus vydPartx3AttOrUpdBlackBox(ObjectPtr thisPtr, SetOfStrings* objMgrSet, integer* mfail) {
   PLTstatus dstat = Args("vydPartx3AttOrUpdBlackBox", kUnit)

@@ -88,9 +88,10 @@ extern "C" PLTstatus vydg0GenCntx3SaveContainer(ObjectPtr thisPtr, PLTconstStrin
     PLTstatus dstat = _x3ValidateSaveModelAtClass(nullptr, 0, thisPtr, mfail);
     if (failed(dstat, mfail)) return dstat;
     if (failed(dstat = g0save::savedFileName(sObjContainer, &parsed, &server, mfail), mfail)) return dstat;
-    g0save::SaveKeeps keeps;
+    x7::SaveFrame frame;  // cleared on every way out but its end
+    if (failed(dstat = g0save::beginSaveFrame(frame, thisPtr, mfail), mfail)) return dstat;
     if (failed(dstat = copyAndStore(thisPtr, server, cntModelInfos, mfail), mfail)) return dstat;
-    keeps.commit();
+    if (failed(dstat = frame.end(mfail), mfail)) return dstat;
     if (failed(dstat = x7GetUserDefPropsFromCAD(parsed, thisPtr, mfail), mfail)) return dstat;
     if (failed(dstat = _x3SaveContainerPostAtClass(nullptr, 0, thisPtr, mfail), mfail)) return dstat;
     std::string name = textOf(thisPtr, "DataItemDesc");

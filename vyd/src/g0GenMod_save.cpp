@@ -1,8 +1,8 @@
 // g0GenBin and g0GenMod: saving a model or a component that CATIA hands over: the edit
 // check, the copy of the saved file from the exchange map into the work location, the
-// model information, and the object's store in one database frame. A save that fails
-// after the copy puts the former vault file back (g0GenSave.h); the object is then not
-// stored either.
+// model information, and the object's store, all in the save's own frame. A save that
+// fails after the copy clears it, which puts the former vault file back (g0GenSave.h) and
+// stores nothing of the save; so does a caller's frame around the save that is cleared.
 #include <string>
 
 #include "fep/feputil/g7fepFcts.h"
@@ -231,10 +231,10 @@ extern "C" PLTstatus vydg0GenModx3SaveModel(ObjectPtr this_, SetOfStrings Model_
       if (dstat == 0) *mfail = kFailed;
       return dstat;
     }
-    g0save::SaveKeeps keeps;  // undone on every way out but the commit
+    x7::SaveFrame frame;  // cleared on every way out but its end
+    if (failed(dstat = g0save::beginSaveFrame(frame, this_, mfail), mfail)) return dstat;
     dstat = copyAndStore(this_, Model_comps, Ext_locations, projects, ModelInfos, vStats, updateOk, mfail);
-    if (failed(dstat, mfail)) return dstat;
-    keeps.commit();
+    if (failed(dstat, mfail) || failed(dstat = frame.end(mfail), mfail)) return dstat;
     return _x3SaveModelPostAtClass(nullptr, 0, this_, Model_comps, Ext_locations, mfail);
   };
   PLTstatus dstat = body();
@@ -273,14 +273,14 @@ extern "C" PLTstatus vydg0GenModx3SaveComponent(ObjectPtr thisPtr, PLTconstStrin
     PLTstatus dstat = _x3ValidateSaveModelAtClass(nullptr, 0, thisPtr, mfail);
     if (failed(dstat, mfail)) return dstat;
     if (failed(dstat = g0save::savedFileName(sObjComponent, &parsed, &server, mfail), mfail)) return dstat;
-    g0save::SaveKeeps keeps;
+    x7::SaveFrame frame;  // cleared on every way out but its end
+    if (failed(dstat = g0save::beginSaveFrame(frame, thisPtr, mfail), mfail)) return dstat;
     dstat = _x3SaveComponentInMPAtClass(nullptr, 0, thisPtr, server, mfail);
     if (!failed(dstat, mfail)) dstat = _RefreshDbObjectAtClass(nullptr, 0, thisPtr, mfail);
     if (!failed(dstat, mfail))
       dstat = _x3SetModelInfoDataAtClass(nullptr, 0, thisPtr, sObjCatModInf, vStats, updateOk, mfail);
     if (!failed(dstat, mfail)) dstat = g0save::storeInFrame(thisPtr, mfail);
-    if (failed(dstat, mfail)) return dstat;
-    keeps.commit();
+    if (failed(dstat, mfail) || failed(dstat = frame.end(mfail), mfail)) return dstat;
     if (failed(dstat = _x3SaveComponentPostAtClass(nullptr, 0, thisPtr, mfail), mfail)) return dstat;
     const std::string path = textOf(thisPtr, "RelativePath");
     if (path.empty()) return 0;

@@ -1,11 +1,14 @@
-// The copy of a saved file into its work location and the keeps of the former files.
+// The copy of a saved file into its work location, the former file kept aside under the
+// platform's frames.
 #include "vyd/src/g0GenSave.h"
 
 #include "platform/msg/pltmess.h"
+#include "plt/db.h"
 #include "plt/nls.h"
 #include "plt/obj.h"
 #include "plt/os.h"
 #include "plt/sm.h"
+#include "plt/ui.h"
 #include "sysutil/feput_debug.h"
 #include "sysutil/sys_objset_form.h"
 #include "vyd/msg/vydmess.h"
@@ -17,8 +20,7 @@ namespace g0save {
 namespace {
 
 const char kWkBnch[] = "x0WkBnch";
-
-thread_local SaveKeeps* currentSave = nullptr;
+constexpr integer kFailed = 1001;
 
 std::string textOf(string s) { return s ? s : ""; }
 
@@ -57,40 +59,7 @@ std::string temporaryName(const char* host, const char* user, const char* target
   return name;
 }
 
-bool keptAlready(const SaveKeeps& save, const char* host, const char* target) {
-  for (const Keep& k : save.keeps)
-    if (k.host == host && k.target == target) return true;
-  return false;
-}
-
 }  // namespace
-
-SaveKeeps::SaveKeeps() : outer_(currentSave) { currentSave = this; }
-
-SaveKeeps::~SaveKeeps() {
-  undo();
-  currentSave = outer_;
-}
-
-SaveKeeps* SaveKeeps::current() { return currentSave; }
-
-void SaveKeeps::commit() {
-  for (const Keep& k : keeps)
-    if (k.former && k.temporary && osRemove(k.host.c_str(), k.user.c_str(), k.keepPath.c_str()) != 0)
-      feput_trace("g0GenSave", "the keep %s could not be removed", k.keepPath.c_str());
-  keeps.clear();
-}
-
-void SaveKeeps::undo() {
-  for (auto k = keeps.rbegin(); k != keeps.rend(); ++k) {
-    const char* host = k->host.c_str();
-    const char* user = k->user.c_str();
-    PLTstatus st = k->former ? osRename(host, user, k->keepPath.c_str(), x7GetPathTail(host, user, k->target.c_str()))
-                             : osRemove(host, user, k->target.c_str());
-    if (st != 0) feput_trace("g0GenSave", "%s could not be put back (%d)", k->target.c_str(), st);
-  }
-  keeps.clear();
-}
 
 PLTstatus readPlace(ObjectPtr obj, Place* place, integer* mfail) {
   PLTstatus dstat = _InflateAllDynamicAttrsAtClass(nullptr, 0, obj, mfail);
@@ -127,32 +96,29 @@ PLTstatus copyToWorkloc(const char* label, const char* xmapHost, const char* wlH
   PLTstatus dstat = smGetSessionUsrName(&sessionUser);
   if (dstat != 0) return dstat;
   if (source && target && std::string(source) == target) return 0;  // already in place
-  SaveKeeps* save = SaveKeeps::current();
-  Keep keep;
-  bool formerThere = false;
-  std::string keepName = backup ? backup : "";
-  if (save) {
-    keep.host = wlHost ? wlHost : "";
-    keep.user = owner ? owner : "";
-    keep.target = target;
-    // A second copy onto the same file keeps the first copy only for the time of the
-    // save: the user's backup stays the file from before it.
-    keep.temporary = !backup || keptAlready(*save, keep.host.c_str(), target);
-    if (keep.temporary) keepName = temporaryName(wlHost, owner, target);
-    keep.keepPath = keepPathOf(wlHost, owner, target, keepName);
-    formerThere = exists(keep.host, keep.user, keep.target);
-    if (keepName.empty()) save = nullptr;  // no name to keep under: the plain copy
+  const bool formerThere = exists(wlHost ? wlHost : "", owner ? owner : "", target ? target : "");
+  // A second copy onto a file written under the open frames keeps the first copy only for
+  // the time of the frames: the user's backup stays the file from before them.
+  const bool temporary = !backup || dbFileKept(wlHost, target);
+  const std::string keepName = temporary ? temporaryName(wlHost, owner, target) : backup;
+  if (formerThere && keepName.empty()) {
+    // Without a keep the former file could not come back after a later failure.
+    feput_trace(label, "no name to keep %s under", target);
+    dstat = uiShowText1("83x0WkBnch001", "FILE", target, 0, *mfail, "g0GenSave", __func__, __LINE__);
+    if (dstat == 0) *mfail = kFailed;
+    return dstat;
   }
+  const std::string keepPath = keepPathOf(wlHost, owner, target, keepName);
   dstat = _x3CopyWorklocDir(kWkBnch, 0, kWkBnch, xmapHost, sessionUser ? sessionUser : "", wlHost, owner, source,
                             target, !keepName.empty() ? keepName.c_str() : nullptr, PLT_OS_WRITE, mfail);
   if (dstat != 0 || *mfail != 0) {
     feput_trace(label, "x3CopyWorklocDir failed (%d, %d)", dstat, *mfail);
     return dstat;
   }
-  if (save) {
-    keep.former = formerThere && exists(keep.host, keep.user, keep.keepPath);
-    save->keeps.push_back(keep);
-  }
+  const bool kept = formerThere && exists(wlHost ? wlHost : "", owner ? owner : "", keepPath);
+  if (formerThere && !kept) return 0;  // nothing was moved aside: nothing to give back
+  if (dbKeepFile(wlHost, owner, target, kept ? keepPath.c_str() : nullptr, temporary ? 0 : 1) != 0)
+    feput_trace(label, "the keep of %s cannot follow the frames", target);
   return 0;
 }
 
@@ -173,6 +139,12 @@ PLTstatus savedFileName(const char* exchangeObject, sysObj** parsed, string* ser
   const char* file = sys_obj_slot_exists(*parsed, "OPCODE") ? sys_obj_slotvalue_get(*parsed, "EXTERNAL_LOCATION")
                                                              : sys_obj_slotvalue_get(*parsed, "PATH");
   return x7GetSvrExchgFileName(file, server, mfail);
+}
+
+PLTstatus beginSaveFrame(x7::SaveFrame& frame, ObjectPtr obj, integer* mfail) {
+  string cls = nullptr;
+  PLTstatus dstat = objGetClass(obj, &cls);
+  return dstat != 0 ? dstat : frame.begin(cls, mfail);
 }
 
 PLTstatus storeInFrame(ObjectPtr obj, integer* mfail) {

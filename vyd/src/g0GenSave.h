@@ -1,16 +1,18 @@
 // What the model, component and container saves share: the copy of one saved file from
-// the exchange map into its work location, and the keeps of the former files. While a
-// save runs, every copy moves the former file aside (under the user's backup name, else a
-// temporary name beside it) and records it, so that a save that fails after the copy puts
-// the former file back, and one that commits removes only the temporary keeps.
+// the exchange map into its work location, and the keeps of the former files. Every copy
+// moves the former file aside (under the user's backup name, else a temporary name beside
+// it) and hands it to the platform's frames (dbKeepFile), so that the former file comes
+// back when the save's frame, or a caller's frame around it, is cleared, and a temporary
+// keep goes when the outermost frame ends. A copy that has no name to keep the former
+// file under is refused.
 #ifndef VYD_SRC_G0GENSAVE_H
 #define VYD_SRC_G0GENSAVE_H
 
 #include <string>
-#include <vector>
 
 #include "plt/types.h"
 #include "sysutil/sys_objset.h"
+#include "vyd/vydutil/x7SaveFrame.h"
 
 namespace g0save {
 
@@ -20,34 +22,11 @@ inline bool failed(PLTstatus dstat, const integer* mfail) { return dstat != 0 ||
 // An attribute's text, empty when unset.
 std::string textOf(ObjectPtr obj, const char* attr);
 
-struct Keep {
-  std::string host, user, target, keepPath;
-  bool former = false;     // a former file was moved aside (else the target is new)
-  bool temporary = false;  // the keep goes once the save is committed
-};
-
-// The keeps of the save that runs on this thread; while one is open, the copy steps
-// record into it.
-class SaveKeeps {
- public:
-  SaveKeeps();
-  ~SaveKeeps();  // a save left open is undone
-  SaveKeeps(const SaveKeeps&) = delete;
-  SaveKeeps& operator=(const SaveKeeps&) = delete;
-  // The save is stored: the temporary keeps go, the user's backups stay.
-  void commit();
-  // The save failed: every former file is put back, every new one removed, latest first.
-  void undo();
-  static SaveKeeps* current();
-  std::vector<Keep> keeps;
-
- private:
-  SaveKeeps* outer_;
-};
-
 // Copies `source` (read on the exchange-map host as the session's user) to `target` on
 // the work-location host as `owner` through x3CopyWorklocDir of "x0WkBnch" with access
 // mode 2, unless both name the same file. `backupName` is the user's backup name or none.
+// A former target that no name can be made to keep it under refuses the copy: it shows
+// "83x0WkBnch001" and sets mfail 1001, the former file in place.
 PLTstatus copyToWorkloc(const char* label, const char* xmapHost, const char* wlHost, const char* owner,
                         const char* source, const char* target, const char* backupName, integer* mfail);
 
@@ -70,6 +49,11 @@ PLTstatus copyOneFile(const char* label, ObjectPtr obj, const char* file, intege
 // "OPCODE" slot, else "PATH") under the server's name; *parsed the object read (the
 // caller removes it), *server none when it names no file.
 PLTstatus savedFileName(const char* exchangeObject, sysObj** parsed, string* server, integer* mfail);
+
+// Begins the save's own frame on the object's class: the former vault files the save
+// replaces follow it, so clearing it (on every way out but its end) puts them back and
+// stores nothing of the save.
+PLTstatus beginSaveFrame(x7::SaveFrame& frame, ObjectPtr obj, integer* mfail);
 
 // The object stored in one frame on its class. A failing update (its status or its
 // failure value) clears the frame; the failure value becomes mfail.

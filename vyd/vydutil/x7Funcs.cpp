@@ -281,13 +281,19 @@ PLTstatus x7CreateSoftLink(VYDConstString sourcefile, VYDConstString targetfile,
   // The link is made under a temporary name beside the target and renamed over it, so the
   // target is never missing, and a failed link leaves the former one in place.
   string head = x7GetPathHead(host, user, targetfile);
-  string temp = nullptr;
+  string temp = nullptr, source = nullptr, link = nullptr;
   bool made = head && osGetTempName(host, user, head, &temp) == 0 && temp;
+  // "ln" runs on this machine: both names go through the host's root as every file call
+  // takes them, so the link is written inside the host and points at the host's file.
+  if (made && (osLocalPath(host, user, sourcefile, &source) != 0 || osLocalPath(host, user, temp, &link) != 0)) {
+    feput_trace(func, "a name leaves the host");
+    made = false;
+  }
   if (made) {
     // Each name is one element of the vector, so blanks and shell characters reach "ln"
     // as they stand, and "--" ends the options: a name beginning with "-" is a name.
     char* argv[] = {const_cast<char*>("ln"), const_cast<char*>("-f"), const_cast<char*>("-s"),
-                    const_cast<char*>("--"), const_cast<char*>(sourcefile ? sourcefile : ""), temp, nullptr};
+                    const_cast<char*>("--"), source, link, nullptr};
     made = osExecuteSync(h, u, "ln", argv) == 0;
     if (made && osRename(host, user, temp, x7GetPathTail(host, user, targetfile)) != 0) {
       feput_trace(func, "osRename of the new link failed");
@@ -299,6 +305,8 @@ PLTstatus x7CreateSoftLink(VYDConstString sourcefile, VYDConstString targetfile,
     *a_rtncode = 1;
     feput_trace(func, "Unable to create link");
   }
+  nlsStrFree(link);
+  nlsStrFree(source);
   nlsStrFree(temp);
   nlsStrFree(head);
   return 0;

@@ -1,9 +1,10 @@
 // The frame of one step of a save or a synchronisation run (x7SaveFrame.h): a database
 // frame that is ended or cleared on every way out, with the vault files placed or
-// replaced under it following the frame's outcome.
+// replaced under it handed to the platform's frames, which put them back or let them go.
 #include "vyd/vydutil/x7SaveFrame.h"
 
 #include "platform/msg/pltmess.h"
+#include "plt/db.h"
 #include "plt/nls.h"
 #include "plt/os.h"
 #include "plt/sys.h"
@@ -45,12 +46,7 @@ PLTstatus SaveFrame::begin(const char* cls, integer* mfail) {
 PLTstatus SaveFrame::end(integer* mfail) {
   if (!open_) return 0;
   open_ = false;
-  PLTstatus dstat = _EndDbFrame(cls_.c_str(), 0, cls_.c_str(), frame_, mfail);
-  // The former files are no longer needed once the frame's work is applied.
-  for (const File& f : replaced_) osRemove(f.host.c_str(), f.user.c_str(), f.aside.c_str());
-  placed_.clear();
-  replaced_.clear();
-  return dstat;
+  return _EndDbFrame(cls_.c_str(), 0, cls_.c_str(), frame_, mfail);
 }
 
 void SaveFrame::clear() {
@@ -59,16 +55,11 @@ void SaveFrame::clear() {
   integer failure = 0;
   if (_ClearDbFrame(cls_.c_str(), 0, cls_.c_str(), frame_, &failure) != 0 || failure)
     feput_trace(kLabel, "ClearDbFrame on %s failed", cls_.c_str());
-  for (const File& f : placed_) osRemove(f.host.c_str(), f.user.c_str(), f.path.c_str());
-  // Last replaced first, so a file replaced twice gets its first content back.
-  for (auto it = replaced_.rbegin(); it != replaced_.rend(); ++it)
-    osRename(it->host.c_str(), it->user.c_str(), it->aside.c_str(), pathPart(it->host, it->user, it->path).c_str());
-  placed_.clear();
-  replaced_.clear();
 }
 
 void SaveFrame::placed(const std::string& host, const std::string& user, const std::string& path) {
-  placed_.push_back({host, user, path, ""});
+  if (dbKeepFile(host.c_str(), user.c_str(), path.c_str(), nullptr, 0) != 0)
+    feput_trace(kLabel, "%s cannot follow the frame", path.c_str());
 }
 
 PLTstatus SaveFrame::replace(const std::string& host, const std::string& user, const std::string& fresh,
@@ -92,8 +83,12 @@ PLTstatus SaveFrame::replace(const std::string& host, const std::string& user, c
     osRename(host.c_str(), user.c_str(), asidePath.c_str(), name.c_str());
     return dstat;
   }
-  replaced_.push_back({host, user, path, asidePath});
-  return 0;
+  if ((dstat = dbKeepFile(host.c_str(), user.c_str(), path.c_str(), asidePath.c_str(), 0)) != 0) {
+    // A replacement that could not follow the frame is not made.
+    osRename(host.c_str(), user.c_str(), path.c_str(), pathPart(host, user, fresh).c_str());
+    osRename(host.c_str(), user.c_str(), asidePath.c_str(), name.c_str());
+  }
+  return dstat;
 }
 
 }  // namespace x7

@@ -2,14 +2,14 @@
  * transaction around a whole save, so each handler brackets its own changes: a frame is
  * begun on a class, ended when the step went well, and cleared on every other way out
  * (a failing status, an application failure, an early return), so that no frame is ever
- * left open to take in later changes. Vault files placed for the step are removed when
- * the frame is cleared, and a file the step replaces keeps its former content aside until
- * the frame has ended; a cleared frame puts it back. */
+ * left open to take in later changes. The vault files placed or replaced for the step
+ * follow the platform's frames (dbKeepFile): they go back when this frame or any frame
+ * around it is cleared, and a replaced file's former content goes only when the
+ * outermost frame ends. */
 #ifndef VYD_VYDUTIL_X7SAVEFRAME_H
 #define VYD_VYDUTIL_X7SAVEFRAME_H
 
 #include <string>
-#include <vector>
 
 #include "plt/types.h"
 
@@ -25,7 +25,8 @@ class SaveFrame {
 
   // Begins the frame on `cls` (BeginDbFrame); the platform's failure is *mfail.
   PLTstatus begin(const char* cls, integer* mfail);
-  // Ends the frame (EndDbFrame): what it covers is applied, the files kept aside go.
+  // Ends the frame (EndDbFrame): what it covers is applied; the files kept aside go with
+  // the outermost frame.
   PLTstatus end(integer* mfail);
   // Clears the frame (ClearDbFrame): nothing it covers stays, the files placed for it are
   // removed and the files kept aside are put back. The clearing's own failure is only
@@ -36,19 +37,16 @@ class SaveFrame {
   // A file placed on `host` (as `user`) for this frame: removed when the frame is cleared.
   void placed(const std::string& host, const std::string& user, const std::string& path);
   // A file of the frame written beside `path` as `fresh`: renames the former file aside,
-  // the fresh one over `path`; the former one goes when the frame ends and comes back
-  // when it is cleared. Non-zero when a rename fails (the former file then stays).
+  // the fresh one over `path`; the former one goes when the outermost frame ends and
+  // comes back when a frame around the write is cleared. Non-zero when a rename fails
+  // (the former file then stays).
   PLTstatus replace(const std::string& host, const std::string& user, const std::string& fresh,
                     const std::string& path);
 
  private:
-  struct File {
-    std::string host, user, path, aside;
-  };
   std::string cls_;
   integer frame_ = 0;
   bool open_ = false;
-  std::vector<File> placed_, replaced_;
 };
 
 // Runs `step` inside a frame on `cls`: the frame ends when the step returns 0 without an

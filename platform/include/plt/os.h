@@ -72,6 +72,12 @@ PLTstatus osExpandPath(PLTconstString host, PLTconstString account, PLTconstStri
  * platform's until the next call. */
 PLTstatus osGetenv(PLTconstString host, PLTconstString account, PLTconstString name, string* value);
 
+/* *local: a new platform string, the host's path as a program started on the host reads
+ * it (the host's root joined with the path), so that the names handed to such a program
+ * stay inside the host. A path leaving the root, an undeclared host or unknown account
+ * gives 10 and null. */
+PLTstatus osLocalPath(PLTconstString host, PLTconstString account, PLTconstString path, string* local);
+
 /* Programs start on this machine, never through a shell: `program` is the file to run
  * (found on PATH when it holds no "/"), `argv` the argument vector as given, ending in a
  * null entry; the working directory is the host's root, and the environment gains
