@@ -72,6 +72,7 @@ struct Session {
   std::vector<std::string> dbScope;
   std::string lastText;
   bool hasLastText = false;
+  int shownTexts = 0;  // texts shown in the session by this process; it only grows
   std::vector<Expansion> expansions;
   bool guiMode = true;  // a session starts with its user interface on
 };

@@ -16,6 +16,11 @@ namespace {
 
 using plt::orEmpty;
 
+// The platform's own catalogue entry for a fatal error, and the sentence it stands for in
+// a home whose catalogue lacks it.
+const char kFatalText[] = "00PLTfatal";
+const char kFatalFallback[] = "Internal error {STATUS} in {FUNCTION} ({ARGUMENT}): the step was not carried out.";
+
 // The text with every {name} of the inserts replaced; unknown names stay as written.
 std::string render(const std::string& text, NVSET params) {
   std::string out;
@@ -63,6 +68,7 @@ PLTstatus record(const char* id, const std::string& inserts, int kind, integer m
   if (!h || !h->journal || !s) return PLT_ERR_NOTFOUND;
   s->lastText = text;
   s->hasLastText = true;
+  ++s->shownTexts;
   sqlite3_stmt* st = nullptr;
   if (sqlite3_prepare_v2(h->journal,
                          "INSERT INTO ui_texts(session, id, inserts, kind, mfail, unit, function, line, text)"
@@ -115,8 +121,20 @@ extern "C" {
 
 PLTstatus uiShowFatalError(PLTstatus status, PLTconstString text, PLTconstString function, int line) {
   std::string t = orEmpty(text);
-  if (!plt::home()) std::fprintf(stderr, "fatal %d: %s (%s:%d)\n", status, t.c_str(), orEmpty(function).c_str(), line);
-  else record(nullptr, "", PLT_UI_FATAL, status, nullptr, function, line, t);
+  if (!plt::home()) {
+    std::fprintf(stderr, "fatal %d: %s (%s:%d)\n", status, t.c_str(), orEmpty(function).c_str(), line);
+    return status;
+  }
+  // The user reads a sentence, never the bare argument or unit name the caller passes:
+  // a handler that hands the last shown text on to the CAD side hands on this sentence.
+  NVSET params = nullptr;
+  dlow_nvs_set(&params, "STATUS", std::to_string(status).c_str());
+  dlow_nvs_set(&params, "FUNCTION", orEmpty(function).c_str());
+  dlow_nvs_set(&params, "ARGUMENT", t.c_str());
+  std::string sentence;
+  if (lookupText(kFatalText, params, &sentence) != 0) sentence = render(kFatalFallback, params);
+  record(nullptr, insertsText(params), PLT_UI_FATAL, status, nullptr, function, line, sentence);
+  dlow_nvs_destroy(&params);
   return status;
 }
 
@@ -165,6 +183,11 @@ PLTstatus nlsGetText(PLTconstString id, NVSET params, string* text) {
   PLTstatus st = lookupText(id, params, &t);
   if (st == 0) *text = nlsStrDup(t.c_str());
   return st;
+}
+
+int uiShownTextCount(void) {
+  plt::Session* s = plt::currentSession();
+  return s ? s->shownTexts : 0;
 }
 
 int uiRecordCount(void) {

@@ -620,6 +620,13 @@ int cmdDump(const std::vector<std::string>& words) {
   return 0;
 }
 
+// The argument a fatal error names: its last insert, ARGUMENT.
+std::string fatalArgument(const std::string& inserts) {
+  const std::string key = "\nARGUMENT=";
+  const size_t at = inserts.find(key);
+  return at == std::string::npos ? "" : inserts.substr(at + key.size());
+}
+
 int cmdUi(const std::vector<std::string>& words) {
   if (words.size() > 1) return failLine("ui takes at most one SESSION");
   SetOfStrings sessions = nullptr;
@@ -638,11 +645,11 @@ int cmdUi(const std::vector<std::string>& words) {
       PLTuiRecord rec;
       if (uiGetRecord(i, &rec)) continue;
       std::string ins = rec.inserts ? rec.inserts : "";
-      std::replace(ins.begin(), ins.end(), '\n', ' ');
       if (rec.kind == PLT_UI_FATAL)
-        std::printf("  fatal %d %s (%s:%d)\n", rec.mfail, rec.text ? rec.text : "", rec.function ? rec.function : "",
-                    rec.line);
-      else
+        std::printf("  fatal %d %s (%s:%d)\n    %s\n", rec.mfail, fatalArgument(ins).c_str(),
+                    rec.function ? rec.function : "", rec.line, rec.text ? rec.text : "");
+      std::replace(ins.begin(), ins.end(), '\n', ' ');
+      if (rec.kind != PLT_UI_FATAL)
         std::printf("  %s kind %d mfail %d [%s] %s/%s:%d\n    %s\n", rec.id ? rec.id : "", rec.kind, rec.mfail,
                     ins.c_str(), rec.unit ? rec.unit : "", rec.function ? rec.function : "", rec.line,
                     quoteLines(rec.text ? rec.text : "", "    ").c_str());

@@ -136,15 +136,54 @@ TEST_F(UiTest, UnknownIdentifiersFailAndShowNothing) {
   EXPECT_TRUE(shownTexts().empty());
 }
 
-TEST_F(UiTest, FatalErrorsAreRecordedAndReturnTheirStatus) {
+// The user, and the CAD side reading the last text, get a sentence from the catalogue, not
+// the bare argument or unit name the caller passes.
+TEST_F(UiTest, FatalErrorsAreRecordedAsASentenceAndReturnTheirStatus) {
   EXPECT_EQ(uiShowFatalError(10, "className", "_x3GetProductInfo", 7), 10);
   auto shown = shownTexts();
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_EQ(shown[0].id, "");
   EXPECT_EQ(shown[0].kind, PLT_UI_FATAL);
   EXPECT_EQ(shown[0].mfail, 10);
-  EXPECT_EQ(shown[0].text, "className");
+  EXPECT_EQ(shown[0].inserts, "STATUS=10\nFUNCTION=_x3GetProductInfo\nARGUMENT=className");
+  EXPECT_EQ(shown[0].text, "Internal error 10 in _x3GetProductInfo (className): the step was not carried out.");
   EXPECT_EQ(shown[0].function, "_x3GetProductInfo");
+  string last = nullptr;
+  ASSERT_EQ(uiGetLastText(&last), 0);
+  EXPECT_EQ(std::string(last ? last : ""), shown[0].text);
+  nlsStrFree(last);
+}
+
+// A home whose catalogue lacks the platform's entry still shows a sentence.
+TEST_F(HomeTest, AFatalErrorReadsAsASentenceWithoutTheCatalogueEntry) {
+  closeHome();
+  std::filesystem::copy(VYD_SOURCE_DIR "/schema", dir_ + "/cat", std::filesystem::copy_options::recursive);
+  std::ofstream(dir_ + "/cat/messages.cat") << "t1 = One.\n";
+  schemaDir_ = dir_ + "/cat";
+  openHome();
+  uiShowFatalError(1001, "pltmess", "_CreateStructRelation2", 3);
+  ASSERT_EQ(shownTexts().size(), 1u);
+  EXPECT_EQ(shownTexts()[0].text, "Internal error 1001 in _CreateStructRelation2 (pltmess): the step was not carried out.");
+}
+
+// The count tells a caller whether a step showed a text: every text and fatal error shown
+// counts, a text only rendered or refused does not, and each session counts its own.
+TEST_F(UiTest, EachSessionCountsTheTextsItShows) {
+  const int start = uiShownTextCount();
+  string t = nullptr;
+  ASSERT_EQ(nlsGetText("t1", nullptr, &t), 0);
+  nlsStrFree(t);
+  EXPECT_EQ(uiShowText("nope", nullptr, 0, 0, "u", "f", 1), PLT_ERR_NOTEXT);
+  EXPECT_EQ(uiShownTextCount(), start) << "rendered or refused: nothing shown";
+  ASSERT_EQ(uiShowText1("t1", "file", "a", 0, 0, "u", "f", 1), 0);
+  uiShowFatalError(10, "x", "f", 2);
+  EXPECT_EQ(uiShownTextCount(), start + 2);
+  ASSERT_EQ(smSetSession("other", "host", "second"), 0);
+  EXPECT_EQ(uiShownTextCount(), 0) << "another session has shown nothing";
+  ASSERT_EQ(uiShowText1("t1", "file", "b", 0, 0, "u", "f", 1), 0);
+  EXPECT_EQ(uiShownTextCount(), 1);
+  ASSERT_EQ(smSetSession(nullptr, nullptr, "local"), 0);
+  EXPECT_EQ(uiShownTextCount(), start + 2);
 }
 
 TEST_F(HomeTest, TempNamesAreUniqueAcrossFramesAndReopening) {

@@ -20,6 +20,12 @@ struct ShownText {
   int kind = 0;
   int mfail = 0;
   std::string unit, function, text;
+  // What a fatal error names (the argument or unit at fault): its last insert, ARGUMENT.
+  std::string argument() const {
+    const std::string key = "\nARGUMENT=";
+    const size_t at = inserts.find(key);
+    return at == std::string::npos ? "" : inserts.substr(at + key.size());
+  }
 };
 
 // A key-to-entry row of a test method table.

@@ -83,7 +83,7 @@ const plttest::TestRow kMethods[] = {
 
 PLTstatus testMethods(char* key, methodPtr_t* a_mrp) { return plttest::lookupIn(kMethods, key, a_mrp); }
 
-// A fatal-error report as recorded: the text (parameter or unit name), the status, the stub.
+// A fatal-error report as recorded: what it names (parameter or unit), the status, the stub.
 struct Report {
   std::string text;
   int status;
@@ -127,7 +127,7 @@ class StubTest : public plttest::PltHomeTest {
   std::vector<Report> reports() const {
     std::vector<Report> out;
     for (const plttest::ShownText& t : shownTexts())
-      if (t.kind == PLT_UI_FATAL) out.push_back({t.text, t.mfail, t.function});
+      if (t.kind == PLT_UI_FATAL) out.push_back({t.argument(), t.mfail, t.function});
     return out;
   }
 

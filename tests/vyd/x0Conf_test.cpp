@@ -77,9 +77,9 @@ TEST_F(ProductInfo, ANullArgumentIsReportedByTheMethodAndComesBackAsMfail) {
   EXPECT_EQ(mfail, -1) << "mfail is not touched on a failed check";
   auto shown = shownTexts();
   ASSERT_EQ(shown.size(), 2u);
-  EXPECT_EQ(shown[0].text, "vProductInfo");
+  EXPECT_EQ(shown[0].argument(), "vProductInfo");
   EXPECT_EQ(shown[0].function, "vydx0WkBnchx3GetProductInfo");
-  EXPECT_EQ(shown[1].text, "x0Conf");
+  EXPECT_EQ(shown[1].argument(), "x0Conf");
   EXPECT_EQ(shown[1].mfail, 10);
 }
 

@@ -214,7 +214,9 @@ class WorkbenchComponent : public ExchTest {
     return out;
   }
   static std::string undone() { return text("87Part020"); }
-  static std::string count(const char* n) { return text("23Part013", {{"COUNT", n}}); }
+  static std::string count(const char* n, const char* file = "c.CATPart") {
+    return text("23Part013", {{"COUNT", n}, {"FILENAME", file}});
+  }
 
   std::string globalKeys_;
   ObjectPtr part_ = nullptr, data_ = nullptr;
@@ -238,8 +240,9 @@ TEST_F(WorkbenchComponent, PartDataAndDocumentAreMadeRelatedAndDescribedInThirte
                             "CMPONENTCLASSNAME=Cmponent", "CMPONENTCHANGEABLE=1", "OBID=" + attrText(data_, "OBID"),
                             "DB_NAME=" + attrText(data_, "CurDbName"), "RELATIVE_PATH=4711",
                             "EXTERNAL_LOCATION=4711.CATPart", "CLASSNAME=x0CatPrt", "CHANGEABLE=1"}));
-  // The data and the document show nothing of their own: their lines repeat the last text.
-  EXPECT_EQ(lines(), (V{partLine(), partLine(), partLine(), partDocLine(),
+  // The data and the document show nothing of their own, so they add no line: an earlier
+  // step's text is not repeated.
+  EXPECT_EQ(lines(), (V{partLine(), partDocLine(),
                         text("23x0PrdDoc001", {{"DOCNAME", "4711"}, {"FILENAME", "4711.CATPart"}})}));
   EXPECT_EQ(stored("Cmponent"), 1);
   EXPECT_EQ(stored("x0CatPrt"), 1);
@@ -269,7 +272,8 @@ TEST_F(WorkbenchComponent, ACgrAndAV4ModelBecomeComponentsOfTheirOwnClasses) {
 
 // Each step that fails undoes what the frame holds: its lines, the file gone, nothing kept.
 TEST_F(WorkbenchComponent, AFailureAtEachStepUndoesTheComponent) {
-  const std::string part = partLine(), partDoc = partDocLine();
+  const std::string part = partLine(), partDoc = partDocLine(),
+                    dataLine = text("23x0PrdDoc001", {{"DOCNAME", "4711"}, {"FILENAME", "4711.CATPart"}});
   struct Case {
     const char* what;
     Fault fault;
@@ -279,22 +283,20 @@ TEST_F(WorkbenchComponent, AFailureAtEachStepUndoesTheComponent) {
   } cases[] = {
       {"the part", {"x0WkBnchx3CreatePartExt", 7}, "4711", {undone()}, 1001},
       {"a part number that is no file name", {}, "../x", {partLine("../x"), undone(), count("1")}, 1001},
-      {"the document", {"ProdBIx3CreateCmpDoc", 4}, "4711", {part, part, undone(), count("2")}, 1001},
-      {"no document",
-       {"ProdBIx3CreateCmpDoc", 0, Fault::NoDocument, 3},
-       "4711",
-       {part, part, part, undone(), count("3")},
-       1001},
-      {"the part's relation", {"Partx3AddCmpDoc", 2}, "4711", {part, part, part, undone(), count("3")}, 1001},
+      // A failing step's own text, when it showed one, comes before the roll-back's lines;
+      // the faults here fail a step after it ran, so its text is the one it showed.
+      {"the document", {"ProdBIx3CreateCmpDoc", 4}, "4711", {part, undone(), count("2")}, 1001},
+      {"no document", {"ProdBIx3CreateCmpDoc", 0, Fault::NoDocument, 3}, "4711", {part, undone(), count("3")}, 1001},
+      {"the part's relation", {"Partx3AddCmpDoc", 2}, "4711", {part, partDoc, undone(), count("3")}, 1001},
       {"the document's relation",
        {"ProdBIx3AddCmpData", 2},
        "4711",
-       {part, part, part, partDoc, undone(), count("4")},
+       {part, partDoc, dataLine, undone(), count("4")},
        1001},
       {"a failing status of the relation",
        {"ProdBIx3AddCmpData", 2, Fault::Status},
        "4711",
-       {part, part, part, partDoc, undone(), count("4")},
+       {part, partDoc, dataLine, undone(), count("4")},
        10},  // the stub's fold of the status
   };
   for (const Case& c : cases) {
@@ -487,7 +489,7 @@ TEST_F(Assembly, AFailureAfterTheProductDataUndoesEverything) {
     EXPECT_EQ(o.mfail, 1001) << c.fault.key;
     ASSERT_GE(lines().size(), 2u);
     EXPECT_EQ(lines()[lines().size() - 2], undone()) << c.fault.key;
-    EXPECT_EQ(lines().back(), count(c.count)) << c.fault.key;
+    EXPECT_EQ(lines().back(), count(c.count, "a.CATProduct")) << c.fault.key;
     EXPECT_FALSE(fs::exists(ux_ + "/work/4711.CATProduct")) << c.fault.key;
     EXPECT_EQ(part_, nullptr) << c.fault.key;
     EXPECT_EQ(data_, nullptr) << c.fault.key;

@@ -331,7 +331,7 @@ TEST_F(Intake, AMissingArgumentIsAFatalErrorAndNothingElseHappens) {
   EXPECT_EQ(var("g0Comm", "g0CommStatus"), "<none>");
   auto shown = shownTexts();
   ASSERT_EQ(shown.size(), 1u);
-  EXPECT_EQ(shown[0].text, "vStrSet");
+  EXPECT_EQ(shown[0].argument(), "vStrSet");
   EXPECT_EQ(events().back(), "open") << "no window activation";
 }
 

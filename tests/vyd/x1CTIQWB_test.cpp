@@ -103,7 +103,7 @@ class ItemQuery : public ExitsTest {
   }
   Texts ids() const {
     Texts out;
-    for (const auto& t : shownTexts()) out.push_back(t.id.empty() ? "fatal " + t.text : t.id);
+    for (const auto& t : shownTexts()) out.push_back(t.id.empty() ? "fatal " + t.argument() : t.id);
     return out;
   }
 };

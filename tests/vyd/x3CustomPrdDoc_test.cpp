@@ -86,7 +86,9 @@ TEST_F(PrdDoc, TheOnlyProductDocumentIsReusedOnlyUnderTheExactKey) {
     EXPECT_EQ(a.st, 0);
     EXPECT_EQ(a.mfail, 0);
     EXPECT_EQ(a.name, c.answered);
-    EXPECT_EQ(a.lines.size(), c.documentsAfter == 1 ? 0u : 2u) << "a line after creating and one after attaching";
+    // The silent creation shows nothing, so its step adds no line (an earlier text is none
+    // of its); the attaching shows its own.
+    EXPECT_EQ(a.lines.size(), c.documentsAfter == 1 ? 0u : 1u) << testing::PrintToString(a.lines);
     EXPECT_EQ(prdDocsOfPart().size(), c.documentsAfter);
   }
 }
@@ -98,7 +100,7 @@ TEST_F(PrdDoc, TwoProductDocumentsLeftMakeAThirdThatIsAttached) {
   Answer a = createAndLink();
   EXPECT_EQ(a.mfail, 0);
   EXPECT_EQ(a.name, "VYD4711");
-  ASSERT_EQ(a.lines.size(), 2u);
+  ASSERT_EQ(a.lines.size(), 1u) << "the attaching's line; the silent creation shows none";
   EXPECT_NE(a.lines.back().find("VYD4711"), std::string::npos) << a.lines.back();
   EXPECT_EQ(a.lines.back().back() == ' ', false) << "the lines are trimmed";
   EXPECT_EQ(prdDocsOfPart().size(), 3u);

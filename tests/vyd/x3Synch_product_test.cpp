@@ -119,6 +119,7 @@ TEST_F(SynchProduct, ACreationThatDoesNotGiveThePartItsProductUndoesItself) {
     EXPECT_TRUE(vaultFiles().empty()) << c.name;
     x3synch::Nvs p;
     dlow_nvs_set(&p.p, "COUNT", c.count);
+    dlow_nvs_set(&p.p, "FILENAME", c.withPath ? "p1.CATProduct" : "P-1");  // the file, else the part
     string t = nullptr;
     nlsGetText("23Part013", p.p, &t);
     ASSERT_FALSE(strings(stats_).empty()) << c.name;

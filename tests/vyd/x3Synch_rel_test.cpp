@@ -243,4 +243,22 @@ TEST_F(SynchRel, AFailedCreationClearsItsFrameAndLeavesNoRelation) {
   EXPECT_TRUE(relationsOf("AssmStrc", parent_).empty());
 }
 
+// A creation that fails fatally (the child part has no master for the relation to end at)
+// gives the platform's sentence as its line, never the bare argument or unit name, and
+// the node's result stays without an answer.
+TEST_F(SynchRel, AFatalCreationFailureGivesASentenceAsItsLine) {
+  const std::string lone = part("L1");  // stored without a master
+  nodes({{"OPCODE", "CREATE"}, {"INSTANCENAME", "I1"}}, {{"OBID", lone}, {"PARTNUMBER", "L1"}});
+  integer mfail = -1;
+  ASSERT_EQ(run(&mfail), 0);
+  EXPECT_EQ(mfail, 0);
+  EXPECT_EQ(updateOk_, 0);
+  EXPECT_EQ(slotOf("REL_Result", "ACTION_SUCCESS"), "<none>");
+  const V lines = strings(stats_);
+  ASSERT_EQ(lines.size(), 1u) << testing::PrintToString(lines);
+  EXPECT_EQ(lines[0].rfind("Internal error ", 0), 0u) << lines[0];
+  EXPECT_NE(lines[0].find("the step was not carried out."), std::string::npos) << lines[0];
+  EXPECT_TRUE(relationsOf("Relation", parent_).empty());
+}
+
 }  // namespace

@@ -2,7 +2,11 @@
 // exchange map's file with its model information, a component document, the relations of
 // part, document and data) and saved by the next call; the cases left alone or refused; a
 // part holding a component already; no edit right; a creation that does not complete
-// leaving nothing of it. After every case no frame is open.
+// leaving nothing of it and saying so, with the reason shown. After every case no frame is
+// open.
+#include <filesystem>
+#include <fstream>
+
 #include "saveproducts_fixture.h"
 
 namespace {
@@ -189,16 +193,19 @@ PLTstatus refusedStore(void** a) {
   return 0;
 }
 
-TEST_F(Component, ACreationThatDoesNotCompleteLeavesNothingOfIt) {
+// The rows fail the steps as no real cause in a test home can (a document made or related
+// with nothing to refuse it); they show no text, so a line after them is a stale one.
+TEST_F(Component, ACreationThatDoesNotCompleteLeavesNothingOfItAndSaysWhatWasUndone) {
   struct Case {
     const char* name;
     const char* key;
     methodPtr_t row;
-  } cases[] = {{"no document made", "ProdBIx3CreateCmpDoc", &noDocument},
-               {"the document cancelled", "ProdBIx3CreateCmpDoc", &cancelledDocument},
-               {"the part not related to the document", "Partx3AddCmpDoc", &refusedRelation},
-               {"the data not related", "ProdBIx3AddCmpData", &refusedRelation},
-               {"the model information not stored", "x0CatPrtUpdateDbObject", &refusedStore}};
+    const char* count;  // objects made before the failure
+  } cases[] = {{"no document made", "ProdBIx3CreateCmpDoc", &noDocument, "1"},
+               {"the document cancelled", "ProdBIx3CreateCmpDoc", &cancelledDocument, "1"},
+               {"the part not related to the document", "Partx3AddCmpDoc", &refusedRelation, "2"},
+               {"the data not related", "ProdBIx3AddCmpData", &refusedRelation, "3"},
+               {"the model information not stored", "x0CatPrtUpdateDbObject", &refusedStore, "1"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     updateOk_ = 1;
@@ -209,13 +216,47 @@ TEST_F(Component, ACreationThatDoesNotCompleteLeavesNothingOfIt) {
     site_.restore(c.key);
     EXPECT_EQ(mfail, 0);
     EXPECT_EQ(updateOk_, 0);
-    takeLines();
+    V lines = takeLines();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back(), line("23Part013", {{"FILENAME", kFile}, {"COUNT", c.count}}));
+    EXPECT_EQ(std::set<std::string>(lines.begin(), lines.end()).size(), lines.size())
+        << "a step that showed nothing adds no earlier text again";
     EXPECT_EQ(slots("CMP"), component()) << "no identity of what was undone";
     EXPECT_EQ(count("x0CatPrt"), 0);
     EXPECT_EQ(countWhere("ProdBI", "DocumentName", "P-1"), 0);
     EXPECT_TRUE(workFiles().empty()) << "the vault file is removed";
     EXPECT_TRUE(componentFilesOf(part_).empty());
   }
+}
+
+// A text an earlier message showed ("The workbench was transferred to CATIA.") is no
+// line of this one: the part lookup that fails shows nothing, so the closing step adds none.
+TEST_F(Component, AnEarlierMessagesTextIsNoLineOfAFailedStep) {
+  ASSERT_EQ(uiShowText("23x0WkBnch040", nullptr, 1, 0, "x0WkBnch", "earlier message", 1), 0);
+  data3(parent(part_, {{"OBID", "no-such-part"}}), component());
+  integer mfail = -1;
+  ASSERT_EQ(process(&mfail, "part not found"), 0);
+  EXPECT_EQ(mfail, 0);
+  EXPECT_EQ(updateOk_, 0);
+  EXPECT_EQ(takeLines(), V{});
+}
+
+// A real refusal of the data's copy: the file is in the work location already. The
+// reason the user was shown comes before the line that says nothing was kept.
+TEST_F(Component, AnUndoneCreationCarriesTheReasonShown) {
+  std::filesystem::create_directories(ux_ + "/work");
+  std::ofstream(ux_ + "/work/" + kFile) << "someone else's";
+  data3(parent(part_), component());
+  integer mfail = -1;
+  ASSERT_EQ(process(&mfail, "copy refused"), 0);
+  EXPECT_EQ(mfail, 0);
+  EXPECT_EQ(updateOk_, 0);
+  V lines = takeLines();
+  ASSERT_EQ(lines.size(), 2u) << testing::PrintToString(lines);
+  EXPECT_EQ(lines[0].rfind("The product file ", 0), 0u) << lines[0];
+  EXPECT_NE(lines[0].find("exists already in the work location."), std::string::npos) << lines[0];
+  EXPECT_EQ(lines[1], line("23Part013", {{"FILENAME", kFile}, {"COUNT", "0"}}));
+  EXPECT_EQ(slurp(ux_ + "/work/" + kFile), "someone else's");
 }
 
 }  // namespace

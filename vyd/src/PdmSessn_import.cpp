@@ -5,6 +5,7 @@
 #include <string>
 
 #include "fep/feputil/g7fepFcts.h"
+#include "fep/feputil/g7shown.h"
 #include "fep/msg/fepmethod.h"
 #include "fep/svr/methodentry.h"
 #include "platform/msg/pltmess.h"
@@ -129,6 +130,7 @@ struct WriteRun {
   int marked = 0, readOk = 1, cancel = 0, abort = 0, v5Support = 0;
   bool noWorkbenchObject = false;
   std::string releaseMap, checkTimestamp, noDefaultShape, workWithCache;
+  g7shown::Since shown;  // texts shown since the write began
   WriteRun(const char* l, integer* m) : label(l), mfail(m) {}
   ~WriteRun() {
     for (string s : {host, fileName, exmap, content, user}) nlsStrFree(s);
@@ -146,11 +148,10 @@ struct WriteRun {
     if (!r) sys_objset_obj_create(answer, "ROOT", &r);
     return r;
   }
-  // The last text shown, right-trimmed, as a line for the CAD side; the read is then not ok.
+  // The last text the import showed, right-trimmed, as a line for the CAD side; the read
+  // is then not ok.
   void lastTextToStats() {
-    string text = nullptr;
-    if (uiGetLastText(&text) == 0 && text) low_set_add_str(stats, low_trimwr(text));
-    nlsStrFree(text);
+    shown.append(&stats);
     readOk = 0;
   }
 };

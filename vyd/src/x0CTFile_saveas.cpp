@@ -7,6 +7,7 @@
 #include <string>
 
 #include "fep/msg/fepdynmess.h"
+#include "fep/feputil/g7shown.h"
 #include "fep/msg/fepmethod.h"
 #include "fep/src/g0Tree.h"
 #include "fep/svr/methodentry.h"
@@ -75,6 +76,7 @@ struct SaveAs {
   NVSET modelInfos = nullptr;
   sysObjSet* docDesc = nullptr;
   ExchangeFile rfile;
+  g7shown::Since shown;  // texts shown since the save began
   ~SaveAs() {
     dlow_nvs_destroy(&modelInfos);
     sys_objset_rm(&docDesc);
@@ -165,7 +167,7 @@ PLTstatus sendSaveAsReady(SaveAs& s, integer* mfail) {
   return x7SendOrderToV5(s.orderArgs.p, mfail);
 }
 
-// The V5 answer of a failed save: "ACTION_SUCCESS" "0" and the last text shown.
+// The V5 answer of a failed save: "ACTION_SUCCESS" "0" and the last text the save showed.
 PLTstatus answerV5Failed(SaveAs& s) {
   integer own = 0;
   sysObjSet* read = nullptr;
@@ -173,7 +175,7 @@ PLTstatus answerV5Failed(SaveAs& s) {
   if (st == 0 && own == 0 && read) {
     sysObj* root = sys_objset_obj_get(read, "ROOT");
     Str last;
-    st = uiGetLastText(last.out());
+    st = s.shown.text(last.out());
     sys_obj_slot_set(root, "ACTION_SUCCESS", "0");
     sys_obj_slot_set(root, "STATS", last.c());
     if (st == 0) st = s.rfile.write(read, &own);

@@ -7,6 +7,7 @@
 
 #include "fep/msg/fepdynmess.h"
 #include "fep/msg/fepmethod.h"
+#include "fep/feputil/g7shown.h"
 #include "fep/src/g0Tree.h"
 #include "fep/svr/methodentry.h"
 #include "platform/msg/pltmess.h"
@@ -49,6 +50,8 @@ struct Run {
   integer frame = 0;
   bool begun = false;
   int steps = 0;  // message lines of completed steps
+  g7shown::Since shown;  // texts shown since the creation began, then since its last line
+  std::string file;      // the file's name, for the line that says the creation was undone
   ~Run() { dlow_nvs_destroy(&attrs); }
 };
 
@@ -117,12 +120,11 @@ const char* dataConstant(const std::string& cls) {
 // make, and the part would stay without it.
 bool refusedUpFront(const Slots& s) { return !s.path.c() || !s.hasClassName || !dataConstant(s.className); }
 
-// The text the platform showed last, as one more completed step's line.
-PLTstatus appendLastText(SetOfStrings* vStats, int& steps) {
-  Str last;
-  G0_CALL(kShared, "uiGetLastText", uiGetLastText(last.out()));
-  if (last.c()) low_set_add_str(*vStats, low_trimwr(last.p));
-  ++steps;
+// The text the platform showed last, as one more completed step's line: only when the
+// step showed one, so that no earlier text is repeated.
+PLTstatus appendLastText(SetOfStrings* vStats, Run& r) {
+  G0_CALL(kShared, "uiGetLastText", r.shown.append(vStats));
+  ++r.steps;
   return 0;
 }
 
@@ -206,7 +208,7 @@ PLTstatus createInFrame(NVSET InSlots, const Slots& s, Run& r, NVSET* pOutSlots,
   G0_CALL(kLabel, "g7fepGetConstant x4CmponentClassC", getConstant(kWkBnch, "x4CmponentClassC", partClass));
   G0_STEP(kLabel, "_x3CreatePartExt",
           _x3CreatePartExt(kWkBnch, 0, kWkBnch, partClass.c(), part, r.attrs, nullptr, dialog, vStats, mfail));
-  G0_CALL(kLabel, "appendLastText", appendLastText(vStats, r.steps));
+  G0_CALL(kLabel, "appendLastText", appendLastText(vStats, r));
   const char* partNumber = attr(*part, "PartNumber");
   const char* wbClass = attr(r.wb.p, "Class");
   Str dataClass;
@@ -214,7 +216,7 @@ PLTstatus createInFrame(NVSET InSlots, const Slots& s, Run& r, NVSET* pOutSlots,
   G0_STEP(kLabel, "dataClassAndName", dataClassAndName(s, wbClass, partNumber, dataClass, fileName, mfail));
   G0_STEP(kLabel, "_x3CreateCmpData",
           _x3CreateCmpData(dataClass.c(), 0, dataClass.c(), s.path.c(), fileName.c_str(), data, mfail));
-  G0_CALL(kLabel, "appendLastText", appendLastText(vStats, r.steps));
+  G0_CALL(kLabel, "appendLastText", appendLastText(vStats, r));
   integer depFail = 0;
   G0_CALL(kLabel, "_x3UpdateDepV5AtClass",
           _x3UpdateDepV5AtClass(nullptr, 0, *data, InSlots, vStats, updateOk, &depFail));
@@ -228,7 +230,7 @@ PLTstatus createInFrame(NVSET InSlots, const Slots& s, Run& r, NVSET* pOutSlots,
   G0_CALL(kLabel, "g7fepGetConstant x4CmpDocClassC", getConstant(wbClass, "x4CmpDocClassC", docClass));
   G0_STEP(kLabel, "_x3CreateCmpDoc",
           _x3CreateCmpDoc(docClass.c(), 0, docClass.c(), partNumber, *part, r.doc.out(), mfail));
-  G0_CALL(kLabel, "appendLastText", appendLastText(vStats, r.steps));
+  G0_CALL(kLabel, "appendLastText", appendLastText(vStats, r));
   if (!r.doc.p) {
     *mfail = kFailed;
     return 0;
@@ -236,9 +238,9 @@ PLTstatus createInFrame(NVSET InSlots, const Slots& s, Run& r, NVSET* pOutSlots,
   for (ObjectPtr o : {*part, r.doc.p, *data})
     G0_STEP(kLabel, "_RefreshDbObjectAtClass", _RefreshDbObjectAtClass(nullptr, 0, o, mfail));
   G0_STEP(kLabel, "_x3AddCmpDocAtClass", _x3AddCmpDocAtClass(nullptr, 0, *part, r.doc.p, mfail));
-  G0_CALL(kLabel, "appendLastText", appendLastText(vStats, r.steps));
+  G0_CALL(kLabel, "appendLastText", appendLastText(vStats, r));
   G0_STEP(kLabel, "_x3AddCmpDataAtClass", _x3AddCmpDataAtClass(nullptr, 0, r.doc.p, *data, mfail));
-  G0_CALL(kLabel, "appendLastText", appendLastText(vStats, r.steps));
+  G0_CALL(kLabel, "appendLastText", appendLastText(vStats, r));
   G0_STEP(kLabel, "fillOutSlots", fillOutSlots(*part, *data, pOutSlots, mfail));
   G0_STEP(kLabel, "_EndDbFrame", _EndDbFrame("WorkItem", 0, "WorkItem", r.frame, mfail));
   r.begun = false;
@@ -249,6 +251,7 @@ PLTstatus createSteps(PLTconstString ClassName, NVSET InSlots, Run& r, NVSET* pO
                       ObjectPtr* data, SetOfStrings* vStats, int* updateOk, integer* mfail) {
   Slots s;
   G0_STEP(kLabel, "readSlots", readSlots(InSlots, s, &r.attrs, mfail));
+  r.file = s.path.c() ? x7GetPathTail(nullptr, nullptr, s.path.c()) : "";
   if (refusedUpFront(s)) {
     feput_trace(kLabel, "no file or no known class [%s]", s.className.c_str());
     *mfail = kFailed;
@@ -268,6 +271,8 @@ PLTstatus createSteps(PLTconstString ClassName, NVSET InSlots, Run& r, NVSET* pO
 // caller's failure stays the one that started it.
 PLTstatus rollBack(Run& r, ObjectPtr data, SetOfStrings* vStats) {
   integer own = 0;
+  // Why, when the failing step showed a text: the CAD side reads it beside the count.
+  if (r.begun && r.steps >= 1) G0_CALL(kShared, "uiGetLastText", r.shown.append(vStats));
   G0_CALL(kShared, "appendCatalogueText", appendCatalogueText(vStats, "87Part020", nullptr));
   if (!r.begun) return 0;
   if (data) {
@@ -280,6 +285,7 @@ PLTstatus rollBack(Run& r, ObjectPtr data, SetOfStrings* vStats) {
   if (r.steps < 1) return 0;
   NVSET params = nullptr;
   PLTstatus st = dlow_nvs_set(&params, "COUNT", std::to_string(r.steps).c_str());
+  if (st == 0) st = dlow_nvs_set(&params, "FILENAME", r.file.c_str());
   if (st == 0) st = appendCatalogueText(vStats, "23Part013", params);
   dlow_nvs_destroy(&params);
   return st;
@@ -342,7 +348,7 @@ PLTstatus productData(const AssySlots& s, Run& r, NVSET infos, ObjectPtr part, c
   const std::string fileName = partNumber + ".CATProduct";
   G0_STEP(kAssy, "_x3CreatePrdData",
           _x3CreatePrdData(dataClass.c(), 0, dataClass.c(), s.path.c(), fileName.c_str(), data, mfail));
-  G0_CALL(kAssy, "appendLastText", appendLastText(vStats, r.steps));
+  G0_CALL(kAssy, "appendLastText", appendLastText(vStats, r));
   if (infos) {
     G0_STEP(kAssy, "_x3SetVydAttrModInfAtClass", _x3SetVydAttrModInfAtClass(nullptr, 0, *data, infos, mfail));
     G0_STEP(kAssy, "_x3SetStdAttrModInfAtClass", _x3SetStdAttrModInfAtClass(nullptr, 0, *data, infos, mfail));
@@ -353,6 +359,7 @@ PLTstatus productData(const AssySlots& s, Run& r, NVSET infos, ObjectPtr part, c
   G0_STEP(kAssy, "_x3CreateAndLinkPrdDoc",
           _x3CreateAndLinkPrdDoc(docClass.c(), 0, docClass.c(), partNumber.c_str(), part, r.doc.out(), vStats, mfail));
   r.steps += 2;
+  r.shown.restart();  // the document's texts are lines already, appended by its message
   if (!r.doc.p) {
     *mfail = kFailed;
     return 0;
@@ -360,7 +367,7 @@ PLTstatus productData(const AssySlots& s, Run& r, NVSET infos, ObjectPtr part, c
   G0_STEP(kAssy, "_RefreshDbObjectAtClass", _RefreshDbObjectAtClass(nullptr, 0, r.doc.p, mfail));
   G0_STEP(kAssy, "_RefreshDbObjectAtClass", _RefreshDbObjectAtClass(nullptr, 0, *data, mfail));
   G0_STEP(kAssy, "_x3AddPrdDataAtClass", _x3AddPrdDataAtClass(nullptr, 0, r.doc.p, *data, mfail));
-  G0_CALL(kAssy, "appendLastText", appendLastText(vStats, r.steps));
+  G0_CALL(kAssy, "appendLastText", appendLastText(vStats, r));
   return 0;
 }
 
@@ -375,6 +382,7 @@ PLTstatus assySteps(NVSET InSlots, NVSET infos, Run& r, NVSET* out1, NVSET* out2
   G0_CALL(kAssy, "g7fepGetConstant x4ProductClassC", getConstant(kWkBnch, "x4ProductClassC", partClass));
   AssySlots s;
   G0_STEP(kAssy, "readAssySlots", readAssySlots(InSlots, s, &r.attrs, mfail));
+  r.file = s.path.c() ? x7GetPathTail(nullptr, nullptr, s.path.c()) : "";
   int v5 = 0;
   G0_STEP(kAssy, "_g3CatPrdV5Support", _g3CatPrdV5Support(kWkBnch, 0, kWkBnch, &v5, mfail));
   // Without the file there is no product data to make, and the part would stay without it.
@@ -390,7 +398,7 @@ PLTstatus assySteps(NVSET InSlots, NVSET infos, Run& r, NVSET* out1, NVSET* out2
   G0_STEP(kAssy, "_x3CreatePartExt",
           _x3CreatePartExt(kWkBnch, 0, kWkBnch, partClass.c(), part, r.attrs,
                            s.hasCategory ? s.category.c_str() : nullptr, 0, vStats, mfail));
-  G0_CALL(kAssy, "appendLastText", appendLastText(vStats, r.steps));
+  G0_CALL(kAssy, "appendLastText", appendLastText(vStats, r));
   const char* number = attr(*part, "PartNumber");
   const std::string partNumber = number ? number : "";
   G0_STEP(kAssy, "_RefreshDbObjectAtClass", _RefreshDbObjectAtClass(nullptr, 0, *part, mfail));

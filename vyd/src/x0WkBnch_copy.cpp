@@ -5,6 +5,7 @@
 // lines and goes on; any other failure stops it.
 #include <initializer_list>
 
+#include "fep/feputil/g7shown.h"
 #include "fep/msg/fepmethod.h"
 #include "fep/src/g0wb_support.h"
 #include "fep/svr/methodentry.h"
@@ -51,12 +52,10 @@ const char* copyFailureText(integer failure) {
 // The known failure of file i shown once more to collect its text, trimmed, into the lines.
 PLTstatus collectFailure(const char* func, const char* id, const char* source, const char* target, const char* host,
                          SetOfStrings lines) {
-  string text = nullptr;
+  g7shown::Since shown;
   PLTstatus dstat = uiShowText3(id, "SOURCE", source ? source : "", "TARGET", target ? target : "", "HOST",
                                 host ? host : "", 8, 0, kUnit, func, __LINE__);
-  if (dstat == 0) dstat = uiGetLastText(&text);
-  if (dstat == 0) x3::appendTrimmed(lines, text);
-  return dstat;
+  return dstat ? dstat : shown.append(lines);
 }
 
 struct FileSet {

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "fep/feputil/g7shown.h"
 #include "fep/msg/fepmethod.h"
 #include "fep/src/g0wb_support.h"
 #include "fep/svr/methodentry.h"
@@ -277,6 +278,7 @@ Exit buildAnswer(Command& c, FileAnswer& f, const FileRoad& road) {
   c.dstat = x7ReStoreCtx(kGenWB, &x0CtxObjCache, c.mfail);
   if (c.failed("x7ReStoreCtx")) return c.afterStep();
   int bReadOk = 1;
+  g7shown::Since built;  // a failed build's own text is CATIA's line
   c.dstat = x7PartToCatia(f.tmpItem, f.wb, f.answer, "ROOT", "ROOT", f.exmap, f.exmapHost, c.user, c.pending,
                           c.models, c.products, 0, 0, c.custom, 1, "V5", road.productSupport, nullptr, f.extra,
                           &bReadOk, &f.stats, c.mfail);
@@ -291,7 +293,7 @@ Exit buildAnswer(Command& c, FileAnswer& f, const FileRoad& road) {
   const char* success = bReadOk ? "1" : "3";
   if (*c.mfail != 0) {
     c.failed("x7PartToCatia");
-    if ((c.dstat = x7AddLastTxt(&f.stats, c.mfail)) != 0) return Exit::Release;
+    if ((c.dstat = built.append(&f.stats)) != 0) return Exit::Release;
     success = "0";
   }
   sys_obj_slot_set(root, "ACTION_SUCCESS", success);

@@ -71,8 +71,9 @@ PLTstatus changeQuantity(const char* label, const char* func, ObjectPtr rel, Obj
 }
 
 PLTstatus showAndCollect(const char* id, NVSET parms, SetOfStrings lines, const char* func) {
+  g7shown::Since shown;
   PLTstatus st = uiShowText(id, parms, 1, 0, kUnit, func, 0);
-  return st ? st : x3pos::collectLast(lines);
+  return st ? st : shown.append(lines);
 }
 
 }  // namespace

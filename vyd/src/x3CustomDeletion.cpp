@@ -30,8 +30,9 @@ PLTstatus lookUp(const char* cls, const char* obid, Obj& found, integer* mfail) 
 }
 
 PLTstatus notFound(SetOfStrings lines, integer* mfail) {
+  g7shown::Since shown;
   PLTstatus st = show("23x0WkBnch017", 0, 0, kUnit, kFunc);
-  if (st == 0) st = x3pos::collectLast(lines);
+  if (st == 0) st = shown.append(lines);
   *mfail = 1001;
   return st;
 }
@@ -79,6 +80,7 @@ extern "C" PLTstatus vydPartx3ProcessCATIADeletion(PLTconstString className, PLT
               {updateOk, "updateOk"}, {mfail, "mfail"}});
   feput_trace_start(label);
   *mfail = 0;
+  g7shown::Since shown;  // from the message's start, then from each line collected
   bool collected = false;
   Obj parent, child, rel;
   auto body = [&]() -> PLTstatus {
@@ -97,7 +99,7 @@ extern "C" PLTstatus vydPartx3ProcessCATIADeletion(PLTconstString className, PLT
             _x3GetRelToBeUpdatedAtClass(nullptr, 0, parent.p, childRelOBID, rel.out(), mfail));
     if (!rel.p) {
       G0_CALL(label, "uiShowText1", uiShowText1("40AssmStrc003", "OBID", childRelOBID, 6, 0, kUnit, kFunc, 0));
-      return x3pos::collectLast(statsSet);
+      return shown.append(statsSet);
     }
     Str quantity;
     G0_STEP(label, "g3GetQuantity", _g3GetQuantityAtClass(nullptr, 0, rel.p, quantity.out(), mfail));
@@ -113,7 +115,7 @@ extern "C" PLTstatus vydPartx3ProcessCATIADeletion(PLTconstString className, PLT
     if (standard && q > 1) {
       G0_STEP(label, "x3DecreaseRelQty",
               _x3DecreaseRelQtyAtClass(nullptr, 0, rel.p, parent.p, child.p, mfail));
-      return x3pos::collectLast(statsSet);
+      return shown.append(statsSet);
     }
     integer left = 0;
     G0_STEP(label, "x3DelAssmStrcRel",
@@ -124,12 +126,12 @@ extern "C" PLTstatus vydPartx3ProcessCATIADeletion(PLTconstString className, PLT
     if (matrixIndex && addIndex) occurrence += std::string("#") + matrixIndex;
     G0_CALL(label, "uiShowText1",
             uiShowText1("40AssmStrc004", "INSTANCENAME", occurrence.c_str(), 6, 0, kUnit, kFunc, 0));
-    return x3pos::collectLast(statsSet);
+    return shown.append(statsSet);
   };
   PLTstatus dstat = body();
   if (dstat == 0 && *mfail) {
     *updateOk = 0;
-    if (!collected) dstat = x3pos::collectLast(statsSet);
+    if (!collected) dstat = shown.append(statsSet);
   }
   feput_trace_end(label, dstat, *mfail);
   return dstat;
@@ -147,6 +149,7 @@ extern "C" PLTstatus vydg0GenModx3ProcessCATIADeletion(PLTconstString className,
               {updateOk, "updateOk"}, {mfail, "mfail"}});
   feput_trace_start(label);
   *mfail = 0;
+  g7shown::Since shown;  // from the message's start, then from each line collected
   Obj model, part;
   Objs docs, attaches;
   Strs relClasses, relShips;
@@ -159,7 +162,7 @@ extern "C" PLTstatus vydg0GenModx3ProcessCATIADeletion(PLTconstString className,
     if (!how || (mode != "DOCUMENT" && mode != "MODEL")) {
       G0_CALL(label, "uiShowText", show("84x0WkBnch001", 1, 0, kUnit, kFunc));
       *updateOk = 0;
-      return x3pos::collectLast(statsSet);
+      return shown.append(statsSet);
     }
     G0_STEP(label, "ExpandObject",
             _ExpandObject("Attach", 0, "Attach", model.p, "BusItemsAttachingDataItem", docs.out(), attaches.out(),
@@ -208,7 +211,7 @@ extern "C" PLTstatus vydg0GenModx3ProcessCATIADeletion(PLTconstString className,
               objDispose(static_cast<ObjectPtr>(low_set_remove(attaches.p, a)));
             }
           }
-          G0_CALL(label, "uiGetLastText", x3pos::collectLast(statsSet));
+          G0_CALL(label, "uiGetLastText", shown.append(statsSet));
         }
     }
     return 0;

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "fep/feputil/g7fepFcts.h"
+#include "fep/feputil/g7shown.h"
 #include "fep/svr/methodentry.h"
 #include "platform/msg/pltmess.h"
 #include "plt/cfg.h"
@@ -203,12 +204,9 @@ struct Update {
       if (sourceDocs.count(fileName)) continue;
       // The platform's own report of the deletion is the line; when it reported nothing,
       // the last text is an older one, which is not repeated.
-      string text = nullptr;
-      const int shown = uiRecordCount();
+      g7shown::Since shown;
       dstat = _DeleteRelation2AtClass(nullptr, 0, rel, mfail);
-      if (dstat == 0 && *mfail == 0 && uiRecordCount() > shown) dstat = uiGetLastText(&text);
-      if (dstat == 0 && *mfail == 0 && text) x3::appendTrimmed(stats, text);
-      else nlsStrFree(text);
+      if (dstat == 0 && *mfail == 0) dstat = shown.append(stats);
     }
     return dstat;
   }

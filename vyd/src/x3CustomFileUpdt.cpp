@@ -6,6 +6,7 @@
 #include "vyd/src/x3Custom.h"
 #include "vyd/src/x3SaveRoad.h"
 
+#include "fep/feputil/g7shown.h"
 #include "fep/msg/fepmethod.h"
 #include "fep/svr/methodentry.h"
 #include "platform/msg/pltmess.h"
@@ -57,15 +58,14 @@ PLTstatus createInteractively(ObjectPtr obj, PLTconstString file, PLTconstString
   if (dstat == 0 && *mfail == 0)
     dstat = _x3CreateModelNameAtClass(nullptr, 0, obj, p.xmapHost ? p.xmapHost : "", p.user.c_str(),
                                       p.dir ? p.dir : "", nullptr, &relName, mfail);
+  g7shown::Since shown;
   if (dstat == 0 && *mfail == 0)
     dstat = _x3CreFileInteractiveAtClass(nullptr, 0, obj, partnumber, relName, p.workloc, p.host, p.user.c_str(), mfail);
   if (dstat == 0 && *mfail == kCancelled) {
     dstat = nlsGetText("87x0CTFile010", nullptr, &text);
     if (dstat == 0) x3::appendTrimmed(stats, text);
-  } else if (dstat == 0 && *mfail == 0 && (dstat = uiGetLastText(&text)) == 0 && text) {
-    x3::appendTrimmed(stats, text);
-  } else {
-    nlsStrFree(text);
+  } else if (dstat == 0 && *mfail == 0) {
+    dstat = shown.append(stats);
   }
   nlsStrFree(relName);
   return dstat;

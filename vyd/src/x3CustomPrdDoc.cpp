@@ -5,6 +5,7 @@
 // the one model of a document that a save-as takes, and the step after CATIA made a
 // part's product.
 #include "fep/feputil/g7fepFcts.h"
+#include "fep/feputil/g7shown.h"
 #include "fep/msg/fepdynmess.h"
 #include "fep/msg/fepmethod.h"
 #include "fep/src/g0Tree.h"
@@ -30,15 +31,6 @@ constexpr integer kFailed = 1001;
 const x0ctfile::DocCreateSteps kPrdDocSteps{_x3GetPrdDocName, "x3GetPrdDocName", _x3SetPrdDocDlgAttr,
                                             "x3SetPrdDocDlgAttr", _x3CreatePrdDocPostAtClass, "x3CreatePrdDocPost"};
 
-// The platform's last message text, trimmed, as a line for the CAD side.
-PLTstatus appendLastText(SetOfStrings lines) {
-  string text = nullptr;
-  PLTstatus st = uiGetLastText(&text);
-  if (st == 0 && text) low_set_add_str(lines, low_trimwr(text));
-  nlsStrFree(text);
-  return st;
-}
-
 // A copy of the part's only product document after the revision and sequence filters;
 // none when it has none or several.
 PLTstatus onlyPrdDoc(const char* label, ObjectPtr part, ObjectPtr* doc, integer* mfail) {
@@ -63,11 +55,12 @@ PLTstatus createAndLink(const char* label, PLTconstString className, PLTconstStr
     G0_STEP(label, "onlyPrdDoc", onlyPrdDoc(label, part, doc, mfail));
     if (*doc) return 0;
   }
+  g7shown::Since shown;
   G0_STEP(label, "x3CreatePrdDoc", _x3CreatePrdDoc(className, 0, className, partNumber, part, doc, mfail));
-  G0_CALL(label, "uiGetLastText", appendLastText(lines));
+  G0_CALL(label, "uiGetLastText", shown.append(lines));
   if (!*doc) return 0;
   G0_STEP(label, "x3AddPrdDoc", _x3AddPrdDocAtClass(nullptr, 0, part, *doc, mfail));
-  return appendLastText(lines);
+  return shown.append(lines);
 }
 
 // A part number under the site's template prefix is a template that may be changed; a

@@ -1,11 +1,12 @@
 // What the structure exits share: the expansion of an item along a relationship, the
-// child part's master, the shown text collected as a message line, the constants of the
+// child part's master, the step's shown text as a message line (g7shown), the constants of the
 // workbench class and the structure-permission message.
 #ifndef VYD_SRC_X3POSITIONS_H
 #define VYD_SRC_X3POSITIONS_H
 
 #include <string>
 
+#include "fep/feputil/g7shown.h"
 #include "fep/msg/fepdynmess.h"
 #include "fep/src/g0Tree.h"
 
@@ -25,19 +26,6 @@ inline PLTstatus childMaster(ObjectPtr child, ObjectPtr* master, integer* mfail)
   g0tree::Objs masters, rels;
   PLTstatus st = expand5("ItemRev", child, "ItemMstrForStrucBIRev", masters.out(), rels.out(), mfail);
   if (st == 0 && *mfail == 0 && masters.size() > 0) st = objCopy(masters.at(masters.size() - 1), master);
-  return st;
-}
-
-// The platform's last shown text, trailing white space removed, appended to the lines.
-inline PLTstatus collectLast(SetOfStrings lines) {
-  string text = nullptr;
-  PLTstatus st = uiGetLastText(&text);
-  if (st == 0 && text) {
-    std::string t = text;
-    while (!t.empty() && (t.back() == ' ' || t.back() == '\t' || t.back() == '\n' || t.back() == '\r')) t.pop_back();
-    low_set_add_str(lines, t.c_str());
-  }
-  nlsStrFree(text);
   return st;
 }
 

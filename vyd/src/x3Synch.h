@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "fep/feputil/g7shown.h"
 #include "fep/msg/fepdynmess.h"
 #include "fep/src/g0Tree.h"
 #include "plt/types.h"
@@ -122,8 +123,6 @@ bool isAtOrBelow(const std::string& cls, const char* base);
 // appended to *lines (created when none). `params` stays the caller's.
 PLTstatus showAndKeep(const char* id, NVSET params, int kind, SetOfStrings* lines, const char* func);
 PLTstatus formatAndKeep(const char* id, NVSET params, SetOfStrings* lines);
-// The text of the last message shown, appended when there is one.
-PLTstatus keepLastText(SetOfStrings* lines);
 // Whether the node's result object (key + "_Result") holds "ACTION_SUCCESS": the node was
 // processed in this run already, whatever its outcome.
 bool answered(sysObjSet* tree, sysObj* node);

@@ -105,13 +105,14 @@ PLTstatus newFile(Run& r) {
   const std::string ccls = slot(r.component, "CLASSNAME");
   if (!isAtOrBelow(ccls, "Part")) return refuseClass(r.tree, r.component, ccls, "Part", r.updateOk, r.stats);
   Obj component;
+  g7shown::Since lookup;
   G0_STEP(kLabel, "_x3GetPartObjViaObidDb",
           _x3GetPartObjViaObidDb(ccls.c_str(), 0, ccls.c_str(), slot(r.component, "OBID").c_str(),
                                  slot(r.component, "DB_NAME").c_str(), component.out(), mfail));
   if (!component.p) {
     feput_trace(kLabel, "no component [%s] [%s] [%s]", ccls.c_str(), slot(r.component, "OBID").c_str(),
                 slot(r.component, "DB_NAME").c_str());
-    G0_STEP(kLabel, "x7AddLastTxt", x7AddLastTxt(r.stats, mfail));
+    G0_STEP(kLabel, "x7AddLastTxt", lookup.append(r.stats));
     *mfail = kFailed;
     return 0;
   }
@@ -120,8 +121,9 @@ PLTstatus newFile(Run& r) {
   const char* dcls = dataClass.c() ? dataClass.c() : "";
   Obj data;
   // The server-side name: the one the component creation gets too.
+  g7shown::Since shown;
   G0_STEP(kLabel, "_x3CreateCmpData", _x3CreateCmpData(dcls, 0, dcls, r.modelPath.c_str(), nullptr, data.out(), mfail));
-  G0_STEP(kLabel, "x7AddLastTxt", x7AddLastTxt(r.stats, mfail));
+  G0_STEP(kLabel, "x7AddLastTxt", shown.append(r.stats));
   sysObj* info = sys_objset_obj_get(r.tree, slot(r.model, "MODEL_INFO").c_str());
   for (const char* name : {"STANDARD_ATTRS", "STANDARD_VALS"})
     if (info && !slot(r.model, name).empty()) sys_obj_slot_set(info, name, slot(r.model, name).c_str());
@@ -150,9 +152,10 @@ PLTstatus newFile(Run& r) {
   G0_CALL(kLabel, "g7fepGetConstant", g0tree::getConstant("x0WkBnch", "x4CmpDocClassC", docClass));
   const char* docCls = docClass.c() ? docClass.c() : "";
   Obj doc;
+  shown.restart();
   G0_STEP(kLabel, "_x3CreateCmpDoc",
           _x3CreateCmpDoc(docCls, 0, docCls, slot(r.component, "PARTNUMBER").c_str(), component.p, doc.out(), mfail));
-  G0_STEP(kLabel, "x7AddLastTxt", x7AddLastTxt(r.stats, mfail));
+  G0_STEP(kLabel, "x7AddLastTxt", shown.append(r.stats));
   if (!doc.p) {
     feput_trace(kLabel, "NO DOCUMENT FOR CATCOMPONENT FILE");
     feput_trace(kLabel, "Update failed");
@@ -162,9 +165,9 @@ PLTstatus newFile(Run& r) {
     return 0;
   }
   G0_STEP(kLabel, "_x3AddCmpDataAtClass", _x3AddCmpDataAtClass(nullptr, 0, doc.p, data.p, mfail));
-  G0_STEP(kLabel, "x7AddLastTxt", x7AddLastTxt(r.stats, mfail));
+  G0_STEP(kLabel, "x7AddLastTxt", shown.append(r.stats));
   G0_STEP(kLabel, "_x3AddCmpDocAtClass", _x3AddCmpDocAtClass(nullptr, 0, component.p, doc.p, mfail));
-  G0_STEP(kLabel, "x7AddLastTxt", x7AddLastTxt(r.stats, mfail));
+  G0_STEP(kLabel, "x7AddLastTxt", shown.append(r.stats));
   sys_obj_slot_set(r.modelRes, "ACTION_SUCCESS", "1");
   sys_obj_slot_set(r.componentRes, "ACTION_SUCCESS", "1");
   return 0;
@@ -217,11 +220,12 @@ PLTstatus saveModel(Run& r, bool* ended) {
   }
   const std::string modelForm = formOf(r.model);
   const std::string infoForm = formOf(sys_objset_obj_get(r.tree, slot(r.model, "MODEL_INFO").c_str()));
+  g7shown::Since saved;
   G0_STEP(kLabel, "_x3SaveComponentAtClass",
           _x3SaveComponentAtClass(nullptr, 0, file.p, modelForm.c_str(), infoForm.empty() ? nullptr : infoForm.c_str(),
                                   r.stats, r.updateOk, mfail));
   setIfFilled(r.modelRes, "MODIFICATION_DATE_GMT", attr(file.p, "LastUpdate"));
-  G0_CALL(kLabel, "uiGetLastText", keepLastText(r.stats));
+  G0_CALL(kLabel, "uiGetLastText", saved.append(r.stats));
   Obj component;
   const std::string ccls = slot(r.component, "CLASSNAME");
   if (isAtOrBelow(ccls, "Part")) {

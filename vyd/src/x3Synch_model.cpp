@@ -316,6 +316,7 @@ PLTstatus documentStage(Run& r) {
   r.ended = true;
   Obj file, doc;
   G0_STEP(kLabel, "model file", fileObject(r, file));
+  g7shown::Since shown;  // the document's text is the line, not the file's
   bool pending = false;
   if (r.createdDoc.p) {
     doc.reset(r.createdDoc.release());
@@ -324,7 +325,7 @@ PLTstatus documentStage(Run& r) {
     Obj rel;
     PLTstatus dstat = _x3CreateDocForModelExtAtClass(nullptr, 0, file.p, r.part.p, r.matrix.p, doc.out(), rel.out(), mfail);
     if (dstat) return dstat;
-    if (*mfail == kCancelled) return keepLastText(&r.lines.p);
+    if (*mfail == kCancelled) return shown.append(&r.lines.p);
     if (*mfail) return 0;
     G0_STEP(kLabel, "x7SetGeoRelAttrsToObjMgr", x7SetGeoRelAttrsToObjMgr(r.tree, r.model, r.geoRel, file.p, rel.p, mfail));
   } else {
@@ -340,7 +341,7 @@ PLTstatus documentStage(Run& r) {
   }
   G0_STEP(kLabel, "x7AddObjToCache", x7AddObjToCache(doc.p, r.cache, mfail));
   if (pending) G0_CALL(kLabel, "85x0WkBnch035", documentShown(doc.p));
-  G0_CALL(kLabel, "last text", keepLastText(&r.lines.p));
+  G0_CALL(kLabel, "last text", shown.append(&r.lines.p));
   sys_obj_slot_set(r.modelRes, "DOC_OBID", attr(doc.p, "OBID").c_str());
   sys_obj_slot_set(r.modelRes, "DOC_CLASSNAME", attr(doc.p, "Class").c_str());
   if (!r.part.p) {
@@ -392,6 +393,7 @@ PLTstatus updatePosition(Run& r) {
     feput_trace(kLabel, "DOCREL_DESC is NULL; display default value");
     desc = "<>";
   }
+  g7shown::Since shown;
   integer answer = 0;
   G0_CALL(kLabel, "_g3ValForUpdTrafoAtClass", _g3ValForUpdTrafoAtClass(nullptr, 0, pos.p, &answer));
   if (answer != 0) {
@@ -408,7 +410,7 @@ PLTstatus updatePosition(Run& r) {
     G0_CALL(kLabel, "23x0WkBnch038",
             uiShowText1("23x0WkBnch038", "DESCRIPTION", desc.c_str(), 1, 0, "x3Synch", kLabel, __LINE__));
   }
-  G0_CALL(kLabel, "last text", keepLastText(&r.lines.p));
+  G0_CALL(kLabel, "last text", shown.append(&r.lines.p));
   sys_obj_slot_set(r.geoRes, "ACTION_SUCCESS", "1");
   return 0;
 }

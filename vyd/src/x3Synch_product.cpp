@@ -148,9 +148,10 @@ PLTstatus update(Run& r) {
   const std::string oneLine = form ? form : "";  // the form lives in a temporary buffer
   G0_CALL(kLabel, "standard attributes", addStandard(r.product, &r.infos.p));
   G0_STEP(kLabel, "x7SetCatiaInfos", x7SetCatiaInfos(r.tree, &r.infos.p, mfail));
+  g7shown::Since saved;
   G0_STEP(kLabel, "_x3SaveContainerAtClass",
           _x3SaveContainerAtClass(nullptr, 0, cnt.p, oneLine.c_str(), r.infos.p, mfail));
-  G0_CALL(kLabel, "uiGetLastText", keepLastText(r.stats));
+  G0_CALL(kLabel, "uiGetLastText", saved.append(r.stats));
   sys_obj_slot_set(r.productRes, "MODIFICATION_DATE_GMT", attr(cnt.p, "LastUpdate").c_str());
   sys_obj_slot_set(r.productRes, "ACTION_SUCCESS", "1");
   return 0;
@@ -181,6 +182,8 @@ struct Creation {
   int count = 0;  // how far the creation got: 0, 1 (data object) or 3 (document)
   Obj data, doc;
   bool undo = false;  // an end without failure that still gives the part no product
+  g7shown::Since shown{};  // from the step whose text becomes the next line
+  std::string file{};      // the product file's name, for the line of an undone creation
 };
 
 PLTstatus dataAndDocument(Creation& c, ObjectPtr part) {
@@ -197,8 +200,10 @@ PLTstatus dataAndDocument(Creation& c, ObjectPtr part) {
     return 0;
   }
   const char* cls = dataClass.c() ? dataClass.c() : "";
+  c.file = x7GetPathTail(nullptr, nullptr, path.p);
+  c.shown.restart();
   G0_STEP(kCreate, "_x3CreatePrdData", _x3CreatePrdData(cls, 0, cls, path.p, nullptr, c.data.out(), mfail));
-  G0_CALL(kCreate, "uiGetLastText", keepLastText(c.stats));
+  G0_CALL(kCreate, "uiGetLastText", c.shown.append(c.stats));
   c.count = 1;
   Nvs infos;
   G0_STEP(kCreate, "x7GetModelInfo", x7GetModelInfo(c.tree, c.product, &infos.p, mfail));
@@ -220,11 +225,12 @@ PLTstatus dataAndDocument(Creation& c, ObjectPtr part) {
     return 0;
   }
   c.count = 3;
+  c.shown.restart();  // the document's texts are lines already, appended by its message
   G0_STEP(kCreate, "_RefreshDbObjectAtClass", _RefreshDbObjectAtClass(nullptr, 0, c.doc.p, mfail));
   G0_STEP(kCreate, "_RefreshDbObjectAtClass", _RefreshDbObjectAtClass(nullptr, 0, c.data.p, mfail));
   G0_STEP(kCreate, "_x3AddPrdDataAtClass", _x3AddPrdDataAtClass(nullptr, 0, c.doc.p, c.data.p, mfail));
   G0_STEP(kCreate, "_EndDbFrame", c.frame.end(mfail));
-  return keepLastText(c.stats);
+  return c.shown.append(c.stats);
 }
 
 // The creation's failure step: the data object's vault file removed on its own host, the
@@ -241,9 +247,13 @@ void rollBack(Creation& c) {
     if (!path.empty() && osRemove(host.c_str(), user.c_str(), path.c_str()) != 0)
       feput_trace(kCreate, "osRemove failed:%s", path.c_str());
   }
+  // Why, when the failing step showed a text: the CAD side reads it beside the count.
+  c.shown.append(c.stats);
   c.frame.clear();
   Nvs params;
   dlow_nvs_set(&params.p, "COUNT", std::to_string(c.count).c_str());
+  // Without a product file the creation is named by its part.
+  dlow_nvs_set(&params.p, "FILENAME", (c.file.empty() ? slot(c.part, "PARTNUMBER") : c.file).c_str());
   formatAndKeep("23Part013", params.p, c.stats);
 }
 

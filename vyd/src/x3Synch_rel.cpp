@@ -113,6 +113,7 @@ PLTstatus createRelation(const Node& n, Applied& a) {
   Str cls;
   G0_CALL(kLabel, "relation class", relationClass(n, multi != 0, cls));
   integer failure = 0;
+  g7shown::Since shown;  // the relation message's confirmation or failure is the line
   if (n.standard && existing.p) {
     G0_CALL(kLabel, "_x3IncreaseRelQtyAtClass",
             _x3IncreaseRelQtyAtClass(nullptr, 0, existing.p, a.parentPart.p, child.p, &failure));
@@ -126,7 +127,7 @@ PLTstatus createRelation(const Node& n, Applied& a) {
     if (failure) frame.clear();
     else G0_STEP(kLabel, "_EndDbFrame", frame.end(mfail));
   }
-  G0_CALL(kLabel, "last text", keepLastText(n.stats));
+  G0_CALL(kLabel, "last text", shown.append(n.stats));
   if (failure) {
     *n.updateOk = 0;
     return 0;

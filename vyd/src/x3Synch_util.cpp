@@ -119,17 +119,10 @@ SetOfStrings linesOf(SetOfStrings* lines) {
 
 }  // namespace
 
-PLTstatus keepLastText(SetOfStrings* lines) {
-  string text = nullptr;
-  PLTstatus dstat = uiGetLastText(&text);
-  if (dstat == 0 && text && *text) x3::appendTrimmed(linesOf(lines), text);
-  else nlsStrFree(text);
-  return dstat;
-}
-
 PLTstatus showAndKeep(const char* id, NVSET params, int kind, SetOfStrings* lines, const char* func) {
+  g7shown::Since shown;
   PLTstatus dstat = uiShowText(id, params, kind, 0, "x3Synch", func, __LINE__);
-  return dstat ? dstat : keepLastText(lines);
+  return dstat ? dstat : shown.append(lines);
 }
 
 PLTstatus formatAndKeep(const char* id, NVSET params, SetOfStrings* lines) {

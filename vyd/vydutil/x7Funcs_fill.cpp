@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "fep/feputil/g7fepFcts.h"
+#include "fep/feputil/g7shown.h"
 #include "plt/meta.h"
 #include "plt/nls.h"
 #include "plt/obj.h"
@@ -221,12 +222,7 @@ extern "C" PLTstatus x7SetStatsToRootObj(SetOfStrings vStats, sysObj* vRootObj, 
 extern "C" PLTstatus x7AddLastTxt(SetOfStrings* vStats, integer* /*mfail*/) {
   static const char label[] = "x7AddLastTxt";
   if (!vStats) return uiShowFatalError(PLT_ERR_ARG, "vStats", label, __LINE__);
-  string text = nullptr;
-  PLTstatus dstat = uiGetLastText(&text);
-  if (dstat == 0 && text && *text) {
-    if (!*vStats) *vStats = low_set_create_str(1);
-    low_set_add_str(*vStats, low_trimwr(text));
-  }
-  nlsStrFree(text);
-  return dstat;
+  // Whatever the session showed last: the caller knows it showed one. Lines of a step
+  // that may show nothing are taken with g7shown::Since from the step's start.
+  return g7shown::Since::session().append(vStats);
 }

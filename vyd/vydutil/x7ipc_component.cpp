@@ -53,6 +53,8 @@ struct CatCmp : x7v5::HandlerCall {
   NVSET inserts = nullptr, partAttrs = nullptr;
   ObjectPtr wb = nullptr, part = nullptr, data = nullptr, doc = nullptr;
   SetOfObjects existing = nullptr;
+  bool begun = false;  // the creation frame was begun
+  int count = 0;       // objects the creation made: data, document, then its two relations
 
   // A refusal's line: updateOk cleared, the text appended when its lookup made one.
   PLTstatus refuse(const char* id, integer* failure) {
@@ -130,6 +132,7 @@ PLTstatus modelInfo(CatCmp& s) {
 PLTstatus createInFrame(CatCmp& s, x7::SaveFrame& frame) {
   std::string dataClass, docClass;
   PLTstatus dstat = s.constantClass(s.wb, "x4CmpDataClassC", &dataClass);
+  s.shown.restart();
   if (dstat == 0 && *s.mfail == 0)
     dstat = _x3CreateCmpData(dataClass.c_str(), 0, dataClass.c_str(), s.svrPath.c_str(), nullptr, &s.data, s.mfail);
   if (s.failed("x3CreateCmpData", dstat)) return dstat;
@@ -137,6 +140,7 @@ PLTstatus createInFrame(CatCmp& s, x7::SaveFrame& frame) {
     *s.mfail = kFailed;
     return 0;
   }
+  s.count = 1;
   dstat = x7v5::placedFile(frame, s.data, s.mfail);
   if (dstat == 0 && *s.mfail == 0) dstat = modelInfo(s);
   if (dstat == 0 && *s.mfail == 0) dstat = s.lastLine();
@@ -152,23 +156,40 @@ PLTstatus createInFrame(CatCmp& s, x7::SaveFrame& frame) {
     *s.mfail = -1;
     return 0;
   }
+  s.count = 2;
   dstat = s.lastLine();
   if (dstat == 0) dstat = _RefreshDbObjectAtClass(nullptr, 0, s.doc, s.mfail);
   if (!s.failed("RefreshDbObject", dstat)) dstat = _RefreshDbObjectAtClass(nullptr, 0, s.data, s.mfail);
   if (!s.failed("RefreshDbObject", dstat)) dstat = _x3AddCmpDocAtClass(nullptr, 0, s.part, s.doc, s.mfail);
+  if (dstat == 0 && *s.mfail == 0) s.count = 3;
   if (!s.failed("x3AddCmpDoc", dstat)) dstat = s.lastLine();
   if (dstat == 0 && *s.mfail == 0) dstat = _x3AddCmpDataAtClass(nullptr, 0, s.doc, s.data, s.mfail);
+  if (dstat == 0 && *s.mfail == 0) s.count = 4;
   if (!s.failed("x3AddCmpData", dstat)) dstat = s.lastLine();
   return dstat;
+}
+
+// The lines of a creation whose frame was cleared: why, when a text of the failing step
+// says so, and that what it made is undone.
+PLTstatus undone(CatCmp& s) {
+  PLTstatus dstat = s.lastLine();
+  if (dstat == 0) dstat = dlow_nvs_set(&s.inserts, "COUNT", std::to_string(s.count).c_str());
+  integer failure = 0;
+  return dstat ? dstat : x7v5::lineOf("23Part013", s.inserts, &failure, s.stats);
 }
 
 PLTstatus create(CatCmp& s) {
   bool allowed = false;
   PLTstatus dstat = mayCreate(s, &allowed);
   if (dstat || *s.mfail || !allowed) return dstat;
-  dstat = x7::inFrame("WorkItem", s.mfail, [&](x7::SaveFrame& frame) { return createInFrame(s, frame); });
+  dstat = x7::inFrame("WorkItem", s.mfail, [&](x7::SaveFrame& frame) {
+    s.begun = true;
+    return createInFrame(s, frame);
+  });
   // No document: the frame is cleared, the update flag is cleared already.
-  if (*s.mfail == -1) *s.mfail = 0;
+  const bool noDocument = *s.mfail == -1;
+  if (noDocument) *s.mfail = 0;
+  if (dstat == 0 && s.begun && (*s.mfail || noDocument)) dstat = undone(s);
   if (dstat || *s.mfail || !s.doc) return dstat;
   x7v5::writeIdentity(s.component, s.data);
   sys_obj_slot_set(s.component, "COMPONENT_SUCCESS", "1");

@@ -261,10 +261,10 @@ extern "C" PLTstatus x7UpdDesignTable(sysObjSet* vObjMgr, sysObj* vObjPart, sysO
   feput_trace_start(Tables::kLabel);
   if (!*vStats) *vStats = low_set_create_str(1);  // the exits append to an existing set
   Tables t(vObjMgr, vObjPart, vObjParent, updateOk, vStats, mfail);
+  g7shown::Since shown;
   PLTstatus dstat = processTables(t);
   if (dstat == 0 && *mfail) {
-    integer m = 0;
-    dstat = x7AddLastTxt(vStats, &m);
+    dstat = shown.append(vStats);
     *updateOk = 0;
   }
   feput_trace_end(Tables::kLabel, dstat, *mfail);

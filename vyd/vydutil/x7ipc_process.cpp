@@ -9,6 +9,7 @@
 #include <string>
 
 #include "fep/feputil/g7fepFcts.h"
+#include "fep/feputil/g7shown.h"
 #include "platform/msg/pltmess.h"
 #include "plt/meta.h"
 #include "plt/nls.h"
@@ -68,9 +69,10 @@ struct Process {
     nlsStrFree(text);
     return dstat;
   }
-  PLTstatus lastText() const {
+  // The text the step that began at `step` showed last, as a message line.
+  PLTstatus lastText(const g7shown::Since& step) const {
     string text = nullptr;
-    PLTstatus dstat = uiGetLastText(&text);
+    PLTstatus dstat = step.text(&text);
     if (dstat == 0 && text) {
       feput_trace(kLabel, "Msg %s\n", text);
       keep(low_trimwr(text));
@@ -122,6 +124,7 @@ PLTstatus update(Process& p) {
     return p.line("23x0CatPrd008");
   }
   NVSET infos = nullptr;
+  g7shown::Since saving;
   dstat = x7GetModelInfo(p.mgr, p.process, &infos, p.mfail);
   if (!p.failed("x7GetModelInfo", dstat)) {
     const std::string form = x7v5::orEmpty(sys_obj_form1_create(p.process));
@@ -129,7 +132,7 @@ PLTstatus update(Process& p) {
   }
   dlow_nvs_destroy(&infos);
   if (p.failed("x3SaveContainer", dstat)) return dstat;
-  return p.lastText();
+  return p.lastText(saving);
 }
 
 // ---- creation ----------------------------------------------------------------------

@@ -168,6 +168,7 @@ PLTstatus createInFrame(CatPrd& s) {
   dstat = s.frame.begin("WorkItem", s.mfail);
   if (s.failed("BeginDbFrame", dstat)) return dstat;
   s.begun = true;
+  s.shown.restart();
   dstat = _x3CreatePrdData(dataClass.c_str(), 0, dataClass.c_str(), s.svrPath.c_str(), nullptr, &s.prdData, s.mfail);
   if (s.failed("x3CreatePrdData", dstat)) return dstat;
   if (!s.prdData) {
@@ -192,6 +193,7 @@ PLTstatus createInFrame(CatPrd& s) {
   dstat = _x3CreateAndLinkPrdDoc(docClass.c_str(), 0, docClass.c_str(), number ? number : "", s.part, &s.doc, s.stats,
                                  s.mfail);
   if (s.failed("x3CreateAndLinkPrdDoc", dstat)) return dstat;
+  s.shown.restart();  // the document's texts are lines already, appended by its message
   if (!s.doc) {
     // Without its document the product data would be held by no one: the creation is
     // undone as any other that does not complete.
@@ -236,7 +238,8 @@ PLTstatus productPath(CatPrd& s) {
 }
 
 // The answer of a call that ends with mfail set: the frame cleared with the file it
-// placed and the objects undone counted, or the product's name without a frame.
+// placed, the failing step's text and the objects undone counted, or the product's name
+// without a frame.
 PLTstatus failureStep(CatPrd& s) {
   feput_trace(kLabel, "Update failed");
   *s.updateOk = 0;
@@ -246,8 +249,10 @@ PLTstatus failureStep(CatPrd& s) {
     PLTstatus dstat = dlow_nvs_set(&s.inserts, "FILENAME", name.c_str());
     return dstat ? dstat : x7v5::lineOf("23x0CatPrd007", s.inserts, &failure, s.stats);
   }
+  // Why, when the failing step showed a text: the CAD side reads the reason beside the count.
+  PLTstatus dstat = s.lastLine();
   s.frame.clear();
-  PLTstatus dstat = dlow_nvs_set(&s.inserts, "COUNT", std::to_string(s.count).c_str());
+  if (dstat == 0) dstat = dlow_nvs_set(&s.inserts, "COUNT", std::to_string(s.count).c_str());
   return dstat ? dstat : x7v5::lineOf("23Part013", s.inserts, &failure, s.stats);
 }
 

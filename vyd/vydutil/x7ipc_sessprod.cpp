@@ -133,6 +133,7 @@ PLTstatus createInFrame(SessPrd& s, x7::SaveFrame& frame) {
   dstat = s.constantClass(s.wb, "g4PrdDataClassC", &dataClass);
   if (dstat || *s.mfail) return dstat;
   const std::string newName = s.newSession ? s.sessionName + ".CATProduct" : "";
+  s.shown.restart();  // the session's own texts are no line of the product data
   dstat = _x3CreatePrdData(dataClass.c_str(), 0, dataClass.c_str(), s.svrPath.c_str(),
                            s.newSession ? newName.c_str() : nullptr, &s.data, s.mfail);
   if (s.failed("x3CreatePrdData", dstat)) return dstat;

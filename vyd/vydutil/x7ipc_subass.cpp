@@ -11,6 +11,7 @@
 #include "fep/msg/fepdynmess.h"
 #include "fep/msg/fepmethod.h"
 #include "fep/src/g0Tree.h"
+#include "fep/feputil/g7shown.h"
 #include "platform/msg/pltmess.h"
 #include "plt/plt.h"
 #include "sysutil/feput_debug.h"
@@ -88,13 +89,10 @@ struct Params {
 
 // Shows a text; when `collect`, its rendered text, trimmed, becomes a line of the statistics.
 PLTstatus report(Walk& w, const char* id, NVSET params, int kind, bool collect, int line) {
+  g7shown::Since shown;
   PLTstatus dstat = uiShowText(id, params, kind, *w.mfail, kUnit, "x7ProcessIpcObjects", line);
   if (dstat != 0 || !collect) return dstat;
-  string text = nullptr;
-  dstat = uiGetLastText(&text);
-  if (dstat == 0 && text) low_set_add_str(*w.stats, low_trimwr(text));
-  nlsStrFree(text);
-  return dstat;
+  return shown.append(w.stats);
 }
 
 PLTstatus reportWith(Walk& w, const char* id, const char* name, const char* value, int line) {

@@ -92,6 +92,7 @@ inline void addString(SetOfStrings* set, const std::string& text) {
 #include <initializer_list>
 
 #include "fep/feputil/g7fepFcts.h"
+#include "fep/feputil/g7shown.h"
 #include "platform/msg/pltmess.h"
 #include "plt/meta.h"
 #include "plt/nvs.h"
@@ -165,12 +166,12 @@ struct HandlerCall {
   const char* label;
   SetOfStrings* stats;
   integer* mfail;
+  // Counts the texts shown from the call's start, and then from each line taken.
+  g7shown::Since shown{};
   bool failed(const char* call, PLTstatus dstat) const { return x7v5::failed(label, call, dstat, mfail); }
-  // The last text the platform showed, appended to the lines.
-  PLTstatus lastLine() const {
-    integer m = 0;
-    return x7AddLastTxt(stats, &m);
-  }
+  // The last text the platform showed, appended to the lines when it was shown since the
+  // previous line (or the call's start): a step that shows nothing adds no line.
+  PLTstatus lastLine() { return shown.append(stats); }
   // The server-side name of the file that the object's "PATH" names, and its last
   // component as the insert "FILENAME".
   PLTstatus exchangeFile(sysObj* obj, std::string* svrPath, NVSET* inserts) const {

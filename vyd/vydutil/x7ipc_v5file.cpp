@@ -91,9 +91,9 @@ struct CtFile {
   bool failed(const char* call, PLTstatus dstat) const { return x7v5::failed(kLabel, call, dstat, mfail); }
   // A user message without inserts, its text appended to the lines when asked.
   PLTstatus show(const char* id, int line, bool toStats = true) {
+    g7shown::Since shown;
     PLTstatus dstat = uiShowText(id, nullptr, 0, *mfail, kUnit, kLabel, line);
-    integer m = 0;
-    if (dstat == 0 && toStats) dstat = x7AddLastTxt(stats, &m);
+    if (dstat == 0 && toStats) dstat = shown.append(stats);
     return dstat;
   }
   // A file object looked up in `cls` by OBID, by its database too under VYD_USE_DB_NAME.
@@ -454,6 +454,7 @@ PLTstatus findFile(CtFile& s) {
 // *stop is set when a known part has no document, which ends the handler quietly.
 PLTstatus documentInFrame(CtFile& s, MetaPtr meta, bool* linked, bool* stop) {
   PLTstatus dstat = 0;
+  g7shown::Since shown;  // the document's text is the line
   if (!s.document) {
     ObjectPtr relObj = nullptr;
     dstat = _x3CreateDocForModelExtAtClass(nullptr, 0, s.file, s.part, s.matrix, &s.document, &relObj, s.mfail);
@@ -462,8 +463,7 @@ PLTstatus documentInFrame(CtFile& s, MetaPtr meta, bool* linked, bool* stop) {
       return dstat;
     }
     if (*s.mfail == kCancelled) {
-      integer m = 0;
-      dstat = x7AddLastTxt(s.stats, &m);
+      dstat = shown.append(s.stats);
     }
     if (*s.mfail) {
       objDispose(relObj);
@@ -489,8 +489,7 @@ PLTstatus documentInFrame(CtFile& s, MetaPtr meta, bool* linked, bool* stop) {
     dlow_nvs_destroy(&parms);
     if (dstat || *s.mfail) return dstat;
   }
-  integer m = 0;
-  dstat = x7AddLastTxt(s.stats, &m);
+  dstat = shown.append(s.stats);
   if (dstat) return dstat;
   if ((s.part && isOne(s.in("LINK_IN_MP"))) || s.newPart) {
     ObjectPtr relObj = nullptr;
@@ -525,9 +524,9 @@ PLTstatus documentPhase(CtFile& s, MetaPtr meta, bool* stop) {
 // ---- position ----------------------------------------------------------------------
 
 PLTstatus showWithDescription(CtFile& s, const char* id, const std::string& desc, int line) {
+  g7shown::Since shown;
   PLTstatus dstat = uiShowText1(id, "DESCRIPTION", desc.c_str(), 1, *s.mfail, kUnit, kLabel, line);
-  integer m = 0;
-  if (dstat == 0) dstat = x7AddLastTxt(s.stats, &m);
+  if (dstat == 0) dstat = shown.append(s.stats);
   return dstat;
 }
 
@@ -651,9 +650,9 @@ PLTstatus updateGeometry(CtFile& s) {
   const std::string desc = textOf(s.model, "x0DescInCatia");
   integer refused = 0;
   if (_ValidateMsgAccessAtClass(nullptr, 0, s.model, "Edit", &refused) != 0 || refused) {
+    g7shown::Since shown;
     dstat = uiShowText1("23x0WkBnch032", "FILE", desc.c_str(), 1, 0, kUnit, kLabel, __LINE__);
-    integer m = 0;
-    if (dstat == 0) dstat = x7AddLastTxt(s.stats, &m);
+    if (dstat == 0) dstat = shown.append(s.stats);
     *s.updateOk = 0;
     return dstat;
   }

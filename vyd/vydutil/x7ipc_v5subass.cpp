@@ -69,9 +69,9 @@ struct SubAss {
   // A message of the handler: shown (text type 1, the current failure as its status),
   // its text appended to the lines.
   PLTstatus show(const char* id, NVSET inserts, int line) {
+    g7shown::Since shown;
     PLTstatus dstat = uiShowText(id, inserts, 1, *mfail, kUnit, kLabel, line);
-    integer m = 0;
-    if (dstat == 0) dstat = x7AddLastTxt(stats, &m);
+    if (dstat == 0) dstat = shown.append(stats);
     return dstat;
   }
   PLTstatus showWith(const char* id, std::initializer_list<std::pair<const char*, std::string>> inserts, int line) {
@@ -216,6 +216,7 @@ PLTstatus instantiate(SubAss& s, bool* goOn) {
   if (s.failed("relation class", dstat)) return dstat;
   string trafoIndex = nullptr;
   const bool raise = s.std && s.rel;
+  g7shown::Since shown;
   dstat = x7::inFrame(cls.c_str(), s.mfail, [&](x7::SaveFrame&) {
     if (raise) return _x3IncreaseRelQtyAtClass(nullptr, 0, s.rel, s.parentPart, s.childPart, s.mfail);
     objDispose(s.rel);
@@ -226,8 +227,7 @@ PLTstatus instantiate(SubAss& s, bool* goOn) {
   const std::string tIndex = str(trafoIndex);
   nlsStrFree(trafoIndex);
   if (dstat) return dstat;
-  integer m = 0;
-  dstat = x7AddLastTxt(s.stats, &m);  // the relation step's result message, either way
+  dstat = shown.append(s.stats);  // the relation step's result message, either way
   if (dstat) return dstat;
   if (*s.mfail || !s.rel) {
     *s.updateOk = 0;

@@ -14,6 +14,7 @@
 #include "plt/nvs.h"
 #include "plt/set.h"
 #include "plt/ui.h"
+#include "fep/feputil/g7shown.h"
 #include "platform/msg/pltmess.h"
 #include "sysutil/feput_debug.h"
 #include "vyd/msg/vydmess.h"
@@ -30,13 +31,11 @@ const char kLabel[] = "x7ProcessModelsForToCatia";
 // without its trailing white space; the transfer is then not completely read.
 PLTstatus report(const Pass& p, const char* id, const char* name, const char* value, integer* mfail) {
   static const char label[] = "x7ProcessModelsForToCatia";
+  g7shown::Since shown;
   PLTstatus dstat = name ? uiShowText1(id, name, value, 0, *mfail, "x7toCat", label, __LINE__)
                          : uiShowText(id, nullptr, 0, *mfail, "x7toCat", label, __LINE__);
   if (dstat) return dstat;
-  Str text;
-  G0_CALL(label, "uiGetLastText", uiGetLastText(text.out()));
-  if (!*p.vStats) *p.vStats = low_set_create_str(4);
-  low_set_add_str(*p.vStats, low_trimwr(text.p));
+  G0_CALL(label, "uiGetLastText", shown.append(p.vStats));
   *p.bReadOk = 0;
   return 0;
 }

@@ -5,7 +5,10 @@
 #include "plt/types.h"
 PLT_BEGIN_C
 
-/* Shows a fatal error and returns `status` unchanged. */
+/* Shows a fatal error and returns `status` unchanged. It is recorded as the catalogue text
+ * "00PLTfatal", a sentence naming status, function and `text` (the argument or unit at
+ * fault), with the inserts STATUS, FUNCTION and ARGUMENT; so the last shown text is that
+ * sentence. */
 PLTstatus uiShowFatalError(PLTstatus status, PLTconstString text, PLTconstString function, int line);
 /* Shows the catalogue text `id` with the inserts of `params` (may be null). An identifier
  * that messages.cat does not list gives a non-zero status. */
@@ -25,6 +28,10 @@ PLTstatus uiShowText3(PLTconstString id, PLTconstString name1, PLTconstString va
 PLTstatus uiShowConfirm(PLTconstString id, NVSET params, int kind, int* answer);
 /* The rendered text of the last text shown in this session (a platform string to free). */
 PLTstatus uiGetLastText(string* text);
+/* The number of texts (fatal errors included) shown so far in this session by this
+ * process; it only grows. Taken before a step and compared after it, it tells whether the
+ * step showed a text, and so whether the last text is the step's own. */
+int uiShownTextCount(void);
 /* Renders a catalogue text with inserts into a platform string to free. */
 PLTstatus nlsGetText(PLTconstString id, NVSET params, string* text);
 
@@ -34,7 +41,8 @@ enum { PLT_UI_FATAL = -1 };
 /* One recorded text: the texts are platform strings freed by uiFreeRecord. */
 typedef struct PLTuiRecord {
   string id;        /* null for a fatal error */
-  string inserts;   /* "name=value" lines joined by newlines, in insert order */
+  string inserts;   /* "name=value" lines joined by newlines, in insert order; a fatal
+                       error's STATUS, FUNCTION and ARGUMENT */
   int kind;         /* the caller's text type, PLT_UI_FATAL for uiShowFatalError */
   integer mfail;    /* the status the caller passed */
   string unit;
