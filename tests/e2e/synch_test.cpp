@@ -77,7 +77,7 @@ TEST_F(SynchEndToEnd, TheCadSidesTreeIsAppliedAndAnsweredBesideItsFile) {
            {"RP", {{"OPCODE", "CREATE"}, {"EXTERNAL_LOCATION", exmap_ + "/r.CATProduct"}}},
            {"r1", {{"OPCODE", "CREATE"}, {"INSTANCENAME", "c.1"}, {"SUBASSRELATIONS", "C"}}},
            {"C", {{"OPCODE", "UPDATE"}, {"OBID", ids["c"]}, {"CLASSNAME", "Part"}, {"PARTNUMBER", "C-1"}}},
-           {"r3", {{"SUBASSRELATIONS", "A"}}},
+           {"r3", {{"OPCODE", "CREATE"}, {"INSTANCENAME", "a.1"}, {"SUBASSRELATIONS", "A"}}},
            {"A", {{"OPCODE", "CREATE"}, {"PARTNUMBER", "A-1"}, {"PRODUCT", "AP"}}},
            {"AP", {{"OPCODE", "CREATE"}, {"EXTERNAL_LOCATION", exmap_ + "/a.CATProduct"}}}}));
   SetOfStrings input = low_set_create_str(1);
@@ -92,13 +92,14 @@ TEST_F(SynchEndToEnd, TheCadSidesTreeIsAppliedAndAnsweredBesideItsFile) {
   const Objects answered = e2e::readObjects(exmap_ + "/syncout.vyd");
   ASSERT_TRUE(answered.count("ROOT")) << slurp(exmap_ + "/syncout.vyd");
   EXPECT_EQ(answered.at("ROOT").at("ACTION_SUCCESS"), "1") << slurp(exmap_ + "/syncout.vyd");
-  for (const char* key : {"r1_Result", "A_Result", "AP_Result", "RP_Result", "ROOT_Result"})
+  for (const char* key : {"r1_Result", "r3_Result", "A_Result", "AP_Result", "RP_Result", "ROOT_Result"})
     EXPECT_EQ(answered.count(key) ? answered.at(key).at("ACTION_SUCCESS") : "<none>", "1") << key;
-  // The store: the new part and its product, the relation made.
+  // The store: the new part and its product, the relations made.
   const std::string parts = dump("Part"), assm = dump("AssmStrc");
   EXPECT_NE(parts.find("A-1"), std::string::npos);
   EXPECT_NE(dump("x0CatPrd").find("A-1"), std::string::npos);
   EXPECT_NE(assm.find("c.1"), std::string::npos);
+  EXPECT_NE(assm.find("a.1"), std::string::npos) << "the part made in the same run is placed below the root";
   // The root's product file is in the vault byte for byte, under the name it was sent by.
   EXPECT_EQ(slurp(vault_ + "/r.CATProduct"), "the product of R");
   EXPECT_NE(answered.at("RP_Result").at("OBID"), "");
