@@ -75,6 +75,7 @@ echo "-- the objects made: the new part, the products, the relations below the r
 "$bin/plt" --home "$home" dump x0CatPrd | sed 's/^/   /'
 "$bin/plt" --home "$home" dump AssmStrc |
   awk '/^AssmStrc / { id = $2 } $1 == "Left" { l = $3 } $1 == "Right" { r = $3 }
-       $1 == "g0InstanceName" && ($3 == "child.1" || $3 == "new.1") { print "   AssmStrc " id ": " l " -> " r " (" $3 ")" }'
+       $1 == "g0InstanceName" && ($3 == "child.1" || $3 == "new.1") {
+         print "   AssmStrc " id ": " l " -> " r " (" $3 ")" }'
 cmp "$synch/vault/root.CATProduct" "$synch/exmap/root.CATProduct" &&
   echo "   the vault's root.CATProduct is the exchange map's file byte for byte"

@@ -21,12 +21,6 @@ T& arg(void** a, int i) {
   return *static_cast<T*>(a[i]);
 }
 
-std::vector<std::string> strings(SetOfStrings s) {
-  std::vector<std::string> out;
-  for (int i = 0; i < low_set_size(s); ++i) out.push_back(low_set_get_str(s, i));
-  return out;
-}
-
 std::string text(ObjectPtr o, const char* a) {
   string v = nullptr;
   if (o) objGetAttribute(o, a, &v);

@@ -95,7 +95,8 @@ PLTstatus product(PartRun& r) {
 PLTstatus geometryLinks(PartRun& r) {
   return forEachListed(r.tree, r.part, "GEO_REL", r.mfail, [&r](const std::string& key, sysObj* geo) -> PLTstatus {
     sysObj* model = modelOf(r.tree, geo);
-    if (!model) return geo ? missingEnd(r, key, geo, slot(geo, "GEOMETRY")) : missingEnd(r, partKey(r), nullptr, key);
+    if (!geo) return missingEnd(r, partKey(r), nullptr, key);
+    if (!model) return missingEnd(r, key, geo, slot(geo, "GEOMETRY"));
     return x7ProcessSynchLinkFolder(r.tree, r.part, geo, model, r.cache, r.updateOk, &r.lines.p, r.mfail);
   });
 }
@@ -118,7 +119,8 @@ PLTstatus userProperties(PartRun& r) {
 PLTstatus relations(PartRun& r) {
   return forEachListed(r.tree, r.part, "SUBASSRELATIONS", r.mfail, [&r](const std::string& key, sysObj* rel) {
     sysObj* child = rel ? sys_objset_obj_get(r.tree, slot(rel, "SUBASSRELATIONS").c_str()) : nullptr;
-    if (!child) return rel ? missingEnd(r, key, rel, slot(rel, "SUBASSRELATIONS")) : missingEnd(r, partKey(r), nullptr, key);
+    if (!rel) return missingEnd(r, partKey(r), nullptr, key);
+    if (!child) return missingEnd(r, key, rel, slot(rel, "SUBASSRELATIONS"));
     if (isAtOrBelow(slot(child, "CLASSNAME"), "g0GenMod"))
       return x7ProcessSynchLinkFolder(r.tree, r.part, rel, child, r.cache, r.updateOk, &r.lines.p, r.mfail);
     return x7ProcessSynchRel(r.tree, r.part, rel, child, r.cache, r.updateOk, &r.lines.p, r.mfail);
