@@ -27,6 +27,8 @@ std::tm localTm(integer year, integer month, integer day, integer hour, integer 
 
 namespace plt {
 
+bool clockPinned() { return pinned; }
+
 bool clockNow(timespec* ts) {
   if (pinned) {
     *ts = pinnedAt;

@@ -241,6 +241,33 @@ sqlite3* sessionJournal(const char* tables, Session** session) {
 
 }  // namespace plt
 
+namespace {
+
+// An item's dates are the store's: CreationDate and LastUpdate when it is first stored,
+// LastUpdate again on every later store, whatever the object carried. An update that does
+// not carry the creation date keeps the stored one.
+PLTstatus stampDates(plt::Home* h, ObjectPtr obj, const std::string& cls, const std::string& obid) {
+  bool item = false;
+  for (const plt::ClassDef* c = plt::findClass(h->meta, cls); c && !item;
+       c = c->parent.empty() ? nullptr : plt::findClass(h->meta, c->parent))
+    item = c->name == "PdmItem";
+  if (!item) return 0;
+  Stmt q = prepare(h->db,
+                   "SELECT (SELECT value FROM attrs WHERE obid = ?1 AND name = 'CreationDate') FROM objects"
+                   " WHERE obid = ?1");
+  if (!q) return PLT_ERR_DB;
+  bind(q.get(), 1, obid);
+  const int rc = sqlite3_step(q.get());
+  if (rc != SQLITE_ROW && rc != SQLITE_DONE) return PLT_ERR_DB;
+  const std::string now = plt::storeStamp();
+  PLTstatus st = objSetAttribute(obj, "LastUpdate", now.c_str());
+  if (st || (rc == SQLITE_ROW && !plt::textOf(obj, "CreationDate").empty())) return st;
+  const char* created = rc == SQLITE_ROW ? reinterpret_cast<const char*>(sqlite3_column_text(q.get(), 0)) : nullptr;
+  return objSetAttribute(obj, "CreationDate", rc == SQLITE_ROW ? created : now.c_str());
+}
+
+}  // namespace
+
 extern "C" {
 
 PLTstatus dbStoreObject(ObjectPtr obj) {
@@ -272,6 +299,7 @@ PLTstatus dbStoreObject(ObjectPtr obj) {
     return st;
   const std::string id = obid;
   const std::string className = cls;
+  if ((st = stampDates(h, obj, className, id))) return st;
   Prepared* p = prepared(h->db);
   return atomically(p, [&]() -> PLTstatus {
     PLTstatus st = run(p->upsert.get(), {id.c_str(), className.c_str()});

@@ -72,6 +72,7 @@ PLTstatus createOrigin(ObjectPtr dialog, ObjectPtr origin, SetOfStrings* extraSt
   int frame = 0;
   if ((st = dbBeginFrame(&frame))) return st;
   st = dbStoreObject(origin);
+  if (st == 0) st = plt::makeMaster(origin);
   if (st == 0) st = _DoCreatePostAtClass(classOf(origin).c_str(), 0, origin, dialog, extraStr, extraObj, mfail);
   if (st == 0 && *mfail == 0) return dbEndFrame(frame);
   dbClearFrame(frame);

@@ -24,6 +24,13 @@ namespace plt {
 
 // The platform's clock: the real time, or the moment a test pinned (sysPinClock).
 bool clockNow(timespec* ts);
+bool clockPinned();
+// The moment an item is created or updated, as the store keeps it in CreationDate and
+// LastUpdate: GMT "YYYY/MM/DD-HH:MM:SS:mmm" (sysGetGMTDateTime's form), so that a text
+// comparison orders moments. Each stamp of the process is later than the one before (a
+// millisecond on where the clock has not moved on), so that every update of a file shows
+// in a changed LastUpdate; a pinned clock gives its one moment (sys.cpp).
+std::string storeStamp();
 
 enum class Kind { String, Integer, Object, Objects, Strings, List, Nvs, Table };
 
@@ -168,6 +175,13 @@ PLTstatus createWithHooks(ObjectPtr rel, ObjectPtr left, ObjectPtr right, Object
 std::string textOf(ObjectPtr obj, PLTconstString name);
 // A file created from a dialog takes the dialog's RelDirPath as its RelativePath.
 PLTstatus placeCreatedFile(ObjectPtr dialog, ObjectPtr file);
+// The master class and the revision-to-master relation class of a revision class, as the
+// schema's "master" line of the class or its nearest ancestor names them; false when none.
+bool masterOf(MetaPtr meta, const std::string& cls, std::string* master, std::string* relation);
+// A new revision's master: an object of the master class with the revision's like-named
+// texts, stored with the relation from the revision (Left) to it (Right). Nothing for a
+// class that has no master. In the caller's frame.
+PLTstatus makeMaster(ObjectPtr revision);
 inline std::string obidOf(ObjectPtr obj) { return textOf(obj, "OBID"); }
 inline std::string orEmpty(const char* s) { return s ? s : ""; }
 // The OS user this process runs as (home.cpp).

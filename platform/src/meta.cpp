@@ -19,6 +19,8 @@ struct pltMeta {
   std::map<std::string, std::vector<std::string>> valueSets;  // name: values in order
   std::map<std::string, std::string> prompts;                 // tag (class or attribute): label
   std::map<std::pair<std::string, std::string>, std::string> drops;  // (left, right) -> relationship
+  // revision class -> its master class and the relation class from a revision to its master
+  std::map<std::string, std::pair<std::string, std::string>> masters;
   // (class, attribute) -> the stored values of a value-list attribute with their
   // user-interface texts, in declaration order
   std::map<std::pair<std::string, std::string>, std::vector<std::pair<std::string, std::string>>> valueLists;
@@ -176,6 +178,14 @@ struct Loader {
       c->reparented = true;
       return true;
     }
+    if (d == "master") {
+      if (w.size() != 4) return fail("master REVISION MASTER RELATION");
+      for (size_t i = 1; i < 4; ++i)
+        if (!cls(w[i])) return fail("master: undeclared class " + w[i]);
+      if (!meta->masters.emplace(w[1], std::make_pair(w[2], w[3])).second)
+        return fail("master of " + w[1] + " declared twice");
+      return true;
+    }
     // Declarations that later areas read; accepted now so that schema files may carry them.
     static const std::set<std::string> reserved = {"relation"};
     if (reserved.count(d)) return true;
@@ -278,6 +288,18 @@ std::vector<std::string> classAndSubclasses(MetaPtr meta, const std::string& cls
       if (p->name == cls) { out.push_back(name); break; }
   }
   return out;
+}
+
+bool masterOf(MetaPtr meta, const std::string& cls, std::string* master, std::string* relation) {
+  if (!meta) return false;
+  for (const ClassDef* c = findClass(meta, cls); c; c = parentOf(meta, c)) {
+    auto it = meta->masters.find(c->name);
+    if (it == meta->masters.end()) continue;
+    *master = it->second.first;
+    *relation = it->second.second;
+    return true;
+  }
+  return false;
 }
 
 PLTstatus loadSchemaDir(const std::string& dir, MetaPtr* meta, std::string* error) {

@@ -121,6 +121,7 @@ PLTstatus msgCreateObject(void** args, int*, int count) {
   if ((st = objNew(cls, &o))) return st;
   copyTexts(dialog, o, false);
   if ((st = placeCreatedFile(dialog, o)) == 0) st = dbStoreObject(o);
+  if (st == 0) st = makeMaster(o);
   // The class's creation step runs on the stored object; the sender's frame takes back
   // a creation that it refused.
   SetOfStrings extraStr = nullptr;

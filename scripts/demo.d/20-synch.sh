@@ -1,8 +1,8 @@
 # A structure synchronisation from CATIA: the CAD side writes its product tree into its
 # exchange map and names the file; the PDM applies every node, children first, and answers
 # in "syncout.vyd" beside it. The tree makes a new part with its product, gives an existing
-# root part a product whose file goes into the vault, and relates an existing part below
-# the root.
+# root part a product whose file goes into the vault, and relates an existing part and the
+# new one below the root.
 echo "== a structure synchronisation from CATIA"
 synch="$work/synch"
 mkdir -p "$synch/exmap" "$synch/vault"
@@ -50,6 +50,8 @@ cat >"$synch/exmap/in.vyd" <<TREE
 {PARTNUMBER} SY-CHILD
 
 @r2
+{OPCODE} CREATE
+{INSTANCENAME} new.1
 {SUBASSRELATIONS} N
 
 @N
@@ -68,11 +70,12 @@ awk '/^@ROOT$/ { on = 1 } on && /^$/ { exit } on { print "   " $0 }' "$synch/exm
 echo "-- the results of the nodes"
 awk '/^@.*_Result$/ { key = substr($0, 2) } /^\{ACTION_SUCCESS\}/ && key { print "   " key ": " $2; key = "" }' \
   "$synch/exmap/syncout.vyd" | sort
-echo "-- the objects made: the new part, the products, the relation below the root"
+echo "-- the objects made: the new part, the products, the relations below the root"
 "$bin/plt" --home "$home" dump Part | grep -B1 -A1 'SY-NEW' | sed 's/^/   /'
 "$bin/plt" --home "$home" dump x0CatPrd | sed 's/^/   /'
 "$bin/plt" --home "$home" dump AssmStrc |
   awk '/^AssmStrc / { id = $2 } $1 == "Left" { l = $3 } $1 == "Right" { r = $3 }
-       $1 == "g0InstanceName" && $3 == "child.1" { print "   AssmStrc " id ": " l " -> " r " (" $3 ")" }'
+       $1 == "g0InstanceName" && ($3 == "child.1" || $3 == "new.1") {
+         print "   AssmStrc " id ": " l " -> " r " (" $3 ")" }'
 cmp "$synch/vault/root.CATProduct" "$synch/exmap/root.CATProduct" &&
   echo "   the vault's root.CATProduct is the exchange map's file byte for byte"

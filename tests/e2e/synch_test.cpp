@@ -84,18 +84,23 @@ TEST_F(SynchEndToEnd, TheCadSidesTreeIsAppliedAndAnsweredBesideItsFile) {
   ASSERT_TRUE(e2e::writeObjects(
       in, {{"COMMAND", {{"EXMAP", exmap_}}},
            {"ROOT", {{"OPCODE", "UPDATE"}, {"OBID", ids["r"]}, {"CLASSNAME", "Part"}, {"PARTNUMBER", "R-1"},
-                     {"SUBASSRELATIONS", "r1"}}},
+                     {"SUBASSRELATIONS", "r1 r3"}}},
            {"r1", {{"OPCODE", "CREATE"}, {"INSTANCENAME", "c.1"}, {"SUBASSRELATIONS", "C"}}},
-           {"C", {{"OPCODE", "UPDATE"}, {"OBID", ids["c"]}, {"CLASSNAME", "Part"}, {"PARTNUMBER", "C-1"}}}}));
+           {"C", {{"OPCODE", "UPDATE"}, {"OBID", ids["c"]}, {"CLASSNAME", "Part"}, {"PARTNUMBER", "C-1"}}},
+           {"r3", {{"OPCODE", "CREATE"}, {"INSTANCENAME", "a.1"}, {"SUBASSRELATIONS", "A"}}},
+           {"A", {{"OPCODE", "CREATE"}, {"PARTNUMBER", "A-1"}}}}));
   EXPECT_EQ(synch(in), 0);
 
   const Objects answered = e2e::readObjects(exmap_ + "/syncout.vyd");
   ASSERT_TRUE(answered.count("ROOT")) << slurp(exmap_ + "/syncout.vyd");
   EXPECT_EQ(answered.at("ROOT").at("ACTION_SUCCESS"), "1") << slurp(exmap_ + "/syncout.vyd");
-  for (const char* key : {"r1_Result", "C_Result", "ROOT_Result"})
+  for (const char* key : {"r1_Result", "r3_Result", "A_Result", "C_Result", "ROOT_Result"})
     EXPECT_EQ(answered.count(key) ? answered.at(key).at("ACTION_SUCCESS") : "<none>", "1") << key;
-  // The store: the relation made.
-  EXPECT_NE(dump("AssmStrc").find("c.1"), std::string::npos);
+  // The store: the new part, the relations made.
+  const std::string assm = dump("AssmStrc");
+  EXPECT_NE(dump("Part").find("A-1"), std::string::npos);
+  EXPECT_NE(assm.find("c.1"), std::string::npos);
+  EXPECT_NE(assm.find("a.1"), std::string::npos) << "the part made in the same run is placed below the root";
 }
 
 // A node's product becomes product data through x0CatPrd's x3CreatePrdData, which is not

@@ -93,8 +93,25 @@ TEST_F(PartDocs, ADocumentIsRelatedAndToldByTheNumberEachMessageNames) {
   ASSERT_EQ(_x3AddCmpDocAtClass(nullptr, 0, part_, doc_, &mfail), 0);
   EXPECT_EQ(mfail, 0);
   EXPECT_EQ(relations(), 2);
-  EXPECT_EQ(shown(), (V{"23Part010 DOCNAME=DOC-1", "23Part010 PARTNUMBER=P-1\nDOCNAME=DOC-1"}))
-      << "the product document names the part by its empty displayed name";
+  EXPECT_EQ(shown(), (V{"23Part010 PARTNUMBER=Part " + text(part_, "OBID") + "\nDOCNAME=DOC-1",
+                        "23Part010 PARTNUMBER=P-1\nDOCNAME=DOC-1"}))
+      << "the product document names the part by its displayed name, inflated from the stored part";
+}
+
+// A site's displayed name of its parts, here an empty one (a site replaces the inflation).
+PLTstatus namelessPart(void** a) {
+  objSetAttribute(arg<ObjectPtr>(a, 0), "DisplayedName", "");
+  *arg<integer*>(a, 1) = 0;
+  return 0;
+}
+
+TEST_F(PartDocs, APartWhoseDisplayedNameIsEmptyIsToldWithoutIt) {
+  site_.replace("PartInflateDisplayedName", namelessPart);
+  ASSERT_EQ(wbstate::putStored("x0WkBnch", wb_), 0);
+  integer mfail = -1;
+  ASSERT_EQ(_x3AddPrdDocAtClass(nullptr, 0, part_, doc_, &mfail), 0);
+  EXPECT_EQ(mfail, 0);
+  EXPECT_EQ(shown(), V{"23Part010 DOCNAME=DOC-1"});
 }
 
 TEST_F(PartDocs, TheEvariantRelationReportsARefusalOnceAsALine) {

@@ -1,8 +1,11 @@
 // The save from CATIA as the CAD side sends it: the models the walk collected saved one by
-// one with their own component, location, project and information, a failing one answered
-// in "STATS" while the others are saved ("3"); every exchange object of a saved model's
+// one into the vault by their own save, a failing one answered in "STATS" while the others
+// are saved ("3"); every exchange object of a saved model's
 // update id answered; a save without models; a failure of the walk answered "0"; a request
 // without exchange map refused before anything is done.
+#include <algorithm>
+#include <filesystem>
+
 #include "sessn_fixture.h"
 
 #include "support/sitetable.h"
@@ -18,63 +21,38 @@ T& arg(void** a, int i) {
   return *static_cast<T*>(a[i]);
 }
 
-std::vector<std::string> strings(SetOfStrings s) {
-  std::vector<std::string> out;
-  for (int i = 0; i < low_set_size(s); ++i) out.push_back(low_set_get_str(s, i));
-  return out;
-}
-
 std::string text(ObjectPtr o, const char* a) {
   string v = nullptr;
   if (o) objGetAttribute(o, a, &v);
   return v ? v : "";
 }
 
-// What the site's model save received, call by call; the model it is to fail.
-struct SaveCall {
-  std::string model;
-  std::vector<std::string> comps, locs, projects;
-  std::string infos;
-};
-std::vector<SaveCall>& calls() {
-  static std::vector<SaveCall> c;
-  return c;
-}
-std::string& failing() {
-  static std::string f;
-  return f;
-}
-
-PLTstatus recordSave(void** a) {
-  ObjectPtr model = arg<ObjectPtr>(a, 0);
-  SaveCall c{text(model, "OBID"), strings(arg<SetOfStrings>(a, 1)), strings(arg<SetOfStrings>(a, 2)),
-             strings(arg<SetOfStrings>(a, 3)), ""};
-  NVSET info = arg<NVSET>(a, 4);
-  for (int i = 0; i < dlow_nvs_size(info); ++i) {
-    string n = nullptr, v = nullptr;
-    dlow_nvs_get_byi(info, i, &n, &v);
-    c.infos += std::string(c.infos.empty() ? "" : ",") + n + "=" + (v ? v : "");
-  }
-  calls().push_back(c);
-  // The save reads the object again from the store, which keeps no private update id.
-  objSetAttribute(model, "x0PrivUpdId", "");
-  objSetAttribute(model, "LastUpdate", "2026-12-27 03:00:00");
-  *arg<integer*>(a, 7) = c.model == failing() ? 1001 : 0;
-  return 0;
-}
-
 class UpdateFromFile : public WorkbenchTest {
  protected:
   void SetUp() override {
     WorkbenchTest::SetUp();
-    calls().clear();
-    failing().clear();
-    site_.replace("x0CTModx3SaveModel", &recordSave);
+    // The models are files of a vault on the work host; CATIA's new geometry lies in its
+    // exchange map.
+    store("VaultDir", {{"OwnerDirName", "vault1"}, {"OwnerName", "vault1"}, {"HostName", "ux"},
+                       {"FullPath", "/vault"}, {"UsrName", "root"}});
+    std::filesystem::create_directories(ux_ + "/vault");
     part_ = store("Part", {{"PartNumber", "P-1"}});
     for (const char* name : {"m1", "m2", "m3"}) {
-      models_.push_back(store("x0CTMod", {{"x0ExMapName", name}, {"x0CatiaProject", name[1] == '2' ? "" : "PRJ"}}));
-      exchtest::spit(ux_ + "/x/" + name + ".model", name);
+      const std::string file = std::string(name) + ".model";
+      models_.push_back(store("x0CTMod", {{"x0ExMapName", name}, {"x0CatiaProject", name[1] == '2' ? "" : "PRJ"},
+                                          {"OwnerDirName", "vault1"}, {"RelativePath", file.c_str()}}));
+      exchtest::spit(ux_ + "/vault/" + file, std::string("former ") + name);
+      exchtest::spit(ux_ + "/x/" + file, std::string("saved ") + name);
     }
+  }
+  // What the vault holds of the model's file.
+  std::string vaultFile(int i) const { return exchtest::slurp(ux_ + "/vault/m" + std::to_string(i + 1) + ".model"); }
+  std::string storedText(const std::string& obid, const char* attr) const {
+    ObjectPtr o = nullptr;
+    if (dbLoadObject(obid.c_str(), &o) != 0) return "<not stored>";
+    const std::string v = text(o, attr);
+    objDispose(o);
+    return v;
   }
   static std::string store(const char* cls, std::initializer_list<std::pair<const char*, const char*>> attrs) {
     ObjectPtr o = nullptr;
@@ -127,8 +105,10 @@ class UpdateFromFile : public WorkbenchTest {
   plttest::SiteTable site_;
 };
 
+// The second model's new geometry is missing from the exchange map: its real save fails,
+// and the others are saved all the same.
 TEST_F(UpdateFromFile, EachModelIsSavedAloneAndAFailingOneIsAnsweredInStats) {
-  failing() = models_[1];
+  std::filesystem::remove(ux_ + "/x/m2.model");
   // Two objects carry the first model's update id: both are answered.
   writeFile("ux", "/x/save.vyd", request({{"TWIN", {{"VYD_PRIVATE_UPDATE_ID", "U1"}}}}));
   const Result r = save();
@@ -136,24 +116,21 @@ TEST_F(UpdateFromFile, EachModelIsSavedAloneAndAFailingOneIsAnsweredInStats) {
   EXPECT_EQ(r.mfail, 0);
   const Objects answer = readFile("ux", "/x/save.vyd");
   EXPECT_EQ(answer.at("ROOT").at("ACTION_SUCCESS"), "3");
-  EXPECT_EQ(stats(answer), (std::vector<std::string>{line("23x0ModRep007", "FILE", models_[0]),
-                                                     line("23x0CatPrd007", "FILENAME", models_[1]),
-                                                     line("23x0ModRep007", "FILE", models_[2])}));
-  ASSERT_EQ(calls().size(), 3u);
-  for (int i = 0; i < 3; ++i) {
-    SCOPED_TRACE(i);
-    const SaveCall& c = calls()[i];
-    EXPECT_EQ(c.model, models_[i]);
-    EXPECT_EQ(c.comps, std::vector<std::string>{models_[i]});
-    EXPECT_EQ(c.locs, std::vector<std::string>{"/x/m" + std::to_string(i + 1) + ".model"});
-    EXPECT_EQ(c.projects, std::vector<std::string>{i == 1 ? "" : "PRJ"});
-    // No model information: the placeholder and CATIA's release.
-    EXPECT_EQ(c.infos, "DUMMY=,CATIA_RELEASE=5,CATIA_HOTFIX=28,CATIA_SERVICE_PACK=3");
-  }
-  for (const char* key : {"M1", "TWIN", "M3"}) {
+  const std::vector<std::string> lines = stats(answer);
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines.front(), line("23x0ModRep007", "FILE", models_[0]));
+  EXPECT_NE(std::find(lines.begin(), lines.end(), line("23x0CatPrd007", "FILENAME", models_[1])), lines.end());
+  EXPECT_EQ(lines.back(), line("23x0ModRep007", "FILE", models_[2]));
+  EXPECT_EQ(vaultFile(0), "saved m1");
+  EXPECT_EQ(vaultFile(1), "former m2") << "the failed save leaves the former file";
+  EXPECT_EQ(vaultFile(2), "saved m3");
+  for (const auto& [key, model] : {std::pair{"M1", 0}, {"TWIN", 0}, {"M3", 2}}) {
     SCOPED_TRACE(key);
     EXPECT_EQ(answer.at(key).at("MODEL_UPD_SUCCESS"), "1");
-    EXPECT_EQ(answer.at(key).at("MODIFICATION_DATE_GMT"), "2026-12-27 03:00:00");
+    // The saved model's date as the store gave it on the save.
+    const std::string date = storedText(models_[model], "LastUpdate");
+    EXPECT_FALSE(date.empty());
+    EXPECT_EQ(answer.at(key).at("MODIFICATION_DATE_GMT"), date);
   }
   EXPECT_FALSE(answer.at("M2").count("MODEL_UPD_SUCCESS"));
   EXPECT_EQ(currentWindow(), before_) << "the loop ran to its end";
@@ -167,7 +144,7 @@ TEST_F(UpdateFromFile, ASaveWithoutModelsAnswersAsTheWalkSaysAndKeepsTheWorkbenc
   EXPECT_EQ(res.status, 0);
   EXPECT_EQ(res.mfail, 0);
   EXPECT_EQ(readFile("ux", "/x/save.vyd").at("ROOT").at("ACTION_SUCCESS"), "1");
-  EXPECT_TRUE(calls().empty());
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(vaultFile(i), "former m" + std::to_string(i + 1));
   EXPECT_EQ(currentWindow(), wbWindow_);
 }
 
@@ -182,7 +159,7 @@ TEST_F(UpdateFromFile, AFailureOfTheWalkIsAnsweredZeroWithWhatCameBeforeKept) {
   EXPECT_EQ(res.mfail, 0);
   const Objects answer = readFile("ux", "/x/save.vyd");
   EXPECT_EQ(answer.at("ROOT").at("ACTION_SUCCESS"), "0");
-  EXPECT_TRUE(calls().empty());
+  EXPECT_EQ(vaultFile(0), "former m1") << "nothing is saved";
   EXPECT_FALSE(answer.at("M1").count("MODEL_UPD_SUCCESS"));
 }
 
@@ -232,7 +209,7 @@ TEST_F(UpdateFromFile, ARequestWithoutExchangeMapIsRefusedAndTheFileLeftAlone) {
   EXPECT_EQ(res.status, 0);
   EXPECT_EQ(res.mfail, 20);
   EXPECT_EQ(bytes(ux_, "/x/save.vyd"), written);
-  EXPECT_TRUE(calls().empty());
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(vaultFile(i), "former m" + std::to_string(i + 1));
 }
 
 }  // namespace

@@ -275,6 +275,16 @@ class TransferTest : public exits::ExitsTest {
     return x7ProcessPartsForToCatia(root_, wb_, mgr_, "ROOT", "ROOT", request, useMarks, workplane, custom, items_,
                                     system, prdSupport, nullptr, &readOk_, &stats_, mfail);
   }
+  // The date the store gave the stored object: what the transfer answers for it.
+  static std::string storedDate(const std::string& obid) {
+    ObjectPtr o = nullptr;
+    if (dbLoadObject(obid.c_str(), &o) != 0) return "<not stored>";
+    string v = nullptr;
+    objGetAttribute(o, "LastUpdate", &v);
+    const std::string out = v ? v : "";
+    objDispose(o);
+    return out;
+  }
   // A vault file: the object as a stored file has it (host, path, owner), and its bytes
   // "content of <id>" at that path on the host.
   ObjectPtr file(const char* cls, const char* id, std::initializer_list<std::pair<const char*, const char*>> attrs = {}) {

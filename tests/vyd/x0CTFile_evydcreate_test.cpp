@@ -6,6 +6,7 @@
 #include "plt/plt.h"
 #include "support/sitetable.h"
 #include "vyd/msg/evydmess.h"
+#include "vyd/msg/vydmess.h"
 
 extern "C" PLTstatus getMethodPtr(char* method, methodPtr_t* a_mrp);
 
@@ -94,6 +95,32 @@ TEST_F(EvydCreate, TheFileIsRegisteredWhereItLies) {
   EXPECT_EQ(added_, 0);
   EXPECT_TRUE(texts().empty());
   EXPECT_EQ(slurp(ux_ + "/evyd/a.CATPart"), "part");
+}
+
+// Registered where it lies, the file has no working path; its exchange-map name is still its
+// own bare name, so that two such files never share one name in the exchange map.
+TEST_F(EvydCreate, AFileRegisteredWhereItLiesHasItsOwnExchangeMapName) {
+  spit(ux_ + "/evyd/b.CATPart", "other");
+  for (const char* name : {"a", "b"}) {
+    const std::string file = std::string(name) + ".CATPart", path = "/evyd/" + file;
+    ObjectPtr obj = nullptr;
+    integer mfail = -1;
+    ASSERT_EQ(_x3CreateFileForEVYD("x0CTFile", 0, "x0CTFile", file.c_str(), "UNIX", path.c_str(), &obj, &texts_,
+                                   &added_, &mfail),
+              0);
+    ASSERT_EQ(mfail, 0);
+    ASSERT_NE(obj, nullptr);
+    ObjectPtr stored = nullptr;
+    string obid = nullptr;
+    objGetAttribute(obj, "OBID", &obid);
+    ASSERT_EQ(dbLoadObject(obid, &stored), 0);
+    ASSERT_EQ(_x3InflateExMapNameAtClass(nullptr, 0, stored, &mfail), 0);
+    string exmap = nullptr;
+    objGetAttribute(stored, "x0ExMapName", &exmap);
+    EXPECT_EQ(std::string(exmap ? exmap : ""), name);
+    objDispose(stored);
+    objDispose(obj);
+  }
 }
 
 TEST_F(EvydCreate, ANameOrPathRegisteredAlreadyIsRefusedWithTheNameFound) {

@@ -154,7 +154,7 @@ TEST_F(SaveAs, AV5SessionIsAnsweredInItsExchangeFileAndByOneOrder) {
       {"C1",
        {{"ID", "C1"}, {"OBID", obid}, {"DESCRIPTION", "Bolt"}, {"SWAP", "1"}, {"CHANGEABLE", "1"},
         {"CLASSNAME", "x0CT4Fle"}, {"RELATIVE_PATH", text(f, "x0ExMapName") == "<none>" ? "" : text(f, "x0ExMapName")},
-        {"EXTERNAL_LOCATION", ""}, {"MODIFICATION_DATE_GMT", ""}, {"DB_NAME", ""}}},
+        {"EXTERNAL_LOCATION", ""}, {"MODIFICATION_DATE_GMT", storedText(obid, "LastUpdate")}, {"DB_NAME", ""}}},
       {"COMMAND", kRequest.at("COMMAND")}};
   EXPECT_EQ(after, expected);
 }

@@ -315,6 +315,21 @@ TEST_F(WorkbenchComponent, AFailureAtEachStepUndoesTheComponent) {
   }
 }
 
+// The handles a caller passes are only filled: a creation that fails before it made its file
+// removes no file of the objects they named when they came in.
+TEST_F(WorkbenchComponent, AFailedCreationLeavesTheFileOfAnObjectTheCallerPassedIn) {
+  ASSERT_EQ(create(standard()).mfail, 0);
+  ObjectPtr earlierPart = part_, earlierData = data_;  // handed in again, as a careless caller would
+  injectFault({"x0WkBnchx3CreatePartExt", 7});
+  Outcome o = create(standard("x0CatPrt", "/xmap/c.CATPart", "4712"));
+  EXPECT_EQ(o.mfail, 1001);
+  EXPECT_EQ(data_, nullptr);
+  EXPECT_EQ(slurp(ux_ + "/work/4711.CATPart"), "component");
+  EXPECT_EQ(stored("x0CatPrt"), 1);
+  objDispose(earlierPart);
+  objDispose(earlierData);
+}
+
 // Refused before the frame: nothing is made and only the first line is written.
 TEST_F(WorkbenchComponent, WhatCannotBecomeAComponentIsRefusedBeforeAnythingIsMade) {
   struct Case {

@@ -33,8 +33,9 @@ class Queries : public ipcsave::IpcSaveTest {
     putVar("g0Comm", "g0CommStatus", "ASSEMBLY_QUERY");
     putVar("g0Comm", "g0LstnrHostIpAdr", "127.0.0.1");
     putVar("g0Comm", "g0LstnrPort", std::to_string(listener_.port).c_str());
-    store("Part", {{"OBID", "P1"}, {"CreationDate", "part-date"}, {"LastUpdate", "part-update"}});
-    store("x0CTMod", {{"OBID", "M1"}, {"CreationDate", "model-date"}});
+    // Both are dated by the store, the part first.
+    store("Part", {{"OBID", "P1"}});
+    store("x0CTMod", {{"OBID", "M1"}});
   }
   struct Answer {
     PLTstatus status = -1;
@@ -76,8 +77,10 @@ TEST_F(Queries, TheModelsValueWinsThePartsFillsTheGapsAndTheRestIsEmpty) {
   Answer a = attrsMg(attrsRequest("P1", "M1"));
   EXPECT_EQ(a.status, 0);
   EXPECT_EQ(a.mfail, 0);
-  EXPECT_EQ(a.objects["ROOT"], (std::map<std::string, std::string>{
-                                   {"Date", "model-date"}, {"ModificationDate", "part-update"}, {"Other", ""}}));
+  EXPECT_NE(stored("P1", "LastUpdate"), stored("M1", "LastUpdate"));
+  EXPECT_EQ(a.objects["ROOT"], (std::map<std::string, std::string>{{"Date", stored("M1", "CreationDate")},
+                                                                   {"ModificationDate", stored("M1", "LastUpdate")},
+                                                                   {"Other", ""}}));
   EXPECT_EQ(var("g0Comm", "g0CommStatus"), "UNDEFINED");
   EXPECT_EQ(events().back(), "activate");
 }
@@ -87,8 +90,8 @@ TEST_F(Queries, WithoutPartAndComponentsEveryValueIsEmpty) {
   req["ROOT"].erase("DOCCOMS");
   Answer a = attrsMg(req);
   EXPECT_EQ(a.mfail, 0);
-  EXPECT_EQ(a.objects["ROOT"],
-            (std::map<std::string, std::string>{{"Date", ""}, {"ModificationDate", ""}, {"Other", ""}}));
+  EXPECT_EQ(a.objects["ROOT"], (std::map<std::string, std::string>{
+                                   {"Date", ""}, {"ModificationDate", ""}, {"Other", ""}}));
 }
 
 TEST_F(Queries, APartOfRootStandsForNoPart) {
@@ -97,7 +100,7 @@ TEST_F(Queries, APartOfRootStandsForNoPart) {
   integer mfail = -1;
   ASSERT_EQ(_x3GetAttrs("x0WkBnch", 0, "x0WkBnch", "ROOT", "M1", names, &values, &mfail), 0);
   EXPECT_EQ(mfail, 0);
-  EXPECT_EQ(strings(values), (std::vector<std::string>{""}));
+  EXPECT_EQ(strings(values), (std::vector<std::string>{stored("M1", "LastUpdate")})) << "the model's own value";
   low_set_destroy(&names);
   low_set_destroy(&values);
 }

@@ -195,4 +195,29 @@ TEST_F(StdAttr, ASiteSetThatUsesManyTemporaryStringsStillReadsItsValue) {
   EXPECT_EQ(received, std::vector<std::string>{"Revision=Rev-A"});
 }
 
+// A site's set that writes into the set of CATIA's values it was called from (the set
+// a save hands around): the lists the dispatch reads are replaced, and their texts freed,
+// while the dispatch walks them.
+NVSET callersInfos = nullptr;
+PLTstatus rewritingRevision(void** args) {
+  dlow_nvs_set(&callersInfos, "STANDARD_ATTRS", "CATIAAuthor");
+  dlow_nvs_set(&callersInfos, "STANDARD_VALS", "someone");
+  return record(args, "Revision");
+}
+
+TEST_F(StdAttr, ASetThatChangesTheCallersSetLeavesTheLaterPropertiesAsTheyCame) {
+  site_.replace("Partx3SetCATIARevision", rewritingRevision);
+  site_.replace("Partx3SetCATIANomenclature", recNomenclature);
+  site_.replace("Partx3SetCATIADescription", recDescription);
+  received.clear();
+  failOn = 0;
+  dlow_nvs_set(&callersInfos, "STANDARD_ATTRS", "CATIARevision CATIANomenclature CATIADescription");
+  dlow_nvs_set(&callersInfos, "STANDARD_VALS", "A Bolt {Hex bolt}");
+  integer mfail = -1;
+  EXPECT_EQ(_x3SetStdAttrModInfAtClass(nullptr, 0, make("Part"), callersInfos, &mfail), 0);
+  EXPECT_EQ(mfail, 0);
+  EXPECT_EQ(received, (std::vector<std::string>{"Revision=A", "Nomenclature=Bolt", "Description=Hex bolt"}));
+  dlow_nvs_destroy(&callersInfos);
+}
+
 }  // namespace

@@ -8,14 +8,17 @@ namespace {
 
 using namespace synchtest;
 
-// The OBIDs of the parts whose user-defined properties the walk looked up, in order.
+// The part numbers of the parts that received CATIA's user-defined properties, in order:
+// the walk finds each stored part by its node's identity, then hands the properties to the
+// part's exit, which a site replaces (its default keeps nothing).
 std::vector<std::string>& visited() {
   static std::vector<std::string> v;
   return v;
 }
-PLTstatus recordLookup(void** a) {
-  visited().push_back(arg<PLTconstString>(a, 1));
-  *arg<ObjectPtr*>(a, 3) = nullptr;
+PLTstatus recordProperties(void** a) {
+  string number = nullptr;
+  objGetAttribute(arg<ObjectPtr>(a, 0), "PartNumber", &number);
+  visited().push_back(number ? number : "<none>");
   *arg<integer*>(a, 4) = 0;
   return 0;
 }
@@ -26,10 +29,13 @@ class SynchWalk : public SynchTest {
     SynchTest::SetUp();
     visited().clear();
     putExchVar("g0Exmap", "/xmap");
+    site_.replace("Partx3ReceiveUserDefProps", recordProperties);
   }
-  // A part node that tells the walk's order through its property lookup.
-  static Objects::mapped_type traced(const char* id, const std::string& rels = "") {
-    return {{"OPCODE", "UPDATE"}, {"OBID", id}, {"DB_NAME", "db"}, {"CLASSNAME", "Part"},
+  // A part node of a stored part numbered `number`, which tells the walk's order through
+  // its properties.
+  Objects::mapped_type traced(const char* number, const std::string& rels = "") {
+    const std::string obid = store("Part", {{"PartNumber", number}, {"CurDbName", "db"}});
+    return {{"OPCODE", "UPDATE"}, {"OBID", obid}, {"DB_NAME", "db"}, {"CLASSNAME", "Part"},
             {"USER_DEF_VALS", ""}, {"SUBASSRELATIONS", rels}};
   }
   PLTstatus walk(integer* mfail) {
@@ -38,7 +44,6 @@ class SynchWalk : public SynchTest {
 };
 
 TEST_F(SynchWalk, ChildrenComeBeforeTheirParentInListOrder) {
-  site_.replace("Partx3GetPartObjViaObidDb", recordLookup);
   tree({{"ROOT", traced("ROOT", "r1 r2")},
         {"r1", {{"SUBASSRELATIONS", "P"}}},
         {"r2", {{"SUBASSRELATIONS", "Q"}}},
@@ -57,7 +62,6 @@ TEST_F(SynchWalk, ChildrenComeBeforeTheirParentInListOrder) {
 }
 
 TEST_F(SynchWalk, APartBelowTwoAssembliesIsProcessedTwiceWithItsProductMadeOnce) {
-  site_.replace("Partx3GetPartObjViaObidDb", recordLookup);
   workbenchPlace();
   const std::string file = exchangeFile("s.CATProduct", "product");
   tree({{"ROOT", {{"OPCODE", "UPDATE"}, {"SUBASSRELATIONS", "r1 r2"}}},
@@ -104,7 +108,6 @@ TEST_F(SynchWalk, AComponentsRelationsAreLeftToItWhileTheNodesBelowAreProcessed)
 }
 
 TEST_F(SynchWalk, ACycleOrATreeTooDeepEndsTheWalkWithTheNodesBeforeKept) {
-  site_.replace("Partx3GetPartObjViaObidDb", recordLookup);
   tree({{"ROOT", traced("ROOT", "r1 r2")},
         {"r1", {{"SUBASSRELATIONS", "F"}}},
         {"r2", {{"SUBASSRELATIONS", "A"}}},
@@ -159,8 +162,40 @@ TEST_F(SynchWalk, APartNodesOutcomeFollowsItsOpcode) {
   }
 }
 
+// A relation or geometry link CATIA asked for, whose other end is not in the tree, is not
+// made: the run is told (updateOk cleared), the relation node answers "0", and the part's
+// statistics name the node and the key; the walk goes on and the part itself is applied.
+TEST_F(SynchWalk, ARelationToANodeTheTreeLacksIsAnsweredAsNotMade) {
+  tree({{"ROOT", {{"OPCODE", "UPDATE"}, {"SUBASSRELATIONS", "r1 r9"}, {"GEO_REL", "g1"}}},
+        {"r1", {{"OPCODE", "CREATE"}, {"SUBASSRELATIONS", "NOPART"}}},
+        {"g1", {{"OPCODE", "CREATE"}, {"GEOMETRY", "NOMODEL"}}}});
+  integer mfail = -1;
+  ASSERT_EQ(walk(&mfail), 0);
+  EXPECT_EQ(mfail, 0);
+  EXPECT_EQ(updateOk_, 0);
+  EXPECT_EQ(slotOf("r1_Result", "ACTION_SUCCESS"), "0");
+  EXPECT_EQ(slotOf("g1_Result", "ACTION_SUCCESS"), "0");
+  EXPECT_EQ(slotOf("g1", "RESULT"), "g1_Result");
+  auto line = [](const char* node, const char* key) {
+    NVSET p = nullptr;
+    dlow_nvs_set(&p, "NODE", node);
+    dlow_nvs_set(&p, "KEY", key);
+    string t = nullptr;
+    EXPECT_EQ(nlsGetText("97Synch14", p, &t), 0);
+    dlow_nvs_destroy(&p);
+    std::string out = t ? low_trimwr(t) : "";
+    nlsStrFree(t);
+    return out;
+  };
+  EXPECT_EQ(listOf("ROOT_Result", "STATS"), (V{line("g1", "NOMODEL"), line("r1", "NOPART"), line("ROOT", "r9")}));
+  EXPECT_EQ(slotOf("ROOT_Result", "ACTION_SUCCESS"), "1");
+
+  // Processed again (a part below two assemblies), the part tells nothing twice.
+  ASSERT_EQ(walk(&mfail), 0);
+  EXPECT_EQ(listOf("ROOT_Result", "STATS").size(), 4u) << "only the relation node that has no node of its own";
+}
+
 TEST_F(SynchWalk, APropertyLookupSentToAClassThatIsNoPartIsRefused) {
-  site_.replace("Partx3GetPartObjViaObidDb", recordLookup);
   Objects::mapped_type root = traced("ROOT");
   root["CLASSNAME"] = "PdmSessn";
   tree({{"ROOT", root}});

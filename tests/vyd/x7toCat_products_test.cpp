@@ -165,7 +165,7 @@ TEST_F(ProductComponent, TheProductFileIsWrittenWithItsPlaceAndCopiedIntoTheMap)
                           {"CREATING_SYSTEM", "CATIA V5"},
                           {"CHANGEABLE", "1"},
                           {"CLASSNAME", "x0CatPrd"},
-                          {"MODIFICATION_DATE_GMT", "2026-12-01"},
+                          {"MODIFICATION_DATE_GMT", storedDate("PA1")},
                           {"TEMPL_PRODUCT", "0"}};
   Slots got = productOf("A");
   got.erase("LINK");
@@ -523,11 +523,11 @@ TEST_F(V5Transfer, AWholeProductTransferOfASmallTreeObjectByObject) {
                  {"ID", id}, {"MODIFICATION_DATE_GMT", "2026-12-01"}, {"STANDARD_ATTRS", "{CATIARevision}"},
                  {"STANDARD_VALS", "{" + id + "}"}, {"SWAP", "0"}, {"SYNTACTICAL_FORMAT", "CATIA"}};
   };
-  auto productFile = [](const std::string& id) {
+  auto productFile = [](const std::string& id) {  // stored, so dated by the store
     return Slots{{"CHANGEABLE", "1"}, {"CLASSNAME", "x0CatPrd"}, {"CREATING_SYSTEM", "CATIA V5"}, {"DB_NAME", "db1"},
                  {"EXTERNAL_LOCATION", "/maps/s1/" + id + ".CATProduct"},
                  {"FILENAME", "/maps/s1/" + id + ".CATProduct"}, {"ID", id},
-                 {"MODIFICATION_DATE_GMT", "2026-12-01"}, {"TEMPL_PRODUCT", "0"}};
+                 {"MODIFICATION_DATE_GMT", storedDate(id)}, {"TEMPL_PRODUCT", "0"}};
   };
   auto part = [](const std::string& key, Slots more) {
     Slots s{{"CHANGEABLE", "1"}, {"CLASSNAME", "Part"}, {"CREATE_PRD_REL", "1"}, {"CTITEM_ID", key},

@@ -30,7 +30,7 @@ PLTstatus relate(const char* label, const char* relClass, ObjectPtr part, Object
 
 // The document related to the part over the workbench's relation class, then told.
 PLTstatus addDocument(const char* label, ObjectPtr part, ObjectPtr doc, const char* relConstant,
-                      const char* partAttr, integer* mfail) {
+                      const char* partAttr, bool inflate, integer* mfail) {
   Obj wb;
   Str relClass;
   G0_STEP(label, "g3GlobPtrGet", _g3GlobPtrGet("x0WkBnch", 0, "x0WkBnch", "x0WkBnch", wb.out(), mfail));
@@ -40,6 +40,9 @@ PLTstatus addDocument(const char* label, ObjectPtr part, ObjectPtr doc, const ch
   }
   G0_CALL(label, "g7fepGetConstant", getConstant(attr(wb.p, "Class"), relConstant, relClass));
   G0_STEP(label, "relate", relate(label, relClass.c(), part, doc, mfail));
+  // A displayed name is derived, never stored: the part read back from the store has none
+  // until it is inflated.
+  if (inflate) G0_STEP(label, "InflateDisplayedName", _InflateDisplayedNameAtClass(nullptr, 0, part, mfail));
   NVSET params = nullptr;
   const char* number = attr(part, partAttr);
   const char* name = attr(doc, "DocumentName");
@@ -50,14 +53,15 @@ PLTstatus addDocument(const char* label, ObjectPtr part, ObjectPtr doc, const ch
   return st;
 }
 
-// The two document messages differ only in the relation class and the part's number.
+// The two document messages differ only in the relation class and the part's number (a
+// product document names the part by its displayed name, inflated first).
 PLTstatus addDocumentEntry(const char* label, const char* func, ObjectPtr part, ObjectPtr doc, const char* relConstant,
-                           const char* partAttr, integer* mfail) {
+                           const char* partAttr, bool inflate, integer* mfail) {
   PLTstatus dstat = Args(func, kUnit).need(part, "thisPtr").need(doc, "document").need(mfail, "mfail").result();
   if (dstat) return dstat;
   feput_trace_start(label);
   *mfail = 0;
-  dstat = addDocument(label, part, doc, relConstant, partAttr, mfail);
+  dstat = addDocument(label, part, doc, relConstant, partAttr, inflate, mfail);
   feput_trace_end(label, dstat, *mfail);
   return dstat;
 }
@@ -66,13 +70,13 @@ PLTstatus addDocumentEntry(const char* label, const char* func, ObjectPtr part, 
 
 extern "C" PLTstatus vydPartx3AddPrdDoc(ObjectPtr thisPtr, ObjectPtr PrdDocObj, integer* mfail) {
   return addDocumentEntry("Part:x3AddPrdDoc", "vydPartx3AddPrdDoc", thisPtr, PrdDocObj, "g4PartPrdDocRelC",
-                          "DisplayedName", mfail);
+                          "DisplayedName", true, mfail);
 }
 METHOD_ENTRY(vydPartx3AddPrdDoc)
 
 extern "C" PLTstatus vydPartx3AddCmpDoc(ObjectPtr thisPtr, ObjectPtr CmpDocObj, integer* mfail) {
   return addDocumentEntry("Part:x3AddCmpDoc", "vydPartx3AddCmpDoc", thisPtr, CmpDocObj, "x4CmpPartDocRelClassC",
-                          "PartNumber", mfail);
+                          "PartNumber", false, mfail);
 }
 METHOD_ENTRY(vydPartx3AddCmpDoc)
 

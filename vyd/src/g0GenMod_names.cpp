@@ -1,5 +1,6 @@
 // g0GenBin and g0GenMod: the names a CATIA file carries for the CAD side: its bare name in
-// the exchange map (the V5 way, from the working relative path), its description there,
+// the exchange map (the V5 way, from the working relative path, else the relative path of
+// a file outside any work location), its description there,
 // the extension of its class, and where its cgr file goes in the release map. They set
 // attributes in memory only.
 #include <string>
@@ -51,6 +52,17 @@ extern "C" PLTstatus vydg0GenBinx3InflateExMapNameV5(ObjectPtr self, integer* mf
   string relPath = nullptr, formatName = nullptr;
   PLTstatus dstat = objGetAttribute(self, "WorkingRelativePath", &relPath);
   if (dstat == 0) dstat = objGetAttribute(self, "WorkingPathFormat", &formatName);
+  // A file registered where it lies (the e-variant's CATIA files) has no work location and
+  // so no working path: its relative path, the file's own name, names it instead, or every
+  // such file would have one empty name in the exchange map.
+  string hostFormat = nullptr;  // the configuration's
+  if (dstat == 0 && (!relPath || !*relPath)) {
+    dstat = objGetAttribute(self, "RelativePath", &relPath);
+    string host = nullptr;
+    if (dstat == 0 && !formatName && objGetAttribute(self, "HostName", &host) == 0 && host &&
+        osGetOsType2(host, nullptr, &hostFormat) == 0)
+      formatName = hostFormat;
+  }
   if (dstat != 0) return dstat;
   const std::string path = relPath ? relPath : "";
   const integer format = sysIndPathFormatFromStr(formatName);

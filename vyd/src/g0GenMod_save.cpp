@@ -131,6 +131,7 @@ PLTstatus copyAndStore(ObjectPtr obj, SetOfStrings comps, SetOfStrings locs, Set
     }
     if (infos && failed(st = modelInfos(obj, infos, vStats, updateOk, mfail), mfail)) return st;
     if (failed(st = _g3GetSourceObjectAtClass(nullptr, 0, obj, &source, mfail), mfail)) return st;
+    const bool itself = !source;
     if (source) {
       if ((st = carryOnto(source, obj, before)) != 0) return st;
       written = source;
@@ -138,7 +139,10 @@ PLTstatus copyAndStore(ObjectPtr obj, SetOfStrings comps, SetOfStrings locs, Set
     } else if ((st = objCopy(obj, &written)) != 0) {
       return st;
     }
-    return g0save::storeInFrame(written, mfail);
+    if (failed(st = g0save::storeInFrame(written, mfail), mfail) || !itself) return st;
+    // The store dated the copy it was given; the model the sender answers CATIA with
+    // carries that date.
+    return objSetAttribute(obj, "LastUpdate", textOf(written, "LastUpdate").c_str());
   };
   dstat = body();
   objDispose(before);

@@ -428,6 +428,10 @@ extern "C" PLTstatus vydx0WkBnchx3CreateComponent(PLTconstString ClassName, NVSE
   if (dstat != 0) return dstat;
   feput_trace_start(kLabel);
   *mfail = 0;
+  // The roll-back removes the file of whatever the handle names: only what this creation
+  // made may be there, never an object the caller passed in.
+  *pNewCmponentObj = nullptr;
+  *pNewModelObj = nullptr;
   Run r;
   dstat = createSteps(ClassName, InSlots, r, pOutSlots, pNewCmponentObj, pNewModelObj, vStats, updateOk, mfail);
   // A failing status after the frame began undoes the frame as a failure does: otherwise

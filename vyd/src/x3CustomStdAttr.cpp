@@ -100,14 +100,18 @@ PLTstatus dispatchProperties(const char* label, ObjectPtr obj, NVSET infos, inte
   PLTstatus dstat = 0;
   if (infos) dstat = dlow_nvs_get(infos, "STANDARD_ATTRS", &names);
   if (infos && dstat == 0) dstat = dlow_nvs_get(infos, "STANDARD_VALS", &values);
-  const int count = dstat == 0 && names && *names ? sys_strlist_len(names) : 0;
+  // Both lists are the caller's set's own texts, which a set message may replace (and so
+  // free) while the walk goes on: the walk reads copies taken now.
+  const std::string nameList = names ? names : "", valueList = values ? values : "";
+  const bool hasValues = values != nullptr;
+  const int count = dstat == 0 && !nameList.empty() ? sys_strlist_len(nameList.c_str()) : 0;
   for (int i = 0; i < count && dstat == 0 && *mfail == 0; ++i) {
     // The list reader answers in temporary buffers that a site's set message or a trace
     // line may reuse: both are copied before anything is sent.
-    const char* n = sys_strlist_index(names, i);
+    const char* n = sys_strlist_index(nameList.c_str(), i);
     if (!n) continue;
     const std::string name = n;
-    const char* v = sys_strlist_index(values, i);
+    const char* v = hasValues ? sys_strlist_index(valueList.c_str(), i) : nullptr;
     const bool hasValue = v != nullptr;
     const std::string value = hasValue ? v : "";
     for (const Property& p : kProperties)

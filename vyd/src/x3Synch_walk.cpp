@@ -50,13 +50,30 @@ sysObj* modelOf(sysObjSet* tree, sysObj* geoRel) {
   return geoRel ? sys_objset_obj_get(tree, slot(geoRel, "GEOMETRY").c_str()) : nullptr;
 }
 
+std::string partKey(const PartRun& r) { return keyOf(r.tree, r.part); }
+
+// A relation CATIA asked for whose other end the tree does not hold cannot be made: the
+// run is told so (updateOk cleared, one line naming the node and the key), and the
+// relation node, where there is one, is answered as failed. A part processed again does
+// not tell it twice.
+// `key` is the relation node's, or the part's when the relation node itself is missing.
+PLTstatus missingEnd(PartRun& r, const std::string& key, sysObj* rel, const std::string& missing) {
+  feput_trace(kPart, "[%s] names no node [%s]", key.c_str(), missing.c_str());
+  if (rel && answered(r.tree, rel)) return 0;
+  *r.updateOk = 0;
+  if (rel) sys_obj_slot_set(resultOf(r.tree, rel, true), "ACTION_SUCCESS", "0");
+  NVSET params = nullptr;
+  dlow_nvs_set(&params, "NODE", key.c_str());
+  dlow_nvs_set(&params, "KEY", missing.c_str());
+  PLTstatus dstat = formatAndKeep("97Synch14", params, &r.lines.p);
+  dlow_nvs_destroy(&params);
+  return dstat;
+}
+
 PLTstatus models(PartRun& r) {
-  return forEachListed(r.tree, r.part, "GEO_REL", r.mfail, [&r](const std::string& key, sysObj* geo) -> PLTstatus {
+  return forEachListed(r.tree, r.part, "GEO_REL", r.mfail, [&r](const std::string&, sysObj* geo) -> PLTstatus {
     sysObj* model = modelOf(r.tree, geo);
-    if (!model) {
-      feput_trace(kPart, "geometry relation [%s] names no model", key.c_str());
-      return 0;
-    }
+    if (!model) return 0;  // told once, by the geometry links
     if (answered(r.tree, model)) return 0;
     return x7ProcessSynchModel(r.tree, r.part, geo, model, r.cache, r.updateOk, &r.lines.p, r.mfail);
   });
@@ -76,9 +93,10 @@ PLTstatus product(PartRun& r) {
 }
 
 PLTstatus geometryLinks(PartRun& r) {
-  return forEachListed(r.tree, r.part, "GEO_REL", r.mfail, [&r](const std::string&, sysObj* geo) -> PLTstatus {
+  return forEachListed(r.tree, r.part, "GEO_REL", r.mfail, [&r](const std::string& key, sysObj* geo) -> PLTstatus {
     sysObj* model = modelOf(r.tree, geo);
-    if (!model) return 0;
+    if (!geo) return missingEnd(r, partKey(r), nullptr, key);
+    if (!model) return missingEnd(r, key, geo, slot(geo, "GEOMETRY"));
     return x7ProcessSynchLinkFolder(r.tree, r.part, geo, model, r.cache, r.updateOk, &r.lines.p, r.mfail);
   });
 }
@@ -101,10 +119,8 @@ PLTstatus userProperties(PartRun& r) {
 PLTstatus relations(PartRun& r) {
   return forEachListed(r.tree, r.part, "SUBASSRELATIONS", r.mfail, [&r](const std::string& key, sysObj* rel) {
     sysObj* child = rel ? sys_objset_obj_get(r.tree, slot(rel, "SUBASSRELATIONS").c_str()) : nullptr;
-    if (!child) {
-      feput_trace(kPart, "relation [%s] names no child", key.c_str());
-      return PLTstatus(0);
-    }
+    if (!rel) return missingEnd(r, partKey(r), nullptr, key);
+    if (!child) return missingEnd(r, key, rel, slot(rel, "SUBASSRELATIONS"));
     if (isAtOrBelow(slot(child, "CLASSNAME"), "g0GenMod"))
       return x7ProcessSynchLinkFolder(r.tree, r.part, rel, child, r.cache, r.updateOk, &r.lines.p, r.mfail);
     return x7ProcessSynchRel(r.tree, r.part, rel, child, r.cache, r.updateOk, &r.lines.p, r.mfail);
