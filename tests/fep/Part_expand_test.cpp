@@ -286,14 +286,9 @@ class Dropped : public Expansion {
   PLTstatus read(const std::string& p, ObjectPtr* item, integer* mfail) {
     return _g3AssemblyReadAtClass(nullptr, 0, load(p), wb_, nullptr, make("tstOther", {{"OBID", "BG"}}), item, mfail);
   }
-  // What the platform recorded of ShowOneInBrowser: "CLASS MODE OBJ SECOND BG FURTHER".
-  static std::string showCalls() {
-    string t = nullptr;
-    uiShowOneInBrowserCalls(&t);
-    std::string s = t ? t : "";
-    nlsStrFree(t);
-    return s;
-  }
+  // What the platform recorded of ShowOneInBrowser in this test: "CLASS MODE OBJ SECOND BG
+  // FURTHER".
+  std::string showCalls() const { return showOneInBrowserCalls(); }
   // A drop on the generic workbench reads the part into an item of `itemClass`.
   void dropShows(const char* itemClass) {
     const std::string p = part("D-3");

@@ -34,6 +34,7 @@ void PltHomeTest::SetUp() {
   ASSERT_NE(mkdtemp(tmpl), nullptr);
   dir_ = tmpl;
   liveHome() = dir_;
+  opened_ = false;
   ASSERT_EQ(pltHomeCreate(dir_.c_str(), "pltlocal"), 0);
   if (openInSetUp()) openHome();
 }
@@ -49,7 +50,17 @@ void PltHomeTest::TearDown() {
   removeLiveHome();
 }
 
-void PltHomeTest::openHome() { ASSERT_EQ(pltHomeOpen(dir_.c_str(), schemaDir_.c_str()), 0); }
+// The platform keeps a session's browser tree and its ShowOneInBrowser calls in the
+// process, by session name, whatever home is open: a test starts with an empty tree, and
+// reads the calls made since it began.
+void PltHomeTest::openHome() {
+  ASSERT_EQ(pltHomeOpen(dir_.c_str(), schemaDir_.c_str()), 0);
+  if (opened_) return;
+  opened_ = true;
+  ASSERT_EQ(uiBrowserClear(), 0);
+  earlierShowCalls_.clear();
+  earlierShowCalls_ = showOneInBrowserCalls();
+}
 
 void PltHomeTest::closeHome() { pltHomeClose(); }
 
@@ -104,6 +115,14 @@ getMethodPtr_t PltHomeTest::loadMethodLibrary(const std::string& name) {
 void PltHomeTest::registerLookup(getMethodPtr_t fn) {
   ASSERT_EQ(msgRegisterGetMethodPtr(fn), 0);
   lookups_.push_back(fn);
+}
+
+std::string PltHomeTest::showOneInBrowserCalls() const {
+  string t = nullptr;
+  uiShowOneInBrowserCalls(&t);
+  std::string all = t ? t : "";
+  nlsStrFree(t);
+  return all.compare(0, earlierShowCalls_.size(), earlierShowCalls_) == 0 ? all.substr(earlierShowCalls_.size()) : all;
 }
 
 std::vector<ShownText> PltHomeTest::shownTexts() const {

@@ -66,6 +66,9 @@ class PltHomeTest : public ::testing::Test {
 
   // The texts recorded for the current session, oldest first.
   std::vector<ShownText> shownTexts() const;
+  // The current session's ShowOneInBrowser calls since the test began, one line each (the
+  // platform keeps them for the life of the process, across homes).
+  std::string showOneInBrowserCalls() const;
 
   std::string dir_;
   std::string schemaDir_ = VYD_SOURCE_DIR "/schema";
@@ -73,6 +76,9 @@ class PltHomeTest : public ::testing::Test {
  private:
   std::vector<getMethodPtr_t> lookups_;
   std::vector<void*> libraries_;
+  // What the platform kept in this process before the test's home first opened.
+  bool opened_ = false;
+  std::string earlierShowCalls_;
 };
 
 // A lookup over a fixed table, for a getMethodPtr_t written in a test:

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "support/casename.h"
 #include "support/fresh_process.h"
 #include "sysutil/sysutil.h"
 
@@ -111,6 +112,7 @@ TEST(SysForm, OverflowCheckCalledDirectlyIsFatalAboveTheLimit) {
 }
 
 struct ArgsCase {
+  const char* what;
   const char* format;
   std::vector<const char*> args;
   const char* result;  // null: fails
@@ -143,31 +145,32 @@ TEST_P(SysFormArgs, FormatsOrReports) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, SysFormArgs,
     ::testing::Values(
-        ArgsCase{"%d items", {"12"}, "12 items", nullptr},
-        ArgsCase{"%2$s %1$s", {"a", "b"}, "b a", nullptr},
-        ArgsCase{"", {"a"}, "", nullptr},
-        ArgsCase{nullptr, {}, "", nullptr},
-        ArgsCase{"100%% %s", {"sure"}, "100% sure", nullptr},
-        ArgsCase{"%i|%5d|%-3d|%03d|%+d", {"7x", "42", "1", "5", "9"}, "7|   42|1  |005|+9", nullptr},
-        ArgsCase{"%o %x %X %u", {"8", "255", "255", "3"}, "10 ff FF 3", nullptr},
-        ArgsCase{"%c%c", {"65", "66"}, "AB", nullptr},
-        ArgsCase{"%.2f %e %g", {"2.5", "1000", "0.5"}, "2.50 1.000000e+03 0.5", nullptr},
-        ArgsCase{"%.2s|%5s", {"abcdef", "ab"}, "ab|   ab", nullptr},
-        ArgsCase{"%*d|%.*f", {"4", "7", "1", "2.25"}, "   7|2.2", nullptr},
-        ArgsCase{"%ld %hd", {"12", "70000"}, "12 4464", nullptr},
-        ArgsCase{"%1$s%1$s", {"ab"}, "abab", nullptr},
-        ArgsCase{"%1$s %s", {"a"}, nullptr, "/system/005020"},
-        ArgsCase{"%s %1$s", {"a", "b"}, nullptr, "/system/005020"},
-        ArgsCase{"%s %s", {"a"}, nullptr, "/system/005030"},
-        ArgsCase{"%*d", {"4"}, nullptr, "/system/005030"},
-        ArgsCase{"%3$s", {"a", "b"}, nullptr, "/system/005025"},
-        ArgsCase{"%0$s", {"a"}, nullptr, "/system/005025"},
-        ArgsCase{"%1$*d", {"a"}, nullptr, "/system/005025"},
-        ArgsCase{"abc%", {"x"}, nullptr, "/system/005035"},
-        ArgsCase{"abc%-5", {"x"}, nullptr, "/system/005035"},
-        ArgsCase{"abc%", {}, nullptr, "/system/005030"},
-        ArgsCase{"%q", {"x"}, nullptr, "/system/005040"},
-        ArgsCase{"%q", {}, nullptr, "/system/005030"}));
+        ArgsCase{"decimal", "%d items", {"12"}, "12 items", nullptr},
+        ArgsCase{"positional swap", "%2$s %1$s", {"a", "b"}, "b a", nullptr},
+        ArgsCase{"empty format", "", {"a"}, "", nullptr},
+        ArgsCase{"null format", nullptr, {}, "", nullptr},
+        ArgsCase{"percent sign", "100%% %s", {"sure"}, "100% sure", nullptr},
+        ArgsCase{"integer flags and widths", "%i|%5d|%-3d|%03d|%+d", {"7x", "42", "1", "5", "9"}, "7|   42|1  |005|+9", nullptr},
+        ArgsCase{"octal and hex", "%o %x %X %u", {"8", "255", "255", "3"}, "10 ff FF 3", nullptr},
+        ArgsCase{"characters", "%c%c", {"65", "66"}, "AB", nullptr},
+        ArgsCase{"floating point", "%.2f %e %g", {"2.5", "1000", "0.5"}, "2.50 1.000000e+03 0.5", nullptr},
+        ArgsCase{"precision and width of strings", "%.2s|%5s", {"abcdef", "ab"}, "ab|   ab", nullptr},
+        ArgsCase{"star width and precision", "%*d|%.*f", {"4", "7", "1", "2.25"}, "   7|2.2", nullptr},
+        ArgsCase{"length modifiers", "%ld %hd", {"12", "70000"}, "12 4464", nullptr},
+        ArgsCase{"one positional twice", "%1$s%1$s", {"ab"}, "abab", nullptr},
+        ArgsCase{"positional then plain", "%1$s %s", {"a"}, nullptr, "/system/005020"},
+        ArgsCase{"plain then positional", "%s %1$s", {"a", "b"}, nullptr, "/system/005020"},
+        ArgsCase{"too few arguments", "%s %s", {"a"}, nullptr, "/system/005030"},
+        ArgsCase{"star without its argument", "%*d", {"4"}, nullptr, "/system/005030"},
+        ArgsCase{"position past the arguments", "%3$s", {"a", "b"}, nullptr, "/system/005025"},
+        ArgsCase{"position zero", "%0$s", {"a"}, nullptr, "/system/005025"},
+        ArgsCase{"positional star", "%1$*d", {"a"}, nullptr, "/system/005025"},
+        ArgsCase{"trailing percent", "abc%", {"x"}, nullptr, "/system/005035"},
+        ArgsCase{"trailing unfinished spec", "abc%-5", {"x"}, nullptr, "/system/005035"},
+        ArgsCase{"trailing percent without arguments", "abc%", {}, nullptr, "/system/005030"},
+        ArgsCase{"unknown conversion", "%q", {"x"}, nullptr, "/system/005040"},
+        ArgsCase{"unknown conversion without arguments", "%q", {}, nullptr, "/system/005030"}),
+    plttest::NameByWhat());
 
 TEST(SysFormArgsLong, ResultIsNotCut) {
   std::string big(70000, 'q');

@@ -25,6 +25,7 @@
 #include <utility>
 #include <vector>
 
+#include "support/casename.h"
 #include "support/loopback.h"
 
 namespace {
@@ -151,7 +152,11 @@ TEST_P(CodeFraming, GoesOutAsTwoBytesAndComesBackUnchanged) {
 INSTANTIATE_TEST_SUITE_P(Codes, CodeFraming,
                          ::testing::Values(CodeCase{100, 100, 64}, CodeCase{105, 105, 64},
                                            CodeCase{0, 0, 64}, CodeCase{-1, 127, 63},
-                                           CodeCase{8191, 127, 127}, CodeCase{-8192, 0, 0}));
+                                           CodeCase{8191, 127, 127}, CodeCase{-8192, 0, 0}),
+                         [](const auto& info) {
+                           const int c = info.param.code;
+                           return (c < 0 ? "CodeMinus" : "Code") + std::to_string(c < 0 ? -c : c);
+                         });
 
 TEST(CodeFraming, CodeOutsideTheTwoBytesIsRefusedAndNothingSent) {
   for (int code : {8192, -8193, 100000}) {
@@ -185,7 +190,10 @@ TEST_P(StringFraming, LengthLowByteFirstThenTheBytes) {
     EXPECT_EQ(std::string(back), varied);
 }
 
-INSTANTIATE_TEST_SUITE_P(Lengths, StringFraming, ::testing::Values(0, 1, 300, 1000, 65535));
+// Named by the bytes each string carries.
+std::string byteCount(const ::testing::TestParamInfo<size_t>& info) { return "Bytes" + std::to_string(info.param); }
+
+INSTANTIATE_TEST_SUITE_P(Lengths, StringFraming, ::testing::Values(0, 1, 300, 1000, 65535), byteCount);
 
 TEST(StringFraming, NullFormatSendsTheEmptyString) {
   Link link;
@@ -430,7 +438,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadStream{"closed inside a key", {4, 6, 5, 0, 'R', 'O'}, true, -10},
         BadStream{"closed inside a slot value",
                   cat({{4, 6}, str_frame("K"), {1, 3}, str_frame("N"), {9, 0, 'x'}}), true, -10}),
-    [](const auto& info) { return "case" + std::to_string(info.index); });
+    plttest::NameByWhat());
 
 TEST(ObjectFraming, MalformedObjectGivesProtocolErrorAndNoObject) {
   for (const Bytes& bytes : {Bytes{4, 5}, Bytes{1, 7}}) {
@@ -570,7 +578,7 @@ TEST_P(FileFraming, SizeTextThenRawBlocks) {
   unlink(dst.c_str());
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, FileFraming, ::testing::Values(0, 1, 4000, 4001, 8000, 100000));
+INSTANTIATE_TEST_SUITE_P(Sizes, FileFraming, ::testing::Values(0, 1, 4000, 4001, 8000, 100000), byteCount);
 
 TEST(FileFraming, MissingFileAndUnwritablePathGiveMinusFifty) {
   Link link;

@@ -154,7 +154,8 @@ INSTANTIATE_TEST_SUITE_P(
                       Row{"DOCUMENT_READ", {}, false, false, {"23Part003"}},
                       Row{"ASSEMBLY_GETCATALOG", {}, false, false, {"23Part003"}},
                       Row{"assembly_read", {}, false, false, {"23Part003"}},
-                      Row{nullptr, {}, false, false, {"23Part003"}}));
+                      Row{nullptr, {}, false, false, {"23Part003"}}),
+    [](const auto& info) { return std::string(info.param.request ? info.param.request : "NoRequest"); });
 
 TEST_F(PartDropTest, TheUsersWishExpandsAReadItemOverAllLevelsButNotAReplacement) {
   struct Case {

@@ -1,53 +1,62 @@
 // The workbench content through files: the CATIA workbench written for CATIA V5, a
 // workbench snapshot and a customer's file imported, through the session class's stubs.
-// Site rows in the place of the transfers to CATIA record whether the imports asked for
-// them (the transfers themselves are tested on their own).
+// The imports hand the workbench to the real transfers to CATIA; with CATIA V5 as the
+// target and no request pending, each transfer orders its read or its add from the order
+// program's stand-in, which records the orders it was given.
 #include <gtest/gtest.h>
+
+#include <stdlib.h>
 
 #include "sessn_fixture.h"
 #include "support/plthome.h"
-#include "support/sitetable.h"
+#include "support/testfiles.h"
 
 namespace {
 
 using sessntest::Objects;
 using sessntest::SessnTest;
 
-std::vector<std::string>& transfers() {
-  static std::vector<std::string> t;
-  return t;
-}
-
-template <const char* kWhat>
-PLTstatus recordTransfer(void** args) {
-  transfers().push_back(kWhat);
-  **static_cast<integer**>(args[1]) = 0;
-  return 0;
-}
-
-constexpr char kAll[] = "all", kAdd[] = "add";
-const plttest::TestRow kRows[] = {
-    {"x0WkBnchx3AllToCatia", recordTransfer<kAll>},
-    {"x0WkBnchx3AddToCatia", recordTransfer<kAdd>},
-};
-
 class Import : public SessnTest {
  protected:
   void SetUp() override {
     SessnTest::SetUp();
-    transfers().clear();
+    orders_ = dir_ + "/orders.txt";
+    setenv("VYD_ORDER_RECORD", orders_.c_str(), 1);
+    setenv("VYD_CAT_ENV_SCRIPT", VYD_BIN_DIR "/VYDSender", 1);
   }
+  void TearDown() override {
+    unsetenv("VYD_ORDER_RECORD");
+    unsetenv("VYD_CAT_ENV_SCRIPT");
+    SessnTest::TearDown();
+  }
+  // CATIA V5 waits for no request: a transfer to CATIA ends in an order.
   void start(const std::string& config = "") {
     open(config);
-    for (const plttest::TestRow& r : kRows) site_.replace(r.key, r.entry);
+    putVar("g0Comm", "g0CommStatus", "UNDEFINED");
   }
-  plttest::SiteTable site_;
+  // The user's preferences: CATIA V5 as the target, and the automatic transfer.
+  static void preferAutoTransfer(const char* value) {
+    setPref("x0Prefs", {{"x1TargetCATIASystem", "V5"}, {"x1AutoTransToCatia", value}});
+  }
+  // The orders CATIA V5 was given, in order: "read" for the whole workbench, "add" for an
+  // addition, else the order's own name; the record starts again.
+  std::vector<std::string> transfers() {
+    std::vector<std::string> out;
+    const std::string text = exchtest::fs::exists(orders_) ? plttest::slurp(orders_) : "";
+    for (size_t at = text.find('['); at != std::string::npos; at = text.find('[', at + 1)) {
+      const std::string order = text.substr(at + 1, text.find(']', at) - at - 1);
+      out.push_back(order == "VYD_READ_CMD" ? "all" : order == "VYD_ADD_CMD" ? "add" : order);
+    }
+    exchtest::fs::remove(orders_);
+    return out;
+  }
   std::string stats(const Objects& answer) {
     auto r = answer.find("ROOT");
     if (r == answer.end()) return "<no ROOT>";
     auto s = r->second.find("STATS");
     return s == r->second.end() ? "<none>" : s->second;
   }
+  std::string orders_;
 };
 
 TEST_F(Import, TheWrittenWorkbenchAnswersByProductType) {
@@ -160,15 +169,15 @@ TEST_F(Import, TheSnapshotIsTransferredOnlyWhenThePreferenceSaysPlus) {
   exchtest::spit(ux_ + "/x/snapshot.vyd", "0\n");
   for (const char* pref : {"+", "-", "++"}) {
     SCOPED_TRACE(pref);
-    transfers().clear();
-    setPref("x0Prefs", {{"x1AutoTransToCatia", pref}});
+    transfers();
+    preferAutoTransfer(pref);
     auto r = send(_x3ImportVYDFile, {"/x/snapshot.vyd"});
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.mfail, 0);
     EXPECT_EQ(transfers(), std::string(pref) == "+" ? std::vector<std::string>{"all"} : std::vector<std::string>{});
   }
-  setPref("x0Prefs", {{"x1AutoTransToCatia", "+"}});
-  transfers().clear();
+  preferAutoTransfer("+");
+  transfers();
   auto missing = send(_x3ImportVYDFile, {"/x/none.vyd"});
   EXPECT_EQ(missing.mfail, 1001);
   EXPECT_EQ(shownIds().back(), "23x0WkBnch028");
@@ -187,7 +196,7 @@ class CustomImport : public Import, public ::testing::WithParamInterface<CustomC
 TEST_P(CustomImport, TheCustomFileIsOpenedAndAddedAsConfigurationOrPreferenceSay) {
   const CustomCase& c = GetParam();
   start(c.direct ? std::string("PLENT_DIRECT_TO_CATIA=") + c.direct + "\n" : "");
-  setPref("x0Prefs", {{"x1AutoTransToCatia", c.pref}});
+  preferAutoTransfer(c.pref);
   writeFile("ux", "/x/custom.vyd", {{"ROOT", {}}});
   auto r = send(_x3ImportCustomFile, {"/x/custom.vyd"});
   EXPECT_EQ(r.status, 0);

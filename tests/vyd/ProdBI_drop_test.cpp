@@ -158,7 +158,12 @@ INSTANTIATE_TEST_SUITE_P(
                       Row{"ASSEMBLY_MODIFY_REPLACE", nullptr, {}, false, {"23GenDoc008"}},
                       Row{"ASSEMBLY_GETCATALOG", nullptr, {}, false, {"23GenDoc008"}},
                       Row{"document_read", nullptr, {}, false, {"23GenDoc008"}},
-                      Row{nullptr, nullptr, {}, false, {"23GenDoc008"}}));
+                      Row{nullptr, nullptr, {}, false, {"23GenDoc008"}}),
+    // The pending request and the class of the document's component file.
+    [](const auto& info) {
+      return std::string(info.param.request ? info.param.request : "NoRequest") + "_" +
+             (info.param.component ? info.param.component : "NoComponent");
+    });
 
 TEST_F(DropTest, ADocumentReadEmptiesTheWorkbenchAnAssemblyReadAddsToIt) {
   for (const char* request : {"ASSEMBLY_READ", "DOCUMENT_READ"}) {

@@ -212,7 +212,11 @@ INSTANTIATE_TEST_SUITE_P(
     Table, Save,
     ::testing::Values(SaveCase{{}, {"/x/a"}, 1001, {"23GenDoc004"}}, SaveCase{{"a"}, {}, 1001, {"23GenDoc004"}},
                       SaveCase{{"a", "b", "c"}, {"/x/a", "/x/b"}, 1001, {"23GenDoc005 #NRCAT#=2\n#NAME#=DOC-1\n#NRMP#=3"}},
-                      SaveCase{{"a"}, {"/x/a"}, 0, {}}));
+                      SaveCase{{"a"}, {"/x/a"}, 0, {}}),
+    [](const auto& info) {
+      return "Components" + std::to_string(info.param.comps.size()) + "Locations" +
+             std::to_string(info.param.locs.size());
+    });
 
 TEST_F(DocTest, ASaveGoesOnPastAModelTheUserMayNotUpdate) {
   model("A", user_.c_str());

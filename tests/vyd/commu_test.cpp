@@ -6,6 +6,7 @@
 
 #include "fep/msg/fepmethod.h"
 #include "plt/plt.h"
+#include "support/casename.h"
 #include "support/loopback.h"
 #include "support/plthome.h"
 #include "support/sitetable.h"
@@ -105,7 +106,8 @@ INSTANTIATE_TEST_SUITE_P(Table, ListenerAnswer,
                                            AnswerCase{105, "VYD_STORE_OK"},
                                            AnswerCase{110, "VYD_CANCEL"},
                                            AnswerCase{120, "VYD_SELECT_FAILED"},
-                                           AnswerCase{130, "VYD_PARTIAL_OK"}));
+                                           AnswerCase{130, "VYD_PARTIAL_OK"}),
+                         [](const auto& info) { return std::string(info.param.text); });
 
 TEST(ListenerAnswerSelect, SelectionSendsTheObjectManagerAndNullIsAnEmptyOne) {
   {
@@ -347,7 +349,11 @@ TEST_P(HandshakePort, SearchStartsAtTheConfiguredPortOrTheDefault) {
 INSTANTIATE_TEST_SUITE_P(Settings, HandshakePort,
                          ::testing::Values(PortCase{"", 17321}, PortCase{"PLENT_SERVERPORT=0", 17321},
                                            PortCase{"PLENT_SERVERPORT=abc", 17321},
-                                           PortCase{"PLENT_SERVERPORT=23456", 23456}));
+                                           PortCase{"PLENT_SERVERPORT=23456", 23456}),
+                         [](const auto& info) {
+                           const std::string line = info.param.setting;
+                           return line.empty() ? std::string("Unset") : "Port" + line.substr(line.find('=') + 1);
+                         });
 
 TEST_F(Handshake, RefusalShowsTheCadSideTextAndHandsNoMap) {
   setenv("XT0_STANDIN_MODE", "refuse", 1);
@@ -456,7 +462,8 @@ TEST_P(HandshakeStart, ScriptThatCannotStartClosesTheServerSocket) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, HandshakeStart,
                          ::testing::Values(StartCase{"undeclared host", "cadhost", true},
-                                           StartCase{"no script on the path", kCatia, false}));
+                                           StartCase{"no script on the path", kCatia, false}),
+                         plttest::NameByWhat());
 
 TEST_F(Handshake, RemoteDesktopReadsTheInfoFileAndFails) {
   catiaConfig("VYDCITRIX=YES\nCATLISINFO=/catlis.inf\n");

@@ -4,6 +4,8 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -40,6 +42,63 @@ TEST_F(NeighbourTable, NoRowStandsInForAMessageADeliverableBinds) {
       methodPtr_t entry = nullptr;
       EXPECT_NE(lookup(key.data(), &entry), 0) << key << " is built in " << name << ": its neighbour row must go";
     }
+  }
+}
+
+// The class and message of a key as the routing would split it: every prefix the schema
+// declares as a class, with the rest as the message.
+std::vector<std::pair<std::string, std::string>> splits(const std::string& key) {
+  MetaPtr meta = nullptr;
+  std::vector<std::pair<std::string, std::string>> out;
+  if (oiMetaGetDefaultMeta(&meta) != 0) return out;
+  for (size_t n = 1; n < key.size(); ++n) {
+    int isClass = 0;
+    if (metaIsClass(meta, key.substr(0, n).c_str(), &isClass) == 0 && isClass) out.push_back({key.substr(0, n), key.substr(n)});
+  }
+  return out;
+}
+
+// The keys of the methods the libraries' tables are to hold, built or not ("CLASS MESSAGE"
+// a line in tests/data), as class name + message name.
+std::set<std::string> tableKeys() {
+  std::set<std::string> keys;
+  for (const char* lib : {"fep", "vyd", "zyr"}) {
+    std::ifstream in(std::string(VYD_SOURCE_DIR "/tests/data/") + lib + "_table_order.txt");
+    EXPECT_TRUE(in.good()) << lib;
+    for (std::string cls, msg; in >> cls >> msg;) keys.insert(cls + msg);
+  }
+  return keys;
+}
+
+// The class whose deliverable binding a row of `key` would hide, "" when none: the key is
+// routed through the class tree as every split into a schema class and a message, with
+// only the deliverables' lookups registered. A row that stands in for a class's own method
+// of a table, not built yet, overrides the inherited default as the method will.
+std::string hiddenBinding(const std::string& key, const std::set<std::string>& own) {
+  if (own.count(key)) return "";
+  for (const auto& [cls, msg] : splits(key)) {
+    methodPtr_t entry = nullptr;
+    string foundAt = nullptr;
+    int origin = -1;
+    if (msgResolveOrigin(msg.c_str(), cls.c_str(), 0, nullptr, &entry, &foundAt, &origin) == 0 &&
+        origin == PLT_ROUTE_LIBRARY)
+      return foundAt ? foundAt : "?";
+  }
+  return "";
+}
+
+// A row on a class below the one a deliverable binds hides that binding for its class and
+// everything under it, just as a row on the binding class itself would.
+TEST_F(NeighbourTable, NoRowHidesABindingOfADeliverableAboveItsClass) {
+  registerLookup(getMethodPtr);
+  ASSERT_TRUE(loadMethodLibrary("libsfep.so") && loadMethodLibrary("libszyr.so"));
+  const std::set<std::string> own = tableKeys();
+  EXPECT_EQ(hiddenBinding("x0CatPrtg3SetSourceObject", own), "g0GenMod") << "the guard routes through the tree";
+  EXPECT_EQ(hiddenBinding("x0CatCgmg3SetSourceObject", own), "") << "a table's own method, not built yet";
+  for (const std::string& key : neighbourKeys()) {
+    EXPECT_FALSE(splits(key).empty()) << key << " names no class of the schema";
+    const std::string at = hiddenBinding(key, own);
+    EXPECT_EQ(at, "") << key << " hides the binding of " << at << ", which its class inherits: its row must go";
   }
 }
 

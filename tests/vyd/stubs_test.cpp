@@ -379,7 +379,11 @@ TEST_P(MethodStatus, FoldsIntoMfail) {
 
 INSTANTIATE_TEST_SUITE_P(Stubs, MethodStatus,
                          ::testing::Values(StatusCase{0, 0, 0}, StatusCase{0, 1001, 1001}, StatusCase{10, 0, 10},
-                                           StatusCase{10, 1001, 10}));
+                                           StatusCase{10, 1001, 10}),
+                         [](const auto& info) {
+                           return "Returns" + std::to_string(info.param.methodReturns) + "Mfail" +
+                                  std::to_string(info.param.methodMfail);
+                         });
 
 TEST_F(StubTest, FailedSendIsReportedWithThePlatformStatusAndTheUnit) {
   integer mfail = 4711;

@@ -132,6 +132,8 @@ TEST_P(DocRepInfo, TheWindowIsTheDocumentsOnlyWhenTheSiteSwitchesItOn) {
   EXPECT_EQ(infos(), (std::vector<std::string>{on ? "DataItem" : "x0DocRep"}));
 }
 
-INSTANTIATE_TEST_SUITE_P(Switch, DocRepInfo, ::testing::Values("ON", "on", "", nullptr));
+INSTANTIATE_TEST_SUITE_P(Switch, DocRepInfo, ::testing::Values("ON", "on", "", nullptr), [](const auto& info) {
+  return std::string(!info.param ? "Unset" : *info.param ? "Set" : "Empty") + (info.param ? info.param : "");
+});
 
 }  // namespace

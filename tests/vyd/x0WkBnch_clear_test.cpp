@@ -101,13 +101,7 @@ class Clear : public ExitsTest {
     nlsStrFree(t);
     return out;
   }
-  static std::string showCalls() {
-    string t = nullptr;
-    uiShowOneInBrowserCalls(&t);
-    std::string out = t ? t : "";
-    nlsStrFree(t);
-    return out;
-  }
+  std::string showCalls() const { return showOneInBrowserCalls(); }
   // The tree the next restore starts from: the display relations and the root item.
   static void expectNewTree() {
     ObjectPtr ctx = nullptr, root = nullptr;

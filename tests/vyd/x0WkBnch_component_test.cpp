@@ -393,7 +393,8 @@ TEST_P(ComponentDialog, OnlyOnOpensTheDialog) {
 }
 
 INSTANTIATE_TEST_SUITE_P(WorkbenchComponent, ComponentDialog,
-                         ::testing::Values(std::pair{"ON", 1}, std::pair{"on", 0}, std::pair{"YES", 0}));
+                         ::testing::Values(std::pair{"ON", 1}, std::pair{"on", 0}, std::pair{"YES", 0}),
+                         [](const auto& info) { return std::string("Set") + info.param.first; });
 
 // A representation takes the extension of its file, and the exit's class when it names one.
 TEST_F(WorkbenchComponent, ARepresentationIsNamedByItsFilesExtension) {

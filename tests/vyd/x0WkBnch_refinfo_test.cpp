@@ -1,12 +1,14 @@
 // The CAD side's reference query through its stub: a part answers its flags and standard
 // attributes and, by its kind, its one process file, component model or product file with
 // that file's design tables; a CATIA file answers itself; what finds nothing stays a null
-// set. The exits answer through a site's rows, so each case sets what they say.
+// set. The exits answer through a site's rows, so each case sets what they say; the part's
+// product files are stored in its product documents and found by the workbench's lookup.
 #include <map>
 #include <string>
 #include <vector>
 
 #include "exits_fixture.h"
+#include "productfiles.h"
 #include "queryanswers.h"
 #include "fep/msg/fepmethod.h"
 #include "sysutil/sys_list.h"
@@ -26,7 +28,7 @@ using queryanswers::obidOf;
 // What the exits answer in a case.
 struct World {
   ObjectPtr part = nullptr, file = nullptr;  // what the lookups find (copied out)
-  std::vector<ObjectPtr> processes, models, products, tables;
+  std::vector<ObjectPtr> processes, models, tables;
   std::vector<std::string> tableFiles;
   std::vector<std::string> refused;  // OBIDs the save validations refuse
   bool prdRelRefused = false, embedded = false, component = false, standard = false;
@@ -112,13 +114,6 @@ PLTstatus relatedModels(void** a) {
   *arg<integer*>(a, 6) = 0;
   return 0;
 }
-// (this, WorkBnchObj, out, mfail)
-PLTstatus productFiles(void** a) {
-  w.calls.push_back("product files");
-  *arg<SetOfObjects*>(a, 2) = copies(w.products);
-  *arg<integer*>(a, 3) = 0;
-  return 0;
-}
 // (catiaObj, partObj, desTabObjs, dtFileNames, mfail)
 PLTstatus designTables(void** a) {
   w.calls.push_back("design tables of " + obidOf(arg<ObjectPtr>(a, 0)) + " with part " +
@@ -156,7 +151,6 @@ class RefObjectInfos : public ExitsTest {
     site_.replace("g0GenBinx3GetParamForFileV5", params);
     site_.replace("Partg3GetAllProcessFiles", processFiles);
     site_.replace("Partg3GetRelatedModels", relatedModels);
-    site_.replace("Partg3GetAllProductFiles", productFiles);
     site_.replace("g0GenBinx3GetDesignTables", designTables);
     site_.replace("g0GenBinx3GetCatiaFileExt", catiaExt);
     w = World{};
@@ -179,6 +173,19 @@ class RefObjectInfos : public ExitsTest {
     objSetAttribute(o, "CurDbName", "db1");
     objSetAttribute(o, "LastUpdate", "2026/12/01 10:00:00");
     return o;
+  }
+  // The files stored as the product files of the part the lookup finds.
+  void products(const std::vector<ObjectPtr>& files) {
+    productfiles::attach(obidOf(w.part), files, "DOC-" + obidOf(w.part));
+  }
+  static std::string storedAttr(const char* obid, const char* attr) {
+    ObjectPtr o = nullptr;
+    if (dbLoadObject(obid, &o) != 0 || !o) return "<not stored>";
+    string v = nullptr;
+    objGetAttribute(o, attr, &v);
+    std::string out = v ? v : "";
+    objDispose(o);
+    return out;
   }
   ObjectPtr table(const char* obid, const char* pn) {
     ObjectPtr t = object("x0CatExc", obid, pn);
@@ -235,7 +242,7 @@ const Entries kPartAnswer = {{"OBID", "P1"},
                              {"ISCOMPONENT", "0"}};
 
 TEST_F(RefObjectInfos, APartWithOneProductFileAnswersBothAndTheTablesOfThatFile) {
-  w.products = {object("x0CatPrd", "F1", "asm")};
+  products({object("x0CatPrd", "F1", "asm")});
   w.tables = {table("D1", "sizes")};
   w.tableFiles = {"sizes.xls"};
   PLTstatus st = -1;
@@ -249,8 +256,8 @@ TEST_F(RefObjectInfos, APartWithOneProductFileAnswersBothAndTheTablesOfThatFile)
                                {"DB_NAME", "db1"},
                                {"CHANGEABLE", "1"},
                                {"EXTERNAL_LOCATION", "/cad/xmap/asm.CATPart"},
-                               {"MODIFICATION_DATE_GMT", "2026/12/01 10:00:00"}}));
-  EXPECT_EQ(w.calls, (std::vector<std::string>{"lookup Part", "product files", "design tables of F1 with part P1"}));
+                               {"MODIFICATION_DATE_GMT", storedAttr("F1", "LastUpdate")}}));
+  EXPECT_EQ(w.calls, (std::vector<std::string>{"lookup Part", "design tables of F1 with part P1"}));
   ASSERT_EQ(a.count("dt"), 1u);
   std::vector<std::string> names;
   for (const auto& [n, v] : a["dt"]) names.push_back(n);
@@ -269,6 +276,7 @@ TEST_F(RefObjectInfos, WhichFileCarriesThePartsDataByItsKind) {
   ObjectPtr rep = object("x0CatRep", "M2", "m2");
   ObjectPtr drw = object("x0CatDrw", "M3", "m3");
   ObjectPtr prc = object("x0CatPrc", "C1", "c1");
+  ObjectPtr prd1 = object("x0CatPrd", "F1", "f1"), prd2 = object("x0CatPrd", "F2", "f2");
   struct Case {
     const char* what;
     const char* type;
@@ -278,21 +286,24 @@ TEST_F(RefObjectInfos, WhichFileCarriesThePartsDataByItsKind) {
     integer mfail;
   } cases[] = {
       {"process file", "CATProcess", true, true, {prc}, {}, {}, "C1", 0},
-      {"no process file", "CATProcess", false, false, {}, {}, {prt}, "", 0},
+      {"no process file", "CATProcess", false, false, {}, {}, {prd1}, "", 0},
       {"two process files", "CATProcess", false, false, {prc, prc}, {}, {}, "", 1001},
-      {"embedded product", "CATPart", true, true, {}, {prt}, {prt}, "", 0},
+      {"embedded product", "CATPart", true, true, {}, {prt}, {prd1}, "", 0},
       {"component, one kept model among others", "CATPart", false, true, {}, {drw, prt, drw}, {}, "M1", 0},
       {"component, two kept models", "CATPart", false, true, {}, {prt, rep}, {}, "", 0},
       {"component, only other models", "CATPart", false, true, {}, {drw}, {}, "", 0},
-      {"two product files", "CATPart", false, false, {}, {}, {prt, prt}, "", 0},
+      {"two product files", "CATPart", false, false, {}, {}, {prd1, prd2}, "", 0},
       {"no product file", "CATPart", false, false, {}, {}, {}, "", 0},
   };
+  int n = 0;
   for (const Case& c : cases) {
     w.embedded = c.embedded;
     w.component = c.component;
     w.processes = c.processes;
     w.models = c.models;
-    w.products = c.products;
+    // A part of its own for each case, holding the case's product files.
+    objSetAttribute(w.part, "OBID", ("P-" + std::to_string(++n)).c_str());
+    products(c.products);
     PLTstatus st = -1;
     integer mfail = -1;
     Answer a = ask(&st, &mfail, c.type);
@@ -331,7 +342,7 @@ TEST_F(RefObjectInfos, RefusalsAreFlagsAndTheAnswerGoesOn) {
   w.refused = {"P1", "F1"};
   w.prdRelRefused = true;
   w.standard = true;
-  w.products = {object("x0CatPrd", "F1", "asm")};
+  products({object("x0CatPrd", "F1", "asm")});
   PLTstatus st = -1;
   integer mfail = -1;
   Answer a = ask(&st, &mfail);
@@ -428,7 +439,7 @@ TEST_F(RefObjectInfos, TheTablesSeparatorFollowsTheStoredExchangeMap) {
   } cases[] = {{"C:\\cad\\xmap", "C:\\cad\\xmap\\t1.xls"}, {"C:\\cad/x\\map", "C:\\cad/x\\map/t1.xls"}};
   w.tables = {table("D1", "t1")};
   w.tableFiles = {"t1.xls"};
-  w.products = {object("x0CatPrd", "F1", "asm")};
+  products({object("x0CatPrd", "F1", "asm")});
   for (const Case& c : cases) {
     putExchangeMap(c.map);
     PLTstatus st = -1;
@@ -443,7 +454,7 @@ TEST_F(RefObjectInfos, TheTablesSeparatorFollowsTheStoredExchangeMap) {
 TEST_F(RefObjectInfos, TheDesignTableListsReadBackWithEitherSeparator) {
   w.tables = {table("D,1", "t1"), table("D;2", "t2")};
   w.tableFiles = {"t1.xls", "t2.xls"};
-  w.products = {object("x0CatPrd", "F1", "asm")};
+  products({object("x0CatPrd", "F1", "asm")});
   for (const char* sep : {",", ";"}) {
     ASSERT_EQ(nlsSetConcatStr(sep), 0);
     PLTstatus st = -1;

@@ -1,11 +1,11 @@
 // The catalog exits through their stubs: the catalogs listed with and without the user's
 // query dialog, the script the user picks, the part and product file of an element's
 // handle, an element or its newest version, and the objects of customer keys.
-#include <map>
 #include <string>
 #include <vector>
 
 #include "exits_fixture.h"
+#include "productfiles.h"
 #include "fep/msg/fepmethod.h"
 
 namespace {
@@ -13,10 +13,9 @@ namespace {
 using exits::arg;
 using exits::ExitsTest;
 
-// Not built yet, answered as their Parts say: the catalog element by OBID, the selection
-// dialog (the user picks the first entry), a part's product files.
+// Not built yet, answered as its Part says: the selection dialog (the user picks the first
+// entry).
 std::vector<std::string> selections;
-std::map<std::string, int> productFileCount;
 PLTstatus userSelectItem(void** a) {
   SetOfObjects objs = arg<SetOfObjects>(a, 2);
   SetOfStrings names = arg<SetOfStrings>(a, 3);
@@ -26,20 +25,6 @@ PLTstatus userSelectItem(void** a) {
   *arg<ObjectPtr*>(a, 4) = nullptr;
   if (low_set_size(objs) > 0) objCopy(static_cast<ObjectPtr>(low_set_get(objs, 0)), arg<ObjectPtr*>(a, 4));
   *arg<integer*>(a, 5) = 0;
-  return 0;
-}
-PLTstatus allProductFiles(void** a) {
-  string obid = nullptr;
-  objGetAttribute(arg<ObjectPtr>(a, 0), "OBID", &obid);
-  SetOfObjects files = nullptr;
-  for (int i = 0; obid && i < productFileCount[obid]; ++i) {
-    ObjectPtr f = nullptr;
-    objNew("x0CatPrd", &f);
-    objSetAttribute(f, "OBID", ("F" + std::to_string(i)).c_str());
-    ulyAddObjectToSet(&files, f);
-  }
-  *arg<SetOfObjects*>(a, 2) = files;
-  *arg<integer*>(a, 3) = 0;
   return 0;
 }
 const plttest::TestRow kNotYetBuilt[] = {{"x1Selectx3UserSelectItem", userSelectItem}};
@@ -55,9 +40,7 @@ class Catalogs : public ExitsTest {
     ExitsTest::SetUp();
     loadMethodLibrary("libsfep.so");
     registerLookup(notYetBuilt);
-    site_.replace("Partg3GetAllProductFiles", allProductFiles);  // the parts' files by count
     selections.clear();
-    productFileCount.clear();
   }
   void TearDown() override {
     cfgSetHostName(nullptr);
@@ -203,8 +186,8 @@ TEST_F(Catalogs, AScriptForUseIsTheObjectOfItsObidInItsDatabase) {
 
 TEST_F(Catalogs, AHandleGivesItsPartAndThePartsOnlyProductFile) {
   const std::string one = store("Part", {}), two = store("Part", {});
-  productFileCount[one] = 1;
-  productFileCount[two] = 2;
+  productfiles::attach(one, {make("x0CatPrd", {{"OBID", "F0"}})}, "DOC-1");
+  productfiles::attach(two, {make("x0CatPrd", {{"OBID", "G0"}}), make("x0CatPrd", {{"OBID", "G1"}})}, "DOC-2");
   ObjectPtr wb = make("x0WkBnch", {{"OBID", "WB"}});
   integer mfail = -1;
   SetOfStrings stats = low_set_create_str(2);

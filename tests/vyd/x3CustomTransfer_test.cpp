@@ -1,7 +1,7 @@
 // Transfer hooks through their stubs: the assembly save wrapped with the context-object
 // cache, and the objects a sending item sends, collected from the workbench tree.
-// The parts' product files are the site's answer (the test names them by part). The tree is
-// the session's context object.
+// The parts' product files are stored in product documents of the parts, found by the
+// workbench's own lookup. The tree is the session's context object.
 #include <dlfcn.h>
 
 #include <map>
@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "exits_fixture.h"
+#include "productfiles.h"
 #include "fep/msg/fepdynmess.h"
 
 namespace {
@@ -34,42 +35,22 @@ PLTstatus commStateSeen(void** args) {
   return 0;
 }
 
-// The workbench tree (the items below an item), the part behind an item, and a part's
-// product files of the stand-in table, all by OBID.
-std::map<std::string, std::vector<ObjectPtr>> below, productFiles;
+// The workbench tree (the items below an item) and the part behind an item, by OBID.
+std::map<std::string, std::vector<ObjectPtr>> below;
 std::map<std::string, ObjectPtr> partOf;
-std::vector<std::string> asked;  // the parts asked for product files, in order
 
 std::string obidOf(ObjectPtr o) {
   string v = nullptr;
   objGetAttribute(o, "OBID", &v);
   return v ? v : "";
 }
-SetOfObjects copies(const std::vector<ObjectPtr>& v) {
-  SetOfObjects s = low_set_create(4);
-  for (ObjectPtr o : v) {
-    ObjectPtr c = nullptr;
-    objCopy(o, &c);
-    low_set_add(s, c);
-  }
-  return s;
-}
-PLTstatus allProductFiles(void** args) {
-  const std::string id = obidOf(arg<ObjectPtr>(args, 0));
-  asked.push_back(id);
-  *arg<SetOfObjects*>(args, 2) = copies(productFiles[id]);
-  *arg<integer*>(args, 3) = 0;
-  return 0;
-}
-
 
 class Transfer : public ExitsTest {
  protected:
   void SetUp() override {
     ExitsTest::SetUp();
     loadMethodLibrary("libsfep.so");
-    site_.replace("Partg3GetAllProductFiles", allProductFiles);
-    below.clear(), productFiles.clear(), partOf.clear(), asked.clear();
+    below.clear(), partOf.clear();
     cacheSeen = false;
     wb_ = make("x0WkBnch", {{"OBID", "WB"}});
   }
@@ -193,13 +174,15 @@ TEST_F(Transfer, SendingObjectsAreTheModelsAndTheFirstProductFilesBelowEachOnce)
   ObjectPtr root = item("R", {m1}), a = item("A", {m2}), b = item("B", {m2}), c = item("C", {m3});
   below["R"] = {a, b};
   below["B"] = {c};
+  partOf["R"] = part("PR", root);
   partOf["A"] = part("PA", a);
   partOf["B"] = part("PB", b);  // a part without product files
-  productFiles["PA"] = {make("x0CatPrd", {{"OBID", "P1"}}), make("x0CatPrd", {{"OBID", "P2"}})};
+  productfiles::attach("PR", {make("x0CatPrd", {{"OBID", "R1"}})}, "DOC-PR");
+  productfiles::attach("PA", {make("x0CatPrd", {{"OBID", "P1"}}), make("x0CatPrd", {{"OBID", "P2"}})}, "DOC-PA");
   integer mfail = -1;
-  EXPECT_EQ(sending(root, &mfail), (std::vector<std::string>{"M1", "P1", "M2", "M3"}));
+  EXPECT_EQ(sending(root, &mfail), (std::vector<std::string>{"M1", "P1", "M2", "M3"}))
+      << "the starting item's own part sends no product file";
   EXPECT_EQ(mfail, 0);
-  EXPECT_EQ(asked, (std::vector<std::string>{"PA", "PB"})) << "the starting item's own part is not asked";
   EXPECT_EQ(sending(c, &mfail), std::vector<std::string>{"M3"});
   EXPECT_TRUE(sending(item("EMPTY"), &mfail).empty());
   EXPECT_EQ(mfail, 0);

@@ -1,8 +1,8 @@
 // The viewer file exits through their stubs: a model's cgr file (in the cgr cache as the
 // trusted user, else beside the model file as its owner) for 3DXML and its first related
 // JT file for PLMXML; a part item's view-type models for 3DXML, and for PLMXML the JT
-// files of its documents as four parallel sets; the neutral hooks. A site's collection
-// of a part's models gives the models each case needs.
+// files of its documents as four parallel sets; the neutral hooks. A part's models are
+// stored in a document of the part and collected by the workbench's own lookup.
 #include "outfiles_fixture.h"
 #include "plt/os.h"
 #include "support/sitetable.h"
@@ -15,24 +15,6 @@ using outfiles::arg;
 using outfiles::me;
 using outfiles::text;
 
-// A site's collection of a part's models: the test's models, in order, with a position
-// object each.
-std::vector<ObjectPtr> partModels;
-PLTstatus allModAndPos(void** a) {
-  SetOfObjects models = low_set_create(4), positions = low_set_create(4);
-  for (ObjectPtr m : partModels) {
-    ObjectPtr copy = nullptr, pos = nullptr;
-    objCopy(m, &copy);
-    objNew("AssmStrc", &pos);
-    low_set_add(models, copy);
-    low_set_add(positions, pos);
-  }
-  *arg<SetOfObjects*>(a, 3) = models;
-  *arg<SetOfObjects*>(a, 4) = positions;
-  *arg<integer*>(a, 5) = 0;
-  return 0;
-}
-
 // A site's part item that fails its single file with another code.
 PLTstatus failingViewerFile(void** a) {
   *arg<integer*>(a, 9) = 4711;
@@ -41,11 +23,9 @@ PLTstatus failingViewerFile(void** a) {
 
 class Viewer : public outfiles::OutFilesTest {
  protected:
-  plttest::SiteTable models_;
   void begin(const std::string& keys = "") {
     start(keys);
-    models_.replace("x0WkBnchx3GetAllModAndPos", allModAndPos);
-    partModels.clear();
+    setPref("x1CatV5Support", "+");  // the user works with CATIA V5 parts
     storeOwner("vault1", me().c_str());
     storeOwner("nobody", nullptr);
     wb_ = make("x0WkBnch");
@@ -122,11 +102,23 @@ class Viewer : public outfiles::OutFilesTest {
     for (SetOfStrings& set : s) low_set_destroy(&set);
     return out;
   }
+  // A stored CATIA V5 part model of the model type, in the vault.
   ObjectPtr viewModel(const char* rel, bool withFile, const char* type = "VydCatiaV5ViewType",
-                      const char* cls = "x0CTFile") {
-    ObjectPtr m = file(cls, rel, withFile);
+                      const char* cls = "x0CatPrt") {
+    ObjectPtr m = make(cls);
+    objSetAttribute(m, "OwnerDirName", "vault1");
+    objSetAttribute(m, "RelativePath", rel);
     if (type) objSetAttribute(m, "g0ModelType", type);
+    EXPECT_EQ(dbStoreObject(m), 0);
+    if (withFile) spit(ux_ + "/vault1/" + rel, "data");
     return m;
+  }
+  // A stored part whose one document holds the models, in this order.
+  ObjectPtr partWith(const std::vector<ObjectPtr>& models) {
+    ObjectPtr part = stored("Part"), doc = stored("ProdBI");
+    relate(part, doc, "PartDoc");
+    for (ObjectPtr m : models) relate(doc, m);
+    return part;
   }
   std::string ref(const std::string& path, const std::string& name, const std::string& user = me()) {
     return "ux|" + user + "|" + path + "|" + name;
@@ -184,7 +176,6 @@ TEST_F(Viewer, AModelsJtFileIsItsFirstRelatedObjectWhenThatIsAJtFile) {
 
 TEST_F(Viewer, APartItemsViewFileIsDecidedByItsLastViewTypeModel) {
   begin();
-  ObjectPtr part = make("Part");
   struct Case {
     const char* what;
     std::vector<ObjectPtr> models;
@@ -200,8 +191,9 @@ TEST_F(Viewer, APartItemsViewFileIsDecidedByItsLastViewTypeModel) {
       {"not a CATIA file", {viewModel("p.CATPart", true, "VydCatiaV5ViewType", "g0GenMod")}, 0, "-|-|-|-"},
       {"no models", {}, 0, "-|-|-|-"},
   };
+  ObjectPtr part = nullptr;
   for (const Case& c : cases) {
-    partModels = c.models;
+    part = partWith(c.models);
     integer status = -1, mfail = -1;
     EXPECT_EQ(itemFile(part, "x13DXml", &status, &mfail), c.reference) << c.what;
     EXPECT_EQ(mfail, 0) << c.what;
@@ -217,13 +209,12 @@ TEST_F(Viewer, APartItemsViewFileIsDecidedByItsLastViewTypeModel) {
 
 TEST_F(Viewer, TheSetHoldsTheSingleViewFileOnlyWhenItIsWhole) {
   begin();
-  ObjectPtr part = make("Part");
-  partModels = {viewModel("v1.CATPart", true)};
+  ObjectPtr part = partWith({viewModel("v1.CATPart", true)});
   integer status = -1, mfail = -1;
   EXPECT_EQ(fileSet(part, "x13DXml", &status, &mfail), std::vector<std::string>{ref("/vault1/v1.CATPart", "v1.CATPart")});
   EXPECT_EQ(status, 1);
   EXPECT_EQ(mfail, 0);
-  partModels = {viewModel("v2.CATPart", false)};
+  part = partWith({viewModel("v2.CATPart", false)});
   EXPECT_TRUE(fileSet(part, "x13DXml", &status, &mfail).empty());
   EXPECT_EQ(status, 1);  // the sender then sends none of the part's models either
   EXPECT_EQ(mfail, 0);

@@ -1,8 +1,9 @@
 // The workbench brought in line after a synchronisation: which top-level parts and models
 // below "ROOT" are dropped onto it (a shown one, a twice-named one and a dropped relation's
 // part are not), and which relations and models below the parts are expanded or removed,
-// with the identities they are sent with. The drops and expansions are recorded by the
-// site's rows in place of the workbench's own, whose effects their own tests check.
+// with the identities they are sent with. The drop is the workbench's own, seen in the
+// parts it shows at its top; the expansions are still recorded by rows in place of the
+// workbench's own, whose effects their own tests check.
 #include "synch_fixture.h"
 #include "wbstate_fixture.h"
 
@@ -13,13 +14,6 @@ using namespace synchtest;
 V& sent() {
   static V s;
   return s;
-}
-PLTstatus recordDrop(void** a) {
-  SetOfObjects items = arg<SetOfObjects>(a, 4);
-  for (int i = 0; i < low_set_size(items); ++i)
-    sent().push_back("drop " + x3synch::attr(static_cast<ObjectPtr>(low_set_get(items, i)), "OBID"));
-  *arg<integer*>(a, 5) = 0;
-  return 0;
 }
 template <int kKind>
 PLTstatus recordExpand(void** a) {
@@ -39,11 +33,23 @@ class SynchWbUpdate : public SynchTest {
     sent().clear();
     integer mfail = -1;
     ASSERT_EQ(_g3LaunchWbnch("x0WkBnch", 0, "x0WkBnch", &mfail), 0);
-    site_.replace("x2CWbCItg3DropOnGenWB", recordDrop);
     site_.replace("x0WkBnchx3ExpandInstance", recordExpand<0>);
     site_.replace("x0WkBnchx3DeexpandInstance", recordExpand<1>);
     site_.replace("x0WkBnchx3ExpandModelInst", recordExpand<2>);
     site_.replace("x0WkBnchx3DeexpandModelInst", recordExpand<3>);
+  }
+  // The parts the workbench shows at its top, in order.
+  static V topParts() {
+    V out;
+    wbstate::Shown shown;
+    SetOfObjects rels = nullptr;
+    objGetSetOfObjects(shown.ctx, "g2GnItDpList", &rels);
+    for (int i = 0; i < low_set_size(rels); ++i) {
+      auto* rel = static_cast<ObjectPtr>(low_set_get(rels, i));
+      if (x3synch::attr(rel, "Left") != "ROOT") continue;
+      out.push_back(wbstate::memberText(shown.member(i), "g2GIOrigObjSet", 0, "Right"));
+    }
+    return out;
   }
   // The part shown at the top of the workbench.
   void shownAtTop(const std::string& obid) {
@@ -82,7 +88,7 @@ TEST_F(SynchWbUpdate, TopLevelPartsNotShownYetAreDroppedOnce) {
   integer mfail = -1;
   ASSERT_EQ(update(&mfail), 0);
   EXPECT_EQ(mfail, 0);
-  EXPECT_EQ(sent(), (V{"drop " + made}));
+  EXPECT_EQ(topParts(), (V{shown, made})) << "the made part is dropped once, beside the one shown";
 }
 
 TEST_F(SynchWbUpdate, RelationsAndModelsTheRunChangedAreExpandedOrRemoved) {
@@ -133,3 +139,4 @@ TEST_F(SynchWbUpdate, ACycleEndsTheUpdateQuietly) {
 }
 
 }  // namespace
+

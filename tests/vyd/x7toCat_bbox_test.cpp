@@ -143,7 +143,13 @@ TEST_P(BlackBoxesOff, NothingIsWrittenOrQueued) {
 
 INSTANTIATE_TEST_SUITE_P(Values, BlackBoxesOff,
                          ::testing::Values("", "VYD_USE_BLACKBOX=on\n", "VYD_USE_BLACKBOX=OFF\n",
-                                           "VYD_USE_BLACKBOX=\n"));
+                                           "VYD_USE_BLACKBOX=\n"),
+                         [](const auto& info) {
+                           const std::string line = info.param;
+                           if (line.empty()) return std::string("Unset");
+                           const std::string value = line.substr(line.find('=') + 1, line.size() - line.find('=') - 2);
+                           return value.empty() ? std::string("Empty") : "Set" + value;
+                         });
 
 TEST_F(BlackBoxes, AFileSharedByTwoItemsIsQueuedOnceAndAnItemMetTwiceHasOneBox) {
   ObjectPtr shared = member("F1");

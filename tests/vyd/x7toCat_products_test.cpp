@@ -1,7 +1,8 @@
 // A CATIA V5 product transfer writes each part's product file as a component of the item
 // (its place in the exchange map, whether CATIA may change it, its template flag and
 // design tables), or its process file; and after an item's models it lists the stored
-// instances of the product that the PDM lost.
+// instances of the product that the PDM lost: the models the PDM still holds are stored in
+// a document of the part and found by the workbench's own lookup.
 #include <gtest/gtest.h>
 
 #include <set>
@@ -14,11 +15,9 @@ namespace {
 using namespace transfertest;
 
 struct Answers {
-  // Part OBID: its models with their positions (null: none), as the PDM holds them.
-  std::map<std::string, std::vector<std::pair<ObjectPtr, ObjectPtr>>> held;
-  int heldAsked = 0;
   std::map<std::string, std::string> occNames;                   // relation OBID: occurrence name
   std::map<std::string, std::vector<ObjectPtr>> tables;          // file OBID: its design tables
+  int documentsAsked = 0;  // by the site's model lookup
 };
 
 Answers& answers() {
@@ -26,17 +25,28 @@ Answers& answers() {
   return a;
 }
 
-PLTstatus heldModels(void** args) {
-  ++answers().heldAsked;
+// The deliverables' lookup of a document's models answers no positions, as their default
+// keeps no occurrence names. A site that keeps occurrence names on the relations attaching
+// a document's models answers those relations as the models' positions:
+// (classname, DocObj, WorkBnchObj, modelSet, posSet, mfail).
+PLTstatus attachedWithPositions(void** args) {
+  ++answers().documentsAsked;
+  SetOfObjects rels = nullptr;
+  PLTstatus st = dbQueryAttr("Attach", "Left", 0, obidOf(arg<ObjectPtr>(args, 1)).c_str(), &rels);
   SetOfObjects mods = low_set_create(4), poss = low_set_create(4);
-  for (const auto& [m, pos] : answers().held[obidOf(arg<ObjectPtr>(args, 1))]) {
-    low_set_add(mods, copyOf(m));
-    if (pos) low_set_add(poss, copyOf(pos));
+  for (int i = 0; st == 0 && i < low_set_size(rels); ++i) {
+    ObjectPtr rel = static_cast<ObjectPtr>(low_set_get(rels, i)), model = nullptr;
+    string right = nullptr;
+    objGetAttribute(rel, "Right", &right);
+    if (!right || dbLoadObject(right, &model) != 0 || !model) continue;
+    low_set_add(mods, model);
+    low_set_add(poss, copyOf(rel));
   }
+  objDisposeAll(rels);
   *arg<SetOfObjects*>(args, 3) = mods;
   *arg<SetOfObjects*>(args, 4) = poss;
   *arg<integer*>(args, 5) = 0;
-  return 0;
+  return st;
 }
 
 // A site's occurrence names of positions.
@@ -73,7 +83,7 @@ class V5Components : public Transfer<Config> {
     Transfer<Config>::SetUp();
     answers() = Answers{};
     this->loadMethodLibrary("libvydneighbour.so");
-    this->site_.replace("x0WkBnchx3GetAllModAndPos", heldModels);
+    this->setPref("x0Prefs", {{"x1CatV5Support", "+"}});  // the PDM holds CATIA V5 part models
     this->site_.replace("Relationg3GetOccName", occName);
     this->site_.replace("g0GenBinx3GetDesignTables", designTables);
   }
@@ -95,6 +105,21 @@ class V5Components : public Transfer<Config> {
     relation("PartDoc", (std::string("P-") + itemId).c_str(), doc.c_str());
     relation("Attach", doc.c_str(), id);
     return f;
+  }
+  // The models the PDM holds for the item's part: stored in a document of the part, each
+  // attached by a relation with the OBID given (none: one of the store's).
+  void held(const char* itemId, const std::vector<std::pair<ObjectPtr, const char*>>& models) {
+    const std::string doc = std::string("HELD-") + itemId;
+    ObjectPtr d = this->make("ProdBI", {{"OBID", doc.c_str()}, {"DocumentName", doc.c_str()}});
+    EXPECT_EQ(dbStoreObject(d), 0);
+    relation("PartDoc", (std::string("P-") + itemId).c_str(), doc.c_str());
+    for (const auto& [model, position] : models) {
+      EXPECT_EQ(dbStoreObject(model), 0);
+      const std::string right = obidOf(model);
+      ObjectPtr r = this->make("Attach", {{"Left", doc.c_str()}, {"Right", right.c_str()}});
+      if (position) objSetAttribute(r, "OBID", position);
+      EXPECT_EQ(dbStoreObject(r), 0);
+    }
   }
   void relation(const char* cls, const char* left, const char* right,
                 std::initializer_list<std::pair<const char*, const char*>> attrs = {}) {
@@ -384,13 +409,11 @@ TEST_F(RemovedInstances, TheLostModelInstancesOfTheProductAndItsChildPartsAreLis
                   {"PN-B", "GoneB.1", "MB2"},
                   {"PN-B", "MB.1", "MB"},
                   {"PN-Z", "Other.1", "x"}}));
-  auto held = [&](const char* id, const char* posId) {
-    ObjectPtr p = make("Attach", {{"OBID", posId}});
-    return std::make_pair(file("x0CatPrt", id), p);
-  };
-  answers().held["P-A"] = {held("MA", "HA"), held("MK", "HK"), held("MO", "HO")};
+  // A site keeps the models' positions with their occurrence names.
+  site_.replace("x0WkBnchg3GetAllModelsOfDoc", attachedWithPositions);
+  held("A", {{file("x0CatPrt", "MA"), "HA"}, {file("x0CatPrt", "MK"), "HK"}, {file("x0CatPrt", "MO"), "HO"}});
   answers().occNames["HO"] = "Occ.1";
-  answers().held["P-B"] = {held("MB", "HB")};
+  held("B", {{file("x0CatPrt", "MB"), "HB"}});
   integer mfail = -1;
   ASSERT_EQ(v5("ASSEMBLY_READ", &mfail), 0);
   EXPECT_EQ(mfail, 0);
@@ -399,8 +422,9 @@ TEST_F(RemovedInstances, TheLostModelInstancesOfTheProductAndItsChildPartsAreLis
   EXPECT_EQ(slotOf(slots("B"), "REMOVED_DOCCOMS"), "{GoneB.1}");
   EXPECT_EQ(slotOf(slots("B"), "REMOVED_SUBASS"), "<none>");
   EXPECT_EQ(slotOf(slots("ROOT"), "REMOVED_DOCCOMS"), "<none>");
-  // B's stored instance MB.1 is struck by what B sends: the PDM is asked once per item.
-  EXPECT_EQ(answers().heldAsked, 2);
+  // B's stored instance MB.1 is struck by what B sends: the PDM is asked once per item, for
+  // the models of its one document (a product document holds none).
+  EXPECT_EQ(answers().documentsAsked, 2);
 }
 
 TEST_F(RemovedInstances, FewerPositionsThanModelsCompareEveryModelByDescription) {
@@ -408,8 +432,8 @@ TEST_F(RemovedInstances, FewerPositionsThanModelsCompareEveryModelByDescription)
   models(a, {});
   link(root_, a, "DA");
   product("A", "PA1", {}, stored({{"PN-A", "Occ.1", "MX"}, {"PN-A", "Desc.1", "MK"}}));
-  ObjectPtr p = make("Attach", {{"OBID", "HO"}});
-  answers().held["P-A"] = {{file("x0CatPrt", "MO"), p}, {file("x0CatPrt", "MK"), nullptr}};
+  // The deliverables answer no positions: HO's occurrence name is never read.
+  held("A", {{file("x0CatPrt", "MO"), "HO"}, {file("x0CatPrt", "MK"), nullptr}});
   answers().occNames["HO"] = "Occ.1";
   integer mfail = -1;
   ASSERT_EQ(v5("ASSEMBLY_READ", &mfail), 0);
@@ -511,7 +535,7 @@ TEST_F(V5Transfer, AWholeProductTransferOfASmallTreeObjectByObject) {
                                    {"PN-S", "LostS.1", "MLS"}},
                                   {"s.1", "gone.1"}));
   product("A2", "PA2");
-  answers().held["P-S"] = {{file("x0CatPrt", "MS"), nullptr}};
+  held("S", {{file("x0CatPrt", "MS"), nullptr}});
   integer mfail = -1;
   ASSERT_EQ(v5("ASSEMBLY_READ", &mfail), 0);
   ASSERT_EQ(mfail, 0);

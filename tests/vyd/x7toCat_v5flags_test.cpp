@@ -1,19 +1,20 @@
 // The transfer to CATIA tells CATIA V5 what it may do with each part (change it, create
 // product relations under it, use its embedded product) and, with V5 product support,
-// which product file stands for a part; the root carries its workbench session.
+// which product file stands for a part; the root carries its workbench session. The parts'
+// product files are stored in their product documents, found by the workbench's lookup.
 #include <gtest/gtest.h>
 
+#include "productfiles.h"
 #include "transfer_fixture.h"
 
 namespace {
 
 using namespace transfertest;
 
-// What the stand-ins answer and how often they were asked.
+// What the save validations answer and how often they were asked.
 struct Answers {
   bool refuseSave = false, refusePrdRel = false;
-  int saveAsked = 0, productsAsked = 0;
-  std::map<std::string, std::vector<ObjectPtr>> products;  // part OBID: its product files
+  int saveAsked = 0;
 };
 
 Answers& answers() {
@@ -32,16 +33,6 @@ PLTstatus validatePrdRel(void** args) {
   return 0;
 }
 
-// A site's product files of a part, counted.
-PLTstatus productFiles(void** args) {
-  ++answers().productsAsked;
-  SetOfObjects* out = arg<SetOfObjects*>(args, 2);
-  *out = low_set_create(2);
-  for (ObjectPtr f : answers().products[obidOf(arg<ObjectPtr>(args, 0))]) low_set_add(*out, copyOf(f));
-  *arg<integer*>(args, 3) = 0;
-  return 0;
-}
-
 template <const char* Config>
 class V5Flags : public Transfer<Config> {
  protected:
@@ -51,7 +42,6 @@ class V5Flags : public Transfer<Config> {
     this->loadMethodLibrary("libvydneighbour.so");
     this->site_.replace("Partx3ValidateSavePart", validateSave);
     this->site_.replace("Partx3ValidatePrdRelCreate", validatePrdRel);
-    this->site_.replace("Partg3GetAllProductFiles", productFiles);
   }
   PLTstatus v5(const char* request, const char* system, int prdSupport, integer* mfail) {
     low_set_destroy(&this->tModels_);
@@ -121,23 +111,23 @@ TEST_F(V5PartFlags, OneProductIsSelectedTwoAreReportedOnceAndATemporaryReadUsesT
   models(b, {});
   link(root_, a, "DA");
   link(root_, b, "DB");
-  answers().products["P-A"] = {file("x0CatPrd", "PA1")};
-  answers().products["P-B"] = {file("x0CatPrd", "PB1"), file("x0CatPrd", "PB2")};
+  productfiles::attach("P-A", {file("x0CatPrd", "PA1")}, "DOC-A");
+  productfiles::attach("P-B", {file("x0CatPrd", "PB1"), file("x0CatPrd", "PB2")}, "DOC-B");
   integer mfail = -1;
   ASSERT_EQ(v5("ASSEMBLY_READ", "V5", 1, &mfail), 0);
   EXPECT_EQ(mfail, 0);
   EXPECT_EQ(slotOf(slots("A"), "USE_EMBEDDED_PRODUCT"), "0");
   EXPECT_EQ(slotOf(slots("B"), "USE_EMBEDDED_PRODUCT"), "0");
+  EXPECT_NE(slotOf(slots("A"), "PRODUCT"), "<none>") << "A's one product file is selected";
+  EXPECT_EQ(slotOf(slots("B"), "PRODUCT"), "<none>") << "B's two are reported, neither selected";
   EXPECT_EQ(shownCount("91Part001"), 1);
-  EXPECT_EQ(answers().productsAsked, 2);
   EXPECT_EQ(readOk_, 0);
 
   sys_objset_clear(mgr_);
-  answers().productsAsked = 0;
   ASSERT_EQ(v5("ASSEMBLY_TMP_READ_V5", "V5", 1, &mfail), 0);
   EXPECT_EQ(mfail, 0);
   EXPECT_EQ(slotOf(slots("B"), "USE_EMBEDDED_PRODUCT"), "1");
-  EXPECT_EQ(answers().productsAsked, 0);
+  EXPECT_EQ(slotOf(slots("A"), "PRODUCT"), "<none>") << "a temporary read selects no product file";
   EXPECT_EQ(shownCount("91Part001"), 1);
 }
 
@@ -145,13 +135,13 @@ TEST_F(V5Embedded, AnEmbeddedProductSelectsNoProductFile) {
   ObjectPtr a = item("A", "EMB-A");
   models(a, {});
   link(root_, a, "DA");
-  answers().products["P-A"] = {file("x0CatPrd", "PA1"), file("x0CatPrd", "PA2")};
+  productfiles::attach("P-A", {file("x0CatPrd", "PA1"), file("x0CatPrd", "PA2")}, "DOC-A");
   integer mfail = -1;
   ASSERT_EQ(v5("ASSEMBLY_READ", "V5", 1, &mfail), 0);
   EXPECT_EQ(mfail, 0);
   EXPECT_EQ(slotOf(slots("A"), "USE_EMBEDDED_PRODUCT"), "1");
   EXPECT_EQ(slotOf(slots("A"), "REPLACE_EMBEDDED_PRODUCT"), "<none>");
-  EXPECT_EQ(answers().productsAsked, 0);
+  EXPECT_EQ(slotOf(slots("A"), "PRODUCT"), "<none>");
   EXPECT_EQ(shownCount("91Part001"), 0);
 }
 
