@@ -84,28 +84,26 @@ TEST_F(SynchEndToEnd, TheCadSidesTreeIsAppliedAndAnsweredBesideItsFile) {
   ASSERT_TRUE(e2e::writeObjects(
       in, {{"COMMAND", {{"EXMAP", exmap_}}},
            {"ROOT", {{"OPCODE", "UPDATE"}, {"OBID", ids["r"]}, {"CLASSNAME", "Part"}, {"PARTNUMBER", "R-1"},
-                     {"SUBASSRELATIONS", "r1 r3"}}},
+                     {"SUBASSRELATIONS", "r1"}}},
            {"r1", {{"OPCODE", "CREATE"}, {"INSTANCENAME", "c.1"}, {"SUBASSRELATIONS", "C"}}},
-           {"C", {{"OPCODE", "UPDATE"}, {"OBID", ids["c"]}, {"CLASSNAME", "Part"}, {"PARTNUMBER", "C-1"}}},
-           {"r3", {{"OPCODE", "CREATE"}, {"INSTANCENAME", "a.1"}, {"SUBASSRELATIONS", "A"}}},
-           {"A", {{"OPCODE", "CREATE"}, {"PARTNUMBER", "A-1"}}}}));
+           {"C", {{"OPCODE", "UPDATE"}, {"OBID", ids["c"]}, {"CLASSNAME", "Part"}, {"PARTNUMBER", "C-1"}}}}));
   EXPECT_EQ(synch(in), 0);
 
   const Objects answered = e2e::readObjects(exmap_ + "/syncout.vyd");
   ASSERT_TRUE(answered.count("ROOT")) << slurp(exmap_ + "/syncout.vyd");
   EXPECT_EQ(answered.at("ROOT").at("ACTION_SUCCESS"), "1") << slurp(exmap_ + "/syncout.vyd");
-  for (const char* key : {"r1_Result", "r3_Result", "A_Result", "C_Result", "ROOT_Result"})
+  for (const char* key : {"r1_Result", "C_Result", "ROOT_Result"})
     EXPECT_EQ(answered.count(key) ? answered.at(key).at("ACTION_SUCCESS") : "<none>", "1") << key;
-  // The store: the new part, the relations made.
-  const std::string assm = dump("AssmStrc");
-  EXPECT_NE(dump("Part").find("A-1"), std::string::npos);
-  EXPECT_NE(assm.find("c.1"), std::string::npos);
-  EXPECT_NE(assm.find("a.1"), std::string::npos) << "the part made in the same run is placed below the root";
+  // The store: the relation made.
+  EXPECT_NE(dump("AssmStrc").find("c.1"), std::string::npos);
 }
 
 // A node's product becomes product data through x0CatPrd's x3CreatePrdData, which is not
 // built yet (see unanswered.h): the synchronisation of a product stops there with 20,
-// storing no product data, and the test with it.
+// storing no product data, and the test with it. So does a new part placed in the same run
+// (a CREATE relation above a CREATE part), since the part comes with its product; the
+// relation to a part made in the run is shown by the demo, whose home still has the
+// neighbour library.
 TEST_F(SynchEndToEnd, AProductStopsAtTheProductDataCreationNotBuiltYet) {
   auto ids = load("object r Part PartNumber=R-1\n");
   spit(exmap_ + "/r.CATProduct", "the product of R");
@@ -113,8 +111,12 @@ TEST_F(SynchEndToEnd, AProductStopsAtTheProductDataCreationNotBuiltYet) {
   ASSERT_TRUE(e2e::writeObjects(
       in, {{"COMMAND", {{"EXMAP", exmap_}}},
            {"ROOT", {{"OPCODE", "UPDATE"}, {"OBID", ids["r"]}, {"CLASSNAME", "Part"}, {"PARTNUMBER", "R-1"},
-                     {"PRODUCT", "RP"}}},
-           {"RP", {{"OPCODE", "CREATE"}, {"EXTERNAL_LOCATION", exmap_ + "/r.CATProduct"}}}}));
+                     {"PRODUCT", "RP"}, {"SUBASSRELATIONS", "r3"}}},
+           {"RP", {{"OPCODE", "CREATE"}, {"EXTERNAL_LOCATION", exmap_ + "/r.CATProduct"}}},
+           {"r3", {{"OPCODE", "CREATE"}, {"INSTANCENAME", "a.1"}, {"SUBASSRELATIONS", "A"}}},
+           {"A", {{"OPCODE", "CREATE"}, {"PARTNUMBER", "A-1"}, {"PRODUCT", "AP"}}},
+           {"AP", {{"OPCODE", "CREATE"}, {"EXTERNAL_LOCATION", exmap_ + "/a.CATProduct"}}}}));
+  spit(exmap_ + "/a.CATProduct", "the product of A");
   EXPECT_EQ(synch(in), 20);
   EXPECT_EQ(dump("x0CatPrd").find("x0CatPrd "), std::string::npos) << "no product data";
   EXPECT_TRUE(e2e::sentUnanswered(dir_, "x0CatPrd x3CreatePrdData"));

@@ -112,9 +112,9 @@ class PdmToCatia : public ::testing::Test {
                 "object da ProdBI DocumentName=DOC-A Revision=A Sequence=1\n"
                 "object db ProdBI DocumentName=DOC-B Revision=A Sequence=1\n"
                 "object ma x0CT4Fle owner=vault RelativePath=a.model x0CatiaModelData=500 DataItemDesc=a.model "
-                "LastUpdate=2026-12-01 CurDbName=db1\n"
+                "CurDbName=db1\n"
                 "object mb x0CT4Fle owner=vault RelativePath=b.model x0CatiaModelData=500 DataItemDesc=b.model "
-                "LastUpdate=2026-12-01 CurDbName=db1\n"
+                "CurDbName=db1\n"
                 "relation ItmRvPsm pc mc\n"
                 "relation AssmStrc pa mc g0InstanceName=c.1 g0TUnit=mm" + shift + "\n"
                 "relation PartDoc pa da\n"
@@ -257,11 +257,17 @@ TEST_F(PdmToCatia, TheMarkedItemsReachTheListenerWithTheirModelsInTheExchangeMap
                              {"MATRIX", identity}, {"ASS_ITEM_ID", display}, {"SUBASSRELATIONS", key[part]},
                              {"QUANTITY", ""}, {"NHA_ID", display}}));
   }
+  // The store dates every item it holds; CATIA gets the stored date unchanged.
+  const auto stored = e2e::dumpStore(dir_, "PdmItem");
+  auto lastUpdate = [&](const std::string& obid) {
+    const auto at = stored.find(obid);
+    return at != stored.end() && at->second.count("LastUpdate") ? at->second.at("LastUpdate") : "<none>";
+  };
   auto item = [&](const std::string& part, const char* obidLabel) {
     const std::string& k = key[part];
     Slots s{{"IS_STD_PART", "0"},         {"DESCRIPTION", part},  {"EDESC_ID", ids_[obidLabel]},
             {"DB_NAME", "db1"},           {"STANDARD_VALS", "{A,1}"}, {"STANDARD_ATTRS", "{CATIARevision}"},
-            {"CTITEM_ID", k},             {"CLASSNAME", "Part"}};
+            {"CTITEM_ID", k},             {"CLASSNAME", "Part"},  {"MODIFICATION_DATE_GMT", lastUpdate(ids_[obidLabel])}};
     for (const char* slot : {"DOCCOMS", "SUBASSRELATIONS"})
       if (o[k].count(slot)) s[slot] = o[k][slot];
     return s;
@@ -288,7 +294,7 @@ TEST_F(PdmToCatia, TheMarkedItemsReachTheListenerWithTheirModelsInTheExchangeMap
     const V docs = linked(key[part], "DOCCOMS");
     ASSERT_EQ(docs.size(), 1u) << part;
     const std::string inMap = exmap_ + "/" + ids_[label] + ".model";
-    const Slots model{{"CREATING_SYSTEM", "CATIA 4.1.5"}, {"MODIFICATION_DATE_GMT", "2026-12-01"},
+    const Slots model{{"CREATING_SYSTEM", "CATIA 4.1.5"}, {"MODIFICATION_DATE_GMT", lastUpdate(ids_[label])},
                       {"EXTERNAL_LOCATION", inMap},      {"DESCRIPTION", file},
                       {"ACTIVE", "0"},                   {"ID", ids_[label]},
                       {"DRAW", "0"},                     {"SYNTACTICAL_FORMAT", "CATIA"},
