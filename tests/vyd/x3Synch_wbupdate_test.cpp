@@ -18,17 +18,6 @@ class SynchWbUpdate : public SynchTest {
     integer mfail = -1;
     ASSERT_EQ(_g3LaunchWbnch("x0WkBnch", 0, "x0WkBnch", &mfail), 0);
   }
-  // A part revision used through its master, as the structure stores it.
-  std::string revision(const char* number) {
-    const std::string rev = store("Part", {{"PartNumber", number}, {"Revision", "A"}, {"Sequence", "1"}});
-    masters_[rev] = store("PartMstr", {{"PartNumber", number}});
-    relation("ItmRvPsm", rev, masters_[rev]);
-    names_[rev] = number;
-    return rev;
-  }
-  std::string uses(const std::string& assembly, const std::string& child) {
-    return relation("AssmStrc", assembly, child);
-  }
   // The assembly dropped on the workbench by an update of its own, expanded over all its
   // levels as the user's preference asks.
   void dropped(const std::string& obid) {
@@ -48,60 +37,10 @@ class SynchWbUpdate : public SynchTest {
     ASSERT_EQ(_SetPrefInSesObj(cls, 0, cls, "OmfSesWin", p, &mfail), 0);
     objDispose(p);
   }
-  // The structure the stored context shows, "parent>child" by part number, in list order.
-  V structure() const {
-    wbstate::Shown shown;
-    std::map<std::string, std::string> partOfItem{{"ROOT", "ROOT"}};
-    SetOfObjects rels = nullptr;
-    objGetSetOfObjects(shown.ctx, "g2GnItDpList", &rels);
-    for (int i = 0; i < low_set_size(rels); ++i) {
-      ObjectPtr m = shown.member(i);
-      auto n = names_.find(wbstate::memberText(m, "g2GIOrigObjSet", 0, "Right"));
-      partOfItem[x3synch::attr(m, "OBID")] = n == names_.end() ? "?" : n->second;
-    }
-    V out;
-    for (int i = 0; i < low_set_size(rels); ++i) {
-      auto* rel = static_cast<ObjectPtr>(low_set_get(rels, i));
-      out.push_back(partOfItem[x3synch::attr(rel, "Left")] + ">" + partOfItem[x3synch::attr(shown.member(i), "OBID")]);
-    }
-    return out;
-  }
-  // The models the stored context shows below the items of the part, by name.
-  V modelsBelow(const std::string& part) const {
-    wbstate::Shown shown;
-    SetOfObjects rels = nullptr;
-    objGetSetOfObjects(shown.ctx, "g2GnItDpList", &rels);
-    V out;
-    for (int i = 0; i < low_set_size(rels); ++i) {
-      ObjectPtr m = shown.member(i);
-      if (wbstate::memberText(m, "g2GIOrigObjSet", 0, "Right") != part) continue;
-      SetOfObjects reps = nullptr;
-      objGetSetOfObjects(m, "g0ModRepObjSet", &reps);
-      for (int k = 0; k < low_set_size(reps); ++k) {
-        ObjectPtr model = nullptr;
-        objGetObject(static_cast<ObjectPtr>(low_set_get(reps, k)), "g0ModRepOrig", &model);
-        auto n = names_.find(model ? x3synch::attr(model, "OBID") : "");
-        out.push_back(n == names_.end() ? "?" : n->second);
-      }
-    }
-    return out;
-  }
-  // A CATIA model in the vault, attached to the document; the OBIDs of model and attachment.
-  std::pair<std::string, std::string> model(const char* name, const std::string& doc) {
-    const std::string m = text(SaveTest::stored("x0CT4Fle", name, {{"x0CatiaModelData", "500"}, {"DataItemDesc", name}}), "OBID");
-    names_[m] = name;
-    return {m, relation("Attach", doc, m)};
-  }
-  // The workbench shows the models of its parts.
-  void showModels() {
-    ObjectPtr wb = wbstate::stored("x0WkBnch");
-    ASSERT_NE(wb, nullptr);
-    objSetAttribute(wb, "g0showModel", "1");
-    integer mfail = -1;
-    ASSERT_EQ(_g3GlobPtrPut("g0GenWB", 0, "g0GenWB", "x0WkBnch", wb, &mfail), 0);
-    objDispose(wb);
-  }
-  std::map<std::string, std::string> names_;
+  V structure() const { return wbstate::structure(names_); }
+  V modelsBelow(const wbstate::Revision& part) const { return wbstate::modelsBelow(part.obid, names_); }
+  wbstate::Revision revision(const char* number) { return wbstate::revision(number, names_); }
+  wbstate::Names names_;
 
   // The parts the workbench shows at its top, in order.
   static V topParts() {
@@ -157,35 +96,36 @@ TEST_F(SynchWbUpdate, TopLevelPartsNotShownYetAreDroppedOnce) {
 }
 
 TEST_F(SynchWbUpdate, RelationsTheRunMadeAreShownAndThoseItDroppedTakenAway) {
-  const std::string p = revision("P"), b = revision("B"), c = revision("C"), bb = revision("BB");
-  const std::string a = revision("A"), d = revision("D"), e = revision("E");
-  const std::string pb = uses(p, b), pc = uses(p, c);
-  uses(b, bb);
-  dropped(p);
+  const wbstate::Revision p = revision("P"), b = revision("B"), c = revision("C"), bb = revision("BB");
+  const wbstate::Revision a = revision("A"), d = revision("D"), e = revision("E");
+  const std::string pb = wbstate::uses(p, b);
+  wbstate::uses(p, c);
+  wbstate::uses(b, bb);
+  dropped(p.obid);
   ASSERT_EQ(structure(), (V{"ROOT>P", "P>B", "P>C", "B>BB"}));
   // What the run left in the store: B no longer used, A and D used, and a relation to E
   // that the run did not report as made.
   ASSERT_EQ(dbDeleteObject(pb.c_str()), 0);
-  const std::string pa = uses(p, a), cd = uses(c, d);
-  uses(p, e);
+  const std::string pa = wbstate::uses(p, a), cd = wbstate::uses(c, d);
+  wbstate::uses(p, e);
   tree({{"ROOT", {{"SUBASSRELATIONS", "r1"}}},
         {"r1", {{"SUBASSRELATIONS", "P"}}},
-        {"P", {{"OBID", p}, {"CLASSNAME", "Part"}, {"SUBASSRELATIONS", "ra rb rc re"}}},
+        {"P", {{"OBID", p.obid}, {"CLASSNAME", "Part"}, {"SUBASSRELATIONS", "ra rb rc re"}}},
         {"ra", {{"OPCODE", "CREATE"}, {"SUBASSRELATIONS", "A"}, {"RESULT", "ra_Result"}}},
         {"ra_Result", {{"ACTION_SUCCESS", "1"}, {"OBID", pa}}},
-        {"A", {{"OBID", a}, {"CLASSNAME", "Part"}}},
+        {"A", {{"OBID", a.obid}, {"CLASSNAME", "Part"}}},
         {"rb", {{"OPCODE", "DROP"}, {"OBID", pb}, {"SUBASSRELATIONS", "B"}, {"RESULT", "rb_Result"}}},
         {"rb_Result", {{"ACTION_SUCCESS", "1"}}},
-        {"B", {{"OBID", b}, {"CLASSNAME", "Part"}}},
+        {"B", {{"OBID", b.obid}, {"CLASSNAME", "Part"}}},
         {"rc", {{"OPCODE", "UPDATE"}, {"SUBASSRELATIONS", "C"}}},
-        {"C", {{"OBID", c}, {"CLASSNAME", "Part"}, {"SUBASSRELATIONS", "rd"}}},
+        {"C", {{"OBID", c.obid}, {"CLASSNAME", "Part"}, {"SUBASSRELATIONS", "rd"}}},
         {"rd", {{"OPCODE", "CREATE"}, {"SUBASSRELATIONS", "D"}, {"RESULT", "rd_Result"}}},
         {"rd_Result", {{"ACTION_SUCCESS", "1"}, {"OBID", cd}}},
         {"D", {{"OPCODE", "CREATE"}, {"RESULT", "D_Result"}}},  // made by the run: identity in its result
-        {"D_Result", {{"OBID", d}}},
+        {"D_Result", {{"OBID", d.obid}}},
         {"re", {{"OPCODE", "CREATE"}, {"SUBASSRELATIONS", "E"}, {"RESULT", "re_Result"}}},
         {"re_Result", {{"ACTION_SUCCESS", "0"}}},
-        {"E", {{"OBID", e}, {"CLASSNAME", "Part"}}}});
+        {"E", {{"OBID", e.obid}, {"CLASSNAME", "Part"}}}});
   integer mfail = -1;
   ASSERT_EQ(update(&mfail), 0);
   EXPECT_EQ(mfail, 0);
@@ -194,19 +134,18 @@ TEST_F(SynchWbUpdate, RelationsTheRunMadeAreShownAndThoseItDroppedTakenAway) {
 }
 
 TEST_F(SynchWbUpdate, ModelsTheRunPlacedAreShownAndThoseItDroppedTakenAway) {
-  showModels();
-  const std::string p = revision("P");
-  const std::string doc = store("ProdBI", {{"DocumentName", "DOC-P"}, {"Revision", "A"}, {"Sequence", "1"}});
-  relation("PartDoc", p, doc);
-  const auto [gone, goneAttach] = model("gone.model", doc);
-  model("kept.model", doc);
-  dropped(p);
+  ASSERT_EQ(wbstate::showModels(), 0);
+  const wbstate::Revision p = revision("P");
+  const std::string doc = wbstate::document(p);
+  const auto [gone, goneAttach] = wbstate::model("gone.model", doc, names_);
+  wbstate::model("kept.model", doc, names_);
+  dropped(p.obid);
   ASSERT_EQ(modelsBelow(p), (V{"gone.model", "kept.model"}));
   ASSERT_EQ(dbDeleteObject(goneAttach.c_str()), 0);
-  const auto [placed, placedAttach] = model("placed.model", doc);
+  const auto [placed, placedAttach] = wbstate::model("placed.model", doc, names_);
   tree({{"ROOT", {{"SUBASSRELATIONS", "r1"}}},
         {"r1", {{"SUBASSRELATIONS", "P"}}},
-        {"P", {{"OBID", p}, {"CLASSNAME", "Part"}, {"GEO_REL", "g1 g2"}}},
+        {"P", {{"OBID", p.obid}, {"CLASSNAME", "Part"}, {"GEO_REL", "g1 g2"}}},
         {"g1", {{"OPCODE", "CREATE"}, {"GEOMETRY", "M1"}, {"RESULT", "g1_Result"}}},
         {"g1_Result", {{"OBID", placedAttach}}},
         {"M1", {{"OPCODE", "CREATE"}, {"RESULT", "M1_Result"}}},
