@@ -109,12 +109,14 @@ inline std::string uses(const Revision& assembly, const Revision& child) {
 // A document of the part; a CATIA model attached to a document (the attachment is the
 // model's position there), the OBIDs of model and attachment.
 inline std::string document(const Revision& part) {
-  const std::string doc = storeObject("ProdBI", {{"DocumentName", "DOC-" + part.obid}, {"Revision", "A"}, {"Sequence", "1"}});
+  const std::string doc =
+      storeObject("ProdBI", {{"DocumentName", "DOC-" + part.obid}, {"Revision", "A"}, {"Sequence", "1"}});
   storeObject("PartDoc", {{"Left", part.obid}, {"Right", doc}});
   return doc;
 }
 inline std::pair<std::string, std::string> model(const char* name, const std::string& doc, Names& names) {
-  const std::string m = storeObject("x0CT4Fle", {{"RelativePath", name}, {"x0CatiaModelData", "500"}, {"DataItemDesc", name}});
+  const std::string m =
+      storeObject("x0CT4Fle", {{"RelativePath", name}, {"x0CatiaModelData", "500"}, {"DataItemDesc", name}});
   names[m] = name;
   return {m, storeObject("Attach", {{"Left", doc}, {"Right", m}})};
 }
