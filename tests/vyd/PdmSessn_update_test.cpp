@@ -1,7 +1,6 @@
-// The workbench following CATIA's instance changes, the comparison's emptied workbench and
-// the e-variant save without the e-variant processing, through the session class's stubs.
-// The instance changes of the workbench tree are recorded on their way to the real
-// messages, which find nothing of them in the launched workbench's tree.
+// The workbench following CATIA's instance changes on a stored structure that it shows, the
+// comparison's emptied workbench and the e-variant save without the e-variant processing,
+// through the session class's stubs.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -10,57 +9,43 @@
 #include "sessn_fixture.h"
 #include "support/plthome.h"
 #include "vyd/msg/evydmess.h"
-
-extern "C" PLTstatus getMethodPtr(char* method, methodPtr_t* a_mrp);
+#include "wbstate_fixture.h"
 
 namespace {
 
 using sessntest::Objects;
 using sessntest::SessnTest;
 
-std::vector<std::string>& changes() {
-  static std::vector<std::string> c;
-  return c;
-}
-
-template <class T>
-T& arg(void** args, int i) {
-  return *static_cast<T*>(args[i]);
-}
-
-template <const char* kWhat, const char* kKey>
-PLTstatus recordChange(void** args) {
-  std::string line = kWhat;
-  for (int i = 2; i <= 7; ++i) line += std::string(" ") + (arg<PLTconstString>(args, i) ? arg<PLTconstString>(args, i) : "<null>");
-  line += " " + std::to_string(arg<int>(args, 8));
-  changes().push_back(line);
-  methodPtr_t real = nullptr;
-  char key[64];
-  std::snprintf(key, sizeof key, "%s", kKey);
-  if (getMethodPtr(key, &real) != 0 || !real) return PLT_ERR_NOMETHOD;
-  return real(args);
-}
-
-constexpr char kExpand[] = "expand", kExpandModel[] = "expandModel", kDeexpand[] = "deexpand",
-               kDeexpandModel[] = "deexpandModel";
-constexpr char kExpandKey[] = "x0WkBnchx3ExpandInstance", kExpandModelKey[] = "x0WkBnchx3ExpandModelInst",
-               kDeexpandKey[] = "x0WkBnchx3DeexpandInstance", kDeexpandModelKey[] = "x0WkBnchx3DeexpandModelInst";
-const plttest::TestRow kRows[] = {
-    {kExpandKey, recordChange<kExpand, kExpandKey>},
-    {kExpandModelKey, recordChange<kExpandModel, kExpandModelKey>},
-    {kDeexpandKey, recordChange<kDeexpand, kDeexpandKey>},
-    {kDeexpandModelKey, recordChange<kDeexpandModel, kDeexpandModelKey>},
-};
-PLTstatus lookup(char* key, methodPtr_t* entry) { return plttest::lookupIn(kRows, key, entry); }
-
 class Update : public SessnTest {
  protected:
   void SetUp() override {
     SessnTest::SetUp();
-    changes().clear();
-    registerLookup(lookup);
     open();
   }
+  // The assembly dropped on the workbench by an update of its own, expanded over all its
+  // levels as the user's preference asks.
+  void dropped(const wbstate::Revision& part) {
+    setPref("x0Prefs", {{"x1DropAndExpMulLevel", "+"}});
+    writeFile("ux", "/x/top.vyd",
+              {{"ROOT", {{"TOP_LEVEL", "{t1}"}}}, {"t1", {{"CLASSNAME", "Part"}, {"OBID", part.obid}}}});
+    auto r = send(_x3UpdateWBFromFile, {"/x/top.vyd"});
+    ASSERT_EQ(r.status, 0);
+    ASSERT_EQ(r.mfail, 0);
+  }
+  // The display relations the browser drew again since they were shown.
+  static int redrawn() {
+    wbstate::Shown shown;
+    SetOfObjects rels = nullptr;
+    objGetSetOfObjects(shown.ctx, "g2GnItDpList", &rels);
+    int n = 0;
+    for (int i = 0; i < low_set_size(rels); ++i) {
+      string obid = nullptr;
+      objGetAttribute(static_cast<ObjectPtr>(low_set_get(rels, i)), "OBID", &obid);
+      n += uiBrowserRedraws(obid);
+    }
+    return n;
+  }
+  wbstate::Names names_;
 };
 
 Objects chain(std::map<std::string, std::map<std::string, std::string>> ops, const char* first) {
@@ -70,25 +55,39 @@ Objects chain(std::map<std::string, std::map<std::string, std::string>> ops, con
 }
 
 TEST_F(Update, TheChainOfInstanceChangesRunsOnceInOrderAndTheWindowComesBack) {
-  const std::string wb = launch();
+  launch();
+  ASSERT_EQ(wbstate::showModels(), 0);
+  const wbstate::Revision p = wbstate::revision("P", names_), b = wbstate::revision("B", names_);
+  const wbstate::Revision c = wbstate::revision("C", names_);
+  wbstate::uses(p, b);
+  const std::string doc = wbstate::document(p);
+  const auto [gone, goneAttach] = wbstate::model("gone.model", doc, names_);
+  dropped(p);
+  ASSERT_EQ(wbstate::structure(names_), (std::vector<std::string>{"ROOT>P", "P>B"}));
+  ASSERT_EQ(wbstate::modelsBelow(p.obid, names_), std::vector<std::string>{"gone.model"});
+  // What CATIA changed in the store: C placed in P, the model replaced by another.
+  const std::string pc = wbstate::uses(p, c);
+  ASSERT_EQ(dbDeleteObject(goneAttach.c_str()), 0);
+  const auto [placed, placedAttach] = wbstate::model("placed.model", doc, names_);
   writeFile("ux", "/x/xfile.vyd",
-            chain({{"op1", {{"OPERATION", "INSTANTIATE_IN_MP"}, {"PARENT_OBID", "P1"}, {"OBID", "C1"}, {"REL_OBID", "R1"},
-                            {"MATRIX_INDEX", "3"}, {"NEXT_OP", "op2"}}},
-                   {"op2", {{"OPERATION", "REMOVE_IN_MP"}, {"PARENT_OBID", "P1"}, {"OBID", "M1"}, {"CHILD_CLASSNAME", "x0CTMod"},
-                            {"PARENT_DB_NAME", "db1"}, {"NEXT_OP", "op3"}}},
-                   {"op3", {{"OPERATION", "RENAME"}, {"PARENT_OBID", "P1"}, {"OBID", "C2"}, {"NEXT_OP", "op4"}}},
-                   {"op4", {{"OPERATION", "INSTANTIATE_IN_MP"}, {"OBID", "C3"}, {"NEXT_OP", "op5"}}},
-                   {"op5", {{"OPERATION", "INSTANTIATE_IN_MP"}, {"PARENT_OBID", "P2"}, {"OBID", "M2"},
-                            {"CHILD_CLASSNAME", "x0CTMod"}, {"NEXT_OP", "op1"}}}},
+            chain({{"op1", {{"OPERATION", "INSTANTIATE_IN_MP"}, {"PARENT_OBID", p.obid}, {"OBID", c.obid},
+                            {"REL_OBID", pc}, {"MATRIX_INDEX", "3"}, {"NEXT_OP", "op2"}}},
+                   {"op2", {{"OPERATION", "REMOVE_IN_MP"}, {"PARENT_OBID", p.obid}, {"OBID", gone},
+                            {"CHILD_CLASSNAME", "x0CT4Fle"}, {"PARENT_DB_NAME", "db1"}, {"NEXT_OP", "op3"}}},
+                   {"op3", {{"OPERATION", "RENAME"}, {"PARENT_OBID", p.obid}, {"OBID", b.obid}, {"NEXT_OP", "op4"}}},
+                   {"op4", {{"OPERATION", "INSTANTIATE_IN_MP"}, {"OBID", c.obid}, {"NEXT_OP", "op5"}}},
+                   {"op5", {{"OPERATION", "INSTANTIATE_IN_MP"}, {"PARENT_OBID", p.obid}, {"OBID", placed},
+                            {"REL_OBID", placedAttach}, {"CHILD_CLASSNAME", "x0CT4Fle"}, {"NEXT_OP", "op1"}}}},
                   "op1"));
   const std::string other = otherWindow();
   auto r = send(_x3UpdateWBFromFile, {"/x/xfile.vyd"});
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.mfail, 0);
   EXPECT_TRUE(r.outputNull);
-  EXPECT_EQ(changes(), (std::vector<std::string>{"expand P1  R1  C1  1", "deexpandModel P1 db1   M1  0",
-                                                 "expandModel P2    M2  0"}))
-      << "no null text, a rename and an operation without parent passed over, the loop back to op1 ended";
+  EXPECT_EQ(wbstate::structure(names_), (std::vector<std::string>{"ROOT>P", "P>B", "P>C"}))
+      << "a rename and an operation without parent passed over";
+  EXPECT_EQ(wbstate::modelsBelow(p.obid, names_), std::vector<std::string>{"placed.model"});
+  EXPECT_EQ(redrawn(), 0) << "the loop back to op1 ended: the new instance is not refreshed again";
   EXPECT_EQ(shownIds().back(), "88PdmSessn001");
   EXPECT_EQ(currentWindow(), other);
 }
@@ -100,15 +99,22 @@ TEST_F(Update, QuietEndsChangeNothingAndAnswerNoFailure) {
   EXPECT_EQ(noWorkbench.mfail, 0);
   EXPECT_EQ(var("x0WBInfo", "g0CatWBId"), "<none>") << "no workbench is started";
 
-  const std::string wb = launch();
+  // With the workbench showing P, whose new use of C no quiet end shows.
+  launch();
+  const wbstate::Revision p = wbstate::revision("P", names_), c = wbstate::revision("C", names_);
+  dropped(p);
+  const std::string pc = wbstate::uses(p, c);
+  const Objects::mapped_type placeC = {{"OPERATION", "INSTANTIATE_IN_MP"}, {"PARENT_OBID", p.obid}, {"OBID", c.obid},
+                                       {"REL_OBID", pc}};
+  writeFile("ux", "/x/xfile.vyd", chain({{"op1", placeC}}, "op1"));
   for (const std::vector<std::string>& input : {std::vector<std::string>{}, {""}, {"/x/none.vyd"}}) {
     auto r = send(_x3UpdateWBFromFile, input);
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.mfail, 0);
   }
-  writeFile("ux", "/x/noroot.vyd", {{"op1", {{"OPERATION", "INSTANTIATE_IN_MP"}}}});
+  writeFile("ux", "/x/noroot.vyd", {{"op1", placeC}});
   EXPECT_EQ(send(_x3UpdateWBFromFile, {"/x/noroot.vyd"}).mfail, 0);
-  EXPECT_TRUE(changes().empty());
+  EXPECT_EQ(wbstate::structure(names_), std::vector<std::string>{"ROOT>P"});
 }
 
 TEST_F(Update, NoOperationStillStoresTheContextAndTellsTheUser) {
@@ -120,7 +126,7 @@ TEST_F(Update, NoOperationStillStoresTheContextAndTellsTheUser) {
     EXPECT_EQ(r.mfail, 0);
     EXPECT_EQ(shownIds().back(), "88PdmSessn001");
   }
-  EXPECT_TRUE(changes().empty());
+  EXPECT_TRUE(wbstate::structure(names_).empty()) << "nothing named a part to drop";
 }
 
 class Compare : public SessnTest {

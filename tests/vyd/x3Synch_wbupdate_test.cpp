@@ -1,9 +1,9 @@
 // The workbench brought in line after a synchronisation: which top-level parts and models
 // below "ROOT" are dropped onto it (a shown one, a twice-named one and a dropped relation's
-// part are not), and which relations and models below the parts are expanded or removed,
-// with the identities they are sent with. The drop is the workbench's own, seen in the
-// parts it shows at its top; the expansions are still recorded by rows in place of the
-// workbench's own, whose effects their own tests check.
+// part are not), and which relations and models below the parts are shown or taken away.
+// Everything runs for real on stored parts used through their masters, as the run leaves
+// them: the assembly is dropped and expanded over all its levels first, and what counts is
+// the structure the stored workbench context shows afterwards.
 #include "synch_fixture.h"
 #include "wbstate_fixture.h"
 
@@ -11,33 +11,37 @@ namespace {
 
 using namespace synchtest;
 
-V& sent() {
-  static V s;
-  return s;
-}
-template <int kKind>
-PLTstatus recordExpand(void** a) {
-  static const char* const kinds[] = {"expand", "deexpand", "expand model", "deexpand model"};
-  std::string line = kinds[kKind];
-  for (int i = 2; i <= 7; ++i) line += std::string(" ") + arg<PLTconstString>(a, i);
-  line += " " + std::to_string(arg<int>(a, 8));
-  sent().push_back(line);
-  *arg<integer*>(a, 9) = 0;
-  return 0;
-}
-
 class SynchWbUpdate : public SynchTest {
  public:
   void SetUp() override {
     SynchTest::SetUp();
-    sent().clear();
     integer mfail = -1;
     ASSERT_EQ(_g3LaunchWbnch("x0WkBnch", 0, "x0WkBnch", &mfail), 0);
-    site_.replace("x0WkBnchx3ExpandInstance", recordExpand<0>);
-    site_.replace("x0WkBnchx3DeexpandInstance", recordExpand<1>);
-    site_.replace("x0WkBnchx3ExpandModelInst", recordExpand<2>);
-    site_.replace("x0WkBnchx3DeexpandModelInst", recordExpand<3>);
   }
+  // The assembly dropped on the workbench by an update of its own, expanded over all its
+  // levels as the user's preference asks.
+  void dropped(const std::string& obid) {
+    setPref("x0Prefs", {{"x1DropAndExpMulLevel", "+"}});
+    tree({{"ROOT", {{"SUBASSRELATIONS", "r0"}}},
+          {"r0", {{"SUBASSRELATIONS", "T"}}},
+          {"T", {{"OBID", obid}, {"CLASSNAME", "Part"}}}});
+    integer mfail = -1;
+    ASSERT_EQ(update(&mfail), 0);
+    ASSERT_EQ(mfail, 0);
+  }
+  static void setPref(const char* cls, std::initializer_list<std::pair<const char*, const char*>> attrs) {
+    ObjectPtr p = nullptr;
+    ASSERT_EQ(objNew(cls, &p), 0);
+    for (const auto& [name, value] : attrs) objSetAttribute(p, name, value);
+    integer mfail = -1;
+    ASSERT_EQ(_SetPrefInSesObj(cls, 0, cls, "OmfSesWin", p, &mfail), 0);
+    objDispose(p);
+  }
+  V structure() const { return wbstate::structure(names_); }
+  V modelsBelow(const wbstate::Revision& part) const { return wbstate::modelsBelow(part.obid, names_); }
+  wbstate::Revision revision(const char* number) { return wbstate::revision(number, names_); }
+  wbstate::Names names_;
+
   // The parts the workbench shows at its top, in order.
   static V topParts() {
     V out;
@@ -91,41 +95,68 @@ TEST_F(SynchWbUpdate, TopLevelPartsNotShownYetAreDroppedOnce) {
   EXPECT_EQ(topParts(), (V{shown, made})) << "the made part is dropped once, beside the one shown";
 }
 
-TEST_F(SynchWbUpdate, RelationsAndModelsTheRunChangedAreExpandedOrRemoved) {
+TEST_F(SynchWbUpdate, RelationsTheRunMadeAreShownAndThoseItDroppedTakenAway) {
+  const wbstate::Revision p = revision("P"), b = revision("B"), c = revision("C"), bb = revision("BB");
+  const wbstate::Revision a = revision("A"), d = revision("D"), e = revision("E");
+  const std::string pb = wbstate::uses(p, b);
+  wbstate::uses(p, c);
+  wbstate::uses(b, bb);
+  dropped(p.obid);
+  ASSERT_EQ(structure(), (V{"ROOT>P", "P>B", "P>C", "B>BB"}));
+  // What the run left in the store: B no longer used, A and D used, and a relation to E
+  // that the run did not report as made.
+  ASSERT_EQ(dbDeleteObject(pb.c_str()), 0);
+  const std::string pa = wbstate::uses(p, a), cd = wbstate::uses(c, d);
+  wbstate::uses(p, e);
   tree({{"ROOT", {{"SUBASSRELATIONS", "r1"}}},
         {"r1", {{"SUBASSRELATIONS", "P"}}},
-        {"P", {{"OBID", "p"}, {"DB_NAME", "db"}, {"SUBASSRELATIONS", "ra rb rc rd"}, {"GEO_REL", "g1 g2"}}},
+        {"P", {{"OBID", p.obid}, {"CLASSNAME", "Part"}, {"SUBASSRELATIONS", "ra rb rc re"}}},
         {"ra", {{"OPCODE", "CREATE"}, {"SUBASSRELATIONS", "A"}, {"RESULT", "ra_Result"}}},
-        {"ra_Result", {{"ACTION_SUCCESS", "1"}, {"OBID", "rela"}, {"DB_NAME", "db"}, {"MATRIX_INDEX", "2"}}},
-        {"A", {{"OPCODE", "CREATE"}, {"RESULT", "A_Result"}}},
-        {"A_Result", {{"OBID", "a"}, {"DB_NAME", "db"}}},
-        {"rb", {{"OPCODE", "DROP"}, {"OBID", "relb"}, {"SUBASSRELATIONS", "B"}, {"RESULT", "rb_Result"}}},
+        {"ra_Result", {{"ACTION_SUCCESS", "1"}, {"OBID", pa}}},
+        {"A", {{"OBID", a.obid}, {"CLASSNAME", "Part"}}},
+        {"rb", {{"OPCODE", "DROP"}, {"OBID", pb}, {"SUBASSRELATIONS", "B"}, {"RESULT", "rb_Result"}}},
         {"rb_Result", {{"ACTION_SUCCESS", "1"}}},
-        {"B", {{"OBID", "b"}, {"DB_NAME", "db"}, {"SUBASSRELATIONS", "rbb"}}},
-        {"rbb", {{"OPCODE", "CREATE"}, {"SUBASSRELATIONS", "BB"}, {"RESULT", "rbb_Result"}}},
-        {"rbb_Result", {{"ACTION_SUCCESS", "1"}, {"OBID", "relbb"}}},
-        {"BB", {{"OBID", "bb"}}},
+        {"B", {{"OBID", b.obid}, {"CLASSNAME", "Part"}}},
         {"rc", {{"OPCODE", "UPDATE"}, {"SUBASSRELATIONS", "C"}}},
-        {"C", {{"OBID", "c"}}},
+        {"C", {{"OBID", c.obid}, {"CLASSNAME", "Part"}, {"SUBASSRELATIONS", "rd"}}},
         {"rd", {{"OPCODE", "CREATE"}, {"SUBASSRELATIONS", "D"}, {"RESULT", "rd_Result"}}},
-        {"rd_Result", {{"ACTION_SUCCESS", "0"}}},
-        {"D", {{"OBID", "d"}}},
+        {"rd_Result", {{"ACTION_SUCCESS", "1"}, {"OBID", cd}}},
+        {"D", {{"OPCODE", "CREATE"}, {"RESULT", "D_Result"}}},  // made by the run: identity in its result
+        {"D_Result", {{"OBID", d.obid}}},
+        {"re", {{"OPCODE", "CREATE"}, {"SUBASSRELATIONS", "E"}, {"RESULT", "re_Result"}}},
+        {"re_Result", {{"ACTION_SUCCESS", "0"}}},
+        {"E", {{"OBID", e.obid}, {"CLASSNAME", "Part"}}}});
+  integer mfail = -1;
+  ASSERT_EQ(update(&mfail), 0);
+  EXPECT_EQ(mfail, 0);
+  EXPECT_EQ(structure(), (V{"ROOT>P", "P>C", "P>A", "C>D"}))
+      << "B goes with its own structure; E waits for a relation the run reports as made";
+}
+
+TEST_F(SynchWbUpdate, ModelsTheRunPlacedAreShownAndThoseItDroppedTakenAway) {
+  ASSERT_EQ(wbstate::showModels(), 0);
+  const wbstate::Revision p = revision("P");
+  const std::string doc = wbstate::document(p);
+  const auto [gone, goneAttach] = wbstate::model("gone.model", doc, names_);
+  wbstate::model("kept.model", doc, names_);
+  dropped(p.obid);
+  ASSERT_EQ(modelsBelow(p), (V{"gone.model", "kept.model"}));
+  ASSERT_EQ(dbDeleteObject(goneAttach.c_str()), 0);
+  const auto [placed, placedAttach] = wbstate::model("placed.model", doc, names_);
+  tree({{"ROOT", {{"SUBASSRELATIONS", "r1"}}},
+        {"r1", {{"SUBASSRELATIONS", "P"}}},
+        {"P", {{"OBID", p.obid}, {"CLASSNAME", "Part"}, {"GEO_REL", "g1 g2"}}},
         {"g1", {{"OPCODE", "CREATE"}, {"GEOMETRY", "M1"}, {"RESULT", "g1_Result"}}},
-        {"g1_Result", {{"OBID", "geo1"}, {"DB_NAME", "db"}}},
+        {"g1_Result", {{"OBID", placedAttach}}},
         {"M1", {{"OPCODE", "CREATE"}, {"RESULT", "M1_Result"}}},
-        {"M1_Result", {{"ACTION_SUCCESS", "1"}, {"OBID", "m1"}, {"DB_NAME", "db"}}},
-        {"g2", {{"GEOMETRY", "M2"}}},
-        {"M2", {{"OPCODE", "DROP"}, {"OBID", "m2"}, {"DB_NAME", "db"}, {"RESULT", "M2_Result"}}},
+        {"M1_Result", {{"ACTION_SUCCESS", "1"}, {"OBID", placed}}},
+        {"g2", {{"GEOMETRY", "M2"}}},  // no position: every representation of the model goes
+        {"M2", {{"OPCODE", "DROP"}, {"OBID", gone}, {"RESULT", "M2_Result"}}},
         {"M2_Result", {{"ACTION_SUCCESS", "1"}}}});
   integer mfail = -1;
   ASSERT_EQ(update(&mfail), 0);
   EXPECT_EQ(mfail, 0);
-  // P names no class: nothing is fetched to drop for it.
-  EXPECT_EQ(sent(), (V{"expand model p db geo1 db m1 db 0",
-                       "deexpand model p db   m2 db 0",
-                       "expand p db rela db a db 1",
-                       "deexpand p db relb  b db 0",
-                       "expand b db relbb  bb  0"}));
+  EXPECT_EQ(modelsBelow(p), (V{"kept.model", "placed.model"}));
 }
 
 TEST_F(SynchWbUpdate, ACycleEndsTheUpdateQuietly) {

@@ -6,6 +6,7 @@
 #include <set>
 #include <string>
 
+#include "fep/feputil/g7route.h"
 #include "fep/msg/fepdynmess.h"
 #include "fep/msg/fepmethod.h"
 #include "fep/svr/methodentry.h"
@@ -104,7 +105,10 @@ PLTstatus topLevelObject(WbUpdate& u, sysObj* obj, ObjectPtr* found) {
   if (x3::isUnderClass(cls.c_str(), "x0CTItem")) cls = "Part";
   PLTstatus dstat = 0;
   if (x3::isUnderClass(cls.c_str(), "Part")) {
-    const char* c = cls.c_str();
+    // The part lookups' default is bound at ProdBI: the part's class answers them only
+    // where a site replaces them there.
+    const char* msg = byDb ? "x3GetPrdPartViaObidDb" : "x3GetPrdPartObjViaObid";
+    const char* c = g7route::answering(msg, cls.c_str(), "ProdBI");
     dstat = byDb ? _x3GetPrdPartViaObidDb(c, 0, c, obid.c_str(), db.c_str(), nullptr, found, u.mfail)
                  : _x3GetPrdPartObjViaObid(c, 0, c, obid.c_str(), nullptr, found, u.mfail);
     failed(u.label, "_x3GetPrdPartObjViaObid", dstat, *u.mfail);
