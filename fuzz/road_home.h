@@ -287,7 +287,7 @@ inline void run(const uint8_t* data, size_t size, const char* file, Stub stub, c
   low_set_destroy(&in);
   low_set_destroy(&out);
   if (std::getenv("ROAD_SHOW")) show(mfail);
-  require(dbOpenFrames() == 1, "the message closes the frames it opened");
+  require(dbOpenFrames() == 1, "the message leaves the frame it runs in alone");
   require(dbClearFrame(frame) == 0, "dbClearFrame");
   plt::endSession(session);
   restoreFiles();

@@ -1,6 +1,6 @@
 /* Fuzz target: the structure synchronisation (x3SynchFromFile) of the CAD side's product
  * tree, the input being the tree's exchange file "/x/in.vyd" on the road home (see
- * road_home.h). Beyond the sanitizers: the message closes every frame it opens. */
+ * road_home.h). Beyond the sanitizers: the message leaves the frame it runs in open. */
 #include "fuzz/road_home.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {

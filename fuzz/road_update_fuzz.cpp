@@ -1,6 +1,6 @@
 /* Fuzz target: the save of a CATIA V5 product tree (x3UpdateFromFile), the input being the
  * save's exchange file "/x/save.vyd" on the road home (see road_home.h). Beyond the
- * sanitizers: the message closes every frame it opens. */
+ * sanitizers: the message leaves the frame it runs in open. */
 #include "fuzz/road_home.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
