@@ -202,6 +202,8 @@ inline void restoreFiles() {
   Home& h = home();
   std::vector<fs::path> extra;
   std::error_code ec;
+  // A directory a run made read-only would keep what it made in it.
+  for (const std::string& d : h.dirs) chmod(d.c_str(), 0700);
   for (auto it = fs::recursive_directory_iterator(h.root, ec); !ec && it != fs::recursive_directory_iterator();
        it.increment(ec)) {
     const std::string p = it->path().string();

@@ -3,7 +3,8 @@
  * rest is its file: a workbench snapshot imported, a customer's file imported, the PDM
  * settings, the highlight in the workbench and the black-box attach, each from the request
  * file "/x/xfile.vyd"; and the supplier copy into the exchange map, which reads the
- * structure file "sVYDstructure" of the user's transfer directory "/supplier". */
+ * structure file "sVYDstructure" of the user's transfer directory "/supplier"; and the
+ * CATIA workbench written for CATIA V5 into the map the request names. */
 #include "fuzz/road_home.h"
 
 namespace {
@@ -21,6 +22,7 @@ const Road kRoads[] = {
     {_x3HighlightInWB, "/x/xfile.vyd", "/x/xfile.vyd"},
     {_x3AttachBlackBoxCmd, "/x/xfile.vyd", "/x/xfile.vyd"},
     {_x3CopysVYDFiles, "/supplier/sVYDstructure", "/x"},
+    {_x3WriteVYDFile, "/x/xfile.vyd", "/x/xfile.vyd"},
 };
 
 }  // namespace
