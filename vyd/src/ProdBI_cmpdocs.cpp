@@ -18,7 +18,6 @@ namespace {
 
 const char kUnit[] = "ProdBI";
 constexpr integer kFailed = 1001;
-constexpr integer kCancelled = 1176;
 
 PLTstatus checkNameArgs(const char* func, PLTconstString className, PLTconstString partNumber, string* documentName,
                         integer* mfail) {

@@ -76,7 +76,8 @@ PLTstatus failNode(Run& r, sysObj* node, const char* format, A... args) {
   sysObj* res = nullptr;
   PLTstatus dstat = x7SetResult(r.tree, node, &res, 0, r.mfail);
   if (dstat || *r.mfail) return dstat;
-  feput_trace(kLabel, format, args...);
+  if constexpr (sizeof...(A) == 0) feput_trace(kLabel, "%s", format);
+  else feput_trace(kLabel, format, args...);
   *r.mfail = kFailed;
   return 0;
 }
