@@ -166,7 +166,7 @@ INSTANTIATE_TEST_SUITE_P(
         ArgsCase{"position zero", "%0$s", {"a"}, nullptr, "/system/005025"},
         ArgsCase{"positional star", "%1$*d", {"a"}, nullptr, "/system/005025"},
         ArgsCase{"trailing percent", "abc%", {"x"}, nullptr, "/system/005035"},
-        ArgsCase{"trailing unfinished spec", "abc%-5", {"x"}, nullptr, "/system/005035"},
+        ArgsCase{"trailing unfinished conversion", "abc%-5", {"x"}, nullptr, "/system/005035"},
         ArgsCase{"trailing percent without arguments", "abc%", {}, nullptr, "/system/005030"},
         ArgsCase{"unknown conversion", "%q", {"x"}, nullptr, "/system/005040"},
         ArgsCase{"unknown conversion without arguments", "%q", {}, nullptr, "/system/005030"}),
