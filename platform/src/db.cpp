@@ -23,6 +23,7 @@ namespace {
 const char* kStoreSchema =
     "CREATE TABLE IF NOT EXISTS objects(seq INTEGER PRIMARY KEY AUTOINCREMENT,"
     " obid TEXT NOT NULL UNIQUE, class TEXT NOT NULL);"
+    "CREATE INDEX IF NOT EXISTS objects_by_class ON objects(class);"
     "CREATE TABLE IF NOT EXISTS attrs(obid TEXT NOT NULL, name TEXT NOT NULL, value TEXT NOT NULL,"
     " PRIMARY KEY(obid, name)) WITHOUT ROWID;"
     "CREATE INDEX IF NOT EXISTS attrs_by_value ON attrs(name, value);"

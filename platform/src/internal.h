@@ -154,6 +154,10 @@ PLTstatus recordWindowEvent(const char* what);
 // aliased `o`; its values are appended to params, numbered from firstParam on. Empty when
 // the session has no scope.
 std::string scopeCondition(std::vector<std::string>& params, int firstParam);  // null without a home
+// Makes dbQuerySelect ask every attribute condition of each object in turn, as it did
+// before the attribute-value index drove its conditions: only for the test that compares
+// the answers of both plans (query.cpp).
+void useScanningQueryPlan(bool on);
 
 // The stored relations of `relClass` and below that leave `obj` through `relationship`
 // and the objects at their other end, as two new parallel sets in creation order (null

@@ -1,6 +1,8 @@
 // The select builder and its translation into SQL over the store: each condition word
 // becomes a test of the object's row or of one attribute row, with every name and value
-// bound as a parameter, so no text of a caller ever becomes SQL.
+// bound as a parameter, so no text of a caller ever becomes SQL. An attribute condition is
+// the set of objects the attribute-value index gives, so that a query costs what it
+// finds rather than what the store holds.
 #include "plt/query.h"
 
 #include <cstdlib>
@@ -42,6 +44,16 @@ struct Translation {
   std::vector<std::string> params;
 };
 
+bool g_scanningPlan = false;
+
+// The test of one attribute row: `name` is the parameter of the attribute's name, `test`
+// the condition on its value a.value. Read from the index on (name, value) it yields the
+// candidate objects; the former plan asked it of every object in turn.
+std::string attrCondition(const std::string& name, const std::string& test) {
+  if (g_scanningPlan) return "EXISTS(SELECT 1 FROM attrs a WHERE a.obid = o.obid AND a.name = " + name + " AND " + test + ")";
+  return "o.obid IN (SELECT a.obid FROM attrs a WHERE a.name = " + name + " AND " + test + ")";
+}
+
 // Checks the grammar (condition { AND|OR condition }, parentheses balanced) while it
 // writes; AND binds closer than OR, as in SQL.
 // attr IN (the `count` values from word `first` on); none matches nothing.
@@ -67,8 +79,7 @@ PLTstatus inCondition(MetaPtr meta, const std::string& cls, const std::string& a
     t->sql += "(" + test + ")";
   } else {
     // The attribute's name is the parameter pushed before the values.
-    t->sql += "EXISTS(SELECT 1 FROM attrs a WHERE a.obid = o.obid AND a.name = ?" +
-              std::to_string(t->params.size() - static_cast<size_t>(count)) + " AND " + test + ")";
+    t->sql += attrCondition("?" + std::to_string(t->params.size() - static_cast<size_t>(count)), test);
   }
   return 0;
 }
@@ -117,8 +128,7 @@ PLTstatus translate(MetaPtr meta, const std::string& cls, SqlPtr select, Transla
       } else {
         if (!plt::findAttr(meta, cls, attr)) return PLT_ERR_NOTFOUND;
         const std::string q = "?" + std::to_string(t->params.size() + 2);
-        t->sql += "EXISTS(SELECT 1 FROM attrs a WHERE a.obid = o.obid AND a.name = " + p + " AND a.value" + op + q +
-                  esc + ")";
+        t->sql += attrCondition(p, "a.value" + op + q + esc);
         t->params.push_back(attr);
       }
       t->params.push_back(like ? likePattern(value) : value);
@@ -133,6 +143,12 @@ PLTstatus translate(MetaPtr meta, const std::string& cls, SqlPtr select, Transla
 }
 
 }  // namespace
+
+namespace plt {
+
+void useScanningQueryPlan(bool on) { g_scanningPlan = on; }
+
+}  // namespace plt
 
 extern "C" {
 
@@ -187,7 +203,9 @@ PLTstatus dbQuerySelect(PLTconstString cls, SqlPtr select, PLTconstString dbName
     sql += plt::scopeCondition(t.params, static_cast<int>(t.params.size()) + 1);
   }
   const auto classes = plt::classAndSubclasses(h->meta, cls);
-  sql += " AND o.class IN (";
+  // The class index serves a query without conditions; with conditions they pick the
+  // rows, and the class only sifts them ("+" keeps the planner off the class index).
+  sql += g_scanningPlan || t.sql == "1" ? " AND o.class IN (" : " AND +o.class IN (";
   for (size_t i = 0; i < classes.size(); ++i) {
     t.params.push_back(classes[i]);
     sql += (i ? ",?" : "?") + std::to_string(t.params.size());
