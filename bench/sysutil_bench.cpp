@@ -410,14 +410,14 @@ int main(int argc, char** argv) {
       {"BM_HashLookup_sys/1000000", "BM_HashLookup_std/1000000", "at most 1.0"},
       {"BM_ObjSetFileRead/10000", "BM_ObjSetFileRead_plain/10000", "at most 1.0"},
       {"BM_ObjSetFileRead/100000", "BM_ObjSetFileRead_plain/100000", "at most 1.0"},
-      {"BM_ObjSetFileRead/10000", "BM_ObjSetFileBaseline_wc/10000", "for scale"},
-      {"BM_ObjSetFileRead/100000", "BM_ObjSetFileBaseline_wc/100000", "for scale"},
-      {"BM_FramedObjSetTransfer/10000/30", "BM_PlainSocketCopy/10000", "within 20"},
-      {"BM_FramedObjSetTransfer/10000/0", "BM_PlainSocketCopy/10000", "within 20"},
-      {"BM_FramedObjSetTransfer/100000/30", "BM_PlainSocketCopy/100000", "within 20"},
-      {"BM_FramedObjSetTransfer/10000/30", "BM_FramedObjSetDecodeFromMemory/10000", "within 1.5"},
-      {"BM_FramedObjSetTransfer/10000/0", "BM_FramedObjSetDecodeFromMemory/10000", "within 1.5"},
-      {"BM_FramedObjSetTransfer/100000/30", "BM_FramedObjSetDecodeFromMemory/100000", "within 1.5"},
+      {"BM_ObjSetFileRead/10000", "BM_ObjSetFileBaseline_wc/10000", "for scale", false},
+      {"BM_ObjSetFileRead/100000", "BM_ObjSetFileBaseline_wc/100000", "for scale", false},
+      {"BM_FramedObjSetTransfer/10000/30", "BM_PlainSocketCopy/10000", "within 20", false},
+      {"BM_FramedObjSetTransfer/10000/0", "BM_PlainSocketCopy/10000", "within 20", false},
+      {"BM_FramedObjSetTransfer/100000/30", "BM_PlainSocketCopy/100000", "within 20", false},
+      {"BM_FramedObjSetTransfer/10000/30", "BM_FramedObjSetDecodeFromMemory/10000", "within 1.5", false},
+      {"BM_FramedObjSetTransfer/10000/0", "BM_FramedObjSetDecodeFromMemory/10000", "within 1.5", false},
+      {"BM_FramedObjSetTransfer/100000/30", "BM_FramedObjSetDecodeFromMemory/100000", "within 1.5", false},
   };
   int rc = bench::run_with_ratios(argc, argv, ratios);
   // The shared read files, one per object count.
