@@ -72,6 +72,7 @@ void BM_StoreRawSqlite(benchmark::State& state) {
                "PRAGMA journal_mode=WAL;"
                "CREATE TABLE IF NOT EXISTS objects(seq INTEGER PRIMARY KEY AUTOINCREMENT,"
                " obid TEXT NOT NULL UNIQUE, class TEXT NOT NULL);"
+               "CREATE INDEX IF NOT EXISTS objects_by_class ON objects(class);"
                "CREATE TABLE IF NOT EXISTS attrs(obid TEXT NOT NULL, name TEXT NOT NULL, value TEXT NOT NULL,"
                " PRIMARY KEY(obid, name)) WITHOUT ROWID;"
                "CREATE INDEX IF NOT EXISTS attrs_by_value ON attrs(name, value);",

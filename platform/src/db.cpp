@@ -87,7 +87,8 @@ std::string likePattern(const char* v) {
 // across a frame's end.
 struct Prepared {
   sqlite3* db = nullptr;
-  Stmt save, release, rollback, upsert, clearAttrs, insertAttr, deleteAttrs, deleteObject, clearItems, insertItem;
+  Stmt save, release, rollback, stored, upsert, insertObject, clearAttrs, insertAttr, deleteObject, clearItems,
+      insertItem;
 };
 
 Prepared g_prepared;
@@ -101,16 +102,19 @@ Prepared* prepared(sqlite3* db) {
   p.save = prepare(db, "SAVEPOINT pltwrite");
   p.release = prepare(db, "RELEASE pltwrite");
   p.rollback = prepare(db, "ROLLBACK TO pltwrite");
+  // A row when the object is stored, with its creation date (null when it has none).
+  p.stored = prepare(db, "SELECT (SELECT value FROM attrs WHERE obid = ?1 AND name = 'CreationDate') FROM objects"
+                         " WHERE obid = ?1");
   p.upsert = prepare(db, "INSERT INTO objects(obid, class) VALUES(?1, ?2)"
                          " ON CONFLICT(obid) DO UPDATE SET class = excluded.class");
+  p.insertObject = prepare(db, "INSERT INTO objects(obid, class) VALUES(?1, ?2)");
   p.clearAttrs = prepare(db, "DELETE FROM attrs WHERE obid = ?1");
   p.insertAttr = prepare(db, "INSERT INTO attrs(obid, name, value) VALUES(?1, ?2, ?3)");
-  p.deleteAttrs = prepare(db, "DELETE FROM attrs WHERE obid = ?1");
   p.deleteObject = prepare(db, "DELETE FROM objects WHERE obid = ?1");
   p.clearItems = prepare(db, "DELETE FROM attr_items WHERE obid = ?1");
   p.insertItem = prepare(db, "INSERT INTO attr_items(obid, name, pos, col, value) VALUES(?1, ?2, ?3, ?4, ?5)");
-  if (!p.save || !p.release || !p.rollback || !p.upsert || !p.clearAttrs || !p.insertAttr ||
-      !p.deleteAttrs || !p.deleteObject || !p.clearItems || !p.insertItem)
+  if (!p.save || !p.release || !p.rollback || !p.stored || !p.upsert || !p.insertObject || !p.clearAttrs ||
+      !p.insertAttr || !p.deleteObject || !p.clearItems || !p.insertItem)
     return nullptr;
   p.db = db;
   g_prepared = std::move(p);
@@ -244,27 +248,57 @@ sqlite3* sessionJournal(const char* tables, Session** session) {
 
 namespace {
 
+// What the store holds of an object before it is stored again: whether it is there, and
+// its creation date (null when it has none).
+struct Former {
+  bool stored = false;
+  bool hasCreated = false;
+  std::string created;
+};
+
+PLTstatus formerOf(Prepared* p, const std::string& obid, Former* f) {
+  sqlite3_stmt* q = p->stored.get();
+  bind(q, 1, obid);
+  const int rc = sqlite3_step(q);
+  if (rc == SQLITE_ROW) {
+    f->stored = true;
+    const unsigned char* v = sqlite3_column_text(q, 0);
+    f->hasCreated = v != nullptr;
+    if (v) f->created = reinterpret_cast<const char*>(v);
+  }
+  sqlite3_reset(q);
+  sqlite3_clear_bindings(q);
+  return rc == SQLITE_ROW || rc == SQLITE_DONE ? 0 : PLT_ERR_DB;
+}
+
 // An item's dates are the store's: CreationDate and LastUpdate when it is first stored,
 // LastUpdate again on every later store, whatever the object carried. An update that does
 // not carry the creation date keeps the stored one.
-PLTstatus stampDates(plt::Home* h, ObjectPtr obj, const std::string& cls, const std::string& obid) {
+PLTstatus stampDates(plt::Home* h, ObjectPtr obj, const std::string& cls, const Former& former) {
   bool item = false;
   for (const plt::ClassDef* c = plt::findClass(h->meta, cls); c && !item;
        c = c->parent.empty() ? nullptr : plt::findClass(h->meta, c->parent))
     item = c->name == "PdmItem";
   if (!item) return 0;
-  Stmt q = prepare(h->db,
-                   "SELECT (SELECT value FROM attrs WHERE obid = ?1 AND name = 'CreationDate') FROM objects"
-                   " WHERE obid = ?1");
-  if (!q) return PLT_ERR_DB;
-  bind(q.get(), 1, obid);
-  const int rc = sqlite3_step(q.get());
-  if (rc != SQLITE_ROW && rc != SQLITE_DONE) return PLT_ERR_DB;
   const std::string now = plt::storeStamp();
   PLTstatus st = objSetAttribute(obj, "LastUpdate", now.c_str());
-  if (st || (rc == SQLITE_ROW && !plt::textOf(obj, "CreationDate").empty())) return st;
-  const char* created = rc == SQLITE_ROW ? reinterpret_cast<const char*>(sqlite3_column_text(q.get(), 0)) : nullptr;
-  return objSetAttribute(obj, "CreationDate", rc == SQLITE_ROW ? created : now.c_str());
+  if (st || (former.stored && !plt::textOf(obj, "CreationDate").empty())) return st;
+  const char* created = former.hasCreated ? former.created.c_str() : nullptr;
+  return objSetAttribute(obj, "CreationDate", former.stored ? created : now.c_str());
+}
+
+// The attribute rows, list entries and table cells of the object, none of them stored yet.
+PLTstatus insertRows(Prepared* p, const plt::ClassDef* c, const std::string& id, ObjectPtr obj) {
+  PLTstatus st = 0;
+  for (size_t i = 0; st == 0 && c && i < c->allAttrs.size(); ++i) {
+    const plt::AttrDef* a = c->allAttrs[i];
+    if (itemKind(a->kind)) st = storeItems(p, id, obj, a);
+    if (a->kind != plt::Kind::String && a->kind != plt::Kind::Integer) continue;
+    string v = nullptr;
+    if (objGetAttribute(obj, a->name.c_str(), &v) || !v) continue;
+    st = run(p->insertAttr.get(), {id.c_str(), a->name.c_str(), v});
+  }
+  return st;
 }
 
 }  // namespace
@@ -300,22 +334,29 @@ PLTstatus dbStoreObject(ObjectPtr obj) {
     return st;
   const std::string id = obid;
   const std::string className = cls;
-  if ((st = stampDates(h, obj, className, id))) return st;
   Prepared* p = prepared(h->db);
+  if (!p) return PLT_ERR_DB;
+  Former former;
+  if ((st = formerOf(p, id, &former)) || (st = stampDates(h, obj, className, former))) return st;
+  const plt::ClassDef* c = plt::findClass(h->meta, className);
+  if (!former.stored && !sqlite3_get_autocommit(h->db)) {
+    // A new object inside an open transaction (a frame) takes no savepoint of its own: a
+    // savepoint there copies every page the object's rows touch into the transaction's
+    // sub-journal, once for each object of the frame. Should a row fail, deleting the
+    // object's rows gives back the store as it was.
+    if ((st = run(p->insertObject.get(), {id.c_str(), className.c_str()}))) return st;
+    if ((st = insertRows(p, c, id, obj))) {
+      run(p->clearAttrs.get(), {id.c_str()});
+      run(p->clearItems.get(), {id.c_str()});
+      run(p->deleteObject.get(), {id.c_str()});
+    }
+    return st;
+  }
   return atomically(p, [&]() -> PLTstatus {
     PLTstatus st = run(p->upsert.get(), {id.c_str(), className.c_str()});
     if (st == 0) st = run(p->clearAttrs.get(), {id.c_str()});
     if (st == 0) st = run(p->clearItems.get(), {id.c_str()});
-    const plt::ClassDef* c = plt::findClass(h->meta, className);
-    for (size_t i = 0; st == 0 && c && i < c->allAttrs.size(); ++i) {
-      const plt::AttrDef* a = c->allAttrs[i];
-      if (itemKind(a->kind)) st = storeItems(p, id, obj, a);
-      if (a->kind != plt::Kind::String && a->kind != plt::Kind::Integer) continue;
-      string v = nullptr;
-      if (objGetAttribute(obj, a->name.c_str(), &v) || !v) continue;
-      st = run(p->insertAttr.get(), {id.c_str(), a->name.c_str(), v});
-    }
-    return st;
+    return st ? st : insertRows(p, c, id, obj);
   });
 }
 
@@ -358,7 +399,7 @@ PLTstatus dbDeleteObject(PLTconstString obid) {
   if (!obid) return PLT_ERR_ARG;
   Prepared* p = prepared(h->db);
   return atomically(p, [&]() -> PLTstatus {
-    PLTstatus st = run(p->deleteAttrs.get(), {obid});
+    PLTstatus st = run(p->clearAttrs.get(), {obid});
     if (st == 0) st = run(p->clearItems.get(), {obid});
     if (st == 0) st = run(p->deleteObject.get(), {obid});
     if (st) return st;

@@ -1,6 +1,9 @@
-// The home store: objects by OBID, polymorphic queries, and frames that nest and roll back.
+// The home store: objects by OBID, polymorphic queries, frames that nest and roll back, and
+// a store that fails half-way leaving the object as it was.
 #include <set>
+#include <string>
 
+#include "platform/src/internal.h"
 #include "support/plthome.h"
 
 namespace {
@@ -158,6 +161,79 @@ TEST_F(DbTest, ClearingAnInnerFrameKeepsTheOuterWork) {
   EXPECT_TRUE(stored(a));
   EXPECT_FALSE(stored(b));
   EXPECT_EQ(dbClearFrame(0), 0);  // a null frame does nothing
+}
+
+// A value longer than the store takes: with the store's length limit lowered for the
+// test, the attribute row of a long text fails after the object row was written.
+class StoreLimit : public plttest::PltHomeTest {
+ protected:
+  bool openInSetUp() const override { return false; }
+  void SetUp() override {
+    plttest::PltHomeTest::SetUp();
+    addSchema("class tsNote PltRoot persistent\nattr tsNote Text string\nattr tsNote Title string\n");
+    openHome();
+  }
+  // Lowers the longest value the store takes to `length`, answering the former limit.
+  static int limit(int length) { return sqlite3_limit(plt::home()->db, SQLITE_LIMIT_LENGTH, length); }
+  static std::string text(const std::string& obid, const char* attr) {
+    ObjectPtr o = nullptr;
+    if (dbLoadObject(obid.c_str(), &o)) return "<not stored>";
+    string v = nullptr;
+    objGetAttribute(o, attr, &v);
+    std::string out = v ? v : "<unset>";
+    objDispose(o);
+    return out;
+  }
+};
+
+TEST_F(StoreLimit, AStoreThatFailsHalfWayLeavesTheObjectAsItWasInAndOutsideFrames) {
+  struct Case {
+    const char* name;
+    bool inFrame, storedBefore;
+  } cases[] = {
+      {"new object in a frame", true, false},
+      {"stored object in a frame", true, true},
+      {"new object outside frames", false, false},
+      {"stored object outside frames", false, true},
+  };
+  const std::string big(200000, 'x');
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    int frame = 0;
+    if (c.inFrame) {
+      ASSERT_EQ(dbBeginFrame(&frame), 0);
+    }
+    ObjectPtr earlier = nullptr, o = nullptr;
+    ASSERT_EQ(objNew("tsNote", &earlier), 0);
+    objSetAttribute(earlier, "Title", "earlier work");
+    ASSERT_EQ(dbStoreObject(earlier), 0);
+    ASSERT_EQ(objNew("tsNote", &o), 0);
+    objSetAttribute(o, "Title", "before");
+    if (c.storedBefore) {
+      ASSERT_EQ(dbStoreObject(o), 0);
+    }
+    objSetAttribute(o, "Title", "after");
+    objSetAttribute(o, "Text", big.c_str());
+    const int former = limit(100000);
+    EXPECT_NE(dbStoreObject(o), 0);
+    limit(former);
+    string obid = nullptr, first = nullptr;
+    objGetAttribute(o, "OBID", &obid);
+    objGetAttribute(earlier, "OBID", &first);
+    if (c.inFrame) {
+      ASSERT_EQ(dbEndFrame(frame), 0);
+    }
+    EXPECT_EQ(text(obid, "Title"), c.storedBefore ? "before" : "<not stored>");
+    EXPECT_EQ(text(obid, "Text"), c.storedBefore ? "<unset>" : "<not stored>");
+    EXPECT_EQ(text(first, "Title"), "earlier work") << "the frame's earlier work stays";
+    // The failed store left nothing behind that a query could find.
+    SetOfObjects hits = nullptr;
+    EXPECT_EQ(dbQueryAttr("tsNote", "Text", 1, "*", &hits), 0);
+    EXPECT_EQ(hits, nullptr);
+    ulyObjDisposeAll(&hits);
+    objDispose(o);
+    objDispose(earlier);
+  }
 }
 
 }  // namespace
