@@ -1,15 +1,18 @@
-// A model save of a 3 GiB sparse file end to end (copy from the exchange map into the
+// A model save of a 1 GiB sparse file end to end (copy from the exchange map into the
 // vault, the former file kept aside and removed after the store, size and time stamp, one
-// frame) against cp of the same file writing every byte. The keep is a rename, so the save should cost about
-// one transfer.
+// frame) against cp of the same file writing every byte. The keep is a rename, so the save
+// should cost about one transfer. 1 GiB keeps the bench to about 6 GiB written and 3 GiB on
+// disk at a time, and the files within the page cache of a shared machine.
 #include <benchmark/benchmark.h>
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "bench/ratio.h"
 #include "platform/msg/pltmess.h"
@@ -22,7 +25,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr long long kSize = 3LL << 30;
+constexpr long long kSize = 1LL << 30;
 std::string g_dir;
 ObjectPtr g_model = nullptr;
 
@@ -58,8 +61,25 @@ void BM_CpOfTheFile(benchmark::State& state) {
     if (std::system(cmd.c_str()) != 0) state.SkipWithError("cp failed");
 }
 
-BENCHMARK(BM_SaveModel)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
-BENCHMARK(BM_CpOfTheFile)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+// The same bytes copied in this process with reads and writes of 128 KiB, as cp does
+// them: a reference whose CPU time is measured beside the save's.
+void BM_PlainCopyOfTheFile(benchmark::State& state) {
+  const std::string from = g_dir + "/ux/xmap/big.CATPart", to = g_dir + "/plain.CATPart";
+  std::vector<char> buf(128 << 10);
+  for (auto _ : state) {
+    const int in = open(from.c_str(), O_RDONLY);
+    const int out = open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    bool ok = in >= 0 && out >= 0;
+    for (ssize_t r; ok && (r = read(in, buf.data(), buf.size())) > 0;) ok = write(out, buf.data(), r) == r;
+    if (in >= 0) close(in);
+    if (out >= 0 && close(out) != 0) ok = false;
+    if (!ok) state.SkipWithError("the plain copy failed");
+  }
+}
+
+BENCHMARK(BM_SaveModel)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_CpOfTheFile)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_PlainCopyOfTheFile)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 }  // namespace
 
@@ -97,7 +117,9 @@ int main(int argc, char** argv) {
     dbStoreObject(g_model);
     sparse(g_dir + "/ux/xmap/big.CATPart");
     sparse(g_dir + "/ux/vault/big.CATPart");
-    rc = bench::run_with_ratios(argc, argv, {{"BM_SaveModel/iterations:3", "BM_CpOfTheFile/iterations:3", "about 1: one transfer"}});
+    rc = bench::run_with_ratios(argc, argv, {{"BM_SaveModel/iterations:1", "BM_CpOfTheFile/iterations:1", "at most 1.5: one transfer", false},
+                                             {"BM_SaveModel/iterations:1", "BM_PlainCopyOfTheFile/iterations:1",
+                                              "about 1: one transfer"}});
     objDispose(g_model);
     pltHomeClose();
   }

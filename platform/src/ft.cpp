@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <memory>
 #include <string>
 
 #include "hosts.h"
@@ -20,6 +21,7 @@ namespace {
 
 constexpr int kFtFailed = 5;
 constexpr size_t kChunk = 1 << 16;
+constexpr size_t kCopyStep = size_t{1} << 30;  // one kernel copy at most, so that signals are seen between steps
 
 struct File {
   plt::HostInfo host;
@@ -95,6 +97,26 @@ bool readFile(const std::string& local, std::string* text) {
   }
   close(fd);
   return ok;
+}
+
+// Copies the rest of `in` to `out`. The kernel copies where the host and the file systems
+// allow it, without the bytes passing through this process; where it cannot (another file
+// system, an older kernel), reads and writes go on from where it stopped.
+bool copyContents(int in, int out) {
+  for (;;) {
+    const ssize_t n = copy_file_range(in, nullptr, out, nullptr, kCopyStep, 0);
+    if (n == 0) return true;
+    if (n > 0 || errno == EINTR) continue;
+    if (errno != EXDEV && errno != ENOSYS && errno != EINVAL && errno != EOPNOTSUPP) return false;
+    break;
+  }
+  std::unique_ptr<char[]> buf(new char[kChunk]);
+  for (;;) {
+    const ssize_t r = read(in, buf.get(), kChunk);
+    if (r < 0 && errno == EINTR) continue;
+    if (r <= 0) return r == 0;
+    if (!writeAll(out, buf.get(), static_cast<size_t>(r))) return false;
+  }
 }
 
 PLTstatus readLines(const char* host, const char* account, const char* path, SetOfStrings* lines,
@@ -200,24 +222,12 @@ PLTstatus ftTransferAsBinary(PLTconstString sourceHost, PLTconstString sourceAcc
     return 0;  // copying a file onto itself would empty it
   if ((*ftstat = writeCode(to))) return 0;
   int in = open(from.local.c_str(), O_RDONLY | O_CLOEXEC);
-  if (in < 0) {
-    *ftstat = kFtFailed;
-    return 0;
-  }
-  bool readFailed = false;
-  bool ok = writeFile(to.local, [&](std::string* chunk) {
-    chunk->resize(kChunk);
-    for (;;) {
-      ssize_t r = read(in, chunk->data(), kChunk);
-      if (r < 0 && errno == EINTR) continue;
-      if (r < 0) readFailed = true;
-      chunk->resize(r > 0 ? static_cast<size_t>(r) : 0);
-      return r > 0;
-    }
-  });
-  close(in);
-  *ftstat = ok && !readFailed ? 0 : kFtFailed;
-  if (readFailed && ok) unlink(to.local.c_str());
+  int out = in < 0 ? -1 : open(to.local.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  bool ok = out >= 0 && copyContents(in, out);
+  if (out >= 0 && close(out) != 0) ok = false;
+  if (in >= 0) close(in);
+  if (!ok && out >= 0) unlink(to.local.c_str());
+  *ftstat = ok ? 0 : kFtFailed;
   return 0;
 }
 

@@ -271,6 +271,52 @@ TEST_F(OsTest, BinaryTransferCopiesBetweenHostsAndChecksBothAccounts) {
   EXPECT_EQ(slurp(unix_ + "/dst/b"), bytes);
 }
 
+// A host whose root lies on another file system (memory), where the kernel's copy between
+// files refuses and reads and writes carry the bytes.
+class OtherFileSystem : public OsTest {
+ protected:
+  void SetUp() override {
+    OsTest::SetUp();
+    char tmpl[] = "/dev/shm/plt-os-test-XXXXXX";
+    if (!fs::is_directory("/dev/shm") || !mkdtemp(tmpl)) GTEST_SKIP() << "no memory file system";
+    shm_ = tmpl;
+    std::ofstream(dir_ + "/plt.cfg", std::ios::app) << "\n[host shm]\nPLT_HOST_ROOT=" << shm_ << "\nPLT_HOST_OSTYPE=UNIX\n";
+    reopen();
+  }
+  void TearDown() override {
+    if (!shm_.empty()) fs::remove_all(shm_);
+    OsTest::TearDown();
+  }
+  std::string shm_;
+};
+
+TEST_F(OtherFileSystem, BinaryTransferCopiesEveryByteAcrossFileSystemsAndOverALongerFormerFile) {
+  // Several read chunks and a piece of one, each byte telling its place.
+  std::string bytes(3 * 65536 + 12345, '\0');
+  for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 7 + i / 65536);
+  spit(unix_ + "/model", bytes);
+  spit(shm_ + "/model", bytes);
+  const std::string longer(bytes.size() + 100000, 'z');
+  struct Case {
+    const char* from;
+    const char* to;
+    std::string target;
+  } cases[] = {
+      {"ux", "shm", shm_ + "/copy"},
+      {"shm", "ux", unix_ + "/copy"},
+      {"ux", "ux", unix_ + "/copy2"},  // the same file system: the kernel's copy
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.from) + " -> " + c.to);
+    spit(c.target, longer);
+    integer ftstat = 99;
+    const std::string target = "/" + fs::path(c.target).filename().string();
+    ASSERT_EQ(ftTransferAsBinary(c.from, nullptr, "/model", c.to, nullptr, target.c_str(), &ftstat), 0);
+    EXPECT_EQ(ftstat, 0);
+    EXPECT_TRUE(slurp(c.target) == bytes) << "sizes " << slurp(c.target).size() << " and " << bytes.size();
+  }
+}
+
 // A program that writes its working directory, account and arguments, one a line.
 class ExecTest : public OsTest {
  protected:
