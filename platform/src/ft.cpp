@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -83,19 +84,52 @@ bool writeFile(const std::string& local, Next next) {
   return ok;
 }
 
-bool readFile(const std::string& local, std::string* text) {
+// Adds the file's lines to the set as the chunks come, so that the file's text is never held
+// whole beside its lines (an exchange file of a large structure is tens of megabytes).
+// Converting drops the carriage return of a CRLF line end; a last line without its line end
+// is a line, a line end at the very end adds none.
+bool readLinesOf(const std::string& local, bool convert, SetOfStrings lines) {
   int fd = open(local.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return false;
-  char buf[kChunk];
+  std::unique_ptr<char[]> buf(new char[kChunk]);
+  std::string begun;  // a line that started in an earlier chunk
+  auto add = [&](char* from, char* end) {
+    if (!begun.empty()) {
+      begun.append(from, static_cast<size_t>(end - from));
+      if (convert && begun.back() == '\r') begun.pop_back();
+      low_set_add_str(lines, begun.c_str());
+      begun.clear();
+      return;
+    }
+    if (convert && end > from && end[-1] == '\r') --end;
+    *end = '\0';
+    low_set_add_str(lines, from);
+  };
   bool ok = true;
   for (;;) {
-    ssize_t r = read(fd, buf, sizeof buf);
+    ssize_t r = read(fd, buf.get(), kChunk);
     if (r < 0 && errno == EINTR) continue;
     if (r < 0) ok = false;
     if (r <= 0) break;
-    text->append(buf, static_cast<size_t>(r));
+    char* p = buf.get();
+    char* const end = p + r;
+    while (p < end) {
+      char* nl = static_cast<char*>(std::memchr(p, '\n', static_cast<size_t>(end - p)));
+      if (!nl) {
+        begun.append(p, static_cast<size_t>(end - p));
+        break;
+      }
+      add(p, nl);
+      p = nl + 1;
+    }
   }
   close(fd);
+  if (ok && !begun.empty()) {
+    begun.push_back('\n');  // room for the terminator the last line is cut at
+    std::string last;
+    last.swap(begun);
+    add(last.data(), last.data() + last.size() - 1);
+  }
   return ok;
 }
 
@@ -127,20 +161,10 @@ PLTstatus readLines(const char* host, const char* account, const char* path, Set
   PLTstatus s = resolveFile(host, account, path, &f, ftstat);
   if (s || *ftstat) return s;
   if ((*ftstat = readCode(f))) return 0;
-  std::string text;
-  if (!readFile(f.local, &text)) {
-    *ftstat = kFtFailed;
-    return 0;
-  }
   *lines = low_set_create_str(16);
-  size_t from = 0;
-  while (from < text.size()) {
-    size_t nl = text.find('\n', from);
-    size_t end = nl == std::string::npos ? text.size() : nl;
-    size_t cut = end;
-    if (convert && cut > from && text[cut - 1] == '\r') --cut;
-    low_set_add_str(*lines, text.substr(from, cut - from).c_str());
-    from = end + 1;
+  if (!readLinesOf(f.local, convert, *lines)) {
+    low_set_destroy(lines);
+    *ftstat = kFtFailed;
   }
   return 0;
 }

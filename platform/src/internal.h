@@ -154,6 +154,19 @@ PLTstatus recordWindowEvent(const char* what);
 // aliased `o`; its values are appended to params, numbered from firstParam on. Empty when
 // the session has no scope.
 std::string scopeCondition(std::vector<std::string>& params, int firstParam);  // null without a home
+// Gives the memory a long message freed back to the system when it goes out of scope, if
+// active: around the outermost message and a server's request with its arguments (memtrim.cpp).
+class FreedMemoryGiveBack {
+ public:
+  explicit FreedMemoryGiveBack(bool active = true);
+  ~FreedMemoryGiveBack();
+  FreedMemoryGiveBack(const FreedMemoryGiveBack&) = delete;
+  FreedMemoryGiveBack& operator=(const FreedMemoryGiveBack&) = delete;
+
+ private:
+  long long start_;  // the message's start on the monotonic clock, -1 when not active
+};
+
 // Makes dbQuerySelect ask every attribute condition of each object in turn, as it did
 // before the attribute-value index drove its conditions: only for the test that compares
 // the answers of both plans (query.cpp).

@@ -505,6 +505,8 @@ struct Server {
       return false;
     }
     smSetSession(c.user.c_str(), c.host.c_str(), c.session.c_str());
+    // Declared before the request, so that what its arguments held is free by then.
+    const plt::FreedMemoryGiveBack giveBack;
     plt::wire::Request req;
     r.budget = kDecodeBudget;
     if (op != plt::wire::OpMessage || !r.ok || !plt::wire::getRequest(r, req)) {

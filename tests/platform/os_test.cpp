@@ -124,6 +124,31 @@ TEST_F(OsTest, UnixTextKeepsLfAndALastLineWithoutLineEndIsALine) {
   low_set_destroy(&lines);
 }
 
+TEST_F(OsTest, LinesAreWholeWhereverTheReadsOfALargeFileCutThem) {
+  // Lines end just before, at and after the reads' 64 KiB boundaries, one of them runs over
+  // several reads, and one CRLF stands across a boundary.
+  const std::string across(65535, 'c');  // its "\r" is the last byte of the first read
+  const std::string longer(200000, 'l');
+  const std::string text = across + "\r\n" + longer + "\nend\r\n" + std::string(65536, 'e') + "\r";
+  spit(unix_ + "/x/large.txt", text);
+  struct Case {
+    bool convert;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {true, {across, longer, "end", std::string(65536, 'e')}},
+      {false, {across + "\r", longer, "end\r", std::string(65536, 'e') + "\r"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.convert ? "converting" : "as they stand");
+    SetOfStrings lines = nullptr;
+    integer ftstat = 9;
+    ASSERT_EQ((c.convert ? ftReadStringSet : ftReadStringSetNoConvert)("ux", nullptr, "/x/large.txt", &lines, &ftstat), 0);
+    EXPECT_EQ(ftstat, 0);
+    EXPECT_TRUE(strings(lines) == c.lines) << low_set_size(lines) << " lines";
+    low_set_destroy(&lines);
+  }
+}
+
 TEST_F(OsTest, PathsThatLeaveTheRootAreRefused) {
   spit(dir_ + "/hosts/secret", "s");
   for (const char* p : {"/../secret", "/a/../../secret", "../secret"}) {
