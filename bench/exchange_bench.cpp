@@ -1,17 +1,26 @@
 // An exchange file of 1,000,000 objects read as the synchronisation reads it
 // (x7ReadFileToObjMgr: the platform's read of its lines, then the object manager), inside
-// one message sent in process: the peak memory the read adds over the file's size, and the
-// resident size after the message over the one before it. The file has the shape of a
-// synchronisation request: a root whose relations each lead to one part to create. The
-// aims: at most 5 for the peak over the file, within 1.1 after the message.
+// one message answered by a method server forked on a home of its own: the peak memory the
+// read adds to the server over the file's size, and the server's resident size after the
+// message over the one before it. The file has the shape of a synchronisation request: a
+// root whose relations each lead to one part to create. The aims: at most 5 for the peak
+// over the file, within 1.1 after the message.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
-#include <cstdio>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 
-#include "bench/home.h"
 #include "bench/ratio.h"
 #include "plt/plt.h"
 #include "sysutil/sys_objset.h"
@@ -20,14 +29,17 @@
 
 namespace {
 
+namespace fs = std::filesystem;
+
 constexpr int kParts = 499'999;  // with their relations, the root and its header: 1,000,000 objects
 
-std::string g_file;
+std::string g_dir, g_file;
 long long g_objects = 0;
+pid_t g_server = -1;
 
-// A figure of /proc/self/status in KiB (VmRSS, VmHWM).
+// A figure of the server's /proc status in KiB (VmRSS, VmHWM).
 long long statusKiB(const char* field) {
-  std::ifstream in("/proc/self/status");
+  std::ifstream in("/proc/" + std::to_string(g_server) + "/status");
   std::string line;
   const std::string key = std::string(field) + ":";
   while (std::getline(in, line))
@@ -35,8 +47,8 @@ long long statusKiB(const char* field) {
   return -1;
 }
 
-// The peak resident size starts again from the present one.
-void resetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
+// The server's peak resident size starts again from its present one.
+void resetPeak() { std::ofstream("/proc/" + std::to_string(g_server) + "/clear_refs") << "5"; }
 
 void writeFile() {
   sysObjSet* t = sys_objset_create();
@@ -63,47 +75,50 @@ void writeFile() {
   sys_objset_rm(&t);
 }
 
-long long g_read = 0;  // objects the last read gave
-
-// The message: the file read into an object manager, which is gone when the message ends.
+// The server's message: the file read into an object manager, which is gone when the
+// message ends; a read that misses objects fails.
 PLTstatus readExchange(void**) {
   sysObjSet* mgr = nullptr;
   integer mfail = 0;
   PLTstatus st = x7ReadFileToObjMgr("ux", nullptr, "/request.txt", &mgr, &mfail);
-  g_read = mgr ? sys_objset_obj_count(mgr) : 0;
+  const long long read = mgr ? sys_objset_obj_count(mgr) : 0;
   sys_objset_rm(&mgr);
-  return st ? st : mfail;
+  return st ? st : mfail ? mfail : read == g_objects ? 0 : 1;
 }
 
+// Answered after the server has finished with the message before it.
+PLTstatus ping(void**) { return 0; }
+
 PLTstatus lookup(char* key, methodPtr_t* entry) {
-  if (std::string(key) != "PltRootBenchReadExchange") return PLT_ERR_NOMETHOD;
-  *entry = readExchange;
+  const std::string k = key;
+  if (k == "PltRootBenchReadExchange") *entry = readExchange;
+  else if (k == "PltRootBenchPing") *entry = ping;
+  else return PLT_ERR_NOMETHOD;
   return 0;
 }
 
+PLTstatus send(const char* msg) {
+  PLTstatus mstat = 0;
+  const PLTstatus st = msgSend(msg, "PltRoot", nullptr, nullptr, 0, nullptr, 0, 0, 0, nullptr, nullptr, 0, &mstat);
+  return st ? st : mstat;
+}
+
 void BM_ReadExchangeFile(benchmark::State& state) {
-  static bench::Home home("exchange_bench", {.hosts = {"ux"}, .lookups = {lookup}});
-  if (g_file.empty()) {
-    g_file = (home.dir / "ux" / "request.txt").string();
-    writeFile();
-    malloc_trim(0);  // what writing the file freed is not the message's
-  }
   long long before = 0, peak = 0, after = 0;
+  send("BenchPing");  // the session the server keeps for this client is there before
   for (auto _ : state) {
     before = statusKiB("VmRSS");
     resetPeak();
-    PLTstatus mstat = 0;
-    const PLTstatus st =
-        msgSend("BenchReadExchange", "PltRoot", nullptr, nullptr, 0, nullptr, 0, 0, 0, nullptr, nullptr, 0, &mstat);
+    const PLTstatus st = send("BenchReadExchange");
+    const PLTstatus pinged = send("BenchPing");
     peak = statusKiB("VmHWM");
     after = statusKiB("VmRSS");
-    if (st || mstat || g_read != g_objects) {
-      state.SkipWithError(("the read failed: " + std::to_string(st) + " " + std::to_string(mstat) + " " + std::to_string(g_read)).c_str());
+    if (st || pinged) {
+      state.SkipWithError(("the read failed: " + std::to_string(st)).c_str());
       break;
     }
   }
-  std::ifstream f(g_file, std::ios::ate | std::ios::binary);
-  const double fileKiB = static_cast<double>(f.tellg()) / 1024.0;
+  const double fileKiB = static_cast<double>(fs::file_size(g_file)) / 1024.0;
   state.counters["objects"] = static_cast<double>(g_objects);
   state.counters["file_MiB"] = fileKiB / 1024.0;
   state.counters["peak_added_MiB"] = static_cast<double>(peak - before) / 1024.0;
@@ -114,6 +129,51 @@ void BM_ReadExchangeFile(benchmark::State& state) {
 
 BENCHMARK(BM_ReadExchangeFile)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
+bool waitForSocket(const std::string& path) {
+  for (int i = 0; i < 1000; ++i) {
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    std::strncpy(addr.sun_path, path.c_str(), sizeof addr.sun_path - 1);
+    int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+    const bool ok = connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
+    close(fd);
+    if (ok) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return false;
+}
+
 }  // namespace
 
-int main(int argc, char** argv) { return bench::run_with_ratios(argc, argv, {}); }
+int main(int argc, char** argv) {
+  char tmpl[] = "/tmp/exchange_bench-XXXXXX";
+  if (!mkdtemp(tmpl)) return 1;
+  g_dir = tmpl;
+  std::string home = g_dir + "/home";
+  if (pltHomeCreate(home.c_str(), nullptr)) return 1;
+  fs::create_directories(g_dir + "/ux");
+  std::ofstream(home + "/plt.cfg", std::ios::app) << "\n[host ux]\nPLT_HOST_ROOT=" << g_dir
+                                                  << "/ux\nPLT_HOST_OSTYPE=UNIX\n";
+  g_file = g_dir + "/ux/request.txt";
+  writeFile();
+  malloc_trim(0);  // what writing the file freed is not the server's
+  // The server is forked before this process opens the home or starts any thread.
+  if ((g_server = fork()) == 0) {
+    char* sargv[] = {const_cast<char*>("exchange-server"), const_cast<char*>("--home"), home.data(), nullptr};
+    _exit(pltServerMain(3, sargv, lookup));
+  }
+  int rc = 1;
+  if (waitForSocket(home + "/server.sock") && pltHomeOpen(home.c_str(), nullptr) == 0) {
+    std::string h = "--home=" + home;
+    char* cargv[] = {argv[0], h.data(), nullptr};
+    char** av = cargv;
+    clInitMB2(2, &av, nullptr);
+    if (clTestNetwork() == 0 && clInitialize2(0) == 0) rc = bench::run_with_ratios(argc, argv, {});
+    clReleaseServers();
+    pltHomeClose();
+  }
+  kill(g_server, SIGTERM);
+  waitpid(g_server, nullptr, 0);
+  fs::remove_all(g_dir);
+  return rc;
+}

@@ -154,17 +154,17 @@ PLTstatus recordWindowEvent(const char* what);
 // aliased `o`; its values are appended to params, numbered from firstParam on. Empty when
 // the session has no scope.
 std::string scopeCondition(std::vector<std::string>& params, int firstParam);  // null without a home
-// Gives the memory a long message freed back to the system when it goes out of scope, if
-// active: around the outermost message and a server's request with its arguments (memtrim.cpp).
+// Gives the memory a long request freed back to the system when it goes out of scope:
+// around a server's request with its arguments (memtrim.cpp).
 class FreedMemoryGiveBack {
  public:
-  explicit FreedMemoryGiveBack(bool active = true);
+  FreedMemoryGiveBack();
   ~FreedMemoryGiveBack();
   FreedMemoryGiveBack(const FreedMemoryGiveBack&) = delete;
   FreedMemoryGiveBack& operator=(const FreedMemoryGiveBack&) = delete;
 
  private:
-  long long start_;  // the message's start on the monotonic clock, -1 when not active
+  long long start_;  // the request's start on the coarse monotonic clock
 };
 
 // Makes dbQuerySelect ask every attribute condition of each object in turn, as it did

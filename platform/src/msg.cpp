@@ -327,7 +327,6 @@ PLTstatus msgSend(PLTconstString msg, PLTconstString cls, void* r1, void* r2, in
     unansweredHook(cls ? cls : oc ? oc : "", msg, getParent);
   }
   if (st) return st;
-  const plt::FreedMemoryGiveBack giveBack(h && h->msgDepth == 0);
   if (h && h->msgDepth++ == 0) h->framesAtEntry = h->frames.size();
   PLTstatus result = f.library ? f.library(args) : f.platform(args, types, count);
   if (h && --h->msgDepth == 0) {
