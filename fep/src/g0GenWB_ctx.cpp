@@ -49,8 +49,12 @@ static void writeHeldCtx() {
   const std::string name = heldName;
   heldName.clear();
   if (!write || !held) return;
-  PLTstatus dstat = uiSetMethodObjectAtHome(name.c_str(), held);
-  if (!wbFailed(label, "uiSetMethodObjectAtHome", dstat, 0)) wbCacheCopy(label, kCtxKey, held);
+  // The cached context is older than the held one: it goes first, and the held object
+  // itself takes its place, so that a large tree is not held three times over at once.
+  PLTstatus dstat = wbCacheCopy(label, kCtxKey, nullptr);
+  if (dstat == 0) dstat = uiSetMethodObjectAtHome(name.c_str(), held);
+  if (!wbFailed(label, "uiSetMethodObjectAtHome", dstat, 0) && objRetain(held) == 0)
+    cacheAdd(g0CtxObjCache, sys_string_dup(kCtxKey), held);
 }
 
 [[maybe_unused]] static const bool kHeldCtxWritten = msgRegisterEndOfMessage(writeHeldCtx) == 0;
