@@ -207,6 +207,7 @@ int main(int argc, char** argv) {
   return bench::run_with_ratios(
       argc, argv,
       {{"BM_ExpandAll/20000/iterations:1", "BM_ExpandAll/1000/iterations:1", "growth, 20 is linear"},
+       {"BM_ExpandAll/100000/iterations:1", "BM_ExpandAll/10000/iterations:1", "growth, 10 is linear, at most 11"},
        {"BM_ShowSubtree/20000/iterations:1", "BM_ShowSubtree/1000/iterations:1", "growth, 20 is linear"},
        {"BM_Hide/20000/iterations:1", "BM_Hide/1000/iterations:1", "growth, within 20"}});
 }
