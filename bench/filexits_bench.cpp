@@ -1,5 +1,5 @@
 // The file exits of a transfer on a fresh platform home whose host "ux" is a local
-// directory: the archives of 1,000 and 10,000 part numbers (one archive each, asked at
+// directory: the archives of 1,000, 10,000 and 30,000 part numbers (one archive each, asked at
 // most 250 part numbers a query, the values bound), and the models of a transfer to CATIA
 // handed to the exchange map one by one, 1,000 and 5,000 CATParts in a vault with their
 // cgr files beside them, cgr and model file both, each a job of the six copy lists.
@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "bench/home.h"
+#include "bench/ratio.h"
 #include "platform/msg/pltmess.h"
 #include "plt/plt.h"
 #include "vyd/msg/vydmess.h"
@@ -116,7 +117,7 @@ void BM_GetArchiveFiles(benchmark::State& state) {
   state.counters["queries"] = queries;
   state.SetComplexityN(state.range(0));
 }
-BENCHMARK(BM_GetArchiveFiles)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Complexity();
+BENCHMARK(BM_GetArchiveFiles)->Arg(1000)->Arg(10000)->Arg(30000)->Unit(benchmark::kMillisecond)->Complexity();
 
 // n models in the vault with their cgr files, made once a size.
 const std::vector<ObjectPtr>& models(int n) {
@@ -162,4 +163,11 @@ BENCHMARK(BM_CopyModelToMap)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond
 
 }  // namespace
 
-BENCHMARK_MAIN();
+// Growth from 1,000 to 30,000 part numbers (30 is linear; each query also reads a store
+// that holds every size's archives) and from 1,000 to 5,000 models (5 is linear).
+int main(int argc, char** argv) {
+  return bench::run_with_ratios(
+      argc, argv,
+      {{"BM_GetArchiveFiles/30000", "BM_GetArchiveFiles/1000", "growth, 30 is linear, at most 40"},
+       {"BM_CopyModelToMap/5000", "BM_CopyModelToMap/1000", "growth, 5 is linear"}});
+}

@@ -3,7 +3,7 @@
 // each query looks up parent and child, expands the parent's assembly, reads the trafos
 // and walks the rows until its name matches. One iteration asks for every occurrence, so
 // the rows walked grow with the square of the size; the time per query should grow no
-// more than linearly with the rows.
+// more than linearly with the rows. One query alone, over 200 and 2,000 rows, shows that.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "bench/home.h"
+#include "bench/ratio.h"
 #include "platform/msg/pltmess.h"
 #include "plt/plt.h"
 #include "vyd/msg/vydmess.h"
@@ -102,6 +103,32 @@ void BM_InstInfosOfEveryOccurrence(benchmark::State& state) {
 }
 BENCHMARK(BM_InstInfosOfEveryOccurrence)->Arg(500)->Arg(2000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
+// One query, for the occurrence in the last row: the whole table is walked to its name.
+void BM_InstInfoOfLastOccurrence(benchmark::State& state) {
+  Assembly& a = assemblyOf(static_cast<int>(state.range(0)));
+  NVSET q = a.queries.back();
+  int answered = 0;
+  for (auto _ : state) {
+    NVSET out = nullptr;
+    integer mfail = 0;
+    _x3GetInstInfos("x0WkBnch", 0, "x0WkBnch", q, "/xmap/", a.wb, &out, &mfail);
+    string index = nullptr;
+    dlow_nvs_get(out, "RELATION_MATRIX_INDEX", &index);
+    answered = mfail == 0 && index ? 1 : 0;
+    dlow_nvs_destroy(&out);
+  }
+  if (!answered) std::abort();
+  state.counters["rows"] = static_cast<double>(state.range(0));
+}
+BENCHMARK(BM_InstInfoOfLastOccurrence)->Arg(200)->Arg(2000)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
-BENCHMARK_MAIN();
+// One query over ten times the rows: 10 is linear, at most 12 the aim.
+int main(int argc, char** argv) {
+  return bench::run_with_ratios(argc, argv,
+                                {{"BM_InstInfoOfLastOccurrence/2000", "BM_InstInfoOfLastOccurrence/200",
+                                  "growth of one query, 10 is linear, at most 12"},
+                                 {"BM_InstInfosOfEveryOccurrence/2000/iterations:1",
+                                  "BM_InstInfosOfEveryOccurrence/500/iterations:1", "growth, 4 is linear"}});
+}

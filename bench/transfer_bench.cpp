@@ -9,6 +9,9 @@
 // The home, the site rows and the stand-ins for the messages not built yet are those of the
 // transfer tests: the bench drives their fixture outside a test run.
 //
+// BM_PlainWriterV4 is the reference: what the road wrote (its object manager and the files
+// of its exchange map), written again from memory by a plain writer.
+//
 // BM_ReadTreeV4 runs the whole road inside one message, as the server's transfer message
 // does: the stored context is restored once into the context cache, which lives for that
 // message, and every item's children are read from it. (Called outside a message, each
@@ -18,6 +21,7 @@
 #include <dlfcn.h>
 #include <sys/resource.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -95,6 +99,22 @@ class Tree : public Transfer<kPlain> {
   }
   long copied() { return std::distance(std::filesystem::directory_iterator(ux_ + "/maps/s1"), {}); }
 
+  // What the road left: every object of the object manager with its slots, and the files of
+  // the exchange map.
+  struct Written {
+    std::vector<std::pair<std::string, std::vector<std::pair<std::string, std::string>>>> objects;
+    std::vector<std::filesystem::path> files;
+    std::filesystem::path map;
+  };
+  Written written() {
+    Written w;
+    for (const auto& [key, slots] : exchtest::objects(mgr_))
+      w.objects.emplace_back(key, std::vector<std::pair<std::string, std::string>>(slots.begin(), slots.end()));
+    for (const auto& f : std::filesystem::directory_iterator(ux_ + "/maps/s1")) w.files.push_back(f.path());
+    w.map = ux_ + "/maps/plain";
+    return w;
+  }
+
  private:
   ObjectPtr sharedModel(const std::string& id) {
     auto it = shared_.find(id);
@@ -146,14 +166,65 @@ void measure(benchmark::State& state) {
 
 void BM_ReadTreeV4(benchmark::State& state) { measure(state); }
 
+// The reference: the same object manager and the same model files written by a plain
+// writer from memory: an "@key" line an object and a "{slot} value" line a slot into one
+// file, and every model file's bytes read and written whole into a map of its own.
+void plainWrite(const Tree::Written& w) {
+  std::filesystem::create_directories(w.map);
+  FILE* out = std::fopen((w.map / "objects.txt").c_str(), "w");
+  if (!out) std::abort();
+  for (const auto& [key, slots] : w.objects) {
+    std::fprintf(out, "@%s\n", key.c_str());
+    for (const auto& [name, value] : slots) std::fprintf(out, "{%s} %s\n", name.c_str(), value.c_str());
+  }
+  std::fclose(out);
+  std::vector<char> buf(1 << 16);
+  for (const auto& from : w.files) {
+    FILE* in = std::fopen(from.c_str(), "rb");
+    FILE* to = std::fopen((w.map / from.filename()).c_str(), "wb");
+    if (!in || !to) std::abort();
+    for (size_t got; (got = std::fread(buf.data(), 1, buf.size(), in)) > 0;) std::fwrite(buf.data(), 1, got, to);
+    std::fclose(in);
+    std::fclose(to);
+  }
+}
+
+void BM_PlainWriterV4(benchmark::State& state) {
+  const int items = static_cast<int>(state.range(0));
+  Tree t;
+  t.open();
+  t.build(items);
+  t.store();
+  if (t.run() < 0) {
+    state.SkipWithError("the transfer failed");
+    t.close();
+    return;
+  }
+  const Tree::Written w = t.written();
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::filesystem::remove_all(w.map);
+    state.ResumeTiming();
+    plainWrite(w);
+  }
+  state.counters["objects"] = static_cast<double>(w.objects.size());
+  state.counters["files_copied"] = static_cast<double>(w.files.size());
+  t.close();
+}
+
 BENCHMARK(BM_ReadTreeV4)->Arg(200)->Arg(1000)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_PlainWriterV4)->Arg(1000)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 
-// Growth of the whole road from 200 to 1,000 items.
+// Growth of the whole road from 200 to 1,000 and from 1,000 to 20,000 items, and the road
+// against a plain writer of what it wrote.
 int main(int argc, char** argv) {
   return bench::run_with_ratios(
       argc, argv,
       {{"BM_ReadTreeV4/1000/iterations:1", "BM_ReadTreeV4/200/iterations:1", "growth, 5 is linear"},
-       {"BM_ReadTreeV4/20000/iterations:1", "BM_ReadTreeV4/1000/iterations:1", "growth, 20 is linear"}});
+       {"BM_ReadTreeV4/20000/iterations:1", "BM_ReadTreeV4/1000/iterations:1", "growth, 20 is linear"},
+       {"BM_ReadTreeV4/1000/iterations:1", "BM_PlainWriterV4/1000/iterations:3", "against a plain writer"},
+       {"BM_ReadTreeV4/20000/iterations:1", "BM_PlainWriterV4/20000/iterations:3",
+        "against a plain writer, within 20"}});
 }

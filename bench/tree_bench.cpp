@@ -1,4 +1,5 @@
-// Workbench tree on trees of 1,000, 5,000 and 20,000 items: expanding all levels below the
+// Workbench tree on trees of 1,000, 5,000 and 20,000 items (the expansion also on 10,000 and
+// 100,000, an assembly's size): expanding all levels below the
 // top item, showing the whole recorded subtree and hiding it again, on the generic
 // layer's own workbench control, its tree builders and a fresh platform home. Each tree is
 // a stored part structure, ten children a part, filled level by level.
@@ -194,16 +195,19 @@ void BM_UniqueNames(benchmark::State& state) {
 
 BENCHMARK(BM_UniqueNames)->Arg(1000)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_ExpandAll)->Arg(1000)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(1);
+// An assembly's size: run alone (--benchmark_filter=BM_ExpandAll/100000) for its peak.
+BENCHMARK(BM_ExpandAll)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_ShowSubtree)->Arg(1000)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_Hide)->Arg(1000)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 
-// Growth from 1,000 to 20,000 items: 20 is linear.
+// Growth from 1,000 to 20,000 items (20 is linear) and from 10,000 to 100,000 (10).
 int main(int argc, char** argv) {
   return bench::run_with_ratios(
       argc, argv,
       {{"BM_ExpandAll/20000/iterations:1", "BM_ExpandAll/1000/iterations:1", "growth, 20 is linear"},
+       {"BM_ExpandAll/100000/iterations:1", "BM_ExpandAll/10000/iterations:1", "growth, 10 is linear, at most 11"},
        {"BM_ShowSubtree/20000/iterations:1", "BM_ShowSubtree/1000/iterations:1", "growth, 20 is linear"},
        {"BM_Hide/20000/iterations:1", "BM_Hide/1000/iterations:1", "growth, within 20"}});
 }

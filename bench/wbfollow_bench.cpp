@@ -1,8 +1,8 @@
 // The CATIA workbench following CATIA on trees with one model representation an item: the
 // information dialog over trees of 1,000, 5,000 and 20,000 items, and CATIA's selection of
 // every model marked in the workbench (each model found along its way to the root) on
-// trees of 100, 300 and 1,000 items, as each selected model restores and stores the
-// whole context; and the removal of an instance that holds the whole tree below it. Each tree stands in the workbench context as the generic layer leaves it: ten
+// trees of 100, 300 and 1,000 items, beside the workbench's own toggle of every model of
+// the same trees; and the removal of an instance that holds the whole tree below it. Each tree stands in the workbench context as the generic layer leaves it: ten
 // children an item, filled level by level, each display relation showing a relation of
 // its own OBID, each item's relation to its part naming the part.
 #include <benchmark/benchmark.h>
@@ -104,6 +104,25 @@ struct Home : bench::Home {
     sys_objset_rm(&mgr);
     return s;
   }
+
+  // A copy of every model representation of the stored tree, as the workbench's own
+  // selection hands them to the toggle.
+  static SetOfObjects everyRepresentation() {
+    SetOfObjects out = nullptr, list = nullptr;
+    ObjectPtr ctx = nullptr;
+    integer mfail = 0;
+    _g3ReStoreCtx("g0GenWB", 0, "g0GenWB", &ctx, &mfail);
+    objGetSetOfObjects(ctx, "g2GnItDpList", &list);
+    for (int i = 0; i < low_set_size(list); ++i) {
+      ObjectPtr item = nullptr;
+      SetOfObjects reps = nullptr;
+      objGetObject(static_cast<ObjectPtr>(low_set_get(list, i)), "RightMember", &item);
+      objGetSetOfObjects(item, "g0ModRepObjSet", &reps);
+      for (int k = 0; k < low_set_size(reps); ++k) ulyCopyObjectToSet(&out, static_cast<ObjectPtr>(low_set_get(reps, k)));
+    }
+    objDispose(ctx);
+    return out;
+  }
 };
 
 Home& home() {
@@ -132,6 +151,23 @@ void BM_SelectEveryModel(benchmark::State& state) {
     if (_x3HilightModelsByLstnr("x0WkBnch", 0, "x0WkBnch", selection, &mfail) || mfail) std::abort();
     state.PauseTiming();
     vydut_strset_destroy(&selection);
+    state.ResumeTiming();
+  }
+  peak(state);
+}
+
+// The workbench's own toggling of the mark of every model of the same tree, in one message:
+// the reference of CATIA's selection of every model.
+void BM_ToggleEveryModel(benchmark::State& state) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    home().store(static_cast<int>(state.range(0)));
+    SetOfObjects reps = Home::everyRepresentation();
+    state.ResumeTiming();
+    integer mfail = 0;
+    if (_x3MarkSelectedItems("g0RepItm", 0, "g0RepItm", reps, &mfail) || mfail) std::abort();
+    state.PauseTiming();
+    ulyObjDisposeAll(&reps);
     state.ResumeTiming();
   }
   peak(state);
@@ -168,18 +204,22 @@ void BM_DeexpandDeepSubtree(benchmark::State& state) {
 
 BENCHMARK(BM_InfoDialog)->Arg(1000)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_SelectEveryModel)->Arg(100)->Arg(300)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ToggleEveryModel)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_DeexpandDeepSubtree)->Arg(1000)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 
 // Growth from 1,000 to 20,000 items for the dialog (20 is linear), from 100 to 1,000 for
-// the selection (10 is linear): each selected model restores and stores the whole context.
+// the selection (10 is linear); the selection against the workbench's own toggle of the same
+// models.
 int main(int argc, char** argv) {
   return bench::run_with_ratios(
       argc, argv,
       {{"BM_InfoDialog/20000/iterations:1", "BM_InfoDialog/1000/iterations:1", "growth, 20 is linear"},
        {"BM_SelectEveryModel/1000/iterations:1", "BM_SelectEveryModel/100/iterations:1",
         "growth, 10 is linear"},
+       {"BM_SelectEveryModel/1000/iterations:1", "BM_ToggleEveryModel/1000/iterations:1",
+        "against the workbench's own toggle of every model, within 20"},
        {"BM_DeexpandDeepSubtree/20000/iterations:1", "BM_DeexpandDeepSubtree/1000/iterations:1",
         "growth, 20 is linear"}});
 }

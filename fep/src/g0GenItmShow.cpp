@@ -10,6 +10,7 @@
 #include "fep/msg/fepmethod.h"
 #include "fep/src/g0Tree.h"
 #include "fep/src/g0TreeLock.h"
+#include "fep/src/g0wb_support.h"
 #include "fep/svr/methodentry.h"
 #include "platform/msg/pltmess.h"
 
@@ -104,10 +105,11 @@ extern "C" PLTstatus fepg0GenItmg3ExpandRelationCri(ObjectPtr this_, SetOfObject
   auto body = [&]() -> PLTstatus {
     const char* obid = attr(this_, "OBID");
     void* cached = nullptr;
-    ObjectPtr ctx = nullptr;
-    if (g0CtxObjCache && cacheFind(g0CtxObjCache, "CTXOBJ", &cached) == 0 && cached) {
+    // The context held for the message is newer than the cached one.
+    ObjectPtr ctx = wbHeldCtx(nullptr);
+    if (!ctx && g0CtxObjCache && cacheFind(g0CtxObjCache, "CTXOBJ", &cached) == 0 && cached) {
       ctx = static_cast<ObjectPtr>(cached);
-    } else {
+    } else if (!ctx) {
       G0_STEP(label, "_g3ReStoreCtx", _g3ReStoreCtx("g0GenWB", 0, "g0GenWB", restored.out(), mfail));
       ctx = restored.p;
     }

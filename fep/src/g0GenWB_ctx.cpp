@@ -6,6 +6,8 @@
 #include "fep/svr/methodentry.h"
 #include "platform/msg/pltmess.h"
 
+#include <string>
+
 extern "C" {
 PLTstatus fepg0GenWBg3StoreCtx(PLTconstString className, ObjectPtr ctxObj, integer* mfail);
 PLTstatus fepg0GenWBg3ReStoreCtx(PLTconstString className, ObjectPtr* ctxObj, integer* mfail);
@@ -23,6 +25,50 @@ static PLTstatus ctxName(PLTconstString className, string* name) {
   return dstat;
 }
 
+/* Within one outermost message every nested g3ReStoreCtx hands out the one context
+ * object held for that message (under the context's home name), and a g3StoreCtx of that
+ * object only notes that it is to be written: the store of a whole tree per selected
+ * model or per marked item would make those walks grow with the square of the tree. The
+ * noted context is written once when the outermost message returns, whatever it answered,
+ * so that the next message and every nested one see the current context. A message sent
+ * from outside any other keeps its own copy and writes at once. */
+static bool ctxToWrite = false;
+static std::string heldName;  // the home name the held context stands under
+
+static ObjectPtr heldUnder(PLTconstString name) {
+  ObjectPtr held = nullptr;
+  if (name && heldName == name) msgHeldObject(name, &held);
+  return held;
+}
+
+static void writeHeldCtx() {
+  static const char label[] = "g0GenWB:g3StoreCtx";
+  const bool write = ctxToWrite;
+  ctxToWrite = false;
+  ObjectPtr held = heldUnder(heldName.c_str());
+  const std::string name = heldName;
+  heldName.clear();
+  if (!write || !held) return;
+  // The cached context is older than the held one: it goes first, and the held object
+  // itself takes its place, so that a large tree is not held three times over at once.
+  PLTstatus dstat = wbCacheCopy(label, kCtxKey, nullptr);
+  if (dstat == 0) dstat = uiSetMethodObjectAtHome(name.c_str(), held);
+  if (!wbFailed(label, "uiSetMethodObjectAtHome", dstat, 0) && objRetain(held) == 0)
+    cacheAdd(g0CtxObjCache, sys_string_dup(kCtxKey), held);
+}
+
+[[maybe_unused]] static const bool kHeldCtxWritten = msgRegisterEndOfMessage(writeHeldCtx) == 0;
+
+/* Drops the context held under `name` unwritten: what is stored there next is another object. */
+SYS_HIDDEN void wbForgetHeldCtx(PLTconstString name) {
+  if (!heldUnder(name)) return;
+  msgHoldObject(name, nullptr);
+  heldName.clear();
+  ctxToWrite = false;
+}
+
+SYS_HIDDEN ObjectPtr wbHeldCtx(PLTconstString name) { return heldUnder(name ? name : heldName.c_str()); }
+
 extern "C" PLTstatus fepg0GenWBg3StoreCtx(PLTconstString className, ObjectPtr ctxObj, integer* mfail) {
   static const char func[] = "fepg0GenWBg3StoreCtx";
   static const char label[] = "g0GenWB:g3StoreCtx";
@@ -37,10 +83,25 @@ extern "C" PLTstatus fepg0GenWBg3StoreCtx(PLTconstString className, ObjectPtr ct
   string name = nullptr;
   dstat = ctxName(className, &name);
   if (!wbFailed(label, "metaGetConstant", dstat, 0)) {
-    dstat = uiSetMethodObjectAtHome(name, ctxObj);
-    if (!wbFailed(label, "uiSetMethodObjectAtHome", dstat, 0)) dstat = wbCacheCopy(label, kCtxKey, ctxObj);
+    if (msgNesting() > 1 && heldUnder(name) == ctxObj) {
+      feput_trace(label, "ctxObj held for the message");
+      ctxToWrite = true;
+    } else {
+      wbForgetHeldCtx(name);
+      dstat = uiSetMethodObjectAtHome(name, ctxObj);
+      if (!wbFailed(label, "uiSetMethodObjectAtHome", dstat, 0)) dstat = wbCacheCopy(label, kCtxKey, ctxObj);
+    }
   }
   feput_trace_end(label, dstat, *mfail);
+  return dstat;
+}
+
+/* The context just read becomes the one held for the message, owned by the holder and
+ * the sender both. */
+static PLTstatus holdCtx(PLTconstString name, ObjectPtr ctxObj) {
+  PLTstatus dstat = msgHoldObject(name, ctxObj);
+  if (dstat == 0) dstat = objRetain(ctxObj);
+  if (dstat == 0) heldName = name;
   return dstat;
 }
 
@@ -71,13 +132,23 @@ extern "C" PLTstatus fepg0GenWBg3ReStoreCtx(PLTconstString className, ObjectPtr*
   void* cached = nullptr;
   string name = nullptr;
   bool ready = false;  // *ctxObj holds the context object to cache and hand out
-  if (g0CtxObjCache != nullptr && cacheFind(g0CtxObjCache, kCtxKey, &cached) == 0 && cached != nullptr) {
-    feput_trace(label, "ctxObj from Cache");
-    dstat = objCopy(static_cast<ObjectPtr>(cached), ctxObj);
+  dstat = ctxName(className, &name);
+  const bool nested = dstat == 0 && msgNesting() > 1;
+  if (ObjectPtr held = nested ? heldUnder(name) : nullptr) {
+    feput_trace(label, "ctxObj held for the message");
+    *ctxObj = held;
+    dstat = objRetain(held);
     feput_trace_end(label, dstat, *mfail);
     return dstat;
   }
-  dstat = ctxName(className, &name);
+  if (dstat == 0 && g0CtxObjCache != nullptr && cacheFind(g0CtxObjCache, kCtxKey, &cached) == 0 &&
+      cached != nullptr) {
+    feput_trace(label, "ctxObj from Cache");
+    dstat = objCopy(static_cast<ObjectPtr>(cached), ctxObj);
+    if (dstat == 0 && nested) dstat = holdCtx(name, *ctxObj);
+    feput_trace_end(label, dstat, *mfail);
+    return dstat;
+  }
   if (!wbFailed(label, "metaGetConstant", dstat, 0)) {
     dstat = uiGetMethodObjectFromHome(name, ctxObj);
     wbFailed(label, "uiGetMethodObjectFromHome", dstat, 0);
@@ -101,6 +172,7 @@ extern "C" PLTstatus fepg0GenWBg3ReStoreCtx(PLTconstString className, ObjectPtr*
     ready = dstat == 0 && *mfail == 0;
   }
   if (ready) dstat = wbCacheCopy(label, kCtxKey, *ctxObj);
+  if (ready && dstat == 0 && nested) dstat = holdCtx(name, *ctxObj);
   feput_trace_end(label, dstat, *mfail);
   return dstat;
 }

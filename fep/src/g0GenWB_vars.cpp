@@ -62,6 +62,7 @@ SYS_HIDDEN PLTstatus wbCacheCopy(const char* label, const char* key, ObjectPtr o
 
 extern "C" PLTstatus g7SetMethodObjectAtHome(PLTconstString ObjName, ObjectPtr Object) {
   static const char label[] = "g7SetMethodObjectAtHome";
+  wbForgetHeldCtx(ObjName);
   PLTstatus dstat = uiSetMethodObjectAtHome(ObjName, Object);
   if (dstat != 0) {
     feput_trace_failed(label, "uiSetMethodObjectAtHome");
@@ -73,6 +74,8 @@ extern "C" PLTstatus g7SetMethodObjectAtHome(PLTconstString ObjName, ObjectPtr O
 extern "C" PLTstatus g7GetMethodObjectFromHome(PLTconstString ObjName, ObjectPtr* Object) {
   static const char label[] = "g7GetMethodObjectFromHome";
   void* cached = nullptr;
+  // The context held for the message is newer than what the store and the cache have.
+  if (ObjectPtr held = wbHeldCtx(ObjName)) return objCopy(held, Object);
   if (g0CtxObjCache != nullptr && cacheFind(g0CtxObjCache, ObjName, &cached) == 0 && cached != nullptr) {
     feput_trace(label, "Object from Cache");
     return objCopy(static_cast<ObjectPtr>(cached), Object);

@@ -24,6 +24,11 @@ extern "C" PLTcache g0CtxObjCache;
 SYS_HIDDEN PLTstatus wbEnsureCache(const char* label);
 /* Adds a copy of `obj` (none stays none) under a new copy of `key`. */
 SYS_HIDDEN PLTstatus wbCacheCopy(const char* label, const char* key, ObjectPtr obj);
+/* The workbench context held for the running message under its home name (g0GenWB_ctx.cpp),
+ * (null: whatever its name), or null; the object itself, not a copy. */
+SYS_HIDDEN ObjectPtr wbHeldCtx(PLTconstString name);
+/* Something else is stored under `name`: the held context goes unwritten. */
+SYS_HIDDEN void wbForgetHeldCtx(PLTconstString name);
 
 namespace {
 

@@ -56,6 +56,21 @@ const int kMaxNestedSends = 1000;
 
 // A library registers at its load, so the list is made on first use and lives as long as
 // the process.
+// The objects held for the outermost message by name.
+std::unordered_map<std::string, ObjectPtr>& heldObjects() {
+  static auto* m = new std::unordered_map<std::string, ObjectPtr>;
+  return *m;
+}
+
+void releaseHeldObjects() {
+  auto& m = heldObjects();
+  while (!m.empty()) {
+    ObjectPtr obj = m.begin()->second;
+    m.erase(m.begin());
+    objDispose(obj);
+  }
+}
+
 std::vector<msgEndHook_t>& endHooks() {
   static auto* v = new std::vector<msgEndHook_t>;
   return *v;
@@ -151,6 +166,31 @@ PLTstatus msgRegisterEndOfMessage(msgEndHook_t fn) {
   if (!fn) return PLT_ERR_ARG;
   auto& v = endHooks();
   if (std::find(v.begin(), v.end(), fn) == v.end()) v.push_back(fn);
+  return 0;
+}
+
+int msgNesting(void) {
+  plt::Home* h = plt::home();
+  return h ? h->msgDepth : 0;
+}
+
+PLTstatus msgHoldObject(PLTconstString name, ObjectPtr obj) {
+  if (!name || msgNesting() == 0) return PLT_ERR_ARG;
+  auto& m = heldObjects();
+  auto it = m.find(name);
+  if (it != m.end()) {
+    ObjectPtr old = it->second;
+    m.erase(it);
+    if (old != obj) objDispose(old);
+  }
+  if (obj) m.emplace(name, obj);
+  return 0;
+}
+
+PLTstatus msgHeldObject(PLTconstString name, ObjectPtr* obj) {
+  if (!name || !obj) return PLT_ERR_ARG;
+  auto it = heldObjects().find(name);
+  *obj = it == heldObjects().end() ? nullptr : it->second;
   return 0;
 }
 
@@ -332,6 +372,7 @@ PLTstatus msgSend(PLTconstString msg, PLTconstString cls, void* r1, void* r2, in
   if (h && --h->msgDepth == 0) {
     plt::rollbackOpenFrames();
     for (msgEndHook_t hook : endHooks()) hook();
+    releaseHeldObjects();
   }
   *mstat = result;
   return 0;

@@ -268,6 +268,7 @@ struct pltObject {
   std::string cls;
   Attrs attrs;
   uint64_t seen = 0;  // the last walk of plt::wire::disposeEach that met the object
+  unsigned owners = 0;  // owners besides the first (objRetain)
   static void* operator new(size_t n) { return take(n); }
   static void operator delete(void* p, size_t n) { give(p, n); }
 };
@@ -576,8 +577,18 @@ PLTstatus objCopy(ObjectPtr obj, ObjectPtr* copy) {
 
 PLTstatus objDispose(ObjectPtr obj) {
   if (!obj) return 0;
+  if (obj->owners > 0) {
+    --obj->owners;
+    return 0;
+  }
   for (Attr* a : obj->attrs) clear(a->value);
   delete obj;
+  return 0;
+}
+
+PLTstatus objRetain(ObjectPtr obj) {
+  if (!obj) return PLT_ERR_ARG;
+  ++obj->owners;
   return 0;
 }
 

@@ -35,7 +35,17 @@ class Context : public plttest::PltHomeTest {
         "class tstThing PdmItem persistent\n"
         "class tstLink Relation persistent\n"
         "attr tstLink Note string\n"
-        "relation tstLink LinksTo LinkedFrom\n");
+        "relation tstLink LinksTo LinkedFrom\n"
+        // A chain longer than one query's classes: the rule of tstRev stands eleven up.
+        "class tstDeep1 tstRevSub persistent\n"
+        "class tstDeep2 tstDeep1 persistent\n"
+        "class tstDeep3 tstDeep2 persistent\n"
+        "class tstDeep4 tstDeep3 persistent\n"
+        "class tstDeep5 tstDeep4 persistent\n"
+        "class tstDeep6 tstDeep5 persistent\n"
+        "class tstDeep7 tstDeep6 persistent\n"
+        "class tstDeep8 tstDeep7 persistent\n"
+        "class tstDeep9 tstDeep8 persistent\n");
     openHome();
   }
   void TearDown() override {
@@ -219,12 +229,14 @@ TEST_F(Context, AStoredRuleRefusesTheUserTheMessageOnTheClassAndBelow) {
   ASSERT_EQ(pltAddAccessRule("*", "tstThing", "g3Other"), 0);
   ObjectPtr sub = load(store("tstRevSub", {}));
   ObjectPtr thing = load(store("tstThing", {}));
+  ObjectPtr deep = load(store("tstDeep9", {}));
   struct Case {
     const char* user;
     ObjectPtr obj;
     const char* message;
     integer want;
   } cases[] = {{"bob", sub, "g3UpdateTrafo", 1001}, {"alice", sub, "g3UpdateTrafo", 0},
+               {"bob", deep, "g3UpdateTrafo", 1001}, {"alice", deep, "g3UpdateTrafo", 0},
                {"bob", sub, "g3Other", 0},          {"bob", thing, "g3UpdateTrafo", 0},
                {"alice", thing, "g3Other", 1001}};
   for (const Case& c : cases) {

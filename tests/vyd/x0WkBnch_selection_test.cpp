@@ -1,14 +1,19 @@
 // CATIA's selection marked in the workbench through the stubs: the way to root walked
 // down from the root (a sub-assembly below two parents, the reverse order failing), the
 // parts below the root, root models, the document relation deciding between two nodes of
-// one model, and the first failing element stopping the selection with its text.
+// one model, and the first failing element stopping the selection with its text. Each
+// element's message sees the marks of the elements before it, and the context is in the
+// home store when the selection ends, a failing one too.
 #include <map>
 #include <string>
 #include <vector>
 
+#include "support/sitetable.h"
 #include "sysutil/sys_objset.h"
 #include "sysutil/sys_objset_form.h"
 #include "wbtree_fixture.h"
+
+extern "C" PLTstatus _vydx0WkBnchx3HilightModelInWb(void** args);
 
 namespace {
 
@@ -28,6 +33,44 @@ const std::vector<Edge> kTree = {
     {"sQ", "S", "Q", nullptr, {{"rQ1", "mQ"}, {"rQ2", "mQ"}, {"rQ3", "mX"}}},
     {"sP", "ROOT", "P", nullptr, {{"rP", "mP"}}},
 };
+
+// The marks of the representations rQ1 and rP in a context object, "-" for none.
+std::string marksIn(ObjectPtr ctx) {
+  std::string out;
+  SetOfObjects list = nullptr;
+  objGetSetOfObjects(ctx, "g2GnItDpList", &list);
+  for (const char* want : {"rQ1", "rP"}) {
+    std::string mark = "-";
+    for (int i = 0; i < low_set_size(list); ++i) {
+      ObjectPtr item = nullptr;
+      SetOfObjects reps = nullptr;
+      objGetObject(static_cast<ObjectPtr>(low_set_get(list, i)), "RightMember", &item);
+      if (item) objGetSetOfObjects(item, "g0ModRepObjSet", &reps);
+      for (int k = 0; k < low_set_size(reps); ++k) {
+        ObjectPtr r = static_cast<ObjectPtr>(low_set_get(reps, k));
+        string obid = nullptr, m = nullptr;
+        objGetAttribute(r, "OBID", &obid);
+        objGetAttribute(r, "x0MarkInWorkbench", &m);
+        if (obid && std::string(obid) == want && m && std::string(m) == "x4MarkOn") mark = "on";
+      }
+    }
+    out += (out.empty() ? "" : " ") + std::string(want) + ":" + mark;
+  }
+  return out;
+}
+
+std::vector<std::string> seenBySite;  // the marks each element's message found on its way in
+
+// A site's own step before each selected model: it reads the context as the element's
+// message will, then hands the element to the default.
+PLTstatus siteModelInWb(void** args) {
+  ObjectPtr ctx = nullptr;
+  integer mfail = 0;
+  _g3ReStoreCtx("x0WkBnch", 0, "x0WkBnch", &ctx, &mfail);
+  seenBySite.push_back(marksIn(ctx));
+  objDispose(ctx);
+  return _vydx0WkBnchx3HilightModelInWb(args);
+}
 
 class Selected : public wbtree::TreeTest {
  protected:
@@ -60,6 +103,14 @@ class Selected : public wbtree::TreeTest {
     vydut_strset_destroy(&s);
     return st;
   }
+  // The context as the home store holds it, past every cache.
+  std::string marksAtHome() {
+    ObjectPtr ctx = nullptr;
+    EXPECT_EQ(uiGetMethodObjectFromHome("g0DwbMob", &ctx), 0);
+    std::string m = marksIn(ctx);
+    objDispose(ctx);
+    return m;
+  }
   std::vector<std::string> ids() {
     std::vector<std::string> out;
     for (const auto& t : shownTexts())
@@ -78,6 +129,45 @@ TEST_F(Selected, TheWayToRootDecidesWhichOccurrenceOfASharedSubAssemblyIsMarked)
   EXPECT_EQ(repValues("rQ1"), (Marks{"x4MarkOn"})) << "the first node of the model, stored";
   EXPECT_EQ(repValues("rQ2"), (Marks{"<none>"})) << "only the first";
   EXPECT_EQ(lastEvent(), "activate");
+}
+
+TEST_F(Selected, EachElementSeesTheMarksBeforeItAndTheContextIsStoredWhenTheSelectionEnds) {
+  plttest::SiteTable site;
+  site.replace("x0WkBnchx3HilightModelInWb", siteModelInWb);
+  seenBySite.clear();
+  const Selection both = {{"ROOT", {{"ITEMLIST", "{m} {p}"}}},
+                          {"m", {{"ID", "mQ"}, {"EDESC_ID", "Q"}, {"NHA_ID_LIST", "{sQ} {sS1} {sA}"}}},
+                          {"p", {{"ID", "mP"}, {"EDESC_ID", "P"}, {"NHA_ID_LIST", ""}}}};
+  integer mfail = -1;
+  ASSERT_EQ(models(both, &mfail), 0);
+  EXPECT_EQ(mfail, 0);
+  EXPECT_EQ(seenBySite, (std::vector<std::string>{"rQ1:- rP:-", "rQ1:on rP:-"})) << "one message an element";
+  EXPECT_EQ(marksAtHome(), "rQ1:on rP:on");
+  EXPECT_EQ(marksIn(storedCtx()), "rQ1:on rP:on") << "and what the next message restores";
+}
+
+TEST_F(Selected, TheMarksBeforeAFailingElementAreInTheHomeStoreAfterTheSelection) {
+  integer mfail = -1;
+  ASSERT_EQ(models({{"ROOT", {{"ITEMLIST", "{m} {bad} {p}"}}},
+                    {"m", {{"ID", "mQ"}, {"EDESC_ID", "Q"}, {"NHA_ID_LIST", "{sQ} {sS1} {sA}"}}},
+                    {"bad", {{"ID", "mQ"}, {"EDESC_ID", "Q"}, {"NHA_ID_LIST", "{sA} {sS1} {sQ}"}}},
+                    {"p", {{"ID", "mP"}, {"EDESC_ID", "P"}, {"NHA_ID_LIST", ""}}}},
+                   &mfail),
+            0);
+  EXPECT_EQ(mfail, 1001);
+  EXPECT_EQ(ids(), (std::vector<std::string>{"23x0WkBnch017"}));
+  EXPECT_EQ(marksAtHome(), "rQ1:on rP:-") << "the mark before the failure stays, the one after is not made";
+}
+
+TEST_F(Selected, AContextRestoredOutsideAnyMessageIsTheCallersOwnCopy) {
+  objSetSetOfObjects(storedCtx(), "g2GnItDpList", nullptr);
+  EXPECT_EQ(marksAtHome(), "rQ1:- rP:-");
+  integer mfail = -1;
+  ASSERT_EQ(models({{"ROOT", {{"ITEMLIST", "{p}"}}}, {"p", {{"ID", "mP"}, {"EDESC_ID", "P"}, {"NHA_ID_LIST", ""}}}},
+                   &mfail),
+            0);
+  EXPECT_EQ(mfail, 0) << "the selection restores the stored tree, not the caller's emptied copy";
+  EXPECT_EQ(marksAtHome(), "rQ1:- rP:on");
 }
 
 TEST_F(Selected, TheReverseOrderFindsNothingShowsTheTextAndStopsTheSelection) {

@@ -18,6 +18,7 @@
 #include "vyd/src/x0Mark.h"
 #include "vyd/src/x0Shape.h"
 #include "vyd/src/x2TreeRel.h"
+#include "vyd/vydutil/x7Funcs.h"
 
 using namespace g0tree;
 using x0shape::traced;
@@ -113,10 +114,20 @@ struct Written {
   std::string mark;
 };
 
+// The item failed before its store outside a walk: in the context held for the message its
+// marks would be written when the message ends, so they are taken back there; a sender's
+// own context object keeps them.
+void takeBackFromHeld(ObjectPtr ctx, const std::vector<Written>& written) {
+  if (!x7CtxHeldForMessage(ctx)) return;
+  for (const Written& x : written) objSetAttribute(x.right, "x0MarkInWorkbench", x.had ? x.mark.c_str() : nullptr);
+}
+
 // The item failed before its store: the walk stores the context without this item's new
-// marks (what the earlier items' stores left), and the sender keeps them in memory.
+// marks (what the earlier items' stores left), and the sender keeps them in memory. The
+// context held for the whole message is the stored one, written when the message ends, so
+// there the item's marks are taken back for good.
 void storeBeforeItem(const char* label, Walk& w, const std::vector<Written>& written) {
-  if (!w.owed) return;
+  if (!w.owed) return takeBackFromHeld(w.ctx, written);
   std::vector<std::string> now;
   for (const Written& x : written) {
     const char* m = attr(x.right, "x0MarkInWorkbench");
@@ -126,6 +137,7 @@ void storeBeforeItem(const char* label, Walk& w, const std::vector<Written>& wri
   integer fail = 0;
   if (storeCtx(w.ctx, &fail) || fail) feput_trace_failed(label, "g3StoreCtx");
   w.owed = false;
+  if (x7CtxHeldForMessage(w.ctx)) return;
   for (size_t i = 0; i < written.size(); ++i) objSetAttribute(written[i].right, "x0MarkInWorkbench", now[i].c_str());
 }
 
@@ -144,10 +156,8 @@ PLTstatus markItem(const char* label, ObjectPtr self, ObjectPtr* ctxVar, int bTo
       ObjectPtr right = member(list, i);
       string current = nullptr;
       G0_CALL(label, "objGetAttribute x0MarkInWorkbench", objGetAttribute(self, "x0MarkInWorkbench", &current));
-      if (walk) {
-        const char* old = attr(right, "x0MarkInWorkbench");
-        written.push_back({right, old != nullptr, old ? old : ""});
-      }
+      const char* old = attr(right, "x0MarkInWorkbench");
+      written.push_back({right, old != nullptr, old ? old : ""});
       G0_CALL(label, "objSetAttribute x0MarkInWorkbench",
               objSetAttribute(right, "x0MarkInWorkbench", x0mark::newMark(current, bToggle, bMark)));
       G0_CALL(label, "ulyCopyObjectToSet", ulyCopyObjectToSet(refresh.out(), right));
@@ -158,6 +168,7 @@ PLTstatus markItem(const char* label, ObjectPtr self, ObjectPtr* ctxVar, int bTo
   PLTstatus dstat = markAndRedraw();
   if (dstat || *mfail) {
     if (walk) storeBeforeItem(label, *walk, written);
+    else takeBackFromHeld(*ctxVar, written);
     return dstat;
   }
   if (walk)

@@ -4,6 +4,8 @@
 // relations, each step below the child found at the step before, so that a sub-assembly
 // shown below several parents resolves to the occurrence CATIA means.
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "fep/msg/fepdynmess.h"
 #include "fep/msg/fepmethod.h"
@@ -41,16 +43,63 @@ namespace {
 
 const char* orNull(const char* s) { return s && *s ? s : "Null"; }
 
+// The display relations by the structure relation they show and those directly below the
+// root, in set order, built once per outermost message: each selected model walks its way
+// from the root, and a scan of the whole list per step made CATIA's selection of every
+// model grow with the square of the tree. Any change of the set's identity, size or end
+// elements builds it again, and every hit is checked against the set.
+struct DisplayIndex {
+  SetOfObjects list = nullptr;
+  int size = -1;
+  void* first = nullptr;
+  void* last = nullptr;
+  std::unordered_map<std::string, std::vector<int>> byShown;
+  std::vector<int> belowRoot;
+
+  bool current(SetOfObjects l) const {
+    const int n = low_set_size(l);
+    return l == list && n == size && low_set_get(l, 0) == first && low_set_get(l, n - 1) == last;
+  }
+  void build(SetOfObjects l) {
+    byShown.clear();
+    belowRoot.clear();
+    list = l;
+    size = low_set_size(l);
+    first = low_set_get(l, 0);
+    last = low_set_get(l, size - 1);
+    for (int i = 0; i < size; ++i) {
+      ObjectPtr rel = static_cast<ObjectPtr>(low_set_get(l, i));
+      if (!rel) continue;
+      byShown[orNull(attr(rel, "harvoOBID"))].push_back(i);
+      if (same(attr(rel, "Left"), "ROOT")) belowRoot.push_back(i);
+    }
+  }
+  void drop() {
+    *this = DisplayIndex();
+  }
+};
+
+DisplayIndex& displayIndex(SetOfObjects list) {
+  static DisplayIndex index;
+  if (!index.current(list)) index.build(list);
+  return index;
+}
+
+[[maybe_unused]] const bool kDisplayIndexDropped =
+    msgRegisterEndOfMessage([] { displayIndex(nullptr).drop(); }) == 0;
+
 // The walk from the root down the way-to-root list: the relation of each step below the
 // child of the step before (the first step anywhere); the last step's child item.
 ObjectPtr walkDown(SetOfObjects list, const char* way, int n) {
+  const DisplayIndex& index = displayIndex(list);
   std::string previous;
   ObjectPtr found = nullptr;
   for (int k = n - 1; k >= 0; --k) {
     const std::string r = orNull(sys_strlist_index(way, k));
     found = nullptr;
-    for (int i = 0, m = low_set_size(list); i < m && !found; ++i) {
-      ObjectPtr rel = static_cast<ObjectPtr>(low_set_get(list, i));
+    auto shown = index.byShown.find(r);
+    for (size_t j = 0; shown != index.byShown.end() && j < shown->second.size() && !found; ++j) {
+      ObjectPtr rel = static_cast<ObjectPtr>(low_set_get(list, shown->second[j]));
       if (!rel || r != orNull(attr(rel, "harvoOBID"))) continue;
       if (k < n - 1) {
         const char* left = attr(rel, "Left");
@@ -66,7 +115,7 @@ ObjectPtr walkDown(SetOfObjects list, const char* way, int n) {
 }
 
 ObjectPtr belowRoot(SetOfObjects list, const char* partObid) {
-  for (int i = 0, m = low_set_size(list); i < m; ++i) {
+  for (int i : displayIndex(list).belowRoot) {
     ObjectPtr rel = static_cast<ObjectPtr>(low_set_get(list, i));
     if (!rel || !same(attr(rel, "Left"), "ROOT")) continue;
     ObjectPtr item = x0inst::member(rel);

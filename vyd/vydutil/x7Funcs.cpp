@@ -342,6 +342,9 @@ PLTstatus x7ReStoreCtx(VYDConstString className, ObjectPtr* ctxObj, integer* mfa
   if (dstat == 0) dstat = metaGetConstant(meta, className, "g4CtxNameC", &ctxName);
   if (dstat) return dstat;
   *ctxObj = nullptr;
+  // The context held for the running message is written only when the message ends.
+  ObjectPtr held = nullptr;
+  if (ctxName && msgHeldObject(ctxName, &held) == 0 && held) return objCopy(held, ctxObj);
   if (ctxName && (dstat = uiGetMethodObjectFromHome(ctxName, ctxObj))) return dstat;
   if (*ctxObj) {
     if ((dstat = objGetClass(*ctxObj, &cls))) return dstat;
@@ -357,6 +360,15 @@ PLTstatus x7ReStoreCtx(VYDConstString className, ObjectPtr* ctxObj, integer* mfa
   dstat = _ConstructItem(ctxName, 0, ctxName, ctxObj, mfail);
   if (dstat || *mfail) return dstat;
   return uiSetMethodObjectAtHome(ctxName, *ctxObj);
+}
+
+int x7CtxHeldForMessage(ObjectPtr ctxObj) {
+  MetaPtr meta = nullptr;
+  string ctxName = nullptr;
+  ObjectPtr held = nullptr;
+  if (!ctxObj || oiMetaGetDefaultMeta(&meta) || metaGetConstant(meta, "g0GenWB", "g4CtxNameC", &ctxName) || !ctxName)
+    return 0;
+  return msgHeldObject(ctxName, &held) == 0 && held == ctxObj ? 1 : 0;
 }
 
 PLTstatus x7SetDbScopeFrmPref(integer* mfail) {

@@ -34,6 +34,10 @@ PLTstatus x7CreateSoftLink(VYDConstString sourcefile, VYDConstString targetfile,
  * for the message being served; it is disposed of and cleared when that message returns. */
 extern ObjectPtr x0CtxObjCache;
 PLTstatus x7ReStoreCtx(VYDConstString className, ObjectPtr* ctxObj, integer* mfail);
+/* 1 when `ctxObj` is the context object held for the running message (g3ReStoreCtx hands
+ * it to every nested sender and it is written when the outermost message ends): what a
+ * failing sender changed in it after its last g3StoreCtx would be written with it. */
+int x7CtxHeldForMessage(ObjectPtr ctxObj);
 
 /* Units and occurrences. */
 /* Sets the session's database scope to the databases selected ("+") in the user's database

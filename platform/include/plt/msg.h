@@ -24,6 +24,17 @@ PLTstatus msgUnregisterGetMethodPtr(getMethodPtr_t fn);
 typedef void (*msgEndHook_t)(void);
 PLTstatus msgRegisterEndOfMessage(msgEndHook_t fn);
 
+/* How deep the running method is nested: 1 in an outermost message, 0 outside any. */
+int msgNesting(void);
+
+/* An object held by name for the outermost message, so that libraries share one object
+ * instead of copies: msgHoldObject takes `obj` (null drops the name; an earlier object
+ * under it is disposed of), msgHeldObject gives the held object itself or null. Every
+ * held object is disposed of when the outermost message returns, after the end hooks.
+ * Outside a message nothing is held: status PLT_ERR_ARG. */
+PLTstatus msgHoldObject(PLTconstString name, ObjectPtr obj);
+PLTstatus msgHeldObject(PLTconstString name, ObjectPtr* obj);
+
 /* Adds a site's lookup: at every class of the chain the site lookups are asked before the
  * deliverables' and the platform's, so a site row replaces the default of its own class
  * and of the classes below that have none of their own; the nearest class still wins. */

@@ -37,8 +37,12 @@ PLTstatus objSetNameValueSet(ObjectPtr obj, PLTconstString attr, NVSET value);
 
 /* A deep copy owned by the caller. */
 PLTstatus objCopy(ObjectPtr obj, ObjectPtr* copy);
-/* Frees the object with everything it holds; null does nothing. */
+/* Frees the object with everything it holds; null does nothing. Of an object retained by
+ * more owners it only drops one owner. */
 PLTstatus objDispose(ObjectPtr obj);
+/* One owner more for an object handed out itself rather than copied: each owner disposes
+ * of it, and the last disposal frees it. */
+PLTstatus objRetain(ObjectPtr obj);
 /* Frees every member and the set itself. */
 PLTstatus objDisposeAll(SetOfObjects set);
 /* The same, and sets *set to null. */
