@@ -179,8 +179,8 @@ PLTstatus readRequest(WriteRun& w, bool* noCommand) {
   w.noDefaultShape = slot(cmd, "NODEFAULTSHAPE");
   w.workWithCache = slot(cmd, "WORKWITHCACHE");
   if (const char* content = sys_obj_slotvalue_get(cmd, "XMAPCONTENT")) {
-    dstat = x7GetSvrExchgFileName(content, &w.content, w.mfail);
-    if (failed(w.label, "x7GetSvrExchgFileName", dstat, *w.mfail)) return dstat;
+    dstat = x7GetSvrExchgFileInMap(content, &w.content, w.mfail);
+    if (failed(w.label, "x7GetSvrExchgFileInMap", dstat, *w.mfail)) return dstat;
   }
   const std::string type = slot(cmd, "PRODUCT_TYPE");
   if (!type.empty() && type != "VYD") {
