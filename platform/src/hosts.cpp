@@ -74,16 +74,15 @@ bool within(const fs::path& p, const fs::path& root) {
   return ps == rs || (ps.size() > rs.size() && ps.compare(0, rs.size(), rs) == 0 && (rs.back() == '/' || ps[rs.size()] == '/'));
 }
 
-// Whether `local` (below `root` as written) stays below the root once every symbolic link
-// on its way is followed, as the file services would follow them; for a path that does
-// not exist yet, the part that exists (so a file made through a link lands below it too).
-bool staysBelow(const std::string& root, const std::string& local) {
+// Walks the parts of `rest` from the directory `from` as the file services would, following
+// every symbolic link on the way (a dangling one too, to where it points); the first part
+// that does not exist ends the walk, with it and all after it taken as written. With a
+// `fence`, a link that leads out of it ends the walk with false; a loop of links gives false.
+bool walkLinks(fs::path from, const fs::path& rest, const fs::path* fence, fs::path* out) {
   std::error_code ec;
-  const fs::path realRoot = fs::canonical(root, ec);
-  if (ec) return true;  // no root on this machine: nothing below it to lead anywhere
-  fs::path cur = realRoot;
+  fs::path cur = std::move(from);
   std::vector<std::string> todo;  // the parts still to walk, the next one last
-  for (const auto& part : fs::path(local.substr(root.size())).relative_path()) todo.insert(todo.begin(), part.string());
+  for (const auto& part : rest.relative_path()) todo.insert(todo.begin(), part.string());
   int links = 0;
   while (!todo.empty()) {
     const std::string part = todo.back();
@@ -103,9 +102,21 @@ bool staysBelow(const std::string& root, const std::string& local) {
     const fs::path target = fs::read_symlink(next, ec);
     if (ec) return false;
     cur = fs::weakly_canonical(target.is_absolute() ? target : cur / target, ec);
-    if (ec || !within(cur, realRoot)) return false;
+    if (ec || (fence && !within(cur, *fence))) return false;
   }
-  return within(cur.lexically_normal(), realRoot);
+  *out = cur.lexically_normal();
+  return true;
+}
+
+// Whether `local` (below `root` as written) stays below the root once every symbolic link
+// on its way is followed; for a path that does not exist yet, the part that exists (so a
+// file made through a link lands below it too).
+bool staysBelow(const std::string& root, const std::string& local) {
+  std::error_code ec;
+  const fs::path realRoot = fs::canonical(root, ec);
+  if (ec) return true;  // no root on this machine: nothing below it to lead anywhere
+  fs::path real;
+  return walkLinks(realRoot, local.substr(root.size()), &realRoot, &real) && within(real, realRoot);
 }
 
 }  // namespace
@@ -172,6 +183,13 @@ bool mapPath(const HostInfo& h, const char* path, std::string* local) {
   if (out.empty()) out = "/";
   if (!h.root.empty() && !staysBelow(h.root, out)) return false;
   *local = out;
+  return true;
+}
+
+bool followLinks(const std::string& local, std::string* real) {
+  fs::path out;
+  if (local.empty() || local[0] != '/' || !walkLinks("/", local, nullptr, &out)) return false;
+  *real = out.string();
   return true;
 }
 

@@ -30,6 +30,9 @@ bool resolveHost(const char* host, HostInfo* out);
 bool resolveAccount(const char* account, Account* out);
 // The local path for a host's path; false for a path that leaves the host's root.
 bool mapPath(const HostInfo& h, const char* path, std::string* local);
+// The local path `local` once every symbolic link on its way is followed, wherever it
+// leads; the part that does not exist is kept as written. False for a loop of links.
+bool followLinks(const std::string& local, std::string* real);
 // The separator of the host's paths: "\" for "WINDOWS", else "/".
 char hostSeparator(const HostInfo& h);
 

@@ -377,6 +377,16 @@ PLTstatus osLocalPath(PLTconstString host, PLTconstString account, PLTconstStrin
   return 0;
 }
 
+PLTstatus osLocalRealPath(PLTconstString host, PLTconstString account, PLTconstString path, string* real) {
+  if (!real) return PLT_ERR_ARG;
+  *real = nullptr;
+  Target t;
+  std::string followed;
+  if (!resolve(host, account, path, &t) || !plt::followLinks(t.local, &followed)) return PLT_ERR_ARG;
+  *real = nlsStrDup(followed.c_str());
+  return 0;
+}
+
 PLTstatus osExecuteSync(PLTconstString host, PLTconstString account, PLTconstString program, char** argv) {
   return run(host, account, program, argv, true);
 }

@@ -36,7 +36,8 @@ class OsTest : public plttest::PltHomeTest {
     fs::create_directories(unix_);
     fs::create_directories(win_);
     addConfig("[host ux]\nPLT_HOST_ROOT=" + unix_ + "\nPLT_HOST_OSTYPE=UNIX\n[host win]\nPLT_HOST_ROOT=" + win_ +
-              "\nPLT_HOST_OSTYPE=WINDOWS\n[host bare]\nPLT_HOST_ROOT=" + dir_ + "/hosts/bare\n");
+              "\nPLT_HOST_OSTYPE=WINDOWS\n[host bare]\nPLT_HOST_ROOT=" + dir_ +
+              "/hosts/bare\n[host whole]\nPLT_HOST_ROOT=/\nPLT_HOST_OSTYPE=UNIX\n");
     openHome();
   }
   int access(const char* host, const char* account, const char* path, int mode) {
@@ -473,6 +474,49 @@ TEST_F(OsTest, SymbolicLinksThatLeadOutOfTheRootAreRefused) {
   EXPECT_FALSE(fs::exists(outside + "/new.txt"));
   EXPECT_FALSE(fs::exists(outside + "/made.txt"));
   EXPECT_EQ(slurp(unix_ + "/in/new.txt"), "written\n");
+}
+
+// Where a file really lies: every link on the way followed, on a host rooted at the
+// machine's "/" wherever it leads, on a rooted host only inside its root.
+TEST_F(OsTest, TheRealPathFollowsEveryLinkOnTheWay) {
+  const std::string top = fs::canonical(dir_).string();
+  const std::string outside = top + "/outside", in = top + "/real";
+  spit(outside + "/secret.txt", "s\n");
+  spit(in + "/f.txt", "f\n");
+  fs::create_symlink(outside + "/secret.txt", in + "/filelink");
+  fs::create_directory_symlink(outside, in + "/dirlink");
+  fs::create_symlink(outside + "/made.txt", in + "/dangling");
+  fs::create_symlink("f.txt", in + "/relative");
+  fs::create_symlink(in + "/loop", in + "/loop");
+  fs::create_directories(unix_ + "/in");
+  fs::create_directory_symlink("in", unix_ + "/samein");
+  fs::create_symlink(outside + "/secret.txt", unix_ + "/outfile");
+  const struct {
+    const char* host;
+    std::string path;
+    PLTstatus status;
+    std::string real;
+  } cases[] = {
+      {"whole", in + "/f.txt", 0, in + "/f.txt"},
+      {"whole", in + "/filelink", 0, outside + "/secret.txt"},
+      {"whole", in + "/dirlink/secret.txt", 0, outside + "/secret.txt"},
+      {"whole", in + "/dirlink/new/x.txt", 0, outside + "/new/x.txt"},
+      {"whole", in + "/dangling", 0, outside + "/made.txt"},
+      {"whole", in + "/relative", 0, in + "/f.txt"},
+      {"whole", in + "/x/../filelink", 0, outside + "/secret.txt"},
+      {"whole", in + "/loop", PLT_ERR_ARG, ""},
+      {"ux", "/samein/mine.txt", 0, fs::canonical(unix_).string() + "/in/mine.txt"},
+      {"ux", "/outfile", PLT_ERR_ARG, ""},
+      {"win", "d:\\a\\b", 0, fs::canonical(win_).string() + "/D/a/b"},
+      {"nohost", "/a", PLT_ERR_ARG, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.host + std::string(" ") + c.path);
+    string real = nullptr;
+    EXPECT_EQ(osLocalRealPath(c.host, nullptr, c.path.c_str(), &real), c.status);
+    EXPECT_EQ(real ? std::string(real) : "", c.real);
+    nlsStrFree(real);
+  }
 }
 
 TEST_F(OsTest, AWindowsDriveLetterIsTheSameInEitherCase) {

@@ -227,3 +227,36 @@ TEST_F(Import, ACustomFileWithoutNameDoesNothingAndOneTheUserCannotReadIsRefused
 }
 
 }  // namespace
+
+namespace {
+
+// The exchange-map content file the request names is read for the transfer only from the
+// exchange map: one outside it is left unread as a missing one is, and the user is told.
+TEST_F(Import, TheMapsContentFileIsReadOnlyFromTheExchangeMap) {
+  start();
+  launch();
+  exchtest::spit(ux_ + "/x/content.vyd", "@OPEN_FILES\n\n");
+  exchtest::spit(ux_ + "/elsewhere/content.vyd", "@OPEN_FILES\n\n");
+  const struct {
+    const char* content;
+    bool refused;
+  } cases[] = {{"/x/content.vyd", false},
+               {"/x/missing.vyd", false},
+               {"/x/../elsewhere/content.vyd", true},
+               {"/elsewhere/content.vyd", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.content);
+    writeFile("ux", "/x/xfile.vyd", {{"COMMAND", {{"EXMAP", "/x"}, {"XMAPCONTENT", c.content}}}});
+    const size_t before = shownIds().size();
+    auto r = send(_x3WriteVYDFile, {"/x/xfile.vyd"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.mfail, 0);
+    EXPECT_EQ(readFile("ux", "/x/xfile.vyd")["ROOT"]["ACTION_SUCCESS"], "1");
+    const auto ids = shownIds();
+    std::vector<std::string> want = {"23x0WkBnch039", "23x0WkBnch040"};
+    if (c.refused) want.insert(want.begin(), "23x0WkBnch028");
+    EXPECT_EQ(std::vector<std::string>(ids.begin() + static_cast<long>(before), ids.end()), want);
+  }
+}
+
+}  // namespace

@@ -136,6 +136,47 @@ TEST_F(UpdateFromFile, EachModelIsSavedAloneAndAFailingOneIsAnsweredInStats) {
   EXPECT_EQ(currentWindow(), before_) << "the loop ran to its end";
 }
 
+// The second model's new geometry named outside the exchange map: refused as a missing
+// file is, while the others are saved; a link that leads into the vault, as a transfer
+// leaves one in the map, is saved.
+TEST_F(UpdateFromFile, AModelFileOutsideTheExchangeMapFailsAsAMissingOne) {
+  exchtest::spit(ux_ + "/outside/m2.model", "not CATIA's");
+  exchtest::spit(ux_ + "/vault/kept.model", "kept in the vault");
+  std::filesystem::create_symlink(ux_ + "/vault/kept.model", ux_ + "/x/linked.model");
+  const struct {
+    const char* what;
+    const char* path;
+    const char* saved;  // what the vault then holds of m2: null, the former file
+  } cases[] = {
+      {"up out of the map", "/x/../outside/m2.model", nullptr},
+      {"absolute elsewhere", "/outside/m2.model", nullptr},
+      {"a link into the vault", "/x/linked.model", "kept in the vault"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    exchtest::spit(ux_ + "/vault/m2.model", "former m2");
+    const size_t before = shownIds().size();
+    Objects r = request();
+    r["M2"]["PATH"] = c.path;
+    writeFile("ux", "/x/save.vyd", r);
+    const Result res = save();
+    EXPECT_EQ(res.status, 0);
+    EXPECT_EQ(res.mfail, 0);
+    const Objects answer = readFile("ux", "/x/save.vyd");
+    EXPECT_EQ(answer.at("ROOT").at("ACTION_SUCCESS"), c.saved ? "1" : "3");
+    EXPECT_EQ(vaultFile(0), "saved m1");
+    EXPECT_EQ(vaultFile(1), c.saved ? c.saved : "former m2");
+    EXPECT_EQ(vaultFile(2), "saved m3");
+    const std::vector<std::string> ids = shownIds();
+    const bool refused = std::find(ids.begin() + static_cast<long>(before), ids.end(), "23x0WkBnch028") != ids.end();
+    EXPECT_EQ(refused, !c.saved) << "refused as a missing exchange file";
+    if (!c.saved) {
+      const std::vector<std::string> lines = stats(answer);
+      EXPECT_NE(std::find(lines.begin(), lines.end(), line("23x0CatPrd007", "FILENAME", models_[1])), lines.end());
+    }
+  }
+}
+
 TEST_F(UpdateFromFile, ASaveWithoutModelsAnswersAsTheWalkSaysAndKeepsTheWorkbenchCurrent) {
   Objects r = request();
   r["ROOT"]["SUBASSEMBLIES"] = "";

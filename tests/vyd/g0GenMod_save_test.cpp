@@ -2,7 +2,8 @@
 // fails after the copy (store failure value or status, a size that cannot be read, an
 // exit's failure) leaving the former file byte for byte and nothing of its own, a model
 // at two positions, refused and unequal component lists, an exchange file the session
-// user may not read, the edit right, and a source object written in place of the model.
+// user may not read, one outside the exchange map, the edit right, and a source object
+// written in place of the model.
 // The former file follows the frames around the save: a caller's frame cleared after the
 // save, or left open when the message returns, puts it back; a former file with no name
 // to keep it under refuses the save.
@@ -314,6 +315,34 @@ TEST_F(ModelSave, ASourceObjectIsWrittenWithWhatTheSaveSet) {
   EXPECT_EQ(storedText(source, "x0CatiaModelSize"), "14");
   EXPECT_EQ(storedText(source, "RelativePath"), "s.CATPart");
   EXPECT_EQ(storedText(model_, "x0CatiaModelIndex"), "<none>");
+}
+
+}  // namespace
+
+namespace {
+
+using namespace savetest;
+
+// The model's file named by the CAD side's component list (the save's, or the one a request
+// announced) is taken only from the session's exchange map: one outside it fails as a
+// missing exchange file and the vault keeps its file.
+TEST_F(ModelSave, AFileOutsideTheExchangeMapIsNotSaved) {
+  putExchVar("g0Exmap", "/xmap");
+  spit(ux_ + "/elsewhere/m.CATPart", "not CATIA's");
+  spit(ux_ + "/etc/hostname", "host");
+  for (const char* loc : {"/xmap/../elsewhere/m.CATPart", "/etc/hostname"}) {
+    SCOPED_TRACE(loc);
+    integer mfail = -1;
+    ASSERT_EQ(save({obid_}, {loc}, &mfail), 0);
+    EXPECT_EQ(mfail, 1001);
+    EXPECT_EQ(shownIds().back(), "23x0WkBnch028");
+    EXPECT_EQ(vaultFile("m.CATPart"), "former");
+    EXPECT_EQ(vaultFiles().size(), 1u);
+  }
+  integer mfail = -1;
+  ASSERT_EQ(save({obid_}, {src_}, &mfail), 0);
+  EXPECT_EQ(mfail, 0);
+  EXPECT_EQ(vaultFile("m.CATPart"), "saved by CATIA");
 }
 
 }  // namespace

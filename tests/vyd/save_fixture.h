@@ -46,6 +46,7 @@ class SaveTest : public ExchTest {
     objDispose(o);
     fs::create_directories(ux_ + "/vault");
     fs::create_directories(ux_ + "/xmap");
+    putExchVar("g0Exmap", "/xmap");  // as the request that brought the component list stored it
   }
   void TearDown() override {
     for (ObjectPtr o : owned_) objDispose(o);

@@ -121,6 +121,7 @@ class V5SaveTest : public ExchTest {
     ASSERT_EQ(smSetSession("root", "ux", "local"), 0);
     creation() = Creation{};
     site_.replace("g0GenModx3CreateFileForUpdtExt", &siteCreateFile);
+    putExchVar("g0Exmap", "/xmap");  // as the save stored it from its request before the walk
   }
   void TearDown() override {
     for (ObjectPtr o : owned_) objDispose(o);

@@ -1,6 +1,7 @@
 // Save-as from CATIA through its stub, on the real save: the V4 answer at the listener
 // stand-in, the V5 answer in "rfile.vyd" with the order program stand-in, the refusals
-// and failures that give the failure answer, and the announced components consumed.
+// and failures that give the failure answer (an announced file outside the exchange map
+// among them), and the announced components consumed.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -33,6 +34,7 @@ class SaveAs : public CtFileTest {
     wb_ = make("x0WkBnch", {{"OBID", "WB"}});
     bg_ = make("x0CTRtIt", {{"OBID", "ROOT"}});
     plttest::spit(ux_ + "/exmap/a.model", "model bytes");
+    plttest::spit(ux_ + "/elsewhere/a.model", "not CATIA's");
   }
   void TearDown() override {
     unsetenv("VYD_ORDER_RECORD");
@@ -114,7 +116,12 @@ INSTANTIATE_TEST_SUITE_P(
                       Refusal{"Extension", nullptr, "a.txt", {"X1"}, {"/exmap/a.model"}, {"23x0CTFile006"}, true},
                       Refusal{"NoExternalLocations", nullptr, "a.model", {"X1"}, {}, {}, false},
                       Refusal{"TwoExternalLocations", nullptr, "a.model", {"X1"}, {"/exmap/a.model", "/exmap/b.model"},
-                              {}, false}),
+                              {}, false},
+                      // The announced file lies outside the exchange map: refused as a missing one.
+                      Refusal{"OutsideTheExchangeMap", nullptr, "a.model", {"X1"}, {"/exmap/../elsewhere/a.model"},
+                              {"23x0WkBnch028"}, false},
+                      Refusal{"ElsewhereOnTheHost", nullptr, "a.model", {"X1"}, {"/elsewhere/a.model"},
+                              {"23x0WkBnch028"}, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 const Objects kRequest = {{"ROOT", {{"SUBASSEMBLIES", "C1"}}},

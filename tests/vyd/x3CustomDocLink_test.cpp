@@ -283,10 +283,11 @@ INSTANTIATE_TEST_SUITE_P(
         RequestCase{"ListedButNotInTheRequest", "", "ux", "/exmap", "/exmap/rfile.vyd", "{D1} {D9}",
                     {{"D1", "/exmap/d1.CATPart"}}, nullptr, {}},
         RequestCase{"WithoutLocation", "", "ux", "/exmap", "/exmap/rfile.vyd", "{D1}", {{"D1", nullptr}}, nullptr, {}},
+        // Refused as a missing exchange file is.
         RequestCase{"OutsideTheMap", "", "ux", "/exmap", "/exmap/rfile.vyd", "{D1}", {{"D1", "/wl/d1.CATPart"}},
-                    nullptr, {}},
+                    nullptr, {"23x0WkBnch028"}},
         RequestCase{"ClimbingOutOfTheMap", "", "ux", "/exmap", "/exmap/rfile.vyd", "{D1}",
-                    {{"D1", "/exmap/../wl/d1.CATPart"}}, nullptr, {}}),
+                    {{"D1", "/exmap/../wl/d1.CATPart"}}, nullptr, {"23x0WkBnch028"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(LinkTest, AFailedCreationIsAnsweredInTheRequestAndCancelled) {

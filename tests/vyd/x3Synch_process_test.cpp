@@ -291,7 +291,7 @@ TEST_F(SynchProcess, APartResultThereAlreadyKeepsItsOutcomeAndGetsTheIdentities)
 }
 
 TEST_F(SynchProcess, AnUnknownOsTypeLeavesTheLocationOutAndClearsTheRunFlag) {
-  configure("VYD_EXCHG_HOST=ux");
+  configure("VYDEXMAPHOST=ux");  // the exchange map on "ux", no server-side map
   putExchVar("g0Exmap", "/xmap");
   existing();
   updateNodes();

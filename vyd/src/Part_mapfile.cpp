@@ -50,10 +50,7 @@ struct MapFile {
   PLTstatus checkPath() {
     Str map;
     G0_STEP(kLabel, "x7ReadExchngMapInCom", x7ReadExchngMapInCom(map.out(), mfail));
-    if (!x0ctfile::insideExchangeMap(map.c() ? map.c() : "", onExMap)) {
-      feput_trace(kLabel, "not a file of the exchange map [%s]\n", onExMap);
-      *mfail = kFailed;
-    }
+    G0_STEP(kLabel, "x7CheckExchgFileName", x7CheckExchgFileName(onExMap, map.c() ? map.c() : "", mfail));
     return 0;
   }
 

@@ -179,8 +179,14 @@ PLTstatus readRequest(WriteRun& w, bool* noCommand) {
   w.noDefaultShape = slot(cmd, "NODEFAULTSHAPE");
   w.workWithCache = slot(cmd, "WORKWITHCACHE");
   if (const char* content = sys_obj_slotvalue_get(cmd, "XMAPCONTENT")) {
-    dstat = x7GetSvrExchgFileName(content, &w.content, w.mfail);
-    if (failed(w.label, "x7GetSvrExchgFileName", dstat, *w.mfail)) return dstat;
+    dstat = x7GetSvrExchgFileInMap(content, &w.content, w.mfail);
+    // One outside the exchange map is not read, as a missing one is not: the transfer goes
+    // on without the map's content.
+    if (dstat == 0 && *w.mfail != 0 && !w.content) {
+      feput_trace(w.label, "XMAPCONTENT [%s] not taken", content);
+      *w.mfail = 0;
+    }
+    if (failed(w.label, "x7GetSvrExchgFileInMap", dstat, *w.mfail)) return dstat;
   }
   const std::string type = slot(cmd, "PRODUCT_TYPE");
   if (!type.empty() && type != "VYD") {

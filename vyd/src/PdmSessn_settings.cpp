@@ -202,7 +202,8 @@ PLTstatus separator(CopyRun& run) {
 }
 
 // Every EXTERNAL_LOCATION names a file below the transfer directory; one that is empty or
-// could leave it ("..", an absolute name) refuses the whole copy before anything is done.
+// leads out of it ("..", an absolute name, a link that leaves the home's places) refuses
+// the whole copy before anything is done.
 PLTstatus checkLocations(CopyRun& run, std::vector<std::string>* locations) {
   sysHTabGenCursor* cur = nullptr;
   PLTstatus dstat = 0;
@@ -211,6 +212,9 @@ PLTstatus checkLocations(CopyRun& run, std::vector<std::string>* locations) {
     if (!sys_obj_slot_exists(obj, "EXTERNAL_LOCATION")) continue;
     const std::string loc = slot(obj, "EXTERNAL_LOCATION");
     if (!loc.empty() && x7IsSafeRelativeName(loc.c_str())) {
+      const std::string source = run.transferDir + run.sep + loc;
+      dstat = x7CheckExchgFileName(source.c_str(), run.transferDir.c_str(), run.mfail);
+      if (dstat != 0 || *run.mfail != 0) break;  // shown by the check
       locations->push_back(loc);
       continue;
     }
@@ -225,18 +229,14 @@ PLTstatus checkLocations(CopyRun& run, std::vector<std::string>* locations) {
   return dstat;
 }
 
-// One model file: linked when links are allowed and the link is made, else copied.
+// One model file: linked when links are allowed and the link is made, else copied. The
+// name is the one judged below the transfer directory: the server-side exchange name would
+// put a directory of the server's map into the transfer directory's path.
 PLTstatus copyModel(CopyRun& run, const std::string& location) {
-  string name = nullptr;
-  PLTstatus dstat = x7GetSvrExchgFileName(location.c_str(), &name, run.mfail);
-  if (failed(run.label, "x7GetSvrExchgFileName", dstat, *run.mfail)) {
-    nlsStrFree(name);
-    return dstat;
-  }
-  feput_trace(run.label, "NAME [%s]", name ? name : "");
-  const std::string source = run.transferDir + run.sep + (name ? name : "");
-  const std::string target = std::string(run.exmap ? run.exmap : "") + run.sep + (name ? name : "");
-  nlsStrFree(name);
+  PLTstatus dstat = 0;
+  feput_trace(run.label, "NAME [%s]", location.c_str());
+  const std::string source = run.transferDir + run.sep + location;
+  const std::string target = std::string(run.exmap ? run.exmap : "") + run.sep + location;
   const Account& a = run.account;
   if (x7CheckLink(run.target)) {
     integer rc = -1;

@@ -131,7 +131,7 @@ struct MultiCreate {
     sysObj* obj = modelObject(i);
     const std::string loc = slot(obj, "EXTERNAL_LOCATION");
     // The new model copies that file: only one of the exchange map may be taken.
-    if (!loc.empty() && !x0ctfile::insideExchangeMap(exmap, loc)) return fail("EXTERNAL_LOCATION outside the exchange map");
+    if (!loc.empty()) G0_STEP(kLabel, "x7CheckExchgFileName", x7CheckExchgFileName(loc.c_str(), exmap.c_str(), mfail));
     Obj model, dialog;
     Strs extraStr;
     Objs extraObj;

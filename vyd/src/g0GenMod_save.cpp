@@ -196,6 +196,8 @@ extern "C" PLTstatus vydg0GenModx3SaveModelInMP(ObjectPtr this_, SetOfStrings do
       bool hasBackup = false;
       if (failed(dstat = g0save::backupName(place, &backup, &hasBackup, mfail), mfail)) return dstat;
       if (place.hasPath && place.path == source) continue;  // already in place
+      // Only a file of the exchange map is taken into the vault.
+      if (failed(dstat = x7CheckExchgFileName(source.c_str(), nullptr, mfail), mfail)) return dstat;
       dstat = g0save::copyToWorkloc(label, place.xmapHost.c_str(), place.host.c_str(), place.owner.c_str(),
                                     source.c_str(), place.path.c_str(), hasBackup ? backup.c_str() : nullptr, mfail);
       if (failed(dstat, mfail)) return dstat;

@@ -130,6 +130,8 @@ PLTstatus copyOneFile(const char* label, ObjectPtr obj, const char* file, intege
   bool hasBackup = false;
   if ((dstat = backupName(place, &backup, &hasBackup, mfail)) != 0 || *mfail != 0) return dstat;
   if (place.hasPath && place.path == file) return 0;
+  // Only a file of the exchange map is taken into the vault.
+  if ((dstat = x7CheckExchgFileName(file, nullptr, mfail)) != 0 || *mfail != 0) return dstat;
   return copyToWorkloc(label, place.xmapHost.c_str(), place.host.c_str(), place.owner.c_str(), file,
                        place.path.c_str(), hasBackup ? backup.c_str() : nullptr, mfail);
 }

@@ -31,16 +31,6 @@ struct Listener {
   }
 };
 
-// A path of the CAD side that names a file inside the exchange map: the map, a separator
-// (unless the map ends with one) and a relative name without "." or ".." components.
-inline bool insideExchangeMap(const std::string& map, const std::string& path) {
-  auto isSep = [](char c) { return c == '/' || c == '\\'; };
-  if (map.empty() || path.size() <= map.size() || path.compare(0, map.size(), map) != 0) return false;
-  size_t at = map.size();
-  if (!isSep(map.back()) && !isSep(path[at++])) return false;
-  return at < path.size() && x7IsSafeRelativeName(path.c_str() + at);
-}
-
 // The separator of the host's file system for the user: "/" on "UNIX", "\" on "WINDOWS";
 // empty when the type is missing or another one (traced).
 inline PLTstatus hostSeparator(const char* label, const char* host, const char* user, std::string* sep) {

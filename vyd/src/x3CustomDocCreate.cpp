@@ -182,6 +182,8 @@ struct CustomCreate {
     G0_CALL(label, "objGetNameValueSet x0ModelInfos", objGetNameValueSet(attrLs.p, "x0ModelInfos", &infos));
     const char* first = low_set_get_str(extLocs, 0);
     templ = first ? first : "";
+    // The new model is made from that file: only one of the exchange map may be taken.
+    if (!templ.empty()) G0_STEP(label, "x7CheckExchgFileName", x7CheckExchgFileName(templ.c_str(), nullptr, mfail));
     return 0;
   }
 

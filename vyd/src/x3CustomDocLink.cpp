@@ -91,8 +91,7 @@ struct Link {
   }
 
   // The server-side name of every listed component; the last one names the file. Each must
-  // name a file of the exchange map: the file is registered from where the name points. A
-  // name moved under the server's own map is a plain file name there already.
+  // name a file of the exchange map: the file is registered from where the name points.
   PLTstatus fileName() {
     const char* list = sys_obj_slotvalue_get(sys_objset_obj_get(request, "ROOT"), "DOCCOMS");
     const int n = sys_strlist_len(list);
@@ -107,10 +106,9 @@ struct Link {
       sysObj* comp = key.empty() ? nullptr : sys_objset_obj_get(request, key.c_str());
       const char* location = comp ? sys_obj_slotvalue_get(comp, "EXTERNAL_LOCATION") : nullptr;
       Str name;
-      G0_STEP(label, "x7GetSvrExchgFileName", x7GetSvrExchgFileName(location, name.out(), mfail));
-      const bool moved = name.c() && location && std::string(name.c()) != location;
-      if (!name.c() || (!moved && !x0ctfile::insideExchangeMap(map.c() ? map.c() : "", name.c()))) {
-        feput_trace(label, "not a file of the exchange map [%s]\n", name.c() ? name.c() : key.c_str());
+      G0_STEP(label, "x7GetSvrExchgFileInMap", x7GetSvrExchgFileInMap(location, name.out(), mfail));
+      if (!name.c() || !*name.c()) {
+        feput_trace(label, "no file named by [%s]\n", key.c_str());
         *mfail = kFailed;
         return 0;
       }
@@ -127,8 +125,9 @@ struct Link {
   // Everything up to the success order; a failure leaves *mfail set or returns a status.
   PLTstatus steps() {
     G0_STEP(label, "exchange file", readRequest());
-    if (kind.takesExchangeMap) G0_STEP(label, "x7StoreExchngMapInCom", x7StoreExchngMapInCom(request, mfail));
+    // The file is held to the map the request was read from, before the request names another.
     G0_STEP(label, "file name", fileName());
+    if (kind.takesExchangeMap) G0_STEP(label, "x7StoreExchngMapInCom", x7StoreExchngMapInCom(request, mfail));
     if (kind.classFirst) G0_STEP(label, "file class", classOfFile());
     G0_STEP(label, "x3ValCreateForDoc", _x3ValCreateForDocAtClass(nullptr, 0, doc, file.c_str(), mfail));
     if (!kind.classFirst) G0_STEP(label, "file class", classOfFile());

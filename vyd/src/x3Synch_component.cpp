@@ -249,8 +249,8 @@ PLTstatus componentSteps(Run& r) {
   integer* mfail = r.mfail;
   G0_STEP(kLabel, "table pass", tablePass(r));
   Str path;
-  G0_STEP(kLabel, "x7GetSvrExchgFileName",
-          x7GetSvrExchgFileName(slot(r.model, "EXTERNAL_LOCATION").c_str(), path.out(), mfail));
+  G0_STEP(kLabel, "x7GetSvrExchgFileInMap",
+          x7GetSvrExchgFileInMap(slot(r.model, "EXTERNAL_LOCATION").c_str(), path.out(), mfail));
   r.modelPath = text(path);
   const std::string cop = slot(r.component, "OPCODE"), mop = slot(r.model, "OPCODE");
   if (cop == "CREATE") G0_STEP(kLabel, "create", createComponent(r));

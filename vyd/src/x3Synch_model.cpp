@@ -422,7 +422,7 @@ PLTstatus modelSteps(Run& r) {
   G0_STEP(kLabel, "class", creationClass(r));
   Str file;
   const std::string location = slot(r.model, "EXTERNAL_LOCATION");
-  G0_STEP(kLabel, "x7GetSvrExchgFileName", x7GetSvrExchgFileName(location.c_str(), file.out(), mfail));
+  G0_STEP(kLabel, "x7GetSvrExchgFileInMap", x7GetSvrExchgFileInMap(location.c_str(), file.out(), mfail));
   r.file = text(file);
   if (isOp(r.model, "CREATE")) G0_STEP(kLabel, "create", createModel(r));
   if (isOp(r.model, "CREATE") || isOp(r.geoRel, "CREATE")) {

@@ -340,6 +340,7 @@ PLTstatus processSteps(Run& r) {
     return 0;
   }
   const std::string source = slot(r.process, "EXTERNAL_LOCATION");
+  if (!source.empty()) G0_STEP(kLabel, "x7CheckExchgFileName", x7CheckExchgFileName(source.c_str(), nullptr, mfail));
   if (partOp == "CREATE") G0_STEP(kLabel, "create", createNode(r, source));
   else if (partOp == "UPDATE") G0_STEP(kLabel, "update", updateNode(r, source));
   else return failNode(r, r.part, "Unsupported opcode [%s].", partOp.c_str());

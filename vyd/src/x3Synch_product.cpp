@@ -69,8 +69,8 @@ PLTstatus createWithPart(Run& r) {
   integer* mfail = r.mfail;
   Nvs in;
   Str path;
-  G0_STEP(kLabel, "x7GetSvrExchgFileName",
-          x7GetSvrExchgFileName(slot(r.product, "EXTERNAL_LOCATION").c_str(), path.out(), mfail));
+  G0_STEP(kLabel, "x7GetSvrExchgFileInMap",
+          x7GetSvrExchgFileInMap(slot(r.product, "EXTERNAL_LOCATION").c_str(), path.out(), mfail));
   if (path.p && *path.p) dlow_nvs_set(&in.p, "PATH", path.p);
   for (const char* name : {"PARTNUMBER", "NOMENCLATURE", "PARTCATEGORY"})
     if (sys_obj_slot_exists(r.part, name)) dlow_nvs_set(&in.p, name, slot(r.part, name).c_str());
@@ -122,8 +122,8 @@ PLTstatus createForPart(Run& r) {
 PLTstatus update(Run& r) {
   integer* mfail = r.mfail;
   Str path;
-  G0_STEP(kLabel, "x7GetSvrExchgFileName",
-          x7GetSvrExchgFileName(slot(r.product, "EXTERNAL_LOCATION").c_str(), path.out(), mfail));
+  G0_STEP(kLabel, "x7GetSvrExchgFileInMap",
+          x7GetSvrExchgFileInMap(slot(r.product, "EXTERNAL_LOCATION").c_str(), path.out(), mfail));
   const std::string cls = slot(r.product, "CLASSNAME");
   if (!isAtOrBelow(cls, "g0GenCnt")) return refuseClass(r.tree, r.product, cls, "g0GenCnt", r.updateOk, r.stats);
   Obj cnt;
@@ -192,8 +192,8 @@ PLTstatus dataAndDocument(Creation& c, ObjectPtr part) {
   G0_CALL(kCreate, "g7fepGetConstant", g0tree::getConstant("x0WkBnch", "g4PrdDataClassC", dataClass));
   G0_STEP(kCreate, "_BeginDbFrame", c.frame.begin("WorkItem", mfail));
   Str path;
-  G0_STEP(kCreate, "x7GetSvrExchgFileName",
-          x7GetSvrExchgFileName(slot(c.product, "EXTERNAL_LOCATION").c_str(), path.out(), mfail));
+  G0_STEP(kCreate, "x7GetSvrExchgFileInMap",
+          x7GetSvrExchgFileInMap(slot(c.product, "EXTERNAL_LOCATION").c_str(), path.out(), mfail));
   if (!path.p || !*path.p) {
     feput_trace(kCreate, "Product-PATH = NULL product neccessary for DesignTable");
     c.undo = true;

@@ -168,7 +168,7 @@ extern "C" PLTstatus x7ProcessSynchTable(sysObjSet* vObjMgr, sysObj* vObjPart, s
   Str file, cls;
   auto body = [&]() -> PLTstatus {
     const std::string location = slot(vObjTable, "EXTERNAL_LOCATION");
-    G0_STEP(kTable, "x7GetSvrExchgFileName", x7GetSvrExchgFileName(location.c_str(), file.out(), mfail));
+    G0_STEP(kTable, "x7GetSvrExchgFileInMap", x7GetSvrExchgFileInMap(location.c_str(), file.out(), mfail));
     G0_CALL(kTable, "design-table class", tableClass(text(file), cls));
     if (isOp(vObjTable, "CREATE"))
       G0_STEP(kTable, "create", createTable(r, vObjTable, vObjTableRel, tableRes, text(cls), text(file), &tableLines.p));

@@ -2,17 +2,22 @@
 // beside the target and only then replaces the target, so a failed write leaves the
 // former file in place; the reader accepts comments, blank lines and stray lines. The
 // exchange map lives in the workbench values of "g0ExchMp"; server-side exchange names
-// keep only a plain last component of the CAD side's name.
+// keep only a plain last component of the CAD side's name, and a file that the CAD side
+// names inside an exchange file is taken only from the exchange map (one check for all).
 #include "vyd/vydutil/x7Exmap.h"
 
+#include <cctype>
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "fep/msg/fepmethod.h"
 #include "plt/cfg.h"
+#include "plt/db.h"
 #include "plt/nls.h"
 #include "plt/nvs.h"
+#include "plt/obj.h"
 #include "plt/os.h"
 #include "plt/set.h"
 #include "plt/sm.h"
@@ -154,6 +159,114 @@ std::string bareName(const char* host, const char* user, const char* path) {
 }
 
 char ruleSeparator(const char* path) { return path && path[0] == '/' ? '/' : '\\'; }
+
+// ---- the check of a file name that the CAD side wrote into an exchange file ----------
+// By name first: after the separators of the exchange-map host's type and "." and ".."
+// the name must lie below the directory, or, with no directory known, be a plain file
+// name. Then by where the file really lies: every symbolic link on its way followed, it
+// must stay in that directory or lead into a vault or work location of the home, where
+// the system's own links (the transfer's, the supplier import's) point.
+
+bool isWindowsHost(const char* host) {
+  string osType = nullptr;
+  osGetOsType2(host, nullptr, &osType);
+  return osType && std::strcmp(osType, "WINDOWS") == 0;
+}
+
+bool isRooted(std::string_view path, bool windows) {
+  if (!path.empty() && (path[0] == '/' || (windows && path[0] == '\\'))) return true;
+  return windows && path.size() >= 2 && std::isalpha(static_cast<unsigned char>(path[0])) && path[1] == ':';
+}
+
+// The components of a path once "." and ".." are resolved, lower case on "WINDOWS"; false
+// for a path that climbs above its start.
+bool resolvedParts(std::string_view path, bool windows, std::vector<std::string>* parts) {
+  const char* seps = windows ? "/\\" : "/";
+  for (size_t at = 0; at <= path.size();) {
+    size_t end = path.find_first_of(seps, at);
+    if (end == std::string_view::npos) end = path.size();
+    std::string part(path.substr(at, end - at));
+    at = end + 1;
+    if (part.empty() || part == ".") continue;
+    if (part == "..") {
+      if (parts->empty()) return false;
+      parts->pop_back();
+      continue;
+    }
+    if (windows)
+      for (char& c : part) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    parts->push_back(std::move(part));
+  }
+  return true;
+}
+
+// Whether `name` lies strictly below `dir` by its name; with no directory, whether it is a
+// plain file name of the host.
+bool namedInside(bool windows, const std::string& dir, const char* name) {
+  if (!name || !*name) return false;
+  if (dir.empty()) {
+    const std::string_view n = name;
+    return n != "." && n != ".." && n.find_first_of(windows ? "/\\" : "/") == std::string_view::npos;
+  }
+  if (isRooted(dir, windows) != isRooted(name, windows)) return false;
+  std::vector<std::string> d, n;
+  if (!resolvedParts(dir, windows, &d) || !resolvedParts(name, windows, &n) || n.size() <= d.size()) return false;
+  for (size_t i = 0; i < d.size(); ++i)
+    if (d[i] != n[i]) return false;
+  return true;
+}
+
+// Where the host's path really lies on this machine, every link followed; empty when the
+// platform places it nowhere (it leaves the host's root, a loop of links).
+std::string realPlace(const char* host, const char* path) {
+  string real = nullptr;
+  std::string out;
+  if (path && *path && osLocalRealPath(host, nullptr, path, &real) == 0 && real) out = real;
+  nlsStrFree(real);
+  return out;
+}
+
+bool placedWithin(const std::string& real, const std::string& dir) {
+  if (real.empty() || dir.empty()) return false;
+  if (dir == "/") return true;
+  return real.compare(0, dir.size(), dir) == 0 && (real.size() == dir.size() || real[dir.size()] == '/');
+}
+
+// Whether the real place lies in a vault directory or a work location of the home.
+PLTstatus inOwnerDirectory(const std::string& real, bool* inside) {
+  *inside = false;
+  SetOfObjects owners = nullptr;
+  PLTstatus dstat = dbQueryAttr("Owner", "FullPath", 1, "*", &owners);
+  for (int i = 0, n = low_set_size(owners); dstat == 0 && !*inside && i < n; ++i) {
+    ObjectPtr owner = static_cast<ObjectPtr>(low_set_get(owners, i));
+    string host = nullptr, full = nullptr;
+    objGetAttribute(owner, "HostName", &host);
+    objGetAttribute(owner, "FullPath", &full);
+    *inside = placedWithin(real, realPlace(host, full));
+  }
+  ulyObjDisposeAll(&owners);
+  return dstat;
+}
+
+// The session's exchange map: the server-side one when it is configured (the store puts
+// it in place of the CAD side's), else the one the workbench keeps from the latest request
+// that named one; empty when none is known. It is read without the text of a map never
+// stored: a name then needs no map to be refused.
+PLTstatus sessionMap(std::string* map, integer* mfail) {
+  string svrMap = nullptr, svrHost = nullptr, stored = nullptr;
+  integer unknown = 0;
+  map->clear();
+  PLTstatus dstat = x7GetSvrExMapAndHost(&svrMap, &svrHost, mfail);
+  if (dstat == 0 && *mfail == 0 && svrMap && *svrMap) *map = svrMap;
+  else if (dstat == 0 && *mfail == 0 &&
+           (dstat = _g3GlobVarGet(kWorkbench, 0, kWorkbench, kExchMp, "g0Exmap", &stored, &unknown)) == 0 &&
+           unknown == 0 && stored)
+    *map = stored;
+  nlsStrFree(svrMap);
+  nlsStrFree(svrHost);
+  nlsStrFree(stored);
+  return dstat;
+}
 
 // Reads a key for the session's current work host; the lookup's host is set back to
 // none on every path. *value is a copy, or empty when the key is unset.
@@ -530,6 +643,46 @@ cleanup:
   dlow_nvs_destroy(&params);
   nlsStrFree(map);
   nlsStrFree(host);
+  return dstat;
+}
+
+PLTstatus x7CheckExchgFileName(VYDConstString name, VYDConstString dir, integer* mfail) {
+  static const char func[] = "x7CheckExchgFileName";
+  string host = nullptr;
+  std::string within, real;
+  bool inside = false;
+  *mfail = 0;
+  PLTstatus dstat = x7GetExmapHost(&host, mfail);
+  if (dstat || *mfail) return dstat;
+  if (dir) within = dir;
+  else if ((dstat = sessionMap(&within, mfail)) != 0 || *mfail) return dstat;
+  if (namedInside(isWindowsHost(host), within, name)) {
+    real = realPlace(host, name);
+    if (within.empty()) {
+      string local = nullptr;
+      osLocalPath(host, nullptr, name, &local);
+      inside = !real.empty() && local && real == local;  // no link on the way
+      nlsStrFree(local);
+    } else {
+      inside = placedWithin(real, realPlace(host, within.c_str()));
+    }
+    if (!inside && !real.empty() && (dstat = inOwnerDirectory(real, &inside)) != 0) return dstat;
+  }
+  if (inside) return 0;
+  feput_trace(func, "not a file of the exchange map [%s] (map [%s])", name ? name : "", within.c_str());
+  dstat = showFileMessage(2, name, kFailed, func, __LINE__);
+  if (dstat == 0) *mfail = kFailed;
+  return dstat;
+}
+
+PLTstatus x7GetSvrExchgFileInMap(VYDConstString cadName, string* svrName, integer* mfail) {
+  PLTstatus dstat = x7GetSvrExchgFileName(cadName, svrName, mfail);
+  if (dstat || *mfail || !*svrName || !**svrName) return dstat;  // no name: the caller's own case
+  dstat = x7CheckExchgFileName(*svrName, nullptr, mfail);
+  if (dstat || *mfail) {
+    nlsStrFree(*svrName);
+    *svrName = nullptr;
+  }
   return dstat;
 }
 

@@ -30,6 +30,18 @@ PLTstatus x7GetRelmapHost(string* host, integer* mfail);
 PLTstatus x7CheckPermsOnExchngMap(string exmap, integer* perm, integer* mfail);
 PLTstatus x7GetSvrExMapAndHost(string* exmap, string* exchghost, integer* mfail);
 PLTstatus x7GetSvrExchgFileName(VYDConstString oldXmapFilename, string* newXmapFilename, integer* mfail);
+/* The one check of a file name that the CAD side wrote into an exchange file, before
+ * anything reads or copies that file: accepted when it lies below `dir` (null: the
+ * session's exchange map, the server-side one when configured, else the one stored from
+ * the latest request; with none known only a plain file name) once the separators of the
+ * exchange-map host's type and "." and ".." are resolved, and when, every symbolic link
+ * on its way followed, it stays there or lies in a vault or work location of the home.
+ * Otherwise it fails as a missing file: "23x0WkBnch028" with FILE and mfail 1001. */
+PLTstatus x7CheckExchgFileName(VYDConstString name, VYDConstString dir, integer* mfail);
+/* x7GetSvrExchgFileName for a file that an exchange file names, handed out only when
+ * x7CheckExchgFileName accepts it in the session's exchange map; no name or an empty one
+ * is handed on as x7GetSvrExchgFileName gives it. */
+PLTstatus x7GetSvrExchgFileInMap(VYDConstString cadName, string* svrName, integer* mfail);
 string x7MapPath(VYDConstString attr, VYDConstString val, VYDConstString exMap);
 VYDConstString x7GetPathTail(VYDConstString host, VYDConstString user, VYDConstString path);
 string x7GetPathHead(VYDConstString host, VYDConstString user, VYDConstString path);

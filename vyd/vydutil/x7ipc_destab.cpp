@@ -236,10 +236,10 @@ PLTstatus processTables(Tables& t) {
     sysObj* table = sys_objset_obj_get(t.mgr, key.c_str());
     if (!table) continue;
     string svr = nullptr;
-    dstat = x7GetSvrExchgFileName(slot(table, "PATH"), &svr, t.mfail);
+    dstat = x7GetSvrExchgFileInMap(slot(table, "PATH"), &svr, t.mfail);
     const std::string svrName = svr ? svr : "";
     nlsStrFree(svr);
-    if (t.failed("x7GetSvrExchgFileName", dstat)) break;
+    if (t.failed("x7GetSvrExchgFileInMap", dstat)) break;
     if (!filled(slot(table, "OBID")) && !isOne(slot(table, "REMOVE_IN_MP"))) {
       feput_trace(Tables::kLabel, "new table, CREATE_PART_IN_MP %s", slot(table, "CREATE_PART_IN_MP") ? slot(table, "CREATE_PART_IN_MP") : "");
       dstat = createTable(t, table, svrName);

@@ -159,7 +159,7 @@ PLTstatus updatePart(PartData& d) {
 
 PLTstatus instanceNames(PartData& d, bool byDb) {
   string path = nullptr;
-  PLTstatus dstat = x7GetSvrExchgFileName(slot(d.productObj, "PATH"), &path, d.mfail);
+  PLTstatus dstat = x7GetSvrExchgFileInMap(slot(d.productObj, "PATH"), &path, d.mfail);
   const bool hasPath = filled(path);
   nlsStrFree(path);
   if (dstat || *d.mfail) return dstat;

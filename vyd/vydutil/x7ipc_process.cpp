@@ -255,8 +255,10 @@ PLTstatus create(Process& p) {
     *p.mfail = kFailed;
     return 0;
   }
+  PLTstatus dstat = x7CheckExchgFileName(src.path.c_str(), nullptr, p.mfail);
+  if (p.failed("x7CheckExchgFileName", dstat)) return dstat;
   string user = nullptr, host = nullptr;
-  PLTstatus dstat = smGetSessionUsrName(&user);
+  dstat = smGetSessionUsrName(&user);
   if (dstat) return dstat;
   src.user = x7v5::orEmpty(user);
   dstat = x7GetExmapHost(&host, p.mfail);
@@ -290,8 +292,8 @@ PLTstatus create(Process& p) {
 // The file name insert from "PATH"; false when there is none.
 PLTstatus fileName(Process& p, bool* found) {
   string svr = nullptr;
-  PLTstatus dstat = x7GetSvrExchgFileName(slot(p.process, "PATH"), &svr, p.mfail);
-  if (!p.failed("x7GetSvrExchgFileName", dstat)) {
+  PLTstatus dstat = x7GetSvrExchgFileInMap(slot(p.process, "PATH"), &svr, p.mfail);
+  if (!p.failed("x7GetSvrExchgFileInMap", dstat)) {
     const std::string tail = x7v5::orEmpty(x7GetPathTail(nullptr, nullptr, svr));
     *found = !tail.empty();
     if (*found) dstat = dlow_nvs_set(&p.inserts, "FILENAME", tail.c_str());

@@ -176,10 +176,10 @@ struct HandlerCall {
   // component as the insert "FILENAME".
   PLTstatus exchangeFile(sysObj* obj, std::string* svrPath, NVSET* inserts) const {
     string svr = nullptr;
-    PLTstatus dstat = x7GetSvrExchgFileName(slot(obj, "PATH"), &svr, mfail);
+    PLTstatus dstat = x7GetSvrExchgFileInMap(slot(obj, "PATH"), &svr, mfail);
     *svrPath = svr ? svr : "";
     nlsStrFree(svr);
-    if (failed("x7GetSvrExchgFileName", dstat)) return dstat;
+    if (failed("x7GetSvrExchgFileInMap", dstat)) return dstat;
     string host = nullptr;  // the configuration's text
     dstat = x7GetExmapHost(&host, mfail);
     if (failed("x7GetExmapHost", dstat)) return dstat;

@@ -157,8 +157,8 @@ PLTstatus componentSlots(CtFile& s, const std::string& path, NVSET* in) {
 PLTstatus createComponent(CtFile& s) {
   string path = nullptr;
   NVSET in = nullptr, out = nullptr;
-  PLTstatus dstat = x7GetSvrExchgFileName(s.in("PATH"), &path, s.mfail);
-  if (!s.failed("x7GetSvrExchgFileName", dstat)) dstat = componentSlots(s, path ? path : "", &in);
+  PLTstatus dstat = x7GetSvrExchgFileInMap(s.in("PATH"), &path, s.mfail);
+  if (!s.failed("x7GetSvrExchgFileInMap", dstat)) dstat = componentSlots(s, path ? path : "", &in);
   nlsStrFree(path);
   if (dstat == 0 && *s.mfail == 0) {
     // The component, its data object and document are made in the exit's own frame;
@@ -390,11 +390,11 @@ PLTstatus createFile(CtFile& s, MetaPtr meta) {
   }
   string cls = nullptr, file = nullptr;
   PLTstatus dstat = g7fepGetConstant(kWkBnch, constant, &cls, s.mfail);
-  if (!s.failed("g7fepGetConstant", dstat)) dstat = x7GetSvrExchgFileName(s.in("PATH"), &file, s.mfail);
+  if (!s.failed("g7fepGetConstant", dstat)) dstat = x7GetSvrExchgFileInMap(s.in("PATH"), &file, s.mfail);
   std::string clsName = cls ? cls : "", fileName = file ? file : "";
   nlsStrFree(cls);
   nlsStrFree(file);
-  if (s.failed("x7GetSvrExchgFileName", dstat)) return dstat;
+  if (s.failed("x7GetSvrExchgFileInMap", dstat)) return dstat;
   std::string number = s.in("PARTNUMBER") ? s.in("PARTNUMBER") : "";
   if (number.empty() && s.base == "x0CatArc") {
     dstat = archivePartNumber(s, fileName, &number);
@@ -658,6 +658,8 @@ PLTstatus updateGeometry(CtFile& s) {
   }
   string file = nullptr;
   ObjectPtr info = nullptr;
+  // Only collected here: the model's own save judges the name, so that a file outside the
+  // map fails that model as a missing one does and the others are saved.
   dstat = x7GetSvrExchgFileName(s.in("PATH"), &file, s.mfail);
   if (dstat == 0 && *s.mfail == 0) dstat = modelInfoObject(s, &info);
   if (dstat || *s.mfail) {

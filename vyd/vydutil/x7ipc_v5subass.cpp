@@ -94,7 +94,7 @@ struct SubAss {
 
 PLTstatus createSlots(SubAss& s, sysObj* product, NVSET* in, NVSET* info) {
   string path = nullptr;
-  PLTstatus dstat = x7GetSvrExchgFileName(slot(product, "PATH"), &path, s.mfail);
+  PLTstatus dstat = x7GetSvrExchgFileInMap(slot(product, "PATH"), &path, s.mfail);
   if (dstat == 0 && *s.mfail == 0 && filled(path)) dstat = dlow_nvs_set(in, "PATH", path);
   nlsStrFree(path);
   for (const char* n : {"PARTNUMBER", "NOMENCLATURE", "PARTCATEGORY"})

@@ -78,6 +78,13 @@ PLTstatus osGetenv(PLTconstString host, PLTconstString account, PLTconstString n
  * gives 10 and null. */
 PLTstatus osLocalPath(PLTconstString host, PLTconstString account, PLTconstString path, string* local);
 
+/* *real: a new platform string, the local path of the host's path (as osLocalPath gives
+ * it) once every symbolic link on its way is followed, wherever it leads, so that a caller
+ * can tell where a file really lies; the part that does not exist is kept as written, a
+ * dangling link is followed to where it points. A path leaving the root, a loop of links,
+ * an undeclared host or unknown account gives 10 and null. */
+PLTstatus osLocalRealPath(PLTconstString host, PLTconstString account, PLTconstString path, string* real);
+
 /* Programs start on this machine, never through a shell: `program` is the file to run
  * (found on PATH when it holds no "/"), `argv` the argument vector as given, ending in a
  * null entry; the working directory is the host's root, and the environment gains
