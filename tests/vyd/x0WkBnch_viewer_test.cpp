@@ -317,6 +317,28 @@ TEST_F(ToViewer, ANewFileNameThatIsNoPlainNameIsNeverADestination) {
   EXPECT_EQ(text.find("bolt.jt"), std::string::npos) << "a part's file under such a name is left out";
 }
 
+// A site that supplies its own working copy of a model: the copy's description is the one
+// written (the default gives none, and a plain copy of the model is used).
+PLTstatus suppliedCopy(void** args) {
+  ObjectPtr copy = nullptr;
+  objCopy(arg<ObjectPtr>(args, 0), &copy);
+  objSetAttribute(copy, "DataItemDesc", "supplied nut");
+  *arg<ObjectPtr*>(args, 3) = copy;
+  *arg<integer*>(args, 4) = 0;
+  return 0;
+}
+
+TEST_F(ToViewer, AModelIsWrittenAsTheSupplyHookHandsItOut) {
+  smallWorkbench();
+  site_.replace("x0CT4Fleg3SupplyObject", suppliedCopy);
+  integer mfail = -1;
+  ASSERT_EQ(allToView(&mfail), 0);
+  EXPECT_EQ(mfail, 0);
+  const std::string text = plttest::slurp(ux_ + storedViewerFile());
+  EXPECT_NE(text.find("<Part id=\"21\" name=\"supplied nut\" representationRefs=\"23\">"), std::string::npos) << text;
+  EXPECT_EQ(text.find("nut &lt;model&gt;"), std::string::npos);
+}
+
 TEST_F(ToViewer, TheMarkedWorkbenchSendsOnlyMarkedViewerFiles) {
   smallWorkbench();
   models(root_, {model("M-ROOT", "root model")}, {{"x0MarkInWorkbench", "x4MarkOn"}});
