@@ -396,7 +396,19 @@ TEST_F(ToViewer, TheFilterIsPublicWhileTheWalkRuns) {
   EXPECT_EQ(seen, "+");
 }
 
-TEST_F(ToViewer, TheScriptStartsSynchronouslyOnlyOnWindowsWithTheSwitch) {
+TEST_F(ToViewer, AViewerThatCannotStartIsShownAndTheFileStillKept) {
+  smallWorkbench();
+  // A script whose interpreter is not there: it is executable, but nothing starts.
+  plttest::spit(ux_ + "/tools/vydviewer.sh", "#!/no/such/interpreter\n");
+  std::filesystem::permissions(ux_ + "/tools/vydviewer.sh", std::filesystem::perms(0755));
+  integer mfail = -1;
+  ASSERT_EQ(allToView(&mfail), 0);
+  EXPECT_EQ(mfail, 0);
+  EXPECT_EQ(shownIds(), (std::vector<std::string>{"103x0WkBnch02"}));
+  EXPECT_NE(storedViewerFile(), "") << "the file can still be read back";
+}
+
+TEST_F(ToViewer, AUnixWorkHostStartsTheScriptAsynchronouslyWhateverTheSwitch) {
   smallWorkbench();
   integer mfail = -1;
   ASSERT_EQ(allToView(&mfail), 0);
