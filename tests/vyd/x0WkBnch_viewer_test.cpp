@@ -89,7 +89,7 @@ PLTstatus partInfo(void** args) {
 
 constexpr char kConfig[] =
     "VYD_PLMXML_STARTUP=/tools/vydviewer.sh\nVYD_3DXML_STARTUP=/tools/vydviewer.sh\n"
-    "VYD_ONLY_PUBLIC_TO_VIEWER=ON\n";
+    "VYD_ONLY_PUBLIC_TO_VIEWER=ON\nVYD_PLMXML_STARTUP_SYNC_WIN=ON\n";
 
 class ToViewer : public transfertest::Transfer<kConfig> {
  protected:
