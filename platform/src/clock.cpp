@@ -3,6 +3,7 @@
 #include <ctime>
 
 #include "internal.h"
+#include "plt/nls.h"
 #include "plt/sys.h"
 
 namespace {
@@ -89,5 +90,22 @@ PLTstatus sysConvLocalToGMT(integer month, integer day, integer year, integer ho
   *gmtSeconds = gmt.tm_sec;
   return 0;
 }
+
+// The local date and time as the platform prints them in files it writes for people.
+static PLTstatus localText(const char* format, string* text) {
+  if (!text) return PLT_ERR_ARG;
+  *text = nullptr;
+  timespec ts{};
+  std::tm tm{};
+  if (!plt::clockNow(&ts) || !localtime_r(&ts.tv_sec, &tm)) return PLT_ERR_IO;
+  char buf[16];
+  std::strftime(buf, sizeof buf, format, &tm);
+  *text = nlsStrDup(buf);
+  return 0;
+}
+
+PLTstatus sysGetDate(string* date) { return localText("%Y-%m-%d", date); }
+
+PLTstatus sysGetTime(string* time) { return localText("%H:%M:%S", time); }
 
 }  // extern "C"

@@ -206,6 +206,40 @@ PLTstatus ftWriteStringSet(PLTconstString host, PLTconstString account, PLTconst
   return 0;
 }
 
+PLTstatus ftAppendStringSet(PLTconstString host, PLTconstString account, PLTconstString path,
+                            SetOfStrings lines, integer* ftstat) {
+  if (!ftstat) return PLT_ERR_ARG;
+  File f;
+  PLTstatus s = resolveFile(host, account, path, &f, ftstat);
+  if (s) return s;
+  struct stat st{};
+  if (*ftstat || stat(f.local.c_str(), &st) != 0 || !S_ISREG(st.st_mode) ||
+      plt::accessCode(f.host, f.account, f.local, PLT_OS_WRITE) != 0) {
+    *ftstat = 1;
+    return 0;
+  }
+  const int fd = open(f.local.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+  if (fd < 0) {
+    *ftstat = 1;
+    return 0;
+  }
+  const char* eol = f.host.windows ? "\r\n" : "\n";
+  bool ok = true;
+  std::string chunk;
+  for (int i = 0, n = low_set_size(lines); ok && i < n; ++i) {
+    if (const char* line = low_set_get_str(lines, i)) chunk += line;
+    chunk += eol;
+    if (chunk.size() >= kChunk || i == n - 1) {
+      ok = writeAll(fd, chunk.data(), chunk.size());
+      chunk.clear();
+    }
+  }
+  if (!ok && ftruncate(fd, st.st_size) != 0) ok = false;
+  if (close(fd) != 0) ok = false;
+  *ftstat = ok ? 0 : 1;
+  return 0;
+}
+
 PLTstatus ftWriteDataAsBinary(PLTconstString host, PLTconstString account, PLTconstString path,
                               long long size, const void* data, integer* ftstat) {
   if (!ftstat) return PLT_ERR_ARG;

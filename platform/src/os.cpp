@@ -266,6 +266,42 @@ PLTstatus osCheckLocal(PLTconstString host, PLTconstString /*account*/, PLTconst
   return 0;
 }
 
+PLTstatus osCreateFile(PLTconstString host, PLTconstString account, PLTconstString path, integer mode) {
+  Target t;
+  if (!resolve(host, account, path, &t)) return PLT_ERR_ARG;
+  const int dirCode = plt::dirWriteCode(t.host, t.account, t.local);
+  if (dirCode == 2) return PLT_ERR_NOTFOUND;
+  if (dirCode != 0) return PLT_ERR_IO;
+  const int fd = open(t.local.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, static_cast<mode_t>(mode & 07777));
+  if (fd < 0) return PLT_ERR_IO;
+  return close(fd) == 0 ? 0 : PLT_ERR_IO;
+}
+
+PLTstatus osGetFileType(PLTconstString host, PLTconstString account, PLTconstString path, integer* type) {
+  if (!type) return PLT_ERR_ARG;
+  *type = 0;
+  Target t;
+  if (!resolve(host, account, path, &t)) return PLT_ERR_ARG;
+  const int code = plt::accessCode(t.host, t.account, t.local, PLT_OS_EXISTS);
+  if (code == 2) return PLT_ERR_NOTFOUND;
+  struct stat st{};
+  if (code != 0 || lstat(t.local.c_str(), &st) != 0) return PLT_ERR_IO;
+  *type = static_cast<integer>(st.st_mode & S_IFMT);
+  return 0;
+}
+
+PLTstatus osCheckRemove(PLTconstString host, PLTconstString account, PLTconstString path, integer* result) {
+  if (!result) return PLT_ERR_ARG;
+  *result = -1;
+  Target t;
+  if (!resolve(host, account, path, &t)) return PLT_ERR_ARG;
+  struct stat st{};
+  if (lstat(t.local.c_str(), &st) != 0) *result = 2;
+  else if (S_ISDIR(st.st_mode)) *result = 21;
+  else *result = plt::dirWriteCode(t.host, t.account, t.local);
+  return 0;
+}
+
 PLTstatus osRemove(PLTconstString host, PLTconstString account, PLTconstString path) {
   Target t;
   if (!resolve(host, account, path, &t)) return PLT_ERR_ARG;

@@ -1,9 +1,11 @@
-/* What a transfer to the viewer or to CATIA lets through of the children of an item:
- * the site's exit decides by part, and every child of a dropped part leaves with its
- * workbench relation. */
+/* The transfer to the viewer: what a transfer to the viewer or to CATIA lets through of
+ * the children of an item (the site's exit decides by part, and every child of a dropped
+ * part leaves with its workbench relation); the viewer exchange set built from the
+ * workbench tree and its viewer files; and the PLMXML or 3DXML file written from it. */
 #ifndef VYD_VYDUTIL_X7TOVIEW_H
 #define VYD_VYDUTIL_X7TOVIEW_H
 #include "plt/types.h"
+#include "sysutil/sys_objset.h"
 #include "vyd/vydutil/vydtypes.h"
 
 PLT_BEGIN_C
@@ -13,6 +15,103 @@ PLT_BEGIN_C
  * missing item or part, or an item without exactly one origin relation. */
 PLTstatus x7FilterItemsToSend(VYDConstString sTargetSystem, SetOfObjects* itemObjs, SetOfObjects* relObjs,
                               integer* mfail);
+
+/* The transfer of one workbench tree into one viewer file (viewFormat "x1PlmXml" or
+ * "x13DXml") at viewer_file on dhost as duser, the viewer files copied into exchange
+ * there. copyErrors and alreadyCopied are the caller's sets: the destinations found in
+ * place and those dealt with. After any failure no viewer file text is written. */
+PLTstatus x7PartToViewer(ObjectPtr itemObj, ObjectPtr WkBnchObj, VYDConstString viewFormat, VYDConstString exchange,
+                         VYDConstString dhost, VYDConstString duser, VYDConstString viewer_file,
+                         int usex0MarkInWorkbench, SetOfStrings* copyErrors, SetOfStrings* alreadyCopied,
+                         integer* mfail);
+PLTstatus x7PartToViewR(ObjectPtr itemObj, ObjectPtr WkBnchObj, sysObjSet* vObjMgr, VYDConstString ObjName,
+                        VYDConstString partOBID, VYDConstString exchange, VYDConstString dhost, VYDConstString duser,
+                        int usex0MarkInWorkbench, VYDConstString sCadSystem, VYDConstString viewFormat,
+                        SetOfStrings* copyErrors, SetOfStrings* alreadyCopied, integer* mfail);
+/* Adds "MODEL_OBIDS" (the "WbObid" values of its document components, as one string of
+ * the platform's set conversion) to every item object below the root with components. */
+PLTstatus x7AddModelObids(sysObjSet* vObjMgr, integer* mfail);
+/* The part walk: one item object per item (keyed ObjName), one relation object per
+ * position of each child, depth first; a copy of each item visited and its state ("1":
+ * its part's viewer files stand for it) appended to the two parallel sets. */
+PLTstatus x7ProcessPartsForToView(ObjectPtr itemObj, ObjectPtr WkBnchObj, sysObjSet* vObjMgr, VYDConstString exchange,
+                                  VYDConstString dhost, VYDConstString duser, VYDConstString ObjName,
+                                  VYDConstString partOBID, int usex0MarkInWorkbench, SetOfObjects pSetOfTCTItems,
+                                  SetOfStrings pSetOfTStatus, VYDConstString sCadSystem, VYDConstString viewFormat,
+                                  SetOfStrings* copyErrors, SetOfStrings* alreadyCopied, integer* mfail);
+/* The viewer files of one representation (an item for its part, or a model
+ * representation) copied once into exchange and recorded as document components of vObj. */
+PLTstatus x7CopyViewerFileForRep(ObjectPtr nRep, ObjectPtr nObj, VYDConstString viewFormat, ObjectPtr workBench,
+                                 VYDConstString exchange, VYDConstString sCadSystem, VYDConstString dhost,
+                                 VYDConstString duser, sysObjSet* vObjMgr, sysObj* vObj, VYDConstString matrixString,
+                                 VYDConstString instName, VYDConstString descr, int* iStatus,
+                                 SetOfStrings* copyErrors, SetOfStrings* alreadyCopied, integer* mfail);
+/* The model pass over the items the part walk collected. */
+PLTstatus x7ProcessModelsForToView(ObjectPtr WkBnchObj, sysObjSet* vObjMgr, VYDConstString exchange,
+                                   VYDConstString dhost, VYDConstString duser, int usex0MarkInWorkbench,
+                                   SetOfObjects pSetOfTCTItems, SetOfStrings pSetOfTStatus, VYDConstString sCadSystem,
+                                   VYDConstString viewFormat, SetOfStrings* copyErrors, SetOfStrings* alreadyCopied,
+                                   integer* mfail);
+
+/* The writer: the file is created (an old one removed first), synchronised for PLMXML,
+ * composed and appended in one transfer; after a failure it stays empty. An unknown
+ * format gives an empty file. mfail 1001 when it cannot be created or appended to. */
+PLTstatus x7WriteViewFile(sysObjSet* vObjMgr, VYDConstString dhost, VYDConstString duser, VYDConstString viewer_file,
+                          VYDConstString viewFormat, integer* mfail);
+PLTstatus x7WriteViewHeader(sysObjSet* vObjMgr, SetOfStrings fileSet, VYDConstString viewFormat, integer* mfail);
+PLTstatus x7WriteViewFooter(sysObjSet* vObjMgr, SetOfStrings fileSet, VYDConstString viewFormat, integer* mfail);
+PLTstatus x7WriteViewProductStructure(sysObjSet* vObjMgr, SetOfStrings fileSet, VYDConstString viewFormat,
+                                      integer* mfail);
+PLTstatus x7WriteViewReference(int id, VYDConstString description, SetOfStrings fileSet, VYDConstString viewFormat,
+                               SetOfStrings childIds, integer* mfail);
+PLTstatus x7WriteViewInstance(int parentId, int instanceId, int referenceId, VYDConstString instName,
+                              VYDConstString matrixString, VYDConstString partObid, VYDConstString wbObid,
+                              int* counter, NVSET nvCusAttrs, SetOfStrings fileSet, VYDConstString viewFormat,
+                              integer* mfail);
+PLTstatus x7WriteViewRep(int parentId, int instanceId, int referenceId, int instRepId, int refRepId,
+                         VYDConstString instName, VYDConstString dcDescription, VYDConstString matrixString,
+                         VYDConstString assocFile, NVSET nvCusAttrs, SetOfStrings fileSet, VYDConstString viewFormat,
+                         integer* mfail);
+PLTstatus x7WriteViewEmptyRep(int referenceId, int instRepId, int refRepId, SetOfStrings fileSet,
+                              VYDConstString viewFormat, SetOfStrings childIds, integer* mfail);
+/* Gives every item used more than once the relations and components by name of all its
+ * occurrences (before a PLMXML file only). */
+PLTstatus x7SyncInstances(sysObjSet* vObjMgr, integer* mfail);
+
+/* The PLMXML elements; every value inserted as XML text, the custom attributes as the
+ * builders converted them. The matrix conversion: 16 values, the translation from
+ * millimetres to metres ("%.16e"), each followed by a blank; mfail 1001 otherwise. */
+PLTstatus x7WritePLMXMLHeader(sysObjSet* vObjMgr, SetOfStrings fileSet, integer* mfail);
+PLTstatus x7WritePLMXMLFooter(sysObjSet* vObjMgr, SetOfStrings fileSet, integer* mfail);
+PLTstatus x7WritePLMXMLReference(int id, VYDConstString description, SetOfStrings fileSet, SetOfStrings childIds,
+                                 integer* mfail);
+PLTstatus x7WritePLMXMLInstance(int parentId, int instanceId, int referenceId, int userDataId, VYDConstString instName,
+                                VYDConstString matrixString, VYDConstString partObid, VYDConstString wbObid,
+                                NVSET nvCusAttrs, SetOfStrings fileSet, integer* mfail);
+PLTstatus x7WritePLMXMLRep(int parentId, int instanceId, int referenceId, int instRepId, int refRepId,
+                           VYDConstString instName, VYDConstString dcDescription, VYDConstString matrixString,
+                           VYDConstString assocFile, NVSET nvCusAttrs, SetOfStrings fileSet, integer* mfail);
+PLTstatus x7WritePLMXMLEmptyRep(int referenceId, int instRepId, int refRepId, SetOfStrings fileSet,
+                                SetOfStrings localChildIds, integer* mfail);
+PLTstatus x7ConvertMatrixForPLMXML(VYDConstString matrixIn, string* matrixOut, integer* mfail);
+/* The OBIDs and names of the instances marked in a product-view PLMXML file the viewer
+ * saved (two new sets); "94x0WkBnchView040" and mfail 1001 without the workbench root. */
+PLTstatus x7GetMarkedObids(SetOfStrings fileContent, SetOfStrings* markedObids, SetOfStrings* markedNames,
+                           integer* mfail);
+
+/* The 3DXML elements; the file declares US-ASCII. The matrix conversion keeps 12 of the
+ * 16 values as they stand (the fourth of every four left out). */
+PLTstatus x7Write3DXMLHeader(sysObjSet* vObjMgr, SetOfStrings fileSet, integer* mfail);
+PLTstatus x7Write3DXMLFooter(sysObjSet* vObjMgr, SetOfStrings fileSet, integer* mfail);
+PLTstatus x7Write3DXMLReference(int id, VYDConstString description, SetOfStrings fileSet, integer* mfail);
+PLTstatus x7Write3DXMLInstance(int parentId, int instanceId, int referenceId, VYDConstString instName,
+                               VYDConstString matrixString, SetOfStrings fileSet, integer* mfail);
+PLTstatus x7Write3DXMLRep(int parentId, int instanceId, int referenceId, int instRepId, int refRepId,
+                          VYDConstString instName, VYDConstString description, VYDConstString matrixString,
+                          VYDConstString assocFile, SetOfStrings fileSet, integer* mfail);
+PLTstatus x7Write3DXMLEmptyRep(int referenceId, int instRepId, int refRepId, SetOfStrings fileSet,
+                               SetOfStrings localChildIds, integer* mfail);
+PLTstatus x7ConvertMatrixFor3DXML(VYDConstString matrixIn, string* matrixOut, integer* mfail);
 
 PLT_END_C
 #endif

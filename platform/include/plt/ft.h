@@ -21,6 +21,11 @@ PLTstatus ftReadStringSetNoConvert(PLTconstString host, PLTconstString account, 
  * A null set writes an empty file. An existing file is replaced. */
 PLTstatus ftWriteStringSet(PLTconstString host, PLTconstString account, PLTconstString path,
                            SetOfStrings lines, ftStatus_t* ftstat);
+/* Appends each string followed by the line end of the host to the file, which must exist
+ * and be writable for the account; *ftstat 1 when it cannot be appended (missing, refused
+ * or failing half-way, when what was appended is cut off again). */
+PLTstatus ftAppendStringSet(PLTconstString host, PLTconstString account, PLTconstString path,
+                            SetOfStrings lines, ftStatus_t* ftstat);
 /* Writes `size` bytes as they are. */
 PLTstatus ftWriteDataAsBinary(PLTconstString host, PLTconstString account, PLTconstString path,
                               long long size, const void* data, ftStatus_t* ftstat);

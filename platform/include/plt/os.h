@@ -44,6 +44,19 @@ PLTstatus osGetModTime(PLTconstString host, PLTconstString account, PLTconstStri
  * inside the host's file system. The file need not exist. 0 when it is; else 10 (an
  * undeclared host 30). *valid (may be null) 1 or 0. */
 PLTstatus osCheckLocal(PLTconstString host, PLTconstString account, PLTconstString path, integer* valid);
+/* Creates the empty file with the permission bits `mode` (less the process's umask); an
+ * existing entry is not touched. 0 when created; the directory missing 30; the file there
+ * already, the directory not writable for the account or the creation failing 50; an
+ * undeclared host, unknown account or bad path 10. */
+PLTstatus osCreateFile(PLTconstString host, PLTconstString account, PLTconstString path, integer mode);
+/* *type: the file-type bits of the entry as the account reaches it (0x8000 a regular
+ * file, 0x4000 a directory, 0xA000 a link, which is not followed); 0 on failure (missing
+ * 30, the way refused 50, an undeclared host, unknown account or bad path 10). */
+PLTstatus osGetFileType(PLTconstString host, PLTconstString account, PLTconstString path, integer* type);
+/* Whether osRemove would remove the entry for the account: *result 0 yes, 2 missing, 13
+ * the directory not writable, 21 a directory, -1 cannot be determined. The status is 0
+ * whenever the question could be answered. */
+PLTstatus osCheckRemove(PLTconstString host, PLTconstString account, PLTconstString path, integer* result);
 /* Removes a file or a link (never a directory); the account needs write access to the
  * directory. Missing: 30; refused or failed: 50. */
 PLTstatus osRemove(PLTconstString host, PLTconstString account, PLTconstString path);

@@ -22,6 +22,10 @@ PLTstatus sysConvLocalToGMT(integer month, integer day, integer year, integer ho
 /* For tests: pins the platform's clock, which every date and time call reads, to a local
  * date and time; a year of 0 lets it run again. */
 PLTstatus sysPinClock(integer year, integer month, integer day, integer hour, integer minutes, integer seconds);
+/* The platform clock's local date "YYYY-MM-DD" and time "HH:MM:SS", new platform strings
+ * (null on failure). */
+PLTstatus sysGetDate(string* date);
+PLTstatus sysGetTime(string* time);
 /* A new name, unique in the platform home, starting with `prefix` (platform string). */
 PLTstatus sysGetTempName(PLTconstString prefix, string* name);
 /* Records a function's return status in the platform log and returns it. */

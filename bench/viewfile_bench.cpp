@@ -1,0 +1,156 @@
+// The viewer file writer on exchange sets of 1,000, 5,000 and 20,000 item occurrences,
+// ten children an item, level by level, half of them second occurrences of a shared item
+// (the same part and description under another parent), each item with one viewer file:
+// PLMXML (synchronised first) and 3DXML. Each occurrence of a shared item walks its
+// subtree again, as the writer is specified to; the figures show wall time, the peak
+// resident memory of the process and the size of the file, beside xmllint reading the
+// same file (--noout) in the same run.
+#include <benchmark/benchmark.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+
+#include <filesystem>
+#include <string>
+
+#include "bench/ratio.h"
+#include "plt/os.h"
+#include "plt/sm.h"
+#include "support/plthome.h"
+#include "sysutil/sys_objset.h"
+#include "vyd/vydutil/x7toView.h"
+
+extern char** environ;
+
+namespace {
+
+const char kIdentity[] = "1 0 0 0 0 1 0 0 0 0 1 0 10 20 30 1";
+
+class Home : public plttest::PltHomeTest {
+ public:
+  void TestBody() override {}
+  bool openInSetUp() const override { return false; }
+  void open() {
+    SetUp();
+    ux = dir_ + "/hosts/ux";
+    std::filesystem::create_directories(ux + "/v");
+    addConfig("[host ux]\nPLT_HOST_ROOT=" + ux + "\nPLT_HOST_OSTYPE=UNIX\n");
+    openHome();
+    smSetSession(nullptr, "ux", "local");
+  }
+  std::string ux;
+};
+
+Home& home() {
+  static Home* h = [] {
+    Home* made = new Home;
+    made->open();
+    return made;
+  }();
+  return *h;
+}
+
+void put(sysObjSet* mgr, const std::string& key, std::initializer_list<std::pair<const char*, std::string>> slots) {
+  sysObj* o = nullptr;
+  sys_objset_obj_create(mgr, key.c_str(), &o);
+  for (const auto& [n, v] : slots) sys_obj_slot_set(o, n, v.c_str());
+}
+
+// `items` occurrences below the root; an odd occurrence is the second one of the item
+// made just before it (its own workbench item, the same part and description).
+sysObjSet* exchangeSet(int items) {
+  sysObjSet* mgr = sys_objset_create();
+  std::vector<std::string> level{"ROOT"}, next;
+  put(mgr, "ROOT", {{"EDESC_ID", "ROOT"}, {"CTITEM_ID", "ROOT"}, {"DESCRIPTION", "ROOT"}});
+  int made = 0;
+  while (made < items) {
+    for (size_t p = 0; p < level.size() && made < items; ++p)
+      for (int k = 0; k < 10 && made < items; ++k, ++made) {
+        const std::string id = "I" + std::to_string(made), part = "P" + std::to_string(made / 2);
+        const std::string rel = "R" + std::to_string(made), doc = "D" + std::to_string(made);
+        put(mgr, id, {{"EDESC_ID", part}, {"CTITEM_ID", id}, {"DESCRIPTION", "Part " + std::to_string(made / 2)},
+                      {"DOCCOMS", "{" + doc + "}"}, {"CUSTOM_ATTRS", "{MODEL_OBIDS}"}, {"CUSTOM_VALS", "{M" + id + "}"}});
+        put(mgr, doc, {{"DESCRIPTION", "model of " + part}, {"DOCREL_DESC", "m.1"},
+                       {"EXTERNAL_LOCATION", "/v/" + part + ".jt"}, {"MATRIX", kIdentity},
+                       {"CUSTOM_ATTRS", "{WbObid}"}, {"CUSTOM_VALS", "{M" + id + "}"}});
+        put(mgr, rel, {{"INSTANCE_NAME", "i." + std::to_string(k)}, {"MATRIX", kIdentity}, {"SUBASSRELATIONS", id},
+                       {"ASS_ITEM_ID", "W" + rel}});
+        sys_obj_slot_append(sys_objset_obj_get(mgr, level[p].c_str()), "SUBASSRELATIONS", rel.c_str());
+        next.push_back(id);
+      }
+    level.swap(next);
+    next.clear();
+  }
+  return mgr;
+}
+
+const char* formatOf(int which) { return which == 0 ? "x1PlmXml" : "x13DXml"; }
+std::string pathOf(int which, int items) { return "/v/" + std::to_string(items) + (which == 0 ? ".plmxml" : ".3dxml"); }
+
+void BM_Write(benchmark::State& state) {
+  const int which = static_cast<int>(state.range(0)), items = static_cast<int>(state.range(1));
+  Home& h = home();
+  for (auto _ : state) {
+    state.PauseTiming();
+    sysObjSet* mgr = exchangeSet(items);
+    state.ResumeTiming();
+    integer mfail = 0;
+    x7WriteViewFile(mgr, "ux", nullptr, pathOf(which, items).c_str(), formatOf(which), &mfail);
+    if (mfail) state.SkipWithError("the writer failed");
+    state.PauseTiming();
+    sys_objset_rm(&mgr);
+    state.ResumeTiming();
+  }
+  rusage ru{};
+  getrusage(RUSAGE_SELF, &ru);
+  state.counters["items"] = items;
+  state.counters["file_MB"] = static_cast<double>(std::filesystem::file_size(h.ux + pathOf(which, items))) / 1e6;
+  state.counters["peak_MB"] = static_cast<double>(ru.ru_maxrss) / 1024.0;
+}
+
+// xmllint reading the file the writer wrote: the reference each write is read against.
+void BM_Xmllint(benchmark::State& state) {
+  const int which = static_cast<int>(state.range(0)), items = static_cast<int>(state.range(1));
+  std::string file = home().ux + pathOf(which, items);
+  if (!std::filesystem::exists(file)) {
+    state.SkipWithError("no file written");
+    return;
+  }
+  for (auto _ : state) {
+    std::string a0 = "xmllint", a1 = "--noout";
+    char* argv[] = {a0.data(), a1.data(), file.data(), nullptr};
+    pid_t pid = 0;
+    if (posix_spawnp(&pid, "xmllint", nullptr, nullptr, argv, environ) != 0) {
+      state.SkipWithError("xmllint could not be started");
+      return;
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) state.SkipWithError("xmllint refused the file");
+  }
+}
+
+void sizes(benchmark::internal::Benchmark* b) {
+  for (int which : {0, 1})
+    for (int items : {1000, 5000, 20000}) b->Args({which, items});
+}
+
+BENCHMARK(BM_Write)->Apply(sizes)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Xmllint)->Apply(sizes)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace
+
+// Growth from 1,000 to 20,000 occurrences (20 is linear, the aim is below 25) and each
+// write against xmllint reading the file (the aim is below 5).
+int main(int argc, char** argv) {
+  std::vector<bench::Ratio> ratios;
+  for (int which : {0, 1}) {
+    const std::string w = std::to_string(which);
+    ratios.push_back({"BM_Write/" + w + "/20000/iterations:3", "BM_Write/" + w + "/1000/iterations:3",
+                      "growth, 20 is linear, aim < 25"});
+    for (int items : {1000, 5000, 20000})
+      ratios.push_back({"BM_Write/" + w + "/" + std::to_string(items) + "/iterations:3",
+                        "BM_Xmllint/" + w + "/" + std::to_string(items) + "/iterations:3", "against xmllint, aim < 5"});
+  }
+  return bench::run_with_ratios(argc, argv, ratios);
+}

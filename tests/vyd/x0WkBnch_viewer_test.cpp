@@ -1,0 +1,424 @@
+// The workbench sent to the viewer through x3AllToView and x3MarkedToView: one small
+// workbench written as PLMXML and as 3DXML (compared byte for byte, read by xmllint
+// against the written subsets), the preference and settings that stop the road, the old
+// viewer data removed, the start script's argument vector, the copy errors shown and the
+// filter preference put back. The viewer files and texts the site's exits hand out are
+// site rows; everything else is the landed code.
+#include <pwd.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "plt/os.h"
+#include "plt/sys.h"
+#include "transfer_fixture.h"
+#include "viewer_fixture.h"
+#include "vyd/msg/vydmess.h"
+
+namespace {
+
+using exits::arg;
+using transfertest::obidOf;
+using transfertest::tree;
+
+// The viewer files the site's exits name: by part OBID for an item, by model OBID for a
+// model representation (host path and new file name).
+struct Files {
+  std::map<std::string, std::pair<std::string, std::string>> byObject;
+  std::set<std::string> placeholders;  // models a missing file is recorded for
+};
+Files& files() {
+  static Files f;
+  return f;
+}
+
+std::string account() {
+  const passwd* pw = getpwuid(getuid());
+  return pw ? pw->pw_name : "";
+}
+
+PLTstatus partFiles(void** args) {
+  const std::string part = obidOf(arg<ObjectPtr>(args, 1));
+  for (int k = 4; k <= 7; ++k) *arg<SetOfStrings*>(args, k) = low_set_create_str(1);
+  auto it = files().byObject.find(part);
+  *arg<integer*>(args, 8) = it == files().byObject.end() ? 0 : 1;
+  if (it != files().byObject.end()) {
+    low_set_add_str(*arg<SetOfStrings*>(args, 4), "ux");
+    low_set_add_str(*arg<SetOfStrings*>(args, 5), account().c_str());
+    low_set_add_str(*arg<SetOfStrings*>(args, 6), it->second.first.c_str());
+    low_set_add_str(*arg<SetOfStrings*>(args, 7), it->second.second.c_str());
+  }
+  *arg<integer*>(args, 9) = 0;
+  return 0;
+}
+
+PLTstatus modelFile(void** args) {
+  const std::string model = obidOf(arg<ObjectPtr>(args, 1));
+  auto it = files().byObject.find(model);
+  const bool has = it != files().byObject.end();
+  *arg<string*>(args, 4) = has ? nlsStrDup("ux") : nullptr;
+  *arg<string*>(args, 5) = has ? nlsStrDup(account().c_str()) : nullptr;
+  *arg<string*>(args, 6) = has ? nlsStrDup(it->second.first.c_str()) : nullptr;
+  *arg<string*>(args, 7) = has ? nlsStrDup(it->second.second.c_str()) : nullptr;
+  *arg<integer*>(args, 8) = 0;
+  *arg<integer*>(args, 9) = 0;
+  return 0;
+}
+
+PLTstatus missingText(void** args) {
+  const std::string model = obidOf(arg<ObjectPtr>(args, 1));
+  const char* old = arg<PLTconstString>(args, 2);
+  *arg<string*>(args, 4) = nlsStrDup((std::string("missing ") + (old ? old : "")).c_str());
+  *arg<string*>(args, 5) = nlsStrDup("lost.1");
+  *arg<int*>(args, 6) = files().placeholders.count(model) ? 1 : 0;
+  *arg<integer*>(args, 7) = 0;
+  return 0;
+}
+
+// A site's viewer attribute of every part: its maker.
+PLTstatus partInfo(void** args) {
+  NVSET nv = nullptr;
+  dlow_nvs_set(&nv, "Maker", "Smith & Sons");
+  *arg<NVSET*>(args, 2) = nv;
+  *arg<integer*>(args, 3) = 0;
+  return 0;
+}
+
+constexpr char kConfig[] =
+    "VYD_PLMXML_STARTUP=/tools/vydviewer.sh\nVYD_3DXML_STARTUP=/tools/vydviewer.sh\n"
+    "VYD_ONLY_PUBLIC_TO_VIEWER=ON\nVYD_PLMXML_STARTUP_SYNC_WIN=ON\n";
+
+class ToViewer : public transfertest::Transfer<kConfig> {
+ protected:
+  void SetUp() override {
+    Transfer::SetUp();
+    ASSERT_EQ(sysPinClock(2026, 3, 4, 5, 6, 7), 0);
+    files() = Files{};
+    site_.replace("x0CTItemx3GetViewerFileSet", partFiles);
+    site_.replace("x0ModRepx3GetViewerFile", modelFile);
+    site_.replace("x0ModRepx3GetTextForMissingMod", missingText);
+    site_.replace("x0CTItemx3GetInfoForViewPart", partInfo);
+    std::filesystem::create_directories(ux_ + "/tools");
+    std::filesystem::create_directories(ux_ + viewDir_);
+    std::filesystem::copy_file(VYD_BIN_DIR "/vydviewer.sh", ux_ + "/tools/vydviewer.sh");
+    setPref("x0Prefs", {{"x1TargetCATIASystem", "V5"}});
+    setPref("x0FltPrf", {{"x1FilterForPublicVers", "-"}});
+    viewerPref("x1PlmXml");
+    ASSERT_EQ(wbstate::putStored("x0WkBnch", wb_), 0);
+    ASSERT_EQ(wbstate::putStored("WbRootItem", root_), 0);
+  }
+  void TearDown() override {
+    sysPinClock(0, 0, 0, 0, 0, 0);
+    Transfer::TearDown();
+  }
+  void viewerPref(const char* format, const char* dir = nullptr) {
+    setPref("x0VwrPrf", {{"x1ViewerDir", dir ? dir : viewDir_.c_str()}, {"x1OutputFormat", format}});
+  }
+  // A CATIA item standing for the stored part `partId` (made when new).
+  ObjectPtr itemOf(const char* id, const char* partNumber, const std::string& partId) {
+    ObjectPtr it = make("x0CTItem", {{"OBID", id}, {"PartNumber", partNumber}});
+    ObjectPtr stored = nullptr;
+    if (dbLoadObject(partId.c_str(), &stored) != 0) {
+      ObjectPtr p = make("Part", {{"OBID", partId.c_str()}, {"PartNumber", partNumber}, {"CurDbName", "db1"}});
+      EXPECT_EQ(dbStoreObject(p), 0);
+    }
+    objDispose(stored);
+    ObjectPtr orig = nullptr;
+    objNew("x2CIOrig", &orig);
+    objSetAttribute(orig, "Right", partId.c_str());
+    objSetAttribute(orig, "Class2", "Part");
+    SetOfObjects s = low_set_create(1);
+    low_set_add(s, orig);
+    objSetSetOfObjects(it, "g2GIOrigObjSet", s);
+    objDisposeAll(s);
+    return it;
+  }
+  ObjectPtr model(const char* id, const char* desc, bool withFile = true) {
+    ObjectPtr m = make("x0CT4Fle", {{"OBID", id}, {"DataItemDesc", desc}});
+    if (withFile) {
+      const std::string path = std::string("/vault/") + id + ".jt";
+      plttest::spit(ux_ + path, std::string("jt of ") + id);
+      files().byObject[id] = {path, std::string(id) + ".jt"};
+    }
+    return m;
+  }
+  // The small workbench: the root with a model; two assemblies A1 and A2; the bolt part
+  // used in both (items B1, B2); a relation of A1 with three positions to N; a product
+  // structure relation (no placement) from A2 to S; a model whose file is missing, with a
+  // placeholder; names that are no plain XML.
+  void smallWorkbench() {
+    models(root_, {model("M-ROOT", "root model")});
+    const std::string odd = "A&B <\"c\"> \xC3\xA9t\x01" "e\xE9";
+    ObjectPtr a1 = itemOf("A1", odd.c_str(), "P-A1");
+    ObjectPtr a2 = itemOf("A2", "Assembly 2", "P-A2");
+    ObjectPtr b1 = itemOf("B1", "Bolt", "P-BOLT");
+    ObjectPtr b2 = itemOf("B2", "Bolt", "P-BOLT");
+    ObjectPtr n = itemOf("N", "Nut", "P-NUT");
+    ObjectPtr s = itemOf("S", "Sheet", "P-SHEET");
+    link(root_, a1, "D-A1", "R-A1");
+    link(root_, a2, "D-A2", "R-A2");
+    link(a1, b1, "D-B1", "R-B1", "AssmStrc", {{"", "1 0 0 0 0 1 0 0 0 0 1 0 250 0 0 1", ""}},
+         {{"g0InstanceName", "Bolt.1"}, {"Quantity", "1"}});
+    link(a2, b2, "D-B2", "R-B2", "AssmStrc", {{"", "1 0 0 0 0 1 0 0 0 0 1 0 0 100 0 1", ""}},
+         {{"g0InstanceName", "Bolt.2"}, {"Quantity", "1"}});
+    link(a1, n, "D-N", "R-N", "x2AsmPoQ",
+         {{"1", "1 0 0 0 0 1 0 0 0 0 1 0 10 0 0 1", "Nut.1"},
+          {"2", "1 0 0 0 0 1 0 0 0 0 1 0 20 0 0 1", "Nut.2"},
+          {"3", "1 0 0 0 0 1 0 0 0 0 1 0 30 0 0 1", "Nut.3"}},
+         {{"g0InstanceName", "Nut"}, {"Quantity", "3"}});
+    link(a2, s, "D-S", "R-S", "g2PEStrc", {{"", "", ""}}, {{"g0InstanceName", "Sheet.1"}});
+    files().byObject["P-BOLT"] = {"/vault/bolt.jt", "bolt.jt"};
+    plttest::spit(ux_ + "/vault/bolt.jt", "jt of the bolt");
+    models(n, {model("M-NUT", "nut <model>")});
+    models(s, {model("M-GONE", "sheet model", false)});
+    files().placeholders.insert("M-GONE");
+  }
+  PLTstatus allToView(integer* mfail) {
+    storeTree();
+    EXPECT_EQ(wbstate::putStored("WbRootItem", root_), 0);
+    return _x3AllToView("x0WkBnch", 0, "x0WkBnch", mfail);
+  }
+  // The viewer file the road stored for reading back, and its local path.
+  std::string storedViewerFile() {
+    string v = nullptr;
+    integer mfail = 0;
+    _g3GlobVarGet("x0WkBnch", 0, "x0WkBnch", "g0ExchMp", "g0ViewerFileName", &v, &mfail);
+    const std::string out = v ? v : "";
+    nlsStrFree(v);
+    return out;
+  }
+  // The script runs on its own: its record is waited for, a bounded while.
+  std::vector<std::string> recordedArgs() {
+    for (int i = 0; i < 200 && !std::filesystem::exists(ux_ + "/viewer.argv"); ++i) usleep(50000);
+    std::vector<std::string> out;
+    std::istringstream in(plttest::slurp(ux_ + "/viewer.argv"));
+    for (std::string l; std::getline(in, l);) out.push_back(l);
+    return out;
+  }
+  std::vector<std::string> shownIds() {
+    std::vector<std::string> out;
+    for (const auto& t : shownTexts()) out.push_back(t.id);
+    return out;
+  }
+  std::string viewDir_ = "/view dir;x";
+};
+
+std::string expected(const std::string& name) {
+  return plttest::slurp(std::string(VYD_SOURCE_DIR) + "/tests/data/viewer/" + name);
+}
+
+TEST_F(ToViewer, TheSmallWorkbenchAsPlmxml) {
+  smallWorkbench();
+  integer mfail = -1;
+  ASSERT_EQ(allToView(&mfail), 0);
+  EXPECT_EQ(mfail, 0);
+  const std::string file = storedViewerFile();
+  ASSERT_EQ(file.rfind(viewDir_ + "/plt", 0), 0u) << file;
+  ASSERT_EQ(file.substr(file.size() - 7), ".plmxml");
+  const std::string text = plttest::slurp(ux_ + file);
+  EXPECT_EQ(text, expected("small.plmxml")) << text;
+  EXPECT_EQ(viewertest::xmllint(ux_ + file, "plmxml.rng"), "");
+  EXPECT_EQ(plttest::slurp(ux_ + viewDir_ + "/bolt.jt"), "jt of the bolt") << "copied once for two items";
+  EXPECT_EQ(recordedArgs(), (std::vector<std::string>{"1", file})) << "one argument, blanks and \";\" intact";
+  EXPECT_EQ(plttest::slurp(ux_ + "/viewer.file"), text) << "the script got the written file";
+  EXPECT_EQ(shownIds(), (std::vector<std::string>{"23x0WkBnch040"}));
+}
+
+TEST_F(ToViewer, TheSmallWorkbenchAs3dxml) {
+  smallWorkbench();
+  viewerPref("x13DXml");
+  integer mfail = -1;
+  ASSERT_EQ(allToView(&mfail), 0);
+  EXPECT_EQ(mfail, 0);
+  const std::string file = storedViewerFile();
+  ASSERT_EQ(file.substr(file.size() - 6), ".3dxml");
+  const std::string text = plttest::slurp(ux_ + file);
+  EXPECT_EQ(text, expected("small.3dxml")) << text;
+  EXPECT_EQ(viewertest::xmllint(ux_ + file, "3dxml.rng"), "");
+}
+
+TEST_F(ToViewer, MissingSettingsStopTheRoadBeforeAnythingIsWritten) {
+  smallWorkbench();
+  struct Case {
+    const char* format;
+    const char* dir;
+    const char* shown;
+  } cases[] = {
+      {"x1Other", nullptr, "40x1VwrPrf002"},
+      {"x1PlmXml", "", "40x1VwrPrf002"},
+      {"x1PlmXml", "/not there", "40x1VwrPrf003"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.format + std::string(" ") + (c.dir ? c.dir : ""));
+    viewerPref(c.format, c.dir);
+    const size_t before = shownTexts().size();
+    integer mfail = -1;
+    EXPECT_EQ(allToView(&mfail), 0);
+    EXPECT_EQ(mfail, 0);
+    ASSERT_GT(shownTexts().size(), before);
+    EXPECT_EQ(shownTexts().back().id, c.shown);
+    EXPECT_EQ(storedViewerFile(), "");
+  }
+  viewerPref("x1PlmXml");
+  std::filesystem::permissions(ux_ + "/tools/vydviewer.sh", std::filesystem::perms(0644));
+  integer mfail = -1;
+  EXPECT_EQ(allToView(&mfail), 0);
+  EXPECT_EQ(shownTexts().back().id, "40x1VwrPrf004");
+  EXPECT_EQ(osRunCount(), 0) << "no script was started";
+}
+
+TEST_F(ToViewer, OldViewerDataIsRemovedByExtensionOnly) {
+  smallWorkbench();
+  for (const char* f : {"old.jt", "old.cgr", "old.plmxml", "old.3dxml", "keep.txt", "keep"})
+    plttest::spit(ux_ + viewDir_ + "/" + f, "x");
+  std::filesystem::create_directories(ux_ + viewDir_ + "/sub.jt");
+  integer mfail = -1;
+  ASSERT_EQ(allToView(&mfail), 0);
+  for (const char* gone : {"old.jt", "old.cgr", "old.plmxml", "old.3dxml"})
+    EXPECT_FALSE(std::filesystem::exists(ux_ + viewDir_ + "/" + gone)) << gone;
+  for (const char* kept : {"keep.txt", "keep", "sub.jt"})
+    EXPECT_TRUE(std::filesystem::exists(ux_ + viewDir_ + "/" + kept)) << kept;
+}
+
+TEST_F(ToViewer, AFileInPlaceIsNotReplacedAndShown) {
+  smallWorkbench();
+  // The old viewer data goes first, so the file in place has a name the removal leaves.
+  integer mfail = -1;
+  files().byObject["P-BOLT"] = {"/vault/bolt.jt", "bolt.jt.keep"};
+  plttest::spit(ux_ + viewDir_ + "/bolt.jt.keep", "older bolt");
+  ASSERT_EQ(allToView(&mfail), 0);
+  EXPECT_EQ(plttest::slurp(ux_ + viewDir_ + "/bolt.jt.keep"), "older bolt");
+  const auto texts = shownTexts();
+  bool found = false;
+  for (const auto& t : texts)
+    if (t.id == "94x0WkBnch010") {
+      found = true;
+      EXPECT_NE(t.inserts.find("FILENAMES=" + viewDir_ + "/bolt.jt.keep\n"), std::string::npos) << t.inserts;
+    }
+  EXPECT_TRUE(found);
+  EXPECT_NE(storedViewerFile(), "");
+}
+
+TEST_F(ToViewer, ANewFileNameThatIsNoPlainNameIsNeverADestination) {
+  smallWorkbench();
+  files().byObject["M-NUT"] = {"/vault/M-NUT.jt", "../escape.jt"};
+  files().placeholders.insert("M-NUT");
+  files().byObject["P-BOLT"] = {"/vault/bolt.jt", "sub/bolt.jt"};
+  integer mfail = -1;
+  ASSERT_EQ(allToView(&mfail), 0);
+  EXPECT_EQ(mfail, 0);
+  EXPECT_FALSE(std::filesystem::exists(ux_ + "/escape.jt"));
+  const std::string text = plttest::slurp(ux_ + storedViewerFile());
+  EXPECT_NE(text.find("location=\"REP-M-NUT\""), std::string::npos) << "the model counts as missing: " << text;
+  EXPECT_NE(text.find("name=\"missing nut &lt;model&gt;\""), std::string::npos);
+  EXPECT_EQ(text.find("bolt.jt"), std::string::npos) << "a part's file under such a name is left out";
+}
+
+// A site that supplies its own working copy of a model: the copy's description is the one
+// written (the default gives none, and a plain copy of the model is used).
+PLTstatus suppliedCopy(void** args) {
+  ObjectPtr copy = nullptr;
+  objCopy(arg<ObjectPtr>(args, 0), &copy);
+  objSetAttribute(copy, "DataItemDesc", "supplied nut");
+  *arg<ObjectPtr*>(args, 3) = copy;
+  *arg<integer*>(args, 4) = 0;
+  return 0;
+}
+
+TEST_F(ToViewer, AModelIsWrittenAsTheSupplyHookHandsItOut) {
+  smallWorkbench();
+  site_.replace("x0CT4Fleg3SupplyObject", suppliedCopy);
+  integer mfail = -1;
+  ASSERT_EQ(allToView(&mfail), 0);
+  EXPECT_EQ(mfail, 0);
+  const std::string text = plttest::slurp(ux_ + storedViewerFile());
+  EXPECT_NE(text.find("<Part id=\"21\" name=\"supplied nut\" representationRefs=\"23\">"), std::string::npos) << text;
+  EXPECT_EQ(text.find("nut &lt;model&gt;"), std::string::npos);
+}
+
+TEST_F(ToViewer, TheMarkedWorkbenchSendsOnlyMarkedViewerFiles) {
+  smallWorkbench();
+  models(root_, {model("M-ROOT", "root model")}, {{"x0MarkInWorkbench", "x4MarkOn"}});
+  storeTree();
+  ASSERT_EQ(wbstate::putStored("WbRootItem", root_), 0);
+  integer mfail = -1;
+  ASSERT_EQ(_x3MarkedToView("x0WkBnch", 0, "x0WkBnch", &mfail), 0);
+  EXPECT_EQ(mfail, 0);
+  const std::string text = plttest::slurp(ux_ + storedViewerFile());
+  EXPECT_EQ(text.find("bolt.jt"), std::string::npos) << "no item marked: no part files";
+  EXPECT_NE(text.find("name=\"Nut#1\""), std::string::npos) << "the structure is all there";
+  EXPECT_NE(text.find("root model"), std::string::npos) << "a marked representation of the root";
+  EXPECT_EQ(text.find("nut &lt;model&gt;"), std::string::npos) << "models neither marked nor of a marked item";
+}
+
+TEST_F(ToViewer, AFailingWalkPutsTheFilterBackAndStartsNothing) {
+  smallWorkbench();
+  // An exit that hands out file sets of unequal size ends the walk.
+  site_.replace("x0CTItemx3GetViewerFileSet", [](void** args) -> PLTstatus {
+    for (int k = 4; k <= 7; ++k) *arg<SetOfStrings*>(args, k) = low_set_create_str(1);
+    low_set_add_str(*arg<SetOfStrings*>(args, 4), "ux");
+    *arg<integer*>(args, 8) = 0;
+    *arg<integer*>(args, 9) = 0;
+    return 0;
+  });
+  integer mfail = -1;
+  ASSERT_EQ(allToView(&mfail), 0);
+  EXPECT_EQ(mfail, 1001);
+  EXPECT_EQ(shownTexts().back().id, "103x0WkBnch01");
+  EXPECT_EQ(osRunCount(), 0);
+  EXPECT_EQ(storedViewerFile(), "");
+  ObjectPtr filter = nullptr;
+  ASSERT_EQ(_GetPrefFromSesObj("x0FltPrf", 0, "x0FltPrf", &filter, &mfail), 0);
+  EXPECT_EQ(text(filter, "x1FilterForPublicVers"), "-");
+  objDispose(filter);
+}
+
+TEST_F(ToViewer, TheFilterIsPublicWhileTheWalkRuns) {
+  smallWorkbench();
+  static std::string seen;
+  seen.clear();
+  site_.replace("x0WkBnchx3PrepPartsForToCatia", [](void** args) -> PLTstatus {
+    ObjectPtr filter = nullptr;
+    integer mfail = 0;
+    _GetPrefFromSesObj("x0FltPrf", 0, "x0FltPrf", &filter, &mfail);
+    string v = nullptr;
+    if (filter) objGetAttribute(filter, "x1FilterForPublicVers", &v);
+    seen = v ? v : "<none>";
+    objDispose(filter);
+    *arg<integer*>(args, 5) = 0;
+    return 0;
+  });
+  integer mfail = -1;
+  ASSERT_EQ(allToView(&mfail), 0);
+  EXPECT_EQ(seen, "+");
+}
+
+TEST_F(ToViewer, AViewerThatCannotStartIsShownAndTheFileStillKept) {
+  smallWorkbench();
+  // A script whose interpreter is not there: it is executable, but nothing starts.
+  plttest::spit(ux_ + "/tools/vydviewer.sh", "#!/no/such/interpreter\n");
+  std::filesystem::permissions(ux_ + "/tools/vydviewer.sh", std::filesystem::perms(0755));
+  integer mfail = -1;
+  ASSERT_EQ(allToView(&mfail), 0);
+  EXPECT_EQ(mfail, 0);
+  EXPECT_EQ(shownIds(), (std::vector<std::string>{"103x0WkBnch02"}));
+  EXPECT_NE(storedViewerFile(), "") << "the file can still be read back";
+}
+
+TEST_F(ToViewer, AUnixWorkHostStartsTheScriptAsynchronouslyWhateverTheSwitch) {
+  smallWorkbench();
+  integer mfail = -1;
+  ASSERT_EQ(allToView(&mfail), 0);
+  ASSERT_EQ(osRunCount(), 1);
+  PLTosRun run{};
+  ASSERT_EQ(osGetRun(0, &run), 0);
+  EXPECT_EQ(run.sync, 0) << "a UNIX work host starts asynchronously";
+  EXPECT_STREQ(run.host, "ux");
+  EXPECT_EQ(strings(run.argv), (std::vector<std::string>{"/tools/vydviewer.sh", storedViewerFile()}));
+  osFreeRun(&run);
+}
+
+}  // namespace

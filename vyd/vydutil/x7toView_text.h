@@ -1,0 +1,56 @@
+// The text of a viewer file: every value an element writer inserts passes through here,
+// so that a name with "&", "<" or a quote, a control character or a byte that is not
+// UTF-8 leaves the file well formed whatever encoding it declares. Internal to x7toView.
+#ifndef VYD_VYDUTIL_X7TOVIEW_TEXT_H
+#define VYD_VYDUTIL_X7TOVIEW_TEXT_H
+
+#include <charconv>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace x7view {
+
+// How the file being composed carries characters beyond US-ASCII: as themselves (a file
+// that declares UTF-8) or as numeric character references. The header writer of each
+// format sets it before any element is composed; the method server composes one file at
+// a time.
+void setUtf8Text(bool utf8);
+bool utf8Text();
+
+// An attribute or element value: markup characters as entities, then the characters as
+// the file carries them.
+std::string xmlValue(const char* text);
+// A value the builders of the exchange set already converted to XML text (the custom
+// attributes): only the characters are carried over, its entities stay as they are.
+std::string xmlConverted(const char* text);
+// What the builders store for a custom attribute: the XML text of the value, with the
+// braces and backslashes of the exchange set's list syntax as character references too,
+// so that the lists it is appended to stay lists.
+std::string xmlForList(const char* text);
+
+// A text joined from values that are XML text already (their entities kept): only the
+// list syntax's characters and any markup a separator brought in are made references.
+std::string xmlJoined(const char* text);
+
+// True for an encoding name as XML writes one ([A-Za-z][A-Za-z0-9._-]*).
+bool isEncodingName(std::string_view name);
+// True when the name stands for UTF-8, in any case, with or without the hyphen.
+bool isUtf8Name(std::string_view name);
+
+// The elements of a matrix text; false unless there are exactly 16.
+bool splitMatrix(const char* matrix, std::vector<std::string>* out);
+// A decimal number read, and printed, with "." whatever the process's locale.
+bool readNumber(const std::string& text, double* value);
+std::string printNumber(double value, std::chars_format format, int precision);
+
+// The elements of a list slot of the exchange set (none for an absent or broken list).
+std::vector<std::string> listOf(const char* listText);
+// What the writer and the synchronisation take for one item of the structure: the part
+// it stands for and its description together, so that two revisions of one part number
+// keep apart while their names in the file stay the same.
+std::string itemKey(const char* edescId, const char* description);
+
+}  // namespace x7view
+
+#endif
