@@ -68,6 +68,8 @@ TEST_P(Placing, TheCompletedNameGoesBelowTheTargetSystemsSubdirectory) {
 const std::string kLongSub = "VYD_CT_V5_SUBDIR=" + std::string(243, 'd') + "\n";  // 243 + "/" + 12 = 256
 const std::string kLongestSub = "VYD_CT_V5_SUBDIR=" + std::string(242, 'd') + "\n";
 const std::string kLongestRel = std::string(242, 'd') + "/part.CATPart";
+const std::string kLongName(248, 'n');  // 248 + ".CATPart" = 256
+const std::string kLongNameDone = kLongName + ".CATPart";
 const char kOdd[] = "VYD_CT_V5_SUBDIR=cat\n[host odd]\nPLT_HOST_ROOT=/tmp\n";
 INSTANTIATE_TEST_SUITE_P(
     Table, Placing,
@@ -80,7 +82,9 @@ INSTANTIATE_TEST_SUITE_P(
         PlaceCase{"UnknownSystemWithSubdirectory", kOdd, "odd", "part", "part.CATPart", 1001, {}},
         PlaceCase{"UnknownSystemWithout", "[host odd]\nPLT_HOST_ROOT=/tmp\n", "odd", "part", "part.CATPart", 0, {}},
         PlaceCase{"Longest", kLongestSub.c_str(), "ux", "part", kLongestRel.c_str(), 0, {}},
-        PlaceCase{"TooLong", kLongSub.c_str(), "ux", "part", "part.CATPart", 1001, {"91g2AsmPos010 ATTR=RelDirPath"}}),
+        PlaceCase{"TooLong", kLongSub.c_str(), "ux", "part", "part.CATPart", 1001, {"91g2AsmPos010 ATTR=RelDirPath"}},
+        PlaceCase{"TooLongAName", "", "ux", kLongName.c_str(), kLongNameDone.c_str(), 1001,
+                  {"91g2AsmPos010 ATTR=RelDirPath"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(V5Dialogs, EachDialogCompletesWithItsOriginsClass) {

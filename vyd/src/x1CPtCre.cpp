@@ -32,12 +32,12 @@ PLTstatus completeAndPlace(const char* label, const char* unit, ObjectPtr dialog
   G0_CALL(label, "osGetOsType2", osGetOsType2(attr(dialog, "HostName"), user, &type));
   G0_STEP(label, "x7GetWLSubdirectory", x7GetWLSubdirectory(type, sub.out(), mfail));
   feput_trace(label, "strSubDir:%s\n", sub.c() ? sub.c() : "");
-  if (!sub.c() || !*sub.c()) return 0;
-  const std::string joined = std::string(sub.c()) + (same(type, "WINDOWS") ? "\\" : "/") + completed;
-  feput_trace(label, "sDir:%s\n", joined.c_str());
+  const bool below = sub.c() && *sub.c();
+  const std::string path = below ? std::string(sub.c()) + (same(type, "WINDOWS") ? "\\" : "/") + completed : completed;
+  if (below) feput_trace(label, "sDir:%s\n", path.c_str());
   bool refused = false;
-  G0_STEP(label, "RelDirPath length", x0catfiles::refuseOverMax(label, unit, "RelDirPath", joined, &refused, mfail));
-  return objSetAttribute(dialog, "RelDirPath", joined.c_str());
+  G0_STEP(label, "RelDirPath length", x0catfiles::refuseOverMax(label, unit, "RelDirPath", path, &refused, mfail));
+  return below ? objSetAttribute(dialog, "RelDirPath", path.c_str()) : 0;
 }
 
 PLTstatus releaseBadArgs(SetOfStrings* badArgs) {
