@@ -2,8 +2,9 @@
 // confirmed. The user's answers are those queued for the dialog's class; a confirmed
 // answer that ValidateDialog refuses gives way to the next one. The action is the
 // creation of the origin object when it is not stored yet and its class is persistent,
-// else ProcessDialog, whose root default writes the dialog's values onto a stored origin
-// object. Also the root defaults of SetDefaults, and objGetSize, low_trimwr and
+// else ProcessDialog, whose root default carries out the same creation for a creator that
+// validates a dialog without showing it, and writes the dialog's values onto a stored
+// origin object. Also the root defaults of SetDefaults, and objGetSize, low_trimwr and
 // low_freespace.
 #include <cctype>
 #include <cstring>
@@ -122,14 +123,16 @@ PLTstatus interactWithUser(void** a) {
   return _ProcessDialogAtClass(dcls.c_str(), 0, dialog, originClass, origin, extraStr, extraObj, mfail);
 }
 
-// (this dialog, originClass, originObj, extraStr inout, extraObj inout, mfail): a stored
-// origin object takes the dialog's values and is stored again when one of them changed.
+// (this dialog, originClass, originObj, extraStr inout, extraObj inout, mfail): an origin
+// object the dialog creates is created as a confirmed dialog creates it; a stored one takes
+// the dialog's values and is stored again when one of them changed.
 PLTstatus processDialog(void** a) {
   ObjectPtr dialog = arg<ObjectPtr>(a, 0);
   ObjectPtr origin = arg<ObjectPtr>(a, 2);
   integer* mfail = arg<integer*>(a, 5);
   if (!dialog || !mfail) return PLT_ERR_ARG;
   *mfail = 0;
+  if (creates(origin)) return createOrigin(dialog, origin, arg<SetOfStrings*>(a, 3), arg<SetOfObjects*>(a, 4), mfail);
   if (!origin || plt::obidOf(origin).empty()) return 0;
   bool changed = false;
   PLTstatus st = writeDialogValues(dialog, origin, &changed);

@@ -13,6 +13,7 @@
 #include "plt/meta.h"
 #include "plt/msg.h"
 #include "plt/obj.h"
+#include "plt/os.h"
 #include "plt/set.h"
 
 namespace {
@@ -117,11 +118,32 @@ PLTstatus inflateAllDynamicAttrs(void** a) {
   return st;
 }
 
+// An owner's own host and root directory, those of its stored object where the one in
+// hand lacks them.
+PLTstatus fillOwnHostAndFullPath(ObjectPtr owner) {
+  const std::string obid = plt::textOf(owner, "OBID");
+  if (obid.empty() || (!plt::textOf(owner, "HostName").empty() && !plt::textOf(owner, "FullPath").empty())) return 0;
+  ObjectPtr stored = nullptr;
+  PLTstatus st = dbLoadObject(obid.c_str(), &stored);
+  if (st == 0 && stored) st = setIfEmpty(owner, "HostName", plt::textOf(stored, "HostName"));
+  if (st == 0 && stored) st = setIfEmpty(owner, "FullPath", plt::textOf(stored, "FullPath"));
+  objDispose(stored);
+  return st;
+}
+
+bool isOwner(ObjectPtr obj) {
+  string cls = nullptr;
+  int owner = 0;
+  return obj && objGetClass(obj, &cls) == 0 && ulyIsSubClass("Owner", cls, &owner) == 0 && owner;
+}
+
 // (this inout, further, mfail): HostName and FullPath as InflateAllDynamicAttrs fills them,
-// and nothing else; an owner has its own, an unmanaged file none to get.
+// and nothing else; an owner (a vault directory, a work location) gets its own host and
+// root directory, an unmanaged file none.
 PLTstatus inflateHostAndFullPath(void** a) {
   ObjectPtr file = arg<ObjectPtr>(a, 0);
   *arg<integer*>(a, 2) = 0;
+  if (isOwner(file)) return fillOwnHostAndFullPath(file);
   if (!isFile(file)) return 0;
   ObjectPtr owner = nullptr;
   PLTstatus st = findOwner(file, &owner);
@@ -185,9 +207,36 @@ PLTstatus findOwnerObject(void** a) {
   return st;
 }
 
+// (className, hostName, usrName, fullPath, fileObj out, mfail): the file found there as
+// an object of the class, none when nothing is there or the account may not see it.
+PLTstatus findOnOsByUsr(void** a) {
+  PLTconstString cls = arg<PLTconstString>(a, 0);
+  PLTconstString host = arg<PLTconstString>(a, 1);
+  PLTconstString user = arg<PLTconstString>(a, 2);
+  PLTconstString path = arg<PLTconstString>(a, 3);
+  ObjectPtr* file = arg<ObjectPtr*>(a, 4);
+  integer* mfail = arg<integer*>(a, 5);
+  if (!file || !mfail || !path) return PLT_ERR_ARG;
+  *mfail = 0;
+  *file = nullptr;
+  integer code = -1;
+  osAccess(host, user, path, PLT_OS_EXISTS, &code);  // the code tells; its status only repeats it
+  if (code != 0) return 0;
+  PLTstatus st = objNew(cls ? cls : "File", file);
+  if (st == 0 && host) st = objSetAttribute(*file, "HostName", host);
+  if (st == 0 && user) st = objSetAttribute(*file, "UsrName", user);
+  if (st == 0) st = objSetAttribute(*file, "FullPath", path);
+  if (st) {
+    objDispose(*file);
+    *file = nullptr;
+  }
+  return st;
+}
+
 PLTstatus filesLookup(char* key, methodPtr_t* entry) {
   const std::string k = key;
   if (k == "OwnerFindOwnerObject") *entry = findOwnerObject;
+  else if (k == "FileFindOnOsByUsr") *entry = findOnOsByUsr;
   else if (k == "PltRootInflateAllDynamicAttrs") *entry = inflateAllDynamicAttrs;
   else if (k == "PltRootInflateHostAndFullPath") *entry = inflateHostAndFullPath;
   else if (k == "PltRootInflateOwnerClass") *entry = inflateOwnerClass;

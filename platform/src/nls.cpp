@@ -64,4 +64,9 @@ string low_strrpl(string text, char from, char to) {
   return text;
 }
 
+string low_strrchr(PLTconstString text, int c) {
+  if (!text || c == '\0') return nullptr;
+  return const_cast<string>(std::strrchr(text, c));
+}
+
 }  // extern "C"

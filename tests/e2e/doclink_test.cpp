@@ -61,8 +61,9 @@ class DocumentLink : public ::testing::Test {
                   "object work WorkSDir OwnerDirName=wux OwnerName=" + me + " HostName=localhost UsrName=" + me +
                   " FullPath=" + work_ + "\n"
                   "object doc ProdBI DocumentName=BRACKET-DOC Revision=A Sequence=1\n");
-    // The user works with CATIA V5: the workbench shows the documents' CATParts.
-    ASSERT_TRUE(e2e::putPrefs({{"x1TargetCATIASystem", "V5"}, {"x1CatV5Support", "+"}}));
+    // The user works with CATIA V5: the workbench shows the documents' CATParts, and new
+    // V5 files go to the work location of the product data.
+    ASSERT_TRUE(e2e::putPrefs({{"x1TargetCATIASystem", "V5"}, {"x1CatV5Support", "+"}, {"x1PrdDataWorkloc", "wux"}}));
     integer mfail = -1;
     ASSERT_EQ(_g3LaunchWbnch("x0WkBnch", 0, "x0WkBnch", &mfail), 0);
     ASSERT_EQ(mfail, 0);
@@ -188,22 +189,13 @@ void DocumentLink::linkAndCheck(bool opened) {
   putVar("x0WBInfo", "g0AcceptToCatia", "-");
 
   const integer dropped = opened ? openOnWorkbench() : drop();
-  // The CATPart is made through x0CatPrt's x3CreateCatPrt, which is not built yet (see
-  // unanswered.h): the link stops at the drop, which fails, with nothing registered. The
-  // rest of the road runs once the message leaves the list.
-  if (e2e::notYetBuilt().count("x0CatPrt x3CreateCatPrt")) {
-    EXPECT_EQ(dropped, 20);
-    EXPECT_TRUE(e2e::sentUnanswered(dir_, "x0CatPrt x3CreateCatPrt"));
-    EXPECT_TRUE(e2e::dumpStore(dir_, "x0CatPrt").empty()) << "nothing registered";
-    EXPECT_TRUE(e2e::dumpStore(dir_, "Attach").empty());
-    return;
-  }
-  EXPECT_EQ(dropped, 0);
+  EXPECT_EQ(dropped, 0) << slurp(dir_ + "/server.log");
   // One CATPart file object for the file CATIA wrote, attached to the document.
   const auto parts = e2e::dumpStore(dir_, "x0CatPrt");
   ASSERT_EQ(parts.size(), 1u);
   const auto& [partObid, part] = *parts.begin();
   EXPECT_EQ(part.at("x0ExMapFileName"), file);
+  EXPECT_EQ(slurp(work_ + "/bracket.CATPart"), "the geometry CATIA saved") << "the file in the work location";
   int attached = 0;
   for (const auto& [obid, rel] : e2e::dumpStore(dir_, "Attach"))
     if (rel.at("Left") == ids_.at("doc") && rel.at("Right") == partObid) ++attached;

@@ -23,9 +23,6 @@ inline const std::set<std::string>& notYetBuilt() {
       // The product data made from a CATProduct in the exchange map: the save of a product
       // and the synchronisation's products stop at it (their nodes answer "0").
       "x0CatPrd x3CreatePrdData",
-      // The CATPart made from a file CATIA V5 saved: linking it to a dropped document stops
-      // at it (the drop answers 20, nothing is registered).
-      "x0CatPrt x3CreateCatPrt",
   };
   return kList;
 }

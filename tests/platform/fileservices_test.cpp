@@ -163,6 +163,14 @@ TEST_F(FileServices, LowStrrplReplacesACharacterThroughoutInPlace) {
   EXPECT_EQ(low_strrpl(nullptr, '-', '/'), nullptr);
 }
 
+TEST_F(FileServices, LowStrrchrFindsTheLastOccurrence) {
+  const char name[] = "drawing.cgm.bak";
+  EXPECT_EQ(low_strrchr(name, '.'), name + 11);
+  EXPECT_EQ(low_strrchr(name, '/'), nullptr);
+  EXPECT_EQ(low_strrchr(name, '\0'), nullptr);
+  EXPECT_EQ(low_strrchr(nullptr, '.'), nullptr);
+}
+
 TEST_F(FileServices, UiShowText3RecordsThreeNamedInserts) {
   ASSERT_EQ(uiShowText3("99x0WkBnch002", "SOURCE", "/ws/a.model", "TARGET", "/map/a.model", "HOST", "pc7", 8, 0,
                         "x0WkBnch", "copy", 12),

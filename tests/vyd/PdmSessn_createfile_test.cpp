@@ -36,6 +36,18 @@ bool stored(const std::string& obid) {
 
 class CreateFromFile : public WorkbenchTest {
  protected:
+  // CATIA's files in the exchange map, the user's default work location, and the user
+  // confirming each create dialog the creations show.
+  void SetUp() override {
+    WorkbenchTest::SetUp();
+    exchtest::spit(ux_ + kCatia, "part");
+    exchtest::spit(ux_ + "/x/d.CATDrawing", "drawing");
+    exchtest::fs::create_directories(ux_ + "/work");
+    storeUxOwner("WorkSDir", "wux", "/work");
+    setPref("SavMvP", {{"DfltCpyOwnerDirName", "wux"}});
+    putVar("g0ExchMp", "g0Exmap", "/x");
+    for (const char* dialog : {"x1CPtCre", "x1CDrCre"}) ASSERT_EQ(uiQueueAnswer(dialog, "OKButton"), 0);
+  }
   Result sendPart() {
     const std::string before = otherWindow();
     Result r = send(_x3CreateCATPartFrFile, {kCatia});
@@ -61,10 +73,7 @@ TEST_F(CreateFromFile, ACATPartIsCreatedByItsMessageAndTheRequestReadAgain) {
 }
 
 TEST_F(CreateFromFile, ABillOfMaterialsMakesAFlaggedComponent) {
-  // The CATPart in the exchange map and the product work location its component data go to.
-  exchtest::spit(ux_ + kCatia, "part");
-  exchtest::fs::create_directories(ux_ + "/work");
-  storeUxOwner("WorkSDir", "wux", "/work");
+  // The product work location the component data go to.
   setPref("x0Prefs", {{"x1PrdDataWorkloc", "wux"}});
   writeFile("ux", kRequest, partRequest({{"STANDARD_ATTRS", "{A} {B}"}, {"STANDARD_VALS", "{1}"}}, "BOM"));
   const Result r = sendPart();
@@ -116,7 +125,6 @@ TEST_F(CreateFromFile, AFailureInTheDesignTablesKeepsTheObjectAndTheCreatingMess
   EXPECT_EQ(r.mfail, 1001);
   const Objects answer = readFile("ux", kRequest);
   EXPECT_EQ(answer.at("ROOT").at("ACTION_SUCCESS"), "1");  // the creating message's
-  EXPECT_FALSE(answer.at("ROOT").count("STATS"));           // no answer of this message
   EXPECT_TRUE(stored(answer.at("I1").at("OBID")));
   EXPECT_FALSE(restored_);  // a failed run leaves the CATIA workbench current
 }

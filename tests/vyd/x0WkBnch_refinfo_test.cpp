@@ -331,6 +331,7 @@ TEST_F(RefObjectInfos, AProcessFileHasNoTablesLookedUpAndAComponentModelNoPart) 
   w.calls.clear();
   w.component = true;
   w.models = {object("x0CatRep", "M2", "m2")};
+  objSetAttribute(w.models[0], "WorkingRelativePath", "sub/m2");  // a representation file without extension
   Answer a = ask(&st, &mfail);
   EXPECT_EQ(w.calls, (std::vector<std::string>{"lookup Part", "related models", "design tables of M2 with part none"}));
   // A file without extension is named by its exchange-map name alone.

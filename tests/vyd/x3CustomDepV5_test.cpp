@@ -10,8 +10,8 @@ namespace {
 
 using exits::arg;
 
-// Stand-ins of the model lookups by OBID and of the V5 exchange name, which later work
-// builds: a stored model of the class or below, else 1001; the exchange name is stored.
+// Stand-ins of the model lookups by OBID, which later work builds: a stored model of the
+// class or below, else 1001.
 std::string lookedUpWithDb;
 PLTstatus lookup(PLTconstString cls, PLTconstString obid, ObjectPtr* out, integer* mfail) {
   *out = nullptr;
@@ -35,19 +35,11 @@ PLTstatus byObidAndDb(void** a) {
   lookedUpWithDb = arg<PLTconstString>(a, 2) ? arg<PLTconstString>(a, 2) : "(null)";
   return lookup(arg<PLTconstString>(a, 0), arg<PLTconstString>(a, 1), arg<ObjectPtr*>(a, 3), arg<integer*>(a, 4));
 }
-PLTstatus catiaFileExt(void** a) {
-  string ext = nullptr;
-  objGetAttribute(arg<ObjectPtr>(a, 0), "x0RepExtension", &ext);
-  arg<string*>(a, 1)[0] = ext ? nlsStrDup(ext) : nullptr;
-  *arg<integer*>(a, 2) = 0;
-  return 0;
-}
 PLTstatus standIns(char* key, methodPtr_t* entry) {
   static const plttest::TestRow rows[] = {{"x0CatPrtx3GetPartModelViaObid", byObid},
                                           {"x0CatPrtx3GetModelViaObidAndDb", byObidAndDb},
                                           {"x0CatDrwx3GetPartModelViaObid", byObid},
-                                          {"x0CatDrwx3GetModelViaObidAndDb", byObidAndDb},
-                                          {"x0CatRepx3GetCatiaFileExt", catiaFileExt}};
+                                          {"x0CatDrwx3GetModelViaObidAndDb", byObidAndDb}};
   return plttest::lookupIn(rows, key, entry);
 }
 

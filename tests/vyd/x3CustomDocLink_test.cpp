@@ -2,8 +2,8 @@
 // the exits' stubs and the drop: the file registered from the request "rfile.vyd", related
 // and the document read, exactly one order to CATIA (recorded by the order-program
 // stand-in), a failure answered in the request and cancelled, the pending request set back.
-// The CATPart and CATDrawing creations are the neighbour table's; site rows stand for a
-// CGM creation that relates its file itself, steer a refusing creation and count the read.
+// The CATPart and CATDrawing creations are their classes' own; site rows stand for a CGM
+// creation that relates its file itself, steer a refusing creation and count the read.
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
@@ -106,6 +106,10 @@ class LinkTest : public CtFileTest {
     bg_ = make("x0CTRtIt", {{"OBID", "ROOT"}});
     doc_ = store("ProdBI", {{"DocumentName", "DOC-1"}});
     putVar("g0Comm", "g0CommStatus", "DOCUMENT_LINK_CATPART");
+    // The files CATIA saved, and the work location their new objects are created in.
+    for (const char* f : {"d1.CATPart", "d1.CATDrawing", "d1.file", "d2.CATPart", "b.CATPart"})
+      plttest::spit(ux_ + "/exmap/" + f, f);
+    setPref("SavMvP", {{"DfltCpyOwnerDirName", "wl"}});
   }
   void TearDown() override {
     unsetenv("VYD_ORDER_RECORD");
@@ -174,7 +178,8 @@ class LinkKinds : public LinkTest, public ::testing::WithParamInterface<KindCase
 TEST_P(LinkKinds, RegisterRelateReadAndOrderReadyOnce) {
   const KindCase& c = GetParam();
   if (c.creation) site_.replace(c.creationKey, c.creation);
-  writeExchange(kRequestPath, linkRequest(c.catClass, "/cad/xm", "{D1}", {{"D1", "/exmap/d1.file"}}));
+  // The CATPart's request names a map of its own, which holds the file too.
+  writeExchange(kRequestPath, linkRequest(c.catClass, "/", "{D1}", {{"D1", "/exmap/d1.file"}}));
   Result r = link(c.stub);
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.mfail, 0);
@@ -194,7 +199,7 @@ TEST_P(LinkKinds, RegisterRelateReadAndOrderReadyOnce) {
 
 INSTANTIATE_TEST_SUITE_P(
     Kinds, LinkKinds,
-    ::testing::Values(KindCase{"CatPart", _x3DocumentLinkCatPrtAtClass, "CATPart", "x0CatPrt", nullptr, "", "/cad/xm"},
+    ::testing::Values(KindCase{"CatPart", _x3DocumentLinkCatPrtAtClass, "CATPart", "x0CatPrt", nullptr, "", "/"},
                       KindCase{"CatDrawing", _x3DocumentLinkCatDrwAtClass, "CATDrawing", "x0CatDrw", nullptr, "",
                                "/exmap"},
                       KindCase{"Cgm", _x3DocumentLinkCgmAtClass, "cgm", "CGM", &cgmCreation, "x0CatCgmx3CreateCgm",
@@ -221,6 +226,8 @@ class LinkRequests : public LinkTest, public ::testing::WithParamInterface<Reque
     LinkTest::SetUp();
     fs::create_directories(win_ + "/E/xm");
     fs::create_directories(ux_ + "/srvmap");
+    plttest::spit(win_ + "/E/xm/d1.CATPart", "d1");
+    plttest::spit(ux_ + "/srvmap/d1.CATPart", "d1");
   }
 };
 
@@ -382,6 +389,7 @@ TEST_F(LinkTest, TheReadGetsTheObjectsAsGivenACommunicationObjectOrNone) {
   ObjectPtr comm = make("x0AttrLs");
   for (ObjectPtr given : {comm, static_cast<ObjectPtr>(nullptr)}) {
     readWith().clear();
+    fs::remove(ux_ + "/wl/d1.CATDrawing");  // the place of the file the first link made
     writeExchange(kRequestPath, linkRequest("CATDrawing", "/exmap", "{D1}", {{"D1", "/exmap/d1.CATDrawing"}}));
     integer mfail = -1;
     EXPECT_EQ(_x3DocumentLinkCatDrwAtClass(nullptr, 0, doc_, wb_, given, bg_, &mfail), 0);

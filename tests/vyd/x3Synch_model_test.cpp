@@ -133,7 +133,13 @@ TEST_F(SynchModel, ADrawingUnderRootIsLinkedToItsSourcePartUnlessSwitchedOff) {
     EXPECT_EQ(slotOf("MODEL_Result", "ACTION_SUCCESS"), "1");
     EXPECT_EQ(relationsOf("PartDoc", part_).size(), off ? 0u : 1u);
     EXPECT_EQ(slotOf("GEO_Result", "ACTION_SUCCESS"), "<none>");
-    EXPECT_EQ(strings(stats_).size(), off ? 0u : 1u);
+    // The link takes the last text after the document is made and again after the part is
+    // linked with it; the link shows nothing of its own, so the document's text comes twice.
+    const std::vector<std::string> lines = strings(stats_);
+    EXPECT_EQ(lines.size(), off ? 0u : 2u);
+    if (lines.size() == 2) {
+      EXPECT_EQ(lines[0], lines[1]);
+    }
     for (const std::string& r : relationsOf("PartDoc", part_)) dbDeleteObject(r.c_str());
     low_set_destroy(&stats_);
   }

@@ -149,5 +149,15 @@ PLTstatus x7SetLastCatiaUpdate(ObjectPtr fileObj, integer* mfail);
  * found ("unknown" where none is) into the object manager. */
 PLTstatus x7ReadCustomFile(sysObjSet* vObjMgr, VYDConstString itemID, integer* mfail);
 
+/* The template lists of the V5 create dialogs. *values is a new string set, the caller's
+ * in every outcome. x7GetTempVaultLocVS: the locations of VYD_TEMPLATE_VAULTLOCS that
+ * exist as vault locations, in configured order; x7GetTemps: the names of the files in
+ * the dialog's chosen location (its x0TempVaultLoc, one that is configured) that end in
+ * the FileNameSuffixC of the class. What is missing is shown; neither sets mfail itself. */
+PLTstatus x7GetTempVaultLocVS(ObjectPtr thisObj, SetOfStrings* values, integer* mfail);
+PLTstatus x7GetTemps(VYDConstString className, ObjectPtr thisObj, SetOfStrings* values, integer* mfail);
+/* *listed 1 when the name is an element of VYD_TEMPLATE_VAULTLOCS, else 0. */
+PLTstatus x7IsTemplateVaultLoc(VYDConstString name, int* listed);
+
 PLT_END_C
 #endif

@@ -32,6 +32,9 @@ string low_trimwr(string text);
 /* Replaces every `from` character of the text by `to`, in place; the text itself comes
  * back (null for null). A `from` of '\0' changes nothing. */
 string low_strrpl(string text, char from, char to);
+/* The last `c` of the text, a position within it; null for a null text, for no such
+ * character and for '\0'. */
+string low_strrchr(PLTconstString text, int c);
 
 /* nlsStrCmp over at most the first n characters (fewer when a text ends before): 0 when
  * they are equal there; a null text equals only a null one and sorts first; n 0 or less

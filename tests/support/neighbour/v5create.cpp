@@ -1,7 +1,7 @@
-// Neighbour rows of the CATIA file classes' creating messages that a CATIA file sent by
-// the CAD side is made into a PDM object with (x3CreateCatPrt, x3CreateCatDrw,
-// x3CreateCgm): each reads the request "rfile.vyd" beside the file, stores the new object
-// in a frame of its own and answers in the same file.
+// Neighbour row of the CGM file class's creating message that a CGM file sent by the CAD
+// side is made into a PDM object with (x3CreateCgm): it reads the request "rfile.vyd"
+// beside the file, stores the new object in a frame of its own and answers in the same
+// file.
 #include <string>
 
 #include "platform/msg/pltmess.h"
@@ -92,23 +92,6 @@ PLTstatus storeAndAnswer(Request& r, sysObj* item, ObjectPtr obj, PLTconstString
   return r.write(mfail);
 }
 
-PLTstatus createFor(ObjectPtr obj, PLTconstString file, const char* catClass, integer* mfail) {
-  *mfail = 0;
-  Request r;
-  PLTstatus st = r.read(file, mfail);
-  if (st || *mfail) return st;
-  sysObj* item = r.item(catClass, mfail);
-  return item ? storeAndAnswer(r, item, obj, file, mfail) : 0;
-}
-
-// x3CreateCatPrt / x3CreateCatDrw (this, document, interactive, file, mfail).
-PLTstatus createCatPart(void** a) {
-  return createFor(arg<ObjectPtr>(a, 0), arg<PLTconstString>(a, 3), "CATPart", arg<integer*>(a, 4));
-}
-PLTstatus createCatDrawing(void** a) {
-  return createFor(arg<ObjectPtr>(a, 0), arg<PLTconstString>(a, 3), "CATDrawing", arg<integer*>(a, 4));
-}
-
 // x3CreateCgm (this, document, interactive, file, mfail): a "CGM" object registered for
 // the file; "ACTION_SUCCESS" "0" until it is made, the file written back in every case.
 PLTstatus createCgm(void** a) {
@@ -131,8 +114,6 @@ PLTstatus createCgm(void** a) {
   return st;
 }
 
-const neighbour::Rows kRows{{"x0CatPrtx3CreateCatPrt", &createCatPart},
-                            {"x0CatDrwx3CreateCatDrw", &createCatDrawing},
-                            {"x0CatCgmx3CreateCgm", &createCgm}};
+const neighbour::Rows kRows{{"x0CatCgmx3CreateCgm", &createCgm}};
 
 }  // namespace
