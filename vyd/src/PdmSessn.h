@@ -53,6 +53,7 @@ PDMS_IMPL(x3CancelV5AddTemp);
 PDMS_IMPL(x3UpdateWBFromFile);
 PDMS_IMPL(x3Compare);
 PDMS_IMPL(x3GetInfoForParts);
+PDMS_IMPL(x3GetDependentFiles);
 }
 
 namespace pdms {

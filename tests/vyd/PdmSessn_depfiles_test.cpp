@@ -1,0 +1,176 @@
+// The dependent files of CATIA V5 models through the message's stub, on the declared CAD
+// host "ux" with vault files below "/vault": which copy of the exchange map counts as
+// current, what is copied or linked (once per request), the answer slots, a missing
+// exchange map, and the drop into the workbench after other versions left its tree.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "sessn_fixture.h"
+#include "sysutil/sys_list.h"
+
+namespace {
+
+using sessntest::Objects;
+using sessntest::Result;
+using sessntest::WorkbenchTest;
+
+class DependentFiles : public WorkbenchTest {
+ protected:
+  void SetUp() override {
+    WorkbenchTest::SetUp();
+    storeUxOwner("VaultDir", "vault1", "/vault");
+    exchtest::fs::create_directories(ux_ + "/vault");
+    storeWorkbenchObject();
+  }
+  // A CATPart of the vault with its bytes; its OBID.
+  std::string model(const char* name, const char* lastUpdate = nullptr) {
+    ObjectPtr f = nullptr;
+    EXPECT_EQ(objNew("x0CatPrt", &f), 0);
+    const std::string rel = std::string(name) + ".CATPart";
+    objSetAttribute(f, "OwnerDirName", "vault1");
+    objSetAttribute(f, "RelativePath", rel.c_str());
+    objSetAttribute(f, "UsrName", sessionUser().c_str());
+    objSetAttribute(f, "DataItemDesc", name);
+    EXPECT_EQ(dbStoreObject(f), 0);
+    if (lastUpdate) {
+      objSetAttribute(f, "LastUpdate", lastUpdate);
+      EXPECT_EQ(dbStoreObject(f), 0);
+    }
+    string obid = nullptr;
+    objGetAttribute(f, "OBID", &obid);
+    const std::string id = obid ? obid : "";
+    objDispose(f);
+    plttest::spit(ux_ + "/vault/" + rel, std::string("vault bytes of ") + name);
+    return id;
+  }
+  static std::string stored(const std::string& obid, const char* attr) {
+    ObjectPtr o = nullptr;
+    if (dbLoadObject(obid.c_str(), &o) != 0) return "";
+    string v = nullptr;
+    objGetAttribute(o, attr, &v);
+    std::string out = v ? v : "";
+    objDispose(o);
+    return out;
+  }
+  static Objects request(const std::vector<std::string>& ids, Objects more = {}) {
+    Objects r = {{"COMMAND", {{"EXMAP", "/x"}}}};
+    std::string list;
+    for (size_t i = 0; i < ids.size(); ++i) {
+      const std::string key = "I" + std::to_string(i + 1);
+      list += (i ? " {" : "{") + key + "}";
+      r[key] = {{"ID", ids[i]}};
+    }
+    r["ROOT"] = {{"ITEMLIST", list}};
+    for (auto& [k, v] : more)
+      for (auto& [n, x] : v) r[k][n] = x;
+    return r;
+  }
+  Result run(const Objects& req) {
+    writeFile("ux", "/x/dep.vyd", req);
+    return send(_x3GetDependentFiles, {"/x/dep.vyd"});
+  }
+};
+
+TEST_F(DependentFiles, TheCopyInTheExchangeMapIsUsedWhenCurrentKeptWhenPresentAndCopiedWhenMissing) {
+  const std::string cur = model("cur"), stale = model("stale"), gone = model("gone");
+  const std::string curDate = stored(cur, "LastUpdate");
+  ASSERT_FALSE(curDate.empty());
+  // The CAD side's copies: "cur" of the vault's date, "stale" of another, "gone" none.
+  plttest::spit(ux_ + "/x/cur.CATPart", "old cur");
+  plttest::spit(ux_ + "/x/stale.CATPart", "old stale");
+  writeFile("ux", "/x/content.vyd", {{cur, {{"MODTIME", curDate}, {"XMAP", "1"}}}, {stale, {{"MODTIME", "1999"}}}});
+  Result r = run(request({cur, stale, gone}, {{"COMMAND", {{"XMAPCONTENT", "/x/content.vyd"}}}}));
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.mfail, 0);
+  Objects out = readFile("ux", "/x/dep.vyd");
+  EXPECT_EQ(out["ROOT"]["ACTION_SUCCESS"], "1");
+  EXPECT_EQ(out["ROOT"].count("STATS"), 0u);
+  EXPECT_EQ(out["I1"]["USE_FILE_IN_EXMAP"], "1");
+  EXPECT_EQ(out["I2"].count("USE_FILE_IN_EXMAP"), 0u) << "stale but present: kept, not said current";
+  EXPECT_EQ(out["I3"].count("USE_FILE_IN_EXMAP"), 0u);
+  EXPECT_EQ(bytes(ux_, "/x/cur.CATPart"), "old cur");
+  EXPECT_EQ(bytes(ux_, "/x/stale.CATPart"), "old stale");
+  EXPECT_EQ(bytes(ux_, "/x/gone.CATPart"), "vault bytes of gone");
+  for (const auto& [k, name] : std::map<std::string, std::string>{{"I1", "cur"}, {"I2", "stale"}, {"I3", "gone"}}) {
+    SCOPED_TRACE(k);
+    EXPECT_EQ(out[k]["GET_SUCCESS"], "1");
+    EXPECT_EQ(out[k]["OBID"], out[k]["ID"]);
+    EXPECT_EQ(out[k]["EXTERNAL_LOCATION"], "/x/" + name + ".CATPart");
+    EXPECT_EQ(out[k]["RELATIVE_PATH"], name + ".CATPart") << "the exchange-map name of the model";
+    EXPECT_EQ(out[k]["MODIFICATION_DATE_GMT"], stored(out[k]["ID"], "LastUpdate"));
+    EXPECT_EQ(out[k]["CHANGEABLE"], "1");
+    EXPECT_EQ(out[k]["DESCRIPTION"], name);
+  }
+  EXPECT_EQ(currentWindow(), wbWindow_) << "the CATIA workbench window stays current";
+}
+
+TEST_F(DependentFiles, TwoItemsOfOneModelAreBothAnsweredAndTheFileIsCopiedOnce) {
+  const std::string m = model("twice");
+  Result r = run(request({m, m}));
+  EXPECT_EQ(r.mfail, 0);
+  Objects out = readFile("ux", "/x/dep.vyd");
+  EXPECT_EQ(out["I1"]["GET_SUCCESS"], "1");
+  EXPECT_EQ(out["I2"]["GET_SUCCESS"], "1");
+  EXPECT_EQ(bytes(ux_, "/x/twice.CATPart"), "vault bytes of twice");
+}
+
+TEST_F(DependentFiles, WhatCannotBeFoundIsAnsweredPerItem) {
+  const std::string ok = model("ok"), lost = model("lost");
+  std::filesystem::remove(ux_ + "/vault/lost.CATPart");
+  Result r = run(request({"no-such-obid", lost, ok}, {{"ROOT", {{"ITEMLIST", "{I1} {nokey} {I2} {I3}"}}}}));
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.mfail, 0);
+  Objects out = readFile("ux", "/x/dep.vyd");
+  EXPECT_EQ(out["ROOT"]["ACTION_SUCCESS"], "1") << "nothing rejected by the version check";
+  EXPECT_EQ(out["I1"]["GET_SUCCESS"], "0");
+  EXPECT_EQ(out["I2"]["GET_SUCCESS"], "0");
+  EXPECT_FALSE(out["I2"]["RELATIVE_PATH"].empty()) << "written once the vault file was located";
+  EXPECT_EQ(out["I3"]["GET_SUCCESS"], "1");
+  EXPECT_EQ(out.count("nokey"), 0u);
+  bool notFound = false, missing = false;
+  for (const auto& t : shownTexts()) {
+    if (t.id == "85PdmSessn010" && t.inserts == "DESC=no-such-obid") notFound = true;
+    if (t.id == "85PdmSessn020" && t.inserts.find("lost.CATPart") != std::string::npos) missing = true;
+  }
+  EXPECT_TRUE(notFound) << "the item's ID names what was not found";
+  EXPECT_TRUE(missing);
+}
+
+TEST_F(DependentFiles, WithoutExchangeMapTheMessageEndsWithTwentyAndNoAnswer) {
+  const std::string m = model("m");
+  Objects req = request({m});
+  req["COMMAND"].erase("EXMAP");
+  writeFile("ux", "/x/dep.vyd", req);
+  const std::string before = bytes(ux_, "/x/dep.vyd");
+  Result r = send(_x3GetDependentFiles, {"/x/dep.vyd"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.mfail, 20);
+  EXPECT_EQ(shownIds().back(), "23x0WkBnch018");
+  EXPECT_EQ(bytes(ux_, "/x/dep.vyd"), before);
+  EXPECT_EQ(bytes(ux_, "/x/m.CATPart"), "");
+}
+
+class LinkedDependentFiles : public DependentFiles {
+ protected:
+  void SetUp() override {
+    SessnTest::SetUp();
+    open("PLENT_ENABLE_LINK_V5=YES");
+    wbWindow_ = launch();
+    putVar("g0Comm", "g0CommStatus", "UNDEFINED_STATUS");
+    storeUxOwner("VaultDir", "vault1", "/vault");
+    exchtest::fs::create_directories(ux_ + "/vault");
+    storeWorkbenchObject();
+  }
+};
+
+TEST_F(LinkedDependentFiles, WithLinkingForV5TheExchangeMapGetsALinkToTheVaultFile) {
+  const std::string m = model("linked");
+  Result r = run(request({m}));
+  EXPECT_EQ(r.mfail, 0);
+  EXPECT_TRUE(std::filesystem::is_symlink(ux_ + "/x/linked.CATPart"));
+  EXPECT_EQ(bytes(ux_, "/x/linked.CATPart"), "vault bytes of linked");
+}
+
+}  // namespace
