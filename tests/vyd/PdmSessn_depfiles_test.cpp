@@ -152,6 +152,38 @@ TEST_F(DependentFiles, WithoutExchangeMapTheMessageEndsWithTwentyAndNoAnswer) {
   EXPECT_EQ(bytes(ux_, "/x/m.CATPart"), "");
 }
 
+// The original files behind cgr representations: listed, copied together, answered per item.
+TEST_F(DependentFiles, OriginalGeometryIsCopiedTogetherAndAnsweredInEachItem) {
+  const std::string a = model("geoA"), b = model("geoB");
+  writeFile("ux", "/x/geo.vyd", request({a, b, a}));
+  Result c = send(_x3GetOrigGeoForCgr, {"/x/geo.vyd"});
+  EXPECT_EQ(c.status, 0);
+  EXPECT_EQ(c.mfail, 0);
+  Objects out = readFile("ux", "/x/geo.vyd");
+  for (const char* k : {"I1", "I2", "I3"}) {
+    SCOPED_TRACE(k);
+    EXPECT_EQ(out[k]["ACTION_SUCCESS"], "1");
+    EXPECT_EQ(out[k]["MODIFICATION_DATE_GMT"], stored(out[k]["ID"], "LastUpdate"));
+    EXPECT_EQ(out[k].count("LINK"), 0u) << "copied, not linked";
+  }
+  EXPECT_EQ(out["ROOT"].count("ACTION_SUCCESS"), 0u) << "answered in the items, not in ROOT";
+  EXPECT_EQ(bytes(ux_, "/x/geoA.CATPart"), "vault bytes of geoA");
+  EXPECT_EQ(bytes(ux_, "/x/geoB.CATPart"), "vault bytes of geoB");
+}
+
+TEST_F(DependentFiles, OriginalGeometryOfAnUnknownModelIsAnsweredInStatsAndWrittenBack) {
+  const std::string a = model("known");
+  writeFile("ux", "/x/geo.vyd", request({a, "no-such-obid"}));
+  Result r = send(_x3GetOrigGeoForCgr, {"/x/geo.vyd"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_NE(r.mfail, 0) << "the model lookup's refusal";
+  Objects out = readFile("ux", "/x/geo.vyd");
+  EXPECT_EQ(out["I1"].count("ACTION_SUCCESS"), 0u) << "no item is answered";
+  ASSERT_FALSE(shownTexts().empty());
+  EXPECT_EQ(out["ROOT"]["STATS"], "{" + shownTexts().back().text + "}") << "the last text shown";
+  EXPECT_EQ(bytes(ux_, "/x/known.CATPart"), "");
+}
+
 class LinkedDependentFiles : public DependentFiles {
  protected:
   void SetUp() override {

@@ -54,6 +54,7 @@ PDMS_IMPL(x3UpdateWBFromFile);
 PDMS_IMPL(x3Compare);
 PDMS_IMPL(x3GetInfoForParts);
 PDMS_IMPL(x3GetDependentFiles);
+PDMS_IMPL(x3GetOrigGeoForCgr);
 }
 
 namespace pdms {
