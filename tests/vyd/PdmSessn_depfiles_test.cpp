@@ -184,6 +184,29 @@ TEST_F(DependentFiles, OriginalGeometryOfAnUnknownModelIsAnsweredInStatsAndWritt
   EXPECT_EQ(bytes(ux_, "/x/known.CATPart"), "");
 }
 
+// Dependencies: a model without any has an info object of "SOURCE_NUMBER" "0"; an unknown
+// model leaves the file as CATIA wrote it.
+TEST_F(DependentFiles, DependencyInfoPerModelAndNothingForAnUnknownOne) {
+  const std::string a = model("dep");
+  for (const char* direction : {"REQUEST_QUERY_DEPENDED_BY", "request_query_depended_by"}) {
+    SCOPED_TRACE(direction);
+    writeFile("ux", "/x/di.vyd", request({a}, {{"COMMAND", {{"COMMAND", direction}}}}));
+    Result r = send(_x3GetDependencyInfo, {"/x/di.vyd"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.mfail, 0);
+    Objects out = readFile("ux", "/x/di.vyd");
+    EXPECT_EQ(out["ROOT"]["ACTION_SUCCESS"], "1");
+    const std::string info = out["I1"]["MODEL_INFO"];
+    ASSERT_FALSE(info.empty());
+    EXPECT_EQ(out[info], (std::map<std::string, std::string>{{"SOURCE_NUMBER", "0"}}));
+  }
+  writeFile("ux", "/x/di.vyd", request({a, "no-such-obid"}));
+  const std::string before = bytes(ux_, "/x/di.vyd");
+  Result r = send(_x3GetDependencyInfo, {"/x/di.vyd"});
+  EXPECT_NE(r.mfail, 0) << "the model lookup's refusal";
+  EXPECT_EQ(bytes(ux_, "/x/di.vyd"), before);
+}
+
 class LinkedDependentFiles : public DependentFiles {
  protected:
   void SetUp() override {

@@ -55,6 +55,7 @@ PDMS_IMPL(x3Compare);
 PDMS_IMPL(x3GetInfoForParts);
 PDMS_IMPL(x3GetDependentFiles);
 PDMS_IMPL(x3GetOrigGeoForCgr);
+PDMS_IMPL(x3GetDependencyInfo);
 }
 
 namespace pdms {
