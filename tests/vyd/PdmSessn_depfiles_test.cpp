@@ -207,6 +207,28 @@ TEST_F(DependentFiles, DependencyInfoPerModelAndNothingForAnUnknownOne) {
   EXPECT_EQ(bytes(ux_, "/x/di.vyd"), before);
 }
 
+// BOM types with the delivered exit: every node of the chain gets an empty type, a chain
+// that leads back ends, and a node with nothing to describe it ends the message (10).
+TEST_F(DependentFiles, BomTypesAlongTheChain) {
+  writeFile("ux", "/x/bom.vyd",
+            {{"ROOT", {{"NEXT_OP", "n1"}}},
+             {"n1", {{"NEXT_OP", "n2"}, {"PARTNUMBER", "P1"}, {"BOM_TYPE", "old"}}},
+             {"n2", {{"NEXT_OP", "n1"}, {"NOMENCLATURE", "N2"}, {"PARENT", "n1"}}}});
+  Result r = send(_x3GetBomTypes, {"/x/bom.vyd"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.mfail, 0);
+  Objects out = readFile("ux", "/x/bom.vyd");
+  EXPECT_EQ(out["ROOT"]["ACTION_SUCCESS"], "1");
+  EXPECT_EQ(out["n1"]["BOM_TYPE"], "");
+  EXPECT_EQ(out["n2"]["BOM_TYPE"], "");
+  EXPECT_EQ(currentWindow(), wbWindow_);
+  writeFile("ux", "/x/bom.vyd", {{"ROOT", {{"NEXT_OP", "n1"}}}, {"n1", {{"NEXT_OP", "n2"}, {"PARTNUMBER", "P1"}}}, {"n2", {{"NEXT_OP", ""}}}});
+  const std::string before = bytes(ux_, "/x/bom.vyd");
+  Result bare = send(_x3GetBomTypes, {"/x/bom.vyd"});
+  EXPECT_EQ(bare.mfail, 10) << "the stub refuses the missing node set";
+  EXPECT_EQ(bytes(ux_, "/x/bom.vyd"), before) << "nothing written, not the first node's type";
+}
+
 class LinkedDependentFiles : public DependentFiles {
  protected:
   void SetUp() override {

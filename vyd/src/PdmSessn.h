@@ -56,6 +56,7 @@ PDMS_IMPL(x3GetInfoForParts);
 PDMS_IMPL(x3GetDependentFiles);
 PDMS_IMPL(x3GetOrigGeoForCgr);
 PDMS_IMPL(x3GetDependencyInfo);
+PDMS_IMPL(x3GetBomTypes);
 }
 
 namespace pdms {
