@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
 #include <string>
 
 #include "sessn_fixture.h"
+#include "fep/msg/fepmethod.h"
 #include "sysutil/sys_list.h"
 
 namespace {
@@ -229,6 +231,99 @@ TEST_F(DependentFiles, BomTypesAlongTheChain) {
   EXPECT_EQ(bytes(ux_, "/x/bom.vyd"), before) << "nothing written, not the first node's type";
 }
 
+// The workbench shows an older version of a model below its root item and below its
+// temporary item; asking for the newer one takes the older out of both and drops the newer.
+TEST_F(DependentFiles, OtherVersionsLeaveTheTreeAndTheModelIsDropped) {
+  const std::string older = model("older"), newer = model("newer"), other = model("other");
+  ObjectPtr rel = nullptr;
+  objNew("Successr", &rel);
+  objSetAttribute(rel, "Left", older.c_str());
+  objSetAttribute(rel, "Right", newer.c_str());
+  ASSERT_EQ(dbStoreObject(rel), 0);
+  objDispose(rel);
+  auto showing = [](const char* cls, const char* obid, std::initializer_list<std::string> models) {
+    ObjectPtr item = nullptr;
+    objNew(cls, &item);
+    objSetAttribute(item, "OBID", obid);
+    objSetAttribute(item, "g0ModelsFetched", "+");
+    for (const std::string& m : models) {
+      ObjectPtr rep = nullptr, mod = nullptr;
+      objNew("x0ModRep", &rep);
+      objSetAttribute(rep, "OBID", ("R" + m).c_str());
+      EXPECT_EQ(dbLoadObject(m.c_str(), &mod), 0);
+      objSetObject(rep, "g0ModRepOrig", mod);
+      objAddObjectToSet(item, "g0ModRepObjSet", rep);
+      objDispose(rep);
+      objDispose(mod);
+    }
+    return item;
+  };
+  integer mfail = -1;
+  ObjectPtr root = showing("x0CTRtIt", "ROOT", {older, other}), tmp = showing("x0CTRtIt", "TMPROOT", {older});
+  ASSERT_EQ(_g3GlobPtrPut("x0WkBnch", 0, "x0WkBnch", "WbRootItem", root, &mfail), 0);
+  ASSERT_EQ(_g3GlobPtrPut("g0GenWB", 0, "g0GenWB", "TmpItem", tmp, &mfail), 0);
+  objDispose(root);
+  objDispose(tmp);
+  Result r = run(request({newer}));
+  EXPECT_EQ(r.status, 0);
+  ASSERT_EQ(r.mfail, 0);
+  auto shown = [](const char* cls, const char* name) {
+    std::set<std::string> out;
+    ObjectPtr item = nullptr;
+    integer m = -1;
+    _g3GlobPtrGet(cls, 0, cls, name, &item, &m);
+    SetOfObjects models = nullptr, reps = nullptr;
+    if (item) _g3GetModelsAndModRepsAtClass(nullptr, 0, item, &models, &reps, &m);
+    for (int i = 0; i < low_set_size(models); ++i) {
+      string o = nullptr;
+      objGetAttribute(static_cast<ObjectPtr>(low_set_get(models, i)), "OBID", &o);
+      out.insert(o ? o : "");
+    }
+    ulyObjDisposeAll(&models);
+    ulyObjDisposeAll(&reps);
+    objDispose(item);
+    return out;
+  };
+  EXPECT_EQ(shown("x0WkBnch", "WbRootItem"), (std::set<std::string>{other, newer})) << "the older gone, the newer dropped";
+  EXPECT_EQ(shown("g0GenWB", "TmpItem"), std::set<std::string>{});
+}
+
+class VersionedDependentFiles : public DependentFiles {
+ protected:
+  void SetUp() override {
+    SessnTest::SetUp();
+    open("VYD_VALIDATE_CATIA_VERSION=ON");
+    wbWindow_ = launch();
+    putVar("g0Comm", "g0CommStatus", "UNDEFINED_STATUS");
+    storeUxOwner("VaultDir", "vault1", "/vault");
+    exchtest::fs::create_directories(ux_ + "/vault");
+    storeWorkbenchObject();
+  }
+};
+
+TEST_F(VersionedDependentFiles, AFileTooNewForTheSessionsCatiaIsRejectedAndToldInStats) {
+  const std::string fresh = model("fresh"), ok = model("ok");
+  ObjectPtr f = nullptr;
+  ASSERT_EQ(dbLoadObject(fresh.c_str(), &f), 0);
+  objSetAttribute(f, "x0CatiaVersion", "R20HF0SP0");
+  ASSERT_EQ(dbStoreObject(f), 0);
+  objDispose(f);
+  Result r = run(request({fresh, ok}, {{"COMMAND", {{"CATIA_RELEASE", "18"}, {"CATIA_HOTFIX", "0"},
+                                                    {"CATIA_SERVICE_PACK", "0"}}}}));
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.mfail, 0);
+  Objects out = readFile("ux", "/x/dep.vyd");
+  EXPECT_EQ(out["ROOT"]["ACTION_SUCCESS"], "0");
+  EXPECT_EQ(out["I1"]["GET_SUCCESS"], "0");
+  EXPECT_EQ(out["I2"]["GET_SUCCESS"], "1") << "the other items are answered";
+  ASSERT_FALSE(out["ROOT"]["STATS"].empty());
+  bool external = false;
+  for (const auto& t : shownTexts()) external = external || (t.id.empty() && !t.text.empty());
+  EXPECT_TRUE(external) << "the version-check line shown as it stands";
+  EXPECT_EQ(bytes(ux_, "/x/fresh.CATPart"), "");
+  EXPECT_EQ(bytes(ux_, "/x/ok.CATPart"), "vault bytes of ok");
+}
+
 class LinkedDependentFiles : public DependentFiles {
  protected:
   void SetUp() override {
@@ -248,6 +343,20 @@ TEST_F(LinkedDependentFiles, WithLinkingForV5TheExchangeMapGetsALinkToTheVaultFi
   EXPECT_EQ(r.mfail, 0);
   EXPECT_TRUE(std::filesystem::is_symlink(ux_ + "/x/linked.CATPart"));
   EXPECT_EQ(bytes(ux_, "/x/linked.CATPart"), "vault bytes of linked");
+}
+
+TEST_F(LinkedDependentFiles, OriginalGeometryIsLinkedOnceAndOnlyTheFirstItemOfATargetSaysSo) {
+  const std::string m = model("lg");
+  writeFile("ux", "/x/geo.vyd", request({m, m}));
+  Result r = send(_x3GetOrigGeoForCgr, {"/x/geo.vyd"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.mfail, 0);
+  Objects out = readFile("ux", "/x/geo.vyd");
+  EXPECT_EQ(out["I1"]["LINK"], "1");
+  EXPECT_EQ(out["I2"].count("LINK"), 0u) << "a repeated target is neither linked nor listed again";
+  EXPECT_EQ(out["I2"]["ACTION_SUCCESS"], "1");
+  EXPECT_TRUE(std::filesystem::is_symlink(ux_ + "/x/lg.CATPart"));
+  EXPECT_EQ(out["ROOT"].count("STATS"), 0u);
 }
 
 }  // namespace
