@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "sessn_fixture.h"
 #include "fep/msg/fepmethod.h"
@@ -100,7 +101,7 @@ TEST_F(DependentFiles, TheCopyInTheExchangeMapIsUsedWhenCurrentKeptWhenPresentAn
     EXPECT_EQ(out[k]["GET_SUCCESS"], "1");
     EXPECT_EQ(out[k]["OBID"], out[k]["ID"]);
     EXPECT_EQ(out[k]["EXTERNAL_LOCATION"], "/x/" + name + ".CATPart");
-    EXPECT_EQ(out[k]["RELATIVE_PATH"], name + ".CATPart") << "the exchange-map name of the model";
+    EXPECT_EQ(out[k]["RELATIVE_PATH"], name) << "the exchange-map name of the model, without extension";
     EXPECT_EQ(out[k]["MODIFICATION_DATE_GMT"], stored(out[k]["ID"], "LastUpdate"));
     EXPECT_EQ(out[k]["CHANGEABLE"], "1");
     EXPECT_EQ(out[k]["DESCRIPTION"], name);
@@ -207,6 +208,45 @@ TEST_F(DependentFiles, DependencyInfoPerModelAndNothingForAnUnknownOne) {
   Result r = send(_x3GetDependencyInfo, {"/x/di.vyd"});
   EXPECT_NE(r.mfail, 0) << "the model lookup's refusal";
   EXPECT_EQ(bytes(ux_, "/x/di.vyd"), before);
+}
+
+// Dependencies in both directions: "top" depends on "left" and "right" (relations from the
+// depending file); any other COMMAND value asks what a model depends on.
+TEST_F(DependentFiles, DependencyInfoInBothDirections) {
+  const std::string top = model("top"), left = model("left"), right = model("right");
+  for (const std::string& to : {left, right}) {
+    ObjectPtr rel = nullptr;
+    objNew("x2DepV5", &rel);
+    objSetAttribute(rel, "Left", top.c_str());
+    objSetAttribute(rel, "Right", to.c_str());
+    ASSERT_EQ(dbStoreObject(rel), 0);
+    objDispose(rel);
+  }
+  struct Case {
+    const char* command;
+    std::string model;
+    std::vector<std::pair<std::string, std::string>> files;  // OBID, exchange-map name
+  } cases[] = {
+      {"REQUEST_QUERY_DEPENDS_ON", top, {{left, "left.CATPart"}, {right, "right.CATPart"}}},
+      {"REQUEST_QUERY_DEPENDED_BY", left, {{top, "top.CATPart"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command);
+    writeFile("ux", "/x/di.vyd", request({c.model}, {{"COMMAND", {{"COMMAND", c.command}}}}));
+    Result r = send(_x3GetDependencyInfo, {"/x/di.vyd"});
+    EXPECT_EQ(r.status, 0);
+    ASSERT_EQ(r.mfail, 0);
+    Objects out = readFile("ux", "/x/di.vyd");
+    const auto& info = out[out["I1"]["MODEL_INFO"]];
+    ASSERT_EQ(info.at("SOURCE_NUMBER"), std::to_string(c.files.size()));
+    for (size_t j = 0; j < c.files.size(); ++j) {
+      const std::string n = std::to_string(j + 1);
+      EXPECT_EQ(info.at("SOURCE_OBID_" + n), c.files[j].first);
+      EXPECT_EQ(info.at("SOURCE_DOC_" + n), c.files[j].second);
+      EXPECT_EQ(info.at("SOURCE_CLASSNAME_" + n), "x0CatPrt");
+      EXPECT_EQ(info.at("SOURCE_DBNAME_" + n), stored(c.files[j].first, "CurDbName"));
+    }
+  }
 }
 
 // BOM types with the delivered exit: every node of the chain gets an empty type, a chain

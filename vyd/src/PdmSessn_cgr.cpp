@@ -76,10 +76,11 @@ PLTstatus exchangeMap(CgrRun& r) {
 // Step 6 for one item and its model.
 PLTstatus placeItem(CgrRun& r, sysObj* item, ObjectPtr model) {
   const char* label = r.q.label;
-  PLTstatus dstat = _x3InflateExMapNameV5AtClass(nullptr, 0, model, r.mfail);
-  if (!failed(label, "x3InflateExMapNameV5", dstat, *r.mfail))
-    dstat = _InflateHostAndFullPathAtClass(nullptr, 0, model, nullptr, r.mfail);
-  if (failed(label, "InflateHostAndFullPath", dstat, *r.mfail)) return dstat;
+  // The host first: the exchange-map name takes the extension off by the host's path format.
+  PLTstatus dstat = _InflateHostAndFullPathAtClass(nullptr, 0, model, nullptr, r.mfail);
+  if (!failed(label, "InflateHostAndFullPath", dstat, *r.mfail))
+    dstat = _x3InflateExMapNameV5AtClass(nullptr, 0, model, r.mfail);
+  if (failed(label, "x3InflateExMapNameV5", dstat, *r.mfail)) return dstat;
   const std::string lastUpdate = attr(model, "LastUpdate") ? attr(model, "LastUpdate") : "";
   Str owner, name;
   if ((dstat = x7GetUsrName(model, owner.out(), r.mfail)) != 0 || *r.mfail != 0) return dstat;

@@ -321,10 +321,11 @@ PLTstatus answerItem(DepRun& r, const char* key, sysObj* item) {
   Obj model;
   dstat = x7SupplyObject(found.at(0), model.out(), r.mfail);
   if (failed(label, "x7SupplyObject", dstat, *r.mfail)) return dstat;
-  dstat = _x3InflateExMapNameV5AtClass(nullptr, 0, model.p, r.mfail);
-  if (!failed(label, "x3InflateExMapNameV5", dstat, *r.mfail))
-    dstat = _InflateHostAndFullPathAtClass(nullptr, 0, model.p, nullptr, r.mfail);
-  if (failed(label, "InflateHostAndFullPath", dstat, *r.mfail)) return dstat;
+  // The host first: the exchange-map name takes the extension off by the host's path format.
+  dstat = _InflateHostAndFullPathAtClass(nullptr, 0, model.p, nullptr, r.mfail);
+  if (!failed(label, "InflateHostAndFullPath", dstat, *r.mfail))
+    dstat = _x3InflateExMapNameV5AtClass(nullptr, 0, model.p, r.mfail);
+  if (failed(label, "x3InflateExMapNameV5", dstat, *r.mfail)) return dstat;
   sys_obj_slot_set(item, "RELATIVE_PATH", text(model.p, "x0ExMapName").c_str());
   Str owner;
   dstat = x7GetUsrName(model.p, owner.out(), r.mfail);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "fep/svr/methodentry.h"
+#include "platform/msg/pltmess.h"
 #include "plt/plt.h"
 #include "sysutil/feput_debug.h"
 #include "sysutil/sys_form.h"
@@ -60,7 +61,9 @@ PLTstatus answerModel(InfoRun& r, sysObj* item, ObjectPtr model, bool dependedBy
     const std::string n1 = std::to_string(j);
     sys_obj_slot_set(info, ("SOURCE_OBID_" + n1).c_str(), text(f, "OBID").c_str());
     sys_obj_slot_set(info, ("SOURCE_DBNAME_" + n1).c_str(), text(f, "CurDbName").c_str());
-    dstat = x7GetFilenameForExmap(f, &name, r.mfail);
+    // The host first, as for the model's own name: the extension comes off by its format.
+    dstat = _InflateHostAndFullPathAtClass(nullptr, 0, f, nullptr, r.mfail);
+    if (!failed(label, "InflateHostAndFullPath", dstat, *r.mfail)) dstat = x7GetFilenameForExmap(f, &name, r.mfail);
     if (!failed(label, "x7GetFilenameForExmap", dstat, *r.mfail)) {
       sys_obj_slot_set(info, ("SOURCE_DOC_" + n1).c_str(), name);
       sys_obj_slot_set(info, ("SOURCE_CLASSNAME_" + n1).c_str(), cls);
