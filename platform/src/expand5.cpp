@@ -2,6 +2,7 @@
 // by the relation class itself (its subclasses count too) or by an item class, which the
 // relation class declaring the relationship stands for. The level is accepted as callers
 // pass it; every level answers the stored relations that leave the object directly.
+// ExpandObject4 takes the relation class alone, the relationship naming the direction.
 #include <string>
 
 #include "internal.h"
@@ -33,9 +34,23 @@ PLTstatus expandObject5(void** a) {
                       : plt::expandRelations(over.c_str(), arg<ObjectPtr>(a, 1), relationship, objs, rels);
 }
 
+// (className, obj, relationship, objs out, rels out, mfail)
+PLTstatus expandObject4(void** a) {
+  PLTconstString cls = arg<PLTconstString>(a, 0);
+  PLTconstString relationship = arg<PLTconstString>(a, 2);
+  SetOfObjects* objs = arg<SetOfObjects*>(a, 3);
+  SetOfObjects* rels = arg<SetOfObjects*>(a, 4);
+  integer* mfail = arg<integer*>(a, 5);
+  if (!mfail || !cls || !relationship || !objs || !rels) return PLT_ERR_ARG;
+  *mfail = 0;
+  return plt::expandRelations(cls, arg<ObjectPtr>(a, 1), relationship, objs, rels);
+}
+
 PLTstatus expand5Lookup(char* key, methodPtr_t* entry) {
-  if (std::string(key) != "PltRootExpandObject5") return PLT_ERR_NOMETHOD;
-  *entry = expandObject5;
+  const std::string k(key);
+  if (k == "PltRootExpandObject5") *entry = expandObject5;
+  else if (k == "PltRootExpandObject4") *entry = expandObject4;
+  else return PLT_ERR_NOMETHOD;
   return 0;
 }
 

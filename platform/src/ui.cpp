@@ -167,6 +167,11 @@ PLTstatus uiShowText3(PLTconstString id, PLTconstString name1, PLTconstString va
   return st;
 }
 
+PLTstatus uiShowExternalString(PLTconstString text, int kind, PLTconstString unit, PLTconstString function, int line) {
+  if (!text) return PLT_ERR_ARG;
+  return record(nullptr, "", kind, 0, unit, function, line, text);
+}
+
 PLTstatus uiGetLastText(string* text) {
   if (!text) return PLT_ERR_ARG;
   *text = nullptr;

@@ -111,6 +111,31 @@ TEST_F(PltExpand, GetRelatedObjectsGivesTheSuccessors) {
   ulyObjDisposeAll(&rels);
 }
 
+TEST_F(PltExpand, ExpandObject4GoesTheWayTheRelationshipNames) {
+  ObjectPtr a = store("tDoc", "A");
+  ObjectPtr b = store("tDoc", "B");
+  store("tDoc", "C");
+  store("tDoc", "Z");
+  relate("Successr", "S1", "A", "B");
+  relate("Successr", "S2", "B", "C");
+  relate("Successr", "S3", "Z", "B");
+  SetOfObjects objs = nullptr, rels = nullptr;
+  integer mfail = -1;
+  ASSERT_EQ(_ExpandObject4("Successr", 0, "Successr", b, "SuccessorOfItem", &objs, &rels, &mfail), 0);
+  EXPECT_EQ(mfail, 0);
+  EXPECT_EQ(ids(objs), (Ids{"C"}));
+  EXPECT_EQ(ids(rels), (Ids{"S2"}));
+  ulyObjDisposeAll(&objs);
+  ulyObjDisposeAll(&rels);
+  ASSERT_EQ(_ExpandObject4("Successr", 0, "Successr", b, "PredecessorOfItem", &objs, &rels, &mfail), 0);
+  EXPECT_EQ(ids(objs), (Ids{"A", "Z"}));
+  ulyObjDisposeAll(&objs);
+  ulyObjDisposeAll(&rels);
+  ASSERT_EQ(_ExpandObject4("Successr", 0, "Successr", a, "PredecessorOfItem", &objs, &rels, &mfail), 0);
+  EXPECT_EQ(objs, nullptr) << "no predecessor: null sets";
+  EXPECT_EQ(rels, nullptr);
+}
+
 TEST_F(PltExpand, QueriesGiveTheRelationsOfAnEndAndTheObjectsAtTheOtherEnd) {
   ObjectPtr d = store("tDoc", "D");
   store("tDoc", "F1");

@@ -154,6 +154,22 @@ TEST_F(UiTest, FatalErrorsAreRecordedAsASentenceAndReturnTheirStatus) {
   nlsStrFree(last);
 }
 
+TEST_F(UiTest, AnExternalStringIsShownAsItStandsWithoutIdentifier) {
+  const char text[] = "Version 5-18 of a.CATPart cannot be read by {R16}";  // braces stay
+  ASSERT_EQ(uiShowExternalString(text, 1, "vydmess", "x3Fn", 4), 0);
+  auto shown = shownTexts();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].id, "");
+  EXPECT_EQ(shown[0].kind, 1);
+  EXPECT_EQ(shown[0].text, text);
+  EXPECT_EQ(shown[0].function, "x3Fn");
+  string last = nullptr;
+  ASSERT_EQ(uiGetLastText(&last), 0);
+  EXPECT_EQ(std::string(last ? last : ""), text);
+  nlsStrFree(last);
+  EXPECT_NE(uiShowExternalString(nullptr, 1, "u", "f", 1), 0);
+}
+
 // A home whose catalogue lacks the platform's entry still shows a sentence.
 TEST_F(HomeTest, AFatalErrorReadsAsASentenceWithoutTheCatalogueEntry) {
   closeHome();

@@ -5,6 +5,8 @@
 #define VYD_SRC_PDMSESSN_H
 
 #include <string>
+#include <type_traits>
+#include <utility>
 
 #include "plt/types.h"
 #include "sysutil/sys_objset.h"
@@ -50,6 +52,18 @@ PDMS_IMPL(x3CancelUsePdmStruct);
 PDMS_IMPL(x3CancelV5AddTemp);
 PDMS_IMPL(x3UpdateWBFromFile);
 PDMS_IMPL(x3Compare);
+PDMS_IMPL(x3GetInfoForParts);
+PDMS_IMPL(x3GetDependentFiles);
+PDMS_IMPL(x3GetOrigGeoForCgr);
+PDMS_IMPL(x3GetDependencyInfo);
+PDMS_IMPL(x3GetBomTypes);
+PDMS_IMPL(x3GetReferenceInfo);
+PDMS_IMPL(x3GetInstanceInfo);
+PDMS_IMPL(x3GetCustomAttrsV5);
+// The design tables of a reference answer (the nine parallel lists of nvsPrdDesTab, may be
+// null) as new objects of vObjMgr, their keys in "TABLES" of vObj and their "DT" in its
+// "DT"; a missing list or one of another length gives mfail 1001 and lays none.
+PLTstatus x7AttDesTabOutput(sysObjSet* vObjMgr, sysObj* vObj, NVSET nvsPrdDesTab, integer* mfail);
 }
 
 namespace pdms {
@@ -66,11 +80,50 @@ enum class Restore { OnSuccess, AtCleanup, Never, NoWindow };
 // before it restores the earlier window, or at its exit point after success and failure.
 enum class Raise { No, BeforeRestore, AtExit };
 
+// The query messages' frame: how a message opens (the plain prologue without workbench or
+// window, the connection prologue of x7PrepareConnection, or its own steps in the row's
+// order), how its request names the items, which "ACTION_SUCCESS" values it writes where,
+// how it fills "STATS", whether it writes back after a refusal of its own steps, and
+// which user its Part gives the exchange file's read and write.
+enum class Prologue : char { None, Plain, Connection, Inline };
+enum class Step : char {
+  End,
+  InputSet,       // not empty, else mfail 1001
+  Workbench,      // present, launched when missing
+  LaunchMessage,  // "23x0CTFile005" for a refused launch
+  FileName,       // server-side file name; empty: the message ends quietly
+  WbObject,       // the workbench object, else mfail 1001
+  SavedWindow,    // the current window kept
+  CatiaWindow,    // the CATIA workbench window made current
+  Scope,          // database scope from the preferences
+  User,
+  Host,
+  Read,
+};
+enum class Walk : char { None, ItemList, OperationChain, ItemChain, DataChain, CommandItem, Keyword, Slots };
+enum class SuccessAt : char { NotWritten, Root, Items };
+enum SuccessValue : unsigned char { kDone = 1, kFailedDone = 2, kWithMessages = 4 };
+enum class Stats : char { NotUsed, Limit, Appended };
+enum class AfterFailure : char { No, Yes, AfterReset };
+// PartNone: the Part passes no user. No account would be the server's own, which reaches
+// every file, so the frame reads and writes as the session user on the exchange host for
+// these rows as well; the column keeps what the Part says.
+enum class User : char { Session, PartNone };
+
 struct MessageRow {
   const char* message;
   Answer answer;
   Restore restore;
   Raise raise;
+  Prologue prologue = Prologue::None;
+  const Step* steps = nullptr;  // plain and inline prologues, ended by Step::End
+  Walk walk = Walk::None;
+  const char* itemSlot = nullptr;  // the list slot of ROOT, or the link slot of a chain
+  SuccessAt successAt = SuccessAt::NotWritten;
+  unsigned char successValues = 0;
+  Stats stats = Stats::NotUsed;
+  AfterFailure afterFailure = AfterFailure::No;
+  User user = User::Session;
 };
 
 // Every exchange message of the class, in the order of their entries; null for a name
@@ -211,6 +264,63 @@ PLTstatus runFileRequest(FileRequest& req, SetOfStrings inputSet, const FileRequ
 // traced, its mfail kept) and the earlier window made current again.
 PLTstatus cancelRequest(const char* message, const char* label, const char* textId, bool deleteTempAss,
                         integer* mfail);
+
+// What a query message's prologue obtains, in the order of its row, released at the
+// message's clean-up point. `proceed` tells that the file was read and the message goes on
+// with its work; a quiet end (no server-side file name) leaves it false with mfail 0.
+struct Query {
+  const char* message;
+  const char* label;
+  const MessageRow* row;
+  integer* mfail;
+  string fileName = nullptr;  // server-side name of element 0
+  string wbWindow = nullptr;  // the CATIA workbench window id
+  string saved = nullptr;     // the window current on entry
+  Account account;
+  sysObjSet* objMgr = nullptr;
+  sysObj* cmd = nullptr;      // "COMMAND" of objMgr, or null
+  ObjectPtr wbObj = nullptr;  // the workbench object (its step only)
+  bool proceed = false;
+  Query(const char* msg, const char* l, integer* m);
+  Query(const Query&) = delete;
+  Query& operator=(const Query&) = delete;
+  ~Query();
+  // The row's prologue: x7PrepareConnection, or the plain or inline steps in order.
+  PLTstatus open(SetOfStrings inputSet);
+  // Whether a refusal of the message's own steps still runs the answer epilogue.
+  bool answersAfterRefusal() const { return row->afterFailure == AfterFailure::Yes; }
+  // "STATS" of `root` from the lines, in the row's form (nothing for a row without it).
+  PLTstatus putStats(sysObj* root, SetOfStrings lines) const;
+  // The file written back as it was read; nothing when it was not read. The write's own
+  // failure goes to *writeMfail, so that a caller keeps its own.
+  PLTstatus writeBack(integer* writeMfail) const;
+  // The saved window made current again, the browser window raised first when asked.
+  PLTstatus restoreSaved(bool raiseBrowser) const;
+
+ private:
+  PLTstatus step(Step s, SetOfStrings inputSet, bool* stop);
+  bool accountFetched_ = false;
+};
+
+// Visits the objects a request names, in order. An item list or slot list: each key of
+// `slot` of ROOT, the object null for a key without object (the message decides). A chain
+// starts at `slot` of ROOT (COMMAND for a data chain) and follows each object's `slot`;
+// it ends at a missing or empty link, a key without object, or a key already walked, so
+// that a chain the CAD side wrote as a cycle ends. The walk ends at the first visit that
+// answers a status or sets *mfail.
+using Visit = PLTstatus (*)(void* data, const char* key, sysObj* obj);
+PLTstatus walkItems(sysObjSet* objMgr, Walk kind, const char* slot, const integer* mfail, Visit visit, void* data);
+template <class F>
+PLTstatus walkItems(sysObjSet* objMgr, Walk kind, const char* slot, const integer* mfail, F&& f) {
+  using Fn = std::remove_reference_t<F>;
+  return walkItems(objMgr, kind, slot, mfail,
+                   [](void* d, const char* k, sysObj* o) -> PLTstatus { return (*static_cast<Fn*>(d))(k, o); }, &f);
+}
+// The walk of the message's row.
+template <class F>
+PLTstatus walkItems(const Query& q, const integer* mfail, F&& f) {
+  return walkItems(q.objMgr, q.row->walk, q.row->itemSlot, mfail, std::forward<F>(f));
+}
 
 }  // namespace pdms
 

@@ -27,7 +27,39 @@ constexpr Restore R_SUCCESS = Restore::OnSuccess, R_CLEAN = Restore::AtCleanup, 
                   R_NOWIN = Restore::NoWindow;
 constexpr Raise X_NO = Raise::No, X_BEFORE = Raise::BeforeRestore, X_EXIT = Raise::AtExit;
 
-// The entries' order; what each message does at its successful end and its clean-up point.
+constexpr Prologue P_PLAIN = Prologue::Plain, P_CONN = Prologue::Connection, P_INLINE = Prologue::Inline;
+constexpr Walk W_LIST = Walk::ItemList, W_OPS = Walk::OperationChain, W_ITEMS = Walk::ItemChain,
+               W_DATA = Walk::DataChain, W_CMD = Walk::CommandItem, W_KEY = Walk::Keyword, W_SLOTS = Walk::Slots;
+constexpr SuccessAt S_NONE = SuccessAt::NotWritten, S_ROOT = SuccessAt::Root, S_ITEMS = SuccessAt::Items;
+constexpr unsigned char V1 = kDone, V10 = kDone | kFailedDone, V13 = kDone | kWithMessages,
+                        V103 = kDone | kFailedDone | kWithMessages;
+constexpr Stats ST_NO = Stats::NotUsed, ST_LIMIT = Stats::Limit, ST_APPEND = Stats::Appended;
+constexpr AfterFailure F_NO = AfterFailure::No, F_YES = AfterFailure::Yes, F_RESET = AfterFailure::AfterReset;
+constexpr User U_SESS = User::Session, U_NONE = User::PartNone;
+
+using S = Step;
+// The plain prologues, and the inline prologues in each message's order.
+constexpr Step kInfoForParts[] = {S::Scope, S::FileName, S::Host, S::Read, S::End};
+constexpr Step kValidateArchive[] = {S::FileName, S::User, S::Host, S::Read, S::End};
+constexpr Step kPostProc[] = {S::FileName, S::Host, S::Read, S::End};
+constexpr Step kCgrNodesBoms[] = {S::Workbench,   S::LaunchMessage, S::SavedWindow, S::CatiaWindow,
+                                  S::Scope,       S::FileName,      S::Host,        S::Read,
+                                  S::End};
+constexpr Step kDependentFiles[] = {S::Workbench, S::LaunchMessage, S::SavedWindow, S::CatiaWindow, S::Scope,
+                                    S::FileName,  S::Host,          S::User,        S::Read,        S::End};
+constexpr Step kArchiveInfo[] = {S::InputSet,    S::Workbench, S::FileName, S::WbObject, S::SavedWindow,
+                                 S::CatiaWindow, S::Scope,     S::User,     S::Host,     S::Read,
+                                 S::End};
+constexpr Step kReferenceInfo[] = {S::Workbench,   S::LaunchMessage, S::InputSet, S::FileName,
+                                   S::WbObject,    S::SavedWindow,   S::CatiaWindow, S::Scope,
+                                   S::User,        S::Host,          S::Read,     S::End};
+constexpr Step kInstanceInfo[] = {S::InputSet, S::FileName, S::WbObject, S::SavedWindow, S::CatiaWindow,
+                                  S::Scope,    S::User,     S::Host,     S::Read,        S::End};
+constexpr Step kUpdCreCatalog[] = {S::InputSet, S::FileName, S::SavedWindow, S::Workbench, S::CatiaWindow,
+                                   S::Scope,    S::User,     S::Host,        S::Read,      S::End};
+
+// The entries' order; what each message does at its successful end and its clean-up point,
+// and for the query messages their frame.
 constexpr MessageRow kRows[] = {
     {"x3ImportVYDFile", A_NEVER, R_NOWIN, X_NO},
     {"x3ImportCustomFile", A_NEVER, R_NOWIN, X_NO},
@@ -48,7 +80,7 @@ constexpr MessageRow kRows[] = {
     {"x3HighlightInWB", A_NEVER, R_NEVER, X_NO},
     {"x3AttachBlackBoxCmd", A_CLEAN, R_NEVER, X_NO},
     {"x3GetPDMSettings", A_SUCCESS, R_NEVER, X_NO},
-    {"x3GetInfoForParts", A_SUCCESS, R_NOWIN, X_NO},
+    {"x3GetInfoForParts", A_SUCCESS, R_NOWIN, X_NO, P_PLAIN, kInfoForParts, W_LIST, "OBJECTLIST", S_ROOT, V1, ST_NO, F_NO, U_NONE},
     {"x3CreateV5PrtDocFrFile", A_SUCCESS, R_SUCCESS, X_NO},
     {"x3CreateV5DrwDocFrFile", A_SUCCESS, R_SUCCESS, X_NO},
     {"x3CreateV5CgmDocFrFile", A_SUCCESS, R_SUCCESS, X_NO},
@@ -57,34 +89,34 @@ constexpr MessageRow kRows[] = {
     {"x3AddTempV5", A_SUCCESS, R_SUCCESS, X_NO},
     {"x3CancelUsePdmStruct", A_NEVER, R_SUCCESS, X_BEFORE},
     {"x3CancelV5AddTemp", A_NEVER, R_SUCCESS, X_BEFORE},
-    {"x3GetOrigGeoForCgr", A_CLEAN, R_NEVER, X_NO},
-    {"x3GetDependencyInfo", A_SUCCESS, R_NEVER, X_NO},
-    {"x3GetCustomAttrsV5", A_SUCCESS, R_NEVER, X_NO},
-    {"x3ValidateArchive", A_SUCCESS, R_NOWIN, X_NO},
-    {"x3ValidateV5Nodes", A_SUCCESS, R_NEVER, X_NO},
+    {"x3GetOrigGeoForCgr", A_CLEAN, R_NEVER, X_NO, P_INLINE, kCgrNodesBoms, W_LIST, "ITEMLIST", S_ITEMS, V1, ST_LIMIT, F_YES, U_NONE},
+    {"x3GetDependencyInfo", A_SUCCESS, R_NEVER, X_NO, P_CONN, nullptr, W_LIST, "ITEMLIST", S_ROOT, V1, ST_NO, F_NO, U_SESS},
+    {"x3GetCustomAttrsV5", A_SUCCESS, R_NEVER, X_NO, P_CONN, nullptr, W_CMD, nullptr, S_NONE, 0, ST_NO, F_NO, U_SESS},
+    {"x3ValidateArchive", A_SUCCESS, R_NOWIN, X_NO, P_PLAIN, kValidateArchive, W_SLOTS, "SUBASSEMBLIES", S_ROOT, V1, ST_NO, F_NO, U_SESS},
+    {"x3ValidateV5Nodes", A_SUCCESS, R_NEVER, X_NO, P_INLINE, kCgrNodesBoms, W_OPS, "NEXT_OP", S_ROOT, V10, ST_NO, F_NO, U_NONE},
     {"x3UpdateWBFromFile", A_NEVER, R_SUCCESS, X_BEFORE},
-    {"x3GetDependentFiles", A_SUCCESS, R_NEVER, X_NO},
-    {"x3GetArchiveInfo", A_CLEAN, R_CLEAN, X_NO},
-    {"x3GetReferenceInfo", A_SUCCESS, R_SUCCESS, X_NO},
-    {"x3GetInstanceInfo", A_SUCCESS, R_SUCCESS, X_NO},
-    {"x3GetCatalogInfo", A_SUCCESS, R_NEVER, X_NO},
-    {"x3GetCatalogFile", A_CLEAN, R_NEVER, X_NO},
-    {"x3CopyClgDataForCatia", A_SUCCESS, R_SUCCESS, X_BEFORE},
-    {"x3GetPartAttributeApi", A_SUCCESS, R_SUCCESS, X_BEFORE},
-    {"x3PutPartAttributeApi", A_SUCCESS, R_SUCCESS, X_BEFORE},
-    {"x3StoreSupplyFile", A_CLEAN, R_CLEAN, X_BEFORE},
-    {"x3UpdCreCatalogFrFile", A_CLEAN, R_SUCCESS, X_NO},
-    {"x3GetBomTypes", A_SUCCESS, R_NEVER, X_NO},
-    {"x3PostProcCreatePrds", A_CLEAN, R_NOWIN, X_NO},
-    {"x3GetRelAttributeApi", A_SUCCESS, R_SUCCESS, X_BEFORE},
-    {"x3PutRelAttributeApi", A_SUCCESS, R_SUCCESS, X_BEFORE},
-    {"x3CtlgGetMasterIds", A_SUCCESS, R_SUCCESS, X_BEFORE},
-    {"x3ProcessMappingFile", A_CLEAN, R_NEVER, X_NO},
-    {"x3GetMappingFile", A_CLEAN, R_NEVER, X_NO},
-    {"x3GetCatalogScript", A_CLEAN, R_NEVER, X_NO},
-    {"x3CustExportNames", A_CLEAN, R_NEVER, X_NO},
+    {"x3GetDependentFiles", A_SUCCESS, R_NEVER, X_NO, P_INLINE, kDependentFiles, W_LIST, "ITEMLIST", S_ROOT, V10, ST_APPEND, F_NO, U_SESS},
+    {"x3GetArchiveInfo", A_CLEAN, R_CLEAN, X_NO, P_INLINE, kArchiveInfo, W_OPS, "NEXT_OP", S_ROOT, V10, ST_APPEND, F_YES, U_SESS},
+    {"x3GetReferenceInfo", A_SUCCESS, R_SUCCESS, X_NO, P_INLINE, kReferenceInfo, W_OPS, "NEXT_OP", S_ROOT, V1, ST_LIMIT, F_NO, U_SESS},
+    {"x3GetInstanceInfo", A_SUCCESS, R_SUCCESS, X_NO, P_INLINE, kInstanceInfo, W_OPS, "NEXT_OP", S_ROOT, V1, ST_LIMIT, F_NO, U_SESS},
+    {"x3GetCatalogInfo", A_SUCCESS, R_NEVER, X_NO, P_CONN, nullptr, W_KEY, "COMMAND", S_ROOT, V1, ST_NO, F_NO, U_SESS},
+    {"x3GetCatalogFile", A_CLEAN, R_NEVER, X_NO, P_CONN, nullptr, W_CMD, nullptr, S_ROOT, V10, ST_APPEND, F_YES, U_SESS},
+    {"x3CopyClgDataForCatia", A_SUCCESS, R_SUCCESS, X_BEFORE, P_CONN, nullptr, W_CMD, nullptr, S_ROOT, V1, ST_NO, F_NO, U_SESS},
+    {"x3GetPartAttributeApi", A_SUCCESS, R_SUCCESS, X_BEFORE, P_CONN, nullptr, W_DATA, "DATA", S_ROOT, V1, ST_NO, F_NO, U_SESS},
+    {"x3PutPartAttributeApi", A_SUCCESS, R_SUCCESS, X_BEFORE, P_CONN, nullptr, W_DATA, "DATA", S_ROOT, V1, ST_NO, F_NO, U_SESS},
+    {"x3StoreSupplyFile", A_CLEAN, R_CLEAN, X_BEFORE, P_CONN, nullptr, W_DATA, "DATA", S_ROOT, V10, ST_NO, F_YES, U_SESS},
+    {"x3UpdCreCatalogFrFile", A_CLEAN, R_SUCCESS, X_NO, P_INLINE, kUpdCreCatalog, W_SLOTS, nullptr, S_ROOT, V1, ST_LIMIT, F_YES, U_SESS},
+    {"x3GetBomTypes", A_SUCCESS, R_NEVER, X_NO, P_INLINE, kCgrNodesBoms, W_OPS, "NEXT_OP", S_ROOT, V1, ST_NO, F_NO, U_NONE},
+    {"x3PostProcCreatePrds", A_CLEAN, R_NOWIN, X_NO, P_PLAIN, kPostProc, W_LIST, "OBJECTS", S_ROOT, V13, ST_LIMIT, F_YES, U_NONE},
+    {"x3GetRelAttributeApi", A_SUCCESS, R_SUCCESS, X_BEFORE, P_CONN, nullptr, W_DATA, "DATA", S_ROOT, V1, ST_NO, F_NO, U_SESS},
+    {"x3PutRelAttributeApi", A_SUCCESS, R_SUCCESS, X_BEFORE, P_CONN, nullptr, W_DATA, "DATA", S_ROOT, V1, ST_NO, F_NO, U_SESS},
+    {"x3CtlgGetMasterIds", A_SUCCESS, R_SUCCESS, X_BEFORE, P_CONN, nullptr, W_ITEMS, "NEXT_ITEM", S_ROOT, V1, ST_NO, F_NO, U_SESS},
+    {"x3ProcessMappingFile", A_CLEAN, R_NEVER, X_NO, P_CONN, nullptr, W_KEY, "COMMAND", S_ROOT, V10, ST_APPEND, F_YES, U_SESS},
+    {"x3GetMappingFile", A_CLEAN, R_NEVER, X_NO, P_CONN, nullptr, W_KEY, "COMMAND", S_ROOT, V103, ST_APPEND, F_YES, U_SESS},
+    {"x3GetCatalogScript", A_CLEAN, R_NEVER, X_NO, P_CONN, nullptr, W_KEY, "COMMAND", S_ROOT, V1, ST_APPEND, F_YES, U_SESS},
+    {"x3CustExportNames", A_CLEAN, R_NEVER, X_NO, P_CONN, nullptr, W_KEY, "COMMAND", S_ROOT, V1, ST_APPEND, F_YES, U_SESS},
     {"x3Compare", A_CLEAN, R_NEVER, X_NO},
-    {"x3ReadPartApi", A_SUCCESS, R_SUCCESS, X_BEFORE},
+    {"x3ReadPartApi", A_SUCCESS, R_SUCCESS, X_BEFORE, P_CONN, nullptr, W_CMD, nullptr, S_ROOT, V103, ST_LIMIT, F_RESET, U_SESS},
 };
 
 }  // namespace

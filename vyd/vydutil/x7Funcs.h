@@ -39,6 +39,12 @@ PLTstatus x7ReStoreCtx(VYDConstString className, ObjectPtr* ctxObj, integer* mfa
  * failing sender changed in it after its last g3StoreCtx would be written with it. */
 int x7CtxHeldForMessage(ObjectPtr ctxObj);
 
+/* Before the models or component parts of droppedObjs are dropped into the workbench, the
+ * representations of them and of their successors and predecessors go from the tree below
+ * the root item and the temporary item; the context is stored and the browser raised. A
+ * failing step ends it (removals made stay, the context is not stored). */
+PLTstatus x7RemModSuccessorsFrWB(SetOfObjects droppedObjs, integer* mfail);
+
 /* Units and occurrences. */
 /* Sets the session's database scope to the databases selected ("+") in the user's database
  * selection preference; no entries leave the scope as it was. */

@@ -26,6 +26,9 @@ PLTstatus uiShowText3(PLTconstString id, PLTconstString name1, PLTconstString va
  * the next one queued for the dialog "uiShowConfirm" (uiQueueAnswer): *answer 1 for
  * "yes", 0 for anything else and when none is queued. */
 PLTstatus uiShowConfirm(PLTconstString id, NVSET params, int kind, int* answer);
+/* Shows a text that comes from elsewhere as it stands (no catalogue identifier): recorded
+ * with a null identifier and the caller's type, and the session's last text is it. */
+PLTstatus uiShowExternalString(PLTconstString text, int kind, PLTconstString unit, PLTconstString function, int line);
 /* The rendered text of the last text shown in this session (a platform string to free). */
 PLTstatus uiGetLastText(string* text);
 /* The number of texts (fatal errors included) shown so far in this session by this
