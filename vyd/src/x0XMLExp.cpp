@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "fep/feputil/g7fepFcts.h"
@@ -426,51 +428,59 @@ bool modelLines(Level& l) {
 bool usedParts(Level& l) {
   Run& r = l.r;
   SetOfObjects distinct = low_set_create(low_set_size(l.top));
+  std::unordered_set<ObjectPtr> seen;
   for (int i = 0, n = low_set_size(l.top); i < n; ++i)
-    if (low_set_find(distinct, l.part(i)) < 0) low_set_add(distinct, l.part(i));
+    if (seen.insert(l.part(i)).second) low_set_add(distinct, l.part(i));
   SetOfObjects used = nullptr, records = nullptr;
   bool ok = !r.failed("g3GetPartsInAssSet", _g3GetPartsInAssSet(l.wbClass.c_str(), 0, l.wbClass.c_str(), distinct,
                                                                  &used, &records, r.mfail));
   low_set_destroy(&distinct);
   SetOfObjects childParts = low_set_create(8), childRels = low_set_create(8), childLines = nullptr;
   SetOfStrings childIds = low_set_create_str(8);
+  std::vector<int> parentOf;  // the top object each child was numbered under
   if (ok && low_set_size(used) > 0) {
-    for (int i = 0, n = low_set_size(l.top); i < n; ++i) {
+    // The records by using part in the order returned, and the first used part of each
+    // OBID: a level of thousands of parts is matched in one pass over each set.
+    std::unordered_map<std::string, std::vector<int>> byLeft;
+    std::unordered_map<std::string, int> firstUsed;
+    for (int k = 0, m = low_set_size(records); ok && k < m; ++k) {
+      std::string left;
+      if ((ok = r.text(static_cast<ObjectPtr>(low_set_get(records, k)), "Left", &left))) byLeft[left].push_back(k);
+    }
+    for (int u = 0, nu = low_set_size(used); ok && u < nu; ++u) {
+      std::string uobid;
+      if ((ok = r.text(static_cast<ObjectPtr>(low_set_get(used, u)), "OBID", &uobid))) firstUsed.emplace(uobid, u);
+    }
+    for (int i = 0, n = low_set_size(l.top); ok && i < n; ++i) {
       std::string obid;
       if (!(ok = r.text(l.part(i), "OBID", &obid))) break;
+      const auto mine = byLeft.find(obid);
+      if (mine == byLeft.end()) continue;
       int counter = 1;
-      for (int k = 0, m = low_set_size(records); ok && k < m; ++k) {
+      for (int k : mine->second) {
         auto* rec = static_cast<ObjectPtr>(low_set_get(records, k));
-        std::string left, right;
-        if (!(ok = r.text(rec, "Left", &left) && r.text(rec, "Right", &right)) || left != obid) continue;
-        for (int u = 0, nu = low_set_size(used); u < nu; ++u) {
-          auto* part = static_cast<ObjectPtr>(low_set_get(used, u));
-          std::string uobid;
-          if (!(ok = r.text(part, "OBID", &uobid))) break;
-          if (uobid != right) continue;
-          const std::string id = l.id(i) + "." + std::to_string(counter++);
-          feput_trace(r.label, "Part strAct_ID = %s", id.c_str());
-          low_set_add(childParts, part);
-          low_set_add(childRels, rec);
-          low_set_add_str(childIds, id.c_str());
-          break;
-        }
+        std::string right;
+        if (!(ok = r.text(rec, "Right", &right))) break;
+        const auto at = firstUsed.find(right);
+        if (at == firstUsed.end()) continue;  // a record without its part takes no number
+        const std::string id = l.id(i) + "." + std::to_string(counter++);
+        feput_trace(r.label, "Part strAct_ID = %s", id.c_str());
+        low_set_add(childParts, low_set_get(used, at->second));
+        low_set_add(childRels, rec);
+        low_set_add_str(childIds, id.c_str());
+        parentOf.push_back(i);
       }
-      if (!ok) break;
     }
     if (ok)
       ok = !r.failed("x3ExpandExecSetBased",
                      _x3ExpandExecSetBased("Part", 0, "Part", childParts, childRels, l.level - 1, childIds,
                                            &childLines, r.mfail));
-    for (int c = 0, n = low_set_size(childLines); ok && c < n; ++c) {
-      const std::string id = low_set_get_str(childIds, c);
+    // Each child's parent is the top object its identifier was made from, the first whose
+    // identifier and "." begin the child's.
+    for (int c = 0, n = low_set_size(childLines); ok && c < n && c < static_cast<int>(parentOf.size()); ++c) {
       SetOfStrings lines = nullptr;
       if (!(ok = !r.failed("objListGetList", linesOf(childLines, c, &lines)))) break;
-      for (int i = 0, np = low_set_size(l.top); i < np; ++i) {
-        if (id.rfind(l.id(i) + ".", 0) != 0) continue;
-        low_set_cpy_str(l.lines(i), lines);
-        break;
-      }
+      low_set_cpy_str(l.lines(parentOf[static_cast<size_t>(c)]), lines);
     }
   }
   ulyObjDisposeAll(&childLines);
