@@ -9,7 +9,8 @@
 #   XT0_STANDIN_MODE    ok (default), refuse (V_CODE 110 with MESSAGE), lone (the ROOT
 #                       object alone, no object manager around it), noexmap (EXMAP empty),
 #                       garbage (bytes that are no frame), silent (connects, sends nothing,
-#                       waits for the server to close), none (never connects)
+#                       waits for the server to close), none (never connects), hangup
+#                       (sends as in ok, then closes without reading the answer)
 #   XT0_STANDIN_DELAY   seconds to wait before connecting
 #   XT0_STANDIN_VCODE   V_CODE to send (default 105, 110 in refuse mode)
 #   XT0_STANDIN_MESSAGE MESSAGE slot (refuse mode; default "CATIA is busy")
@@ -51,6 +52,10 @@ case $mode in
   silent) ;;
   garbage) { byte 9; byte 9; } >&3 ;;
   lone) root >&3 ;;
+  hangup)
+    { byte 4; byte 6; str ROOT; root; byte 5; } >&3
+    exec 3<&-
+    exit 0 ;;
   *) { byte 4; byte 6; str ROOT; root; byte 6; str SETTINGS; byte 1; slot UNIT mm; byte 2; byte 5; } >&3 ;;
 esac
 if [ -n "$record" ]; then cat <&3 >"$record.answer"; else cat <&3 >/dev/null; fi

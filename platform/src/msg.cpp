@@ -120,6 +120,7 @@ const PlatformRow kPlatformRows[] = {
     {"PltRootRefreshDbObject", plt::msgRefreshDbObject},
     {"PltRootRelate", plt::msgRelate},
     {"PltRootSetPrefInSesObj", plt::msgSetPrefInSesObj},
+    {"PltRootSetExpandOnRevPref", plt::msgSetExpandOnRevPref},
 };
 
 PlatformEntry platformLookup(const std::string& key) {

@@ -19,5 +19,6 @@ PLTstatus msgQueryWhereByDbName(void** args, int* types, int count);
 PLTstatus msgRefreshDbObject(void** args, int* types, int count);
 PLTstatus msgRelate(void** args, int* types, int count);
 PLTstatus msgSetPrefInSesObj(void** args, int* types, int count);
+PLTstatus msgSetExpandOnRevPref(void** args, int* types, int count);
 }  // namespace plt
 #endif

@@ -86,4 +86,26 @@ PLTstatus msgSetPrefInSesObj(void** args, int*, int count) {
   return st;
 }
 
+// (prefObj, flag, value, mfail): the revision rule of expansions, ExpandOnRevision, set on
+// the configuration preference object; with the flag 1 it holds for the session, as the
+// session's preference object of the object's class.
+PLTstatus msgSetExpandOnRevPref(void** args, int* types, int count) {
+  if (!args || count != 4) return PLT_ERR_ARG;
+  ObjectPtr pref = arg<ObjectPtr>(args, 0);
+  const integer flag = arg<integer>(args, 1);
+  PLTconstString value = arg<PLTconstString>(args, 2);
+  integer* mfail = arg<integer*>(args, 3);
+  if (!pref || !mfail) return PLT_ERR_ARG;
+  *mfail = 0;
+  PLTstatus st = objSetAttribute(pref, "ExpandOnRevision", value);
+  if (st != 0 || flag != 1) return st;
+  string cls = nullptr;
+  if ((st = objGetClass(pref, &cls)) != 0) return st;
+  const std::string name = cls ? cls : "";  // the object's own text
+  PLTconstString purpose = "OmfSesGbl";
+  PLTconstString c = name.c_str();
+  void* forward[] = {&c, &purpose, &pref, &mfail};
+  return msgSetPrefInSesObj(forward, types, 4);
+}
+
 }  // namespace plt

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <string_view>
@@ -187,3 +188,12 @@ void low_set_destroy(SetPtr* set) {
 }
 
 }  // extern "C"
+
+void low_set_dump_str(SetPtr set, PLTconstString title) {
+  std::printf("%s\n", title ? title : "");
+  for (int i = 0, n = low_set_size(set); i < n; ++i) {
+    const char* line = static_cast<const char*>(low_set_get(set, i));
+    std::printf("%s\n", line ? line : "");
+  }
+  std::fflush(stdout);
+}

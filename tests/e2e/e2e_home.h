@@ -32,10 +32,11 @@
 
 namespace e2e {
 
-inline pid_t spawnLogged(const std::string& dir, const std::vector<std::string>& argv) {
+inline pid_t spawnLogged(const std::string& dir, const std::vector<std::string>& argv, bool keepOutput = false) {
   pid_t pid = fork();
   if (pid == 0) {
     freopen((dir + "/server.log").c_str(), "a", stderr);
+    if (keepOutput) freopen((dir + "/server.out").c_str(), "a", stdout);
     std::vector<char*> v;
     for (const std::string& a : argv) v.push_back(const_cast<char*>(a.c_str()));
     v.push_back(nullptr);
@@ -175,8 +176,12 @@ inline void forgetHome() {
 // The product's method server on the home `dir` (its error output in the home's server
 // log), and this process its client; the server's pid in *server even when the client
 // fails to connect, so that stopServerAndClient ends it.
-inline ::testing::AssertionResult startServerAndClient(const std::string& dir, pid_t* server) {
-  *server = spawnLogged(dir, {VYD_BIN_DIR "/vydsvr", "--home", dir});
+// `program` may name another method server of the build; with `keepOutput` its standard
+// output (the trace) is kept in the home's server.out.
+inline ::testing::AssertionResult startServerAndClient(const std::string& dir, pid_t* server,
+                                                       const std::string& program = "vydsvr",
+                                                       bool keepOutput = false) {
+  *server = spawnLogged(dir, {VYD_BIN_DIR "/" + program, "--home", dir}, keepOutput);
   const std::string sock = dir + "/server.sock", log = dir + "/server.log";
   for (int i = 0; i < 1000 && access(sock.c_str(), F_OK) != 0; ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(10));

@@ -1216,7 +1216,7 @@ TEST(ServerHelp, EachServerSaysWhatItServesWhereItLogsAndHowItStops) {
     const char* serves;
   } servers[] = {{"fepsvr", "the generic layer's messages"},
                  {"vydsvr", "the product's messages"},
-                 {"zyrsvr", "the add-on's messages"}};
+                 {"zyrsvr", "add-on's workbench class x0WkBZYR"}};
   for (const auto& sv : servers) {
     const std::string out = plttest::makeTempDir("/tmp/plthelp-") + "/help.txt";
     const std::string cmd = std::string(VYD_BIN_DIR "/") + sv.program + " --help >" + out + " 2>&1";
@@ -1224,6 +1224,10 @@ TEST(ServerHelp, EachServerSaysWhatItServesWhereItLogsAndHowItStops) {
     const std::string help = slurp(out);
     for (const char* want : {sv.serves, "stderr", "SIGTERM", "PLT_METHOD_LIBRARIES"})
       EXPECT_NE(help.find(want), std::string::npos) << sv.program << " --help lacks " << want << ":\n" << help;
+    if (std::string(sv.program) == "zyrsvr") {
+      for (const char* want : {"libsvyd", "libsfep", "VYD_USE_ZYR"})
+        EXPECT_NE(help.find(want), std::string::npos) << "zyrsvr --help lacks " << want << ":\n" << help;
+    }
     plttest::removeTree(fs::path(out).parent_path().string());
   }
 }

@@ -58,8 +58,13 @@ class PdmToCatia : public ::testing::Test {
     setenv("PATH", (std::string(VYD_BIN_DIR) + ":" + oldPath_).c_str(), 1);
     setenv("XT0_STANDIN_RECORD", (dir_ + "/xt0.rec").c_str(), 1);
     setenv("XT0_STANDIN_EXMAP", exmap_.c_str(), 1);
-    ASSERT_TRUE(e2e::startServerAndClient(dir_, &server_));
+    configure();
+    ASSERT_TRUE(e2e::startServerAndClient(dir_, &server_, serverProgram(), keepOutput()));
   }
+  // What a road on another server changes before the server starts.
+  virtual void configure() {}
+  virtual std::string serverProgram() const { return "vydsvr"; }
+  virtual bool keepOutput() const { return false; }
   void TearDown() override {
     e2e::stopServerAndClient(record_, &server_);
     EXPECT_TRUE(e2e::onlyNotYetBuiltUnanswered(dir_));
@@ -333,5 +338,68 @@ TEST_F(PdmToCatia, TheMarkedItemsReachTheListenerWithTheirModelsInTheExchangeMap
   EXPECT_EQ(var("g0Comm", "g0CommStatus"), "UNDEFINED");
   EXPECT_EQ(answers(record(2)).size(), 2u) << "nothing more to the listener";
 }
+
+// The same road with the communication-server add-on switched on for the work host: on
+// zyrsvr, which serves the add-on's class and loads the product and the generic layer, the
+// listener's registration, the answer of the marked transfer and the handshake run in the
+// add-on's methods (their trace names x0WkBZYR); on vydsvr, which has no add-on, the
+// workbench's re-sends reach its own methods, which serve them instead of re-sending again.
+class AddOnRoad : public PdmToCatia, public ::testing::WithParamInterface<bool> {
+ protected:
+  bool onZyr() const { return GetParam(); }
+  void configure() override {
+    std::string cfg = slurp(dir_ + "/plt.cfg");
+    const std::string libs = "PLT_METHOD_LIBRARIES=" VYD_LIB_DIR "/libsfep.so\n";
+    ASSERT_NE(cfg.find(libs), std::string::npos);
+    if (onZyr())
+      cfg.replace(cfg.find(libs), libs.size(),
+                  "PLT_METHOD_LIBRARIES=" VYD_LIB_DIR "/libsvyd.so " VYD_LIB_DIR "/libsfep.so\n");
+    spit(dir_ + "/plt.cfg", "PLENT_SERVER_DEBUG=ON\n" + cfg + "VYD_USE_ZYR=True\n");
+  }
+  std::string serverProgram() const override { return onZyr() ? "zyrsvr" : "vydsvr"; }
+  bool keepOutput() const override { return true; }
+  // The trace's lines that name `label`.
+  int traced(const std::string& label) const {
+    int n = 0;
+    std::istringstream in(fs::exists(dir_ + "/server.out") ? slurp(dir_ + "/server.out") : "");
+    for (std::string line; std::getline(in, line);) n += line.rfind(label + ":", 0) == 0 ? 1 : 0;
+    return n;
+  }
+};
+
+TEST_P(AddOnRoad, TheMarkedTransfersAnswerAndTheHandshakeReachTheCadSide) {
+  storeParts();
+  integer mfail = -1;
+  ASSERT_EQ(_g3LaunchWbnch("x0WkBnch", 0, "x0WkBnch", &mfail), 0);
+  ASSERT_EQ(mfail, 0);
+  ASSERT_TRUE(registered()) << slurp(dir_ + "/server.log");
+  EXPECT_EQ(var("g0Comm", "g0LstnrHostIpAdr"), "127.0.0.1");
+  announceRead();
+  makeTree();
+
+  mfail = -1;
+  EXPECT_EQ(_x3MarkedToCatia("x0WkBnch", 0, "x0WkBnch", &mfail), 0);
+  EXPECT_EQ(mfail, 0);
+  std::vector<Answer> got = answers(record(1));
+  ASSERT_EQ(got.size(), 1u) << slurp(record_);
+  EXPECT_EQ(got[0].lines, (V{"code 100", "text VYD_SELECT_OK"}));
+  EXPECT_EQ(got[0].objects.size(), 9u);
+
+  putVar("g0Comm", "g0CommStatus", "UNDEFINED");
+  mfail = -1;
+  EXPECT_EQ(_x3MarkedToCatia("x0WkBnch", 0, "x0WkBnch", &mfail), 0);
+  EXPECT_EQ(mfail, 0);
+  const std::string handed = fs::exists(dir_ + "/xt0.rec.answer") ? slurp(dir_ + "/xt0.rec.answer") : "";
+  for (const char* part : {"PN-A", "PN-B"}) EXPECT_NE(handed.find(part), std::string::npos) << part;
+  EXPECT_EQ(var("g0Comm", "g0CommStatus"), "UNDEFINED");
+
+  for (const char* label : {"x0WkBZYR:g3SetPortAndHost", "x0WkBZYR:x3AnswerToListener",
+                            "x0WkBZYR:x3AssReadSendObjMgr"})
+    EXPECT_EQ(traced(label) > 0, onZyr()) << label;
+  EXPECT_GT(traced("x0WkBnch:x3AnswerToListener"), 0) << "the workbench's own method, re-sending or serving";
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, AddOnRoad, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? std::string("OnZyrsvr") : "OnVydsvrAlone"; });
 
 }  // namespace

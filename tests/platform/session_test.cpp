@@ -1,5 +1,6 @@
 // The session's database scope over stored objects and queries, its preference objects by
 // class through the platform's messages, and the schema's default drops.
+#include "platform/msg/pltmess.h"
 #include "support/plthome.h"
 
 namespace {
@@ -118,6 +119,29 @@ TEST_F(Session, AScopeOfSeveralDatabasesKeepsQueriesToThoseDatabases) {
   EXPECT_EQ(found("DB1"), Ids{a1});
   low_set_destroy(&dbs);
   EXPECT_EQ(smSetSessionDbScope(nullptr), PLT_ERR_ARG);
+}
+
+// The revision rule of expansions on a configuration preference: the flag 1 makes the
+// object the session's preference of its class, any other flag changes the object alone.
+TEST_F(Session, TheRevisionRuleIsSetOnTheObjectAndWithTheFlagForTheSession) {
+  ObjectPtr pref = nullptr;
+  ASSERT_EQ(objNew("SavCfgP", &pref), 0);
+  integer mfail = -1;
+  ASSERT_EQ(_SetExpandOnRevPrefAtClass(nullptr, 0, pref, 0, "PscLastRev", &mfail), 0);
+  EXPECT_EQ(mfail, 0);
+  string v = nullptr;
+  objGetAttribute(pref, "ExpandOnRevision", &v);
+  EXPECT_STREQ(v, "PscLastRev");
+  ObjectPtr kept = nullptr;
+  ASSERT_EQ(getPref("SavCfgP", &kept, &mfail), 0);
+  EXPECT_EQ(kept, nullptr) << "flag 0: the session has none";
+  ASSERT_EQ(_SetExpandOnRevPrefAtClass(nullptr, 0, pref, 1, "PscCfgRev", &mfail), 0);
+  ASSERT_EQ(getPref("SavCfgP", &kept, &mfail), 0);
+  ASSERT_NE(kept, nullptr);
+  objGetAttribute(kept, "ExpandOnRevision", &v);
+  EXPECT_STREQ(v, "PscCfgRev");
+  objDispose(kept);
+  objDispose(pref);
 }
 
 TEST_F(Session, APreferenceObjectIsTheSessionsCopyByClass) {

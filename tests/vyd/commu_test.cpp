@@ -389,6 +389,28 @@ TEST_F(Handshake, MalformedAnswersEndWithStatusTwenty) {
   }
 }
 
+// An exchange map that is not absolute, or that climbs out through "." or "..", is taken
+// for a missing one: no directory of it is cleared and filled.
+TEST_F(Handshake, AnExchangeMapThatIsNotAnAbsolutePathOfPlainNamesIsMissing) {
+  open();
+  const struct {
+    const char* map;
+    int status;
+  } cases[] = {{"/tmp/xt0exmap", 0},  {"D:\\exmap", 0},    {"c:/exmap", 0},        {"\\\\srv\\share", 0},
+               {"exmap", 20},         {"./exmap", 20},      {"/tmp/../etc", 20},    {"/tmp/./x", 20},
+               {"D:\\a\\..\\b", 20}, {"D:exmap", 20},     {"/tmp/x/..", 20},      {"\\\\srv\\.\\x", 20}};
+  for (const auto& c : cases) {
+    setenv("XT0_STANDIN_EXMAP", c.map, 1);
+    EXPECT_EQ(run(), c.status) << c.map;
+    EXPECT_EQ(mfail_, 0) << c.map;
+    if (c.status == 0) EXPECT_EQ(exmapText_, c.map);
+    else EXPECT_EQ(exmap_, nullptr) << c.map;
+    serv_client_close(&client_);
+    serv_close(&server_);
+    exmapText_.clear();
+  }
+}
+
 TEST_F(Handshake, MissingLimitStoresTheOthersAndKeepsTheMap) {
   setenv("XT0_STANDIN_MAX_ACTIVE_DATA", "", 1);
   open();

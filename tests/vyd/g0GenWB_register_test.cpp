@@ -103,14 +103,17 @@ TEST_F(Register, APortNoListenerCanHaveIsRefusedBeforeAnythingIsStoredOrForwarde
   EXPECT_EQ(title(), " CATIA Workbench  (Listener h0 65535)") << "the refused ports leave the title";
 }
 
+// The add-on's class registers in the group of its own constant, here one of its own.
 TEST_F(Register, WithTheAddOnInUseItsClassRegistersAndNothingIsStoredHere) {
+  addSchema("class zyrComm g0Comm dynamic\nconst x0WkBZYR g0CommC \"zyrComm\"\n");
   openWith("VYD_TRANSLATE_IP=OFF", "VYD_USE_ZYR=True");
+  loadMethodLibrary("libszyr.so");
   integer mfail = -1;
   ASSERT_EQ(registerAs("h1", "10.0.0.1", 4711, &mfail), 0);
   EXPECT_EQ(mfail, 0);
-  EXPECT_EQ(sent("g3SetPortAndHost"), (V{"x0WkBZYR " + win_ + " h1 10.0.0.1 4711"}));
+  EXPECT_EQ((V{var("zyrComm", "g0LstnrHost"), var("zyrComm", "g0LstnrHostIpAdr"), var("zyrComm", "g0LstnrPort")}),
+            (V{"h1", "10.0.0.1", "4711"}));
   EXPECT_EQ(stored(), (V{"<none>", "<none>", "<none>"}));
-  EXPECT_EQ(title(), "<none>");
 }
 
 // A site whose add-on is switched on although the workbench class names no add-on class.

@@ -1,7 +1,6 @@
 // Fixture of the workbench's request intake, registration, size check and cancel: a home
 // with the generic layer and the product library registered, a workbench window whose id
-// the workbench keeps, its component information object, a loopback CAD-side listener,
-// and a small test method table for the add-on's registration, recording what it was sent.
+// the workbench keeps, its component information object, and a loopback CAD-side listener.
 #ifndef TESTS_VYD_INTAKE_FIXTURE_H
 #define TESTS_VYD_INTAKE_FIXTURE_H
 
@@ -78,20 +77,6 @@ struct AnswerListener {
   }
 };
 
-inline PLTstatus addOnSetPortAndHost(void** args) {
-  sent("g3SetPortAndHost")
-      .push_back(std::string(arg<PLTconstString>(args, 0)) + " " + arg<PLTconstString>(args, 1) + " " +
-                 arg<PLTconstString>(args, 2) + " " + arg<PLTconstString>(args, 3) + " " +
-                 std::to_string(arg<integer>(args, 4)));
-  *arg<integer*>(args, 5) = 0;
-  return 0;
-}
-
-inline const plttest::TestRow kNeighbourRows[] = {
-    {"x0WkBZYRg3SetPortAndHost", addOnSetPortAndHost},
-};
-inline PLTstatus neighbourLookup(char* key, methodPtr_t* entry) { return plttest::lookupIn(kNeighbourRows, key, entry); }
-
 // The transfer tests' record of what their site rows were sent, and the veto their exit
 // x3ToCatiaPre reports (recorded as "x3ToCatiaPre").
 inline std::vector<std::string>& calls() {
@@ -133,7 +118,6 @@ class IntakeTest : public plttest::PltHomeTest {
     openHome();
     loadMethodLibrary("libsfep.so");
     loadMethodLibrary("libsvyd.so");
-    registerLookup(neighbourLookup);
   }
   // A workbench window whose id the workbench keeps, and its component information object.
   std::string openWorkbench() {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "exch_fixture.h"
+#include "handshake_fixture.h"
 #include "intake_fixture.h"
 #include "support/sitetable.h"
 #include "support/testfiles.h"
@@ -98,48 +99,54 @@ TEST_F(Answer, TheListenerGetsTheSelectionWithItsObjectManagerAndAnUnreachableOn
   EXPECT_TRUE(shownTexts().empty());
 }
 
-// With the add-on in use, each message goes to the add-on's class with its arguments and
-// comes back with the add-on's result; nothing is started here.
+// With the add-on in use, each message is served by the add-on's workbench class: its
+// texts name its unit, and its senders report a failed handshake by their texts alone.
 PLTstatus addOnOn(void** a) {
   arg<int*>(a, 1)[0] = 1;
   arg<integer*>(a, 2)[0] = 0;
   return 0;
 }
-V& addOnCalls() {
-  static V calls;
-  return calls;
-}
-template <int kMfailAt>
-PLTstatus addOnServes(void** a) {
-  addOnCalls().push_back(std::string(arg<PLTconstString>(a, 0)) + " " + arg<PLTconstString>(a, 1));
-  arg<integer*>(a, kMfailAt)[0] = 4711;
-  return 0;
-}
 
 TEST_F(Answer, TheAddOnServesTheAnswerAndTheSendersWhenInUse) {
   start();
+  loadMethodLibrary("libszyr.so");
   plttest::SiteTable site;
   site.replace("x0WkBnchx3UseZYR", &addOnOn);
-  site.replace("x0WkBZYRx3AnswerToListener", &addOnServes<5>);
-  site.replace("x0WkBZYRx3AssReadSendObjMgr", &addOnServes<11>);
-  site.replace("x0WkBZYRx3AssImpSendObjMgr", &addOnServes<7>);
-  site.replace("x0WkBZYRx3AssCmdSendObjMgr", &addOnServes<4>);
-  addOnCalls().clear();
-  SetOfStrings none = low_set_create_str(1), objs = strings({{"ROOT", {}}});
+  intaketest::AnswerListener listener;
+  integer mfail = -1;
+  EXPECT_EQ(_x3AnswerToListener("x0WkBnch", 0, "x0WkBnch", "127.0.0.1", listener.port, 110, nullptr, &mfail), 0);
+  EXPECT_EQ(mfail, 0);
+  EXPECT_EQ(listener.answers(), V{"110 VYD_CANCEL"});
+  SetOfStrings objs = strings({{"ROOT", {}}});
   const int fds = openDescriptors();
-  integer m[4] = {-1, -1, -1, -1};
-  EXPECT_EQ(_x3AnswerToListener("x0WkBnch", 0, "x0WkBnch", "h1", 1, 110, nullptr, &m[0]), 0);
-  EXPECT_EQ(_x3AssReadSendObjMgr("x0WkBnch", 0, "x0WkBnch", "ASSEMBLY_READ", "cad", "ux", "u", "ASSEMBLY_READ", none,
-                                 none, 0, "-", 0, &m[1]),
+  mfail = -1;
+  EXPECT_EQ(_x3AssImpSendObjMgr("x0WkBnch", 0, "x0WkBnch", "ASSEMBLY_READ", "nohost", "ux", "u", "/tr", objs, &mfail),
             0);
-  EXPECT_EQ(_x3AssImpSendObjMgr("x0WkBnch", 0, "x0WkBnch", "ASSEMBLY_READ", "cad", "ux", "u", "/tr", objs, &m[2]), 0);
-  EXPECT_EQ(_x3AssCmdSendObjMgr("x0WkBnch", 0, "x0WkBnch", "ASSEMBLY_WP_SET", "23x0CTItem003", objs, &m[3]), 0);
-  for (integer f : m) EXPECT_EQ(f, 4711);
-  EXPECT_EQ(addOnCalls(), (V{"x0WkBZYR h1", "x0WkBZYR ASSEMBLY_READ", "x0WkBZYR ASSEMBLY_READ",
-                             "x0WkBZYR ASSEMBLY_WP_SET"}));
-  EXPECT_EQ(osRunCount(), 0);
+  EXPECT_EQ(mfail, 0) << "here it would be 1001";
+  EXPECT_EQ(shownTexts().back().id, "23x0WkBnch033");
+  EXPECT_EQ(shownTexts().back().unit, "x0WkBZYR");
+  mfail = -1;
+  EXPECT_EQ(_x3AssCmdSendObjMgr("x0WkBnch", 0, "x0WkBnch", "ASSEMBLY_WP_SET", "23x0CTItem003", objs, &mfail), 0);
+  EXPECT_EQ(mfail, 0);
+  EXPECT_EQ(shownTexts().back().id, "23x0CTItem003");
+  EXPECT_EQ(shownTexts().back().unit, "x0WkBZYR");
   EXPECT_EQ(openDescriptors(), fds);
-  low_set_destroy(&none);
+  low_set_destroy(&objs);
+}
+
+// A sender whose class is the add-on's, in a server without the add-on, is served here
+// (it reached the workbench's method because no add-on answered) and not sent on again.
+TEST_F(Answer, ASendToTheAddOnsClassWithoutItsLibraryIsServedHere) {
+  start();
+  plttest::SiteTable site;
+  site.replace("x0WkBnchx3UseZYR", &addOnOn);
+  SetOfStrings objs = strings({{"ROOT", {}}});
+  integer mfail = -1;
+  EXPECT_EQ(_x3AssImpSendObjMgr("x0WkBZYR", 0, "x0WkBZYR", "ASSEMBLY_READ", "nohost", "ux", "u", "/tr", objs, &mfail),
+            0);
+  EXPECT_EQ(mfail, 1001);
+  EXPECT_EQ(shownTexts().back().id, "23x0WkBnch033");
+  EXPECT_EQ(shownTexts().back().unit, "x0WkBnch");
   low_set_destroy(&objs);
 }
 
@@ -290,44 +297,12 @@ TEST_F(Answer, TheRequestScriptIsStartedWithoutWaitingAndAFailedStartStillRaises
 
 // The CAD side's request script stand-in on a CATIA host that is this machine: the
 // command sender's object set arrives on the handshake connection.
-class HandshakeRoad : public plttest::PltHomeTest {
+class HandshakeRoad : public handshaketest::HandshakeHome {
  protected:
-  bool openInSetUp() const override { return false; }
   void SetUp() override {
-    PltHomeTest::SetUp();
-    std::string cfg = slurp(dir_ + "/plt.cfg");
-    for (size_t at; (at = cfg.find("pltlocal")) != std::string::npos;) cfg.replace(at, 8, "localhost");
-    cfg += "\n[host 127.0.0.1]\nPLT_HOST_ROOT=" + dir_ + "/hosts/cad\nPLT_HOST_OSTYPE=UNIX\n";
-    spit(dir_ + "/plt.cfg", cfg);
-    fs::rename(fs::path(dir_) / "hosts" / "pltlocal", fs::path(dir_) / "hosts" / "localhost");
-    fs::create_directories(dir_ + "/hosts/cad");
-    oldPath_ = getenv("PATH") ? getenv("PATH") : "";
-    setenv("PATH", (std::string(VYD_BIN_DIR) + ":" + oldPath_).c_str(), 1);
-    record_ = dir_ + "/script.record";
-    setenv("XT0_STANDIN_RECORD", record_.c_str(), 1);
-    addConfig("XT0_NET_TIMEOUT=5");
-    openHome();
-    ASSERT_EQ(smSetSession(nullptr, "127.0.0.1", "cad"), 0);
-    loadMethodLibrary("libsfep.so");
-    loadMethodLibrary("libsvyd.so");
+    HandshakeHome::SetUp();
+    start("XT0_NET_TIMEOUT=5", {"libsfep.so", "libsvyd.so"});
   }
-  void TearDown() override {
-    unsetenv("XT0_STANDIN_RECORD");
-    setenv("PATH", oldPath_.c_str(), 1);
-    PltHomeTest::TearDown();
-  }
-  // What the CAD side received once the server closed.
-  std::string received() const {
-    for (int i = 0; i < 200 && !fs::exists(record_ + ".answer"); ++i) usleep(50000);
-    std::string got = slurp(record_ + ".answer");
-    for (int i = 0; i < 20; ++i, usleep(50000)) {
-      std::string again = slurp(record_ + ".answer");
-      if (again == got && !got.empty()) break;
-      got = again;
-    }
-    return got;
-  }
-  std::string oldPath_, record_;
 };
 
 TEST_F(HandshakeRoad, TheCommandSendersObjectSetArrivesOnTheHandshakeConnection) {
@@ -340,16 +315,7 @@ TEST_F(HandshakeRoad, TheCommandSendersObjectSetArrivesOnTheHandshakeConnection)
   EXPECT_EQ(mfail, 0);
   EXPECT_EQ(openDescriptors(), fds);
   EXPECT_TRUE(shownTexts().empty());
-  // The bytes the framing puts on the wire for the same set, sent on a socket pair.
-  int pair[2];
-  ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, pair), 0);
-  ASSERT_EQ(net_psend_objset(pair[0], set), 1);
-  close(pair[0]);
-  std::string want;
-  char buf[4096];
-  for (ssize_t n; (n = read(pair[1], buf, sizeof buf)) > 0;) want.append(buf, static_cast<size_t>(n));
-  close(pair[1]);
-  EXPECT_EQ(received(), want);
+  EXPECT_EQ(received(), wire({{"ROOT", {{"V_CODE", "105"}, {"MODEL", "m1"}}}}));
   EXPECT_NE(slurp(record_).find("argv ASSEMBLY_HIGHLIGHT_MODEL localhost "), std::string::npos);
   sys_objset_rm(&set);
   low_set_destroy(&objs);

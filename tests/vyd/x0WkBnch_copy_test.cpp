@@ -1,7 +1,7 @@
 // The file-set and link messages through their stubs: one file copied with its failure
 // value, a set of three with the second missing, a failure that stops the set, an empty
-// set, sets of unequal size, the hand-over to the add-on's class (and its refusal without
-// a class), and a link made here whatever the add-on.
+// set, sets of unequal size, the copies of the add-on's class (and its refusal without a
+// class, and a send to it where it is not loaded), and a link made here whatever the add-on.
 #include "exch_fixture.h"
 #include "platform/msg/pltmess.h"
 #include "support/sitetable.h"
@@ -20,35 +20,13 @@ T& arg(void** a, int i) {
   return *static_cast<T*>(a[i]);
 }
 
-// The add-on's copies, which its own server runs: they record what they were sent.
-V addOnCalls;
-PLTstatus addOnCopy(void** a) {
-  addOnCalls.push_back(std::string("x3CopyWorklocDir ") + arg<PLTconstString>(a, 0) + " " +
-                       str(arg<PLTconstString>(a, 1)) + " " + arg<PLTconstString>(a, 5) + " " +
-                       arg<PLTconstString>(a, 6) + " " + str(arg<PLTconstString>(a, 7)) + " " +
-                       std::to_string(arg<integer>(a, 8)));
-  arg<integer*>(a, 9)[0] = 0;
-  return 0;
-}
-PLTstatus addOnCopySet(void** a) {
-  addOnCalls.push_back(std::string("x3CopyCatiaFileSet ") + arg<PLTconstString>(a, 0) + " " +
-                       std::to_string(low_set_size(arg<SetOfStrings>(a, 6))));
-  arg<integer*>(a, 9)[0] = 0;
-  return 0;
-}
-PLTstatus addOnLookup(char* key, methodPtr_t* entry) {
-  static const plttest::TestRow rows[] = {{"x0WkBZYRx3CopyWorklocDir", addOnCopy},
-                                          {"x0WkBZYRx3CopyCatiaFileSet", addOnCopySet}};
-  return plttest::lookupIn(rows, key, entry);
-}
-
 class CopyMsgs : public ExchTest {
  protected:
-  void start(const std::string& hostKeys = "") {
+  // With `addOn` the add-on's library serves its workbench class as its own server would.
+  void start(const std::string& hostKeys = "", bool addOn = false) {
     open("", hostKeys);
     registerLookup(getMethodPtr);
-    registerLookup(addOnLookup);
-    addOnCalls.clear();
+    if (addOn) loadMethodLibrary("libszyr.so");
     for (const char* f : {"a", "b", "c"}) spit(ux_ + "/src/" + f + ".CATPart", f);
     fs::create_directories(ux_ + "/dst");
   }
@@ -63,13 +41,14 @@ class CopyMsgs : public ExchTest {
     return s;
   }
   // The files named copied from ux:/src to ux:/dst, as the transfer lists them.
-  PLTstatus copySet(const V& names, int* readOk, SetOfStrings* stats, integer* mfail, size_t users = 0) {
+  PLTstatus copySet(const V& names, int* readOk, SetOfStrings* stats, integer* mfail, size_t users = 0,
+                    const char* cls = "x0WkBnch") {
     V hosts(names.size(), "ux"), src, dst, us(users ? users : names.size(), "");
     for (const std::string& n : names) {
       src.push_back("/src/" + n);
       dst.push_back("/dst/" + n);
     }
-    return _x3CopyCatiaFileSet("x0WkBnch", 0, "x0WkBnch", set(hosts), set(us), set(src), set(hosts),
+    return _x3CopyCatiaFileSet(cls, 0, cls, set(hosts), set(us), set(src), set(hosts),
                                set(V(names.size(), "")), set(dst), readOk, stats, mfail);
   }
   static V strings(SetOfStrings s) {
@@ -99,7 +78,6 @@ TEST_F(CopyMsgs, OneFileIsCopiedAndItsFailureValueReturned) {
             0);
   EXPECT_EQ(mfail, 31100);
   EXPECT_EQ(shown(), V{"99x0WkBnch002 0"});
-  EXPECT_TRUE(addOnCalls.empty());
 }
 
 TEST_F(CopyMsgs, ASetCollectsTheKnownFailuresAndGoesOn) {
@@ -167,19 +145,25 @@ TEST_F(CopyMsgs, AnEmptySetChangesNothingAndUnequalSetsCopyNothing) {
   EXPECT_EQ(readOk, 1);
 }
 
+// With the add-on in use its class copies (its texts name its unit); a link is still made
+// here.
 TEST_F(CopyMsgs, WithTheAddOnInUseItsClassCopiesAndALinkIsStillMadeHere) {
-  start("VYD_USE_ZYR=True");
+  start("VYD_USE_ZYR=True", true);
   integer mfail = -1;
-  ASSERT_EQ(_x3CopyWorklocDir("x0WkBnch", 0, "x0WkBnch", nullptr, nullptr, "ux", nullptr, "/src/a.CATPart",
-                              "/dst/a.CATPart", "a.bak", 2, &mfail),
+  ASSERT_EQ(_x3CopyWorklocDir("x0WkBnch", 0, "x0WkBnch", "ux", nullptr, "ux", nullptr, "/src/a.CATPart",
+                              "/dst/a.CATPart", "a.bak", 0, &mfail),
             0);
   EXPECT_EQ(mfail, 0);
+  EXPECT_EQ(slurp(ux_ + "/dst/a.CATPart"), "a");
   SetOfStrings stats = set({});
   int readOk = 1;
-  ASSERT_EQ(copySet({"a.CATPart", "b.CATPart"}, &readOk, &stats, &mfail), 0);
-  EXPECT_EQ(addOnCalls, (V{"x3CopyWorklocDir x0WkBZYR <null> /src/a.CATPart /dst/a.CATPart a.bak 2",
-                           "x3CopyCatiaFileSet x0WkBZYR 2"}));
-  EXPECT_FALSE(fs::exists(ux_ + "/dst/a.CATPart")) << "nothing is copied here";
+  ASSERT_EQ(copySet({"b.CATPart", "none.CATPart", "c.CATPart"}, &readOk, &stats, &mfail), 0);
+  EXPECT_EQ(mfail, 0);
+  EXPECT_EQ(readOk, 0);
+  EXPECT_EQ(low_set_size(stats), 1);
+  EXPECT_EQ(shownTexts().back().id, "99x0WkBnch002");
+  EXPECT_EQ(shownTexts().back().unit, "x0WkBZYR");
+  EXPECT_EQ(slurp(ux_ + "/dst/c.CATPart"), "c");
 
   integer rtn = -1;
   ASSERT_EQ(_x3CreateLink("x0WkBnch", 0, "x0WkBnch", "ux", nullptr, "ux", nullptr, "/src/none.CATPart",
@@ -187,7 +171,24 @@ TEST_F(CopyMsgs, WithTheAddOnInUseItsClassCopiesAndALinkIsStillMadeHere) {
             0);
   EXPECT_EQ(mfail, 0);
   EXPECT_EQ(rtn, 1) << "asked here, where the source is missing";
-  EXPECT_EQ(addOnCalls.size(), 2u);
+}
+
+// A copy sent to the add-on's class in a server without the add-on reaches the workbench's
+// own method, which copies itself instead of sending it on again.
+TEST_F(CopyMsgs, ACopySentToTheAddOnsClassWithoutItsLibraryIsMadeHere) {
+  start("VYD_USE_ZYR=True");
+  integer mfail = -1;
+  ASSERT_EQ(_x3CopyWorklocDir("x0WkBZYR", 0, "x0WkBZYR", "ux", nullptr, "ux", nullptr, "/src/a.CATPart",
+                              "/dst/a.CATPart", nullptr, 0, &mfail),
+            0);
+  EXPECT_EQ(mfail, 0);
+  EXPECT_EQ(slurp(ux_ + "/dst/a.CATPart"), "a");
+  SetOfStrings stats = set({});
+  int readOk = 1;
+  ASSERT_EQ(copySet({"none.CATPart", "b.CATPart"}, &readOk, &stats, &mfail, 0, "x0WkBZYR"), 0);
+  EXPECT_EQ(mfail, 0);
+  EXPECT_EQ(shownTexts().back().unit, "x0WkBnch");
+  EXPECT_EQ(slurp(ux_ + "/dst/b.CATPart"), "b");
 }
 
 // A site whose add-on is switched on although the workbench class names no add-on class.
@@ -219,7 +220,6 @@ TEST_F(CopyMsgs, AnAddOnWithoutItsClassIsRefusedAndNothingCopied) {
   EXPECT_EQ(readOk, 1);
   EXPECT_EQ(shown(), (V{"85x0WkBnch020 0", "85x0WkBnch020 0"}));
   EXPECT_FALSE(fs::exists(ux_ + "/dst/a.CATPart"));
-  EXPECT_TRUE(addOnCalls.empty());
 }
 
 }  // namespace

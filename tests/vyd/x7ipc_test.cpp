@@ -315,7 +315,9 @@ TEST_F(IntakeStores, CancelAndFailureAnswerTheListenerWithTheirCodesAndClearTheC
   EXPECT_EQ(listener.answers(), (V{"110 VYD_CANCEL", "120 VYD_SELECT_FAILED"}));
 }
 
-// The add-on in use: its workbench class answers, with a failure.
+// The add-on in use: its workbench class answers, with a failure. The add-on's own answer
+// never fails (an unreachable listener is only traced), so this row gives the failure that
+// no real cause can.
 PLTstatus addOnOn(void** a) {
   arg<int*>(a, 1)[0] = 1;
   arg<integer*>(a, 2)[0] = 0;

@@ -34,19 +34,21 @@ inline constexpr char kGenWB[] = "g0GenWB";
 inline constexpr integer kFailed = 1001;
 
 // The add-on's workbench class when the communication-server add-on is to serve the
-// message (*addOn, sys_string_free), else none. The add-on in use without a class named
-// shows "85x0WkBnch020" and fails with 1001.
-PLTstatus addOnClass(const char* func, const char* label, char** addOn, integer* mfail);
+// message sent to class `cls` (*addOn, sys_string_free), else none. The add-on in use
+// without a class named shows "85x0WkBnch020" and fails with 1001. A message whose class
+// already is the add-on's class or one below it reached this method because no add-on
+// answered it (its library is not loaded): it is served here, not re-sent once more.
+PLTstatus addOnClass(const char* func, const char* label, const char* cls, char** addOn, integer* mfail);
 
 // The message served here (here()) or, with the add-on in use, by the add-on's class
 // (resend(addOn), the send traced as `resent` when it fails); the trace frames both.
 template <typename Resend, typename Here>
-PLTstatus hereOrInAddOn(const char* func, const char* label, const char* resent, integer* mfail, Resend resend,
-                        Here here) {
+PLTstatus hereOrInAddOn(const char* func, const char* label, const char* cls, const char* resent, integer* mfail,
+                        Resend resend, Here here) {
   feput_trace_start(label);
   *mfail = 0;
   char* addOn = nullptr;
-  PLTstatus dstat = addOnClass(func, label, &addOn, mfail);
+  PLTstatus dstat = addOnClass(func, label, cls, &addOn, mfail);
   if (dstat == 0 && *mfail == 0 && addOn) {
     dstat = resend(addOn);
     if (dstat != 0) feput_trace_failed(label, resent);

@@ -15,6 +15,7 @@
 #include "vyd/msg/vydmess.h"
 #include "vyd/src/x0WkBnch.h"
 #include "vyd/vydutil/commu.h"
+#include "vyd/vydutil/commu_send.h"
 #include "vyd/vydutil/x7Funcs.h"
 #include "vyd/vydutil/x7toCat.h"
 
@@ -61,48 +62,6 @@ struct ObjMgr {
   ObjMgr& operator=(const ObjMgr&) = delete;
 };
 
-// The two sockets of a request handshake, closed (each only when open) on every way out.
-struct Handshake {
-  int server = 0;
-  int client = 0;
-  std::string exmap;
-  ~Handshake() {
-    if (client > 0) serv_client_close(&client);
-    if (server > 0) serv_close(&server);
-  }
-  // The handshake's status; its failure leaves *mfail set.
-  PLTstatus run(const char* command, const char* catiaHost, integer* mfail) {
-    char* map = nullptr;
-    int own = 0;
-    PLTstatus st = vydut_server_get_exchangemap_from_catia(command, catiaHost, &map, &server, &client, &own);
-    *mfail = own;
-    if (map) exmap = map;  // temporary storage: copied at once
-    return st;
-  }
-  // Sends the object manager (none: an empty object set) on the accepted connection.
-  bool send(const char* label, const sysObjSet* objMgr) const {
-    feput_trace(label, "Send object manager to CATIA");
-    sysObjSet* empty = objMgr ? nullptr : sys_objset_create();
-    int r = net_psend_objset(client, objMgr ? objMgr : empty);
-    sys_objset_rm(&empty);
-    return r == 1;
-  }
-};
-
-// The message shown after a failed send, with mfail 1001.
-PLTstatus notSent(const char* func, const char* label, const char* id, integer* mfail) {
-  feput_trace(label, "Failed to send object manager to CATIA");
-  PLTstatus dstat = uiShowText(id, nullptr, 1, *mfail, kUnit, func, __LINE__);
-  *mfail = kFailed;
-  return dstat;
-}
-
-// An exchange map that the handshake did not fill: shown, no failure.
-PLTstatus noExchangeMap(const char* func, const char* label, integer* mfail) {
-  feput_trace(label, "Failed to get exchange map");
-  return uiShowText1("23x0WkBnch010", "PATH", "<empty>", 0, *mfail, kUnit, func, __LINE__);
-}
-
 // x3FillObjMgrSet's build: what it obtains, released on every way out.
 struct Fill {
   const char* label = "x0WkBnch:x3FillObjMgrSet";
@@ -133,17 +92,11 @@ extern "C" PLTstatus vydx0WkBnchx3AnswerToListener(PLTconstString className, PLT
   WB_REQUIRE(mfail);
   if (dstat != 0) return dstat;
   return hereOrInAddOn(
-      func, label, "_x3AnswerToListener", mfail,
+      func, label, className, "_x3AnswerToListener", mfail,
       [&](const char* addOn) {
         return _x3AnswerToListener(addOn, 0, addOn, vHostIpAdr, port, answer, objMgrSet, mfail);
       },
-      [&] {
-        // The listener answer traces a listener it cannot reach; that is no failure here.
-        ObjMgr objMgr(objMgrSet);
-        vydut_server_send_answer_to_listener(vHostIpAdr, static_cast<int>(port), static_cast<int>(answer),
-                                             objMgr.set);
-        return PLTstatus{0};
-      });
+      [&] { return commu::answerListener(vHostIpAdr, port, answer, objMgrSet); });
 }
 
 extern "C" PLTstatus vydx0WkBnchx3AssReadSendObjMgr(PLTconstString className, PLTconstString vCommand,
@@ -167,31 +120,14 @@ extern "C" PLTstatus vydx0WkBnchx3AssReadSendObjMgr(PLTconstString className, PL
   WB_REQUIRE(mfail);
   if (dstat != 0) return dstat;
   return hereOrInAddOn(
-      func, label, "_x3AssReadSendObjMgr", mfail,
+      func, label, className, "_x3AssReadSendObjMgr", mfail,
       [&](const char* addOn) {
         return _x3AssReadSendObjMgr(addOn, 0, addOn, vCommand, vCatiaHost, dhost, duser, x0ComCatStatus, pSetOfStrings,
                                     pSetOfStrings2, usex0MarkedInWkbnch, scustomattr, bSetLink, mfail);
       },
       [&] {
-        Handshake h;
-        PLTstatus st = h.run(vCommand, vCatiaHost, mfail);
-        if (st != 0 || *mfail != 0) {
-          // The read sender's caller sees success; the messages shown are the notice.
-          st = uiShowText("23x0WkBnch033", nullptr, 1, *mfail, kUnit, func, __LINE__);
-          *mfail = 0;
-          return st;
-        }
-        if (h.exmap.empty()) return noExchangeMap(func, label, mfail);
-        SetOfStrings built = nullptr;
-        st = _x3FillObjMgrSet(kWkBnch, 0, kWkBnch, h.exmap.c_str(), dhost, duser, x0ComCatStatus, pSetOfStrings,
-                              pSetOfStrings2, usex0MarkedInWkbnch, scustomattr, bSetLink, &built, mfail);
-        if (!wbFailed(label, "_x3FillObjMgrSet", st, *mfail)) {
-          // Nothing built (the user declined the limit check): CATIA gets an empty set.
-          ObjMgr objMgr(built);
-          if (!h.send(label, objMgr.set)) st = notSent(func, label, "23x0WkBnch035", mfail);
-        }
-        low_set_destroy(&built);
-        return st;
+        return commu::readSend({func, label, kUnit, false}, vCommand, vCatiaHost, dhost, duser, x0ComCatStatus,
+                               pSetOfStrings, pSetOfStrings2, usex0MarkedInWkbnch, scustomattr, bSetLink, mfail);
       });
 }
 
@@ -212,20 +148,14 @@ extern "C" PLTstatus vydx0WkBnchx3AssImpSendObjMgr(PLTconstString className, PLT
   WB_REQUIRE(mfail);
   if (dstat != 0) return dstat;
   return hereOrInAddOn(
-      func, label, "_x3AssImpSendObjMgr", mfail,
+      func, label, className, "_x3AssImpSendObjMgr", mfail,
       [&](const char* addOn) {
         return _x3AssImpSendObjMgr(addOn, 0, addOn, vCommand, vCatiaHost, dhost, duser, transfer_map, objMgrSet, mfail);
       },
       [&] {
-        Handshake h;
-        PLTstatus st = h.run(vCommand, vCatiaHost, mfail);
         // Unlike the read sender, the handshake's failure stays in mfail.
-        if (st != 0 || *mfail != 0) return uiShowText("23x0WkBnch033", nullptr, 1, *mfail, kUnit, func, __LINE__);
-        if (h.exmap.empty()) return noExchangeMap(func, label, mfail);
-        st = _x3CopyTransMap(kWkBnch, 0, kWkBnch, h.exmap.c_str(), transfer_map, dhost, duser, objMgrSet, mfail);
-        if (wbFailed(label, "_x3CopyTransMap", st, *mfail)) return st;
-        ObjMgr objMgr(objMgrSet);
-        return h.send(label, objMgr.set) ? PLTstatus{0} : notSent(func, label, "23x0WkBnch035", mfail);
+        return commu::impSend({func, label, kUnit, false}, vCommand, vCatiaHost, dhost, duser, transfer_map,
+                              objMgrSet, mfail);
       });
 }
 
@@ -241,22 +171,9 @@ extern "C" PLTstatus vydx0WkBnchx3AssCmdSendObjMgr(PLTconstString className, PLT
   WB_REQUIRE(mfail);
   if (dstat != 0) return dstat;
   return hereOrInAddOn(
-      func, label, "_x3AssCmdSendObjMgr", mfail,
+      func, label, className, "_x3AssCmdSendObjMgr", mfail,
       [&](const char* addOn) { return _x3AssCmdSendObjMgr(addOn, 0, addOn, vCommand, errMsg, objMgrSet, mfail); },
-      [&] {
-        string host = nullptr;  // the platform's own text
-        PLTstatus st = smGetSessionCurWrkHost(&host);
-        if (st != 0) {
-          feput_trace_failed(label, "smGetSessionCurWrkHost");
-          return st;
-        }
-        Handshake h;
-        st = h.run(vCommand, host, mfail);
-        if (st != 0 || *mfail != 0) return uiShowText(errMsg, nullptr, 1, *mfail, kUnit, func, __LINE__);
-        // The exchange map received is not used: the caller's set says what to do.
-        ObjMgr objMgr(objMgrSet);
-        return h.send(label, objMgr.set) ? PLTstatus{0} : notSent(func, label, errMsg, mfail);
-      });
+      [&] { return commu::cmdSend({func, label, kUnit, false}, vCommand, errMsg, objMgrSet, mfail); });
 }
 
 extern "C" PLTstatus vydx0WkBnchx3FillObjMgrSet(PLTconstString className, PLTconstString exchange_map,

@@ -3,9 +3,6 @@
 // two copies are re-sent to the add-on's workbench class, which copies in its own server;
 // a link is always made here. A file set turns the known copy failures into collected
 // lines and goes on; any other failure stops it.
-#include <initializer_list>
-
-#include "fep/feputil/g7shown.h"
 #include "fep/msg/fepmethod.h"
 #include "fep/src/g0wb_support.h"
 #include "fep/svr/methodentry.h"
@@ -27,81 +24,26 @@ PLTstatus vydx0WkBnchx3CopyCatiaFileSet(PLTconstString classname, SetOfStrings s
                                         SetOfStrings dFullPaths, int* bReadOk, SetOfStrings* vStats, integer* mfail);
 }
 
-namespace {
-
 using namespace x0wb;
-
-constexpr integer kSourceMissing = 31100;
-constexpr integer kSourceDenied = 31101;
-constexpr integer kCopyFailed = 31102;
-
-// The message of a known copy failure, none for any other.
-const char* copyFailureText(integer failure) {
-  switch (failure) {
-    case kSourceMissing:
-      return "99x0WkBnch002";
-    case kSourceDenied:
-      return "99x0WkBnch003";
-    case kCopyFailed:
-      return "99x0WkBnch001";
-    default:
-      return nullptr;
-  }
-}
-
-// The known failure of file i shown once more to collect its text, trimmed, into the lines.
-PLTstatus collectFailure(const char* func, const char* id, const char* source, const char* target, const char* host,
-                         SetOfStrings lines) {
-  g7shown::Since shown;
-  PLTstatus dstat = uiShowText3(id, "SOURCE", source ? source : "", "TARGET", target ? target : "", "HOST",
-                                host ? host : "", 8, 0, kUnit, func, __LINE__);
-  return dstat ? dstat : shown.append(lines);
-}
-
-struct FileSet {
-  SetOfStrings sHosts, sUsers, sFullPaths, dHosts, dUsers, dFullPaths;
-};
-
-// The pairwise copy: a known failure is collected and the next file follows; any other
-// stops the set with its failure.
-PLTstatus copyFileSet(const char* func, const char* label, const FileSet& f, int* bReadOk, SetOfStrings lines,
-                      integer* mfail) {
-  for (int i = 0, n = low_set_size(f.dFullPaths); i < n; ++i) {
-    const char* source = low_set_get_str(f.sFullPaths, i);
-    const char* target = low_set_get_str(f.dFullPaths, i);
-    const char* host = low_set_get_str(f.sHosts, i);
-    PLTstatus dstat = x7CopyWorklocDir(host, low_set_get_str(f.sUsers, i), low_set_get_str(f.dHosts, i),
-                                       low_set_get_str(f.dUsers, i), source, target, nullptr, 0, mfail);
-    if (dstat != 0) {
-      feput_trace_failed(label, "x7CopyWorklocDir");
-      return dstat;
-    }
-    if (*mfail == 0) continue;
-    const char* id = copyFailureText(*mfail);
-    if (!id) {
-      feput_trace_mfailed(label, "x7CopyWorklocDir");
-      return 0;
-    }
-    if ((dstat = collectFailure(func, id, source, target, host, lines)) != 0) return dstat;
-    *bReadOk = 0;
-    *mfail = 0;
-  }
-  return 0;
-}
-
-}  // namespace
 
 namespace x0wb {
 
 // Shared by every message that the add-on may serve (see x0WkBnch.h).
-PLTstatus addOnClass(const char* func, const char* label, char** addOn, integer* mfail) {
+PLTstatus addOnClass(const char* func, const char* label, const char* cls, char** addOn, integer* mfail) {
   *addOn = nullptr;
   int use = 0;
   PLTstatus dstat = _x3UseZYR(kWkBnch, 0, kWkBnch, &use, mfail);
   if (wbFailed(label, "_x3UseZYR", dstat, *mfail) || use == 0) return dstat;
   dstat = wbGetConstant(kWkBnch, "x4ZYRWkBnchClassC", addOn);
   if (dstat == PLT_ERR_NOTFOUND) dstat = 0;  // a constant not declared names no class either
-  if (wbFailed(label, "g7fepGetConstant", dstat, *mfail) || (*addOn && **addOn)) return dstat;
+  if (wbFailed(label, "g7fepGetConstant", dstat, *mfail)) return dstat;
+  if (*addOn && **addOn) {
+    if (wbIsUnder(cls, *addOn)) {
+      feput_trace(label, "sent to the add-on's class %s: served here", cls);
+      sys_string_free(addOn);
+    }
+    return dstat;
+  }
   sys_string_free(addOn);
   feput_trace(label, "ZYR-SubClass of x0WkBnch not defined");
   dstat = uiShowText("85x0WkBnch020", nullptr, 0, *mfail, kUnit, func, __LINE__);
@@ -145,7 +87,7 @@ extern "C" PLTstatus vydx0WkBnchx3CopyWorklocDir(PLTconstString classname, PLTco
   WB_REQUIRE(mfail);
   if (dstat != 0) return dstat;
   return hereOrInAddOn(
-      func, label, "_x3CopyWorklocDir", mfail,
+      func, label, classname, "_x3CopyWorklocDir", mfail,
       [&](const char* addOn) {
         return _x3CopyWorklocDir(addOn, 0, addOn, host, user, dhost, duser, sourcefile, targetfile, backupfilename,
                                  a_mode, mfail);
@@ -176,23 +118,16 @@ extern "C" PLTstatus vydx0WkBnchx3CopyCatiaFileSet(PLTconstString classname, Set
   WB_REQUIRE(vStats);
   WB_REQUIRE(mfail);
   if (dstat == 0 && !*vStats) dstat = uiShowFatalError(PLT_ERR_ARG, "*vStats", func, __LINE__);
-  // A shorter set would leave a file without its host or account, which would then be
-  // taken for the server's own.
-  const int n = dFullPaths ? low_set_size(dFullPaths) : 0;
-  for (SetOfStrings s : {sHosts, sUsers, sFullPaths, dHosts, dUsers})
-    if (dstat == 0 && s && low_set_size(s) != n)
-      dstat = uiShowFatalError(PLT_ERR_ARG, "file sets of unequal size", func, __LINE__);
+  const x7::FileSet files{sHosts, sUsers, sFullPaths, dHosts, dUsers, dFullPaths};
+  if (dstat == 0) dstat = x7::x7CheckFileSetSizes(files, func);
   if (dstat != 0) return dstat;
   return hereOrInAddOn(
-      func, label, "_x3CopyCatiaFileSet", mfail,
+      func, label, classname, "_x3CopyCatiaFileSet", mfail,
       [&](const char* addOn) {
         return _x3CopyCatiaFileSet(addOn, 0, addOn, sHosts, sUsers, sFullPaths, dHosts, dUsers, dFullPaths, bReadOk,
                                    vStats, mfail);
       },
-      [&] {
-        return copyFileSet(func, label, FileSet{sHosts, sUsers, sFullPaths, dHosts, dUsers, dFullPaths}, bReadOk,
-                           *vStats, mfail);
-      });
+      [&] { return x7::x7CopyFileSet(func, label, kUnit, files, bReadOk, *vStats, mfail); });
 }
 
 METHOD_ENTRY(vydx0WkBnchx3CreateLink)

@@ -26,6 +26,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdarg>
 #include <cstdio>
@@ -321,6 +322,24 @@ PLTstatus read_timeout(Handshake& h) {
   return 0;
 }
 
+/* Whether the CAD side's exchange map may be cleared and filled: an absolute path ("/...",
+ * "D:\..." or "D:/...", "\\host\...") without a "." or ".." component between either
+ * separator. A relative one would resolve against whatever directory the copy runs in. */
+bool exmap_is_safe(const char* map) {
+  const std::string p = map;
+  const bool drive = p.size() >= 3 && std::isalpha(static_cast<unsigned char>(p[0])) && p[1] == ':' &&
+                     (p[2] == '\\' || p[2] == '/');
+  if (!(p[0] == '/' || drive || p.rfind("\\\\", 0) == 0)) return false;
+  size_t start = 0;
+  for (size_t i = 0; i <= p.size(); ++i) {
+    if (i < p.size() && p[i] != '/' && p[i] != '\\') continue;
+    const std::string part = p.substr(start, i - start);
+    if (part == "." || part == "..") return false;
+    start = i + 1;
+  }
+  return true;
+}
+
 /* Steps after the object manager arrived: the ROOT object, its code, map and limits. */
 void read_root(Handshake& h) {
   h.status = x7CheckVYDVersion(h.received, h.mfail);
@@ -353,6 +372,11 @@ void read_root(Handshake& h) {
   const char* exmap = sys_obj_slotvalue_get(root, "EXMAP");
   if (!exmap || !*exmap) {
     feput_trace(kHandshakeLabel, "Couldn't get EXMAP Slot");
+    h.status = kStatusMissing;
+    return;
+  }
+  if (!exmap_is_safe(exmap)) {
+    feput_trace(kHandshakeLabel, "EXMAP [%s] is not an absolute path of plain names", exmap);
     h.status = kStatusMissing;
     return;
   }

@@ -166,4 +166,27 @@ PLTstatus x7GetTemps(VYDConstString className, ObjectPtr thisObj, SetOfStrings* 
 PLTstatus x7IsTemplateVaultLoc(VYDConstString name, int* listed);
 
 PLT_END_C
+
+#ifdef __cplusplus
+namespace x7 {
+
+/* The six parallel sets of a CATIA file-set copy, element i of each naming one copy. */
+struct FileSet {
+  SetOfStrings sHosts, sUsers, sFullPaths, dHosts, dUsers, dFullPaths;
+};
+
+/* A fatal argument error (status 10, "file sets of unequal size") when a set's size
+ * differs from dFullPaths': a shorter set would leave a file without its host or account,
+ * which would then be taken for the server's own. 0 when they agree. */
+PLTstatus x7CheckFileSetSizes(const FileSet& f, const char* func);
+
+/* Copies the set pairwise (x7CopyWorklocDir, no backup name, mode 0): a known transfer
+ * failure (31100, 31101, 31102) is shown once more with SOURCE, TARGET and HOST, its text
+ * collected trimmed into `lines`, *bReadOk set to 0 and the next file copied; any other
+ * failure stops the set with its status or mfail. `unit` names the unit in the text. */
+PLTstatus x7CopyFileSet(const char* func, const char* label, const char* unit, const FileSet& f, int* bReadOk,
+                        SetOfStrings lines, integer* mfail);
+
+}  // namespace x7
+#endif
 #endif

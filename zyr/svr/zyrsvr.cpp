@@ -5,6 +5,11 @@
 extern "C" PLTstatus getMethodPtr(char* method, methodPtr_t* a_mrp);
 
 int main(int argc, char** argv) {
-  pltServerDescribe("the add-on's messages (libszyr)");
+  pltServerDescribe(
+      "the communication-server add-on's workbench class x0WkBZYR (libszyr)\n"
+      "and, with libsvyd and libsfep listed in PLT_METHOD_LIBRARIES, every other\n"
+      "message of the product; VYD_USE_ZYR \"True\" for a work host sends that host's\n"
+      "listener answers, handshakes and host-to-host copies to x0WkBZYR, so that they run\n"
+      "in this server");
   return pltServerMain(argc, argv, getMethodPtr);
 }

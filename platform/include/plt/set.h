@@ -18,6 +18,9 @@ void* low_set_remove(SetPtr set, int i);              /* later members move up *
 int low_set_find_str(SetPtr set, PLTconstString text); /* position, -1 when absent */
 int low_set_find(SetPtr set, void* element);          /* position by identity, -1 when absent */
 SetPtr low_set_cpy_str(SetPtr target, SetPtr source); /* copies the strings; new set for null target */
+/* Writes the title and then each string of the set, one a line, to standard output (the
+ * server log); a null set writes the title alone. */
+void low_set_dump_str(SetPtr set, PLTconstString title);
 /* Destroys the set and sets *set to null; the members of an object set are kept, the
  * copies of a string set are freed. */
 void low_set_destroy(SetPtr* set);
