@@ -113,7 +113,8 @@ TEST_F(PEStrc, TheRelationHasOneOccurrenceWithoutTrafo) {
   for (const char* cls : {"g2PEStrc", "x2RefStrc"}) {
     ObjectPtr rel = make(cls, {{"OBID", "r"}});
     SetOfStrings index = nullptr, trafos = nullptr;
-    string unit = nlsStrDup("old");
+    char old[] = "old";  // an out argument: the method sets it, whatever it held
+    string unit = old;
     integer mfail = -1;
     ASSERT_EQ(_x3GetTrafosAtClass(nullptr, 0, rel, &index, &trafos, &unit, &mfail), 0);
     EXPECT_EQ(mfail, 0);
