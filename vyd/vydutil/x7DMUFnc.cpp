@@ -1,11 +1,10 @@
 // The oriented-box search of the DMU neighbourhood: every occurrence is its model's box
 // turned and moved into the root part, expressed in the axes of the searched box, and
 // tested on the 15 separating axes of two boxes. Pure functions on the caller's records;
-// the working boxes live for one call.
+// each working box lives for the test of its body.
 #include "vyd/vydutil/x7DMUFnc.h"
 
 #include <cmath>
-#include <vector>
 
 #include "sysutil/feput_debug.h"
 
@@ -25,6 +24,14 @@ struct Abs {
 
 using HitTest = int (*)(double B[3][3], double T[3], double a[3], double b[3]);
 
+void derive(objekt3d* o, koerper* k) {
+  k->BB = o->BB;
+  x7mittelpunkt(o, k);
+  x7radius(o, k);
+  x7richtung(o, k);
+  x7transformation(o, k);
+}
+
 PLTstatus search(const char* label, HitTest hit, int A, int anzahl, double factor, objekt3d** list, int* result,
                  int* resultnumber, integer* mfail) {
   feput_trace_start(label);
@@ -38,32 +45,22 @@ PLTstatus search(const char* label, HitTest hit, int A, int anzahl, double facto
     feput_trace_end(label, 0, *mfail);
     return 0;
   }
-  std::vector<koerper> bodies(static_cast<size_t>(anzahl));
-  for (int i = 0; i < anzahl; ++i) {
-    koerper& k = bodies[i];
-    k.BB = list[i]->BB;
-    if (k.BB == 0) continue;
-    x7mittelpunkt(list[i], &k);
-    x7radius(list[i], &k);
-    x7richtung(list[i], &k);
-    x7transformation(list[i], &k);
-  }
-  koerper& searched = bodies[A];
-  for (int i = 0; i < anzahl; ++i) {
-    if (i == A) {
-      for (double& h : searched.kante) h += factor;
-    } else if (bodies[i].BB) {
-      x7umrechnen_a(&searched, &bodies[i]);
-    }
-  }
+  // Each body is derived, expressed in A's axes and tested in turn: the same steps as
+  // deriving all first, without a working record per body of a large list.
+  koerper searched;
+  derive(list[A], &searched);
+  for (double& h : searched.kante) h += factor;
   *resultnumber = 0;
   for (int i = 0; i < anzahl; ++i) {
-    koerper& k = bodies[i];
-    if (k.BB == 0) {
+    if (list[i]->BB == 0) {
       *mfail = X7_DMU_BODY_WITHOUT_BOX;
       continue;
     }
-    if (i != A && hit(k.richtung, k.mpkt, searched.kante, k.kante)) result[(*resultnumber)++] = i;
+    if (i == A) continue;
+    koerper k;
+    derive(list[i], &k);
+    x7umrechnen_a(&searched, &k);
+    if (hit(k.richtung, k.mpkt, searched.kante, k.kante)) result[(*resultnumber)++] = i;
   }
   feput_trace_end(label, 0, *mfail);
   return 0;
