@@ -166,12 +166,14 @@ PLTstatus clInitialize2(int flags) {
   if (!r.ok) st = PLT_ERR_SEND;
   if (st) return fail(st, "the server refused the session " + name);
   msgSetTransport(forward);
+  plt::gEchoTexts = true;
   cl().error.clear();
   return 0;
 }
 
 PLTstatus clLogout(void) {
   msgSetTransport(nullptr);
+  plt::gEchoTexts = false;
   if (cl().fd < 0) return 0;
   plt::wire::Writer w;
   w.u8(plt::wire::OpBye);
@@ -190,6 +192,7 @@ PLTstatus clTerminate(void) {
 
 PLTstatus clReleaseServers(void) {
   msgSetTransport(nullptr);
+  plt::gEchoTexts = false;
   disconnect();
   return 0;
 }

@@ -208,6 +208,9 @@ template <class T>
 T& arg(void** args, int i) {
   return *static_cast<T*>(args[i]);
 }
+// A client program has no windows: while its session is open, the texts it shows also go
+// to its standard error (ui.cpp; set by cl.cpp).
+extern bool gEchoTexts;
 
 }  // namespace plt
 

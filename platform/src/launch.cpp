@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "internal.h"
+#include "plt/meta.h"
 #include "plt/msg.h"
 #include "plt/obj.h"
 #include "plt/os.h"
@@ -17,6 +18,7 @@
 
 PLT_BEGIN_C
 PLTstatus _DoLaunch(PLTconstString, int, PLTconstString, ObjectPtr, ObjectPtr, ObjectPtr, integer*);
+PLTstatus _SetPrefInSesObj(PLTconstString, int, PLTconstString, PLTconstString, ObjectPtr, integer*);
 PLT_END_C
 
 namespace {
@@ -25,12 +27,21 @@ using plt::arg;
 
 constexpr integer kNotStarted = 1001;
 
-// (this inout, mfail)
+// (this inout, mfail). An object of a class whose constant OpenIntoSessionC is "+" (a
+// saved configuration) is opened by becoming the session's preference of its class.
 PLTstatus open(void** a) {
+  ObjectPtr obj = arg<ObjectPtr>(a, 0);
   integer* mfail = arg<integer*>(a, 1);
-  if (!arg<ObjectPtr>(a, 0) || !mfail) return PLT_ERR_ARG;
+  if (!obj || !mfail) return PLT_ERR_ARG;
   *mfail = 0;
-  return 0;
+  MetaPtr meta = nullptr;
+  string cls = nullptr, into = nullptr;
+  PLTstatus st = oiMetaGetDefaultMeta(&meta);
+  if (st == 0) st = objGetClass(obj, &cls);
+  if (st == 0 && cls && metaGetConstant(meta, cls, "OpenIntoSessionC", &into) == 0 && into &&
+      std::strcmp(into, "+") == 0)
+    st = _SetPrefInSesObj(cls, 0, cls, "OmfSesGbl", obj, mfail);
+  return st;
 }
 
 // (className, toolObj, itemObj may be null, mfail)

@@ -12,6 +12,10 @@
 #include "plt/nvs.h"
 #include "plt/set.h"
 
+namespace plt {
+bool gEchoTexts = false;
+}
+
 namespace {
 
 using plt::orEmpty;
@@ -143,6 +147,7 @@ PLTstatus uiShowText(PLTconstString id, NVSET params, int kind, integer mfail, P
   std::string text;
   PLTstatus st = lookupText(id, params, &text);
   if (st == 0) st = record(id, insertsText(params), kind, mfail, unit, function, line, text);
+  if (st == 0 && plt::gEchoTexts) std::fprintf(stderr, "%s [%s]: %s\n", id, insertsText(params).c_str(), text.c_str());
   return st;
 }
 

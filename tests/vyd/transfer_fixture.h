@@ -68,27 +68,6 @@ inline ObjectPtr copyOf(ObjectPtr o) {
   return c;
 }
 
-inline PLTstatus trafos(void** args) {
-  const std::string rel = obidOf(arg<ObjectPtr>(args, 0));
-  SetOfStrings idx = low_set_create_str(4), mat = low_set_create_str(4);
-  for (const Row& r : tree().rows[rel]) {
-    low_set_add_str(idx, r.index.c_str());
-    low_set_add_str(mat, r.matrix.c_str());
-  }
-  *arg<SetOfStrings*>(args, 1) = idx;
-  *arg<SetOfStrings*>(args, 2) = mat;
-  auto u = tree().units.find(rel);
-  *arg<string*>(args, 3) = u == tree().units.end() ? nullptr : nlsStrDup(u->second.c_str());
-  *arg<integer*>(args, 4) = 0;
-  return 0;
-}
-
-inline PLTstatus hasTrafo(void** args) {
-  *arg<int*>(args, 2) = 1;
-  *arg<integer*>(args, 3) = 0;
-  return 0;
-}
-
 inline PLTstatus filterParts(void** args) {
   tree().filtered.push_back(arg<PLTconstString>(args, 1));
   SetOfObjects parts = *arg<SetOfObjects*>(args, 2);
@@ -144,13 +123,6 @@ inline PLTstatus oneProperty(void** args) {
   return 0;
 }
 
-// The reference relations' matrix rows live in the test, not in the store: these rows
-// answer from it in the neighbour library's stead.
-inline const plttest::TestRow kNotYetBuilt[] = {
-    {"g2PEStrcx3GetTrafos", trafos},
-    {"g2PEStrcx3HasTrafo", hasTrafo},
-};
-inline PLTstatus notYetBuilt(char* k, methodPtr_t* e) { return plttest::lookupIn(kNotYetBuilt, k, e); }
 inline const plttest::TestRow kSiteNames[] = {{"g0GenBinx3InflateExMapNameV5", exMapName}};
 inline PLTstatus siteNames(char* k, methodPtr_t* e) { return plttest::lookupIn(kSiteNames, k, e); }
 
@@ -166,7 +138,6 @@ class TransferTest : public exits::ExitsTest {
     registerLookup(getMethodPtr);
     ASSERT_EQ(smSetSession(nullptr, "ux", "local"), 0);
     loadMethodLibrary("libsfep.so");
-    registerLookup(notYetBuilt);
     loadMethodLibrary("libvydneighbour.so");
     msgRegisterSiteGetMethodPtr(siteNames);
     site_.replace("x0WkBnchx3FilterPartsToSend", filterParts);  // a site's part filter

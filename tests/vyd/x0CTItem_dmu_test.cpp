@@ -1,42 +1,37 @@
-// The DMU file of one part through the item's stub: the names and paths handed to the
-// export, the four protocol lines before its own, the separator and the name parts that
-// are refused before anything is written, and the window around it.
+// The DMU file of one part through the item's stub and the real export: the files named
+// after the part's number and revision in the DMU location, the four protocol lines
+// before the export's own, the separator and the name parts that are refused before
+// anything is written, and the window around it.
+#include <filesystem>
+#include <algorithm>
 #include <regex>
+#include <sstream>
+#include <tuple>
 #include <string>
 #include <vector>
 
-#include "exits_fixture.h"
+#include "dmu_fixture.h"
+#include "support/testfiles.h"
 #include "support/uievents.h"
 #include "vyd/vydutil/x7Prot.h"
 
 namespace {
 
-using exits::arg;
 using Strings = std::vector<std::string>;
-
-// What the export was asked, one line per argument, and the protocol lines it received.
-Strings& asked() {
-  static Strings a;
-  return a;
-}
-PLTstatus createDmuData(void** a) {
-  for (int i = 1; i <= 6; ++i) asked().push_back(arg<PLTconstString>(a, i) ? arg<PLTconstString>(a, i) : "<null>");
-  SetOfStrings prot = arg<SetOfStrings>(a, 7);
-  for (int i = 0; i < low_set_size(prot); ++i) asked().push_back(low_set_get_str(prot, i));
-  *arg<integer*>(a, 8) = 0;
-  return 0;
-}
 
 class DmuFile : public exits::ExitsTest {
  protected:
   void SetUp() override {
-    ExitsTest::SetUp();
+    plttest::PltHomeTest::SetUp();
+    for (const char* d : {"/hosts/ux/data/dmu", "/hosts/win/D/dmu"}) std::filesystem::create_directories(dir_ + d);
+    addConfig(config_ + "\n[host ux]\nPLT_HOST_ROOT=" + dir_ + "/hosts/ux\nPLT_HOST_OSTYPE=UNIX\n[host win]\nPLT_HOST_ROOT=" +
+              dir_ + "/hosts/win\nPLT_HOST_OSTYPE=WINDOWS\n");
+    openHome();
+    registerLookup(getMethodPtr);
     loadMethodLibrary("libsfep.so");
-    asked().clear();
-    site_.replace("x0WkBnchx3CreateDmuData", &createDmuData);
-    for (auto [name, path] : {std::pair{"v1", "/data/dmu"}, std::pair{"vw", "D:\\dmu"}}) {
-      ObjectPtr o = make("VaultDir", {{"OwnerDirName", name}, {"OwnerName", "vault"}, {"HostName", "ux"},
-                                      {"FullPath", path}, {"UsrName", "dmuser"}});
+    for (auto [name, host, path] : {std::tuple{"v1", "ux", "/data/dmu"}, std::tuple{"vw", "win", "D:\\dmu"}}) {
+      ObjectPtr o = make("VaultDir", {{"OwnerDirName", name}, {"OwnerName", "vault"}, {"HostName", host},
+                                      {"FullPath", path}, {"UsrName", dmu::osUser().c_str()}});
       ASSERT_EQ(dbStoreObject(o), 0);
     }
   }
@@ -54,6 +49,24 @@ class DmuFile : public exits::ExitsTest {
     return it;
   }
   PLTstatus create(ObjectPtr it, integer* mfail) { return _x3CreateDmuFileAtClass(nullptr, 0, it, mfail); }
+  // The files of the vault directories, by name, and their lines.
+  std::vector<std::string> files() const {
+    std::vector<std::string> out;
+    for (const char* d : {"/hosts/ux/data/dmu", "/hosts/win/D/dmu"})
+      if (std::filesystem::exists(dir_ + d))
+        for (const auto& e : std::filesystem::directory_iterator(dir_ + d)) out.push_back(e.path().filename());
+    std::sort(out.begin(), out.end());
+    return out;
+  }
+  Strings lines(const std::string& path) const {
+    Strings out;
+    std::istringstream in(plttest::slurp(dir_ + path));
+    for (std::string l; std::getline(in, l);) {
+      if (!l.empty() && l.back() == '\r') l.pop_back();  // a WINDOWS host's line ends
+      out.push_back(l);
+    }
+    return out;
+  }
   // The protocol lines without their time stamps, which must have the platform's form.
   static Strings texts(Strings lines) {
     static const std::regex stamp(R"(^\d{4}/\d\d/\d\d-\d\d:\d\d:\d\d:\d{3} )");
@@ -78,15 +91,16 @@ class DmuHyphen : public DmuFile {
   DmuHyphen() { config_ = "VYD_DMU_VAULT_LOC=v1\nVYD_DMU_FILENAME_SEP=-\n"; }
 };
 
+// The item's part is not stored: the export writes the protocol alone, with the item's
+// four lines before its own.
 TEST_F(DmuVault, TheFilesAreNamedAfterNumberAndRevisionAndTheProtocolBeginsWithFourLines) {
   integer mfail = -1;
   ASSERT_EQ(create(item("4711", "B"), &mfail), 0);
   EXPECT_EQ(mfail, 0);
-  ASSERT_EQ(asked().size(), 10u);
-  EXPECT_EQ(Strings(asked().begin(), asked().begin() + 6),
-            (Strings{"4711", "B", "/data/dmu/4711_B.dmu", "/data/dmu/4711_B.rpt", "ux", "dmuser"}));
-  EXPECT_EQ(texts(Strings(asked().begin() + 6, asked().end())),
-            (Strings{"Start DMU-Export", " ", "PartNumber:4711", "Output-File:/data/dmu/4711_B.dmu"}));
+  EXPECT_EQ(files(), Strings{"4711_B.rpt"});
+  EXPECT_EQ(texts(lines("/hosts/ux/data/dmu/4711_B.rpt")),
+            (Strings{"Start DMU-Export", " ", "PartNumber:4711", "Output-File:/data/dmu/4711_B.dmu",
+                     "Part:4711,B not existent", "End DMU-Export"}));
   const Strings events = plttest::windowEvents();
   ASSERT_GE(events.size(), 2u);
   EXPECT_EQ(Strings(events.end() - 2, events.end()), (Strings{"deactivate", "activate"}));
@@ -96,8 +110,7 @@ TEST_F(DmuVault, AnEmptyRevisionIsAllowedAndTheDefaultSeparatorRefusesAnUndersco
   integer mfail = -1;
   ASSERT_EQ(create(item("4711", nullptr), &mfail), 0);
   EXPECT_EQ(mfail, 0);
-  ASSERT_GE(asked().size(), 3u);
-  EXPECT_EQ(asked()[2], "/data/dmu/4711_.dmu");
+  EXPECT_EQ(files(), Strings{"4711_.rpt"});
 }
 
 TEST_F(DmuVault, NamePartsThatLeaveTheLocationOrHoldTheSeparatorAreRefused) {
@@ -110,12 +123,11 @@ TEST_F(DmuVault, NamePartsThatLeaveTheLocationOrHoldTheSeparatorAreRefused) {
       {"..", "B", ".."},   {"4711", ".", "."},
   };
   for (const Case& k : cases) {
-    asked().clear();
     const size_t before = shownTexts().size();
     integer mfail = -1;
     ASSERT_EQ(create(item(k.number, k.revision), &mfail), 0);
     EXPECT_EQ(mfail, 1001) << k.number << " " << k.revision;
-    EXPECT_TRUE(asked().empty()) << "nothing written";
+    EXPECT_TRUE(files().empty()) << "nothing written";
     const auto shown = shownTexts();
     ASSERT_EQ(shown.size(), before + 1);
     EXPECT_EQ(shown.back().id, "Neighbour030");
@@ -128,20 +140,18 @@ TEST_F(DmuDrive, ALongSeparatorRefusesOnlyWhereItStandsWholeAndADrivePathTakesBa
   integer mfail = -1;
   ASSERT_EQ(create(item("A-1", "B"), &mfail), 0);
   EXPECT_EQ(mfail, 0);
-  ASSERT_GE(asked().size(), 4u);
-  EXPECT_EQ(asked()[2], "D:\\dmu\\A-1--B.dmu");
-  EXPECT_EQ(asked()[3], "D:\\dmu\\A-1--B.rpt");
-  asked().clear();
+  EXPECT_EQ(files(), Strings{"A-1--B.rpt"});
+  EXPECT_EQ(texts(lines("/hosts/win/D/dmu/A-1--B.rpt"))[3], "Output-File:D:\\dmu\\A-1--B.dmu");
   ASSERT_EQ(create(item("A--1", "B"), &mfail), 0);
   EXPECT_EQ(mfail, 1001);
-  EXPECT_TRUE(asked().empty());
+  EXPECT_EQ(files(), Strings{"A-1--B.rpt"});
 }
 
 TEST_F(DmuHyphen, AHyphenSeparatorRefusesAHyphenatedNumber) {
   integer mfail = -1;
   ASSERT_EQ(create(item("A-1", "B"), &mfail), 0);
   EXPECT_EQ(mfail, 1001);
-  EXPECT_TRUE(asked().empty());
+  EXPECT_TRUE(files().empty());
 }
 
 TEST(ProtocolEntry, EachEntryIsTheTimeStampABlankAndTheTextAndTheSetKeepsItsCopy) {

@@ -113,7 +113,7 @@ TEST_F(PostStep, APlaceThatIsTakenRefusedOrUnknownIsLeftAsItIs) {
                {"refused (13)", "locked", false, "/exmap/p.x", "23x0CTMod006"},
                {"unknown (-1)", "far", false, "/exmap/p.x", "23x0CTMod006"},
                {"source missing", "wl", false, "/exmap/none.x", "23x0CTMod007"},
-               {"source outside the exchange map", "wl", false, "/wl/other.x", "23x0WkBnch028"}};
+               {"source outside the exchange map", "wl", false, "/wl/other.x", "23x0WkBnch028 FILE=/wl/other.x"}};
   spit(ux_ + "/wl/other.x", "not the CAD side's");
   for (const Kind& k : kKinds) {
     for (const Case& c : cases) {

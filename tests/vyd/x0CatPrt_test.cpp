@@ -107,7 +107,7 @@ TEST_F(V5FromCatia, ARequestTheCreationCannotServeIsLeftAsCatiaWroteIt) {
        "/exmap/bracket.CATPart",
        nullptr},
       {"no directory", partRequest(), "bracket.CATPart", nullptr},
-      {"outside the exchange map", partRequest(), "/wl/../exmap/bracket.CATPart", nullptr},
+      {"outside the exchange map", partRequest(), "/exmap/../elsewhere/bracket.CATPart", nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

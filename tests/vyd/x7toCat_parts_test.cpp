@@ -111,20 +111,25 @@ TEST_F(PartsPassMultiNames, EachMatrixRowIsARelationObjectWithItsOwnInstanceName
   link(root_, a, "DA");
   const std::vector<Row> rows{{"1", "m1", "b.1"}, {"2", "m2", "b.2"}, {"3", "m3", "b.3"}};
   link(a, b, "DB", "RB", "x2AsmPoQ", rows, {{"g0InstanceName", "b"}});
-  link(a, r, "DR", "RR", "x2RefStrc", {{"7", "m7", "r.7"}, {"8", "m8", "r.8"}}, {{"g0InstanceName", "ref"}});
+  // A reference relation carries no placement: one occurrence, no index, an empty matrix.
+  link(a, r, "DR", "RR", "x2RefStrc", {}, {{"g0InstanceName", "ref"}});
   integer mfail = -1;
   ASSERT_EQ(parts("ASSEMBLY_READ", 0, "V4", &mfail), 0);
   ASSERT_EQ(mfail, 0);
   const std::vector<Slots> rels = relationsOf("A");
-  ASSERT_EQ(rels.size(), 5u);
+  ASSERT_EQ(rels.size(), 4u);
   // A stored matrix comes as its trafo string, every value followed by a blank.
   const char* want[][4] = {{"1", "m1 ", "b.1", "B"}, {"2", "m2 ", "b.2", "B"}, {"3", "m3 ", "b.3", "B"},
-                           {"7", "m7", "ref", "R"}, {"8", "m8", "ref", "R"}};
+                           {"<none>", "", "ref", "R"}};
+  auto slot = [](const Slots& r, const char* name) {
+    auto it = r.find(name);
+    return it == r.end() ? std::string("<none>") : it->second;
+  };
   for (size_t i = 0; i < rels.size(); ++i) {
-    EXPECT_EQ(rels[i].at("MATRIX_INDEX"), want[i][0]) << i;
-    EXPECT_EQ(rels[i].at("MATRIX"), want[i][1]) << i;
-    EXPECT_EQ(rels[i].at("INSTANCE_NAME"), want[i][2]) << i;
-    EXPECT_EQ(rels[i].at("SUBASSRELATIONS"), want[i][3]) << i;
+    EXPECT_EQ(slot(rels[i], "MATRIX_INDEX"), want[i][0]) << i;
+    EXPECT_EQ(slot(rels[i], "MATRIX"), want[i][1]) << i;
+    EXPECT_EQ(slot(rels[i], "INSTANCE_NAME"), want[i][2]) << i;
+    EXPECT_EQ(slot(rels[i], "SUBASSRELATIONS"), want[i][3]) << i;
     EXPECT_EQ(rels[i].count("REFERENCE"), i >= 3 ? 1u : 0u) << i;
   }
   EXPECT_EQ(all().count("B"), 1u);

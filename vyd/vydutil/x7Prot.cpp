@@ -1,7 +1,9 @@
 // A protocol line stamped with the moment it was added, so that the protocol of a DMU
-// export shows when each step happened.
+// export shows when each step happened; and the test of the name parts of a DMU file,
+// which the server, the workbench item and the batch program all make.
 #include "vyd/vydutil/x7Prot.h"
 
+#include <cstring>
 #include <string>
 
 extern "C" PLTstatus x7AddProtFileEntry(SetOfStrings protSet, string text) {
@@ -11,4 +13,11 @@ extern "C" PLTstatus x7AddProtFileEntry(SetOfStrings protSet, string text) {
   nlsStrFree(stamp);
   low_set_add_str(protSet, entry.c_str());
   return 0;
+}
+
+extern "C" int x7IsDmuNamePart(const char* part, const char* sep) {
+  if (!part) return 1;
+  if (std::strcmp(part, ".") == 0 || std::strcmp(part, "..") == 0) return 0;
+  if (std::strpbrk(part, "/\\")) return 0;
+  return sep && *sep && std::strstr(part, sep) ? 0 : 1;
 }

@@ -1,0 +1,284 @@
+// vydDorOdaruzir: the DMU export of one part revision from the command line. A client of
+// a running method server: it names the files in the DMU vault location, opens the
+// protocol, prepares the session's preferences and has the server write both files.
+// Its exit status tells a calling script what happened (README.md); "--home DIR" names
+// the platform home and is no option of the program.
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/msg/pltmess.h"
+#include "plt/plt.h"
+#include "sysutil/sys_file.h"
+#include "vyd/msg/vydmess.h"
+#include "vyd/vydutil/x7Prot.h"
+
+extern "C" {
+const char* ProgName = "vydDorOdaruzir";
+const char* Version = "VYD Rel. 8.4.1";
+const char* ProgRev = "1.1";
+}
+
+namespace {
+
+const char kLabel[] = "main:vydDorOdaruzir";
+
+// Exit statuses beside a failing platform status (which is returned as it is).
+enum Exit { kWritten = 0, kCommandLine = 2, kRefused = 3, kExportFailed = 4, kNoSuchPart = 5 };
+
+std::string padded(std::string s) {
+  if (s.size() < 44) s.append(44 - s.size(), ' ');
+  return s;
+}
+
+void usage(const char* prog) {
+  const std::string blank(44, ' '), rule(44, '-');
+  std::printf("%s\n%s\n%s\n%s\n", blank.c_str(), rule.c_str(), padded("Usage:").c_str(), blank.c_str());
+  for (const char* opt : {"-h", "-H", "-v", "-V"}) {
+    std::printf("%s\n", padded(std::string("   ") + prog + " " + opt).c_str());
+    std::printf("%s\n", padded("or").c_str());
+  }
+  std::printf("   %s -p <PartNumber> -r <Revision> [-c <Cfg-Context>]\n", prog);
+  std::printf("%s\n%s\n%s\n", blank.c_str(), rule.c_str(), blank.c_str());
+}
+
+// A framed line: six blanks before, 44 after.
+void framed(const std::string& line) { std::printf("      \n%s\n%s\n", line.c_str(), std::string(44, ' ').c_str()); }
+
+// A command-line error, also on standard error for a calling script.
+int commandLine(const char* text) {
+  framed(text);
+  std::fprintf(stderr, "%s: %s\n", ProgName, text);
+  return kCommandLine;
+}
+
+std::string textOf(ObjectPtr o, const char* a) {
+  string v = nullptr;
+  if (o) objGetAttribute(o, a, &v);
+  return v ? v : "";
+}
+
+// The objects of `cls` with the attribute values given (and combined).
+PLTstatus query(const char* cls, const std::vector<std::pair<const char*, std::string>>& eq, SetOfObjects* found,
+                integer* mfail) {
+  SqlPtr select = nullptr;
+  PLTstatus st = oiSqlCreateSelect(&select);
+  for (size_t i = 0; st == 0 && i < eq.size(); ++i) {
+    if (i) st = oiSqlWhereAND(&select);
+    if (st == 0) st = oiSqlWhereEQ(&select, eq[i].first, eq[i].second.c_str());
+  }
+  if (st == 0) _QueryWhere(cls, 0, cls, select, found, mfail);  // only the application failure counts
+  oiSqlDispose(&select);
+  return st;
+}
+
+PLTstatus show(const char* id, const char* name = nullptr, const std::string& value = "") {
+  NVSET p = nullptr;
+  if (name) dlow_nvs_set(&p, name, value.c_str());
+  PLTstatus st = uiShowText(id, p, 0, 0, ProgName, "main", __LINE__);
+  dlow_nvs_destroy(&p);
+  return st;
+}
+
+bool refusedPart(const std::string& part, const std::string& sep) { return !x7IsDmuNamePart(part.c_str(), sep.c_str()); }
+
+struct Run {
+  std::string number, revision, context;
+  SetOfStrings prot = nullptr;
+  ObjectPtr prefs = nullptr, owner = nullptr;
+  SetOfObjects dirs = nullptr;
+  int exit = kWritten;
+  ~Run() {
+    low_set_destroy(&prot);
+    objDispose(prefs);
+    objDispose(owner);
+    ulyObjDisposeAll(&dirs);
+  }
+};
+
+// A session preference object of the class, only fetched and released (dumped when tracing).
+PLTstatus touchPref(const char* cls) {
+  ObjectPtr p = nullptr;
+  integer mfail = 0;
+  PLTstatus st = _GetPrefFromSesObj(cls, 0, cls, &p, &mfail);
+  objDispose(p);
+  return st;
+}
+
+// Steps 13.3: the saved configuration context applied; not found or not unique: no export.
+PLTstatus applyContext(Run& r, bool* found) {
+  *found = true;
+  if (r.context.empty()) return 0;
+  SetOfObjects ctx = nullptr;
+  integer mfail = 0;
+  PLTstatus st = query("SavCfgP", {{"OwnerName", "super user"}, {"BrowserWindowName", r.context}}, &ctx, &mfail);
+  if (st == 0 && (mfail || low_set_size(ctx) != 1)) *found = false;
+  if (st == 0 && *found) {
+    integer openFail = 0;
+    st = _OpenAtClass(nullptr, 0, static_cast<ObjectPtr>(low_set_get(ctx, 0)), &openFail);
+    if (st == 0 && openFail == 0) {
+      x7AddProtFileEntry(r.prot, const_cast<char*>(("Saved Configuration Context:" + r.context + " applied").c_str()));
+      st = touchPref("SavCfgP");
+    }
+  }
+  ulyObjDisposeAll(&ctx);
+  return st;
+}
+
+// Steps 5 to 13: the session, the location, the names, the protocol, the preferences and
+// the export. A failing platform status is returned; every other end sets r.exit.
+PLTstatus exportPart(Run& r) {
+  PLTstatus st = clTestNetwork();
+  if (st == 0) st = clInitialize2(0);
+  if (st) return st;
+  integer mfail = 0;
+  if ((st = _GetPrefFromSesObj("x0Prefs", 0, "x0Prefs", &r.prefs, &mfail))) return st;
+  if (mfail) return r.exit = kExportFailed, 0;
+  // A session without preferences of its own yet starts from an empty one.
+  if (!r.prefs && (st = objNew("x0Prefs", &r.prefs))) return st;
+  string vault = nullptr;
+  if ((st = cfgGetValue("VYD_DMU_VAULT_LOC", &vault))) return st;
+  if (!vault || !*vault) {
+    r.exit = kRefused;
+    return show("32Neighbour005");
+  }
+  const std::string vaultLoc = vault;
+  if ((st = query("VaultDir", {{"OwnerDirName", vaultLoc}}, &r.dirs, &mfail))) return st;
+  if (mfail || low_set_size(r.dirs) != 1) {
+    r.exit = kRefused;
+    return show("32Neighbour010", "VAULT_LOC", vaultLoc);
+  }
+  ObjectPtr dir = static_cast<ObjectPtr>(low_set_get(r.dirs, 0));
+  _InflateAllDynamicAttrsAtClass(nullptr, 0, dir, &mfail);
+  if (mfail) return r.exit = kExportFailed, 0;
+  integer found = 0;
+  if ((st = _FindOwnerObject("Owner", 0, "Owner", nullptr, textOf(dir, "OwnerName").c_str(), &r.owner, &found,
+                             &mfail)))
+    return st;
+  if (mfail) return r.exit = kExportFailed, 0;
+  const std::string user = textOf(r.owner, "UsrName"), host = textOf(dir, "HostName");
+  string sepValue = nullptr;
+  if ((st = cfgGetValue("VYD_DMU_FILENAME_SEP", &sepValue))) return st;
+  const std::string sep = sepValue && *sepValue ? sepValue : "_";
+  // A separator splits the name wrongly; "/", "\", "." or ".." would lead out of the location.
+  if (refusedPart(r.number, sep) || refusedPart(r.revision, sep)) {
+    r.exit = kRefused;
+    return show("Neighbour030", "SEP", sep);
+  }
+  if (!r.context.empty() && !x7IsDmuNamePart(r.context.c_str(), nullptr)) {
+    r.exit = kRefused;
+    return show("Neighbour030", "SEP", sep);
+  }
+  std::string base = r.number + sep + r.revision;
+  if (!r.context.empty()) base += sep + r.context;
+  const std::string full = textOf(dir, "FullPath");
+  const std::string stem = full + (full.rfind('/', 0) == 0 ? "/" : "\\") + base;
+  const std::string protPath = stem + ".rpt", dmuPath = stem + ".dmu";
+  x7AddProtFileEntry(r.prot, const_cast<char*>("Start DMU-Export"));
+  string info = nullptr;
+  st = _x3GetProductInfo("x0WkBnch", 0, "x0WkBnch", &info, &mfail);
+  const std::string productInfo = info ? info : "";
+  nlsStrFree(info);
+  if (st) return st;
+  x7AddProtFileEntry(r.prot, const_cast<char*>(("VYD-Version:" + productInfo).c_str()));
+  x7AddProtFileEntry(r.prot, const_cast<char*>(("Output-File:" + dmuPath).c_str()));
+  string startup = nullptr;
+  if ((st = cfgGetValue("VYD_DMU_STARTUP_PREF", &startup))) return st;
+  if (startup && std::strcmp(startup, "ON") == 0) {
+    if ((st = _OpenStartupPrefs("StuPref", 0, "StuPref", &mfail))) return st;
+    if (mfail) return r.exit = kExportFailed, 0;
+  }
+  if ((st = touchPref("SavCfgP"))) return st;
+  bool contextFound = true;
+  if ((st = applyContext(r, &contextFound))) return st;
+  if (!contextFound) return r.exit = kRefused, 0;
+  for (auto [a, v] : {std::pair{"x1CatV5Support", "+"}, {"x1CTModSupport", "+"}, {"x1CTV5DrwSupport", "-"}})
+    if ((st = objSetAttribute(r.prefs, a, v))) return st;
+  if ((st = _SetPrefInSesObj("x0Prefs", 0, "x0Prefs", "OmfSesGbl", r.prefs, &mfail))) return st;
+  if (mfail) return r.exit = kExportFailed, 0;
+  if ((st = _x3CreateDmuData("x0WkBnch", 0, "x0WkBnch", r.number.c_str(), r.revision.c_str(), dmuPath.c_str(),
+                             protPath.c_str(), host.c_str(), user.c_str(), r.prot, &mfail)))
+    return st;
+  if (mfail) {
+    r.exit = kExportFailed;
+    std::fprintf(stderr, "%s: the export failed (%d)\n", ProgName, mfail);
+  } else {
+    const std::string missing = "Part:" + r.number + "," + r.revision + " not existent";
+    for (int i = 0; i < low_set_size(r.prot); ++i) {
+      const char* entry = low_set_get_str(r.prot, i);
+      const size_t len = std::strlen(entry);
+      if (len >= missing.size() && missing == entry + len - missing.size()) r.exit = kNoSuchPart;
+    }
+  }
+  return 0;
+}
+
+// The arguments as the program reads them: "--home" and its directory belong to the
+// platform's client start.
+std::vector<char*> optionsOf(int argc, char** argv) {
+  std::vector<char*> v;
+  for (int i = 0; i < argc; ++i) {
+    if (i > 0 && std::strcmp(argv[i], "--home") == 0) {
+      ++i;
+      continue;
+    }
+    if (i > 0 && std::strncmp(argv[i], "--home=", 7) == 0) continue;
+    v.push_back(argv[i]);
+  }
+  v.push_back(nullptr);
+  return v;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  PLTstatus st = clInitMB2(argc, &argv, nullptr);
+  int exitStatus = 0;
+  {
+    Run r;
+    r.prot = low_set_create_str(8);
+    std::vector<char*> opts = optionsOf(argc, argv);
+    const int n = static_cast<int>(opts.size()) - 1;
+    char** v = opts.data();
+    auto value = [&](const char* opt, const char* missingOpt, const char* missingValue, const char* echo,
+                     std::string* out) -> int {
+      if (!sys_conf_argument_exists(n, v, opt)) return commandLine(missingOpt);
+      const char* val = sys_conf_argument_get_by_option(n, v, opt);
+      if (!val) return commandLine(missingValue);
+      *out = val;
+      framed(std::string(echo) + "#" + val + "#" + std::string(20, ' '));
+      return 0;
+    };
+    if (st) {
+      exitStatus = st;
+    } else if (n <= 1) {
+      usage(argv[0]);
+    } else if ((exitStatus = value("-p", "-p missing", "PartNumber missing", "Part Number:", &r.number)) ||
+               (exitStatus = value("-r", "-r missing", "Revision missing", "Revision:", &r.revision)) ||
+               (sys_conf_argument_exists(n, v, "-c") &&
+                (exitStatus = value("-c", "-c missing", "Cfg-Context missing", "Cfg-Context:", &r.context)))) {
+      // the error is printed
+    } else if (sys_conf_argument_exists(n, v, "-v") || sys_conf_argument_exists(n, v, "-V")) {
+      framed(std::string("Version of ") + ProgName + " (" + Version + ") with Revision (" + ProgRev + ")");
+    } else if (sys_conf_argument_exists(n, v, "-h") || sys_conf_argument_exists(n, v, "-H")) {
+      usage(argv[0]);
+    } else {
+      st = exportPart(r);
+      if (st == 0) {
+        exitStatus = r.exit;
+        clLogout();
+        clTerminate();
+      } else {
+        exitStatus = st;
+      }
+    }
+  }
+  clReleaseServers();
+  if (st) {
+    dlow_return_trace(kLabel, st);
+    std::fprintf(stderr, "%s: status %d: %s\n", ProgName, st, clLastError());
+  }
+  std::fflush(stdout);
+  return exitStatus;
+}

@@ -1,0 +1,156 @@
+// The DMU export batch program against a real product server (the generic layer's library
+// loaded) on a fresh home: each command-line case with its output and exit status, the
+// configuration cases (vault location, separator, context), the files it has the server
+// write, and no server at all.
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <regex>
+
+#include "e2e_home.h"
+#include "unanswered.h"
+
+namespace {
+
+struct Ran {
+  int status = -1;
+  std::string out, err;
+};
+
+class DmuBatch : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = e2e::makeHome("dmubatch", config());
+    ASSERT_FALSE(dir_.empty());
+    vault_ = std::filesystem::absolute(dir_).string() + "/dmu";
+    std::filesystem::create_directories(vault_);
+    ids_ = e2e::loadDataSet(
+        dir_, "object v VaultDir OwnerDirName=v1 OwnerName=vault HostName=localhost UsrName=" + e2e::user() +
+                  " FullPath=" + vault_ +
+                  "\nobject o Owner OwnerDirName=own OwnerName=vault UsrName=" + e2e::user() +
+                  "\nobject p Part PartNumber=4711 Revision=B Sequence=1"
+                  "\nobject c SavCfgP \"OwnerName=super user\" BrowserWindowName=ctx1 NavigateViewName=v\n");
+    ASSERT_TRUE(e2e::startServerAndClient(dir_, &server_));
+    clLogout();
+    clTerminate();
+    clReleaseServers();
+  }
+  void TearDown() override {
+    e2e::stopServerAndClient(dir_ + "/listener.rec", &server_);
+    e2e::forgetHome();
+    plttest::removeTree(dir_);
+  }
+  virtual std::string config() const { return "VYD_DMU_VAULT_LOC=v1\n"; }
+  // The program with the arguments, the home named on its command line.
+  Ran run(const std::vector<std::string>& args, bool home = true) {
+    std::string cmd = VYD_BIN_DIR "/vydDorOdaruzir";
+    for (const std::string& a : args) cmd += " '" + a + "'";
+    if (home) cmd += " --home " + dir_;
+    cmd += " >" + dir_ + "/batch.out 2>" + dir_ + "/batch.err";
+    Ran r;
+    const int rc = std::system(cmd.c_str());
+    r.status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+    r.out = plttest::slurp(dir_ + "/batch.out");
+    r.err = plttest::slurp(dir_ + "/batch.err");
+    return r;
+  }
+  std::vector<std::string> files() {
+    std::vector<std::string> out;
+    for (const auto& e : std::filesystem::directory_iterator(vault_)) out.push_back(e.path().filename());
+    std::sort(out.begin(), out.end());
+    return out;
+  }
+  std::string dir_, vault_;
+  std::map<std::string, std::string> ids_;
+  pid_t server_ = -1;
+};
+
+const std::string kBlank(44, ' ');
+
+TEST_F(DmuBatch, TheCommandLineCases) {
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    std::vector<std::string> shows;
+  } cases[] = {
+      {{}, 0, {"Usage:", "-p <PartNumber> -r <Revision> [-c <Cfg-Context>]"}},
+      {{"-v"}, 2, {"-p missing"}},
+      {{"-p"}, 2, {"PartNumber missing"}},
+      {{"-p", "4711"}, 2, {"Part Number:#4711#", "-r missing"}},
+      {{"-p", "4711", "-r"}, 2, {"Revision missing"}},
+      {{"-p", "4711", "-r", "B", "-c"}, 2, {"Cfg-Context missing"}},
+      {{"-p", "4711", "-r", "A", "-v"}, 0, {"Revision:#A#", "Version of vydDorOdaruzir (VYD Rel. 8.4.1) with Revision (1.1)"}},
+      {{"-p", "4711", "-r", "A", "-h"}, 0, {"Usage:"}},
+      {{"-p", "-r", "A", "-V"}, 0, {"Part Number:#-r#", "Revision:#A#"}},
+  };
+  for (const Case& c : cases) {
+    const Ran r = run(c.args);
+    std::string joined;
+    for (const std::string& a : c.args) joined += a + " ";
+    EXPECT_EQ(r.status, c.status) << joined << r.out << r.err;
+    for (const std::string& s : c.shows) EXPECT_NE(r.out.find(s), std::string::npos) << joined << ": " << s;
+    if (c.status == 2) {
+      EXPECT_NE(r.err.find(c.shows.back()), std::string::npos) << joined << r.err;
+    }
+  }
+  EXPECT_TRUE(files().empty());
+  EXPECT_EQ(run({"-v"}).out, "      \n-p missing\n" + kBlank + "\n") << "the line framed";
+}
+
+TEST_F(DmuBatch, AnExportWritesTheProtocolAndTellsByItsStatus) {
+  // The stored part has no models: no line, no file, the export's failure.
+  Ran r = run({"-p", "4711", "-r", "B"});
+  EXPECT_EQ(r.status, 4) << r.out << r.err;
+  EXPECT_TRUE(files().empty());
+  // No such revision: the protocol alone.
+  r = run({"-p", "4711", "-r", "Z"});
+  EXPECT_EQ(r.status, 5) << r.out << r.err;
+  ASSERT_EQ(files(), std::vector<std::string>{"4711_Z.rpt"});
+  const std::string prot = std::regex_replace(plttest::slurp(vault_ + "/4711_Z.rpt"),
+                                              std::regex(R"(\d{4}/\d\d/\d\d-\d\d:\d\d:\d\d:\d{3} )"), "");
+  // The product information may span lines; the opening and the closing entries are exact.
+  EXPECT_EQ(prot.rfind("Start DMU-Export\nVYD-Version:VYD Version", 0), 0u) << prot;
+  const std::string tail = "\nOutput-File:" + vault_ + "/4711_Z.dmu\nPart:4711,Z not existent\nEnd DMU-Export\n";
+  ASSERT_GE(prot.size(), tail.size());
+  EXPECT_EQ(prot.substr(prot.size() - tail.size()), tail);
+  // A context applied before the export, and named in the files.
+  r = run({"-p", "4711", "-r", "Z", "-c", "ctx1"});
+  EXPECT_EQ(r.status, 5) << r.out << r.err;
+  EXPECT_NE(plttest::slurp(vault_ + "/4711_Z_ctx1.rpt").find("Saved Configuration Context:ctx1 applied"),
+            std::string::npos);
+  // A context of no saved configuration: nothing exported.
+  r = run({"-p", "4711", "-r", "Z", "-c", "nope"});
+  EXPECT_EQ(r.status, 3) << r.out << r.err;
+  EXPECT_EQ(files(), (std::vector<std::string>{"4711_Z.rpt", "4711_Z_ctx1.rpt"}));
+  EXPECT_TRUE(e2e::onlyNotYetBuiltUnanswered(dir_));
+}
+
+TEST_F(DmuBatch, RefusedNamesAreReportedOnStandardError) {
+  for (const char* number : {"47_11", "../x", "."}) {
+    const Ran r = run({"-p", number, "-r", "B"});
+    EXPECT_EQ(r.status, 3) << number;
+    EXPECT_NE(r.err.find("Neighbour030"), std::string::npos) << number << r.err;
+  }
+  EXPECT_TRUE(files().empty());
+}
+
+TEST_F(DmuBatch, WithoutAServerTheStatusIs70) {
+  kill(server_, SIGTERM);
+  waitpid(server_, nullptr, 0);
+  server_ = -1;
+  const Ran r = run({"-p", "4711", "-r", "B"});
+  EXPECT_EQ(r.status, 70);
+  EXPECT_NE(r.err.find("no server"), std::string::npos) << r.err;
+}
+
+class DmuBatchNoVault : public DmuBatch {
+  std::string config() const override { return "VYD_DMU_VAULT_LOC=v9\n"; }
+};
+
+TEST_F(DmuBatchNoVault, AnUnknownVaultLocationIsRefused) {
+  const Ran r = run({"-p", "4711", "-r", "B"});
+  EXPECT_EQ(r.status, 3) << r.out << r.err;
+  EXPECT_NE(r.err.find("32Neighbour010 [VAULT_LOC=v9]"), std::string::npos) << r.err;
+}
+
+}  // namespace

@@ -1,0 +1,202 @@
+// The DMU export of a stored structure through its stub: the lines byte for byte (a
+// drawing left out, a product line, a part used twice, a unit of 25.4, names and box
+// values that would break a line), the protocol, the files only in the DMU location, a
+// failed write that keeps the old file, a cycle, and the placement matrices.
+#include <clocale>
+#include <cmath>
+#include <cstdio>
+
+#include "dmu_fixture.h"
+#include "vyd/src/x0WkBnch_dmu.h"
+#include "vyd/vydutil/x7DMUFnc.h"
+
+namespace {
+
+using dmu::Strings;
+
+// The placement as the lines write it, from the rotation (row by row) and the translation.
+std::string placed(const double R[3][3], double tx, double ty, double tz) {
+  const double t[3] = {tx, ty, tz};
+  std::string s;
+  for (int c = 0; c < 4; ++c)
+    for (int r = 0; r < 3; ++r) {
+      double v = c < 3 ? R[r][c] : t[r];
+      if (std::fabs(v) < 2e-15) v = 0;
+      char buf[40];
+      std::snprintf(buf, sizeof buf, "%23.16e", v);
+      s += (s.empty() ? "{" : " {") + std::string(buf) + "}";
+    }
+  return s;
+}
+const double kI[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+std::string at(double x, double y, double z) { return placed(kI, x, y, z); }
+
+// A test model class whose displayed name is its file name, as a site's would be: the
+// platform's own default names every object by class and OBID.
+PLTstatus namedByPath(void** a) {
+  ObjectPtr o = *static_cast<ObjectPtr*>(a[0]);
+  string path = nullptr;
+  objGetAttribute(o, "RelativePath", &path);
+  *static_cast<integer**>(a[1])[0] = 0;
+  return objSetAttribute(o, "DisplayedName", path);
+}
+const plttest::TestRow kNamed[] = {{"tstNamedCgrInflateDisplayedName", namedByPath}};
+PLTstatus named(char* k, methodPtr_t* e) { return plttest::lookupIn(kNamed, k, e); }
+
+class DmuExport : public dmu::DmuTest {
+ protected:
+  DmuExport() {
+    config_ = "VYD_DMU_VAULT_LOC=v1\nVYD_PRODUCT_BBOX=ON\n";
+    schema_ = "class tstNamedCgr x0CatCgr persistent\n";
+  }
+  void SetUp() override {
+    dmu::DmuTest::SetUp();
+    registerLookup(named);
+  }
+};
+
+TEST_F(DmuExport, ASmallStructureIsWrittenByteForByte) {
+  const std::string root = part("4711", "B"), sub = part("S1");
+  const std::string rm = model(root, "tstNamedCgr", "root.cgr", {"0", "0", "0", "1", "1", "1"});
+  model(root, "x0CatDrw", "root.CATDrawing", {"0", "0", "0", "1", "1", "1"});
+  const std::string prdDoc = store("x0PrdDoc", {{"DocumentName", "S1 product"}});
+  relate("PartDoc", sub, prdDoc);
+  const std::string prd = store("x0CatPrd", {{"DisplayedName", "S1.CATProduct"}, {"x0CatiaBndBoxMinX", "-1"},
+                                             {"x0CatiaBndBoxMinY", "-1"}, {"x0CatiaBndBoxMinZ", "-1"},
+                                             {"x0CatiaBndBoxMaxX", "3"}, {"x0CatiaBndBoxMaxY", "3"},
+                                             {"x0CatiaBndBoxMaxZ", "3"}});
+  relate("Attach", prdDoc, prd);
+  const std::string m = model(sub, "tstNamedCgr", "s;1\npart", {"0", "0", "0", "2", "2", "x;y"});
+  const std::string r1 = use(root, sub, dmu::DmuTest::moved("10", "0", "0"));
+  const std::string r2 = use(root, sub, dmu::DmuTest::moved("1", "2", "3"), "25.4");
+  const auto e = exportOf("4711", "B");
+  ASSERT_EQ(e.st, 0);
+  ASSERT_EQ(e.mfail, 0);
+  EXPECT_EQ(files(), (Strings{"4711_B.dmu", "4711_B.rpt"}));
+  const std::string way = root + "," + sub;
+  EXPECT_EQ(lines("4711_B.dmu"),
+            (Strings{
+                "{0};root.cgr;" + root + ";" + rm + ";" + at(0, 0, 0) +
+                    ";{0} {0} {0} {1} {1} {1};" + root + ";",
+                "{1};x0CatPrd " + prd + ";;;" + at(10, 0, 0) + ";{-1} {-1} {-1} {3} {3} {3};" + way + ";" + r1,
+                "{2};s 1 part;" + sub + ";" + m + ";" + at(10, 0, 0) + ";{0} {0} {0} {2} {2} {};" + way + ";" + r1,
+                "{3};x0CatPrd " + prd + ";;;" + at(25.4, 2 * 25.4, 3 * 25.4) + ";{-1} {-1} {-1} {3} {3} {3};" + way + ";" + r2,
+                "{4};s 1 part;" + sub + ";" + m + ";" + at(25.4, 2 * 25.4, 3 * 25.4) + ";{0} {0} {0} {2} {2} {};" + way + ";" + r2,
+            }));
+  EXPECT_EQ(lines("4711_B.rpt"),
+            (Strings{"Start DMU-Export", "* Record created for 4711,root.cgr", "* Record created for S1,x0CatPrd " + prd,
+                     "* Record created for S1,s 1 part", "* Record created for S1,x0CatPrd " + prd,
+                     "* Record created for S1,s 1 part", "* End DMU-Export"}));
+}
+
+TEST_F(DmuExport, FilesGoOnlyIntoTheDmuLocation) {
+  part("4711", "B");
+  struct Case {
+    const char *what, *file, *prot, *host;
+    std::string user;
+  } cases[] = {
+      {"another directory", "/data/4711_B.dmu", "/data/4711_B.rpt", "ux", dmu::osUser()},
+      {"another part's name", "/data/dmu/4712_B.dmu", "/data/dmu/4712_B.rpt", "ux", dmu::osUser()},
+      {"a context leading out", "/data/dmu/4711_B_../x.dmu", "/data/dmu/4711_B_../x.rpt", "ux", dmu::osUser()},
+      {"the protocol elsewhere", "/data/dmu/4711_B.dmu", "/tmp/4711_B.rpt", "ux", dmu::osUser()},
+      {"another host", "/data/dmu/4711_B.dmu", "/data/dmu/4711_B.rpt", "win", dmu::osUser()},
+      {"another user", "/data/dmu/4711_B.dmu", "/data/dmu/4711_B.rpt", "ux", "nobody"},
+  };
+  for (const Case& c : cases) {
+    const auto e = exportTo("4711", "B", c.file, c.prot, c.host, c.user);
+    EXPECT_EQ(e.st, 0) << c.what;
+    EXPECT_EQ(e.mfail, 1001) << c.what;
+    EXPECT_EQ(shownTexts().back().id, "93PdmSessn010") << c.what;
+    EXPECT_TRUE(files().empty()) << c.what;
+  }
+  for (const char* number : {"47/11", "..", "47_11"}) {
+    const auto e = exportOf(number, "B", "x");
+    EXPECT_EQ(e.mfail, 1001) << number;
+    EXPECT_EQ(shownTexts().back().id, "Neighbour030") << number;
+  }
+  const auto e = exportOf("4711", "B", "4711_B_ctx1");
+  EXPECT_EQ(e.mfail, 1001) << "no line: no file";
+  EXPECT_EQ(shownTexts().back().id, "32Neighbour035");
+  EXPECT_TRUE(files().empty());
+  EXPECT_EQ(e.protocol.back(), "* No Boundingbox found - No DMU File created!");
+}
+
+TEST_F(DmuExport, AMissingPartWritesTheProtocolAloneAndAFailedWriteKeepsTheOldFile) {
+  auto e = exportOf("4711", "Z");
+  ASSERT_EQ(e.mfail, 0);
+  EXPECT_EQ(files(), dmu::Strings{"4711_Z.rpt"});
+  EXPECT_EQ(lines("4711_Z.rpt"), (Strings{"Start DMU-Export", "* Part:4711,Z not existent", "* End DMU-Export"}));
+  const std::string root = part("4711", "B");
+  model(root, "x0CatCgr", "a.cgr", {"0", "0", "0", "1", "1", "1"});
+  ASSERT_EQ(exportOf("4711", "B").mfail, 0);
+  const std::string before = plttest::slurp(dir_ + "/hosts/ux/data/dmu/4711_B.dmu");
+  model(root, "x0CatCgr", "b.cgr", {"0", "0", "0", "1", "1", "1"});
+  // The directory cannot take the temporary file: the write fails, the old file stays.
+  std::filesystem::permissions(dir_ + "/hosts/ux/data/dmu", std::filesystem::perms::owner_write,
+                               std::filesystem::perm_options::remove);
+  e = exportOf("4711", "B");
+  std::filesystem::permissions(dir_ + "/hosts/ux/data/dmu", std::filesystem::perms::owner_write,
+                               std::filesystem::perm_options::add);
+  EXPECT_EQ(e.mfail, 1001);
+  EXPECT_EQ(plttest::slurp(dir_ + "/hosts/ux/data/dmu/4711_B.dmu"), before);
+  EXPECT_EQ(files(), (Strings{"4711_B.dmu", "4711_B.rpt", "4711_Z.rpt"}));
+}
+
+TEST_F(DmuExport, APartOnItsOwnWayIsNotDescendedAgain) {
+  const std::string a = part("A"), b = part("B");
+  model(b, "x0CatCgr", "b.cgr", {"0", "0", "0", "1", "1", "1"});
+  use(a, b, dmu::DmuTest::moved("1", "0", "0"));
+  use(b, a, dmu::DmuTest::moved("1", "0", "0"));
+  const auto e = exportOf("A", "A");
+  ASSERT_EQ(e.mfail, 0);
+  const Strings got = lines("A_A.dmu");
+  ASSERT_EQ(got.size(), 1u);
+  EXPECT_NE(got[0].find(";" + a + "," + b + ";"), std::string::npos) << got[0];
+}
+
+// A turned, moved and unit-scaled occurrence: its line, read back into boxes and searched,
+// lands where a hand-made transform puts it, and the bytes do not change under a comma
+// locale.
+TEST_F(DmuExport, ATurnedMovedScaledOccurrenceLandsWhereItsTransformPutsIt) {
+  const std::string root = part("R"), sub = part("S");
+  model(sub, "x0CatCgr", "s", {"0", "0", "0", "2", "1", "1"});
+  model(root, "x0CatCgr", "probe", {"-0.5", "-0.5", "-0.5", "0.5", "0.5", "0.5"});
+  // 90 degrees about z (row-vector form: x goes to y), moved by (2, 0, 0) inches.
+  use(root, sub, {"0", "1", "0", "0", "-1", "0", "0", "0", "0", "0", "1", "0", "2", "0", "0", "1"}, "25.4");
+  ASSERT_EQ(exportOf("R", "A").mfail, 0);
+  const std::string bytes = plttest::slurp(dir_ + "/hosts/ux/data/dmu/R_A.dmu");
+  ASSERT_NE(std::setlocale(LC_ALL, "de_DE.UTF-8"), nullptr) << "scripts/setup generates de_DE.UTF-8";
+  const auto again = exportOf("R", "A");
+  const std::string commaBytes = plttest::slurp(dir_ + "/hosts/ux/data/dmu/R_A.dmu");
+  SetOfStrings set = low_set_create_str(2);
+  for (const std::string& l : lines("R_A.dmu")) low_set_add_str(set, l.c_str());
+  std::vector<objekt3d> boxes(3);
+  objekt3d* list[] = {&boxes[0], &boxes[1], &boxes[2]};
+  integer mfail = -1;
+  ASSERT_EQ(x7Fill3DObjs(set, list, &mfail), 0);
+  std::setlocale(LC_ALL, "C");
+  low_set_destroy(&set);
+  EXPECT_EQ(again.mfail, 0);
+  EXPECT_EQ(commaBytes, bytes);
+  ASSERT_EQ(mfail, 0);
+  // The hand-made transform: the sub's box (0..2, 0..1, 0..1) turned to (-1..0, 0..2, 0..1)
+  // and moved by 50.8 along x: x from 49.8 to 50.8, y from 0 to 2.
+  objekt3d& s = boxes[1];
+  const double p[3] = {2, 1, 1};
+  const double x = s.lage[0][0] * p[0] + s.lage[0][1] * p[1] + s.lage[0][2] * p[2] + s.lage[0][3];
+  const double y = s.lage[1][0] * p[0] + s.lage[1][1] * p[1] + s.lage[1][2] * p[2] + s.lage[1][3];
+  EXPECT_NEAR(x, 49.8, 1e-12);
+  EXPECT_NEAR(y, 2, 1e-12);
+  // A probe box at (50.3, 1, 0.5) meets it; at (52, 1, 0.5) it does not.
+  for (auto [px, hit] : {std::pair{50.3, true}, std::pair{52.0, false}}) {
+    boxes[2] = boxes[0];
+    boxes[2].lage[0][3] = px;
+    boxes[2].lage[1][3] = 1;
+    boxes[2].lage[2][3] = 0.5;
+    int result[3], n = 0;
+    integer f = 0;
+    x7ComputeNeighbourhood(2, 3, 0, list, result, &n, &f);
+    EXPECT_EQ(n == 1 && result[0] == 1, hit) << px;
+  }
+}
+}  // namespace

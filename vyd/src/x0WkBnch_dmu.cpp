@@ -1,0 +1,625 @@
+// x0WkBnch: the DMU export of one part revision (x3CreateDmuData) and its placement
+// matrices. The walk writes one line per model occurrence, placed in the root part, and a
+// protocol; what a part uses and holds is asked once per message and kept for every
+// occurrence of that part. Both files are written only into the DMU location, each to a
+// temporary file beside it that is renamed over the old one, so a failed write keeps it.
+#include "vyd/src/x0WkBnch_dmu.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "fep/feputil/g7trafo.h"
+#include "fep/msg/fepdynmess.h"
+#include "fep/msg/fepmethod.h"
+#include "fep/src/g0Tree.h"
+#include "fep/svr/methodentry.h"
+#include "platform/msg/pltmess.h"
+#include "sysutil/sys_list.h"
+#include "vyd/msg/vydmess.h"
+#include "vyd/src/x0WkBnch.h"
+#include "vyd/vydutil/x7DMUFnc.h"
+#include "vyd/vydutil/x7Exmap.h"
+#include "vyd/vydutil/x7Funcs.h"
+#include "vyd/vydutil/x7Prot.h"
+#include "vyd/vydutil/x7toCat.h"
+
+using namespace g0tree;
+
+namespace {
+
+const char kLabel[] = "x0WkBnch:x3CreateDmuData";
+constexpr integer kFailed = x0wb::kFailed;
+
+std::string textOf(ObjectPtr o, const char* a) {
+  const char* v = attr(o, a);
+  return v ? v : "";
+}
+
+void protocol(SetOfStrings prot, const std::string& text) {
+  x7AddProtFileEntry(prot, const_cast<string>(text.c_str()));
+}
+
+// "%23.16e" with "." whatever the locale; values within 2e-15 of 0 are 0.
+std::string number(double v) {
+  if (v > -2e-15 && v < 2e-15) v = 0;
+  char buf[64];
+  const auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific, 16);
+  std::string s(buf, r.ptr);
+  return s.size() < 23 ? std::string(23 - s.size(), ' ') + s : s;
+}
+
+void appendElement(std::string& list, const std::string& element) {
+  if (!list.empty()) list += ' ';
+  list += '{';
+  list += element;
+  list += '}';
+}
+
+// A name keeps its place in the line: its field separators and line breaks become blanks.
+std::string lineName(std::string name) {
+  for (char& c : name)
+    if (c == ';' || c == '\n' || c == '\r') c = ' ';
+  return name;
+}
+
+// The six box values as stored; one that would break the line or its braces is empty.
+std::string boxField(ObjectPtr o) {
+  static const char* const kBox[] = {"x0CatiaBndBoxMinX", "x0CatiaBndBoxMinY", "x0CatiaBndBoxMinZ",
+                                     "x0CatiaBndBoxMaxX", "x0CatiaBndBoxMaxY", "x0CatiaBndBoxMaxZ"};
+  std::string box;
+  for (const char* a : kBox) {
+    std::string v = textOf(o, a);
+    if (v.find_first_of(";{}\n\r") != std::string::npos) v.clear();
+    if (!box.empty()) box += ' ';
+    box += "{" + v + "}";
+  }
+  return box;
+}
+
+bool boxComplete(ObjectPtr o) {
+  for (const char* a : {"x0CatiaBndBoxMinX", "x0CatiaBndBoxMinY", "x0CatiaBndBoxMinZ", "x0CatiaBndBoxMaxX",
+                        "x0CatiaBndBoxMaxY", "x0CatiaBndBoxMaxZ"})
+    if (textOf(o, a).empty()) return false;
+  return true;
+}
+
+std::string matrixString(double m[3][4]) {
+  char* s = convert_matrix2string(m);
+  std::string out = s ? s : "";
+  sys_string_free(&s);
+  return out;
+}
+
+// ---- what a part holds and uses, asked once per export --------------------------------
+
+struct ModelLine {
+  std::string name, obid, box;
+  int position = 0;  // 0 placed like its part, 1 by `placement`, 2 refused (`refused`)
+  VYDPlacement placement{};
+  std::string refused;
+};
+
+struct Lines {
+  bool read = false;
+  std::string obid, number;
+  bool product = false;
+  std::string productName, productBox;
+  std::vector<ModelLine> models;
+};
+
+struct Use {
+  ObjectPtr part = nullptr;
+  std::string obid, number, relObid, unit;
+  bool related = false;
+  std::vector<std::string> trafos;
+};
+
+struct PartCache {
+  Lines lines;
+  bool usesRead = false;
+  std::vector<Use> uses;
+};
+
+struct ExportCache {
+  std::map<std::string, PartCache> parts;
+  ~ExportCache() {
+    for (auto& [obid, p] : parts)
+      for (Use& u : p.uses) objDispose(u.part);
+  }
+};
+
+ExportCache* gCache = nullptr;
+
+// The cache of the export being served; a walk started on its own keeps one for its call.
+struct CacheScope {
+  ExportCache own;
+  bool mine = false;
+  CacheScope() {
+    if (!gCache) {
+      gCache = &own;
+      mine = true;
+    }
+  }
+  ~CacheScope() {
+    if (mine) gCache = nullptr;
+  }
+};
+
+PLTstatus readModel(const char* label, ObjectPtr model, ObjectPtr pos, bool withPosition, Lines& lines,
+                    integer* mfail) {
+  G0_STEP(label, "_InflateDisplayedNameAtClass", _InflateDisplayedNameAtClass(nullptr, 0, model, mfail));
+  string cls = nullptr;  // the object's own text
+  G0_CALL(label, "objGetClass", objGetClass(model, &cls));
+  int drawing = 0;
+  G0_CALL(label, "ulyIsSubClass", ulyIsSubClass("x0CatDrw", cls, &drawing));
+  if (drawing) return 0;
+  ModelLine m;
+  m.name = lineName(textOf(model, "DisplayedName"));
+  m.obid = textOf(model, "OBID");
+  m.box = boxField(model);
+  if (withPosition) {
+    Strs values;
+    G0_STEP(label, "_g3GetTrafoAtClass", _g3GetTrafoAtClass(nullptr, 0, pos, &values.p, mfail));
+    Str reduced;
+    G0_STEP(label, "x7GetTrafo3_4", x7GetTrafo3_4(nullptr, values.p, reduced.out(), mfail));
+    // A position without a trafo places its model like its part.
+    if (reduced.c() && *reduced.c()) {
+      if (convert_string2matrix(reduced.c(), m.placement) == 0) {
+        m.position = 1;
+      } else {
+        m.position = 2;
+        m.refused = reduced.c();
+      }
+    }
+  }
+  lines.models.push_back(std::move(m));
+  return 0;
+}
+
+PLTstatus readLines(const char* label, ObjectPtr part, Lines& lines, integer* mfail) {
+  Obj wb;
+  Objs models, positions;
+  G0_STEP(label, "_ConstructItem", _ConstructItem("x0WkBnch", 0, "x0WkBnch", wb.out(), mfail));
+  G0_STEP(label, "_g3GetRelatedModelsAtClass",
+          _g3GetRelatedModelsAtClass(nullptr, 0, part, wb.p, nullptr, models.out(), positions.out(), 0, mfail));
+  lines.obid = textOf(part, "OBID");
+  lines.number = textOf(part, "PartNumber");
+  string productBox = nullptr;  // the configuration's own text
+  G0_CALL(label, "cfgGetValue", cfgGetValue("VYD_PRODUCT_BBOX", &productBox));
+  if (productBox && std::strcmp(productBox, "ON") == 0) {
+    Objs products;
+    integer ignored = 0;
+    _g3GetAllProductFilesAtClass(nullptr, 0, part, wb.p, products.out(), &ignored);
+    if (products.size() == 1 && boxComplete(products.at(0))) {
+      _InflateDisplayedNameAtClass(nullptr, 0, products.at(0), &ignored);
+      lines.product = true;
+      lines.productName = lineName(textOf(products.at(0), "DisplayedName"));
+      lines.productBox = boxField(products.at(0));
+    }
+  }
+  // Positions belong to the models only when there is one for each.
+  const bool withPositions = positions.size() > 0 && positions.size() == models.size();
+  for (int j = 0; j < models.size(); ++j)
+    G0_STEP(label, "model", readModel(label, models.at(j), withPositions ? positions.at(j) : nullptr, withPositions,
+                                      lines, mfail));
+  lines.read = true;
+  return 0;
+}
+
+PLTstatus readUses(const char* label, ObjectPtr part, std::vector<Use>& uses, integer* mfail) {
+  Objs parts, rels;
+  G0_STEP(label, "_g3GetPartsInAssembly",
+          _g3GetPartsInAssembly("g0GenWB", 0, "g0GenWB", part, parts.out(), rels.out(), mfail));
+  for (int i = 0; i < parts.size(); ++i) {
+    ObjectPtr structure = nullptr;
+    objGetObject(rels.at(i), "AssocRelationObj", &structure);
+    Use u;
+    u.obid = textOf(parts.at(i), "OBID");
+    u.number = textOf(parts.at(i), "PartNumber");
+    if (structure) {
+      u.related = true;
+      u.relObid = textOf(structure, "OBID");
+      Strs index, trafos;
+      Str unit;
+      G0_STEP(label, "_x3GetTrafosAtClass",
+              _x3GetTrafosAtClass(nullptr, 0, structure, &index.p, &trafos.p, unit.out(), mfail));
+      u.unit = unit.c() ? unit.c() : "";
+      for (int k = 0; k < trafos.size(); ++k) u.trafos.push_back(trafos.at(k) ? trafos.at(k) : "");
+      objCopy(parts.at(i), &u.part);
+    }
+    uses.push_back(std::move(u));
+  }
+  return 0;
+}
+
+bool onWay(const std::string& prtWay, const std::string& obid) {
+  size_t at = 0;
+  for (;;) {
+    const size_t comma = prtWay.find(',', at);
+    if (prtWay.compare(at, comma == std::string::npos ? std::string::npos : comma - at, obid) == 0) return true;
+    if (comma == std::string::npos) return false;
+    at = comma + 1;
+  }
+}
+
+bool blank(const std::string& s) { return s.find_first_not_of(" \t") == std::string::npos; }
+
+// One occurrence's placement from its trafo: none (an empty trafo) or a refused one
+// keeps the parent's.
+PLTstatus occurrencePlacement(const char* label, const Use& u, const std::string& trafo, double parent[3][4],
+                              SetOfStrings prot, double out[3][4], integer* mfail) {
+  std::memcpy(out, parent, sizeof(VYDPlacement));
+  if (blank(trafo)) return 0;
+  Strs values;
+  G0_STEP(label, "g7StringToTrafo", g7StringToTrafo(trafo.c_str(), &values.p, mfail));
+  Str reduced;
+  G0_STEP(label, "x7GetTrafo3_4", x7GetTrafo3_4(u.unit.empty() ? nullptr : u.unit.c_str(), values.p, reduced.out(),
+                                                 mfail));
+  VYDPlacement own;
+  if (convert_string2matrix(reduced.c(), own) != 0) {
+    protocol(prot, "Bad matrix:" + u.number + "," + (reduced.c() ? reduced.c() : ""));
+    return 0;
+  }
+  mult_gis_matrix(parent, own, out);
+  return 0;
+}
+
+}  // namespace
+
+extern "C" {
+
+// ---- placement matrices --------------------------------------------------------------
+
+int convert_string2matrix(const char* matrix_str, double matrix_array[3][4]) {
+  if (!matrix_str || sys_strlist_len(matrix_str) != 12) return -1;
+  double values[12];
+  for (int k = 0; k < 12; ++k) x7ReadDmuNumber(sys_strlist_index(matrix_str, k), &values[k]);
+  return convert_array2matrix(values, 12, matrix_array);
+}
+
+char* convert_matrix2string(double matrix_array[3][4]) {
+  std::string list;
+  for (int c = 0; c < 4; ++c)
+    for (int r = 0; r < 3; ++r) appendElement(list, number(matrix_array[r][c]));
+  return sys_string_dup(list.c_str());
+}
+
+int convert_array2matrix(const double* array, int array_cnt, double matrix[3][4]) {
+  for (int k = 0; k < array_cnt && k < 12; ++k) matrix[k % 3][k / 3] = array[k];
+  return array_cnt == 12 ? 0 : -1;
+}
+
+void identity_matrix(double mx[3][4]) {
+  for (int r = 0; r < 3; ++r)
+    for (int c = 0; c < 4; ++c) mx[r][c] = r == c ? 1 : 0;
+}
+
+void mult_3x3_matrix(double matrix1[3][4], double matrix2[3][4], double matrix_res[3][4]) {
+  for (int r = 0; r < 3; ++r)
+    for (int c = 0; c < 3; ++c) {
+      double s = 0;
+      for (int k = 0; k < 3; ++k) s += matrix1[r][k] * matrix2[k][c];
+      matrix_res[r][c] = s;
+    }
+}
+
+void mult_matrix_vector(double matrix[3][4], const double vector[3], double vector_res[3]) {
+  for (int r = 0; r < 3; ++r)
+    vector_res[r] = matrix[r][0] * vector[0] + matrix[r][1] * vector[1] + matrix[r][2] * vector[2] + matrix[r][3];
+}
+
+void get_matrix_translation(double matrix[3][4], double vec[3]) {
+  for (int r = 0; r < 3; ++r) vec[r] = matrix[r][3];
+}
+
+void set_matrix_translation(double matrix[3][4], const double vec[3]) {
+  for (int r = 0; r < 3; ++r) matrix[r][3] = vec[r];
+}
+
+double skalarproduct_vec(const double vec_a[3], const double vec_b[3]) {
+  return vec_a[0] * vec_b[0] + vec_a[1] * vec_b[1] + vec_a[2] * vec_b[2];
+}
+
+void add_vector(const double vec_a[3], const double vec_b[3], double vec_res[3]) {
+  for (int i = 0; i < 3; ++i) vec_res[i] = vec_a[i] + vec_b[i];
+}
+
+void mult_gis_matrix(double matrix_a[3][4], double matrix_b[3][4], double matrix_res[3][4]) {
+  double t[3], moved[3];
+  mult_3x3_matrix(matrix_a, matrix_b, matrix_res);
+  get_matrix_translation(matrix_b, t);
+  mult_matrix_vector(matrix_a, t, moved);
+  set_matrix_translation(matrix_res, moved);
+}
+
+PLTstatus x7GetTrafo3_4(const char* unitStr, SetOfStrings tMatrix, string* matrixStr, integer* mfail) {
+  *mfail = 0;
+  const bool scaled = unitStr && *unitStr && std::strcmp(unitStr, "1.0") != 0;
+  double factor = 0;
+  if (scaled) x7ReadDmuNumber(unitStr, &factor);
+  std::string list;
+  for (int i = 0; i < low_set_size(tMatrix); ++i) {
+    if (i % 4 == 3) continue;
+    const char* v = low_set_get_str(tMatrix, i);
+    if (i >= 12 && i <= 14 && scaled) {
+      double value = 0;
+      x7ReadDmuNumber(v, &value);
+      appendElement(list, number(factor * value));
+    } else {
+      appendElement(list, v ? v : "");
+    }
+  }
+  *matrixStr = nlsStrDup(list.c_str());
+  return 0;
+}
+
+// ---- the walk --------------------------------------------------------------------------
+
+PLTstatus x7CreateLinesForPart(SetOfStrings protSet, int* objCount, int level, ObjectPtr prtObj, const char* prtWay,
+                               const char* matrixStr, const char* way, SetOfStrings exportLines, integer* mfail) {
+  static const char label[] = "x7CreateLinesForPart";
+  (void)level;
+  *mfail = 0;
+  CacheScope scope;
+  Lines& lines = gCache->parts[textOf(prtObj, "OBID")].lines;
+  if (!lines.read) G0_STEP(label, "readLines", readLines(label, prtObj, lines, mfail));
+  VYDPlacement own;
+  const bool placed = convert_string2matrix(matrixStr, own) == 0;
+  if (!placed) protocol(protSet, "Bad matrix:" + lines.number + "," + (matrixStr ? matrixStr : ""));
+  const std::string tail = std::string(";") + (prtWay ? prtWay : "") + ";" + (way ? way : "");
+  auto write = [&](const std::string& name, const std::string& partObid, const std::string& modelObid,
+                   const std::string& placement, const std::string& box) {
+    const std::string line =
+        "{" + std::to_string(*objCount) + "};" + name + ";" + partObid + ";" + modelObid + ";" + placement + ";" + box + tail;
+    low_set_add_str(exportLines, line.c_str());
+    ++*objCount;
+    protocol(protSet, "Record created for " + lines.number + "," + name);
+  };
+  const std::string partString = matrixStr ? matrixStr : "";
+  if (lines.product) write(lines.productName, "", "", partString, lines.productBox);
+  for (ModelLine& m : lines.models) {
+    std::string placement = partString;
+    if (m.position == 2) protocol(protSet, "Bad posObj matrix:" + lines.number + "," + m.refused);
+    if (m.position == 1 && placed) {
+      VYDPlacement at;
+      mult_gis_matrix(own, m.placement, at);
+      placement = matrixString(at);
+    }
+    write(m.name, lines.obid, m.obid, placement, m.box);
+  }
+  return 0;
+}
+
+PLTstatus x7CreatePartEntry(SetOfStrings protSet, int* objCount, int level, ObjectPtr prtObj, const char* prtWay,
+                            const char* relObid, double matrix_a[3][4], const char* way, SetOfStrings exportLines,
+                            integer* mfail) {
+  static const char label[] = "x7CreatePartEntry";
+  (void)relObid;
+  *mfail = 0;
+  CacheScope scope;
+  PartCache& here = gCache->parts[textOf(prtObj, "OBID")];
+  if (!here.usesRead) {
+    G0_STEP(label, "readUses", readUses(label, prtObj, here.uses, mfail));
+    here.usesRead = true;
+  }
+  const std::string partWay = prtWay ? prtWay : "", relWay = way ? way : "";
+  // The map grows below, but its entries stay where they are.
+  for (const Use& u : here.uses) {
+    if (!u.related) continue;
+    const std::string newWay = partWay + "," + u.obid;
+    const std::string newRelWay = relWay.empty() ? u.relObid : relWay + "," + u.relObid;
+    for (const std::string& trafo : u.trafos) {
+      VYDPlacement at;
+      G0_STEP(label, "occurrencePlacement", occurrencePlacement(label, u, trafo, matrix_a, protSet, at, mfail));
+      const std::string atString = matrixString(at);
+      G0_STEP(label, "x7CreateLinesForPart",
+              x7CreateLinesForPart(protSet, objCount, level, u.part, newWay.c_str(), atString.c_str(),
+                                   newRelWay.c_str(), exportLines, mfail));
+      // A part already on the way down would be walked without end.
+      if (onWay(partWay, u.obid)) {
+        feput_trace(label, "%s is on its own way: not descended again", u.number.c_str());
+        continue;
+      }
+      G0_STEP(label, "x7CreatePartEntry",
+              x7CreatePartEntry(protSet, objCount, level + 1, u.part, newWay.c_str(), u.relObid.c_str(), at,
+                                newRelWay.c_str(), exportLines, mfail));
+    }
+  }
+  return 0;
+}
+
+}  // extern "C"
+
+namespace {
+
+// ---- where the files may go ----------------------------------------------------------
+
+struct Target {
+  std::string dir, host, psep, base;
+};
+
+// The accounts the location's files are written as: its own and its owner's.
+void accountsOf(ObjectPtr loc, std::vector<std::string>& users) {
+  integer own = 0;
+  Str user;
+  if (x7GetUsrName(loc, user.out(), &own) == 0 && own == 0 && user.c()) users.push_back(user.c());
+  Obj owner;
+  integer found = 0;
+  const std::string name = textOf(loc, "OwnerName");
+  if (!name.empty() &&
+      _FindOwnerObject("Owner", 0, "Owner", nullptr, name.c_str(), owner.out(), &found, &own) == 0 && own == 0 &&
+      owner.p)
+    users.push_back(textOf(owner.p, "UsrName"));
+}
+
+// Whether both paths, host and user name the files of this part revision in `loc`.
+bool fitsLocation(ObjectPtr loc, const std::string& base, const std::string& sep, const char* filePath,
+                  const char* protPath, const char* host, const char* user, Target* target) {
+  integer mfail = 0;
+  if (_InflateAllDynamicAttrsAtClass(nullptr, 0, loc, &mfail) || mfail) return false;
+  const std::string dir = textOf(loc, "FullPath"), locHost = textOf(loc, "HostName");
+  if (dir.empty() || locHost != host) return false;
+  std::vector<std::string> users;
+  accountsOf(loc, users);
+  bool userFits = false;
+  for (const std::string& u : users) userFits = userFits || (!u.empty() && u == user);
+  if (!userFits) return false;
+  const std::string psep = dir.rfind('/', 0) == 0 ? "/" : "\\";
+  const std::string stem = dir + psep + base;
+  const std::string file = filePath, prot = protPath;
+  if (file.size() < stem.size() + 4 || file.compare(0, stem.size(), stem) != 0 ||
+      file.compare(file.size() - 4, 4, ".dmu") != 0)
+    return false;
+  std::string fileBase = file.substr(dir.size() + psep.size(), file.size() - 4 - dir.size() - psep.size());
+  if (fileBase != base) {
+    // Only a context may follow the revision, and it may not lead anywhere else.
+    const std::string rest = fileBase.substr(base.size());
+    if (rest.compare(0, sep.size(), sep) != 0) return false;
+    const std::string ctx = rest.substr(sep.size());
+    if (ctx.empty() || !x7IsDmuNamePart(ctx.c_str(), nullptr)) return false;
+  }
+  if (prot != dir + psep + fileBase + ".rpt") return false;
+  *target = Target{dir, locHost, psep, fileBase};
+  return true;
+}
+
+PLTstatus findTarget(const std::string& base, const std::string& sep, const char* filePath, const char* protPath,
+                     const char* host, const char* user, Target* target, bool* found) {
+  *found = false;
+  string useWl = nullptr, vault = nullptr;  // the configuration's own texts
+  PLTstatus dstat = cfgGetValue("VYD_DMU_USE_WORKLOC", &useWl);
+  if (dstat) return dstat;
+  if (useWl && std::strcmp(useWl, "ON") == 0) {
+    Obj loc;
+    integer mfail = 0;
+    if ((dstat = x7GetDmuLocation(loc.out(), &mfail))) return dstat;
+    if (mfail == 0 && loc.p) *found = fitsLocation(loc.p, base, sep, filePath, protPath, host, user, target);
+    if (*found) return 0;
+  }
+  if ((dstat = cfgGetValue("VYD_DMU_VAULT_LOC", &vault))) return dstat;
+  if (!vault || !*vault) return 0;
+  SqlPtr select = nullptr;
+  Objs dirs;
+  integer mfail = 0;
+  dstat = oiSqlCreateSelect(&select);
+  if (dstat == 0) dstat = oiSqlWhereEQ(&select, "OwnerDirName", vault);
+  if (dstat == 0) dstat = _QueryWhere("VaultDir", 0, "VaultDir", select, dirs.out(), &mfail);
+  oiSqlDispose(&select);
+  if (dstat == 0 && mfail == 0 && dirs.size() == 1)
+    *found = fitsLocation(dirs.at(0), base, sep, filePath, protPath, host, user, target);
+  return dstat;
+}
+
+// The lines into `path` by way of a temporary file beside it that is renamed over it. A
+// write that fails leaves the old file and no temporary one: mfail 1001.
+PLTstatus writeFile(const Target& t, const std::string& suffix, SetOfStrings lines, const char* user,
+                    integer* mfail) {
+  const std::string tmp = t.dir + t.psep + "." + t.base + ".part";
+  ftStatus_t ftstat = 0;
+  PLTstatus dstat = x7ftWriteStringSet(t.host.c_str(), user, tmp.c_str(), lines, &ftstat, mfail);
+  if (dstat == 0 && *mfail == 0 && ftstat == 0) {
+    if (osRename(t.host.c_str(), user, tmp.c_str(), (t.base + suffix).c_str()) == 0) return 0;
+    ftstat = 1;
+  }
+  osRemove(t.host.c_str(), user, tmp.c_str());
+  if (dstat == 0 && *mfail == 0 && ftstat) *mfail = kFailed;
+  return dstat;
+}
+
+PLTstatus createDmuData(const char* partNumber, const char* revision, const char* filePath, const char* protPath,
+                        const char* dHost, const char* dUser, SetOfStrings protSet, integer* mfail) {
+  const char* label = kLabel;
+  string sepValue = nullptr;  // the configuration's own text
+  G0_CALL(label, "cfgGetValue", cfgGetValue("VYD_DMU_FILENAME_SEP", &sepValue));
+  const std::string sep = sepValue && *sepValue ? sepValue : "_";
+  if (!x7IsDmuNamePart(partNumber, sep.c_str()) || !x7IsDmuNamePart(revision, sep.c_str())) {
+    *mfail = kFailed;
+    G0_CALL(label, "uiShowText1",
+            uiShowText1("Neighbour030", "SEP", sep.c_str(), 0, *mfail, x0wb::kUnit, "x3CreateDmuData", __LINE__));
+    return 0;
+  }
+  Target target;
+  bool inLocation = false;
+  G0_CALL(label, "findTarget",
+          findTarget(std::string(partNumber) + sep + revision, sep, filePath, protPath, dHost, dUser, &target,
+                     &inLocation));
+  if (!inLocation) {
+    *mfail = kFailed;
+    NVSET p = nullptr;
+    dlow_nvs_set(&p, "FILE", filePath);
+    dlow_nvs_set(&p, "USER", dUser);
+    dlow_nvs_set(&p, "HOST", dHost);
+    const PLTstatus st = uiShowText("93PdmSessn010", p, 0, *mfail, x0wb::kUnit, "x3CreateDmuData", __LINE__);
+    dlow_nvs_destroy(&p);
+    return st;
+  }
+  SqlPtr select = nullptr;
+  Objs parts;
+  PLTstatus dstat = oiSqlCreateSelect(&select);
+  if (dstat == 0) dstat = oiSqlWhereEQ(&select, "PartNumber", partNumber);
+  if (dstat == 0) dstat = oiSqlWhereAND(&select);
+  if (dstat == 0) dstat = oiSqlWhereEQ(&select, "Revision", revision);
+  if (dstat == 0) dstat = _QueryDbObject("Part", 0, "Part", select, 10000, 0, 1, parts.out(), mfail);
+  oiSqlDispose(&select);
+  if (dstat || *mfail) return dstat;
+  Strs exportLines;
+  exportLines.p = low_set_create_str(64);
+  if (parts.size() == 0) {
+    protocol(protSet, std::string("Part:") + partNumber + "," + revision + " not existent");
+  } else {
+    ExportCache cache;
+    gCache = &cache;
+    ObjectPtr root = parts.at(parts.size() - 1);
+    const std::string rootObid = textOf(root, "OBID");
+    VYDPlacement identity;
+    identity_matrix(identity);
+    const std::string identityString = matrixString(identity);
+    int count = 0;
+    dstat = x7CreateLinesForPart(protSet, &count, 0, root, rootObid.c_str(), identityString.c_str(), "",
+                                 exportLines.p, mfail);
+    if (dstat == 0 && *mfail == 0)
+      dstat = x7CreatePartEntry(protSet, &count, 0, root, rootObid.c_str(), "", identity, "", exportLines.p, mfail);
+    gCache = nullptr;
+    if (dstat || *mfail) return dstat;
+    if (exportLines.size() == 0) {
+      protocol(protSet, "No Boundingbox found - No DMU File created!");
+      *mfail = kFailed;
+      return uiShowText("32Neighbour035", nullptr, 0, *mfail, x0wb::kUnit, "x3CreateDmuData", __LINE__);
+    }
+    G0_STEP(label, "dmu file", writeFile(target, ".dmu", exportLines.p, dUser, mfail));
+  }
+  protocol(protSet, "End DMU-Export");
+  G0_STEP(label, "protocol file", writeFile(target, ".rpt", protSet, dUser, mfail));
+  return 0;
+}
+
+}  // namespace
+
+extern "C" PLTstatus vydx0WkBnchx3CreateDmuData(PLTconstString className, PLTconstString partNumber,
+                                                PLTconstString revision, PLTconstString filePath,
+                                                PLTconstString protPath, PLTconstString dHost, PLTconstString dUser,
+                                                SetOfStrings protSet, integer* mfail) {
+  PLTstatus dstat = Args("vydx0WkBnchx3CreateDmuData", x0wb::kUnit)
+                        .need(className, "className")
+                        .need(partNumber, "partNumber")
+                        .need(revision, "revision")
+                        .need(filePath, "filePath")
+                        .need(protPath, "protPath")
+                        .need(dHost, "dHost")
+                        .need(dUser, "dUser")
+                        .need(protSet, "protSet")
+                        .need(mfail, "mfail")
+                        .result();
+  if (dstat) return dstat;
+  feput_trace_start(kLabel);
+  *mfail = 0;
+  dstat = createDmuData(partNumber, revision, filePath, protPath, dHost, dUser, protSet, mfail);
+  feput_trace_end(kLabel, dstat, *mfail);
+  return dstat;
+}
+
+METHOD_ENTRY(vydx0WkBnchx3CreateDmuData)

@@ -1,0 +1,487 @@
+// The DMU export files as the neighbourhood search reads them: names built and split at
+// the separator, the files of a part revision listed in the DMU location, the files that
+// hold given models, one file read and checked, its lines split into fields and turned
+// into boxes and hit OBIDs. Files of the location are listed and read on its host as the
+// trusted user. A line short of fields reads the missing ones as empty.
+#include <charconv>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/msg/pltmess.h"
+#include "plt/plt.h"
+#include "sysutil/feput_debug.h"
+#include "vyd/vydutil/x7DMUFnc.h"
+#include "vyd/vydutil/x7Exmap.h"
+#include "vyd/vydutil/x7Funcs.h"
+
+namespace {
+
+const char kUnit[] = "x7DMUFnc";
+constexpr integer kFailed = 1001;
+
+std::string text(ObjectPtr o, const char* attr) {
+  string v = nullptr;
+  if (o) objGetAttribute(o, attr, &v);
+  return v ? v : "";
+}
+
+std::string separator() {
+  string v = nullptr;
+  cfgGetValue("VYD_DMU_FILENAME_SEP", &v);
+  return v && *v ? v : "_";
+}
+
+PLTstatus show(const char* id, std::initializer_list<std::pair<const char*, std::string>> inserts, integer mfail,
+               const char* func, int line) {
+  NVSET params = nullptr;
+  PLTstatus st = 0;
+  for (const auto& [n, v] : inserts)
+    if (st == 0) st = dlow_nvs_set(&params, n, v.c_str());
+  if (st == 0) st = uiShowText(id, params, 0, mfail, kUnit, func, line);
+  dlow_nvs_destroy(&params);
+  return st;
+}
+
+// Field `index` of a ";" line, empty when the line has fewer fields.
+std::string_view field(std::string_view line, int index) {
+  size_t at = 0;
+  for (int i = 0; i < index; ++i) {
+    const size_t semi = line.find(';', at);
+    if (semi == std::string_view::npos) return {};
+    at = semi + 1;
+  }
+  const size_t end = line.find(';', at);
+  return line.substr(at, end == std::string_view::npos ? std::string_view::npos : end - at);
+}
+
+std::vector<std::string_view> split(std::string_view s, char sep) {
+  std::vector<std::string_view> out;
+  for (size_t at = 0;;) {
+    const size_t next = s.find(sep, at);
+    if (next == std::string_view::npos) {
+      out.push_back(s.substr(at));
+      return out;
+    }
+    out.push_back(s.substr(at, next - at));
+    at = next + 1;
+  }
+}
+
+SetOfStrings toSet(const std::vector<std::string_view>& pieces) {
+  SetOfStrings set = low_set_create_str(static_cast<int>(pieces.size()) + 1);
+  for (std::string_view p : pieces) low_set_add_str(set, std::string(p).c_str());
+  return set;
+}
+
+// The DMU location's directory, host and path format, its attributes filled.
+struct Location {
+  ObjectPtr obj = nullptr;
+  std::string dir, host, format, owner;
+  ~Location() { objDispose(obj); }
+  PLTstatus get(integer* mfail) {
+    PLTstatus st = x7GetDmuLocation(&obj, mfail);
+    if (st == 0 && *mfail == 0) st = _InflateAllDynamicAttrsAtClass(nullptr, 0, obj, mfail);
+    if (st == 0 && *mfail == 0) {
+      dir = text(obj, "FullPath");
+      host = text(obj, "HostName");
+      format = text(obj, "PathFormat");
+      owner = text(obj, "OwnerName");
+    }
+    return st;
+  }
+  std::string pathSep() const { return dir.rfind('/', 0) == 0 ? "/" : "\\"; }
+};
+
+struct StrSet {
+  SetOfStrings p = nullptr;
+  ~StrSet() { low_set_destroy(&p); }
+};
+
+// One number piece of a braced field ("1.5} "): its text up to "}", or none without "}".
+bool numberOf(std::string_view piece, double* value, bool* empty) {
+  const size_t close = piece.find('}');
+  if (close == std::string_view::npos) return false;
+  const std::string num(piece.substr(0, close));
+  *empty = !x7ReadDmuNumber(num.c_str(), value);
+  return true;
+}
+
+}  // namespace
+
+extern "C" {
+
+int x7ReadDmuNumber(VYDConstString text, double* value) {
+  *value = 0;
+  if (!text) return 0;
+  const char* p = text;
+  while (*p == ' ' || *p == '\t') ++p;
+  const char* start = p;
+  if (*p == '+' || *p == '-') ++p;
+  const char* digits = p;
+  while (*p >= '0' && *p <= '9') ++p;
+  size_t count = p - digits;
+  if (*p == '.') {
+    ++p;
+    const char* frac = p;
+    while (*p >= '0' && *p <= '9') ++p;
+    count += p - frac;
+  }
+  if (count == 0) return 0;
+  // A hexadecimal number would read as its leading 0: it is no plain decimal.
+  if (p - digits == 1 && *digits == '0' && (*p == 'x' || *p == 'X')) return 0;
+  if (*p == 'e' || *p == 'E') {
+    const char* e = p + 1;
+    if (*e == '+' || *e == '-') ++e;
+    if (*e >= '0' && *e <= '9') {
+      while (*e >= '0' && *e <= '9') ++e;
+      p = e;
+    }
+  }
+  // from_chars takes no leading "+" and knows no locale.
+  const char* first = *start == '+' ? start + 1 : start;
+  double v = 0;
+  const auto [end, ec] = std::from_chars(first, p, v, std::chars_format::general);
+  if (ec != std::errc() || end != p) return 0;
+  *value = v;
+  return 1;
+}
+
+PLTstatus x7SplitString(VYDConstString entry, VYDConstString sep, SetOfStrings* dmuParams, integer* mfail) {
+  *mfail = 0;
+  if (!entry) {
+    *dmuParams = low_set_create_str(1);
+    return 0;
+  }
+  *dmuParams = toSet(split(entry, sep && *sep ? *sep : ';'));
+  return 0;
+}
+
+PLTstatus x7SplitDMUFileName(VYDConstString fileName, string* partNumber, string* revision, string* context,
+                             integer* mfail) {
+  static const char func[] = "x7SplitDMUFileName";
+  *mfail = 0;
+  const std::string sep = separator(), name = fileName ? fileName : "";
+  const size_t first = name.find(sep);
+  if (first == std::string::npos) {
+    *mfail = kFailed;
+    return show("32Neighbour020", {{"FILE", name}, {"SEP", sep}}, *mfail, func, __LINE__);
+  }
+  auto cut = [](std::string s) {
+    const size_t dmu = s.find(".dmu");
+    return dmu == std::string::npos ? s : s.substr(0, dmu);
+  };
+  const std::string rest = name.substr(first + sep.size());
+  const size_t second = rest.find(sep);
+  std::string rev, ctx;
+  if (second == std::string::npos) {
+    rev = cut(rest);
+  } else {
+    rev = rest.substr(0, second);
+    ctx = cut(rest.substr(second + sep.size()));
+  }
+  *partNumber = nlsStrDup(name.substr(0, first).c_str());
+  *revision = nlsStrDup(rev.c_str());
+  *context = nlsStrDup(ctx.c_str());
+  return 0;
+}
+
+PLTstatus x7GetDMUPaths(VYDConstString partNumber, VYDConstString rev, SetOfStrings* pathList,
+                        SetOfStrings* contextList, integer* mfail) {
+  static const char func[] = "x7GetDMUPaths";
+  feput_trace_start(func);
+  *mfail = 0;
+  const std::string sep = separator();
+  Location loc;
+  ObjectPtr owner = nullptr;
+  integer found = 0;
+  StrSet listing;
+  PLTstatus dstat = loc.get(mfail);
+  if (dstat == 0 && *mfail == 0)
+    dstat = _FindOwnerObject("Owner", 0, "Owner", nullptr, loc.owner.c_str(), &owner, &found, mfail);
+  objDispose(owner);
+  if (dstat == 0 && *mfail == 0) {
+    const std::string prefix = loc.dir + loc.pathSep() + (partNumber ? partNumber : "") + sep + (rev ? rev : "");
+    *pathList = low_set_create_str(4);
+    *contextList = low_set_create_str(4);
+    osGetDirContents(loc.host.c_str(), PLT_TRUSTED_USER, loc.dir.c_str(), &listing.p);
+    for (int i = 0; i < low_set_size(listing.p); ++i) {
+      const std::string entry = low_set_get_str(listing.p, i);
+      if (entry.compare(0, prefix.size(), prefix) != 0) continue;
+      const std::string rest = entry.substr(prefix.size());
+      if (rest == ".dmu") {
+        low_set_add_str(*pathList, entry.c_str());
+        low_set_add_str(*contextList, "");
+      } else if (rest.compare(0, sep.size(), sep) == 0) {
+        const std::string ctx = rest.substr(sep.size());
+        const size_t dmu = ctx.find(".dmu");
+        if (dmu == std::string::npos) continue;
+        low_set_add_str(*pathList, entry.c_str());
+        low_set_add_str(*contextList, ctx.substr(0, dmu).c_str());
+      }
+    }
+  }
+  feput_trace_end(func, dstat, *mfail);
+  return dstat;
+}
+
+// A model is in a file when a line's field 3 is its OBID, whole.
+PLTstatus x7GetDMUPathsForModel(SetOfObjects modelObjects, SetOfStrings pathList, SetOfStrings* pDmuFileList,
+                                integer* mfail) {
+  static const char func[] = "x7GetDMUPathsForModel";
+  feput_trace_start(func);
+  *mfail = 0;
+  low_set_destroy(pDmuFileList);
+  Location loc;
+  StrSet listing;
+  PLTstatus dstat = loc.get(mfail);
+  if (dstat == 0 && *mfail == 0)
+    osGetDirContents(loc.host.c_str(), PLT_TRUSTED_USER, loc.dir.c_str(), &listing.p);
+  if (dstat || *mfail || !listing.p) {
+    feput_trace_end(func, dstat, *mfail);
+    return dstat;
+  }
+  std::vector<std::string> obids;
+  for (int m = 0; m < low_set_size(modelObjects); ++m)
+    obids.push_back(text(static_cast<ObjectPtr>(low_set_get(modelObjects, m)), "OBID"));
+  *pDmuFileList = low_set_create_str(8);
+  for (int i = 0; i < low_set_size(listing.p) && dstat == 0 && *mfail == 0; ++i) {
+    const char* entry = low_set_get_str(listing.p, i);
+    const std::string tail = x7GetPathTail(loc.host.c_str(), PLT_TRUSTED_USER, entry);
+    if (tail.size() < 4 || tail.compare(tail.size() - 4, 4, ".dmu") != 0) continue;
+    if (low_set_size(pathList) > 0 && low_set_find_str(pathList, entry) < 0) continue;
+    if (!modelObjects) continue;
+    StrSet lines;
+    ftStatus_t ftstat = 0;
+    dstat = x7ftReadStringSet(loc.host.c_str(), PLT_TRUSTED_USER, entry, &lines.p, &ftstat, mfail);
+    if (dstat || *mfail) break;
+    std::vector<bool> found(obids.size(), false);
+    size_t left = obids.size();
+    for (int l = 0; l < low_set_size(lines.p) && left; ++l) {
+      const std::string_view id = field(low_set_get_str(lines.p, l), 3);
+      for (size_t m = 0; m < obids.size(); ++m)
+        if (!found[m] && id == obids[m]) {
+          found[m] = true;
+          --left;
+        }
+    }
+    if (left == 0) low_set_add_str(*pDmuFileList, tail.substr(0, tail.size() - 4).c_str());
+  }
+  feput_trace_end(func, dstat, *mfail);
+  return dstat;
+}
+
+PLTstatus x7GetDMUExport(VYDConstString partNumber, VYDConstString rev, VYDConstString context,
+                         SetOfStrings* dmuList, string* dmuPath, double* dmuFactor, int* bFileFound, integer* mfail) {
+  static const char func[] = "x7GetDMUExport";
+  feput_trace_start(func);
+  *mfail = 0;
+  const std::string sep = separator();
+  PLTstatus dstat = 0;
+  if (!partNumber || !*partNumber) {
+    *mfail = kFailed;
+    dstat = show("32Neighbour002", {}, *mfail, func, __LINE__);
+    feput_trace_end(func, dstat, *mfail);
+    return dstat;
+  }
+  // A name part that would lead out of the location, or split wrongly, names no DMU file.
+  for (VYDConstString part : {partNumber, rev, context})
+    if (!x7IsDmuNamePart(part, sep.c_str())) {
+      *mfail = kFailed;
+      dstat = show("Neighbour030", {{"SEP", sep}}, *mfail, func, __LINE__);
+      feput_trace_end(func, dstat, *mfail);
+      return dstat;
+    }
+  std::string name = std::string(partNumber) + sep + (rev ? rev : "");
+  if (context && *context) name += sep + context;
+  name += ".dmu";
+  ObjectPtr pref = nullptr;
+  std::string factorText;
+  Location loc;
+  dstat = _GetPrefFromSesObj("x0DmuPrf", 0, "x0DmuPrf", &pref, mfail);
+  if (dstat == 0 && *mfail == 0) {
+    factorText = text(pref, "x1DmuFactor");
+    *dmuFactor = 0;
+    if (!factorText.empty()) x7ReadDmuNumber(factorText.c_str(), dmuFactor);
+    dstat = loc.get(mfail);
+  }
+  objDispose(pref);
+  if (dstat == 0 && *mfail == 0) {
+    string path = sysIndConstructPath(sysIndPathFormatFromStr(loc.format.c_str()), loc.dir.c_str(), name.c_str());
+    if (!path) path = nlsStrDup((loc.dir + loc.pathSep() + name).c_str());
+    *dmuPath = nlsStrDup(path);
+    integer code = 0;
+    if (osAccess(loc.host.c_str(), PLT_TRUSTED_USER, path, PLT_OS_READ, &code) != 0) {
+      *bFileFound = 0;
+      dstat = show("32Neighbour015", {{"PARTNUMBER", partNumber}}, 0, func, __LINE__);
+    } else {
+      ftStatus_t ftstat = 0;
+      dstat = x7ftReadStringSet(loc.host.c_str(), PLT_TRUSTED_USER, path, dmuList, &ftstat, mfail);
+      for (int i = 0; dstat == 0 && *mfail == 0 && i < low_set_size(*dmuList); ++i) {
+        const std::string pattern = "{" + std::to_string(i) + "}";
+        if (std::strncmp(low_set_get_str(*dmuList, i), pattern.c_str(), pattern.size()) != 0) {
+          *mfail = kFailed;
+          dstat = show("32Neighbour025", {{"LINE", std::to_string(i)}, {"PATTERN", pattern}}, *mfail, func, __LINE__);
+        }
+      }
+      if (dstat == 0 && *mfail == 0) {
+        *dmuFactor = 1;
+        if (!factorText.empty()) x7ReadDmuNumber(factorText.c_str(), dmuFactor);
+        *bFileFound = 1;
+      }
+    }
+    nlsStrFree(path);
+  }
+  feput_trace_end(func, dstat, *mfail);
+  return dstat;
+}
+
+PLTstatus x7GetIdsFromDmuList(SetOfStrings dmuList, int* result, int resultnumber, SET_PTR* setPrtObidSet,
+                              SET_PTR* setRelObidSet, SetOfStrings* modObidSet, integer* mfail) {
+  *mfail = 0;
+  if (!dmuList || !result) {
+    *mfail = 1006;
+    return 0;
+  }
+  *setPrtObidSet = low_set_create(resultnumber + 1);
+  *setRelObidSet = low_set_create(resultnumber + 1);
+  *modObidSet = low_set_create_str(resultnumber + 1);
+  for (int i = 0; i < resultnumber; ++i) {
+    const char* line = low_set_get_str(dmuList, result[i]);
+    const std::string_view l = line ? line : "";
+    low_set_add_str(*modObidSet, std::string(field(l, 3)).c_str());
+    low_set_add(*setPrtObidSet, toSet(split(field(l, 6), ',')));
+    low_set_add(*setRelObidSet, toSet(split(field(l, 7), ',')));
+  }
+  return 0;
+}
+
+PLTstatus x7FindNextModInExport(ObjectPtr modObj, SetOfStrings dmuList, int actInd, int* dmuInd, integer* mfail) {
+  *mfail = 0;
+  *dmuInd = -1;
+  const std::string obid = text(modObj, "OBID");
+  for (int i = actInd < 0 ? 0 : actInd; i < low_set_size(dmuList); ++i)
+    if (field(low_set_get_str(dmuList, i), 3) == obid) {
+      *dmuInd = i;
+      break;
+    }
+  return 0;
+}
+
+PLTstatus x7FindModInExport(ObjectPtr modObj, SetOfStrings dmuList, SetOfStrings assmStrcList, ObjectPtr partObj,
+                            int* dmuInd, integer* mfail) {
+  static const char func[] = "x7FindModInExport";
+  *mfail = 0;
+  *dmuInd = -1;
+  const std::string obid = text(modObj, "OBID");
+  std::vector<std::string_view> wanted;
+  for (int i = 0; i < low_set_size(assmStrcList); ++i) wanted.push_back(low_set_get_str(assmStrcList, i));
+  for (int i = 0; i < low_set_size(dmuList); ++i) {
+    const std::string_view line = low_set_get_str(dmuList, i);
+    if (field(line, 3) == obid && split(field(line, 7), ',') == wanted) {
+      *dmuInd = i;
+      return 0;
+    }
+  }
+  std::string first;
+  if (low_set_size(dmuList) > 0) first = std::string(split(field(low_set_get_str(dmuList, 0), 6), ',')[0]);
+  std::string firstName;
+  SqlPtr select = nullptr;
+  SetOfObjects parts = nullptr;
+  integer qfail = 0;
+  PLTstatus dstat = oiSqlCreateSelect(&select);
+  if (dstat == 0) dstat = oiSqlWhereEQ(&select, "OBID", first.c_str());
+  if (dstat == 0) dstat = _QueryWhere("Part", 0, "Part", select, &parts, &qfail);
+  if (dstat == 0 && low_set_size(parts) > 0) {
+    ObjectPtr p = static_cast<ObjectPtr>(low_set_get(parts, 0));
+    _InflateDisplayedNameAtClass(nullptr, 0, p, &qfail);
+    firstName = text(p, "DisplayedName");
+  }
+  ulyObjDisposeAll(&parts);
+  oiSqlDispose(&select);
+  if (dstat) return dstat;
+  *mfail = kFailed;
+  return show("32Neighbour050", {{"PART1", firstName}, {"PART2", text(partObj, "DisplayedName")}}, *mfail, func,
+              __LINE__);
+}
+
+PLTstatus x7Fill3DObjs(SetOfStrings dmuList, objekt3d** objekt3dlist, integer* mfail) {
+  static const char func[] = "x7Fill3DObjs";
+  feput_trace_start(func);
+  *mfail = 0;
+  PLTstatus dstat = 0;
+  for (int k = 0; k < low_set_size(dmuList) && *mfail == 0 && dstat == 0; ++k) {
+    const std::string_view line = low_set_get_str(dmuList, k);
+    objekt3d* o = objekt3dlist[k];
+    const std::string where = std::to_string(k);
+    const auto pos = split(field(line, 4), '{');
+    if (pos.size() != 13) {
+      *mfail = kFailed;
+      dstat = show("32Neighbour070", {{"LINE", where}}, *mfail, func, __LINE__);
+      break;
+    }
+    for (int c = 0; c < 4 && *mfail == 0; ++c)
+      for (int r = 0; r < 3; ++r) {
+        bool empty = false;
+        double v = 0;
+        if (!numberOf(pos[1 + 3 * c + r], &v, &empty)) {
+          *mfail = kFailed;
+          dstat = show("32Neighbour080", {{"LINE", where}}, *mfail, func, __LINE__);
+          break;
+        }
+        o->lage[r][c] = v;
+      }
+    if (*mfail) break;
+    const auto box = split(field(line, 5), '{');
+    if (box.size() != 7) {
+      *mfail = kFailed;
+      dstat = show("32Neighbour060", {{"LINE", where}}, *mfail, func, __LINE__);
+      break;
+    }
+    o->BB = 1;
+    for (int i = 0; i < 2 && *mfail == 0; ++i)
+      for (int j = 0; j < 3; ++j) {
+        bool empty = false;
+        double v = 0;
+        if (!numberOf(box[1 + 3 * i + j], &v, &empty)) {
+          *mfail = kFailed;
+          dstat = show("32Neighbour080", {{"LINE", where}}, *mfail, func, __LINE__);
+          break;
+        }
+        o->pkt[i][j] = v;
+        if (empty) o->BB = 0;
+      }
+  }
+  feput_trace_end(func, dstat, *mfail);
+  return dstat;
+}
+
+PLTstatus x7FillLast3DObj(int index, ObjectPtr modObj, objekt3d** objekt3dlist, integer* mfail) {
+  static const char func[] = "x7FillLast3DObj";
+  feput_trace_start(func);
+  *mfail = 0;
+  static const char* const kBox[] = {"x0CatiaBndBoxMinX", "x0CatiaBndBoxMinY", "x0CatiaBndBoxMinZ",
+                                     "x0CatiaBndBoxMaxX", "x0CatiaBndBoxMaxY", "x0CatiaBndBoxMaxZ"};
+  objekt3d* o = objekt3dlist[index];
+  PLTstatus dstat = 0;
+  o->BB = 1;
+  for (int n = 0; n < 6; ++n) {
+    string v = nullptr;
+    if ((dstat = objGetAttribute(modObj, kBox[n], &v))) break;
+    double value = 0;
+    if (!v || !*v || !x7ReadDmuNumber(v, &value)) {
+      *mfail = kFailed;
+      dstat = show("32Neighbour085", {{"MODNAM", text(modObj, "DisplayedName")}}, *mfail, func, __LINE__);
+      break;
+    }
+    o->pkt[n / 3][n % 3] = value;
+  }
+  if (dstat == 0 && *mfail == 0)
+    for (int r = 0; r < 3; ++r)
+      for (int c = 0; c < 4; ++c) o->lage[r][c] = r == c ? 1 : 0;
+  feput_trace_end(func, dstat, *mfail);
+  return dstat;
+}
+
+}  // extern "C"
