@@ -1,0 +1,245 @@
+// The DMU export of a stored structure of 4 and 5 levels in which every assembly uses the
+// same 8 sub-assemblies of the next level (33 and 41 parts; 4,096 and 32,768 leaf
+// occurrences, one model each, so as many lines), through the product's and the generic
+// layer's real messages into the DMU location of a home's host. Counted: the library
+// methods run (every entry the product's and the generic layer's lookups answer is
+// wrapped; the platform has no hook on its sends, and its own messages stay uncounted)
+// and the SQL statements, both of which should grow with the parts, not the lines.
+// Reference: the same lines written with x7ftWriteStringSet alone.
+#include <benchmark/benchmark.h>
+#include <dlfcn.h>
+#include <pwd.h>
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstring>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "bench/home.h"
+#include "bench/ratio.h"
+#include "internal.h"
+#include "platform/msg/pltmess.h"
+#include "vyd/msg/vydmess.h"
+#include "vyd/vydutil/x7Exmap.h"
+
+namespace {
+
+long gMessages = 0, gStatements = 0;
+
+// Every method of the product's and the generic layer's tables counted on its way in.
+constexpr size_t kMaxKeys = 512;
+std::array<methodPtr_t, kMaxKeys> gReal{};
+std::map<std::string, size_t> gIndex;
+
+template <size_t I>
+PLTstatus counted(void** a) {
+  ++gMessages;
+  return gReal[I](a);
+}
+template <size_t... I>
+constexpr std::array<methodPtr_t, sizeof...(I)> countedEntries(std::index_sequence<I...>) {
+  return {counted<I>...};
+}
+const std::array<methodPtr_t, kMaxKeys> kCounted = countedEntries(std::make_index_sequence<kMaxKeys>{});
+
+getMethodPtr_t genericLookup() {
+  static getMethodPtr_t lookup = [] {
+    void* fep = dlopen(VYD_LIB_DIR "/libsfep.so", RTLD_NOW | RTLD_LOCAL);
+    auto found = fep ? reinterpret_cast<getMethodPtr_t>(dlsym(fep, "getMethodPtr")) : nullptr;
+    if (!found) std::abort();
+    return found;
+  }();
+  return lookup;
+}
+
+PLTstatus countingLookup(char* key, methodPtr_t* entry) {
+  methodPtr_t real = nullptr;
+  if ((getMethodPtr(key, &real) != 0 || !real) && (genericLookup()(key, &real) != 0 || !real))
+    return PLT_ERR_NOMETHOD;
+  auto it = gIndex.find(key);
+  if (it == gIndex.end()) {
+    if (gIndex.size() == kMaxKeys) std::abort();
+    it = gIndex.emplace(key, gIndex.size()).first;
+    gReal[it->second] = real;
+  }
+  *entry = kCounted[it->second];
+  return 0;
+}
+
+int traceStatement(unsigned, void*, void*, void*) {
+  ++gStatements;
+  return 0;
+}
+
+std::string osUser() {
+  const passwd* pw = getpwuid(getuid());
+  return pw ? pw->pw_name : "";
+}
+
+std::string obidOf(ObjectPtr o) {
+  string v = nullptr;
+  objGetAttribute(o, "OBID", &v);
+  return v ? v : "";
+}
+
+std::string stored(const char* cls, std::vector<std::pair<const char*, std::string>> attrs) {
+  ObjectPtr o = nullptr;
+  objNew(cls, &o);
+  for (const auto& [a, v] : attrs) objSetAttribute(o, a, v.c_str());
+  dbStoreObject(o);
+  const std::string id = obidOf(o);
+  objDispose(o);
+  return id;
+}
+
+void setPref(const char* cls, std::vector<std::pair<const char*, const char*>> attrs) {
+  ObjectPtr p = nullptr;
+  objNew(cls, &p);
+  for (const auto& [a, v] : attrs) objSetAttribute(p, a, v);
+  integer mfail = 0;
+  if (_SetPrefInSesObj(cls, 0, cls, "OmfSesWin", p, &mfail) != 0 || mfail) std::abort();
+}
+
+struct Home : bench::Home {
+  Home()
+      : bench::Home("dmuexport_bench", {.config = "VYD_DMU_VAULT_LOC=dmu\n",
+                                        .hosts = {"ux"},
+                                        .lookups = {countingLookup}}) {
+    sqlite3_trace_v2(plt::home()->db, SQLITE_TRACE_STMT, traceStatement, nullptr);
+    stored("VaultDir", {{"OwnerDirName", "dmu"}, {"OwnerName", "vault"}, {"HostName", "ux"},
+                        {"FullPath", "/vault"}, {"UsrName", osUser()}});
+    setPref("x0Prefs", {{"x1CatV5Support", "+"}, {"x1CTV5DrwSupport", "+"}});
+  }
+
+  struct Part {
+    std::string rev, master, doc;
+  };
+  Part part(const std::string& number) {
+    Part p;
+    p.rev = stored("Part", {{"PartNumber", number}, {"Revision", "A"}, {"Sequence", "1"}});
+    p.master = stored("PartMstr", {{"PartNumber", number}});
+    stored("ItmRvPsm", {{"Left", p.rev}, {"Right", p.master}});
+    p.doc = stored("ProdBI", {{"DocumentName", number}, {"Revision", "A"}, {"Sequence", "1"}});
+    stored("PartDoc", {{"Left", p.rev}, {"Right", p.doc}});
+    return p;
+  }
+
+  // The structure `levels` deep below its root part, "E<levels>"; written once.
+  const std::string& structure(int levels) {
+    auto found = roots_.find(levels);
+    if (found != roots_.end()) return found->second;
+    static const char* const kCells[] = {"TMatrix11", "TMatrix12", "TMatrix13", "TMatrix14",
+                                         "TMatrix21", "TMatrix22", "TMatrix23", "TMatrix24",
+                                         "TMatrix31", "TMatrix32", "TMatrix33", "TMatrix34",
+                                         "TMatrix41", "TMatrix42", "TMatrix43", "TMatrix44"};
+    int frame = 0;
+    dbBeginFrame(&frame);
+    const std::string number = "E" + std::to_string(levels);
+    std::vector<Part> above{part(number)};
+    for (int level = 1; level <= levels; ++level) {
+      std::vector<Part> below;
+      for (int k = 0; k < 8; ++k)
+        below.push_back(part(number + "L" + std::to_string(level) + "P" + std::to_string(k)));
+      for (const Part& parent : above)
+        for (int k = 0; k < 8; ++k) {
+          // A turn about z by a quarter and a move along x by the position's number.
+          const std::string cells[16] = {"0", "1", "0", "0", "-1", "0", "0", "0",
+                                         "0", "0", "1", "0", std::to_string(10 * k), "5", "0", "1"};
+          std::vector<std::pair<const char*, std::string>> a{{"Left", parent.rev}, {"Right", below[k].master}};
+          for (int c = 0; c < 16; ++c) a.push_back({kCells[c], cells[c]});
+          stored("AssmStrc", a);
+        }
+      above = below;
+    }
+    for (size_t k = 0; k < above.size(); ++k) {
+      const std::string m = stored("x0CatCgr", {{"DisplayedName", "leaf" + std::to_string(k) + ".cgr"},
+                                                {"RelativePath", "leaf" + std::to_string(k) + ".cgr"},
+                                                {"x0CatiaBndBoxMinX", "-1.5"}, {"x0CatiaBndBoxMinY", "-2"},
+                                                {"x0CatiaBndBoxMinZ", "0"}, {"x0CatiaBndBoxMaxX", "1.5"},
+                                                {"x0CatiaBndBoxMaxY", "2"}, {"x0CatiaBndBoxMaxZ", "4.25"}});
+      stored("Attach", {{"Left", above[k].doc}, {"Right", m}});
+    }
+    dbEndFrame(frame);
+    return roots_[levels] = number;
+  }
+
+  std::string file(const std::string& base, const char* suffix) const { return "/vault/" + base + suffix; }
+
+ private:
+  std::map<int, std::string> roots_;
+};
+
+Home& home() {
+  static Home h;
+  return h;
+}
+
+void BM_Export(benchmark::State& state) {
+  const std::string number = home().structure(static_cast<int>(state.range(0)));
+  const std::string base = number + "_A", user = osUser();
+  long messages = 0, statements = 0, lines = 0;
+  for (auto _ : state) {
+    SetOfStrings prot = low_set_create_str(4);
+    low_set_add_str(prot, "Start DMU-Export");
+    integer mfail = 0;
+    gMessages = gStatements = 0;
+    const PLTstatus st = _x3CreateDmuData("x0WkBnch", 0, "x0WkBnch", number.c_str(), "A",
+                                          home().file(base, ".dmu").c_str(), home().file(base, ".rpt").c_str(), "ux",
+                                          user.c_str(), prot, &mfail);
+    messages = gMessages;
+    statements = gStatements;
+    if (st || mfail) state.SkipWithError("the export failed");
+    low_set_destroy(&prot);
+  }
+  SetOfStrings written = nullptr;
+  ftStatus_t ftstat = 0;
+  integer mfail = 0;
+  x7ftReadStringSet("ux", PLT_TRUSTED_USER, home().file(base, ".dmu").c_str(), &written, &ftstat, &mfail);
+  lines = low_set_size(written);
+  low_set_destroy(&written);
+  state.counters["lines"] = static_cast<double>(lines);
+  state.counters["messages"] = static_cast<double>(messages);
+  state.counters["sql"] = static_cast<double>(statements);
+  state.counters["per_line"] = benchmark::Counter(static_cast<double>(lines),
+                                                  benchmark::Counter::kIsIterationInvariantRate |
+                                                      benchmark::Counter::kInvert);
+}
+
+// The lines the export wrote, written again to a file beside them as the export's own
+// writer writes them.
+void BM_WriteLines(benchmark::State& state) {
+  const std::string number = home().structure(static_cast<int>(state.range(0)));
+  const std::string user = osUser();
+  SetOfStrings lines = nullptr;
+  ftStatus_t ftstat = 0;
+  integer mfail = 0;
+  if (x7ftReadStringSet("ux", PLT_TRUSTED_USER, home().file(number + "_A", ".dmu").c_str(), &lines, &ftstat,
+                        &mfail) != 0 ||
+      low_set_size(lines) == 0) {
+    state.SkipWithError("no export to write again (run BM_Export first)");
+    return;
+  }
+  const std::string again = home().file(".again" + number, ".part");
+  for (auto _ : state)
+    if (x7ftWriteStringSet("ux", user.c_str(), again.c_str(), lines, &ftstat, &mfail) != 0 || mfail || ftstat)
+      state.SkipWithError("the write failed");
+  state.counters["lines"] = static_cast<double>(low_set_size(lines));
+  low_set_destroy(&lines);
+}
+
+BENCHMARK(BM_Export)->Arg(4)->Arg(5)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_WriteLines)->Arg(4)->Arg(5)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  return bench::run_with_ratios(
+      argc, argv,
+      {{"BM_Export/5", "BM_Export/4", "8 lines as many: within 12 (1.5 a line)"},
+       {"BM_Export/4", "BM_WriteLines/4", "within 3"},
+       {"BM_Export/5", "BM_WriteLines/5", "within 3"}});
+}
