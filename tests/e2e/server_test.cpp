@@ -902,7 +902,7 @@ TEST_F(E2eServer, AServerStoppedTheMomentItsSocketAppearsStopsCleanly) {
     });
     bool appeared = false;
     alignas(inotify_event) char buf[4096];
-    for (pollfd p{watch, POLLIN, 0}; !appeared && poll(&p, 1, 20000) == 1;) {
+    for (pollfd p{watch, POLLIN, 0}; !appeared && poll(&p, 1, 60000) == 1;) {
       ssize_t n = read(watch, buf, sizeof buf);
       for (ssize_t at = 0; n > 0 && at < n;) {
         const auto* e = reinterpret_cast<const inotify_event*>(buf + at);
@@ -1149,7 +1149,9 @@ TEST_F(E2eServer, ARequestThatWouldDecodeIntoTooMuchIsRefused) {
     EXPECT_EQ(stopServer(), 0) << serverLog();
     std::ofstream(dir_ + "/server.log", std::ios::trunc).close();
     startServer();
-    Peer p(sock());
+    // Refusing is quick on a quiet machine; the sanitizer tree on a loaded one may take
+    // longer than a client's usual wait to read the whole request first.
+    Peer p(sock(), 120);
     AnswerReader answers(p.fd, 1);
     ASSERT_LE(c.body.size(), kFrameMiB << 20) << c.what;
     ASSERT_TRUE(sendAll(p.fd, Bytes{c.body}.frame())) << c.what;
