@@ -1,6 +1,5 @@
 // Neighbour rows of a V5 save's products: the product data made from the exchange map's
-// file and the saved workbench session (its creation
-// through its dialog, its lookup by OBID and its product data). Each answers from the store with the message's standard
+// file and the saved workbench session (its lookup by OBID and its product data). Each answers from the store with the message's standard
 // behaviour; creating rows store real objects and place real vault files.
 #include <string>
 
@@ -59,35 +58,6 @@ PLTstatus addSessionPrdData(void** a) {
   return st;
 }
 
-// The stored sessions of the name.
-PLTstatus sessionsNamed(const std::string& name, SetOfObjects* found) {
-  return dbQueryAttr("x0WbSess", "x0SessionName", 0, name.c_str(), found);
-}
-
-// x0WbSess x3CreateInt (className, sessions out, mfail): a new session named in its create
-// dialog (the answer queued for "x0WbSess"), stored; the sessions of that name, the new one
-// given its post step when it is the only one. No name entered: no set.
-PLTstatus createSession(void** a) {
-  SetOfObjects* out = arg<SetOfObjects*>(a, 1);
-  integer* mfail = arg<integer*>(a, 2);
-  *mfail = 0;
-  *out = nullptr;
-  ObjectPtr sess = nullptr;
-  string button = nullptr;
-  PLTstatus st = objNew("x0WbSess", &sess);
-  if (st == 0) st = uiShowUserDialog(sess, &button);
-  const std::string name = text(sess, "x0SessionName");
-  const bool entered = st == 0 && button && std::string(button) == "OKButton" && !name.empty();
-  if (st == 0) uiDismissDialog(sess);
-  if (entered) st = dbStoreObject(sess);
-  if (entered && st == 0) st = sessionsNamed(name, out);
-  if (entered && st == 0 && low_set_size(*out) == 1)
-    st = _x3CreatePostAtClass(nullptr, 0, static_cast<ObjectPtr>(low_set_get(*out, 0)), mfail);
-  nlsStrFree(button);
-  objDispose(sess);
-  return st;
-}
-
 // x0WbSess x3GetPartObjViaObid (className, OBID, session out, mfail): exactly one session
 // of that OBID, else 1001.
 PLTstatus sessionViaObid(void** a) {
@@ -105,7 +75,6 @@ PLTstatus sessionViaObid(void** a) {
 
 const neighbour::Rows kRows{{"x0CatPrdx3CreatePrdData", &createPrdData},
                             {"x0WbSessx3AddPrdData", &addSessionPrdData},
-                            {"x0WbSessx3CreateInt", &createSession},
                             {"x0WbSessx3GetPartObjViaObid", &sessionViaObid}};
 
 }  // namespace
