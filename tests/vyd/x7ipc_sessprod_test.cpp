@@ -65,7 +65,7 @@ class SessionProduct : public ProductsTest {
 };
 
 TEST_F(SessionProduct, ANewSessionGetsItsProductAndTheRootItemRecordsBoth) {
-  ASSERT_EQ(uiQueueAnswer("x0WbSess", "OKButton\nx0SessionName=Sess A"), 0);
+  ASSERT_EQ(uiQueueAnswer("x1WSCre", "OKButton\nx0SessionName=Sess A"), 0);
   data({{"P", root()}, {"PRD", product()}});
   integer mfail = -1;
   ASSERT_EQ(process(&mfail, "new session"), 0);
@@ -159,7 +159,7 @@ TEST_F(SessionProduct, CasesThatMakeNothing) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     if (c.answer) {
-      ASSERT_EQ(uiQueueAnswer("x0WbSess", c.answer), 0);
+      ASSERT_EQ(uiQueueAnswer("x1WSCre", c.answer), 0);
     }
     if (c.refusedKey) site_.replace(c.refusedKey, &refusedRelation);
     data({{"P", c.root}, {"PRD", c.product}});
