@@ -141,6 +141,8 @@ TEST_F(SessionProduct, CasesThatMakeNothing) {
     const char* name;
     Slots root, product;
     const char* answer;  // queued for the session's dialog, none when null
+    // A site row refusing this message: the session's own relation of its product data
+    // fails for no cause a real store gives, so only a refusing row shows what is undone.
     const char* refusedKey;
     V lines;
   } cases[] = {
