@@ -22,8 +22,8 @@ namespace fs = std::filesystem;
 class Export : public sessntest::SessnTest {
  protected:
   // The launched workbench, CATIA V4 targeted, the transfer directory `dir` on "ux".
-  void start(const char* dir, const char* cache = nullptr) {
-    open();
+  void start(const char* dir, const char* cache = nullptr, const std::string& hostKeys = "") {
+    open("", hostKeys);
     launch();
     fs::create_directories(ux_ + "/data/xfer");
     prefer(dir, cache);
@@ -197,6 +197,22 @@ TEST_F(Export, WithoutWorkbenchObjectNothingIsWritten) {
   EXPECT_EQ(r.mfail, 1001);
   EXPECT_FALSE(there("sVYDstructure"));
   EXPECT_EQ(sessions("S-6").size(), 1u) << "the session the dialog stored stays, without structure";
+}
+
+TEST_F(Export, AnExchangeHostOfNoKnownTypeStoresNothing) {
+  fs::create_directories(dir_ + "/hosts/bare/data/xfer");
+  start("/data/xfer", nullptr, "VYD_EXCHG_HOST=bare\n");
+  answer("S-7");
+  const size_t before = shownIds().size();
+  Run r = run();
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.mfail, 1001) << "no separator, no relative location: not a success";
+  EXPECT_EQ(shownSince(before), V{"23x0ExpObj005"});
+  EXPECT_FALSE(fs::exists(dir_ + "/hosts/bare/data/xfer/sVYDstructure"));
+  auto found = sessions("S-7");
+  ASSERT_EQ(found.size(), 1u);
+  EXPECT_EQ(text(found[0], "x0ExportDate"), "") << "the session has no structure";
+  for (ObjectPtr o : found) objDispose(o);
 }
 
 }  // namespace
