@@ -96,4 +96,27 @@ string sysIndGetPathTail(integer pathFormat, PLTconstString path) {
   return nlsStrDup(sep == std::string::npos ? path : p.substr(sep + 1).c_str());
 }
 
+PLTstatus sysCheckValidDirPath(PLTconstString path) {
+  if (!path || !*path) return PLT_ERR_ARG;
+  const std::string p = path;
+  for (unsigned char c : p)
+    if (c < 0x20 || c == 0x7F) return PLT_ERR_ARG;
+  const bool drive = p.size() >= 3 && std::isalpha(static_cast<unsigned char>(p[0])) && p[1] == ':' &&
+                     (p[2] == '\\' || p[2] == '/');
+  const bool share = p.compare(0, 2, "\\\\") == 0;
+  if (!drive && !share && p[0] != '/') return PLT_ERR_ARG;
+  // A "." or ".." between separators of either kind would let the name leave the place it
+  // seems to name.
+  const char* seps = drive || share ? "\\/" : "/";
+  size_t start = 0;
+  while (start <= p.size()) {
+    size_t end = p.find_first_of(seps, start);
+    if (end == std::string::npos) end = p.size();
+    const std::string part = p.substr(start, end - start);
+    if (part == "." || part == "..") return PLT_ERR_ARG;
+    start = end + 1;
+  }
+  return 0;
+}
+
 }  // extern "C"

@@ -143,3 +143,17 @@ TEST_F(NvsDump, EveryEntryIsWrittenUnderTheLabel) {
 }
 
 }  // namespace
+
+TEST(Paths, SysCheckValidDirPathTakesOnlyAbsoluteDirectoriesThatStayWhereTheySeem) {
+  struct Case {
+    const char* path;
+    PLTstatus status;
+  } cases[] = {
+      {"/data/xfer", 0}, {"/data/xfer/", 0}, {"/", 0}, {"D:\\xfer", 0}, {"d:/xfer\\in", 0}, {"\\\\srv\\xfer", 0},
+      {"/data/..x/a.b", 0},  // a name that only starts with full stops is a name
+      {nullptr, 10}, {"", 10}, {"xfer", 10}, {"data/xfer", 10}, {"D:xfer", 10}, {"C\\xfer", 10},
+      {"/data/../etc", 10}, {"/data/.", 10}, {"/data/./x", 10}, {"D:\\xfer\\..\\x", 10}, {"D:\\xfer/../x", 10},
+      {"\\\\srv\\..", 10}, {"/data/x\tfer", 10}, {"/data/x\nfer", 10},
+  };
+  for (const Case& c : cases) EXPECT_EQ(sysCheckValidDirPath(c.path), c.status) << str(c.path);
+}

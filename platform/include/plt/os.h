@@ -134,6 +134,11 @@ string sysIndConstructPath(integer pathFormat, PLTconstString dir, PLTconstStrin
  * *expanded a new platform string, a copy of the path (may be null). A null or empty path
  * gives 10, -1 and null. */
 PLTstatus sysExpandPath(PLTconstString path, string* expanded, integer* pathFormat);
+/* Whether `path` is, by its own form, a directory path a user may name: absolute ("/..."
+ * for UNIX; a drive letter, ":" and "\" or "/", or "\\" for WINDOWS), no "." or ".."
+ * component, no control character. 0 when it is, else 10 (also for null or empty). The
+ * directory need not exist. */
+PLTstatus sysCheckValidDirPath(PLTconstString path);
 /* Splits the last component of `path` at its last full stop: *name everything before it
  * (directories included), *ext what follows it without the full stop; a component without
  * one (or with one only at its start, ".profile") gives the whole path and a null ext.

@@ -1,0 +1,218 @@
+// The supplier export: the launched workbench written into the transfer directory with its
+// ticket, the directory cleaned of an earlier export's CATIA files first, the structure
+// kept on the session object the user named; and the refusals before anything is stored.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "sessn_fixture.h"
+#include "support/testfiles.h"
+#include "support/uievents.h"
+#include "sysutil/sys_objset_form.h"
+
+namespace {
+
+using sessntest::Objects;
+using V = std::vector<std::string>;
+namespace fs = std::filesystem;
+
+class Export : public sessntest::SessnTest {
+ protected:
+  // The launched workbench, CATIA V4 targeted, the transfer directory `dir` on "ux".
+  void start(const char* dir, const char* cache = nullptr, const std::string& hostKeys = "") {
+    open("", hostKeys);
+    launch();
+    fs::create_directories(ux_ + "/data/xfer");
+    prefer(dir, cache);
+  }
+  static void prefer(const char* dir, const char* cache = nullptr) {
+    setPref("x0Prefs", {{"x1sVydTransferMap", dir},
+                        {"x1TargetCATIASystem", "V4"},
+                        {"x1CatV5Support", "-"},
+                        {"x1UseReleaseCache", cache}});
+  }
+  // The user names the session in the create dialog.
+  static void answer(const char* name) {
+    ASSERT_EQ(uiQueueAnswer("x1EOCre", (std::string("OKButton\nx0SessionName=") + name).c_str()), 0);
+  }
+  struct Run {
+    PLTstatus status = -1;
+    integer mfail = -1;
+  };
+  static Run run() {
+    Run r;
+    r.status = _x3sVydExport("x0ExpObj", 0, "x0ExpObj", &r.mfail);
+    return r;
+  }
+  // What was shown since the count `before`.
+  V shownSince(size_t before) const {
+    const V ids = shownIds();
+    return V(ids.begin() + static_cast<long>(before), ids.end());
+  }
+  void touch(const std::string& name) { std::ofstream(ux_ + "/data/xfer/" + name) << "x"; }
+  bool there(const std::string& name) const { return fs::exists(ux_ + "/data/xfer/" + name); }
+  // The stored export sessions of that name.
+  static std::vector<ObjectPtr> sessions(const char* name) {
+    SqlPtr select = nullptr;
+    oiSqlCreateSelect(&select);
+    oiSqlWhereEQ(&select, "x0SessionName", name);
+    SetOfObjects found = nullptr;
+    integer mfail = -1;
+    EXPECT_EQ(_QueryWhere3("x0ExpObj", 0, "x0ExpObj", select, 0, 1, &found, &mfail), 0);
+    oiSqlDispose(&select);
+    std::vector<ObjectPtr> out;
+    for (int i = 0; i < low_set_size(found); ++i) out.push_back(static_cast<ObjectPtr>(low_set_get(found, i)));
+    low_set_destroy(&found);
+    return out;
+  }
+  static std::string text(ObjectPtr o, const char* attr) {
+    string v = nullptr;
+    objGetAttribute(o, attr, &v);
+    return v ? v : "";
+  }
+};
+
+TEST_F(Export, TheStructureAndItsTicketGoToTheTransferDirectoryAndTheSession) {
+  start("/data/xfer");
+  for (const char* dir : {"/data/xfer", "/data/xfer/"}) {
+    SCOPED_TRACE(dir);
+    prefer(dir);
+    touch("old.model.bak");
+    touch("x.CATPart");
+    touch("a.modeling");
+    touch("notes.txt");
+    fs::create_directories(ux_ + "/data/xfer/sub.CATProduct");
+    writeFile("ux", "/data/xfer/sVYDstructure", {{"OLD", {{"A", "b"}}}});
+    const std::string name = std::string("S-") + dir;
+    answer(name.c_str());
+    Run r = run();
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.mfail, 0);
+    EXPECT_FALSE(there("old.model.bak"));
+    EXPECT_FALSE(there("x.CATPart"));
+    EXPECT_TRUE(there("a.modeling")) << "a letter follows the suffix";
+    EXPECT_TRUE(there("notes.txt"));
+    EXPECT_TRUE(there("sub.CATProduct")) << "only regular files go";
+
+    Objects file = readFile("ux", "/data/xfer/sVYDstructure");
+    EXPECT_EQ(file.count("OLD"), 0u) << "the previous file is replaced";
+    ASSERT_EQ(file.count("ROOT"), 1u);
+    auto found = sessions(name.c_str());
+    ASSERT_EQ(found.size(), 1u);
+    ObjectPtr s = found[0];
+    const auto& t = file["TICKET"];
+    EXPECT_EQ(t.at("EXPSESSION_OBID"), text(s, "OBID"));
+    EXPECT_EQ(t.at("TRANSMAP"), std::string(dir) + "/") << "one separator always appended";
+    EXPECT_EQ(t.at("CREATOR"), text(s, "Creator"));
+    EXPECT_EQ(t.at("CREATIONDATE"), text(s, "CreationDate"));
+    EXPECT_EQ(t.at("HOST"), "ux");
+    EXPECT_EQ(text(s, "x1TargetCATIASystem"), "V4") << "the dialog came preset";
+    EXPECT_EQ(text(s, "x1CatV5Support"), "-");
+    EXPECT_FALSE(text(s, "x0ExportDate").empty());
+    SetOfStrings kept = nullptr;
+    ASSERT_EQ(objListGetList(s, "x0ObjMgrSet", &kept), 0);
+    sysObjSet* back = vydut_conv_strlist_to_objmgr(kept);
+    EXPECT_EQ(exchtest::objects(back), file) << "the session keeps what the file holds";
+    sys_objset_rm(&back);  // the list stays the object's
+    for (ObjectPtr o : found) objDispose(o);
+    EXPECT_EQ(plttest::windowEvents().back(), "activate");
+  }
+}
+
+TEST_F(Export, RefusalsEndBeforeAnythingIsWritten) {
+  struct Case {
+    const char* name;
+    const char* dir;
+    const char* cache;
+    const char* shown;  // nullptr: nothing shown
+    bool dialog;        // the session was created
+  } cases[] = {
+      {"release cache", "/data/xfer", "x1RelCaBoth", "91x0ExpObj010", false},
+      {"no directory", "", nullptr, "23x0ExpObj004", false},
+      {"relative directory", "data/xfer", nullptr, nullptr, false},
+      {"dotted directory", "/data/../xfer", nullptr, nullptr, false},
+      {"missing directory", "/data/none", nullptr, "23x0ExpObj005", false},
+  };
+  start("/data/xfer");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    prefer(c.dir, c.cache);
+    answer("S-2");
+    const size_t before = shownIds().size();
+    Run r = run();
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.mfail, 1001);
+    EXPECT_EQ(shownSince(before), c.shown ? V{c.shown} : V{});
+    EXPECT_FALSE(there("sVYDstructure"));
+    EXPECT_TRUE(sessions("S-2").empty());
+    EXPECT_EQ(plttest::windowEvents().back(), "activate");
+    string unused = nullptr;  // a refusal before the dialog leaves its answer queued
+    uiTakeAnswer("x1EOCre", &unused);
+    nlsStrFree(unused);
+  }
+}
+
+TEST_F(Export, TheReleaseCacheOffOrEmptyLetsTheExportRun) {
+  start("/data/xfer");
+  for (const char* cache : {"No", ""}) {
+    prefer("/data/xfer", cache);
+    fs::remove(ux_ + "/data/xfer/sVYDstructure");
+    answer((std::string("S-3") + cache).c_str());
+    EXPECT_EQ(run().mfail, 0) << cache;
+    EXPECT_TRUE(there("sVYDstructure")) << cache;
+  }
+}
+
+TEST_F(Export, TwoSessionsOfTheEnteredNameFailAfterTheDialog) {
+  start("/data/xfer");
+  answer("S-4");
+  ASSERT_EQ(run().mfail, 0);
+  fs::remove(ux_ + "/data/xfer/sVYDstructure");
+  answer("S-4");
+  Run r = run();
+  EXPECT_EQ(r.mfail, 1001);
+  EXPECT_EQ(sessions("S-4").size(), 2u) << "the session the dialog stored stays";
+  EXPECT_FALSE(there("sVYDstructure"));
+}
+
+TEST_F(Export, ACancelledDialogEndsWithItsCode) {
+  start("/data/xfer");
+  Run r = run();  // no answer queued: the user closes the dialog
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.mfail, 1176);
+  EXPECT_FALSE(there("sVYDstructure"));
+  EXPECT_EQ(plttest::windowEvents().back(), "activate");
+}
+
+TEST_F(Export, WithoutWorkbenchObjectNothingIsWritten) {
+  start("/data/xfer");
+  integer mfail = -1;
+  ASSERT_EQ(_g3GlobPtrDel("x0WkBnch", 0, "x0WkBnch", "x0WkBnch", &mfail), 0);
+  answer("S-6");
+  Run r = run();
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.mfail, 1001);
+  EXPECT_FALSE(there("sVYDstructure"));
+  EXPECT_EQ(sessions("S-6").size(), 1u) << "the session the dialog stored stays, without structure";
+}
+
+TEST_F(Export, AnExchangeHostOfNoKnownTypeStoresNothing) {
+  fs::create_directories(dir_ + "/hosts/bare/data/xfer");
+  start("/data/xfer", nullptr, "VYD_EXCHG_HOST=bare\n");
+  answer("S-7");
+  const size_t before = shownIds().size();
+  Run r = run();
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.mfail, 1001) << "no separator, no relative location: not a success";
+  EXPECT_EQ(shownSince(before), V{"23x0ExpObj005"});
+  EXPECT_FALSE(fs::exists(dir_ + "/hosts/bare/data/xfer/sVYDstructure"));
+  auto found = sessions("S-7");
+  ASSERT_EQ(found.size(), 1u);
+  EXPECT_EQ(text(found[0], "x0ExportDate"), "") << "the session has no structure";
+  for (ObjectPtr o : found) objDispose(o);
+}
+
+}  // namespace

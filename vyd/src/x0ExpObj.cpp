@@ -1,0 +1,330 @@
+// x0ExpObj: the supplier export. The whole workbench tree goes to a supplier through the
+// transfer directory: its CATIA files copied there, the structure written beside them as
+// "sVYDstructure" with the object "TICKET" that finds the export session again, and the
+// same structure kept on the session object. The locations in the file are relative to
+// the transfer directory, so that the supplier may move it.
+#include <cctype>
+#include <string>
+#include <vector>
+
+#include "fep/msg/fepdynmess.h"
+#include "fep/msg/fepmethod.h"
+#include "fep/src/g0Tree.h"
+#include "fep/svr/methodentry.h"
+#include "platform/msg/pltmess.h"
+#include "plt/os.h"
+#include "plt/window.h"
+#include "sysutil/feput_debug.h"
+#include "sysutil/sys_objset.h"
+#include "sysutil/sys_objset_form.h"
+#include "vyd/msg/vydmess.h"
+#include "vyd/vydutil/x7Exmap.h"
+#include "vyd/vydutil/x7Funcs.h"
+#include "vyd/vydutil/x7toCat.h"
+
+extern "C" PLTstatus vydx0ExpObjx3sVydExport(PLTconstString className, integer* mfail);
+
+namespace {
+
+using g0tree::Obj;
+using g0tree::Objs;
+using g0tree::Str;
+
+constexpr integer kFailed = 1001;
+// A workbench without root item: the platform's status of nothing there to work on.
+constexpr PLTstatus kNoRoot = 20;
+const char kUnit[] = "x0ExpObj";
+const char kFunc[] = "vydx0ExpObjx3sVydExport";
+const char kLabel[] = "x0ExpObj:x3sVydExport";
+const char kWkBnch[] = "x0WkBnch";
+const char kGenWB[] = "g0GenWB";
+const char kStructureFile[] = "sVYDstructure";
+
+bool same(const char* a, const char* b) { return a && b && std::string(a) == b; }
+
+PLTstatus show(const char* id, NVSET params, integer mfail, int line) {
+  return uiShowText(id, params, 0, mfail, kUnit, kFunc, line);
+}
+
+// The CATIA files and models a previous export left: the name holds one of the suffixes
+// with no letter right after it ("old.model.bak" is one, "a.modeling" is not).
+bool isCatiaFileName(const std::string& name) {
+  for (const char* suffix : {".model", ".CATPart", ".CATProduct", ".CATDrawing"}) {
+    const std::string s = suffix;
+    for (size_t at = name.find(s); at != std::string::npos; at = name.find(s, at + 1)) {
+      const size_t after = at + s.size();
+      if (after == name.size() || !std::isalpha(static_cast<unsigned char>(name[after]))) return true;
+    }
+  }
+  return false;
+}
+
+// What one export obtains; released on every way out.
+struct Export {
+  PLTconstString cls;
+  integer* mfail;
+  Obj pref, item, dialog, session, wb, root;
+  Objs extraObj, found;
+  SetOfStrings extraStr = nullptr;
+  sysObjSet* objMgr = nullptr;
+  SetOfStrings models = nullptr, products = nullptr, stats = nullptr, strings = nullptr;
+  std::string transferDir, obid, creator, creationDate;
+  string host = nullptr;  // the exchange-map host, the platform's text
+  string user = nullptr;  // the session user, the platform's text
+  const char* prdSupport = "-";
+  const char* custom = "-";
+  Str target;
+
+  Export(PLTconstString c, integer* m) : cls(c), mfail(m) {}
+  Export(const Export&) = delete;
+  Export& operator=(const Export&) = delete;
+  ~Export() {
+    low_set_destroy(&extraStr);
+    sys_objset_rm(&objMgr);
+    for (SetOfStrings* s : {&models, &products, &stats, &strings}) low_set_destroy(s);
+    if (x0CtxObjCache) {
+      objDispose(x0CtxObjCache);
+      x0CtxObjCache = nullptr;
+    }
+  }
+
+  PLTstatus fail() {
+    *mfail = kFailed;
+    return 0;
+  }
+  PLTstatus account() {
+    PLTstatus dstat = x7GetExmapHost(&host, mfail);
+    if (dstat == 0 && *mfail == 0) dstat = smGetSessionUsrName(&user);
+    return dstat;
+  }
+};
+
+PLTstatus prefValue(ObjectPtr pref, const char* name, std::string* value) {
+  string v = nullptr;
+  PLTstatus dstat = objGetAttribute(pref, name, &v);
+  *value = v ? v : "";
+  return dstat;
+}
+
+// The transfer directory cannot serve: "23x0ExpObj005" with DIR, failure 1001.
+PLTstatus refuseDir(Export& e, int line) {
+  NVSET params = nullptr;
+  dlow_nvs_set(&params, "DIR", e.transferDir.c_str());
+  PLTstatus dstat = show("23x0ExpObj005", params, *e.mfail, line);
+  dlow_nvs_destroy(&params);
+  return dstat ? dstat : e.fail();
+}
+
+// The preferences allow the export and the transfer directory is usable.
+PLTstatus checkPreferences(Export& e, std::string* target, std::string* v5) {
+  integer* mfail = e.mfail;
+  G0_STEP(kLabel, "GetPrefFromSesObj", _GetPrefFromSesObj("x0Prefs", 0, "x0Prefs", e.pref.out(), mfail));
+  if (!e.pref.p) return e.fail();
+  std::string cache;
+  G0_CALL(kLabel, "objGetAttribute x1UseReleaseCache", prefValue(e.pref.p, "x1UseReleaseCache", &cache));
+  if (!cache.empty() && cache != "No") {
+    G0_CALL(kLabel, "uiShowText", show("91x0ExpObj010", nullptr, *mfail, __LINE__));
+    return e.fail();
+  }
+  int support = 0;
+  G0_STEP(kLabel, "g3CatPrdV5Support", _g3CatPrdV5Support(kWkBnch, 0, kWkBnch, &support, mfail));
+  e.prdSupport = support == 1 ? "+" : "-";
+  G0_CALL(kLabel, "objGetAttribute x1sVydTransferMap", prefValue(e.pref.p, "x1sVydTransferMap", &e.transferDir));
+  G0_CALL(kLabel, "objGetAttribute x1TargetCATIASystem", prefValue(e.pref.p, "x1TargetCATIASystem", target));
+  G0_CALL(kLabel, "objGetAttribute x1CatV5Support", prefValue(e.pref.p, "x1CatV5Support", v5));
+  if (e.transferDir.empty()) {
+    G0_CALL(kLabel, "uiShowText", show("23x0ExpObj004", nullptr, *mfail, __LINE__));
+    return e.fail();
+  }
+  if (sysCheckValidDirPath(e.transferDir.c_str()) != 0) {
+    feput_trace(kLabel, "transfer directory [%s] rejected", e.transferDir.c_str());
+    return e.fail();
+  }
+  G0_STEP(kLabel, "x7GetExmapHost", e.account());
+  integer code = -1;
+  osAccess(e.host, e.user, e.transferDir.c_str(), PLT_OS_READ | PLT_OS_WRITE, &code);
+  if (code != 0) return refuseDir(e, __LINE__);
+  return 0;
+}
+
+// The user names the new export session; it is found again by that name.
+PLTstatus createSession(Export& e, const std::string& target, const std::string& v5) {
+  integer* mfail = e.mfail;
+  G0_STEP(kLabel, "ConstructItem", _ConstructItem(e.cls, 0, e.cls, e.item.out(), mfail));
+  G0_STEP(kLabel, "ConstructDialog",
+          _ConstructDialog("x1EOCre", 0, "x1EOCre", e.cls, e.item.p, &e.extraStr, e.extraObj.out(), e.dialog.out(),
+                           mfail));
+  G0_CALL(kLabel, "objSetAttribute x1TargetCATIASystem",
+          objSetAttribute(e.dialog.p, "x1TargetCATIASystem", target.c_str()));
+  G0_CALL(kLabel, "objSetAttribute x1CatV5Support", objSetAttribute(e.dialog.p, "x1CatV5Support", v5.c_str()));
+  G0_CALL(kLabel, "objSetAttribute x1CatPrdV5Support", objSetAttribute(e.dialog.p, "x1CatPrdV5Support", e.prdSupport));
+  PLTstatus dstat = _InteractWithUserAtClass(nullptr, 0, e.dialog.p, e.cls, e.item.p, &e.extraStr, e.extraObj.out(),
+                                             mfail);
+  uiDeactivateWindow();
+  G0_STEP(kLabel, "InteractWithUser", dstat);
+
+  SqlPtr select = nullptr;
+  dstat = oiSqlCreateSelect(&select);
+  if (dstat == 0) dstat = oiSqlWhereEQ(&select, "x0SessionName", g0tree::attr(e.dialog.p, "x0SessionName"));
+  if (dstat == 0) dstat = _QueryWhere3(e.cls, 0, e.cls, select, 0, 1, e.found.out(), mfail);
+  oiSqlDispose(&select);
+  G0_STEP(kLabel, "QueryWhere3 x0SessionName", dstat);
+  if (e.found.size() != 1) {
+    feput_trace(kLabel, "%d export sessions of that name", e.found.size());
+    return e.fail();
+  }
+  G0_CALL(kLabel, "objCopy", objCopy(e.found.at(0), e.session.out()));
+  for (auto [name, value] : {std::pair{"OBID", &e.obid}, {"Creator", &e.creator}, {"CreationDate", &e.creationDate}}) {
+    const char* v = g0tree::attr(e.session.p, name);
+    *value = v ? v : "";
+  }
+  return 0;
+}
+
+// The CATIA files and models of an earlier export go, on the exchange-map host as
+// the session user; directories, links and other files stay.
+void cleanTransferDir(Export& e) {
+  SetOfStrings entries = nullptr;
+  if (osGetDirContents(e.host, e.user, e.transferDir.c_str(), &entries) != 0) return;
+  for (int i = 0; i < low_set_size(entries); ++i) {
+    const char* path = low_set_get_str(entries, i);
+    const char* name = x7GetPathTail(e.host, e.user, path);
+    integer type = 0;
+    if (name && isCatiaFileName(name) && osGetFileType(e.host, e.user, path, &type) == 0 && type == 0x8000 &&
+        osRemove(e.host, e.user, path) != 0)
+      feput_trace(kLabel, "cannot remove [%s]", path);
+  }
+  low_set_destroy(&entries);
+}
+
+// The structure of the whole tree, its files copied. *go false: the user
+// declined at the size check, or nothing is there to build.
+PLTstatus buildStructure(Export& e, bool* go) {
+  integer* mfail = e.mfail;
+  *go = false;
+  e.objMgr = sys_objset_create();
+  G0_STEP(kLabel, "g3GlobPtrGet x0WkBnch", _g3GlobPtrGet(kWkBnch, 0, kWkBnch, "x0WkBnch", e.wb.out(), mfail));
+  if (!e.wb.p) return e.fail();
+  G0_STEP(kLabel, "x7GetExmapHost", e.account());
+  cleanTransferDir(e);
+  int send = 0;
+  G0_STEP(kLabel, "x3SendCustomAttrPref", _x3SendCustomAttrPref(kWkBnch, 0, kWkBnch, &send, mfail));
+  e.custom = send == 1 ? "+" : "-";
+  int carryOn = 0;
+  G0_STEP(kLabel, "x3CheckWBvsCatiaPrefs", _x3CheckWBvsCatiaPrefs(kWkBnch, 0, kWkBnch, &carryOn, mfail));
+  if (carryOn == 0) return 0;
+  G0_STEP(kLabel, "g3GetRootItem", _g3GetRootItem(kGenWB, 0, kGenWB, e.root.out(), mfail));
+  if (!e.root.p) return kNoRoot;
+  G0_STEP(kLabel, "x7ReStoreCtx", x7ReStoreCtx(kGenWB, &x0CtxObjCache, mfail));
+  const char* wbClass = g0tree::attr(e.wb.p, "Class");
+  G0_STEP(kLabel, "x3GetTargetCATIAPref", _x3GetTargetCATIAPref(wbClass, 0, wbClass, e.target.out(), mfail));
+  e.models = low_set_create_str(10);
+  e.products = low_set_create_str(10);
+  e.stats = low_set_create_str(1);
+  int readOk = 1;
+  PLTstatus dstat = x7PartToCatia(e.root.p, e.wb.p, e.objMgr, "ROOT", "ROOT", e.transferDir.c_str(), e.host, e.user,
+                                  "ASSEMBLY_READ", e.models, e.products, 0, 0, e.custom, 0, e.target.c(),
+                                  same(e.prdSupport, "+") ? 1 : 0, nullptr, nullptr, &readOk, &e.stats, mfail);
+  objDispose(x0CtxObjCache);
+  x0CtxObjCache = nullptr;
+  G0_STEP(kLabel, "x7PartToCatia", dstat);
+  *go = true;
+  return 0;
+}
+
+// The ticket, the relative locations and the file.
+PLTstatus writeStructure(Export& e) {
+  integer* mfail = e.mfail;
+  string osType = nullptr;  // the platform's text
+  osGetOsType2(e.host, e.user, &osType);
+  const char* sep = same(osType, "UNIX") ? "/" : same(osType, "WINDOWS") ? "\\" : nullptr;
+  // Without the host's separator no location could be made relative: nothing is stored.
+  if (!sep) return refuseDir(e, __LINE__);
+  const std::string prefix = e.transferDir + sep;
+  sysObj* ticket = nullptr;
+  sys_objset_obj_create(e.objMgr, "TICKET", &ticket);
+  sys_obj_slot_set(ticket, "EXPSESSION_OBID", e.obid.c_str());
+  sys_obj_slot_set(ticket, "TRANSMAP", prefix.c_str());
+  sys_obj_slot_set(ticket, "CREATOR", e.creator.c_str());
+  sys_obj_slot_set(ticket, "CREATIONDATE", e.creationDate.c_str());
+  sys_obj_slot_set(ticket, "HOST", e.host ? e.host : "");
+  // Every location is checked before any is changed or anything written.
+  sysHTabGenCursor* cur = nullptr;
+  std::vector<sysObj*> located;
+  bool outside = false;
+  while (!outside && sys_objset_cursor_next(e.objMgr, &cur)) {
+    sysObj* o = sys_objset_obj_cget(cur);
+    if (!sys_obj_slot_exists(o, "EXTERNAL_LOCATION")) continue;
+    const char* loc = sys_obj_slotvalue_get(o, "EXTERNAL_LOCATION");
+    outside = std::string(loc ? loc : "").compare(0, prefix.size(), prefix) != 0;
+    if (outside) feput_trace(kLabel, "location [%s] outside [%s]", loc ? loc : "", prefix.c_str());
+    located.push_back(o);
+  }
+  sys_objset_cursor_rm(&cur);
+  if (outside) return e.fail();
+  for (sysObj* o : located) {
+    const std::string value = sys_obj_slotvalue_get(o, "EXTERNAL_LOCATION");
+    sys_obj_slot_set(o, "EXTERNAL_LOCATION", value.substr(prefix.size()).c_str());
+  }
+  const std::string file = prefix + kStructureFile;
+  G0_STEP(kLabel, "x7WriteObjMgrToFile", x7WriteObjMgrToFile(e.host, e.user, file.c_str(), e.objMgr, mfail));
+  return 0;
+}
+
+// The structure and the export date on the session object, in a frame
+// of its own; an update that stores nothing is a failure.
+PLTstatus storeSession(Export& e) {
+  integer* mfail = e.mfail;
+  e.strings = vydut_conv_objmgr_to_strlist(e.objMgr);
+  G0_CALL(kLabel, "objSetList x0ObjMgrSet", objSetList(e.session.p, "x0ObjMgrSet", e.strings));
+  const char* last = g0tree::attr(e.session.p, "LastUpdate");
+  G0_CALL(kLabel, "objSetAttribute x0ExportDate", objSetAttribute(e.session.p, "x0ExportDate", last ? last : ""));
+  integer frame = 0;
+  G0_STEP(kLabel, "BeginDbFrame", _BeginDbFrame(kUnit, 0, kUnit, &frame, mfail));
+  integer updateFail = 0;
+  const PLTstatus updated = _UpdateDbObjectAtClass(nullptr, 0, e.session.p, &updateFail);
+  if (updateFail != 0 || updated != 0) {
+    integer own = 0;
+    _ClearDbFrame(kUnit, 0, kUnit, frame, &own);
+    if (updateFail != 0) {
+      *mfail = updateFail;
+      return 0;
+    }
+    G0_CALL(kLabel, "uiShowText", show("23Relation002", nullptr, *mfail, __LINE__));
+    return e.fail();
+  }
+  G0_STEP(kLabel, "EndDbFrame", _EndDbFrame(kUnit, 0, kUnit, frame, mfail));
+  G0_STEP(kLabel, "RefreshDbObject", _RefreshDbObjectAtClass(nullptr, 0, e.session.p, mfail));
+  G0_STEP(kLabel, "x3CreatePost", _x3CreatePostAtClass(nullptr, 0, e.session.p, mfail));
+  return 0;
+}
+
+PLTstatus exportToSupplier(Export& e) {
+  std::string target, v5;
+  PLTstatus dstat = checkPreferences(e, &target, &v5);
+  if (dstat != 0 || *e.mfail != 0) return dstat;
+  if ((dstat = createSession(e, target, v5)) != 0 || *e.mfail != 0) return dstat;
+  bool go = false;
+  if ((dstat = buildStructure(e, &go)) != 0 || *e.mfail != 0 || !go) return dstat;
+  if ((dstat = writeStructure(e)) != 0 || *e.mfail != 0) return dstat;
+  return storeSession(e);
+}
+
+}  // namespace
+
+extern "C" PLTstatus vydx0ExpObjx3sVydExport(PLTconstString className, integer* mfail) {
+  PLTstatus dstat = g0tree::Args(kFunc, kUnit).need(className, "className").need(mfail, "mfail").result();
+  if (dstat) return dstat;
+  feput_trace_start(kLabel);
+  *mfail = 0;
+  {
+    Export e(className, mfail);
+    dstat = exportToSupplier(e);
+  }
+  // The browser comes back whatever the export came to.
+  const PLTstatus raised = uiActivateBrowserWindow();
+  if (dstat == 0) dstat = raised;
+  feput_trace_end(kLabel, dstat, *mfail);
+  return dstat;
+}
+METHOD_ENTRY(vydx0ExpObjx3sVydExport)
