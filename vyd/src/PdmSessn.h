@@ -62,6 +62,7 @@ PDMS_IMPL(x3GetInstanceInfo);
 PDMS_IMPL(x3GetCustomAttrsV5);
 PDMS_IMPL(x3ValidateV5Nodes);
 PDMS_IMPL(x3ValidateArchive);
+PDMS_IMPL(x3PostProcCreatePrds);
 // The design tables of a reference answer (the nine parallel lists of nvsPrdDesTab, may be
 // null) as new objects of vObjMgr, their keys in "TABLES" of vObj and their "DT" in its
 // "DT"; a missing list or one of another length gives mfail 1001 and lays none.
