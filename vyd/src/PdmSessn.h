@@ -64,6 +64,10 @@ PDMS_IMPL(x3ValidateV5Nodes);
 PDMS_IMPL(x3ValidateArchive);
 PDMS_IMPL(x3PostProcCreatePrds);
 PDMS_IMPL(x3CustExportNames);
+PDMS_IMPL(x3GetPartAttributeApi);
+PDMS_IMPL(x3PutPartAttributeApi);
+PDMS_IMPL(x3GetRelAttributeApi);
+PDMS_IMPL(x3PutRelAttributeApi);
 // The design tables of a reference answer (the nine parallel lists of nvsPrdDesTab, may be
 // null) as new objects of vObjMgr, their keys in "TABLES" of vObj and their "DT" in its
 // "DT"; a missing list or one of another length gives mfail 1001 and lays none.
