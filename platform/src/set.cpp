@@ -3,12 +3,14 @@
 // A set that is searched by text while it grows (the files already handled in a transfer)
 // keeps an index of its texts beside the order, so a search does not walk the whole set.
 #include "plt/set.h"
+#include "plt/setbuf.h"
 
 #include <cstdint>
 #include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -177,6 +179,15 @@ SetPtr low_set_cpy_str(SetPtr target, SetPtr source) {
   const int n = low_set_size(source);  // a set copied onto itself doubles once
   for (int i = 0; i < n; ++i) low_set_add_str(target, low_set_get_str(source, i));
   return target;
+}
+
+string low_set_set2buf(SetPtr set) {
+  std::string buf;
+  for (int i = 0; i < low_set_size(set); ++i) {
+    if (i > 0) buf += '\n';
+    if (const char* line = low_set_get_str(set, i)) buf += line;
+  }
+  return nlsStrDup(buf.c_str());
 }
 
 void low_set_destroy(SetPtr* set) {

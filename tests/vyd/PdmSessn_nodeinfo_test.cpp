@@ -18,6 +18,8 @@ namespace {
 
 using exits::arg;
 using sessntest::Objects;
+using sessntest::pairs;
+using sessntest::split;
 using sessntest::Result;
 using sessntest::Stub;
 using sessntest::WorkbenchTest;
@@ -36,15 +38,6 @@ Seen& seen() {
   return s;
 }
 
-std::string pairs(NVSET s) {
-  std::string out;
-  for (int i = 0; i < dlow_nvs_size(s); ++i) {
-    string n = nullptr, v = nullptr;
-    dlow_nvs_get_byi(s, i, &n, &v);
-    out += std::string(n ? n : "") + "=" + (v ? v : "") + ";";
-  }
-  return out;
-}
 
 std::string listText(const std::vector<std::string>& el) {
   SetOfStrings s = low_set_create_str(4);
@@ -108,14 +101,6 @@ class NodeInfo : public WorkbenchTest {
     writeFile("ux", "/x/n.vyd", req);
     *r = send(stub, {"/x/n.vyd"});
     return readFile("ux", "/x/n.vyd");
-  }
-  static std::vector<std::string> split(const std::string& l) {
-    int n = 0;
-    char** el = nullptr;
-    sys_strlist_split(l.c_str(), &n, &el);
-    std::vector<std::string> out(el, el + n);
-    sys_strlist_split_free(n, el);
-    return out;
   }
   plttest::SiteTable site_;
 };

@@ -13,12 +13,34 @@
 #include "fep/msg/fepmethod.h"
 #include "platform/msg/pltmess.h"
 #include "plt/plt.h"
+#include "sysutil/sys_list.h"
 #include "vyd/msg/vydmess.h"
 #include "vyd/vydutil/x7Exmap.h"
 
 namespace sessntest {
 
 using exchtest::Objects;
+
+// The pairs of a name-value set as "name=value;" in order ("" for none).
+inline std::string pairs(NVSET s) {
+  std::string out;
+  for (int i = 0; i < dlow_nvs_size(s); ++i) {
+    string n = nullptr, v = nullptr;
+    dlow_nvs_get_byi(s, i, &n, &v);
+    out += std::string(n ? n : "") + "=" + (v ? v : "") + ";";
+  }
+  return out;
+}
+
+// The elements of a value in the list syntax.
+inline std::vector<std::string> split(const std::string& l) {
+  int n = 0;
+  char** el = nullptr;
+  sys_strlist_split(l.c_str(), &n, &el);
+  std::vector<std::string> out(el, el + n);
+  sys_strlist_split_free(n, el);
+  return out;
+}
 
 // A sender of the session class: its stub with the receiving class filled in.
 using Stub = PLTstatus (*)(PLTconstString, int, PLTconstString, SetOfStrings, SetOfStrings*, integer*);

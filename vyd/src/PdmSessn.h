@@ -60,6 +60,14 @@ PDMS_IMPL(x3GetBomTypes);
 PDMS_IMPL(x3GetReferenceInfo);
 PDMS_IMPL(x3GetInstanceInfo);
 PDMS_IMPL(x3GetCustomAttrsV5);
+PDMS_IMPL(x3ValidateV5Nodes);
+PDMS_IMPL(x3ValidateArchive);
+PDMS_IMPL(x3PostProcCreatePrds);
+PDMS_IMPL(x3CustExportNames);
+PDMS_IMPL(x3GetPartAttributeApi);
+PDMS_IMPL(x3PutPartAttributeApi);
+PDMS_IMPL(x3GetRelAttributeApi);
+PDMS_IMPL(x3PutRelAttributeApi);
 // The design tables of a reference answer (the nine parallel lists of nvsPrdDesTab, may be
 // null) as new objects of vObjMgr, their keys in "TABLES" of vObj and their "DT" in its
 // "DT"; a missing list or one of another length gives mfail 1001 and lays none.
@@ -221,6 +229,9 @@ struct OsTraces {
 };
 PLTstatus requestPath(const char* label, const char* fileName, const Account& account, std::string* path,
                       bool* quiet, integer* mfail, const OsTraces& traces = OsTraces{});
+
+// A new object of the exchange file under a generated key, which `slotName` of `owner` names.
+sysObj* newAnswer(sysObjSet* objMgr, sysObj* owner, const char* slotName);
 
 // The one slot value of an object, or "" when the object or slot is missing.
 std::string slot(sysObj* obj, const char* name);

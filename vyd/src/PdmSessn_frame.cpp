@@ -317,6 +317,13 @@ bool namesOneDocument(const char* label, sysObj* root, const char* catClass) {
   return true;
 }
 
+sysObj* newAnswer(sysObjSet* objMgr, sysObj* owner, const char* slotName) {
+  sysObj* obj = nullptr;
+  const char* key = sys_objset_obj_create(objMgr, nullptr, &obj);
+  sys_obj_slot_set(owner, slotName, key);
+  return obj;
+}
+
 std::string slot(sysObj* obj, const char* name) {
   const char* v = sys_obj_slotvalue_get(obj, name);
   return v ? v : "";

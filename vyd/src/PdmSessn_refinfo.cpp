@@ -23,13 +23,6 @@ constexpr const char* kDtNames[] = {"ID",      "FILENAME",    "EXTERNAL_LOCATION
                                     "DESCRIPTION", "MODIFICATION_DATE_GMT", "CLASSNAME", "DT"};
 constexpr int kDtCount = sizeof kDtNames / sizeof kDtNames[0];
 
-// A new object of the exchange file under a generated key, which `slotName` of `owner` names.
-sysObj* newAnswer(sysObjSet* objMgr, sysObj* owner, const char* slotName) {
-  sysObj* obj = nullptr;
-  const char* key = sys_objset_obj_create(objMgr, nullptr, &obj);
-  sys_obj_slot_set(owner, slotName, key);
-  return obj;
-}
 
 void copyPairs(NVSET from, sysObj* to) {
   for (int i = 0; i < dlow_nvs_size(from); ++i) {
