@@ -1,5 +1,4 @@
-// Neighbour rows of a V5 save's products: the product data made from the exchange map's
-// file and the saved workbench session (its creation
+// Neighbour rows of a V5 save's products: the saved workbench session (its creation
 // through its dialog, its lookup by OBID and its product data). Each answers from the store with the message's standard
 // behaviour; creating rows store real objects and place real vault files.
 #include <string>
@@ -8,7 +7,6 @@
 #include "platform/msg/pltmess.h"
 #include "tests/support/neighbour/neighbour.h"
 #include "vyd/msg/vydmess.h"
-#include "vyd/src/x3SaveRoad.h"
 
 namespace {
 
@@ -21,14 +19,6 @@ std::string text(ObjectPtr o, const char* attr) {
   string v = nullptr;
   if (o) objGetAttribute(o, attr, &v);
   return v ? v : "";
-}
-
-// x0CatPrd x3CreatePrdData (className, xmapPath, newFileName, object out, mfail): the file
-// copied into the product work location and registered as product data.
-PLTstatus createPrdData(void** a) {
-  return x3::createDataFile("x0CatPrd:x3CreatePrdData", arg<PLTconstString>(a, 0), arg<PLTconstString>(a, 1),
-                            arg<PLTconstString>(a, 2), _x3CreatePrdDataPostAtClass, arg<ObjectPtr*>(a, 3),
-                            arg<integer*>(a, 4));
 }
 
 // x0WbSess x3AddPrdData (session, data, mfail): the data related to the session over the
@@ -103,8 +93,7 @@ PLTstatus sessionViaObid(void** a) {
   return st;
 }
 
-const neighbour::Rows kRows{{"x0CatPrdx3CreatePrdData", &createPrdData},
-                            {"x0WbSessx3AddPrdData", &addSessionPrdData},
+const neighbour::Rows kRows{{"x0WbSessx3AddPrdData", &addSessionPrdData},
                             {"x0WbSessx3CreateInt", &createSession},
                             {"x0WbSessx3GetPartObjViaObid", &sessionViaObid}};
 
