@@ -172,18 +172,17 @@ TEST_F(SaveFromCatia, AFailingNodeLeavesNothingOfItAndTheNodesBeforeItApplied) {
   }
 }
 
-// The root's product becomes product data through x0CatPrd's x3CreatePrdData, which is not
-// built yet (see unanswered.h): the save stops at the product with 20, storing nothing of
-// it, and the test with it.
-TEST_F(SaveFromCatia, TheRootsProductStopsAtTheProductDataCreationNotBuiltYet) {
+// The root's product becomes product data through x0CatPrd's x3CreatePrdData: copied into
+// the product work location and registered there.
+TEST_F(SaveFromCatia, TheRootsProductBecomesProductDataOfTheProductClass) {
   Objects r = request();
   r["ROOT"]["PRODUCT"] = "PRD";
   r["ROOT"]["CREATE_PRD_REL"] = "1";
   r["PRD"] = {{"PATH", exmap_ + "/pa.CATProduct"}, {"CHANGEABLE", "1"}};
   write(r);
-  EXPECT_EQ(save(), 20);
-  EXPECT_EQ(count("x0CatPrd"), 0);
-  EXPECT_TRUE(e2e::sentUnanswered(dir_, "x0CatPrd x3CreatePrdData"));
+  EXPECT_EQ(save(), 0);
+  EXPECT_EQ(count("x0CatPrd"), 1);
+  EXPECT_FALSE(e2e::sentUnanswered(dir_, "x0CatPrd x3CreatePrdData"));
 }
 
 TEST_F(SaveFromCatia, ARequestWithoutExchangeMapLeavesTheFileUntouched) {

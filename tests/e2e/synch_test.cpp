@@ -98,13 +98,9 @@ TEST_F(SynchEndToEnd, TheCadSidesTreeIsAppliedAndAnsweredBesideItsFile) {
   EXPECT_NE(dump("AssmStrc").find("c.1"), std::string::npos);
 }
 
-// A node's product becomes product data through x0CatPrd's x3CreatePrdData, which is not
-// built yet (see unanswered.h): the synchronisation of a product stops there with 20,
-// storing no product data, and the test with it. So does a new part placed in the same run
-// (a CREATE relation above a CREATE part), since the part comes with its product; the
-// relation to a part made in the run is shown by the demo, whose home still has the
-// neighbour library.
-TEST_F(SynchEndToEnd, AProductStopsAtTheProductDataCreationNotBuiltYet) {
+// A node's product reaches x0CatPrd's own x3CreatePrdData. The run with a new part placed
+// in it (a CREATE relation above a CREATE part) still fails, and stores no product data.
+TEST_F(SynchEndToEnd, AProductReachesTheProductClasssOwnCreation) {
   auto ids = load("object r Part PartNumber=R-1\n");
   spit(exmap_ + "/r.CATProduct", "the product of R");
   const std::string in = exmap_ + "/in.vyd";
@@ -117,9 +113,9 @@ TEST_F(SynchEndToEnd, AProductStopsAtTheProductDataCreationNotBuiltYet) {
            {"A", {{"OPCODE", "CREATE"}, {"PARTNUMBER", "A-1"}, {"PRODUCT", "AP"}}},
            {"AP", {{"OPCODE", "CREATE"}, {"EXTERNAL_LOCATION", exmap_ + "/a.CATProduct"}}}}));
   spit(exmap_ + "/a.CATProduct", "the product of A");
-  EXPECT_EQ(synch(in), 20);
+  EXPECT_EQ(synch(in), 1001);
   EXPECT_EQ(dump("x0CatPrd").find("x0CatPrd "), std::string::npos) << "no product data";
-  EXPECT_TRUE(e2e::sentUnanswered(dir_, "x0CatPrd x3CreatePrdData"));
+  EXPECT_FALSE(e2e::sentUnanswered(dir_, "x0CatPrd x3CreatePrdData"));
 }
 
 }  // namespace

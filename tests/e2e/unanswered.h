@@ -20,9 +20,6 @@ namespace e2e {
 // the road does without it.
 inline const std::set<std::string>& notYetBuilt() {
   static const std::set<std::string> kList = {
-      // The product data made from a CATProduct in the exchange map: the save of a product
-      // and the synchronisation's products stop at it (their nodes answer "0").
-      "x0CatPrd x3CreatePrdData",
   };
   return kList;
 }

@@ -90,4 +90,35 @@ TEST_F(Lookups, ACatiaFileStandsForItselfInAFreshSetEachTime) {
   ulyObjDisposeAll(&second);
 }
 
+// The drawing class answers with lookups of its own, on the same stored objects.
+TEST_F(Lookups, ADrawingIsFoundByItsClasssOwnLookups) {
+  ObjectPtr far = make("x0CatDrw", {{"DataItemDesc", "FAR"}, {"CurDbName", "far"}});
+  ASSERT_EQ(dbStoreObject(far), 0);
+  const std::string d = store("x0CatDrw", "D"), farId = text(far, "OBID");
+  struct Case {
+    std::string obid;
+    const char* db;
+    bool withDb;
+    const char* want;
+  };
+  const Case cases[] = {{d, nullptr, false, "D 0"},          {"", nullptr, false, "<null> 1001"},
+                        {"no such", nullptr, false, "<null> 1001"}, {d, nullptr, true, "D 0"},
+                        {d, "", true, "D 0"},                 {farId, "far", true, "FAR 0"},
+                        {farId, "otherDb", true, "<null> 1001"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.obid + (c.withDb ? std::string(" db ") + (c.db ? c.db : "(null)") : ""));
+    EXPECT_EQ(c.withDb ? byObidAndDb("x0CatDrw", c.obid, c.db) : byObid("x0CatDrw", c.obid), c.want);
+  }
+  site_.replace("x0CatDrwQueryWhere", twoHits);
+  EXPECT_EQ(byObid("x0CatDrw", d), "<null> 1001") << "two hits are no answer";
+  EXPECT_EQ(byObidAndDb("x0CatDrw", d, ""), "<null> 1001");
+}
+
+TEST_F(Lookups, ADrawingLookupWithoutARequiredArgumentIsFatal) {
+  ObjectPtr got = nullptr;
+  integer mfail = -1;
+  EXPECT_EQ(_x3GetPartModelViaObid("x0CatDrw", 0, "x0CatDrw", nullptr, &got, &mfail), 10);
+  EXPECT_EQ(_x3GetModelViaObidAndDb("x0CatDrw", 0, "x0CatDrw", "id", nullptr, nullptr, &mfail), 10);
+}
+
 }  // namespace

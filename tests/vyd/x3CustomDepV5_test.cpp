@@ -10,8 +10,8 @@ namespace {
 
 using exits::arg;
 
-// Stand-ins of the model lookups by OBID, which later work builds: a stored model of the
-// class or below, else 1001.
+// Stand-ins of the part class's model lookups by OBID: a stored model of the class or
+// below, else 1001. Drawings are found by their class's own lookups.
 std::string lookedUpWithDb;
 PLTstatus lookup(PLTconstString cls, PLTconstString obid, ObjectPtr* out, integer* mfail) {
   *out = nullptr;
@@ -37,9 +37,7 @@ PLTstatus byObidAndDb(void** a) {
 }
 PLTstatus standIns(char* key, methodPtr_t* entry) {
   static const plttest::TestRow rows[] = {{"x0CatPrtx3GetPartModelViaObid", byObid},
-                                          {"x0CatPrtx3GetModelViaObidAndDb", byObidAndDb},
-                                          {"x0CatDrwx3GetPartModelViaObid", byObid},
-                                          {"x0CatDrwx3GetModelViaObidAndDb", byObidAndDb}};
+                                          {"x0CatPrtx3GetModelViaObidAndDb", byObidAndDb}};
   return plttest::lookupIn(rows, key, entry);
 }
 

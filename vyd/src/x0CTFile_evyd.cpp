@@ -1,7 +1,8 @@
 // The CATIA file class x0CTFile: files that reach the PDM outside the save road. The
 // e-variant processing's file registered where it lies, unless its name or path is
-// registered already, and its model information written into a file object; texts of
-// failures go to the sender's message-text set, never to the user.
+// registered already, and its model information written into a file object; the same for
+// the e-variant's products (x0CatPrd), registered in place and saved. Texts of failures go
+// to the sender's message-text set, never to the user.
 #include <string>
 
 #include "vyd/src/x3Custom.h"
@@ -206,3 +207,60 @@ extern "C" PLTstatus vydx0CTFilex3UpdateFileForEVYD(ObjectPtr thisObj, PLTconstS
   return dstat;
 }
 METHOD_ENTRY(vydx0CTFilex3UpdateFileForEVYD)
+
+namespace {
+// The text of a failure added once; a failure to add it is the method's failure code.
+PLTstatus reportFailure(const char* id, const std::string& file, SetOfStrings* messageText, int* messageAdded,
+                        integer* mfail) {
+  const integer failed = *mfail;
+  integer textFail = 0;
+  PLTstatus dstat = appendFileText(id, file, messageText, messageAdded, &textFail);
+  if (dstat == 0) *mfail = textFail ? textFail : failed;
+  return dstat;
+}
+}  // namespace
+
+extern "C" PLTstatus vydx0CatPrdx3CreateCatPrdForEVYD(PLTconstString className, PLTconstString pathFormat,
+                                                     PLTconstString path, ObjectPtr* newRegFileObj,
+                                                     SetOfStrings* messageText, int* messageAdded, integer* mfail) {
+  static const char label[] = "x0CatPrd:x3CreateCatPrdForEVYD";
+  X3_REQUIRE({{className, "className"},
+              {pathFormat, "pathFormat"},
+              {path, "path"},
+              {newRegFileObj, "newRegFileObj"},
+              {messageText, "messageText"},
+              {messageText ? *messageText : nullptr, "*messageText"},
+              {messageAdded, "messageAdded"},
+              {mfail, "mfail"}});
+  feput_trace_start(label);
+  *mfail = 0;
+  *newRegFileObj = nullptr;
+  PLTstatus dstat = registerInPlace(className, pathFormat, path, newRegFileObj, mfail);
+  // A refused registration is reported whatever was reported before.
+  if (dstat == 0 && *mfail) dstat = reportFailure("x3CreateCatPrdForEVYD001", path, messageText, messageAdded, mfail);
+  feput_trace_end(label, dstat, *mfail);
+  return dstat;
+}
+METHOD_ENTRY(vydx0CatPrdx3CreateCatPrdForEVYD)
+
+extern "C" PLTstatus vydx0CatPrdx3SaveProductEVYD(ObjectPtr thisPtr, SetOfStrings* messageText, int* messageAdded,
+                                                 integer* mfail) {
+  static const char label[] = "x0CatPrd:x3SaveProductEVYD";
+  X3_REQUIRE({{thisPtr, "thisPtr"},
+              {messageText, "messageText"},
+              {messageText ? *messageText : nullptr, "*messageText"},
+              {messageAdded, "messageAdded"},
+              {mfail, "mfail"}});
+  feput_trace_start(label);
+  *mfail = 0;
+  PLTstatus dstat = _RefreshDbObjectAtClass(nullptr, 0, thisPtr, mfail);
+  if (dstat == 0 && *mfail == 0) dstat = x3::storeInOwnFrame(thisPtr, mfail);
+  if (dstat == 0 && *mfail == 0)
+    dstat = _x3SaveProductEVYDPostAtClass(nullptr, 0, thisPtr, messageText, messageAdded, mfail);
+  // The post exit may have said what went wrong already.
+  if (dstat == 0 && *mfail && *messageAdded == 0)
+    dstat = reportFailure("x3SaveProductEVYD001", textOf(thisPtr, "RelativePath"), messageText, messageAdded, mfail);
+  feput_trace_end(label, dstat, *mfail);
+  return dstat;
+}
+METHOD_ENTRY(vydx0CatPrdx3SaveProductEVYD)

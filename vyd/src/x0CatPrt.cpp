@@ -117,3 +117,49 @@ extern "C" PLTstatus vydx0CatPrtx3CreateCatPrt(ObjectPtr thisObj, ObjectPtr docO
   return dstat;
 }
 METHOD_ENTRY(vydx0CatPrtx3CreateCatPrt)
+
+// A part file created for update passes through the part class's own step, which a
+// subclass may take over; the creation itself is the generic model's.
+namespace {
+
+using UpdtSend = PLTstatus (*)(PLTconstString, int, ObjectPtr, PLTconstString, PLTconstString, NVSET,
+                               SetOfStrings, integer*);
+
+// One step of the creation for update: the arguments checked, then the next step sent with
+// them unchanged; its status and mfail are the answer.
+PLTstatus forUpdt(const char* label, const char* func, const char* sent, UpdtSend send, const char* atClass,
+                  ObjectPtr thisObj, PLTconstString file, PLTconstString partnumber, NVSET ModelInfos,
+                  SetOfStrings vStats, integer* mfail) {
+  PLTstatus dstat = Args(func, kUnit)
+                        .need(thisObj, "thisObj")
+                        .need(file, "file")
+                        .need(partnumber, "partnumber")
+                        .need(mfail, "mfail")
+                        .result();
+  if (dstat) return dstat;
+  feput_trace_start(label);
+  *mfail = 0;
+  dstat = send(atClass, atClass ? 1 : 0, thisObj, file, partnumber, ModelInfos, vStats, mfail);
+  feput_trace(label, "%s\n", sent);
+  feput_trace_end(label, dstat, *mfail);
+  return dstat;
+}
+
+}  // namespace
+
+extern "C" PLTstatus vydx0CatPrtx3CreateFileForUpdt(ObjectPtr thisObj, PLTconstString file,
+                                                    PLTconstString partnumber, NVSET ModelInfos,
+                                                    SetOfStrings vStats, integer* mfail) {
+  return forUpdt("x0CatPrt:x3CreateFileForUpdt", "vydx0CatPrtx3CreateFileForUpdt", "x3CreateCatPrtForUpdt",
+                 _x3CreateCatPrtForUpdtAtClass, nullptr, thisObj, file, partnumber, ModelInfos, vStats, mfail);
+}
+METHOD_ENTRY(vydx0CatPrtx3CreateFileForUpdt)
+
+// Named by the part class, not the object's: the answer is always found above it.
+extern "C" PLTstatus vydx0CatPrtx3CreateCatPrtForUpdt(ObjectPtr thisObj, PLTconstString file,
+                                                      PLTconstString partnumber, NVSET ModelInfos,
+                                                      SetOfStrings vStats, integer* mfail) {
+  return forUpdt("x0CatPrt:x3CreateCatPrtForUpdt", "vydx0CatPrtx3CreateCatPrtForUpdt", "x3CreateFileForUpdt",
+                 _x3CreateFileForUpdtAtClass, kUnit, thisObj, file, partnumber, ModelInfos, vStats, mfail);
+}
+METHOD_ENTRY(vydx0CatPrtx3CreateCatPrtForUpdt)

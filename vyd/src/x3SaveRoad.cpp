@@ -73,20 +73,20 @@ PLTstatus registerCopied(const char* label, const char* cls, const char* host, c
                          ObjectPtr* regObj, integer* mfail) {
   ObjectPtr unreg = nullptr;
   *regObj = nullptr;
+  const char* step = "ExtFindFitToRegister";
   PLTstatus dstat = _ExtFindFitToRegister(cls, 0, cls, host, path, &unreg, mfail);
-  // No object to register (no vault directory holds the path, or it is registered
-  // already) registers nothing: the copy would stay behind without an object.
-  if (dstat == 0 && (*mfail || !unreg)) {
-    osRemove(host, user, path);
-    feput_trace(label, "osRemoved after ExtFindFitToRegister:%s\n", path);
-  } else if (dstat == 0) {
+  if (dstat == 0 && *mfail == 0 && unreg) {
+    step = "RegisterAs";
     dstat = _RegisterAs(cls, 0, cls, unreg, regObj, mfail);
-    if (dstat == 0 && *mfail) {
-      objDispose(*regObj);
-      *regObj = nullptr;
-      osRemove(host, user, path);
-      feput_trace(label, "osRemoved after RegisterAs:%s\n", path);
-    }
+  }
+  // Whatever kept the registered object from coming back (a failing status too, or no
+  // object to register: no vault directory holds the path, or it is registered already)
+  // would leave the copy behind without an object.
+  if (dstat || *mfail || !*regObj) {
+    objDispose(*regObj);
+    *regObj = nullptr;
+    osRemove(host, user, path);
+    feput_trace(label, "osRemoved after %s:%s\n", step, path);
   }
   objDispose(unreg);
   return dstat;

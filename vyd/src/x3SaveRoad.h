@@ -32,9 +32,9 @@ PLTstatus storeInOwnFrame(ObjectPtr obj, integer* mfail);
 // status or its failure code (`*failure`) clears the frame as a failed store does.
 PLTstatus storeInOwnFrame(ObjectPtr obj, const std::function<PLTstatus(integer* failure)>& steps, integer* mfail);
 
-// A file copied to `path` on `host` registered as a file object of `cls`: an application
-// failure of either registration step, or no object to register, removes the copy again
-// (as `user`); the failure is *mfail; *regObj is the new object, none otherwise.
+// A file copied to `path` on `host` registered as a file object of `cls`: any failure of
+// either registration step (status or *mfail), or no object to register, removes the copy
+// again (as `user`); *regObj is the new object, none otherwise.
 PLTstatus registerCopied(const char* label, const char* cls, const char* host, const char* user, const char* path,
                          ObjectPtr* regObj, integer* mfail);
 
