@@ -85,5 +85,44 @@ PLTstatus x7FindModInExport(ObjectPtr modObj, SetOfStrings dmuList, SetOfStrings
 PLTstatus x7Fill3DObjs(SetOfStrings dmuList, objekt3d** objekt3dlist, integer* mfail);
 PLTstatus x7FillLast3DObj(int index, ObjectPtr modObj, objekt3d** objekt3dlist, integer* mfail);
 
+/* ---- the ways of the hits in the workbench ------------------------------------------- */
+
+/* The found sets hold part-relation pairs met so far (parallel, each pair once, copies
+ * owned by the sets); items created are appended to *giObjs. */
+PLTstatus x7AddWaysToModel(SET_PTR setPrtObidSet, SET_PTR setRelObidSet, SetOfStrings modObidSet, int* nrNeighbours,
+                           ObjectPtr wbObj, ObjectPtr ctxObj, ObjectPtr rootObj, ObjectPtr rootPartObj,
+                           SetOfObjects* giObjs, integer* mfail);
+PLTstatus x7AddWayToModel(SetOfStrings dmuList, int dmuInd, int* nrSearchModels, ObjectPtr wbObj, ObjectPtr ctxObj,
+                          ObjectPtr rootObj, int* wayFound, SetOfObjects* foundPrtObjs, SetOfObjects* foundRelObjs,
+                          SetOfObjects* giObjs, integer* mfail);
+PLTstatus x7CheckAllPrtWays(int level, SetOfObjects prtObjs, SET_PTR prtObidSet, SET_PTR relObidSet,
+                            SetOfObjects* foundPrtObjs, SetOfObjects* foundRelObjs, integer* mfail);
+PLTstatus x7CreateAllPrtWays(ObjectPtr ctxObj, ObjectPtr wbObj, ObjectPtr rootObj, ObjectPtr rootPartObj,
+                             SET_PTR prtObidSet, SET_PTR relObidSet, SetOfStrings modObids, SetOfObjects foundPrtObjs,
+                             SetOfObjects foundRelObjs, SetOfObjects* giObjs, int* nrNeighbours, integer* mfail);
+/* *prtObjs and *asRevObjs are new sets, also when empty. */
+PLTstatus x7GetPrtObjsOfWay(SetOfStrings prtObids, SetOfStrings relObids, SetOfObjects foundPrtObjs,
+                            SetOfObjects foundRelObjs, SetOfObjects* prtObjs, SetOfObjects* asRevObjs,
+                            int* bPartsFound, integer* mfail);
+/* Copies of the first stored pair matching both OBIDs, else both null. */
+PLTstatus x7GetFoundPart(VYDConstString prtObid, VYDConstString relObid, SetOfObjects foundPrtObjs,
+                         SetOfObjects foundRelObjs, ObjectPtr* partObj, ObjectPtr* relObj, integer* mfail);
+PLTstatus x7StoreFoundParts(SetOfObjects prtObjs, SetOfObjects relObjs, SetOfObjects* foundPrtObjs,
+                            SetOfObjects* foundRelObjs, integer* mfail);
+PLTstatus x7GetModObjOfWay(VYDConstString modObid, ObjectPtr prtObj, ObjectPtr wbObj, ObjectPtr* modObj,
+                           ObjectPtr* posObj, integer* mfail);
+
+/* ---- the root part and the neighbourhood --------------------------------------------- */
+
+PLTstatus x7GetRootPart(SetOfStrings assmStrcList, ObjectPtr partObj, ObjectPtr* rootPartObj, integer* mfail);
+/* The item of the export's root part directly below the workbench root: the one the
+ * workbench shows already, else a new one. mfail 1001 when the part is gone. */
+PLTstatus x7AddRootPart(SetOfStrings dmuList, ObjectPtr ctxObj, ObjectPtr* rootObj, ObjectPtr* rootPartObj,
+                        integer* mfail);
+PLTstatus x7ShowNeighbourhood(SetOfStrings dmuList, int dmuInd, double dmuFactor, objekt3d** objekt3dlist,
+                              int* nrSearchModels, int* nrNeighbours, int* bSearchWayFound, ObjectPtr ctxObj,
+                              ObjectPtr wbObj, ObjectPtr rootObj, ObjectPtr rootPartObj, ObjectPtr modObj,
+                              integer* mfail);
+
 PLT_END_C
 #endif
