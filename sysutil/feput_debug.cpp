@@ -12,18 +12,16 @@
 #include "sysutil/sys_form.h"
 #include "sysutil/sys_string.h"
 
-static char* debugCache = nullptr;
-static char* performCache = nullptr;
+// -1 until read; no heap copy, so a method library unloaded at a server's stop leaves
+// nothing behind.
+static int debugCache = -1;
+static int performCache = -1;
 
-static int checkSwitch(char** cache, const char* key) {
-  if (*cache) return nlsStrCmp(*cache, "ON") == 0 ? 1 : 0;
+static int checkSwitch(int* cache, const char* key) {
+  if (*cache >= 0) return *cache;
   string value = nullptr;
-  if (cfgGetValue(key, &value) == 0 && value && nlsStrCmp(value, "ON") == 0) {
-    *cache = sys_string_dup("ON");
-    return 1;
-  }
-  *cache = sys_string_dup("OFF");
-  return 0;
+  *cache = cfgGetValue(key, &value) == 0 && value && nlsStrCmp(value, "ON") == 0 ? 1 : 0;
+  return *cache;
 }
 
 extern "C" {

@@ -68,6 +68,11 @@ class Export : public sessntest::SessnTest {
     low_set_destroy(&found);
     return out;
   }
+  static size_t sessionCount(const char* name) {
+    std::vector<ObjectPtr> found = sessions(name);
+    for (ObjectPtr o : found) objDispose(o);
+    return found.size();
+  }
   static std::string text(ObjectPtr o, const char* attr) {
     string v = nullptr;
     objGetAttribute(o, attr, &v);
@@ -147,7 +152,7 @@ TEST_F(Export, RefusalsEndBeforeAnythingIsWritten) {
     EXPECT_EQ(r.mfail, 1001);
     EXPECT_EQ(shownSince(before), c.shown ? V{c.shown} : V{});
     EXPECT_FALSE(there("sVYDstructure"));
-    EXPECT_TRUE(sessions("S-2").empty());
+    EXPECT_EQ(sessionCount("S-2"), 0u);
     EXPECT_EQ(plttest::windowEvents().back(), "activate");
     string unused = nullptr;  // a refusal before the dialog leaves its answer queued
     uiTakeAnswer("x1EOCre", &unused);
@@ -174,7 +179,7 @@ TEST_F(Export, TwoSessionsOfTheEnteredNameFailAfterTheDialog) {
   answer("S-4");
   Run r = run();
   EXPECT_EQ(r.mfail, 1001);
-  EXPECT_EQ(sessions("S-4").size(), 2u) << "the session the dialog stored stays";
+  EXPECT_EQ(sessionCount("S-4"), 2u) << "the session the dialog stored stays";
   EXPECT_FALSE(there("sVYDstructure"));
 }
 
@@ -196,7 +201,7 @@ TEST_F(Export, WithoutWorkbenchObjectNothingIsWritten) {
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.mfail, 1001);
   EXPECT_FALSE(there("sVYDstructure"));
-  EXPECT_EQ(sessions("S-6").size(), 1u) << "the session the dialog stored stays, without structure";
+  EXPECT_EQ(sessionCount("S-6"), 1u) << "the session the dialog stored stays, without structure";
 }
 
 TEST_F(Export, AnExchangeHostOfNoKnownTypeStoresNothing) {
