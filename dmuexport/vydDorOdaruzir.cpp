@@ -126,7 +126,7 @@ PLTstatus applyContext(Run& r, bool* found) {
   return st;
 }
 
-// Steps 5 to 13: the session, the location, the names, the protocol, the preferences and
+// After the command line: the session, the location, the names, the protocol, the preferences and
 // the export. A failing platform status is returned; every other end sets r.exit.
 PLTstatus exportPart(Run& r) {
   PLTstatus st = clTestNetwork();

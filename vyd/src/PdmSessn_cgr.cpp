@@ -54,7 +54,7 @@ struct CgrRun {
   }
 };
 
-// Steps 2 and 3: the request's exchange map stored and read back, its path format.
+// The request's exchange map stored and read back, and its path format.
 PLTstatus exchangeMap(CgrRun& r) {
   const char* label = r.q.label;
   PLTstatus dstat = x7StoreExchngMapInCom(r.q.objMgr, r.mfail);
@@ -112,7 +112,7 @@ PLTstatus placeItem(CgrRun& r, sysObj* item, ObjectPtr model) {
   return 0;
 }
 
-// Steps 2 to 7: what comes between the read and the answer epilogue.
+// What comes between reading the request and writing the answer.
 PLTstatus placeAll(CgrRun& r) {
   const char* label = r.q.label;
   PLTstatus dstat = exchangeMap(r);

@@ -87,7 +87,8 @@ PLTstatus readContentFile(DepRun& r) {
   return dstat;
 }
 
-// Steps 7 to 11: exchange map, CATIA version, content file, the map readable, its format.
+// Before any file is named: the exchange map, the CATIA version, the content file, the map
+// readable, its path format.
 // *quiet: the map cannot be read, the message ends without answer.
 PLTstatus openRequest(DepRun& r, bool* quiet) {
   *quiet = false;
@@ -184,7 +185,7 @@ void answerCheck(sysObj* obj, const char* slotName, PLTstatus dstat, integer* mf
   *mfail = 0;
 }
 
-// Steps 23 to 25: the item answered as the geometry of a component part.
+// The item answered as the geometry of a component part.
 PLTstatus answerComponent(DepRun& r, const char* key, sysObj* item, ObjectPtr model, ObjectPtr part,
                           const std::string& path) {
   const char* label = r.q.label;
