@@ -106,7 +106,7 @@ PLTstatus touchPref(const char* cls) {
   return st;
 }
 
-// Steps 13.3: the saved configuration context applied; not found or not unique: no export.
+// The saved configuration context applied; not found or not unique: no export.
 PLTstatus applyContext(Run& r, bool* found) {
   *found = true;
   if (r.context.empty()) return 0;

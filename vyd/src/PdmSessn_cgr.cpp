@@ -73,7 +73,7 @@ PLTstatus exchangeMap(CgrRun& r) {
   return dstat;
 }
 
-// Step 6 for one item and its model.
+// For one item and its model.
 PLTstatus placeItem(CgrRun& r, sysObj* item, ObjectPtr model) {
   const char* label = r.q.label;
   // The host first: the exchange-map name takes the extension off by the host's path format.

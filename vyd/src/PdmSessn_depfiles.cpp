@@ -131,7 +131,7 @@ PLTstatus openRequest(DepRun& r, bool* quiet) {
   return 0;
 }
 
-// Step 13: the files of that OBID, in its database when the configuration asks. The
+// The files of that OBID, in its database when the configuration asks. The
 // database query's own refusal is not looked at: the found set decides, as for the plain
 // query the set alone decides once it succeeded.
 PLTstatus findFiles(DepRun& r, const std::string& id, const std::string& db, SetOfObjects* found) {
@@ -236,7 +236,7 @@ PLTstatus answerComponent(DepRun& r, const char* key, sysObj* item, ObjectPtr mo
   return dstat;
 }
 
-// Steps 26 to 29: the item answered as a model.
+// The item answered as a model.
 PLTstatus answerModel(DepRun& r, sysObj* item, ObjectPtr model, const std::string& path) {
   const char* label = r.q.label;
   sys_obj_slot_set(item, "GET_SUCCESS", "1");
@@ -260,7 +260,7 @@ PLTstatus answerModel(DepRun& r, sysObj* item, ObjectPtr model, const std::strin
   return dstat;
 }
 
-// Steps 18 to 21: the file in the exchange map current, present or copied (once).
+// The file in the exchange map current, present or copied (once).
 PLTstatus placeFile(DepRun& r, sysObj* item, ObjectPtr model, const std::string& owner, std::string* path) {
   const char* label = r.q.label;
   Str name;
@@ -291,7 +291,7 @@ PLTstatus placeFile(DepRun& r, sysObj* item, ObjectPtr model, const std::string&
   return dstat;
 }
 
-// Steps 12 to 29 for one item.
+// For one item.
 PLTstatus answerItem(DepRun& r, const char* key, sysObj* item) {
   const char* label = r.q.label;
   if (!item) {
@@ -346,7 +346,7 @@ PLTstatus answerItem(DepRun& r, const char* key, sysObj* item) {
   return part.p ? answerComponent(r, key, item, model.p, part.p, path) : answerModel(r, item, model.p, path);
 }
 
-// Step 30: each item key that has a component object stands for it in "ITEMLIST".
+// Each item key that has a component object stands for it in "ITEMLIST".
 void rewriteItemList(DepRun& r, sysObj* root) {
   if (r.componentKeys.empty() || !root) return;
   const char* list = sys_obj_slotvalue_get(root, "ITEMLIST");
@@ -362,7 +362,7 @@ void rewriteItemList(DepRun& r, sysObj* root) {
   sys_obj_slot_set(root, "ITEMLIST", out.c_str());
 }
 
-// Step 31: other versions out of the tree, then the drop onto the workbench.
+// Other versions out of the tree, then the drop onto the workbench.
 PLTstatus dropModels(DepRun& r) {
   if (low_set_size(r.drop) == 0) return 0;
   Obj wb;

@@ -39,7 +39,7 @@ std::string text(ObjectPtr o, const char* name) {
   return v ? v : "";
 }
 
-// Step 5 for one model: its related files listed in a new info object.
+// For one model: its related files listed in a new info object.
 PLTstatus answerModel(InfoRun& r, sysObj* item, ObjectPtr model, bool dependedBy) {
   const char* label = r.q.label;
   SetOfObjects files = nullptr;

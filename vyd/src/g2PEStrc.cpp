@@ -42,7 +42,7 @@ PLTstatus viewOf(const char* label, Obj& view, integer* mfail) {
   return 0;
 }
 
-// Steps 6 to 8: the relation created, renamed as wanted and stored, inside the caller's frame.
+// The relation created, renamed as wanted and stored, inside the caller's frame.
 PLTstatus createNamed(const char* label, const char* cls, ObjectPtr left, ObjectPtr right, ObjectPtr view,
                       ObjectPtr dialog, const std::string& wanted, Obj& rel, integer* mfail) {
   G0_STEP(label, "_CreateStructRelation2",

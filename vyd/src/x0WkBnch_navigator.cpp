@@ -54,7 +54,7 @@ std::string tail(const char* entry) {
   return at == std::string::npos ? e : e.substr(at + 1);
 }
 
-// Step 16: every entry whose name holds one of the two file names goes.
+// Every entry whose name holds one of the two file names goes.
 void removeOldFiles(const Run& r) {
   feput_trace(kLabel, "Delete old 4D-Navigator-files in ExchangeMap");
   Strs entries;
@@ -100,7 +100,7 @@ void updateList(Run& r) {
   low_set_add_str(r.update.p, "END.n4d\n");
 }
 
-// Steps 3 to 8: the settings and their checks; *complete false when the run stops.
+// The settings and their checks; *complete false when the run stops.
 PLTstatus settings(Run& r, bool* complete, integer* mfail) {
   *complete = false;
   string host = nullptr, user = nullptr;  // the platform's texts, kept as copies
@@ -133,7 +133,7 @@ PLTstatus settings(Run& r, bool* complete, integer* mfail) {
   return 0;
 }
 
-// Step 20: the start script with the scene file, run from the host's file system.
+// The start script with the scene file, run from the host's file system.
 bool startNavigator(const Run& r, const std::string& scenePath) {
   Str program;
   if (osLocalPath(r.host.c(), r.user.c(), r.script.c(), program.out()) != 0) return false;

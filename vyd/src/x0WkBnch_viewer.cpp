@@ -41,7 +41,7 @@ struct Run {
 
 PLTstatus show(const char* id, int type, integer status) { return uiShowText(id, nullptr, type, status, kUnit, kLabel, 0); }
 
-// Step 1: the filter preference keeps only public versions while the run lasts.
+// The filter preference keeps only public versions while the run lasts.
 PLTstatus switchToPublic(Run& r, integer* mfail) {
   string onlyPublic = nullptr;  // the configuration's text
   G0_CALL(kLabel, "cfgGetValue", cfgGetValue("VYD_ONLY_PUBLIC_TO_VIEWER", &onlyPublic));
@@ -55,7 +55,7 @@ PLTstatus switchToPublic(Run& r, integer* mfail) {
   return 0;
 }
 
-// Steps 4 to 7: the preference and the start keys of its format; *complete false (with
+// The preference and the start keys of its format; *complete false (with
 // the message shown) when something is missing.
 PLTstatus settings(Run& r, bool* complete, integer* mfail) {
   *complete = false;
@@ -92,7 +92,7 @@ PLTstatus viewerFileName(Run& r) {
   return 0;
 }
 
-// Step 9: the regular files of the old viewer data go, whatever else the directory holds.
+// The regular files of the old viewer data go, whatever else the directory holds.
 void removeOldViewerData(const Run& r) {
   Strs entries;
   osGetDirContents(r.host.c(), r.user.c(), r.dir.c(), &entries.p);
@@ -109,7 +109,7 @@ void removeOldViewerData(const Run& r) {
   }
 }
 
-// Step 15: the start script with the viewer file, run from the work host's file system.
+// The start script with the viewer file, run from the work host's file system.
 bool startViewer(const Run& r) {
   Str program;
   string osType = nullptr;  // the platform's text

@@ -322,7 +322,7 @@ bool embeddedProduct(Run& r, ObjectPtr part, int* embedded) {
   return !r.failed("x3UseEmbeddedPrdEVYD", _x3UseEmbeddedPrdEVYDAtClass(nullptr, 0, part, embedded, r.mfail));
 }
 
-// Step 2: each part's object line and, for a used part, its relation line.
+// Each part's object line and, for a used part, its relation line.
 bool partLines(Level& l) {
   Run& r = l.r;
   for (int i = 0, n = low_set_size(l.top); i < n; ++i) {
@@ -374,7 +374,7 @@ bool suffix(Run& r, bool letters, int n, std::string* out) {
   return !r.failed(letters ? "x7intToSmalltype" : "x7intToRoman", st);
 }
 
-// Step 4: the product files of each part.
+// The product files of each part.
 bool productLines(Level& l) {
   Run& r = l.r;
   for (int i = 0, n = low_set_size(l.top); i < n; ++i) {
@@ -394,7 +394,7 @@ bool productLines(Level& l) {
   return true;
 }
 
-// Step 5: the models of each part.
+// The models of each part.
 bool modelLines(Level& l) {
   Run& r = l.r;
   for (int i = 0, n = low_set_size(l.top); i < n; ++i) {
@@ -423,7 +423,7 @@ bool modelLines(Level& l) {
   return true;
 }
 
-// Step 6: the used parts of the whole level in one query, described as the next level and
+// The used parts of the whole level in one query, described as the next level and
 // appended to their parents.
 bool usedParts(Level& l) {
   Run& r = l.r;

@@ -324,7 +324,7 @@ PLTstatus updateOccurrence(Walk& w, const Rels& r, int i, ObjectPtr rel, Params&
   });
 }
 
-// Step 3 below "ROOT": each relation's update (r1 to r6), then the walk into its child (r7).
+// Below "ROOT": each relation's update (r1 to r6), then the walk into its child (r7).
 PLTstatus walkRelations(Walk& w, const std::string& key, sysObj* node, Params& params) {
   integer* mfail = w.mfail;
   Rels r;

@@ -131,7 +131,7 @@ bool insideMap(const std::string& rel) {
   return true;
 }
 
-// Steps 4.8.2 to 4.8.5: the model file into the exchange map, once per transfer.
+// The model file into the exchange map, once per transfer.
 PLTstatus copyModel(const Walk& w, ObjectPtr copy, const std::string& target, const char* host, const char* owner,
                     const char* path, integer* mfail) {
   int allowed = 1;
@@ -160,7 +160,7 @@ void writePart(const Walk& w, Part& part) {
   part.written = true;
 }
 
-// Step 4 for one model.
+// For one model.
 PLTstatus oneModel(const Walk& w, ObjectPtr item, ObjectPtr model, ObjectPtr rep, Part& part, integer* mfail) {
   Obj copy;
   G0_STEP(kLabel, "x7SupplyObject", x7SupplyObject(model, copy.out(), mfail));
@@ -220,7 +220,7 @@ PLTstatus rootChildren(const Walk& w, ObjectPtr item, integer* mfail) {
   return 0;
 }
 
-// Step 7 for one child: one block per occurrence of its relation.
+// For one child: one block per occurrence of its relation.
 PLTstatus assemblyChild(const Walk& w, ObjectPtr kid, ObjectPtr disp, integer* mfail) {
   const std::string kidPart = str(attr(firstOrigin(kid), "Right"));
   string wbClass = nullptr;

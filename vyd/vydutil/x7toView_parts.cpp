@@ -186,7 +186,7 @@ PLTstatus assemblyChildren(const Walk& w, ObjectPtr item, sysObj* obj, const cha
   return 0;
 }
 
-// Steps 9 and 10: the part's viewer attributes and files of a taken item, and its state.
+// The part's viewer attributes and files of a taken item, and its state.
 PLTstatus partFiles(const Walk& w, ObjectPtr item, Obj& part, sysObj* obj, bool taken, const char* descr,
                     integer* mfail) {
   int state = 0;
