@@ -3,7 +3,7 @@
 // rooted at "/" with its exchange map and the vault in directories of the test; the test
 // plays the CAD side: it writes a tree that creates one assembly relation from an existing
 // root part to an existing part, sends the synchronisation and reads the answer "syncout.vyd"
-// beside its file. A product in the tree waits for a message not built yet.
+// beside its file.
 #include <pwd.h>
 #include <unistd.h>
 
@@ -98,11 +98,18 @@ TEST_F(SynchEndToEnd, TheCadSidesTreeIsAppliedAndAnsweredBesideItsFile) {
   EXPECT_NE(dump("AssmStrc").find("c.1"), std::string::npos);
 }
 
-// A node's product reaches x0CatPrd's own x3CreatePrdData. The run with a new part placed
-// in it (a CREATE relation above a CREATE part) still fails, and stores no product data.
-TEST_F(SynchEndToEnd, AProductReachesTheProductClasssOwnCreation) {
-  auto ids = load("object r Part PartNumber=R-1\n");
+// A new part placed in the run and the root both bring their CATProduct: each becomes
+// product data of the product class, copied into the user's product work location.
+TEST_F(SynchEndToEnd, ProductsOfANewPartAndOfTheRootBecomeProductData) {
+  const std::string me = getpwuid(geteuid())->pw_name;
+  auto ids = load("object vault VaultDir OwnerDirName=vault1 HostName=localhost OwnerName=" + me + " UsrName=" + me +
+                  " FullPath=" + vault_ + "\n"
+                  "object work WorkSDir OwnerDirName=wux HostName=localhost OwnerName=" + me + " UsrName=" + me +
+                  " FullPath=" + vault_ + "\n"
+                  "object r Part PartNumber=R-1\n");
+  ASSERT_TRUE(e2e::putPrefs({{"x1PrdDataWorkloc", "wux"}}));
   spit(exmap_ + "/r.CATProduct", "the product of R");
+  spit(exmap_ + "/a.CATProduct", "the product of A");
   const std::string in = exmap_ + "/in.vyd";
   ASSERT_TRUE(e2e::writeObjects(
       in, {{"COMMAND", {{"EXMAP", exmap_}}},
@@ -112,10 +119,33 @@ TEST_F(SynchEndToEnd, AProductReachesTheProductClasssOwnCreation) {
            {"r3", {{"OPCODE", "CREATE"}, {"INSTANCENAME", "a.1"}, {"SUBASSRELATIONS", "A"}}},
            {"A", {{"OPCODE", "CREATE"}, {"PARTNUMBER", "A-1"}, {"PRODUCT", "AP"}}},
            {"AP", {{"OPCODE", "CREATE"}, {"EXTERNAL_LOCATION", exmap_ + "/a.CATProduct"}}}}));
-  spit(exmap_ + "/a.CATProduct", "the product of A");
+  EXPECT_EQ(synch(in), 0) << slurp(exmap_ + "/syncout.vyd");
+  const Objects answered = e2e::readObjects(exmap_ + "/syncout.vyd");
+  ASSERT_TRUE(answered.count("ROOT")) << slurp(exmap_ + "/syncout.vyd");
+  EXPECT_EQ(answered.at("ROOT").at("ACTION_SUCCESS"), "1") << slurp(exmap_ + "/syncout.vyd");
+  EXPECT_EQ(slurp(vault_ + "/r.CATProduct"), "the product of R");
+  // A new part's product takes the part's number as its name.
+  EXPECT_EQ(slurp(vault_ + "/A-1.CATProduct"), "the product of A");
+  EXPECT_NE(dump("Part").find("A-1"), std::string::npos);
+  EXPECT_NE(dump("AssmStrc").find("a.1"), std::string::npos);
+  EXPECT_NE(dump("x0CatPrd").find("x0CatPrd "), std::string::npos);
+}
+
+// Without a product work location a product has nowhere to go: the run fails, nothing of
+// the product is kept and the answer says which file was refused.
+TEST_F(SynchEndToEnd, AProductWithoutAWorkLocationIsRefusedByName) {
+  auto ids = load("object r Part PartNumber=R-1\n");
+  spit(exmap_ + "/r.CATProduct", "the product of R");
+  const std::string in = exmap_ + "/in.vyd";
+  ASSERT_TRUE(e2e::writeObjects(
+      in, {{"COMMAND", {{"EXMAP", exmap_}}},
+           {"ROOT", {{"OPCODE", "UPDATE"}, {"OBID", ids["r"]}, {"CLASSNAME", "Part"}, {"PARTNUMBER", "R-1"},
+                     {"PRODUCT", "RP"}}},
+           {"RP", {{"OPCODE", "CREATE"}, {"EXTERNAL_LOCATION", exmap_ + "/r.CATProduct"}}}}));
   EXPECT_EQ(synch(in), 1001);
   EXPECT_EQ(dump("x0CatPrd").find("x0CatPrd "), std::string::npos) << "no product data";
-  EXPECT_FALSE(e2e::sentUnanswered(dir_, "x0CatPrd x3CreatePrdData"));
+  const std::string answer = slurp(exmap_ + "/syncout.vyd");
+  EXPECT_NE(answer.find("r.CATProduct"), std::string::npos) << answer;
 }
 
 }  // namespace

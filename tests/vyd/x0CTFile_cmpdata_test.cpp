@@ -89,7 +89,7 @@ TEST_F(CmpData, WithoutAProductWorkLocationNothingIsCopied) {
   prefs("");
   EXPECT_EQ(create("/xmap/c.CATPart"), "<null> 1001");
   EXPECT_EQ(shownIds(), (std::vector<std::string>{"80x0WkBnch005", "23x0CatPrd005"}));
-  EXPECT_EQ(lastShown(), "23x0CatPrd005 PRODUCTFILE=");
+  EXPECT_EQ(lastShown(), "23x0CatPrd005 PRODUCTFILE=/xmap/c.CATPart");
   EXPECT_TRUE(fs::is_empty(ux_ + "/work"));
 }
 

@@ -44,7 +44,10 @@ PLTstatus checkCopy(const char* label, PLTconstString xmapPath, const CmpPlace& 
   if (p.dest) osAccess(p.destHost, p.destUser, p.dest, 0, &code);
   if (code != kNoSuchFile) {
     *mfail = kFailed;
-    return uiShowText1("23x0CatPrd005", "PRODUCTFILE", p.dest ? p.dest : "", 0, *mfail, "x0CTFile", label, __LINE__);
+    // Without a work location there is no destination to name: the refused file is the
+    // exchange map's, so the user still learns which one.
+    return uiShowText1("23x0CatPrd005", "PRODUCTFILE", p.dest ? p.dest : xmapPath, 0, *mfail, "x0CTFile", label,
+                       __LINE__);
   }
   code = -1;
   osAccess(p.xmapHost, p.user, xmapPath, 4, &code);
