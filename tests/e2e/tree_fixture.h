@@ -123,8 +123,8 @@ class TreeRoad : public ::testing::Test {
   }
   // The tree as the desktop makes it: the user's CATIA preferences (target V4, limits
   // checked, a dropped part expanded over all its levels), A and B dropped on the
-  // workbench's background, the whole tree marked from its root.
-  void makeTree() {
+  // workbench's background, the whole tree marked from its root unless `markAll` is false.
+  void makeTree(bool markAll = true) {
     ASSERT_TRUE(putPrefs({{"x1TargetCATIASystem", "V4"}, {"x1AutoCheckWB", "+"}, {"x1DropAndExpMulLevel", "+"}}));
     ObjectPtr wb = nullptr, root = nullptr, a = nullptr, b = nullptr;
     integer mfail = -1;
@@ -144,8 +144,10 @@ class TreeRoad : public ::testing::Test {
     ASSERT_EQ(_g3GlobPtrGet("g0GenWB", 0, "g0GenWB", "WbRootItem", &root, &mfail), 0);
     ASSERT_NE(root, nullptr);
     mfail = -1;
-    EXPECT_EQ(_x3MarkSubTreeAtClass(nullptr, 0, root, &mfail), 0);
-    EXPECT_EQ(mfail, 0);
+    if (markAll) {
+      EXPECT_EQ(_x3MarkSubTreeAtClass(nullptr, 0, root, &mfail), 0);
+      EXPECT_EQ(mfail, 0);
+    }
     objDispose(root);
   }
   // The read CATIA announces: its exchange map and limits (the largest model's data size
