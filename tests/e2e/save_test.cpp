@@ -5,7 +5,7 @@
 // geometry and removes the relation; the store, the vault file and the answer slots say so.
 // Variants: a request without exchange map, a node that names a part that is gone, a
 // "SUBASSEMBLIES" cycle: what came before the failing node stays, nothing of it is stored,
-// and the answer says "0"; the root's product, which waits for a message not built yet.
+// and the answer says "0"; the root's product, which becomes product data of the product class.
 #include <filesystem>
 #include <map>
 #include <string>
