@@ -1,0 +1,101 @@
+// The CAD side's questions to the PDM session, end to end with the deliverables alone: each
+// request an exchange file CATIA writes into its exchange map, the session message sent by
+// the file's name, and the answer read back from the same file. The exits a site may
+// replace give their standard answers.
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "e2e/e2e_home.h"
+#include "e2e/unanswered.h"
+#include "fep/msg/fepmethod.h"
+#include "plt/plt.h"
+#include "support/testfiles.h"
+#include "vyd/msg/vydmess.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using e2e::Objects;
+using e2e::Slots;
+using plttest::slurp;
+
+using SessionMessage = PLTstatus (*)(PLTconstString, int, PLTconstString, SetOfStrings, SetOfStrings*, integer*);
+
+class CadRequests : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = e2e::makeHome("/tmp/vydcadreq-");
+    ASSERT_FALSE(dir_.empty());
+    exmap_ = dir_ + "/cat/exmap";
+    fs::create_directories(exmap_);
+    ASSERT_TRUE(e2e::startServerAndClient(dir_, &server_));
+  }
+  void TearDown() override {
+    e2e::stopServerAndClient(dir_ + "/listener.rec", &server_);
+    EXPECT_TRUE(e2e::onlyNotYetBuiltUnanswered(dir_));
+    e2e::forgetHome();
+    plttest::removeTree(dir_);
+  }
+  // CATIA's request in the file `name` of its exchange map, sent; the file read back.
+  Objects ask(SessionMessage message, const std::string& name, const Objects& request, integer* mfail) {
+    const std::string file = exmap_ + "/" + name;
+    EXPECT_TRUE(e2e::writeObjects(file, request));
+    SetOfStrings in = low_set_create_str(1), out = nullptr;
+    low_set_add_str(in, file.c_str());
+    *mfail = -1;
+    EXPECT_EQ(message("PdmSessn", 0, "PdmSessn", in, &out, mfail), 0) << slurp(dir_ + "/server.log");
+    EXPECT_EQ(out, nullptr) << "the answer is the file";
+    low_set_destroy(&in);
+    low_set_destroy(&out);
+    return e2e::readObjects(file);
+  }
+  std::string dir_, exmap_;
+  pid_t server_ = -1;
+};
+
+// Before its V5 operations CATIA asks which are allowed: the standard exits allow every
+// operation they know; an operation no exit knows is refused and so is the whole request.
+TEST_F(CadRequests, TheV5OperationsAreJudgedNodeByNode) {
+  const std::vector<std::string> known = {"ValUseV5Obj",        "ValCreateV5Obj",     "ValPrepareV5Obj",
+                                          "ValDropV5ObjInst",   "ValAttachV5ObjInst", "ValUpdateV5Obj",
+                                          "ValUpdateV5ObjInst"};
+  Objects request{{"COMMAND", {{"EXMAP", exmap_}}}, {"ROOT", {{"NEXT_OP", "n0"}}}};
+  for (size_t i = 0; i < known.size(); ++i)
+    request["n" + std::to_string(i)] = {{"OPERATION", known[i]},
+                                        {"PARTNUMBER", "PN-" + std::to_string(i)},
+                                        {"PARENT_PARTNUMBER", "PN-TOP"},
+                                        {"NEXT_OP", "n" + std::to_string(i + 1)}};
+  integer mfail = -1;
+  Objects answer = ask(_x3ValidateV5Nodes, "validate.vyd", request, &mfail);
+  EXPECT_EQ(mfail, 0);
+  for (size_t i = 0; i < known.size(); ++i)
+    EXPECT_EQ(answer["n" + std::to_string(i)]["VALIDATE_SUCCESS"], "1") << known[i];
+  EXPECT_EQ(answer["ROOT"]["ACTION_SUCCESS"], "1");
+
+  request["n" + std::to_string(known.size())] = {{"OPERATION", "valusev5obj"}, {"PARTNUMBER", "PN-X"}};
+  answer = ask(_x3ValidateV5Nodes, "validate.vyd", request, &mfail);
+  EXPECT_EQ(mfail, 0);
+  EXPECT_EQ(answer["n" + std::to_string(known.size())]["VALIDATE_SUCCESS"], "0") << "operation texts are exact";
+  EXPECT_EQ(answer["n0"]["VALIDATE_SUCCESS"], "1");
+  EXPECT_EQ(answer["ROOT"]["ACTION_SUCCESS"], "0");
+}
+
+// CATIA asks the BOM type of every node of its structure; the standard exit gives none.
+TEST_F(CadRequests, EveryNodeGetsItsBomType) {
+  const Objects request{{"COMMAND", {{"EXMAP", exmap_}}},
+                        {"ROOT", {{"NEXT_OP", "a"}}},
+                        {"a", {{"PARTNUMBER", "PN-A"}, {"NEXT_OP", "b"}}},
+                        {"b", {{"NOMENCLATURE", "bolt"}, {"PARENT", "a"}, {"BOM_TYPE", "old"}}}};
+  integer mfail = -1;
+  Objects answer = ask(_x3GetBomTypes, "bom.vyd", request, &mfail);
+  EXPECT_EQ(mfail, 0);
+  EXPECT_EQ(answer["a"]["BOM_TYPE"], "");
+  EXPECT_EQ(answer["b"]["BOM_TYPE"], "") << "replaced by the exit's answer";
+  EXPECT_EQ(answer["ROOT"]["ACTION_SUCCESS"], "1");
+}
+
+}  // namespace
