@@ -98,4 +98,41 @@ TEST_F(CadRequests, EveryNodeGetsItsBomType) {
   EXPECT_EQ(answer["ROOT"]["ACTION_SUCCESS"], "1");
 }
 
+// CATIA asks what the PDM knows of the products its document refers to and of an
+// occurrence below a parent: each node's answer comes back in an object the node names.
+TEST_F(CadRequests, ReferencesAndInstancesAreAnsweredFromTheStore) {
+  auto ids = e2e::loadDataSet(dir_,
+                              "object pa Part PartNumber=PN-A CurDbName=db1 Superseded=-\n"
+                              "object pc Part PartNumber=PN-C CurDbName=db1\n"
+                              "object mc PartMstr PartNumber=PN-C\n"
+                              "relation ItmRvPsm pc mc\n"
+                              "relation AssmStrc pa mc g0InstanceName=c.1\n");
+  const std::string relation = e2e::relationObid(ids, 2);
+  integer mfail = -1;
+  Objects answer = ask(_x3GetReferenceInfo, "refs.vyd",
+                       {{"COMMAND", {{"EXMAP", exmap_}}},
+                        {"ROOT", {{"NEXT_OP", "a"}}},
+                        {"a", {{"PARTNUMBER", "PN-A"}, {"PRODUCT_TYPE", "CATProduct"}, {"FILE_NAME", "a.CATProduct"},
+                               {"NEXT_OP", "x"}}},
+                        {"x", {{"PARTNUMBER", "PN-NONE"}, {"PRODUCT_TYPE", "CATPart"}, {"FILE_NAME", "x.CATPart"}}}},
+                       &mfail);
+  EXPECT_EQ(mfail, 0);
+  ASSERT_TRUE(answer["a"].count("INFOS")) << slurp(exmap_ + "/refs.vyd");
+  EXPECT_EQ(answer[answer["a"]["INFOS"]]["OBID"], ids["pa"]);
+  EXPECT_FALSE(answer["x"].count("INFOS")) << "no part of that number";
+  EXPECT_EQ(answer["ROOT"]["ACTION_SUCCESS"], "1");
+  EXPECT_TRUE(answer["ROOT"].count("PRDSUPPORT"));
+
+  answer = ask(_x3GetInstanceInfo, "inst.vyd",
+               {{"COMMAND", {{"EXMAP", exmap_}}},
+                {"ROOT", {{"NEXT_OP", "i"}}},
+                {"i", {{"INSTANCENAME", "c.1"}, {"OBID", ids["pc"]}, {"CLASSNAME", "Part"}, {"DB_NAME", "db1"},
+                       {"PARENT_OBID", ids["pa"]}, {"PARENT_CLASSNAME", "Part"}, {"PARENT_DB_NAME", "db1"}}}},
+               &mfail);
+  EXPECT_EQ(mfail, 0);
+  ASSERT_TRUE(answer["i"].count("INFOS")) << slurp(exmap_ + "/inst.vyd");
+  EXPECT_EQ(answer[answer["i"]["INFOS"]]["RELATION_OBID"], relation);
+  EXPECT_EQ(answer["ROOT"]["ACTION_SUCCESS"], "1");
+}
+
 }  // namespace
