@@ -120,4 +120,41 @@ TEST_F(PdmToCatiaV5, TheSessionIsOrderedAndReadsTheWorkbenchWithItsModels) {
   EXPECT_NE(orders().find("VYD_ADD_CMD"), std::string::npos) << orders();
 }
 
+// A V5 session waits for a temporary structure: the user drops a part on the waiting
+// workbench and sends it; the session's request file gets the part's structure, under the
+// session's prefix, the temporary item is gone and the session is told it is ready.
+TEST_F(PdmToCatiaV5, ATemporaryStructureDroppedOnTheWaitingSessionIsWrittenIntoItsFile) {
+  storeV5Parts();
+  integer mfail = -1;
+  ASSERT_EQ(_g3LaunchWbnch("x0WkBnch", 0, "x0WkBnch", &mfail), 0);
+  ASSERT_EQ(mfail, 0);
+  ASSERT_TRUE(e2e::putPrefs({{"x1TargetCATIASystem", "V5"}, {"x1CatV5Support", "+"}, {"x1DropAndExpMulLevel", "+"}}));
+  const std::string file = exmap_ + "/atfile.vyd";
+  ASSERT_TRUE(e2e::writeObjects(file, {{"COMMAND", {{"EXMAP", exmap_}, {"TMP_PRAEFIX", "T_"}}}, {"ROOT", {}}}));
+  SetOfStrings in = low_set_create_str(1), out = nullptr;
+  low_set_add_str(in, file.c_str());
+  mfail = -1;
+  EXPECT_EQ(_x3AddTempV5("PdmSessn", 0, "PdmSessn", in, &out, &mfail), 0);
+  EXPECT_EQ(mfail, 0);
+  low_set_destroy(&in);
+  low_set_destroy(&out);
+  EXPECT_EQ(e2e::var("g0Comm", "g0CommStatus"), "ASSEMBLY_TMP_READ_V5");
+
+  drop({"pa"});
+  mfail = -1;
+  EXPECT_EQ(_x3AllToCatia("x0WkBnch", 0, "x0WkBnch", &mfail), 0);
+  EXPECT_EQ(mfail, 0) << slurp(dir_ + "/server.log");
+  Objects answer = e2e::readObjects(file);
+  EXPECT_EQ(answer["ROOT"]["ACTION_SUCCESS"], "1") << slurp(file);
+  EXPECT_EQ(answer["COMMAND"]["TMP_PRAEFIX"], "T_");
+  EXPECT_EQ(parts(answer), (std::set<std::string>{"T_PN-A", "T_PN-C"})) << "named with the session's prefix";
+  EXPECT_NE(orders().find("VYD_ADD_TEMP_READY"), std::string::npos) << orders();
+  ObjectPtr tmp = nullptr;
+  mfail = -1;
+  EXPECT_EQ(_g3GlobPtrGet("g0GenWB", 0, "g0GenWB", "TmpItem", &tmp, &mfail), 0);
+  EXPECT_EQ(tmp, nullptr) << "the temporary structure is gone";
+  if (tmp) objDispose(tmp);
+  EXPECT_EQ(e2e::var("g0Comm", "g0CommStatus"), "UNDEFINED");
+}
+
 }  // namespace

@@ -126,21 +126,9 @@ class TreeRoad : public ::testing::Test {
   // workbench's background, the whole tree marked from its root unless `markAll` is false.
   void makeTree(bool markAll = true) {
     ASSERT_TRUE(putPrefs({{"x1TargetCATIASystem", "V4"}, {"x1AutoCheckWB", "+"}, {"x1DropAndExpMulLevel", "+"}}));
-    ObjectPtr wb = nullptr, root = nullptr, a = nullptr, b = nullptr;
+    drop({"pa", "pb"});
+    ObjectPtr root = nullptr;
     integer mfail = -1;
-    ASSERT_EQ(_g3GlobPtrGet("g0GenWB", 0, "g0GenWB", "x0WkBnch", &wb, &mfail), 0);
-    ASSERT_NE(wb, nullptr);
-    ASSERT_EQ(dbLoadObject(ids_["pa"].c_str(), &a), 0);
-    ASSERT_EQ(dbLoadObject(ids_["pb"].c_str(), &b), 0);
-    SetOfObjects dropped = low_set_create(2);
-    low_set_add(dropped, a);
-    low_set_add(dropped, b);
-    mfail = -1;
-    EXPECT_EQ(_g3DropOnGenWB("x2CWbCIt", 0, "x2CWbCIt", wb, "x2CWbCIt", "desk", dropped, &mfail), 0);
-    EXPECT_EQ(mfail, 0) << plttest::slurp(dir_ + "/server.log");
-    objDisposeAll(dropped);
-    objDispose(wb);
-    mfail = -1;
     ASSERT_EQ(_g3GlobPtrGet("g0GenWB", 0, "g0GenWB", "WbRootItem", &root, &mfail), 0);
     ASSERT_NE(root, nullptr);
     mfail = -1;
@@ -149,6 +137,25 @@ class TreeRoad : public ::testing::Test {
       EXPECT_EQ(mfail, 0);
     }
     objDispose(root);
+  }
+  // The stored parts of the labels dropped on the workbench's background, as the desktop
+  // drops them.
+  void drop(const std::vector<std::string>& labels) {
+    ObjectPtr wb = nullptr;
+    integer mfail = -1;
+    ASSERT_EQ(_g3GlobPtrGet("g0GenWB", 0, "g0GenWB", "x0WkBnch", &wb, &mfail), 0);
+    ASSERT_NE(wb, nullptr);
+    SetOfObjects dropped = low_set_create(static_cast<int>(labels.size()));
+    for (const std::string& label : labels) {
+      ObjectPtr part = nullptr;
+      EXPECT_EQ(dbLoadObject(ids_[label].c_str(), &part), 0) << label;
+      if (part) low_set_add(dropped, part);
+    }
+    mfail = -1;
+    EXPECT_EQ(_g3DropOnGenWB("x2CWbCIt", 0, "x2CWbCIt", wb, "x2CWbCIt", "desk", dropped, &mfail), 0);
+    EXPECT_EQ(mfail, 0) << plttest::slurp(dir_ + "/server.log");
+    objDisposeAll(dropped);
+    objDispose(wb);
   }
   // The read CATIA announces: its exchange map and limits (the largest model's data size
   // `maxData`, the others far above the workbench's).
