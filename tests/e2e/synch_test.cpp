@@ -131,6 +131,61 @@ TEST_F(SynchEndToEnd, ProductsOfANewPartAndOfTheRootBecomeProductData) {
   EXPECT_NE(dump("x0CatPrd").find("x0CatPrd "), std::string::npos);
 }
 
+// One run that creates a new part with its occurrence, drops an existing occurrence and
+// meets a node that fails: what was applied before the failing node stays, the failing
+// node leaves nothing, and the answer says the run failed.
+TEST_F(SynchEndToEnd, ANewOccurrenceADropAndAFailingNodeInOneRun) {
+  const std::string me = getpwuid(geteuid())->pw_name;
+  auto ids = load("object vault VaultDir OwnerDirName=vault1 HostName=localhost OwnerName=" + me + " UsrName=" + me +
+                  " FullPath=" + vault_ + "\n"
+                  "object work WorkSDir OwnerDirName=wux HostName=localhost OwnerName=" + me + " UsrName=" + me +
+                  " FullPath=" + vault_ + "\n"
+                  "object r Part PartNumber=R-1\n"
+                  "object s Part PartNumber=S-1\n"
+                  "object sm PartMstr PartNumber=S\n"
+                  "object b Part PartNumber=B-1\n"
+                  "object bm PartMstr PartNumber=B\n"
+                  "relation ItmRvPsm s sm\n"
+                  "relation ItmRvPsm b bm\n"
+                  "relation AssmStrc r sm g0InstanceName=s.1\n"
+                  "relation AssmStrc s bm g0InstanceName=b.1\n");
+  ASSERT_TRUE(e2e::putPrefs({{"x1PrdDataWorkloc", "wux"}}));
+  const std::string sRel = e2e::relationObid(ids, 3), old = e2e::relationObid(ids, 4);
+  spit(exmap_ + "/n.CATProduct", "the product of N");
+  const std::string in = exmap_ + "/in.vyd";
+  // Children before their parent, in list order: the sub-assembly S with the new part N
+  // placed in it and B's occurrence dropped from it, then X, whose product CATIA names but
+  // never wrote.
+  ASSERT_TRUE(e2e::writeObjects(
+      in, {{"COMMAND", {{"EXMAP", exmap_}}},
+           {"ROOT", {{"OPCODE", "UPDATE"}, {"OBID", ids["r"]}, {"CLASSNAME", "Part"}, {"PARTNUMBER", "R-1"},
+                     {"SUBASSRELATIONS", "{rs} {rx}"}}},
+           {"rs", {{"OPCODE", "UPDATE"}, {"OBID", sRel}, {"INSTANCENAME", "s.1"}, {"SUBASSRELATIONS", "S"}}},
+           {"S", {{"OPCODE", "UPDATE"}, {"OBID", ids["s"]}, {"CLASSNAME", "Part"}, {"PARTNUMBER", "S-1"},
+                  {"SUBASSRELATIONS", "{rn} {rb}"}}},
+           {"rn", {{"OPCODE", "CREATE"}, {"INSTANCENAME", "n.1"}, {"SUBASSRELATIONS", "N"}}},
+           {"N", {{"OPCODE", "CREATE"}, {"PARTNUMBER", "N-1"}, {"PRODUCT", "NP"}}},
+           {"NP", {{"OPCODE", "CREATE"}, {"EXTERNAL_LOCATION", exmap_ + "/n.CATProduct"}}},
+           {"rb", {{"OPCODE", "DROP"}, {"OBID", old}, {"SUBASSRELATIONS", "B"}}},
+           {"B", {{"OPCODE", "UPDATE"}, {"OBID", ids["b"]}, {"CLASSNAME", "Part"}, {"PARTNUMBER", "B-1"}}},
+           {"rx", {{"OPCODE", "CREATE"}, {"INSTANCENAME", "x.1"}, {"SUBASSRELATIONS", "X"}}},
+           {"X", {{"OPCODE", "CREATE"}, {"PARTNUMBER", "X-1"}, {"PRODUCT", "XP"}}},
+           {"XP", {{"OPCODE", "CREATE"}, {"EXTERNAL_LOCATION", exmap_ + "/x.CATProduct"}}}}));
+  EXPECT_EQ(synch(in), 1001);
+  const std::string answer = slurp(exmap_ + "/syncout.vyd");
+  const Objects answered = e2e::readObjects(exmap_ + "/syncout.vyd");
+  ASSERT_TRUE(answered.count("ROOT")) << answer;
+  EXPECT_EQ(answered.at("ROOT").at("ACTION_SUCCESS"), "0") << answer;
+  const std::string relations = dump("AssmStrc"), parts = dump("Part");
+  EXPECT_NE(relations.find("n.1"), std::string::npos) << "the new occurrence before the failing node stays\n"
+                                                      << answer;
+  EXPECT_NE(parts.find("N-1"), std::string::npos) << "and so does its new part";
+  EXPECT_EQ(relations.find("b.1"), std::string::npos) << "the dropped occurrence is gone\n" << answer;
+  EXPECT_EQ(relations.find("x.1"), std::string::npos) << "nothing of the failing node\n" << answer;
+  EXPECT_EQ(parts.find("X-1"), std::string::npos) << "nothing of the failing node\n" << answer;
+  EXPECT_NE(answer.find("x.CATProduct"), std::string::npos) << "the answer names the missing file\n" << answer;
+}
+
 // Without a product work location a product has nowhere to go: the run fails, nothing of
 // the product is kept and the answer says which file was refused.
 TEST_F(SynchEndToEnd, AProductWithoutAWorkLocationIsRefusedByName) {
