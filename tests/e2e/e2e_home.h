@@ -109,6 +109,15 @@ inline Objects readObjects(const std::string& path) {
   return out;
 }
 
+// The user's next answer to a dialog of the class `dialog` ("OKButton" confirms), queued
+// with the plt tool beside the running server.
+inline void answerDialog(const std::string& dir, const char* dialog, const char* button) {
+  const std::string out = dir + "/answer.out";
+  const std::string cmd =
+      std::string(VYD_BIN_DIR "/plt --home ") + dir + " answer " + dialog + " " + button + " >" + out + " 2>&1";
+  EXPECT_EQ(std::system(cmd.c_str()), 0) << plttest::slurp(out);
+}
+
 // The plt tool's dump of every object of the class and below, beside the running server.
 inline std::string dumpText(const std::string& dir, const char* cls) {
   const std::string out = dir + "/dump.out";

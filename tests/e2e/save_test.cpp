@@ -51,6 +51,7 @@ class SaveFromCatia : public ::testing::Test {
         "object pb Part PartNumber=PN-B\n"
         "object mb PartMstr\n"
         "object m1 x0CatPrt owner=vault RelativePath=m1.CATPart x0ExMapName=m1 x0DescInCatia=m1\n"
+        "object prc x0CatPrc owner=vault RelativePath=a.CATProcess DataItemDesc=a.CATProcess\n"
         "relation ItmRvPsm pb mb\n"
         "relation AssmStrc pa mb g0InstanceName=b.old Quantity=1\n");
     spit(vault_ + "/m1.CATPart", "geometry before");
@@ -183,6 +184,52 @@ TEST_F(SaveFromCatia, TheRootsProductBecomesProductDataOfTheProductClass) {
   EXPECT_EQ(save(), 0);
   EXPECT_EQ(count("x0CatPrd"), 1);
   EXPECT_FALSE(e2e::sentUnanswered(dir_, "x0CatPrd x3CreatePrdData"));
+}
+
+// A save of a product with a new design table, of the part's process and of a new
+// component, with a failing node in the middle: all before the failing node is stored,
+// nothing of the failing node or after it.
+TEST_F(SaveFromCatia, ProductsTablesProcessesAndComponentsUpToAFailingNode) {
+  auto more = load("object pk Part PartNumber=PN-K\n");
+  spit(vault_ + "/a.CATProcess", "the former process");
+  spit(exmap_ + "/t1.xls", "the design table");
+  spit(exmap_ + "/a.CATProcess", "the process of A");
+  spit(exmap_ + "/k.CATPart", "the component K");
+  Objects r = request();
+  r["ROOT"]["PRODUCT"] = "PRD";
+  r["ROOT"]["CREATE_PRD_REL"] = "1";
+  r["ROOT"]["CATPROCESS"] = "PRC";
+  r["ROOT"]["SUBASSEMBLIES"] = "{K} {B} {M1}";
+  r["PRD"] = {{"PATH", exmap_ + "/pa.CATProduct"}, {"CHANGEABLE", "1"}, {"TABLES", "T1"}};
+  r["T1"] = {{"PATH", exmap_ + "/t1.xls"}, {"CREATE_PART_IN_MP", "1"}, {"PARTNUMBER", "TAB-1"},
+             {"DO_NOT_PREPARE_DOC", "1"}};
+  r["PRC"] = {{"OBID", ids_.at("prc")}, {"CLASSNAME", "x0CatPrc"}, {"CHANGEABLE", "1"},
+              {"PATH", exmap_ + "/a.CATProcess"}};
+  r["K"] = {{"CLASSNAME", "Part"}, {"OBID", more.at("pk")}, {"PARTNUMBER", "PN-K"}, {"ISCOMPONENT", "1"},
+            {"CREATE_PRD_REL", "1"}, {"PRODUCT", "CMP"}};
+  r["CMP"] = {{"PATH", exmap_ + "/k.CATPart"}, {"CHANGEABLE", "1"}, {"UPD_GEOMETRY", "1"}};
+  r["B"]["OBID"] = "000000009999";  // the part B is gone
+  write(r);
+  e2e::answerDialog(dir_, "x1CDTCre", "OKButton");  // the user confirms the new design table
+  EXPECT_EQ(save(), 0);
+  const Objects a = answer();
+  EXPECT_EQ(a.at("ROOT").at("ACTION_SUCCESS"), "0") << slurp(file());
+  // The product with its design table.
+  EXPECT_EQ(a.at("PRD").at("PRODUCT_SUCCESS"), "1");
+  EXPECT_EQ(count("x0CatPrd"), 1);
+  EXPECT_EQ(a.at("T1").at("TABLE_UPD_SUCCESS"), "1");
+  EXPECT_EQ(a.at("T1").at("CLASSNAME"), "x0CatExc");
+  EXPECT_EQ(count("x0CatExc"), 1);
+  // The process saved again from the exchange map.
+  EXPECT_EQ(a.at("PRC").count("PROCESS_SUCCESS") ? a.at("PRC").at("PROCESS_SUCCESS") : "", "1") << slurp(file());
+  EXPECT_EQ(slurp(vault_ + "/a.CATProcess"), "the process of A");
+  // The component before the failing node.
+  EXPECT_EQ(a.at("CMP").at("COMPONENT_SUCCESS"), "1");
+  EXPECT_EQ(count("x0CatPrt"), 2) << "A's model and K's component data";
+  // Nothing of the failing node or after it.
+  EXPECT_FALSE(a.at("B").count("REL_OBID"));
+  EXPECT_FALSE(a.at("M1").count("MODEL_UPD_SUCCESS"));
+  EXPECT_EQ(slurp(vault_ + "/m1.CATPart"), "geometry before");
 }
 
 TEST_F(SaveFromCatia, ARequestWithoutExchangeMapLeavesTheFileUntouched) {

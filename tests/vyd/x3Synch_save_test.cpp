@@ -65,11 +65,11 @@ TEST_F(SynchSave, ADesignTableIsSavedWithoutModelInformation) {
   src_ = exchangeFile("t.txt", "new table");
   nodes({{"OBID", table}, {"CLASSNAME", "x0CatTxt"}, {"DB_NAME", ""}, {"MODEL_INFO", "INFO"}});
   integer mfail = -1;
-  const PLTstatus dstat = save(&mfail, false);
-  // The save message answers at the model classes only; a design table reaches none.
-  EXPECT_EQ(dstat, PLT_ERR_NOMETHOD);
-  EXPECT_EQ(slotOf("MODEL_Result", "ACTION_SUCCESS"), "<none>");
-  EXPECT_EQ(vaultFile("t.txt"), "former table");
+  // A design table is a file the models' save answers.
+  ASSERT_EQ(save(&mfail, false), 0);
+  EXPECT_EQ(mfail, 0);
+  EXPECT_EQ(slotOf("MODEL_Result", "ACTION_SUCCESS"), "1");
+  EXPECT_EQ(vaultFile("t.txt"), "new table");
 }
 
 TEST_F(SynchSave, ARefusedEditRightSavesNothingAndClearsTheRunFlag) {
