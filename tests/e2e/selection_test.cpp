@@ -1,8 +1,8 @@
 // What the user selects in CATIA is marked in the workbench, and what is marked in the
-// workbench is highlighted in CATIA, end to end with the deliverables alone: the tree sent
-// to CATIA V4 first, so that CATIA knows its items by the keys the workbench gave them;
-// CATIA's selection of a model and of a sub-assembly comes back through the listener's
-// messages; the marked items then go to CATIA as a highlight order over the handshake.
+// workbench is highlighted in CATIA, end to end with the deliverables alone: CATIA's
+// selection of a model and of a sub-assembly comes to the session in an exchange file and
+// replaces the user's marks; the marked items then go to CATIA as a highlight order over
+// the handshake.
 #include <filesystem>
 #include <map>
 #include <set>
@@ -21,22 +21,17 @@ using plttest::slurp;
 class Selection : public e2e::TreeRoad {
  protected:
   std::string homePrefix() const override { return "/tmp/vydsel-"; }
-  // CATIA's selection as its listener hands it on: a ROOT naming the entries of `list`.
-  static SetOfStrings selection(const char* list, const Objects& entries) {
-    sysObjSet* set = sys_objset_create();
-    std::string keys;
-    for (const auto& [key, slots] : entries) {
-      sysObj* o = nullptr;
-      sys_objset_obj_create(set, key.c_str(), &o);
-      for (const auto& [n, v] : slots) sys_obj_slot_set(o, n.c_str(), v.c_str());
-      keys += (keys.empty() ? "{" : " {") + key + "}";
-    }
-    sysObj* root = nullptr;
-    sys_objset_obj_create(set, "ROOT", &root);
-    sys_obj_slot_set(root, list, keys.c_str());
-    SetOfStrings strings = vydut_conv_objmgr_to_strlist(set);
-    sys_objset_rm(&set);
-    return strings;
+  // CATIA's selection in an exchange file of its exchange map, sent to the session.
+  void select(const Objects& selection) {
+    const std::string file = exmap_ + "/highlight.vyd";
+    ASSERT_TRUE(e2e::writeObjects(file, selection));
+    SetOfStrings in = low_set_create_str(1), out = nullptr;
+    low_set_add_str(in, file.c_str());
+    integer mfail = -1;
+    EXPECT_EQ(_x3HighlightInWB("PdmSessn", 0, "PdmSessn", in, &out, &mfail), 0);
+    EXPECT_EQ(mfail, 0) << slurp(dir_ + "/server.log");
+    low_set_destroy(&in);
+    low_set_destroy(&out);
   }
   // The marks of the tree: part number -> whether its item is marked, and the OBIDs of the
   // marked models below it.
@@ -81,30 +76,21 @@ TEST_F(Selection, CatiasSelectionIsMarkedInTheWorkbenchAndTheMarksAreHighlighted
   ASSERT_EQ(_g3LaunchWbnch("x0WkBnch", 0, "x0WkBnch", &mfail), 0);
   ASSERT_EQ(mfail, 0);
   ASSERT_TRUE(registered()) << slurp(dir_ + "/server.log");
-  makeTree(false);
+  makeTree();
   Marks before = marks();
   ASSERT_EQ(before.items.size(), 3u) << "A, B and C below A";
-  for (const auto& [part, marked] : before.items) EXPECT_FALSE(marked) << part;
-  EXPECT_TRUE(before.models.empty());
+  for (const auto& [part, marked] : before.items) EXPECT_TRUE(marked) << part << " marked by the user";
 
-  // The user picks A's model in CATIA: A sits directly below the root, so its way is empty.
-  SetOfStrings picked = selection("ITEMLIST", {{"S1", {{"ID", ids_["ma"]}, {"EDESC_ID", ids_["pa"]},
-                                                        {"NHA_ID_LIST", ""}}}});
-  mfail = -1;
-  EXPECT_EQ(_x3HilightModelsByLstnr("x0WkBnch", 0, "x0WkBnch", picked, &mfail), 0);
-  EXPECT_EQ(mfail, 0) << slurp(dir_ + "/server.log");
-  low_set_destroy(&picked);
-  // Then the sub-assembly C, reached from the root through A's structure relation.
-  SetOfStrings products = selection("PRODUCT_ITEMLIST", {{"P1", {{"EDESC_ID", ids_["pc"]},
-                                                                  {"NHA_ID_LIST", ids_["rel2"]}}}});
-  mfail = -1;
-  EXPECT_EQ(_x3HighlightAssemblies("x0WkBnch", 0, "x0WkBnch", products, &mfail), 0);
-  EXPECT_EQ(mfail, 0) << slurp(dir_ + "/server.log");
-  low_set_destroy(&products);
-
+  // The user selects A's model and the sub-assembly C in CATIA. A sits directly below the
+  // root, so its way is empty; C is reached through A's structure relation.
+  select({{"COMMAND", {{"EXMAP", exmap_}}},
+          {"ROOT", {{"ITEMLIST", "{S1}"}, {"PRODUCT_ITEMLIST", "{P1}"}}},
+          {"S1", {{"ID", ids_["ma"]}, {"EDESC_ID", ids_["pa"]}, {"NHA_ID_LIST", ""}}},
+          {"P1", {{"EDESC_ID", ids_["pc"]}, {"NHA_ID_LIST", ids_["rel2"]}}}});
   Marks after = marks();
   EXPECT_EQ(after.models, (std::set<std::string>{ids_["ma"]}));
   EXPECT_TRUE(after.items["PN-C"]);
+  EXPECT_FALSE(after.items["PN-A"]) << "only what CATIA names stays marked";
   EXPECT_FALSE(after.items["PN-B"]);
 
   // No request pending: the highlight order goes to CATIA over the handshake.
