@@ -55,6 +55,12 @@ PLTstatus readMissed(void** a) {
   return 0;
 }
 
+// The site's restore flag refused (a failure inside the strategy).
+PLTstatus flagRefused(void** a) {
+  *arg<integer*>(a, 1) = 1001;
+  return 0;
+}
+
 std::string text(ObjectPtr o, const char* a) {
   string v = nullptr;
   if (o) objGetAttribute(o, a, &v);
@@ -225,6 +231,28 @@ TEST_P(BothStrategies, TheSavedTreeComesBackWithItsModelsMarksAndFlags) {
 
 INSTANTIATE_TEST_SUITE_P(Strategies, BothStrategies, ::testing::Values(true, false),
                          [](const auto& i) { return std::string(i.param ? "LevelByLevel" : "ItemByItem"); });
+
+// A failure inside the strategy ends the restore, yet the post exit runs (the session
+// preference the pre exit changed is set back) and the context is stored with the items
+// already made, as the browser shows them.
+TEST_P(BothStrategies, AFailureInsideTheStrategyStillRunsThePostExitAndStoresTheContext) {
+  setPref("SavCfgP", {{"PsmExpDisableCfgCtx", "-"}});
+  Objects snap = layout();
+  snap["miC"]["ID"] = "no-such-model";
+  ObjectPtr session = storedSession(snap);
+  site_.replace("x0CTItemx3SetRestoreFlag", &flagRefused);
+  const Outcome r = restore(session, GetParam());
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.mfail, 1001);
+  ObjectPtr pref = nullptr;
+  integer mfail = -1;
+  ASSERT_EQ(_GetPrefFromSesObj("SavCfgP", 0, "SavCfgP", &pref, &mfail), 0);
+  owned_.push_back(pref);
+  EXPECT_EQ(text(pref, "PsmExpDisableCfgCtx"), "-");
+  const auto shown = wbstate::structure(names_);
+  for (const char* edge : {"ROOT>P", "P>B", "B>C"})
+    EXPECT_NE(std::find(shown.begin(), shown.end(), edge), shown.end()) << edge;
+}
 
 // What is gone since the save, in both strategies: the message at once, the restore flag
 // on the item being filled, and at the end the models that did not come back.
