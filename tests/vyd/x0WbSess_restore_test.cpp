@@ -232,6 +232,30 @@ TEST_P(BothStrategies, TheSavedTreeComesBackWithItsModelsMarksAndFlags) {
 INSTANTIATE_TEST_SUITE_P(Strategies, BothStrategies, ::testing::Values(true, false),
                          [](const auto& i) { return std::string(i.param ? "LevelByLevel" : "ItemByItem"); });
 
+// With the workbench showing models, an item whose models were not fetched when it was
+// saved gets its part's models as they are now, its saved ones unread; the start item
+// keeps its saved models all the same.
+TEST_P(BothStrategies, AnUnfetchedItemInShowModelsModeGetsItsPartsModelsNow) {
+  ASSERT_EQ(wbstate::showModels(), 0);
+  Objects snap = layout();
+  snap["iB"]["FETCHED"] = "-";
+  snap["miB"]["ID"] = "no-such-model";
+  snap["ROOT"]["DOCCOMS"] = "{r0}";
+  snap["r0"] = {{"ID", "no-such-root-model"}, {"DESCRIPTION", "root.model"}};
+  ObjectPtr session = storedSession(snap);
+  const size_t before = shownTexts().size();
+  const Outcome r = restore(session, GetParam());
+  ASSERT_EQ(r.status, 0);
+  EXPECT_EQ(r.mfail, 0);
+  EXPECT_EQ(wbstate::modelsBelow(b_.obid, names_), (std::vector<std::string>{"B.model", "B.model"}));
+  std::vector<std::string> missing;
+  const auto texts = shownTexts();
+  for (size_t i = before; i < texts.size(); ++i)
+    if (texts[i].id == "23x0WbSess002") missing.push_back(texts[i].text);
+  ASSERT_EQ(missing.size(), 1u) << "the start item's saved model alone";
+  EXPECT_NE(missing[0].find("root.model"), std::string::npos);
+}
+
 // A failure inside the strategy ends the restore, yet the post exit runs (the session
 // preference the pre exit changed is set back) and the context is stored with the items
 // already made, as the browser shows them.
