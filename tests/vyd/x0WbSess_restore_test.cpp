@@ -178,6 +178,13 @@ class RestoreTest : public SessnTest {
       }
     }
   }
+  static std::vector<std::string> lines(ObjectPtr session) {
+    SetOfStrings l = nullptr;
+    if (session) objListGetList(session, "x0ObjMgrSet", &l);
+    std::vector<std::string> out;
+    for (int i = 0; i < low_set_size(l); ++i) out.push_back(low_set_get_str(l, i));
+    return out;
+  }
   std::vector<std::string> idsSince(size_t from) const {
     const auto ids = shownIds();
     return std::vector<std::string>(ids.begin() + static_cast<long>(std::min(from, ids.size())), ids.end());
@@ -584,6 +591,49 @@ TEST_F(ImportSession, TheDialogHandsItsPathOnAndACancelImportsNothing) {
   const auto events = plttest::windowEvents();
   ASSERT_FALSE(events.empty());
   EXPECT_EQ(events.back(), "activate");
+}
+
+// Two users save a session of the same name: each creation files and answers only its own;
+// one user's restore leaves the other's workbench, root item and context as they were.
+TEST_F(RestoreTest, TwoUsersOfOneSessionNameKeepTheirOwn) {
+  auto as = [&](const char* user, const char* session) { ASSERT_EQ(smSetSession(user, "ux", session), 0); };
+  auto create = [&]() {
+    EXPECT_EQ(uiQueueAnswer("x1WSCre", "OKButton\nx0SessionName=Work"), 0);
+    SetOfObjects made = nullptr;
+    integer mfail = -1;
+    EXPECT_EQ(_x3CreateInt("x0WbSess", 0, "x0WbSess", &made, &mfail), 0);
+    EXPECT_EQ(mfail, 0);
+    EXPECT_EQ(low_set_size(made), 1);
+    ObjectPtr mine = nullptr;
+    if (low_set_size(made) == 1) objCopy(static_cast<ObjectPtr>(low_set_get(made, 0)), &mine);
+    owned_.push_back(mine);
+    ulyObjDisposeAll(&made);
+    return mine;
+  };
+  as("anna", "sA");
+  launch();
+  ObjectPtr annas = create();
+  as("bert", "sB");
+  launch();
+  ObjectPtr bertsOpened = storedSession(layout(), "Bert's");
+  ASSERT_EQ(restore(bertsOpened).mfail, 0);
+  const std::vector<std::string> bertsTree = tree();
+  ASSERT_EQ(bertsTree, kTree);
+  ObjectPtr berts = create();
+  ASSERT_NE(annas, nullptr);
+  ASSERT_NE(berts, nullptr);
+  EXPECT_NE(text(annas, "OBID"), text(berts, "OBID"));
+  EXPECT_GT(lines(berts).size(), lines(annas).size()) << "each snapshot is its own workbench's";
+
+  as("anna", "sA");
+  ASSERT_EQ(restore(berts).mfail, 0);
+  EXPECT_EQ(tree(), kTree) << "anna sees the tree she opened";
+  as("bert", "sB");
+  EXPECT_EQ(tree(), bertsTree);
+  ObjectPtr root = wbstate::stored("WbRootItem");
+  owned_.push_back(root);
+  EXPECT_EQ(text(root, "x0SessionName"), "Bert's") << "bert's root item names his own restore";
+  EXPECT_EQ(text(root, "x0WBSessOBID"), text(bertsOpened, "OBID"));
 }
 
 }  // namespace
