@@ -263,6 +263,25 @@ TEST_P(BothStrategies, AnUnfetchedItemInShowModelsModeGetsItsPartsModelsNow) {
   EXPECT_NE(missing[0].find("root.model"), std::string::npos);
 }
 
+// With the user's preference for the latest sequence, a saved model that has a successor
+// among its part's models comes back as that successor.
+TEST_P(BothStrategies, TheLatestSequenceTakesTheSavedModelsPlace) {
+  setPref("x0Prefs", {{"x1LastSeqInSess", "+"}});
+  SetOfObjects docs = nullptr;
+  ASSERT_EQ(dbQueryAttr("PartDoc", "Left", 0, b_.obid.c_str(), &docs), 0);
+  ASSERT_EQ(low_set_size(docs), 1);
+  const std::string bDoc = text(static_cast<ObjectPtr>(low_set_get(docs, 0)), "Right");
+  ulyObjDisposeAll(&docs);
+  const std::string newer = wbstate::model("B2.model", bDoc, names_).first;
+  wbstate::storeObject("Successr", {{"Left", model_[b_.obid]}, {"Right", newer}});
+  ObjectPtr session = storedSession(layout());
+  const Outcome r = restore(session, GetParam());
+  ASSERT_EQ(r.status, 0);
+  ASSERT_EQ(r.mfail, 0);
+  EXPECT_EQ(wbstate::modelsBelow(b_.obid, names_), (std::vector<std::string>{"B2.model", "B2.model"}));
+  EXPECT_EQ(wbstate::modelsBelow(c_.obid, names_), (std::vector<std::string>{"C.model", "C.model"}));
+}
+
 // A failure inside the strategy ends the restore, yet the post exit runs (the session
 // preference the pre exit changed is set back) and the context is stored with the items
 // already made, as the browser shows them.
