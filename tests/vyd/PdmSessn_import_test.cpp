@@ -166,7 +166,7 @@ TEST_F(Import, WithoutWorkbenchOrCommandOrReadableFileTheWriteEndsAsItsFailureSa
 TEST_F(Import, TheSnapshotIsTransferredOnlyWhenThePreferenceSaysPlus) {
   // The snapshot is read where the server itself reads files.
   start("PLT_LOCAL_HOST=ux\n");
-  exchtest::spit(ux_ + "/x/snapshot.vyd", "0\n");
+  exchtest::spit(ux_ + "/x/snapshot.vyd", "1\nROOT\n0\n");
   for (const char* pref : {"+", "-", "++"}) {
     SCOPED_TRACE(pref);
     transfers();

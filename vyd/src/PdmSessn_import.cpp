@@ -16,6 +16,7 @@
 #include "sysutil/sys_string.h"
 #include "vyd/msg/vydmess.h"
 #include "vyd/src/PdmSessn.h"
+#include "vyd/src/x0WbSess.h"
 #include "vyd/src/x3Custom.h"
 #include "vyd/vydutil/x7Exmap.h"
 #include "vyd/vydutil/x7Funcs.h"
@@ -87,9 +88,8 @@ PLTstatus importCustom(CustomImport& c, const char* name) {
   dstat = x7ReadCustomFile(c.objMgr, "ROOT", c.mfail);
   if (failed(c.label, "x7ReadCustomFile", dstat, *c.mfail)) return dstat;
   c.strings = vydut_conv_objmgr_to_strlist(c.objMgr);
-  dstat = _ConstructItem("x0WbSess", 0, "x0WbSess", &c.session, c.mfail);
-  if (failed(c.label, "_ConstructItem", dstat, *c.mfail)) return dstat;
-  if ((dstat = objSetList(c.session, "x0ObjMgrSet", c.strings)) != 0) return dstat;
+  dstat = x0wbsess::storeImported(c.label, c.account.host, c.account.user, name, c.strings, &c.session, c.mfail);
+  if (failed(c.label, "storeImported", dstat, *c.mfail)) return dstat;
   dstat = _x3OpenAtClass(nullptr, 0, c.session, c.mfail);
   if (failed(c.label, "_x3Open", dstat, *c.mfail)) return dstat;
   string direct = nullptr;

@@ -15,9 +15,11 @@
 #include "sysutil/sys_objset_form.h"
 #include "vyd/msg/vydmess.h"
 #include "vyd/src/x0Shape.h"
+#include "vyd/src/x0WbSess.h"
 #include "vyd/vydutil/x7ipc.h"
 
 using namespace g0tree;
+using x0wbsess::Snapshot;
 
 namespace {
 
@@ -26,24 +28,6 @@ const char kGenWB[] = "g0GenWB";
 const char kWkBnch[] = "x0WkBnch";
 const char kRoot[] = "ROOT";
 constexpr integer kFailed = 1001;
-
-// The snapshot as an object manager, released on every way out.
-struct Snapshot {
-  sysObjSet* p = nullptr;
-  Snapshot() = default;
-  Snapshot(const Snapshot&) = delete;
-  Snapshot& operator=(const Snapshot&) = delete;
-  ~Snapshot() { sys_objset_rm(&p); }
-  void load(SetOfStrings set) {
-    sys_objset_rm(&p);
-    p = vydut_conv_strlist_to_objmgr(set);
-  }
-  // The whole snapshot flattened into *set, in place of what it held.
-  void flatten(SetOfStrings* set) const {
-    vydut_strset_destroy(set);
-    *set = vydut_conv_objmgr_to_strlist(p);
-  }
-};
 
 // A string set owned with its strings, as the snapshot's conversions hand them out.
 struct StrSet {

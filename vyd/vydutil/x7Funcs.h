@@ -165,6 +165,27 @@ PLTstatus x7GetTemps(VYDConstString className, ObjectPtr thisObj, SetOfStrings* 
 /* *listed 1 when the name is an element of VYD_TEMPLATE_VAULTLOCS, else 0. */
 PLTstatus x7IsTemplateVaultLoc(VYDConstString name, int* listed);
 
+/* The level-by-level restore of a saved workbench session below a first level of items
+ * (parts and snapshot keys in step; the caller's, never released here): each level's
+ * saved models, then its sub-items found together. Error bits are or-ed into *p_bErrors;
+ * the saved ID of every model related is appended to RestoredModels. */
+PLTstatus x7SetRestoreWBSubtree(SetOfObjects catiaItems, SetOfObjects partObjs, SetOfStrings itemOBIDSet,
+                                sysObjSet* vObjMgr, ObjectPtr ctxObj, ObjectPtr WkBnchObj, ObjectPtr BackgroundItem,
+                                VYDConstString slastseq, integer* p_bErrors, SetOfStrings RestoredModels,
+                                integer* mfail);
+/* One level; the next level's three sets are new and the caller's. */
+PLTstatus x7SetRestoreWBSubtreeInt(SetOfObjects catiaItems, SetOfObjects partObjs, SetOfStrings itemOBIDSet,
+                                   sysObjSet* vObjMgr, ObjectPtr ctxObj, int bCfgUseDbName, int bShowFlag,
+                                   VYDConstString sModPosClassName, ObjectPtr WkBnchObj, ObjectPtr BackgroundItem,
+                                   VYDConstString slastseq, integer* p_bErrors, SetOfStrings RestoredModels,
+                                   SetOfObjects* subPartSet, SetOfObjects* subCtitemSet,
+                                   SetOfStrings* subItemOBIDSet, integer* mfail);
+/* The sub-items of a level below the first, appended to the caller's three sets. */
+PLTstatus x7ProcessSubAssViaOBID(SetOfObjects ctitemObjSet, SetOfObjects partObjSet, SetOfStrings itemOBIDSet,
+                                 sysObjSet* vObjMgr, ObjectPtr ctxObj, ObjectPtr WkBnchObj,
+                                 SetOfObjects* subPartObjSet, SetOfObjects* subCtitemSet,
+                                 SetOfStrings* subItemOBIDSet, integer* p_bErrors, integer* mfail);
+
 PLT_END_C
 
 #ifdef __cplusplus

@@ -151,5 +151,14 @@ PLTstatus x7ProcessV5CatPrc(sysObjSet* vObjMgr, sysObj* vObjParent, sysObj* vObj
 PLTstatus x7ProcessPrcRelations(sysObjSet* vObjMgr, sysObj* vProcessPart, ObjectPtr pProcessPart,
                                 SetOfStrings* pStats, integer* mfail);
 
+/* A saved workbench session's snapshot in its string-set form: 1 when its counts are
+ * decimal, it holds exactly the elements they announce, its keys are unique, it has an
+ * object "ROOT" and no relation leads back to an item on its own path; else 0. */
+int x7SnapshotIsSound(SetOfStrings set);
+/* The DESCRIPTION ("-" when none) of every snapshot object with an ID that RestoredModels
+ * does not hold, appended to MissingModels in the object manager's order; status 0. */
+PLTstatus x7CheckForMissingModels(sysObjSet* vObjSet, SetOfStrings RestoredModels, SetOfStrings MissingModels,
+                                  integer* mfail);
+
 PLT_END_C
 #endif
