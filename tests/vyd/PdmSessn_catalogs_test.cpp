@@ -364,4 +364,101 @@ TEST_F(CatalogSave, ASavedCatalogOutsideTheExchangeMapIsMissing) {
   EXPECT_FALSE(exchtest::fs::exists(ux_ + "/work/new.catalog"));
 }
 
+// The masters of a catalog's items, through the relation the revision holds to its master.
+class CatalogMasters : public sessntest::WorkbenchTest {
+ protected:
+  std::string store(const char* cls, const char* db) {
+    ObjectPtr o = nullptr;
+    EXPECT_EQ(objNew(cls, &o), 0);
+    objSetAttribute(o, "CurDbName", db);
+    EXPECT_EQ(dbStoreObject(o), 0);
+    string v = nullptr;
+    objGetAttribute(o, "OBID", &v);
+    std::string obid = v ? v : "";
+    objDispose(o);
+    return obid;
+  }
+  void relate(const std::string& revision, const std::string& master) {
+    ObjectPtr left = nullptr, right = nullptr, rel = nullptr;
+    dbLoadObject(revision.c_str(), &left);
+    dbLoadObject(master.c_str(), &right);
+    integer mfail = -1;
+    EXPECT_EQ(_CreateRelation2("ItmRvPsm", 0, "ItmRvPsm", nullptr, left, right, &rel, &mfail), 0);
+    EXPECT_EQ(mfail, 0);
+    for (ObjectPtr o : {left, right, rel}) objDispose(o);
+  }
+  Objects run(const Objects& objs, Result* r) {
+    writeFile("ux", "/x/m.vyd", objs);
+    *r = send(_x3CtlgGetMasterIds, {"/x/m.vyd"});
+    return readFile("ux", "/x/m.vyd");
+  }
+  static std::map<std::string, std::string> item(const char* kind, const char* cls, const std::string& obid,
+                                                 const char* next = nullptr) {
+    std::map<std::string, std::string> m{{"VYD_TYPE", kind}, {"CLASSNAME", cls}, {"OBID", obid}};
+    if (next) m["NEXT_ITEM"] = next;
+    return m;
+  }
+};
+
+TEST_F(CatalogMasters, APartRevisionWithOneMasterGivesTheItemItsMaster) {
+  const std::string rev = store("Part", "pdm"), mstr = store("PartMstr", "lib");
+  relate(rev, mstr);
+  const std::string other = otherWindow();
+  Result r;
+  Objects out = run({{"COMMAND", {}},
+                     {"ROOT", {{"NEXT_ITEM", "1"}}},
+                     {"1", item("READ_TYPE", "Part", rev, "2")},
+                     {"2", item("READONLY_TYPE", "Part", rev)}},
+                    &r);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.mfail, 0);
+  EXPECT_EQ(out["ROOT"]["ACTION_SUCCESS"], "1");
+  for (const char* key : {"1", "2"}) {
+    SCOPED_TRACE(key);
+    EXPECT_EQ(out[key]["MASTER_OBID"], mstr);
+    EXPECT_EQ(out[key]["MASTER_DB_NAME"], "lib");
+    EXPECT_EQ(out[key]["MASTER_CLASSNAME"], "PartMstr");
+  }
+  EXPECT_EQ(currentWindow(), other);
+}
+
+TEST_F(CatalogMasters, ItemsWithoutOneMasterOrOfAnotherKindAreLeftAsTheyAre) {
+  const std::string twice = store("Part", "pdm"), none = store("Part", "pdm"), one = store("Part", "pdm");
+  relate(twice, store("PartMstr", "lib"));
+  relate(twice, store("PartMstr", "lib"));
+  relate(one, store("PartMstr", "lib"));
+  const std::string doc = store("ProdBI", "pdm");
+  relate(doc, store("PartMstr", "lib"));
+  const Objects in = {{"COMMAND", {}},
+                      {"ROOT", {{"NEXT_ITEM", "a"}}},
+                      {"a", item("READ_TYPE", "Part", twice, "b")},
+                      {"b", item("READ_TYPE", "Part", none, "c")},
+                      {"c", item("read_type", "Part", one, "d")},
+                      {"d", item("UDF_TYPE", "Part", one, "e")},
+                      {"e", item("READ_TYPE", "ProdBI", doc, "f")},
+                      {"f", item("READ_TYPE", "Part", "no-such-obid")}};
+  Result r;
+  Objects out = run(in, &r);
+  EXPECT_EQ(r.mfail, 0);
+  EXPECT_EQ(out["ROOT"]["ACTION_SUCCESS"], "1");
+  for (const char* key : {"a", "b", "c", "d", "e", "f"}) EXPECT_EQ(out[key], in.at(key)) << key;
+}
+
+TEST_F(CatalogMasters, AChainLeadingBackOrToAMissingKeyEnds) {
+  const std::string rev = store("Part", "pdm"), mstr = store("PartMstr", "lib");
+  relate(rev, mstr);
+  Result r;
+  Objects out = run({{"COMMAND", {}},
+                     {"ROOT", {{"NEXT_ITEM", "1"}}},
+                     {"1", item("READ_TYPE", "Part", rev, "2")},
+                     {"2", item("READ_TYPE", "Part", rev, "1")},
+                     {"3", item("READ_TYPE", "Part", rev, "gone")}},
+                    &r);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.mfail, 0);
+  EXPECT_EQ(out["ROOT"]["ACTION_SUCCESS"], "1");
+  EXPECT_EQ(out["2"]["MASTER_OBID"], mstr);
+  EXPECT_EQ(out["3"].count("MASTER_OBID"), 0u) << "not in the chain";
+}
+
 }  // namespace

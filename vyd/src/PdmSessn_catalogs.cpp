@@ -477,3 +477,49 @@ extern "C" PDMS_IMPL(x3UpdCreCatalogFrFile) {
   return shape.end(dstat);
 }
 METHOD_ENTRY(vydPdmSessnx3UpdCreCatalogFrFile)
+
+namespace {
+
+bool readKind(const std::string& kind) { return kind == "READ_TYPE" || kind == "READONLY_TYPE"; }
+
+// The master of one catalog item's part revision, written into the item when there is
+// exactly one; any other item is passed over unchanged.
+PLTstatus completeWithMaster(Query& q, sysObj* item, integer* mfail) {
+  const std::string cls = slot(item, "CLASSNAME"), obid = slot(item, "OBID"), db = slot(item, "DB_NAME");
+  if (!readKind(slot(item, "VYD_TYPE")) || cls.empty() || obid.empty() || !g0tree::isUnderParent(cls.c_str(), "Part"))
+    return 0;
+  Obj part;
+  PLTstatus dstat = _x3GetPartForCatalog(kWkBnch, 0, kWkBnch, cls.c_str(), obid.c_str(), db.empty() ? nullptr : db.c_str(),
+                                         part.out(), mfail);
+  if (failed(q.label, "_x3GetPartForCatalog", dstat, *mfail) || !part.p) return dstat;
+  Objs masters, rels;
+  dstat = _ExpandObject5("ItemRev", 0, "ItemRev", part.p, "ItemMstrForStrucBIRev", 2, nullptr, masters.out(), rels.out(),
+                         mfail);
+  if (failed(q.label, "_ExpandObject5", dstat, *mfail)) return dstat;
+  if (masters.size() != 1) {
+    feput_trace(q.label, "%d masters for [%s]: item left as it is", masters.size(), obid.c_str());
+    return 0;
+  }
+  ObjectPtr master = masters.at(0);
+  sys_obj_slot_set(item, "MASTER_OBID", orEmpty(attr(master, "OBID")));
+  sys_obj_slot_set(item, "MASTER_DB_NAME", orEmpty(attr(master, "CurDbName")));
+  sys_obj_slot_set(item, "MASTER_CLASSNAME", orEmpty(attr(master, "Class")));
+  return 0;
+}
+
+}  // namespace
+
+extern "C" PDMS_IMPL(x3CtlgGetMasterIds) {
+  PDMS_BEGIN(x3CtlgGetMasterIds);
+  Query q("x3CtlgGetMasterIds", shape.label(), mfail);
+  PLTstatus dstat = q.open(inputSet);
+  if (dstat != 0 || *mfail != 0 || !q.proceed) return shape.end(dstat);
+  // The chain stops at a key already walked, so a chain that leads back ends.
+  dstat = walkItems(q, mfail, [&](const char*, sysObj* item) { return completeWithMaster(q, item, mfail); });
+  if (dstat != 0 || *mfail != 0) return shape.end(dstat);
+  if (sysObj* root = sys_objset_obj_get(q.objMgr, "ROOT")) sys_obj_slot_set(root, "ACTION_SUCCESS", "1");
+  dstat = q.writeBack(mfail);
+  if (dstat == 0 && *mfail == 0) dstat = q.restoreSaved(true);
+  return shape.end(dstat);
+}
+METHOD_ENTRY(vydPdmSessnx3CtlgGetMasterIds)
