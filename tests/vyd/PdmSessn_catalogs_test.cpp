@@ -461,4 +461,146 @@ TEST_F(CatalogMasters, AChainLeadingBackOrToAMissingKeyEnds) {
   EXPECT_EQ(out["3"].count("MASTER_OBID"), 0u) << "not in the chain";
 }
 
+// Catalog scripts from the vault copied into the exchange map.
+ObjectPtr& chosenScript() {
+  static ObjectPtr s = nullptr;
+  return s;
+}
+// The site's choice of a script: the one the test stored, without masters; none with a
+// reason when there is none. (classname, 8 previous values, out script, out 3 masters,
+// out error, mfail)
+PLTstatus choose(void** a) {
+  *arg<ObjectPtr*>(a, 9) = nullptr;
+  if (chosenScript()) objCopy(chosenScript(), arg<ObjectPtr*>(a, 9));
+  for (int i = 10; i <= 12; ++i) *arg<string*>(a, i) = nullptr;
+  *arg<string*>(a, 13) = chosenScript() ? nullptr : nlsStrDup("no script for this catalog");
+  *arg<integer*>(a, 14) = 0;
+  return 0;
+}
+
+class CatalogScripts : public sessntest::WorkbenchTest {
+ protected:
+  void SetUp() override {
+    WorkbenchTest::SetUp();
+    exchtest::fs::create_directories(ux_ + "/vault");
+    storeUxOwner("VaultDir", "vault1", "/vault");
+    exchtest::spit(ux_ + "/vault/bolts.CATScript", "script text");
+    ASSERT_EQ(objNew("x0CatScr", &script_), 0);
+    objSetAttribute(script_, "OwnerDirName", "vault1");
+    objSetAttribute(script_, "RelativePath", "bolts.CATScript");
+    objSetAttribute(script_, "CurDbName", "lib");
+    ASSERT_EQ(dbStoreObject(script_), 0);
+    chosenScript() = script_;
+  }
+  void TearDown() override {
+    chosenScript() = nullptr;
+    objDispose(script_);
+    WorkbenchTest::TearDown();
+  }
+  std::string obid() const {
+    string v = nullptr;
+    objGetAttribute(script_, "OBID", &v);
+    return v ? v : "";
+  }
+  Objects run(const Objects& objs, Result* r) {
+    writeFile("ux", "/x/s.vyd", objs);
+    *r = send(_x3GetCatalogScript, {"/x/s.vyd"});
+    return readFile("ux", "/x/s.vyd");
+  }
+  ObjectPtr script_ = nullptr;
+  plttest::SiteTable site_;
+};
+
+TEST_F(CatalogScripts, TheChosenScriptIsCopiedAndAnsweredInANewResult) {
+  site_.replace("g0GenBinx3GetScriptForInsClg", choose);
+  Result r;
+  Objects out = run({{"COMMAND", {{"COMMAND", "GET_SCRIPT"}, {"EXMAP", "/x"}, {"VYD_DYNAMIC_CATALOG", "ON"}}},
+                     {"ROOT", {{"SCRIPT", "gone"}}}},
+                    &r);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.mfail, 0);
+  EXPECT_EQ(out["ROOT"]["ACTION_SUCCESS"], "1");
+  const std::string scriptKey = out["ROOT"]["SCRIPT"];
+  ASSERT_NE(scriptKey, "gone");
+  const auto& result = out[out[scriptKey]["RESULT"]];
+  EXPECT_EQ(result, (std::map<std::string, std::string>{{"OBID", obid()},
+                                                         {"CLASSNAME", "x0CatScr"},
+                                                         {"DB_NAME", "lib"},
+                                                         {"EXTERNAL_LOCATION", "/x/bolts.CATScript"},
+                                                         {"DESCRIPTION", "bolts"},
+                                                         {"MSTR_OBID", ""},
+                                                         {"MSTR_CLASSNAME", ""},
+                                                         {"MSTR_DB_NAME", ""}}));
+  EXPECT_EQ(bytes(ux_, "/x/bolts.CATScript"), "script text");
+}
+
+TEST_F(CatalogScripts, NoChoiceIsAnsweredWithTheExitsReason) {
+  chosenScript() = nullptr;
+  site_.replace("g0GenBinx3GetScriptForInsClg", choose);
+  Result r;
+  Objects out = run({{"COMMAND", {{"COMMAND", "GET_SCRIPT"}, {"EXMAP", "/x"}}}, {"ROOT", {}}}, &r);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.mfail, 1001);
+  EXPECT_EQ(out["ROOT"].count("ACTION_SUCCESS"), 0u);
+  EXPECT_EQ(sessntest::split(out["ROOT"]["STATS"]), std::vector<std::string>{"no script for this catalog"});
+}
+
+TEST_F(CatalogScripts, TheNamedScriptIsFetchedIntoTheExchangeMap) {
+  Result r;
+  Objects out = run({{"COMMAND", {{"COMMAND", "FETCH_SCRIPT"}, {"EXMAP", "/x"}}},
+                     {"ROOT", {{"SCRIPT", "s"}}},
+                     {"s", {{"OBID", obid()}, {"CLASSNAME", "x0CatScr"}, {"DB_NAME", "lib"}}}},
+                    &r);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.mfail, 0);
+  EXPECT_EQ(out["ROOT"]["ACTION_SUCCESS"], "1");
+  EXPECT_EQ(out["s"]["EXTERNAL_LOCATION"], "/x/bolts.CATScript");
+  EXPECT_EQ(bytes(ux_, "/x/bolts.CATScript"), "script text");
+}
+
+TEST_F(CatalogScripts, AScriptThatIsNotFoundIsToldInTheFile) {
+  Result r;
+  Objects out = run({{"COMMAND", {{"COMMAND", "FETCH_SCRIPT"}, {"EXMAP", "/x"}}},
+                     {"ROOT", {{"SCRIPT", "s"}}},
+                     {"s", {{"OBID", "no-such"}, {"CLASSNAME", "x0CatScr"}, {"DB_NAME", "lib"}}}},
+                    &r);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.mfail, 0);
+  EXPECT_EQ(out["ROOT"].count("ACTION_SUCCESS"), 0u);
+  EXPECT_EQ(sessntest::split(out["ROOT"]["STATS"]), std::vector<std::string>{"The catalog script could not be found."});
+}
+
+TEST_F(CatalogScripts, RequestsThatCannotBeServedChangeNothingButTheFile) {
+  struct Case {
+    const char* name;
+    std::map<std::string, std::string> command, root;
+  } cases[] = {
+      {"unknown request", {{"COMMAND", "GET_SCRIPTS"}, {"EXMAP", "/x"}}, {}},
+      {"no request", {{"EXMAP", "/x"}}, {}},
+      {"no script named", {{"COMMAND", "FETCH_SCRIPT"}, {"EXMAP", "/x"}}, {{"SCRIPT", "s"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Result r;
+    Objects out = run({{"COMMAND", c.command}, {"ROOT", c.root}}, &r);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.mfail, 1001);
+    EXPECT_EQ(out["ROOT"], c.root);
+  }
+  EXPECT_FALSE(exchtest::fs::exists(ux_ + "/x/bolts.CATScript"));
+}
+
+TEST_F(CatalogScripts, ARequestWithoutExchangeMapCopiesNothing) {
+  Result r;
+  Objects out = run({{"COMMAND", {{"COMMAND", "FETCH_SCRIPT"}}}, {"ROOT", {{"SCRIPT", "s"}}},
+                     {"s", {{"OBID", obid()}, {"CLASSNAME", "x0CatScr"}, {"DB_NAME", "lib"}}}},
+                    &r);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.mfail, 20) << "the message's status, as the stub hands it on";
+  ASSERT_FALSE(shownIds().empty());
+  EXPECT_EQ(shownIds().back(), "23x0WkBnch018");
+  EXPECT_EQ(out["s"].count("EXTERNAL_LOCATION"), 0u);
+  EXPECT_FALSE(exchtest::fs::exists(ux_ + "/x/bolts.CATScript"));
+}
+
 }  // namespace
