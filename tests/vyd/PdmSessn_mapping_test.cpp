@@ -16,16 +16,20 @@ using sessntest::Result;
 
 using Slots = std::map<std::string, std::string>;
 
-class MappingFiles : public sessntest::WorkbenchTest {
+class MappingFiles : public sessntest::SessnTest {
  protected:
   void SetUp() override {
-    WorkbenchTest::SetUp();
+    SessnTest::SetUp();
+    open("", hostKeys());
+    launch();
+    putVar("g0Comm", "g0CommStatus", "UNDEFINED_STATUS");
     ASSERT_EQ(smSetSessionDbName("pdm"), 0);
     exchtest::fs::create_directories(ux_ + "/vault");
     storeUxOwner("VaultDir", "vault1", "/vault");
     putVar("g0ExchMp", "g0Exmap", "/x");
     part_ = storeObject("Part", {{"PartNumber", "P-1"}});
   }
+  virtual std::string hostKeys() const { return ""; }
   std::string storeObject(const char* cls, std::initializer_list<std::pair<const char*, const char*>> attrs) {
     ObjectPtr o = nullptr;
     EXPECT_EQ(objNew(cls, &o), 0);
@@ -219,6 +223,103 @@ TEST_F(MappingFiles, RequestsThatEndEarly) {
     EXPECT_EQ(sessntest::split(out["ROOT"]["STATS"]),
               c.stats.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.stats});
   }
+}
+
+// The mapping file of an original part number, made by the mapping-file class for it.
+class OriginalNumber : public MappingFiles {
+ protected:
+  void SetUp() override {
+    MappingFiles::SetUp();
+    ObjectPtr part = nullptr, file = nullptr;
+    ASSERT_EQ(dbLoadObject(part_.c_str(), &part), 0);
+    const std::string source = xmapFile("mapping of ORIG-7");
+    ASSERT_EQ(uiQueueAnswer("x1CTFCre", "OKButton\nOwnerDirName=vault1"), 0);
+    integer mfail = -1;
+    ASSERT_EQ(_x3CreateMapFile("x0MapFle", 0, "x0MapFle", source.c_str(), part, "ORIG-7", &file, &mfail), 0);
+    ASSERT_EQ(mfail, 0);
+    obid_ = attrOf(file, "OBID");
+    line_ = attrOf(file, "DataItemDesc") + ", " + attrOf(file, "OwnerName") + ", " + attrOf(file, "Sequence");
+    objDispose(file);
+    objDispose(part);
+  }
+  // The CATIA file in the exchange map, as the exchange host names it.
+  virtual std::string xmapFile(const std::string& content) {
+    exchtest::spit(ux_ + "/x/P-1.map", content);
+    return "/x/P-1.map";
+  }
+  virtual const char* host() const { return "ux"; }
+  Objects get(const char* number, Result* r, const char* exmap = "/x", const char* file = "/x/g.vyd") {
+    Slots root;
+    if (number) root["ORIGINAL_PARTNUMBER"] = number;
+    // The lookup lets the user confirm the file it found.
+    if (number && std::string(number) == "ORIG-7") {
+      EXPECT_EQ(uiQueueAnswer("x1MapSel", ("OKButton\nx0MapSelectionList=" + line_ + "=+").c_str()), 0);
+    }
+    writeFile(host(), file, {{"COMMAND", {{"COMMAND", "GET_MAPPING_FILE"}, {"EXMAP", exmap}}}, {"ROOT", root}});
+    *r = send(_x3GetMappingFile, {file});
+    return readFile(host(), file);
+  }
+  std::string obid_, line_;
+};
+
+TEST_F(OriginalNumber, TheFileIsCopiedUnderThePartNumberAndAnswered) {
+  Result r;
+  Objects out = get("ORIG-7", &r);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.mfail, 0);
+  EXPECT_EQ(out["ROOT"]["ACTION_SUCCESS"], "1");
+  EXPECT_EQ(out[out["ROOT"]["MAPPING_FILE"]], (Slots{{"EXTERNAL_LOCATION", "/x/ORIG-7.map"},
+                                                     {"OBID", obid_},
+                                                     {"DB_NAME", "pdm"},
+                                                     {"CLASSNAME", "x0MapFle"}}));
+  EXPECT_EQ(bytes(ux_, "/x/ORIG-7.map"), "mapping of ORIG-7");
+}
+
+TEST_F(OriginalNumber, ANumberWithoutFileAnswersThreeWithTheLookupsText) {
+  Result r;
+  Objects out = get("ORIG-8", &r);
+  EXPECT_EQ(r.mfail, 0);
+  EXPECT_EQ(out["ROOT"]["ACTION_SUCCESS"], "3");
+  EXPECT_EQ(sessntest::split(out["ROOT"]["STATS"]), std::vector<std::string>{"No mapping file belongs to part ORIG-8."});
+  EXPECT_EQ(out["ROOT"].count("MAPPING_FILE"), 0u);
+}
+
+TEST_F(OriginalNumber, ANumberThatIsNoFileNameOrNoExchangeMapCopiesNothing) {
+  struct Case {
+    const char* number;
+    const char* exmap;
+  } cases[] = {{"../ORIG-7", "/x"}, {nullptr, "/x"}, {"ORIG-7", ""}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.number ? c.number : "<none>") + " in [" + c.exmap + "]");
+    Result r;
+    Objects out = get(c.number, &r, c.exmap);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.mfail, 1001);
+    EXPECT_EQ(out["ROOT"]["ACTION_SUCCESS"], "0");
+    EXPECT_EQ(out["ROOT"].count("MAPPING_FILE"), 0u);
+  }
+  EXPECT_FALSE(exchtest::fs::exists(ux_ + "/ORIG-7.map"));
+  EXPECT_FALSE(exchtest::fs::exists(ux_ + "/ORIG-7.map.map"));
+}
+
+class WindowsOriginalNumber : public OriginalNumber {
+ protected:
+  std::string hostKeys() const override { return "VYDEXMAPHOST=win\n"; }
+  std::string xmapFile(const std::string& content) override {
+    exchtest::fs::create_directories(win_ + "/D/x");
+    exchtest::spit(win_ + "/D/x/P-1.map", content);
+    return "D:\\x\\P-1.map";
+  }
+  const char* host() const override { return "win"; }
+};
+
+TEST_F(WindowsOriginalNumber, TheCopyIsNamedWithTheHostsSeparator) {
+  Result r;
+  Objects out = get("ORIG-7", &r, "D:\\x", "D:\\x\\g.vyd");
+  EXPECT_EQ(r.mfail, 0);
+  EXPECT_EQ(out["ROOT"]["ACTION_SUCCESS"], "1");
+  EXPECT_EQ(out[out["ROOT"]["MAPPING_FILE"]]["EXTERNAL_LOCATION"], "D:\\x\\ORIG-7.map");
+  EXPECT_EQ(bytes(win_, "/D/x/ORIG-7.map"), "mapping of ORIG-7");
 }
 
 }  // namespace

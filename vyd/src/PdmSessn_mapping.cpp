@@ -1,4 +1,5 @@
-// PdmSessn: a part's mapping file kept in the PDM for CATIA (x3ProcessMappingFile).
+// PdmSessn: a part's mapping file kept in the PDM for CATIA (x3ProcessMappingFile) and the
+// mapping file of an original part number copied into the exchange map (x3GetMappingFile).
 // "STORE" saves the file CATIA wrote as the part's mapping file, found or created by the
 // part's own message; "FETCH" copies the part's mapping file, or the one the request names,
 // into the exchange map. A file the request names counts only when it is of the mapping-file
@@ -59,6 +60,25 @@ PLTstatus namedMappingFile(const char* label, const std::string& cls, const std:
   }
   return 0;
 }
+
+// Where copies for CATIA go: the session user on the exchange host (none when it is
+// empty), and the separator of that host's system; none when it cannot be told.
+struct ExchangeSide {
+  string user = nullptr, host = nullptr;  // the platform's
+  std::string sep;
+  PLTstatus take(const char* label, integer* mfail) {
+    G0_CALL(label, "smGetSessionUsrName", smGetSessionUsrName(&user));
+    G0_STEP(label, "x7GetExmapHost", x7GetExmapHost(&host, mfail));
+    if (host && !*host) host = nullptr;
+    string os = nullptr;  // the platform's
+    G0_CALL(label, "osGetOsType2", osGetOsType2(host, user, &os));
+    if (!os || !*os) feput_trace(label, "Cannot examine OS type!");
+    else if (g0tree::same(os, "UNIX")) sep = "/";
+    else if (g0tree::same(os, "WINDOWS")) sep = "\\";
+    else feput_trace(label, "Unknown OS type '%s'", os);
+    return 0;
+  }
+};
 
 // The part an object of the request names, looked up by its class.
 PLTstatus partOf(const char* label, sysObj* partObj, Obj& part, integer* mfail) {
@@ -181,23 +201,15 @@ PLTstatus copyAndAnswer(const char* label, sysObjSet* objMgr, sysObj* root, sysO
   const std::string name = desc && *desc && x7IsPlainFileName(desc) ? desc : "vyd_mapping";
   G0_STEP(label, "g7fepGetConstant FileNameSuffixC",
           g7fepGetConstant(orEmpty(attr(file, "Class")), "FileNameSuffixC", suffix.out(), mfail));
-  string user = nullptr, xhost = nullptr, os = nullptr;  // the platform's
-  G0_CALL(label, "smGetSessionUsrName", smGetSessionUsrName(&user));
-  G0_STEP(label, "x7GetExmapHost", x7GetExmapHost(&xhost, mfail));
-  const char* targetHost = xhost && *xhost ? xhost : nullptr;
-  G0_CALL(label, "osGetOsType2", osGetOsType2(targetHost, user, &os));
-  if (!os || !*os) {
-    feput_trace(label, "Cannot examine OS type!");
-    return 0;
-  }
-  if (!g0tree::same(os, "UNIX") && !g0tree::same(os, "WINDOWS")) {
-    feput_trace(label, "Unknown OS type '%s'", os);
-    return 0;
-  }
+  ExchangeSide x;
+  G0_STEP(label, "exchange side", x.take(label, mfail));
+  if (x.sep.empty()) return 0;
   sysObj* cmd = sys_objset_obj_get(objMgr, "COMMAND");
   if (!cmd) return fail(root, "!vCommand", mfail);
   const std::string exmap = slot(cmd, "EXMAP");
-  const std::string target = exmap + (g0tree::same(os, "UNIX") ? "/" : "\\") + name + "." + orEmpty(suffix.c());
+  const char* targetHost = x.host;
+  const char* user = x.user;
+  const std::string target = exmap + x.sep + name + "." + orEmpty(suffix.c());
   // Without an exchange map the path would start at the host's root: refused as a failed copy.
   PLTstatus dstat = 0;
   if (exmap.empty()) *mfail = kFailed;
@@ -297,3 +309,97 @@ extern "C" PDMS_IMPL(x3ProcessMappingFile) {
   return shape.end(dstat);
 }
 METHOD_ENTRY(vydPdmSessnx3ProcessMappingFile)
+
+namespace {
+
+// The mapping file of an original part number copied into the exchange map under that
+// number; *text is the lookup's message for "STATS".
+PLTstatus mappingFileOfNumber(Query& q, Str* text, integer* mfail) {
+  const char* label = q.label;
+  sysObj* root = sys_objset_obj_get(q.objMgr, "ROOT");
+  if (!root) {
+    feput_trace(label, "!vRoot");
+    *mfail = kFailed;
+    return 0;
+  }
+  sys_obj_slot_set(root, "ACTION_SUCCESS", "0");
+  const std::string number = slot(root, "ORIGINAL_PARTNUMBER");
+  // The number names the copy: one that is no plain file name would place it elsewhere.
+  if (number.empty() || !x7IsPlainFileName(number.c_str())) {
+    feput_trace(label, "!sPartNumber");
+    *mfail = kFailed;
+    return 0;
+  }
+  Obj file;
+  G0_STEP(label, "_x3FindMappingFile",
+          _x3FindMappingFile(kWkBnch, 0, kWkBnch, number.c_str(), file.out(), text->out(), mfail));
+  if (!file.p) {
+    feput_trace(label, "No mapping file found.");
+    sys_obj_slot_set(root, "ACTION_SUCCESS", "3");
+    return 0;
+  }
+  ExchangeSide x;
+  G0_STEP(label, "exchange side", x.take(label, mfail));
+  if (x.sep.empty()) return 0;
+  Str suffix, owner;
+  G0_STEP(label, "g7fepGetConstant FileNameSuffixC",
+          g7fepGetConstant(orEmpty(attr(file.p, "Class")), "FileNameSuffixC", suffix.out(), mfail));
+  const std::string exmap = slot(q.cmd, "EXMAP");
+  const std::string target = exmap + x.sep + number + "." + orEmpty(suffix.c());
+  G0_STEP(label, "_InflateHostAndFullPathAtClass", _InflateHostAndFullPathAtClass(nullptr, 0, file.p, nullptr, mfail));
+  G0_STEP(label, "x7GetUsrName", x7GetUsrName(file.p, owner.out(), mfail));
+  // Without an exchange map the path would start at the host's root: refused as a failed copy.
+  if (exmap.empty()) {
+    feput_trace(label, "no exchange map: nothing copied");
+    *mfail = kFailed;
+    return 0;
+  }
+  G0_STEP(label, "_x3CopyWorklocDir",
+          _x3CopyWorklocDir(kWkBnch, 0, kWkBnch, attr(file.p, "HostName"), owner.c(), x.host, x.user,
+                            orEmpty(attr(file.p, "FullPath")), target.c_str(), nullptr, 0, mfail));
+  sysObj* mapping = newAnswer(q.objMgr, root, "MAPPING_FILE");
+  if (!mapping) {
+    feput_trace(label, "!vMapping");
+    *mfail = kFailed;
+    return 0;
+  }
+  sys_obj_slot_set(mapping, "EXTERNAL_LOCATION", target.c_str());
+  sys_obj_slot_set(mapping, "OBID", orEmpty(attr(file.p, "OBID")));
+  sys_obj_slot_set(mapping, "DB_NAME", orEmpty(attr(file.p, "CurDbName")));
+  sys_obj_slot_set(mapping, "CLASSNAME", orEmpty(attr(file.p, "Class")));
+  sys_obj_slot_set(root, "ACTION_SUCCESS", "1");
+  return 0;
+}
+
+}  // namespace
+
+extern "C" PDMS_IMPL(x3GetMappingFile) {
+  PDMS_BEGIN(x3GetMappingFile);
+  Query q("x3GetMappingFile", shape.label(), mfail);
+  PLTstatus dstat = q.open(inputSet);
+  if (dstat != 0) return shape.end(dstat);
+  Str text;
+  if (*mfail == 0 && q.proceed) {
+    const std::string request = slot(q.cmd, "COMMAND");
+    if (!q.cmd) {
+      feput_trace(q.label, "!vCommand");
+      *mfail = kFailed;
+    } else if (request.empty()) {
+      feput_trace(q.label, "!sRequest");
+      *mfail = kFailed;
+    } else if (request != "GET_MAPPING_FILE") {
+      feput_trace(q.label, "Unsupported request \"%s\".", request.c_str());
+      *mfail = kFailed;
+    } else {
+      dstat = mappingFileOfNumber(q, &text, mfail);
+      if (dstat) return shape.end(dstat);
+    }
+  }
+  sysObj* root = q.objMgr ? sys_objset_obj_get(q.objMgr, "ROOT") : nullptr;
+  if (root && text.c() && *text.c()) sys_obj_slot_append(root, "STATS", text.c());
+  integer written = 0;
+  dstat = q.writeBack(&written);
+  if (*mfail == 0) *mfail = written;
+  return shape.end(dstat);
+}
+METHOD_ENTRY(vydPdmSessnx3GetMappingFile)
