@@ -24,6 +24,22 @@ using g0tree::Obj;
 using g0tree::Objs;
 using g0tree::Str;
 
+namespace pdms {
+
+PLTstatus exchangeSeparator(const char* label, const char* host, const char* user, std::string* sep) {
+  sep->clear();
+  string os = nullptr;  // the platform's
+  PLTstatus dstat = osGetOsType2(host, user, &os);
+  if (failed(label, "osGetOsType2", dstat, 0)) return dstat;
+  if (!os || !*os) feput_trace(label, "Cannot examine OS type!");
+  else if (std::string(os) == "UNIX") *sep = "/";
+  else if (std::string(os) == "WINDOWS") *sep = "\\";
+  else feput_trace(label, "Unknown OS type '%s'", os);
+  return 0;
+}
+
+}  // namespace pdms
+
 namespace {
 
 const char* orEmpty(const char* s) { return s ? s : ""; }
@@ -148,24 +164,6 @@ struct CatalogFileAnswer {
     return dstat;
   }
 
-  // The separator of the exchange host's system; *quiet for a system it cannot tell.
-  PLTstatus separator(std::string* sep, bool* quiet) {
-    string os = nullptr;  // the platform's
-    PLTstatus dstat = osGetOsType2(q.account.host, q.account.user, &os);
-    if (failed(q.label, "osGetOsType2", dstat, 0)) return dstat;
-    *quiet = false;
-    if (!present(os)) {
-      feput_trace(q.label, "Cannot examine OS type!");
-      *quiet = true;
-    } else if (std::string(os) == "UNIX" || std::string(os) == "WINDOWS") {
-      *sep = std::string(os) == "UNIX" ? "/" : "\\";
-    } else {
-      feput_trace(q.label, "Unknown OS type '%s'", os);
-      *quiet = true;
-    }
-    return 0;
-  }
-
   // A failed copy, or an exchange map that names none: "0" and the line that says which
   // file could not be copied.
   PLTstatus copyFailed(const char* host) {
@@ -199,9 +197,8 @@ struct CatalogFileAnswer {
       return copyFailed(host);
     }
     std::string sep;
-    bool quiet = false;
-    dstat = separator(&sep, &quiet);
-    if (dstat || quiet) return dstat;
+    dstat = exchangeSeparator(q.label, q.account.host, q.account.user, &sep);
+    if (dstat || sep.empty()) return dstat;
     target = exmap + sep + f.exMapName + "." + orEmpty(f.suffix.c());
     dstat = _x3CopyWorklocDir(kWkBnch, 0, kWkBnch, host, owner.c(), q.account.host, q.account.user,
                               orEmpty(attr(supplied.p, "FullPath")), target.c_str(), nullptr, 2, mfail);

@@ -70,13 +70,7 @@ struct ExchangeSide {
     G0_CALL(label, "smGetSessionUsrName", smGetSessionUsrName(&user));
     G0_STEP(label, "x7GetExmapHost", x7GetExmapHost(&host, mfail));
     if (host && !*host) host = nullptr;
-    string os = nullptr;  // the platform's
-    G0_CALL(label, "osGetOsType2", osGetOsType2(host, user, &os));
-    if (!os || !*os) feput_trace(label, "Cannot examine OS type!");
-    else if (g0tree::same(os, "UNIX")) sep = "/";
-    else if (g0tree::same(os, "WINDOWS")) sep = "\\";
-    else feput_trace(label, "Unknown OS type '%s'", os);
-    return 0;
+    return exchangeSeparator(label, host, user, &sep);
   }
 };
 

@@ -41,6 +41,16 @@ struct TempRead {
   TempRead& operator=(const TempRead&) = delete;
   ~TempRead() { undo(); }
 
+  // The workbench object the read goes into; none ends the message with 1001.
+  PLTstatus workbench() {
+    PLTstatus dstat = workbenchObject(label, kWkBnch, wb.out(), mfail);
+    if (dstat == 0 && *mfail == 0 && !wb.p) {
+      feput_trace(label, "No WorkBenchObject");
+      *mfail = kFailed;
+    }
+    return dstat;
+  }
+
   // The temporary assembly gone, the context cache empty, the request "UNDEFINED"; a
   // failure of the reset is traced and its mfail kept for the answer.
   void undo() {
@@ -134,6 +144,17 @@ struct TempRead {
   }
 };
 
+// The exchange-map content file the request names ("XMAPCONTENT"), by its server-side
+// name, read on the exchange host; none without a name.
+PLTstatus readContent(Query& q, Str& svrName, sysObjSet** content, integer* mfail) {
+  const std::string name = slot(q.cmd, "XMAPCONTENT");
+  if (name.empty()) return 0;
+  PLTstatus dstat = x7GetSvrExchgFileName(name.c_str(), svrName.out(), mfail);
+  if (dstat == 0 && *mfail == 0) dstat = x7ReadFileToObjMgr(q.account.host, q.account.user, svrName.c(), content, mfail);
+  failed(q.label, "exchange-map content", dstat, *mfail);
+  return dstat;
+}
+
 // The part the request names, looked up by the site's exit; a class the schema does not
 // know is dropped so that the exit's default class serves.
 PLTstatus lookUp(Query& q, Obj& part, integer* mfail) {
@@ -170,23 +191,14 @@ extern "C" PDMS_IMPL(x3ReadPartApi) {
   PLTstatus dstat = q.open(inputSet);
   if (dstat != 0 || *mfail != 0 || !q.proceed || !q.cmd) return shape.end(dstat);
   TempRead t(q.label, mfail);
-  dstat = workbenchObject(q.label, kWkBnch, t.wb.out(), mfail);
+  dstat = t.workbench();
   if (dstat != 0 || *mfail != 0) return shape.end(dstat);
-  if (!t.wb.p) {
-    feput_trace(q.label, "No WorkBenchObject");
-    *mfail = kFailed;
-    return shape.end(0);
-  }
-  const std::string exmap = slot(q.cmd, "EXMAP"), content = slot(q.cmd, "XMAPCONTENT");
+  const std::string exmap = slot(q.cmd, "EXMAP");
   Str svrContent;
-  if (!content.empty()) {
-    dstat = x7GetSvrExchgFileName(content.c_str(), svrContent.out(), mfail);
-    sysObjSet* listed = nullptr;
-    if (dstat == 0 && *mfail == 0)
-      dstat = x7ReadFileToObjMgr(q.account.host, q.account.user, svrContent.c(), &listed, mfail);
-    sys_objset_rm(&listed);
-    if (failed(q.label, "exchange-map content", dstat, *mfail)) return shape.end(dstat);
-  }
+  sysObjSet* listed = nullptr;  // the transfer reads the file itself
+  dstat = readContent(q, svrContent, &listed, mfail);
+  sys_objset_rm(&listed);
+  if (dstat != 0 || *mfail != 0) return shape.end(dstat);
   Obj part;
   dstat = lookUp(q, part, mfail);
   if (dstat != 0 || *mfail != 0) return shape.end(dstat);
@@ -237,15 +249,6 @@ struct CatalogData {
   CatalogData& operator=(const CatalogData&) = delete;
   ~CatalogData() { sys_objset_rm(&content); }
 
-  PLTstatus readContent() {
-    const std::string name = slot(q.cmd, "XMAPCONTENT");
-    if (name.empty()) return 0;
-    PLTstatus dstat = x7GetSvrExchgFileName(name.c_str(), svrContent.out(), mfail);
-    if (dstat == 0 && *mfail == 0)
-      dstat = x7ReadFileToObjMgr(q.account.host, q.account.user, svrContent.c(), &content, mfail);
-    failed(q.label, "exchange-map content", dstat, *mfail);
-    return dstat;
-  }
 
   // The copy in the exchange map is current when the CAD side lists it under the
   // document's OBID with the document's time and as present.
@@ -272,10 +275,9 @@ struct CatalogData {
     G0_STEP(label, "x7GetUsrName", x7GetUsrName(f, owner.out(), mfail));
     G0_STEP(label, "g7fepGetConstant FileNameSuffixC",
             g7fepGetConstant(attr(f, "Class"), "FileNameSuffixC", suffix.out(), mfail));
-    string os = nullptr;  // the platform's
-    G0_CALL(label, "osGetOsType2", osGetOsType2(q.account.host, q.account.user, &os));
-    if (!os || !*os || !(g0tree::same(os, "UNIX") || g0tree::same(os, "WINDOWS"))) {
-      feput_trace(label, os && *os ? "Unknown OS type '%s'" : "Cannot examine OS type!", os ? os : "");
+    std::string sep;
+    G0_CALL(label, "exchangeSeparator", exchangeSeparator(label, q.account.host, q.account.user, &sep));
+    if (sep.empty()) {
       quiet = true;
       return 0;
     }
@@ -286,8 +288,7 @@ struct CatalogData {
       return 0;
     }
     const char* exName = attr(f, "x0ExMapName");
-    const std::string target = exmap + (g0tree::same(os, "UNIX") ? "/" : "\\") + (exName ? exName : "") + "." +
-                               (suffix.c() ? suffix.c() : "");
+    const std::string target = exmap + sep + (exName ? exName : "") + "." + (suffix.c() ? suffix.c() : "");
     const char* modified = attr(f, "LastUpdate");
     const bool isCurrent = current(attr(f, "OBID"), modified);
     if (!isCurrent && slot(q.cmd, "INSESSION") != "1")
@@ -344,16 +345,11 @@ extern "C" PDMS_IMPL(x3CopyClgDataForCatia) {
   PLTstatus dstat = q.open(inputSet);
   if (dstat != 0 || *mfail != 0 || !q.proceed || !q.cmd) return shape.end(dstat);
   TempRead t(q.label, mfail);
-  dstat = workbenchObject(q.label, kWkBnch, t.wb.out(), mfail);
+  dstat = t.workbench();
   if (dstat != 0 || *mfail != 0) return shape.end(dstat);
-  if (!t.wb.p) {
-    feput_trace(q.label, "No WorkBenchObject");
-    *mfail = kFailed;
-    return shape.end(0);
-  }
   CatalogData c(q, t, mfail);
   c.exmap = slot(q.cmd, "EXMAP");
-  dstat = c.readContent();
+  dstat = readContent(q, c.svrContent, &c.content, mfail);
   if (dstat != 0 || *mfail != 0) return shape.end(dstat);
   const std::string type = slot(q.cmd, "TYPE");
   if (type == "UDF_TYPE") dstat = c.fileRoad();

@@ -52,15 +52,13 @@ struct ScriptCopy {
     Str suffix;
     G0_STEP(label, "g7fepGetConstant FileNameSuffixC",
             g7fepGetConstant(orEmpty(attr(script, "Class")), "FileNameSuffixC", suffix.out(), mfail));
-    string os = nullptr;  // the platform's
-    G0_CALL(label, "osGetOsType2", osGetOsType2(host, user, &os));
-    if (!g0tree::same(os, "UNIX") && !g0tree::same(os, "WINDOWS")) {
-      feput_trace(label, "Unknown OS type '%s'", orEmpty(os));
+    std::string sep;
+    G0_CALL(label, "exchangeSeparator", exchangeSeparator(label, host, user, &sep));
+    if (sep.empty()) {
       *mfail = kFailed;
       return 0;
     }
-    target = std::string(orEmpty(exmap.c())) + (g0tree::same(os, "UNIX") ? "/" : "\\") +
-             orEmpty(attr(script, "x0ExMapName")) + "." + orEmpty(suffix.c());
+    target = std::string(orEmpty(exmap.c())) + sep + orEmpty(attr(script, "x0ExMapName")) + "." + orEmpty(suffix.c());
     return 0;
   }
   PLTstatus copy(ObjectPtr script, integer* mfail) {
