@@ -1,7 +1,7 @@
 // A part's mapping file stored from the exchange map, through the stub: the file passed
 // in, the only one of the mapping documents, the user's pick among several, a new one
 // under the first document or under a document made for the part, each with its text;
-// a path outside the exchange map, a refused edit and a creation that made no file.
+// a path outside the exchange map, a refused edit and a creation the user cancelled.
 #include <string>
 
 #include "save_fixture.h"
@@ -10,34 +10,6 @@ namespace {
 
 using namespace savetest;
 
-V& calls() {
-  static V c;
-  return c;
-}
-bool makeNone = false;
-
-// The mapping file's creation (its class's messages are not built yet): a stored file of
-// the class in the vault, described by the part's number.
-PLTstatus createMapFile(void** a) {
-  const std::string cls = arg<PLTconstString>(a, 0);
-  ObjectPtr part = arg<ObjectPtr>(a, 2);
-  ObjectPtr* out = arg<ObjectPtr*>(a, 4);
-  calls().push_back("create " + cls + " " + arg<PLTconstString>(a, 1));
-  *out = nullptr;
-  *arg<integer*>(a, 5) = 0;
-  if (makeNone) return 0;
-  string number = nullptr;
-  objGetAttribute(part, "PartNumber", &number);
-  objNew(cls.c_str(), out);
-  objSetAttribute(*out, "OwnerDirName", "vault1");
-  objSetAttribute(*out, "RelativePath", (std::string(number) + ".map").c_str());
-  objSetAttribute(*out, "DataItemDesc", number);
-  return dbStoreObject(*out);
-}
-PLTstatus notYetBuilt(char* k, methodPtr_t* e) {
-  static const plttest::TestRow rows[] = {{"x0MapFlex3CreateMapFile", createMapFile}};
-  return plttest::lookupIn(rows, k, e);
-}
 PLTstatus refuseEdit(void** a) {  // (this, message, mfail)
   *arg<integer*>(a, 2) = std::string(arg<PLTconstString>(a, 1)) == "Edit" ? 1001 : 0;
   return 0;
@@ -47,9 +19,6 @@ class MapFileStore : public SaveTest {
  protected:
   void SetUp() override {
     SaveTest::SetUp();
-    registerLookup(notYetBuilt);
-    calls().clear();
-    makeNone = false;
     putExchVar("g0Exmap", "/xmap");
     source_ = exchangeFile("P-1.map", "new mapping");
     part_ = make("Part", {{"PartNumber", "P-1"}});
@@ -116,13 +85,15 @@ class MapFileStore : public SaveTest {
     ulyObjDisposeAll(&rels);
     return out;
   }
+  // The user confirms the mapping file's create dialog in the vault.
+  static void confirmCreation() { ASSERT_EQ(uiQueueAnswer("x1CTFCre", "OKButton\nOwnerDirName=vault1"), 0); }
   // A new file made from the exchange map under `doc`, beside the files it had.
   void expectNewFileUnder(ObjectPtr doc, V files) {
+    confirmCreation();
     Outcome o = store();
     ASSERT_EQ(o.st, 0);
     EXPECT_EQ(o.mfail, 0);
     EXPECT_EQ(o.file, "P-1.map");
-    EXPECT_EQ(calls(), V{"create x0MapFle " + source_});
     files.push_back("P-1.map");
     EXPECT_EQ(filesOf(doc), files);
     EXPECT_EQ(vaultFile("P-1.map"), "new mapping");
@@ -141,7 +112,6 @@ TEST_F(MapFileStore, TheOnlyFileOfTheDocumentsIsUpdated) {
   EXPECT_EQ(o.file, "old.map");
   EXPECT_EQ(vaultFile("old.map"), "new mapping");
   EXPECT_EQ(o.texts, V{"The mapping file old.map was updated."});
-  EXPECT_TRUE(calls().empty());
 }
 
 TEST_F(MapFileStore, ADocumentWithoutFilesGetsANewOne) {
@@ -157,6 +127,7 @@ TEST_F(MapFileStore, WhenTheUserPicksNoneOfSeveralFilesANewOneGoesUnderTheFirstD
 }
 
 TEST_F(MapFileStore, APartWithoutMappingDocumentGetsOneAndItsFile) {
+  confirmCreation();
   Outcome o = store();
   ASSERT_EQ(o.st, 0);
   EXPECT_EQ(o.mfail, 0);
@@ -200,7 +171,10 @@ TEST_F(MapFileStore, APathOutsideTheExchangeMapChangesNothing) {
   ASSERT_EQ(dbQueryAttr("x2PrtMap", "Left", 0, text(part_, "OBID").c_str(), &rels), 0);
   EXPECT_EQ(low_set_size(rels), 0) << "no mapping document was made";
   ulyObjDisposeAll(&rels);
-  EXPECT_TRUE(calls().empty());
+  SetOfObjects files = nullptr;
+  ASSERT_EQ(dbQueryAttr("x0MapFle", "Class", 1, "*", &files), 0);
+  EXPECT_EQ(low_set_size(files), 0) << "no mapping file was made";
+  ulyObjDisposeAll(&files);
 }
 
 TEST_F(MapFileStore, ARefusedEditKeepsTheFormerFileAndSaysSo) {
@@ -214,14 +188,14 @@ TEST_F(MapFileStore, ARefusedEditKeepsTheFormerFileAndSaysSo) {
   EXPECT_EQ(o.texts, V{"You may not change the mapping file old.map."});
 }
 
-TEST_F(MapFileStore, ACreationWithoutFileIsNamedByThePartNumber) {
-  mappingDocument({});
-  makeNone = true;
+TEST_F(MapFileStore, ACancelledCreationStoresNoFile) {
+  ObjectPtr doc = mappingDocument({});
   Outcome o = store();
   ASSERT_EQ(o.st, 0);
-  EXPECT_EQ(o.mfail, 0);
+  EXPECT_EQ(o.mfail, 1176);
   EXPECT_EQ(o.file, "<none>");
-  EXPECT_EQ(o.texts, V{"No mapping file was created for the part P-1."});
+  EXPECT_EQ(filesOf(doc), V{});
+  EXPECT_TRUE(o.noSet);
 }
 
 }  // namespace

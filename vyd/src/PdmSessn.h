@@ -230,6 +230,10 @@ struct OsTraces {
 PLTstatus requestPath(const char* label, const char* fileName, const Account& account, std::string* path,
                       bool* quiet, integer* mfail, const OsTraces& traces = OsTraces{});
 
+// The separator of the exchange host's system for a copy's name in the CAD side's exchange
+// map: a slash for "UNIX", a backslash for "WINDOWS"; empty, traced, for any other system.
+PLTstatus exchangeSeparator(const char* label, const char* host, const char* user, std::string* sep);
+
 // A new object of the exchange file under a generated key, which `slotName` of `owner` names.
 sysObj* newAnswer(sysObjSet* objMgr, sysObj* owner, const char* slotName);
 
