@@ -7,6 +7,7 @@
 #include "plt/obj.h"
 #include "plt/nvs.h"
 #include "plt/set.h"
+#include "sysutil/sys_list.h"
 #include "vyd/vydutil/x7pcEVYD.h"
 
 namespace evyd {
@@ -109,15 +110,50 @@ PLTstatus fileWithDocument(sysObjSet* objs, sysObj* node, ObjectPtr* file, Objec
   return dstat;
 }
 
+namespace {
+
+// The index of the nodes by class and key slot, kept in the update data itself so that it
+// lives and goes with it: one slot per class and key, the node keys as a list. Built for a
+// key slot at its first use; the passes never change CLASSNAME, EXTERNAL_LOCATION or
+// PARTNUMBER of a node a creation can match, and every hit is checked again on writing.
+const char kIndex[] = "\x01EVYD_INDEX";
+
+std::string indexSlot(const char* keySlot, const std::string& cls, const std::string& key) {
+  return std::string(keySlot) + '\x1f' + cls + '\x1f' + key;
+}
+
+sysObj* indexFor(sysObjSet* objs, const char* keySlot) {
+  sysObj* index = sys_objset_obj_get(objs, kIndex);
+  if (!index) sys_objset_obj_create(objs, kIndex, &index);
+  const std::string built = std::string("\x1f") + keySlot;
+  if (sys_obj_slotvalue_get(index, built.c_str())) return index;
+  sysHTabGenCursor* cur = nullptr;
+  while (sys_objset_cursor_next(objs, &cur)) {
+    sysObj* node = sys_objset_obj_cget(cur);
+    const std::string key = slot(node, keySlot), cls = slot(node, "CLASSNAME");
+    if (node != index && !key.empty() && !cls.empty())
+      sys_obj_slot_append(index, indexSlot(keySlot, cls, key).c_str(), sys_objset_key_cget(cur));
+  }
+  sys_objset_cursor_rm(&cur);
+  sys_obj_slot_set(index, built.c_str(), "1");
+  return index;
+}
+
+}  // namespace
+
 void spread(sysObjSet* vObjMgr, const char* keySlot, const std::string& key, const std::string& cls,
             const char* slotName, const std::string& value) {
   if (key.empty() || cls.empty()) return;
-  sysHTabGenCursor* cur = nullptr;
-  while (sys_objset_cursor_next(vObjMgr, &cur)) {
-    sysObj* node = sys_objset_obj_cget(cur);
-    if (slot(node, keySlot) == key && slot(node, "CLASSNAME") == cls) sys_obj_slot_set(node, slotName, value.c_str());
+  sysObj* index = indexFor(vObjMgr, keySlot);
+  int n = 0;
+  char** keys = nullptr;
+  if (sys_strlist_split(sys_obj_slotvalue_get(index, indexSlot(keySlot, cls, key).c_str()), &n, &keys)) {
+    for (int i = 0; i < n; ++i) {
+      sysObj* node = sys_objset_obj_get(vObjMgr, keys[i]);
+      if (slot(node, keySlot) == key && slot(node, "CLASSNAME") == cls) sys_obj_slot_set(node, slotName, value.c_str());
+    }
   }
-  sys_objset_cursor_rm(&cur);
+  sys_strlist_split_free(n, keys);
 }
 
 }  // namespace evyd
