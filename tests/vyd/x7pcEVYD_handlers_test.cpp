@@ -184,3 +184,73 @@ TEST_F(Evyd, ThePostPassAsksTheModelRelationOfItsExit) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Evyd, ASavedSessionsProductIsSavedOrRefusedBeforeASessionIsMade) {
+  ObjectPtr prd = nullptr;
+  ASSERT_EQ(objNew("x0CatPrd", &prd), 0);
+  objSetAttribute(prd, "RelativePath", "s.CATProduct");
+  ASSERT_EQ(dbStoreObject(prd), 0);
+  string obid = nullptr;
+  objGetAttribute(prd, "OBID", &obid);
+  const std::string prdObid = obid ? obid : "";
+  objDispose(prd);
+  struct Case {
+    const char* what;
+    Node root, product;
+    std::string success, errors, warnings;
+  } cases[] = {
+      {"an existing product is saved", {{"VIRTUALROOT", "1"}},
+       {{"CHANGEABLE", "1"}, {"OBID", prdObid}, {"CLASSNAME", "x0CatPrd"}, {"PATH", "/cad/s.CATProduct"}}, "1", "<none>",
+       "<none>"},
+      {"an existing product without class", {{"VIRTUALROOT", "1"}},
+       {{"CHANGEABLE", "1"}, {"OBID", prdObid}, {"PATH", "/cad/s.CATProduct"}}, "<none>",
+       "{The product /cad/s.CATProduct of the saved session could not be saved.}", "<none>"},
+      {"a new product that may not be related", {{"VIRTUALROOT", "1"}, {"CREATE_PRD_REL", "0"}},
+       {{"CHANGEABLE", "1"}, {"PATH", "/cad/s.CATProduct"}}, "<none>", "<none>",
+       "{The product /cad/s.CATProduct may not be saved in the saved session.}"},
+      {"a new product without a workbench", {{"VIRTUALROOT", "1"}, {"CREATE_PRD_REL", "1"}},
+       {{"CHANGEABLE", "1"}, {"PATH", "/cad/s.CATProduct"}}, "<none>",
+       "{The product /cad/s.CATProduct of the saved session could not be saved.}", "<none>"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    data({{"ROOT", c.root}, {"PRD", c.product}, {"TICKET_EVYD", {}}});
+    EXPECT_EQ(run([&](integer* mfail) { return x7PrcV5CatPrdWBSessEVYD(objs_, node("ROOT"), node("PRD"), mfail); }),
+              "0/0");
+    EXPECT_EQ(slot("PRD", "PRODUCT_SUCCESS"), c.success);
+    EXPECT_EQ(ticket("ERRORS"), c.errors);
+    EXPECT_EQ(ticket("WARNINGS"), c.warnings);
+  }
+  SetOfObjects sessions = nullptr;
+  dbQueryAttr("x0WbSess", "OBID", 1, "*", &sessions);
+  EXPECT_EQ(low_set_size(sessions), 0) << "no session left behind";
+  ulyObjDisposeAll(&sessions);
+}
+
+TEST_F(Evyd, TheDriverWalksIntoRootChildrenAndSkipsWhatItDoesNotHandle) {
+  // A CATPart below a child marked "ROOT" and one beside a black-box product that is not
+  // to be updated: both are reached, each created without a part to link.
+  auto cat = [](const char* file) {
+    return Node{{"CLASSNAME", "x0CatPrt"}, {"CREATE_CATPART_AND_DOCUMENT", "1"}, {"EXTERNAL_LOCATION", file},
+                {"EVYD_LOCATION", file},   {"PATHFORMAT", "UNIX"},            {"CLASSNAME_DOC", "x0PrdDoc"},
+                {"DOCUMENT_NAME", file}};
+  };
+  spit(ux_ + "/evyd/b.CATPart", "b");
+  data({{"ROOT", {{"SUBASSEMBLIES", "A X B"}, {"PARTNUMBER", "R"}}},
+        {"A", {{"CLASSNAME", "ROOT"}, {"SUBASSEMBLIES", "C1"}, {"PARTNUMBER", "A"}}},
+        {"C1", cat("/evyd/a.CATPart")},
+        {"X", {{"CLASSNAME", "x0CatPrd"}, {"PART_OF_BLACKBOX", "+"}}},
+        {"B", cat("/evyd/b.CATPart")},
+        {"TICKET_EVYD", {}}});
+  EXPECT_EQ(run([&](integer* mfail) { return x7PrcV5UpdFileEVYD(objs_, "ROOT", mfail); }), "0/0");
+  EXPECT_EQ(ticket("WARNINGS"),
+            "{The CATPart belongs to no registered part and is linked to none.} {The CATPart belongs to no registered "
+            "part and is linked to none.}");
+  EXPECT_NE(slot("C1", "OBID"), "<none>");
+  EXPECT_NE(slot("B", "OBID"), "<none>");
+  EXPECT_EQ(filesAt("/evyd/a.CATPart") + filesAt("/evyd/b.CATPart"), 2);
+}
+
+}  // namespace
