@@ -254,3 +254,83 @@ TEST_F(Evyd, TheDriverWalksIntoRootChildrenAndSkipsWhatItDoesNotHandle) {
 }
 
 }  // namespace
+
+namespace {
+
+// Which of the file handlers runs for a child.
+enum class Kind { CatPart, Drawing, V4Model, Component };
+
+TEST_F(Evyd, TheFileHandlersActOnlyAsTheirOpcodesSayAndEndAFailureWithAWarning) {
+  const std::string stored = store("x0CatPrt", {});
+  const Node file = {{"CLASSNAME", "x0CatPrt"}, {"EXTERNAL_LOCATION", "/evyd/a.CATPart"}, {"PATH", "/cad/a.CATPart"}};
+  auto with = [&](Node n, std::initializer_list<std::pair<const char*, std::string>> more) {
+    for (const auto& [k, v] : more) n[k] = v;
+    return n;
+  };
+  struct Case {
+    const char* what;
+    Kind kind;
+    Node parent, child;
+    std::string errors, warnings;
+  } cases[] = {
+      {"a CATPart whose parent's OBID names no part", Kind::CatPart, {{"OBID", "nosuch"}, {"PARTNUMBER", "P"}},
+       with(file, {{"CREATE_CATPART_AND_DOCUMENT", "1"}}), "{The part P of the CATPart was not found.}",
+       "{The CATPart /evyd/a.CATPart of P could not be saved.}"},
+      {"a registered CATPart is not updated", Kind::CatPart, {{"PARTNUMBER", "P"}},
+       with(file, {{"CREATE_CATPART_AND_DOCUMENT", "2"}, {"UPD_GEOMETRY", "1"}, {"OBID", "nosuch"}}), "<none>", "<none>"},
+      {"a CATPart whose update fails", Kind::CatPart, {{"PARTNUMBER", "P"}},
+       with(file, {{"UPD_GEOMETRY", "1"}, {"OBID", "nosuch"}}),
+       "{No CATIA file object of /cad/a.CATPart was found.} {The CATIA file object of /evyd/a.CATPart could not be "
+       "updated.}",
+       "{The CATPart /evyd/a.CATPart could not be updated.}"},
+      {"a drawing with its opcode and an OBID", Kind::Drawing, {{"PARTNUMBER", "P"}},
+       with(file, {{"CLASSNAME", "x0CatDrw"}, {"CREATE_CATDRAWING_AND_DOCUMENT", "1"}, {"OBID", stored},
+                   {"UPD_GEOMETRY", "1"}}),
+       "<none>", "<none>"},
+      {"a drawing whose update fails", Kind::Drawing, {{"PARTNUMBER", "P"}},
+       with(file, {{"CLASSNAME", "x0CatDrw"}, {"UPD_GEOMETRY", "1"}, {"OBID", "nosuch"}}),
+       "{No CATIA file object of /cad/a.CATPart was found.} {The CATIA file object of /evyd/a.CATPart could not be "
+       "updated.}",
+       "{The drawing /evyd/a.CATPart could not be updated.}"},
+      {"a V4 model without REL_OBID is not moved", Kind::V4Model, {{"PARTNUMBER", "P"}},
+       with(file, {{"CLASSNAME", "x0CTMod"}, {"UPD_MATRIX", "1"}, {"MATRIX", "1 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1"}}),
+       "<none>", "<none>"},
+      {"a V4 model registered with its document keeps its geometry", Kind::V4Model, {{"PARTNUMBER", "P"}},
+       with(file, {{"CLASSNAME", "x0CTMod"}, {"CREATE_CATPART_AND_DOCUMENT", "1"}, {"UPD_GEOMETRY", "1"},
+                   {"OBID", "nosuch"}}),
+       "<none>", "<none>"},
+      {"a component not changeable", Kind::Component, {{"PARTNUMBER", "K"}},
+       with(file, {{"CHANGEABLE", "0"}, {"UPD_GEOMETRY", "1"}, {"CREATE_CATPART_FOR_COMPONENT", "1"}}), "<none>",
+       "<none>"},
+      {"a component without geometry change", Kind::Component, {{"PARTNUMBER", "K"}},
+       with(file, {{"CHANGEABLE", "1"}, {"CREATE_CATPART_FOR_COMPONENT", "1"}}), "<none>", "<none>"},
+      {"a component whose CATPart may not be attached", Kind::Component, {{"PARTNUMBER", "K"}, {"CREATE_PRD_REL", "0"}},
+       with(file, {{"CHANGEABLE", "1"}, {"UPD_GEOMETRY", "1"}, {"CREATE_CATPART_FOR_COMPONENT", "1"}}), "<none>",
+       "{No CATPart may be attached for the component K.}"},
+      {"a component part that is not there", Kind::Component,
+       {{"PARTNUMBER", "K"}, {"CREATE_PRD_REL", "1"}, {"OBID", "nosuch"}},
+       with(file, {{"CHANGEABLE", "1"}, {"UPD_GEOMETRY", "1"}, {"CREATE_CATPART_FOR_COMPONENT", "1"}}),
+       "{The component part K was not found.}", "{The CATPart of the component K could not be saved.}"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    data({{"PARENT", c.parent}, {"CHILD", c.child}, {"TICKET_EVYD", {}}});
+    EXPECT_EQ(run([&](integer* mfail) {
+                sysObj* p = node("PARENT");
+                sysObj* ch = node("CHILD");
+                switch (c.kind) {
+                  case Kind::CatPart: return x7PrcV5CatPrtEVYD(objs_, p, ch, mfail);
+                  case Kind::Drawing: return x7PrcV5CatDrwEVYD(objs_, p, ch, mfail);
+                  case Kind::V4Model: return x7PrcV5CTFileEVYD(objs_, p, ch, mfail);
+                  case Kind::Component: return x7PrcV5CatCmpEVYD(objs_, p, ch, mfail);
+                }
+                return PLTstatus{-1};
+              }),
+              "0/0");
+    EXPECT_EQ(ticket("ERRORS"), c.errors);
+    EXPECT_EQ(ticket("WARNINGS"), c.warnings);
+    EXPECT_EQ(filesAt("/evyd/a.CATPart"), 0) << "nothing registered";
+  }
+}
+
+}  // namespace
