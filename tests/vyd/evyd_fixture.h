@@ -11,6 +11,7 @@
 #include "frames_check.h"
 #include "plt/plt.h"
 #include "vyd/msg/evydmess.h"
+#include "vyd/msg/vydmess.h"
 #include "vyd/vydutil/x7ipc.h"
 #include "vyd/vydutil/x7pcEVYD.h"
 

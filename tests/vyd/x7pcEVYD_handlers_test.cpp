@@ -334,3 +334,42 @@ TEST_F(Evyd, TheFileHandlersActOnlyAsTheirOpcodesSayAndEndAFailureWithAWarning) 
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Evyd, ANewProductIsRegisteredSavedAndLinkedToTheLatestProductDocument) {
+  spit(ux_ + "/evyd/p.CATProduct", "product");
+  const std::string part = store("Part", {{"PartNumber", "P1"}});
+  string name = nullptr;
+  integer mfail = -1;
+  ASSERT_EQ(_x3GetPrdDocName("x0PrdDoc", 0, "x0PrdDoc", "P1", &name, &mfail), 0);
+  ASSERT_NE(name, nullptr);
+  std::map<std::string, std::string> docs;
+  for (const char* rev : {"A", "B", "AA"})
+    docs[rev] = store("x0PrdDoc", {{"DocumentName", name}, {"Revision", rev}, {"Sequence", "1"}});
+  nlsStrFree(name);
+  data({{"PART", {{"OBID", part}, {"PARTNUMBER", "P1"}}},
+        {"PRD",
+         {{"CHANGEABLE", "1"}, {"CREATE_PRODUCT_FOR_PART", "1"}, {"PATHFORMAT", "UNIX"},
+          {"EVYD_LOCATION", "/evyd/p.CATProduct"}, {"EXTERNAL_LOCATION", "p.CATProduct"}}},
+        {"TICKET_EVYD", {}}});
+  EXPECT_EQ(run([&](integer* f) { return x7PrcV5CatPrdEVYD(objs_, node("PART"), node("PRD"), f); }), "0/0");
+  EXPECT_EQ(ticket("ERRORS"), "<none>");
+  EXPECT_EQ(ticket("WARNINGS"), "<none>");
+  EXPECT_EQ(slot("PART", "CREATE_PRD_REL"), "1") << "the part was asked once";
+  const std::string data = slot("PRD", "OBID");
+  ASSERT_NE(data, "<none>");
+  EXPECT_EQ(slot("PRD", "CLASSNAME"), "x0CatPrd");
+  SetOfObjects rels = nullptr;
+  dbQueryAttr("Relation", "Right", 0, data.c_str(), &rels);
+  std::vector<std::string> lefts;
+  for (int i = 0; i < low_set_size(rels); ++i) {
+    string l = nullptr;
+    objGetAttribute(static_cast<ObjectPtr>(low_set_get(rels, i)), "Left", &l);
+    lefts.emplace_back(l ? l : "");
+  }
+  ulyObjDisposeAll(&rels);
+  EXPECT_EQ(lefts, std::vector<std::string>{docs["AA"]}) << "the product data below the latest document";
+}
+
+}  // namespace

@@ -66,8 +66,14 @@ struct SessionProduct {
 
 PLTstatus updateProduct(SessionProduct& s) {
   const std::string cls = slot(s.product, "CLASSNAME");
-  if (cls.empty()) return s.report("x7PrcV5CatPrdWBSessEVYD001", true);
-  PLTstatus dstat = _x3GetCntObjViaObid(cls.c_str(), 0, cls.c_str(), slot(s.product, "OBID").c_str(), &s.existing,
+  string prdClass = nullptr;
+  PLTstatus dstat = g7fepGetConstant(s.wb.c_str(), "g4PrdDataClassC", &prdClass, s.mfail);
+  const bool known = dstat == 0 && *s.mfail == 0 && prdClass && evyd::classIsUnder(cls, prdClass);
+  nlsStrFree(prdClass);
+  if (dstat) return dstat;
+  // No message to a class the structure made up.
+  if (!known) return s.report("x7PrcV5CatPrdWBSessEVYD001", true);
+  dstat = _x3GetCntObjViaObid(cls.c_str(), 0, cls.c_str(), slot(s.product, "OBID").c_str(), &s.existing,
                                         s.mfail);
   if (dstat || *s.mfail || !s.existing) return s.report("x7PrcV5CatPrdWBSessEVYD001", true);
   integer refused = 0;
