@@ -75,3 +75,62 @@ TEST_F(EvydRemoval, ARelationTheUserMayNotChangeStaysWithItsText) {
 }
 
 }  // namespace
+
+namespace {
+
+// A sub-assembly's changed matrix written into the occurrence of its relation.
+class EvydMatrix : public EvydRemoval {
+ protected:
+  std::string update(ObjectPtr rel, const char* index, const char* matrix, const char* name) {
+    sysObjSet* objs = sys_objset_create();
+    sysObj* parent = nullptr;
+    sysObj* child = nullptr;
+    sys_objset_obj_create(objs, "P", &parent);
+    sys_objset_obj_create(objs, "C", &child);
+    sys_obj_slot_set(parent, "PARTNUMBER", "ASM");
+    sys_obj_slot_set(child, "PARTNUMBER", "PLATE");
+    sys_obj_slot_set(child, "UPD_MATRIX", "1");
+    sys_obj_slot_set(child, "REL_OBID", text(rel, "OBID").c_str());
+    sys_obj_slot_set(child, "MATRIX_INDEX", index);
+    sys_obj_slot_set(child, "MATRIX", matrix);
+    sys_obj_slot_set(child, "INSTANCENAME", name);
+    int open = 0;
+    integer mfail = -1;
+    EXPECT_EQ(framecheck::runInMessage([&] { return x7PrcV5SubAssEVYD(objs, parent, child, &mfail); }, &open), 0);
+    framecheck::expectNoOpenFrame(open, "the matrix update");
+    sysObj* ticket = sys_objset_obj_get(objs, "TICKET_EVYD");
+    const char* errors = ticket ? sys_obj_slotvalue_get(ticket, "ERRORS") : nullptr;
+    std::string out = std::to_string(mfail) + (errors ? std::string(" ") + errors : "");
+    sys_objset_rm(&objs);
+    return out;
+  }
+};
+
+const char kSeven[] = "7 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1";
+
+TEST_F(EvydMatrix, TheOccurrenceOfTheIndexTakesTheMatrixOnlyWholeAndOnlyWhenAllowed) {
+  ObjectPtr assembly = part("ASM");
+  ObjectPtr plate = part("PLATE");
+  integer mfail = 0;
+  ObjectPtr rel = relation("x2AsmPoQ", assembly, plate, "2", &mfail);
+  ASSERT_NE(rel, nullptr);
+  fill(rel, {{"0", "a", "1", "1"}, {"1", "", "1", "1"}});
+  ASSERT_EQ(dbStoreObject(rel), 0);
+  EXPECT_EQ(update(rel, "1", kSeven, "plate.2"), "0");
+  ObjectPtr now = reloaded(rel);
+  ASSERT_NE(now, nullptr);
+  const auto after = rows(now);
+  ASSERT_GE(after.size(), 2u);
+  EXPECT_EQ(after[1].m11, "7") << "the second occurrence moved";
+  EXPECT_NE(after[0].m11, "7") << "the first stays";
+
+  EXPECT_EQ(update(rel, "0", "7 0 0", "plate.1"), "1001 {The sub-assembly PLATE could not be saved.}")
+      << "a matrix of three values writes nothing";
+  EXPECT_NE(rows(reloaded(rel))[0].m11, "7");
+
+  ASSERT_EQ(pltAddAccessRule("root", "Part", "g3UpdateTrafo"), 0);
+  EXPECT_EQ(update(rel, "0", kSeven, "plate.1"), "0") << "a refused matrix is no failure";
+  EXPECT_NE(rows(reloaded(rel))[0].m11, "7");
+}
+
+}  // namespace
