@@ -63,6 +63,12 @@ PLTstatus dlow_nvs_set(NVSET* nvs, PLTconstString name, PLTconstString value) {
   return 0;
 }
 
+PLTstatus dlow_nvs_iset(NVSET* nvs, PLTconstString name, PLTconstString value) {
+  if (!nvs || !name) return PLT_ERR_ARG;
+  if (nvsFind(*nvs, name)) return 0;
+  return dlow_nvs_set(nvs, name, value);
+}
+
 PLTstatus dlow_nvs_setp(NVSET* nvs, PLTconstString name, void* pointer) {
   if (!nvs || !name) return PLT_ERR_ARG;
   Entry* e = nvsPut(nvs, name);

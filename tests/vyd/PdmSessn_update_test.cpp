@@ -162,15 +162,18 @@ TEST_F(Compare, AFileWithoutRootIsWrittenBackWithoutAnswerAndKeepsTheFailure) {
   EXPECT_FALSE(exchtest::fs::exists(ux_ + "/x/none.vyd")) << "nothing written over a file that was not read";
 }
 
-TEST_F(Compare, TheEVariantSaveWithoutItsProcessingAcknowledgesNothing) {
+TEST_F(Compare, TheEVariantSaveOfANewPartWithNothingToDoIsAnsweredBySuccess) {
   SetOfStrings lines = low_set_create_str(2);
   low_set_add_str(lines, "@ROOT");
   low_set_add_str(lines, "{CLASSNAME} Part");
   SetOfStrings ticket = nullptr;
   integer mfail = -1;
   EXPECT_EQ(_x3UpdateForEVYD("PdmSessn", 0, "PdmSessn", lines, &ticket, &mfail), 0);
-  EXPECT_EQ(mfail, 20) << "the missing step's status, as the stub hands it on";
-  EXPECT_EQ(ticket, nullptr) << "no ticket";
+  EXPECT_EQ(mfail, 0);
+  ASSERT_EQ(low_set_size(ticket), 2);
+  EXPECT_STREQ(low_set_get_str(ticket, 0), "@TICKET_EVYD");
+  EXPECT_STREQ(low_set_get_str(ticket, 1), "{SUCCESS} 1");
+  low_set_destroy(&ticket);
   low_set_destroy(&lines);
 }
 

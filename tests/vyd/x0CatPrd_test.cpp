@@ -37,8 +37,8 @@ PLTstatus refusedArguments(void** a) {
   return 0;
 }
 
-// The e-variant's save post exit, whose default the e-variant processing builds: it fails
-// as the test asks, with or without a text of its own.
+// A site's replacement of the e-variant's save post exit (the default adds nothing and
+// never fails): it fails as the test asks, with or without a text of its own.
 struct PostWish {
   integer mfail = 0;
   bool ownText = false;
@@ -53,10 +53,6 @@ PLTstatus savePost(void** a) {
   *out<integer*>(a, 3) = postWish.mfail;
   return 0;
 }
-PLTstatus postRows(char* key, methodPtr_t* entry) {
-  static const plttest::TestRow rows[] = {{"x0CatPrdx3SaveProductEVYDPost", savePost}};
-  return plttest::lookupIn(rows, key, entry);
-}
 
 class PrdFile : public ExchTest {
  protected:
@@ -69,7 +65,6 @@ class PrdFile : public ExchTest {
     spit(ux_ + "/evyd/e.CATProduct", "evariant");
     open();
     registerLookup(getMethodPtr);
-    registerLookup(postRows);
     postWish = PostWish{};
     storeUxOwner("WorkSDir", "wux", "/work");
     ObjectPtr p = nullptr;
@@ -248,6 +243,8 @@ TEST_F(PrdFile, TheEVariantsSaveAddsItsTextOnlyWhenNoneWasAdded) {
     ASSERT_EQ(dbStoreObject(prd), 0);
     objSetAttribute(prd, "DataItemDesc", "changed");
     postWish = c.post;
+    if (c.post.mfail || c.post.ownText) site_.replace("x0CatPrdx3SaveProductEVYDPost", savePost);
+    else site_.restore("x0CatPrdx3SaveProductEVYDPost");
     freshTexts(0);
     integer mfail = -1;
     ASSERT_EQ(_x3SaveProductEVYDAtClass(nullptr, 0, prd, &texts_, &added_, &mfail), 0);

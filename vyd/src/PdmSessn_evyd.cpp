@@ -3,6 +3,7 @@
 // ticket of lines. No frame of its own: each step brackets its own changes, so what a
 // step committed before a later failure stays.
 #include <string>
+#include <vector>
 
 #include "fep/svr/methodentry.h"
 #include "plt/plt.h"
@@ -72,12 +73,15 @@ PLTstatus evariantSteps(const char* label, sysObjSet* objs, integer* mfail) {
   if (failed(label, "x7PrcV5UpdateFileEVYDPost", dstat, *mfail)) return dstat;
   MetaPtr meta = nullptr;
   if ((dstat = oiMetaGetDefaultMeta(&meta)) != 0) return dstat;
+  // The objects are taken first: a text of the pass may add the ticket to the set walked.
+  std::vector<sysObj*> all;
   sysHTabGenCursor* cur = nullptr;
-  while (dstat == 0 && *mfail == 0 && sys_objset_cursor_next(objs, &cur)) {
-    dstat = x7PrcV5DeletedPartsEVYD(objs, sys_objset_obj_cget(cur), meta, mfail);
+  while (sys_objset_cursor_next(objs, &cur)) all.push_back(sys_objset_obj_cget(cur));
+  sys_objset_cursor_rm(&cur);
+  for (size_t i = 0; dstat == 0 && *mfail == 0 && i < all.size(); ++i) {
+    dstat = x7PrcV5DeletedPartsEVYD(objs, all[i], meta, mfail);
     failed(label, "x7PrcV5DeletedPartsEVYD", dstat, *mfail);
   }
-  sys_objset_cursor_rm(&cur);
   return dstat;
 }
 

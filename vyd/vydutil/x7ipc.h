@@ -105,6 +105,9 @@ PLTstatus x7UpdDesignTable(sysObjSet* vObjMgr, sysObj* vObjPart, sysObj* vObjPar
 PLTstatus x7ExpandArchFileInWB(sysObjSet* vObjMgr, sysObj* vChildObj, ObjectPtr arcObj, integer* mfail);
 PLTstatus x7CheckMPRelExists(sysObj* prtObj, ObjectPtr leftMPObj, ObjectPtr rightMPObj, int* rel_Exists,
                              integer* mfail);
+/* *mpObj a copy of the newest part (the last the store answers) whose PartNumber is the
+ * node's PARTNUMBER; none for a node without one or no such part. */
+PLTstatus x7CheckMPPrtExist(sysObj* prtObj, ObjectPtr* mpObj, int* mfail);
 PLTstatus x7GetPartSubAssInstNames(const sysObjSet* vObjMgr, const sysObj* vObj, SetOfStrings subassOrigNames,
                                    SetOfStrings* vSubAssInstNames, integer* mfail);
 PLTstatus x7GetPartModelInstNames(const sysObjSet* vObjMgr, const sysObj* vObj, SetOfStrings partOrigNumbers,

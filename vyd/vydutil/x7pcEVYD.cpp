@@ -1,13 +1,103 @@
-// The message texts of the e-variant update. A text that cannot be appended where it
-// belongs still leaves a trace for the user: the administrator text in a set of its own.
+// The message texts of the e-variant update: catalogue texts filled with their inserts,
+// collected as warnings and errors in the ticket of the update data or in a message-text
+// set for an exit's sender. A text that cannot be appended where it belongs still leaves
+// a trace: the administrator text in a set of its own.
 #include "vyd/vydutil/x7pcEVYD.h"
+
+#include <string>
 
 #include "plt/nls.h"
 #include "plt/set.h"
 #include "plt/ui.h"
+#include "sysutil/sys_list.h"
 
 namespace {
 const char kAppendFailed[] = "Error while appending Error Message - please contact your system administrator";
+const char kTicket[] = "TICKET_EVYD";
+
+// Whether the text, put between braces, stays one element of any list it joins: its
+// braces pair up in order, no backslash escapes a brace, and the list's own reading keeps
+// it whole between two neighbours.
+bool bracesHold(const std::string& text) {
+  if (text.find_first_of("{}\\") == std::string::npos) return true;
+  if (text.find('\\') != std::string::npos) return false;
+  int depth = 0;
+  for (char c : text)
+    if ((depth += c == '{' ? 1 : c == '}' ? -1 : 0) < 0) return false;
+  if (depth != 0) return false;
+  const std::string list = "{a} {" + text + "} {b}";
+  int n = 0;
+  char** parts = nullptr;
+  const bool whole = sys_strlist_split(list.c_str(), &n, &parts) && n == 3 && text == parts[1];
+  sys_strlist_split_free(n, parts);
+  return whole;
+}
+
+// A text whose braces do not pair up would break the list it joins (and an unreadable
+// ERRORS would count as no error): it goes in double quotes, with the backslash, the
+// quote and the braces backslashed.
+void appendToList(sysObj* ticket, const char* slot, const std::string& text) {
+  if (bracesHold(text)) {
+    sys_obj_slot_append(ticket, slot, text.c_str());
+    return;
+  }
+  std::string quoted = "\"";
+  for (char c : text) {
+    if (c == '\\' || c == '"' || c == '{' || c == '}') quoted += '\\';
+    quoted += c;
+  }
+  quoted += '"';
+  const char* old = sys_obj_slotvalue_get(ticket, slot);
+  sys_obj_slot_set(ticket, slot, old ? (std::string(old) + " " + quoted).c_str() : quoted.c_str());
+}
+
+// The ticket comes with the structure text; a text appended without one starts it, so
+// that no error of the run is lost and the answer still counts it.
+void appendToTicket(sysObjSet* vObjMgr, const char* slot, string text) {
+  sysObj* ticket = sys_objset_obj_get(vObjMgr, kTicket);
+  if (!ticket) sys_objset_obj_create(vObjMgr, kTicket, &ticket);
+  appendToList(ticket, slot, low_trimwr(text) ? text : "");
+}
+
+PLTstatus appendText(sysObjSet* vObjMgr, const char* slot, bool keepEmpty, VYDConstString strTextId,
+                     NVSET textInserts, integer* mfail) {
+  if (mfail) *mfail = 0;
+  string text = nullptr;
+  PLTstatus dstat = nlsGetText(strTextId, textInserts, &text);
+  if (dstat == 0 && text && (keepEmpty || *low_trimwr(text))) appendToTicket(vObjMgr, slot, text);
+  nlsStrFree(text);
+  return dstat;
+}
+
+PLTstatus appendSet(sysObjSet* vObjMgr, const char* slot, SetOfStrings messageText, integer* mfail) {
+  if (mfail) *mfail = 0;
+  for (int i = 0, n = low_set_size(messageText); i < n; ++i) {
+    string text = nlsStrDup(low_set_get_str(messageText, i));
+    appendToTicket(vObjMgr, slot, text ? text : nullptr);
+    nlsStrFree(text);
+  }
+  return 0;
+}
+
+}  // namespace
+
+extern "C" PLTstatus x7AppendWarningToObjMgr(sysObjSet* vObjMgr, VYDConstString strTextId, NVSET textInserts,
+                                             integer* mfail) {
+  return appendText(vObjMgr, "WARNINGS", false, strTextId, textInserts, mfail);
+}
+
+extern "C" PLTstatus x7AppendErrorToObjMgr(sysObjSet* vObjMgr, VYDConstString strTextId, NVSET textInserts,
+                                           integer* mfail) {
+  // An empty error still counts: the answer must not report success for it.
+  return appendText(vObjMgr, "ERRORS", true, strTextId, textInserts, mfail);
+}
+
+extern "C" PLTstatus x7AppendStringSetWarningToObjMgr(sysObjSet* vObjMgr, SetOfStrings messageText, integer* mfail) {
+  return appendSet(vObjMgr, "WARNINGS", messageText, mfail);
+}
+
+extern "C" PLTstatus x7AppendStringSetErrorToObjMgr(sysObjSet* vObjMgr, SetOfStrings messageText, integer* mfail) {
+  return appendSet(vObjMgr, "ERRORS", messageText, mfail);
 }
 
 extern "C" PLTstatus x7AppendMessageTextToSet(SetOfStrings* messageText, VYDConstString strTextId,

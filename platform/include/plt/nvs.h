@@ -5,6 +5,9 @@
 PLT_BEGIN_C
 
 PLTstatus dlow_nvs_set(NVSET* nvs, PLTconstString name, PLTconstString value); /* copies; creates the set */
+/* Adds the name with a copy of the value when the set does not hold the name yet; a name
+ * it holds keeps its value. Creates the set. */
+PLTstatus dlow_nvs_iset(NVSET* nvs, PLTconstString name, PLTconstString value);
 PLTstatus dlow_nvs_setp(NVSET* nvs, PLTconstString name, void* pointer);       /* creates the set */
 PLTstatus dlow_nvs_get(NVSET nvs, PLTconstString name, string* value);         /* stays the set's; null, status 0 when missing */
 PLTstatus dlow_nvs_getp(NVSET nvs, PLTconstString name, void** pointer);       /* not found: status 30 */
