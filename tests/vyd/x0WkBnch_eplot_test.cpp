@@ -170,6 +170,43 @@ TEST_F(EPlot, TheChosenDraftsGoIntoSheetInListOrder) {
   }
 }
 
+// A site's custom data for the request: its slots on "ROOT" (one of them named like a
+// builder's slot), or the request refused.
+int& customPossible() {
+  static int v = 1;
+  return v;
+}
+PLTstatus customData(void** args) {
+  SetOfStrings names = low_set_create_str(2), values = low_set_create_str(2);
+  for (const char* n : {"EDESC_ID", "PLOTTER"}) low_set_add_str(names, n);
+  for (const char* v : {"site root", "A0"}) low_set_add_str(values, v);
+  *transfertest::arg<SetOfStrings*>(args, 2) = names;
+  *transfertest::arg<SetOfStrings*>(args, 3) = values;
+  *transfertest::arg<int*>(args, 4) = customPossible();
+  *transfertest::arg<integer*>(args, 5) = 0;
+  return 0;
+}
+
+TEST_F(EPlot, TheSitesCustomDataGoesOnTheRootOrRefusesTheRequest) {
+  workbench();
+  site_.replace("x0WkBnchx3EPlotCustomData", customData);
+  customPossible() = 1;
+  integer mfail = -1;
+  ASSERT_EQ(_x3WriteEPlot("x0WkBnch", 0, "x0WkBnch", nullptr, nullptr, nullptr, model_, &mfail), 0);
+  EXPECT_EQ(mfail, 0);
+  const auto req = request("M-A.eplot");
+  ASSERT_TRUE(req.count("ROOT"));
+  EXPECT_EQ(req.at("ROOT").at("EDESC_ID"), "site root") << "the site's slot replaces the builder's";
+  EXPECT_EQ(req.at("ROOT").at("PLOTTER"), "A0");
+  fs::remove_all(dir());
+  customPossible() = 0;
+  const size_t before = shownTexts().size();
+  EXPECT_EQ(_x3WriteEPlot("x0WkBnch", 0, "x0WkBnch", nullptr, nullptr, nullptr, model_, &mfail), 0);
+  EXPECT_EQ(mfail, 0);
+  EXPECT_EQ(shownTexts().size(), before) << "refused silently";
+  EXPECT_TRUE(fs::is_empty(ux_ + "/eplot"));
+}
+
 TEST_F(EPlot, ACancelledDialogLeavesTheCopiedFilesWithoutARequest) {
   workbench();
   ASSERT_EQ(uiQueueAnswer("x1eplot", "CancelButton"), 0);

@@ -134,10 +134,10 @@ PLTstatus settings(const Kind& k, Request& r, bool* complete, integer* mfail) {
 // The request directory, made for the user at this time.
 PLTstatus makeDirectory(const Kind& k, Request& r, bool* made, integer* mfail) {
   *made = false;
-  string time = nullptr, date = nullptr;  // the platform's texts
-  G0_CALL(k.label, "sysGetTime", sysGetTime(&time));
-  G0_CALL(k.label, "sysGetDate", sysGetDate(&date));
-  r.dir = r.folder + "/" + r.user + "_" + replaced(text(time), ":", '_') + "_" + replaced(text(date), "-", '_');
+  Str time, date;
+  G0_CALL(k.label, "sysGetTime", sysGetTime(time.out()));
+  G0_CALL(k.label, "sysGetDate", sysGetDate(date.out()));
+  r.dir = r.folder + "/" + r.user + "_" + replaced(text(time.c()), ":", '_') + "_" + replaced(text(date.c()), "-", '_');
   if (osCreateDir(r.host.c_str(), r.account.c_str(), r.dir.c_str(), 0700) != 0) {
     feput_trace(k.label, "NO PERMISSION TO CREATE OSDIR");
     return show("74x0WkBnch003", 0, *mfail, kUnit, k.label);
