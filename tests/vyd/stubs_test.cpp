@@ -387,9 +387,9 @@ INSTANTIATE_TEST_SUITE_P(Stubs, MethodStatus,
 
 TEST_F(StubTest, FailedSendIsReportedWithThePlatformStatusAndTheUnit) {
   integer mfail = 4711;
-  // No method of the test table answers x3ToEPlot.
-  EXPECT_EQ(_x3ToEPlot("x0WkBnch", 0, "x0WkBnch", &mfail), 20);
-  EXPECT_EQ(reports(), (std::vector<Report>{{"vydmess", 20, "_x3ToEPlot"}}));
+  // No method answers x3ImportFile.
+  EXPECT_EQ(_x3ImportFile("x0WkBnch", 0, "x0WkBnch", &mfail), 20);
+  EXPECT_EQ(reports(), (std::vector<Report>{{"vydmess", 20, "_x3ImportFile"}}));
   EXPECT_EQ(mfail, 4711);
 }
 

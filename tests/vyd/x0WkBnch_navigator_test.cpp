@@ -43,7 +43,7 @@ class ToNavigator : public transfertest::Transfer<kConfig> {
   void smallWorkbench() {
     models(root_, {file("x0CatPrt", "M-ROOT", {{"RelativePath", "root.model"}})});
     ObjectPtr a = a_ = item("A", "PN-A");
-    ObjectPtr b = item("B", "Bolt");
+    ObjectPtr b = b_ = item("B", "Bolt");
     link(root_, a, "D-A", "R-A");
     link(a, b, "D-B", "R-B", "AssmStrc", {{"", "1 0 0 0 0 1 0 0 0 0 1 0 1 2 3 1", ""}}, {{"g0TUnit", "25.4"}});
     models(b, {file("x0CatPrt", "M-BOLT", {{"RelativePath", "bolt.model"}})});
@@ -68,6 +68,7 @@ class ToNavigator : public transfertest::Transfer<kConfig> {
   }
   intaketest::AnswerListener listener_;
   ObjectPtr a_ = nullptr;
+  ObjectPtr b_ = nullptr;
 };
 
 std::string expected(const std::string& name) {
@@ -158,6 +159,124 @@ TEST_F(ToNavigator, AFailedWalkLeavesTheOlderFilesAndAnswersTheListener) {
   EXPECT_EQ(plttest::slurp(ux_ + "/nav/Scene.wrl"), "old");
   EXPECT_EQ(listener_.answers().size(), 1u);
   EXPECT_EQ(osRunCount(), 0);
+}
+
+// A scene brought back: the small workbench's scene as the navigator would return it,
+// read through the scene exit's own dialog from the exchange map.
+class FromNavigator : public ToNavigator {
+ protected:
+  // The tree stored as the workbench holds it, each representation with its model's
+  // relative path; the root's and the bolt's models marked beforehand when `premarked`.
+  void workbench(bool premarked) {
+    transfertest::tree().children.clear();
+    smallWorkbench();
+    const char* mark = premarked ? "x4MarkOn" : "x4MarkOff";
+    models(root_, {file("x0CatPrt", "M-ROOT", {{"RelativePath", "root.model"}})},
+           {{"RelativePath", "root.model"}, {"x0MarkInWorkbench", mark}});
+    models(b_, {file("x0CatPrt", "M-BOLT", {{"RelativePath", "bolt.model"}})},
+           {{"RelativePath", "bolt.model"}, {"x0MarkInWorkbench", mark}});
+    storeTree();
+    ASSERT_EQ(wbstate::putStored("WbRootItem", root_), 0);
+  }
+  PLTstatus read(const std::string& scene, integer* mfail) {
+    plttest::spit(ux_ + "/nav/NEW_SCENE.wrl", scene);
+    EXPECT_EQ(uiQueueAnswer("x1ImpFil", "OKButton"), 0);
+    return _x3Read4DNavFile("x0WkBnch", 0, "x0WkBnch", mfail);
+  }
+  // The representations marked anywhere in the workbench, by OBID.
+  static V marked() {
+    V out;
+    auto scan = [&](ObjectPtr holder) {
+      SetOfObjects reps = nullptr;
+      if (holder) objGetSetOfObjects(holder, "g0ModRepObjSet", &reps);
+      for (int i = 0; i < low_set_size(reps); ++i) {
+        ObjectPtr r = static_cast<ObjectPtr>(low_set_get(reps, i));
+        string m = nullptr, id = nullptr;
+        objGetAttribute(r, "x0MarkInWorkbench", &m);
+        objGetAttribute(r, "OBID", &id);
+        if (m && std::string(m) == "x4MarkOn") out.push_back(id ? id : "");
+      }
+    };
+    ObjectPtr root = wbstate::stored("WbRootItem");
+    scan(root);
+    objDispose(root);
+    wbstate::Shown shown;
+    for (int i = 0; i < 4; ++i) scan(shown.member(i));
+    return out;
+  }
+};
+
+// `text` with its first `from` replaced by `to`.
+std::string edited(std::string text, const std::string& from, const std::string& to) {
+  const size_t at = text.find(from);
+  if (at != std::string::npos) text.replace(at, from.size(), to);
+  return text;
+}
+
+TEST_F(FromNavigator, TheWrittenSceneReadBackMarksExactlyItsModels) {
+  workbench(false);
+  registerListener();
+  integer mfail = -1;
+  ASSERT_EQ(send(0, &mfail), 0);
+  ASSERT_EQ(mfail, 0);
+  EXPECT_EQ(read(plttest::slurp(ux_ + "/nav/Scene.wrl"), &mfail), 0);
+  EXPECT_EQ(mfail, 0);
+  EXPECT_EQ(marked(), (V{"REP-M-ROOT", "REP-M-BOLT"}));
+  EXPECT_EQ(shownIds(), (V{"23x0WkBnch031", "23WorkItem001", "23x0WkBnch040"}));
+}
+
+TEST_F(FromNavigator, EditedScenesEndAndMarkWhatTheirVisibleBlocksShow) {
+  const std::string scene = expected("small.wrl");
+  const std::string aVisible = "definition \"A_PN-A\"\n colorInheritence 0\n visibility 1";
+  const std::string modelLine = " name  \"CATMODEL&FILE=/nav   &TITLE=bolt   .n4d\"";
+  const std::string rootLine = " name  \"CATMODEL&FILE=/nav   &TITLE=root   .n4d\"";
+  struct Case {
+    const char* what;
+    std::string text;
+    integer mfail;
+    V marks;
+    V shown;
+  } cases[] = {
+      {"a hidden block hides the blocks in it", edited(scene, aVisible, "definition \"A_PN-A\"\n visibility 0"), 0,
+       {"REP-M-ROOT"}, {"23x0WkBnch040"}},
+      {"a hidden root hides everything", edited(scene, "visibility 1", "visibility 0"), 0, {}, {"23x0WkBnch040"}},
+      {"a model line outside a model element marks nothing",
+       edited(scene, "DEF \"REP-M-ROOT_root_WWW\" WWWInline\n{ #--- Begin of Model \n" + rootLine + "\n} #--- End of Model ",
+              rootLine),
+       0, {"REP-M-BOLT"}, {"23x0WkBnch040"}},
+      {"a cut-off file ends after its last line", scene.substr(0, scene.find(modelLine) + modelLine.size() + 22), 0,
+       {"REP-M-ROOT", "REP-M-BOLT"}, {"23x0WkBnch040"}},
+      {"an opening brace never closed", edited(scene, "Separator\n{ #--- Begin of the Part B", "{\nSeparator\n{ #--- Begin of the Part B"),
+       0, {"REP-M-ROOT", "REP-M-BOLT"}, {"23x0WkBnch040"}},
+      {"a line too deep is passed over with its braces",
+       edited(scene, " colorInheritence 0\n", " colorInheritence 0\n Info {\n string \"deep\"\n Sub { x }\n }\n"), 0,
+       {"REP-M-ROOT", "REP-M-BOLT"}, {"23x0WkBnch040"}},
+      {"an unknown item is told and its models stay unmarked",
+       edited(scene, "definition \"B_Bolt\"", "definition \"ZZ_Bolt\""), 0, {"REP-M-ROOT"},
+       {"23x0WkBnch043", "23x0WkBnch040"}},
+      {"no VRML line leaves the marks", edited(scene, "#VRML V1.0 ascii", "#X3D"), 1001, {"REP-M-ROOT", "REP-M-BOLT"},
+       {"23x0WkBnch044"}},
+      {"a single line", "#VRML V1.0 ascii\n", 1001, {"REP-M-ROOT", "REP-M-BOLT"}, {"23x0WkBnch044"}},
+      {"no opening brace", "#VRML V1.0 ascii\nSeparator\nnothing\n", 1001, {}, {"23x0WkBnch044"}},
+      {"no block after the opening brace", "#VRML V1.0 ascii\n{\nnothing\nmore\n", 1001, {}, {"23x0WkBnch044"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    workbench(true);
+    const size_t before = shownTexts().size();
+    integer mfail = -1;
+    EXPECT_EQ(read(c.text, &mfail), 0);
+    EXPECT_EQ(mfail, c.mfail);
+    EXPECT_EQ(marked(), c.marks);
+    V shown;
+    for (size_t i = before; i < shownTexts().size(); ++i)
+      if (shownTexts()[i].id != "23WorkItem001") shown.push_back(shownTexts()[i].id);  // the unmarking's own
+    EXPECT_EQ(shown, c.shown);
+    if (c.shown.front() == "23x0WkBnch043") {
+      EXPECT_EQ(shownTexts()[before + 1].id, "23x0WkBnch043");
+      EXPECT_EQ(shownTexts()[before + 1].inserts, "DESCRIPTION=ZZ_Bolt");
+    }
+  }
 }
 
 }  // namespace

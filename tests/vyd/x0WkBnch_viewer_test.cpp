@@ -14,6 +14,7 @@
 
 #include "plt/os.h"
 #include "plt/sys.h"
+#include "intake_fixture.h"
 #include "transfer_fixture.h"
 #include "viewer_fixture.h"
 #include "vyd/msg/vydmess.h"
@@ -419,6 +420,157 @@ TEST_F(ToViewer, AUnixWorkHostStartsTheScriptAsynchronouslyWhateverTheSwitch) {
   EXPECT_STREQ(run.host, "ux");
   EXPECT_EQ(strings(run.argv), (std::vector<std::string>{"/tools/vydviewer.sh", storedViewerFile()}));
   osFreeRun(&run);
+}
+
+// A viewer file brought back: the marks it implies, the models marked one by one, the
+// parts of the file the workbench lacks, and the marked content sent to CATIA.
+class FromViewer : public ToViewer {
+ protected:
+  void SetUp() override {
+    ToViewer::SetUp();
+    // CATIA waits for a read and accepts it: the marked content is its answer.
+    std::filesystem::create_directories(ux_ + "/maps/x");
+    putVar("g0Comm", "g0LstnrHostIpAdr", "127.0.0.1");
+    putVar("g0Comm", "g0LstnrPort", std::to_string(listener_.port).c_str());
+    putVar("g0Comm", "g0CommStatus", "ASSEMBLY_READ");
+    putVar("x0WBInfo", "g0AcceptToCatia", "+");
+    putVar("g0ExchMp", "g0Exmap", "/maps/x");
+  }
+  static void putVar(const char* group, const char* name, const char* value) {
+    integer mfail = -1;
+    EXPECT_EQ(_g3GlobVarPut("g0GenWB", 0, "g0GenWB", group, name, value, &mfail), 0);
+  }
+  // ROOT > A, B > C and D. A stands at the top level by its own display relation and its
+  // models M-A1 and M-A2 are stored with its part but not shown; B shows no models; C
+  // shows M-C1 and M-C2; D is marked.
+  void workbench() {
+    models(root_, {model("M-R", "root model")});
+    ObjectPtr a = itemOf("A", "PN-A", "P-A"), b = itemOf("B", "PN-B", "P-B"), c = itemOf("C", "PN-C", "P-C"),
+              d = itemOf("D", "PN-D", "P-D");
+    objSetAttribute(d, "x0MarkInWorkbench", "x4MarkOn");
+    objSetAttribute(link(root_, a, "D-A"), "Right", "A");
+    objSetAttribute(link(root_, b, "D-B", "R-B"), "Right", "B");
+    objSetAttribute(link(b, c, "D-C", "R-C"), "Right", "C");
+    objSetAttribute(link(root_, d, "D-D", "R-D"), "Right", "D");
+    const std::string doc = wbstate::storeObject("ProdBI", {{"DocumentName", "DOC-A"}, {"Revision", "A"}, {"Sequence", "1"}});
+    wbstate::storeObject("PartDoc", {{"Left", "P-A"}, {"Right", doc}});
+    for (const char* m : {"M-A1", "M-A2"}) {
+      ObjectPtr stored = model(m, m);
+      objSetAttribute(stored, "RelativePath", (std::string(m) + ".model").c_str());
+      ASSERT_EQ(dbStoreObject(stored), 0);
+      wbstate::storeObject("Attach", {{"Left", doc}, {"Right", m}});
+    }
+    models(c, {model("M-C1", "c one"), model("M-C2", "c two")});
+    storeTree();
+    ASSERT_EQ(wbstate::putStored("WbRootItem", root_), 0);
+  }
+  PLTstatus read(const std::string& written, integer* mfail) {
+    putVar("g0ExchMp", "g0ViewerFileName", (viewDir_ + "/" + written).c_str());
+    EXPECT_EQ(uiQueueAnswer("x1VewFle", "OKButton"), 0);
+    return _x3ReadViewerFile("x0WkBnch", 0, "x0WkBnch", mfail);
+  }
+  // Per item of the stored workbench: its mark, then each shown model with its mark.
+  static std::map<std::string, std::string> marks() {
+    std::map<std::string, std::string> out;
+    wbstate::Shown shown;
+    for (int i = 0; i < 8; ++i) {
+      ObjectPtr item = shown.member(i);
+      if (!item) continue;
+      std::string line = text(item, "x0MarkInWorkbench");
+      SetOfObjects reps = nullptr;
+      objGetSetOfObjects(item, "g0ModRepObjSet", &reps);
+      for (int k = 0; k < low_set_size(reps); ++k) {
+        ObjectPtr rep = static_cast<ObjectPtr>(low_set_get(reps, k));
+        ObjectPtr m = nullptr;
+        objGetObject(rep, "g0ModRepOrig", &m);
+        line += " " + obidOf(m) + "=" + text(rep, "x0MarkInWorkbench");
+      }
+      out[obidOf(item)] = line;
+    }
+    return out;
+  }
+  static std::string text(ObjectPtr o, const char* a) {
+    string v = nullptr;
+    objGetAttribute(o, a, &v);
+    return v ? v : "-";
+  }
+  intaketest::AnswerListener listener_;
+};
+
+TEST_F(FromViewer, AHandMadeFileMarksWhatItHoldsAndNamesWhatTheWorkbenchLacks) {
+  workbench();
+  std::filesystem::copy_file(VYD_SOURCE_DIR "/tests/data/viewer/productview.plmxml",
+                             ux_ + viewDir_ + "/product view.plmxml");
+  integer mfail = -1;
+  ASSERT_EQ(read("product view.plmxml", &mfail), 0);
+  EXPECT_EQ(mfail, 0);
+  EXPECT_EQ(marks(), (std::map<std::string, std::string>{
+                         {"A", "- M-A1=x4MarkOn M-A2=x4MarkOff"},  // shown now, one removed in the viewer
+                         {"B", "x4MarkOn"},                         // all its models there: marked whole
+                         {"C", "- M-C1=x4MarkOn M-C2=x4MarkOff"},
+                         {"D", "x4MarkOff"}}));  // behind an instance id too long to own its values
+  const auto shown = shownTexts();
+  ASSERT_FALSE(shown.empty());
+  EXPECT_EQ(shown.back().id, "94x0WkBnchView050");
+  EXPECT_EQ(shown.back().inserts, "NAMES=Alpha part\nZeta part");
+  EXPECT_EQ(listener_.answers(), std::vector<std::string>{"100 VYD_SELECT_OK"}) << "the marked content went to CATIA";
+}
+
+TEST_F(FromViewer, AFileTheViewerTransferWroteHoldsNoProductViewAndMarksNothing) {
+  smallWorkbench();
+  integer mfail = -1;
+  ASSERT_EQ(allToView(&mfail), 0);
+  const std::string file = storedViewerFile();
+  ASSERT_FALSE(file.empty());
+  const size_t before = shownTexts().size();
+  EXPECT_EQ(uiQueueAnswer("x1VewFle", "OKButton"), 0);
+  ASSERT_EQ(_x3ReadViewerFile("x0WkBnch", 0, "x0WkBnch", &mfail), 0);
+  EXPECT_EQ(mfail, 0);
+  for (const auto& [item, mark] : marks()) EXPECT_EQ(mark.find("x4MarkOn"), std::string::npos) << item;
+  for (size_t i = before; i < shownTexts().size(); ++i) EXPECT_NE(shownTexts()[i].id, "94x0WkBnchView050");
+  EXPECT_EQ(listener_.answers(), std::vector<std::string>{"100 VYD_SELECT_OK"}) << "the transfer to CATIA still ran";
+}
+
+TEST_F(FromViewer, SettingsAndChoicesThatStopTheReading) {
+  workbench();
+  plttest::spit(ux_ + viewDir_ + "/empty.plmxml", "");
+  struct Case {
+    const char* what;
+    const char* written;  // the viewer file the workbench recorded; null: none
+    const char* dir;
+    const char* format;
+    const char* answer;
+    const char* shown;  // null: nothing
+  } cases[] = {
+      {"no viewer file recorded", nullptr, nullptr, "x1PlmXml", "OKButton", "94x0WkBnchView010"},
+      {"no viewer directory", "empty.plmxml", "", "x1PlmXml", "OKButton", "94x0WkBnchView020"},
+      {"3DXML is not read back", "empty.plmxml", nullptr, "x13DXml", "OKButton", "94x0WkBnchView030"},
+      {"a name that leaves the directory", "empty.plmxml", nullptr, "x1PlmXml",
+       "OKButton\ng0ViewerFileName=../empty.plmxml", nullptr},
+      {"the dialog cancelled", "empty.plmxml", nullptr, "", "CancelButton", nullptr},
+      {"a file without lines", "empty.plmxml", nullptr, "", "OKButton", "23x0WkBnch044"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    viewerPref(c.format, c.dir);
+    putVar("g0ExchMp", "g0ViewerFileName", c.written ? (viewDir_ + "/" + c.written).c_str() : "");
+    const std::string queue = std::string("x1VewFle");
+    EXPECT_EQ(uiQueueAnswer(queue.c_str(), c.answer), 0);
+    const size_t before = shownTexts().size();
+    integer mfail = -1;
+    EXPECT_EQ(_x3ReadViewerFile("x0WkBnch", 0, "x0WkBnch", &mfail), 0);
+    EXPECT_NE(mfail, 0);
+    std::vector<std::string> shown;
+    for (size_t i = before; i < shownTexts().size(); ++i) shown.push_back(shownTexts()[i].id);
+    EXPECT_EQ(shown, c.shown ? std::vector<std::string>{c.shown} : std::vector<std::string>{});
+    EXPECT_EQ(marks().at("D"), "x4MarkOn") << "the marks stay";
+    if (!std::string(c.answer).empty() && c.shown && std::string(c.shown) != "23x0WkBnch044") {
+      char* left = nullptr;
+      uiTakeAnswer(queue.c_str(), &left);  // the dialog was never shown
+      nlsStrFree(left);
+    }
+  }
+  EXPECT_EQ(listener_.answers(), std::vector<std::string>{}) << "nothing went to CATIA";
 }
 
 }  // namespace

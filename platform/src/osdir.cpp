@@ -1,0 +1,23 @@
+// Directory creation on a declared host for an account: one new directory whose parent is
+// there and writable for the account.
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <string>
+
+#include "hosts.h"
+#include "plt/osdir.h"
+
+PLTstatus osCreateDir(PLTconstString host, PLTconstString account, PLTconstString path, integer mode) {
+  plt::HostInfo h;
+  plt::Account a;
+  std::string local;
+  if (!path || !*path || !plt::resolveHost(host, &h) || !plt::resolveAccount(account, &a) ||
+      !plt::mapPath(h, path, &local))
+    return PLT_ERR_ARG;
+  while (local.size() > 1 && local.back() == '/') local.pop_back();
+  const int dirCode = plt::dirWriteCode(h, a, local);
+  if (dirCode == 2) return PLT_ERR_NOTFOUND;
+  if (dirCode != 0) return PLT_ERR_IO;
+  return mkdir(local.c_str(), static_cast<mode_t>(mode & 07777)) == 0 ? 0 : PLT_ERR_IO;
+}

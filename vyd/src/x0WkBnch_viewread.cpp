@@ -1,0 +1,522 @@
+// x0WkBnch: a PLMXML file of the viewer directory brought back into the workbench. The
+// viewer transfer put the workbench identifiers into the user data of the file's product
+// instances; what the file still holds is found in the workbench tree along its structure,
+// marked alone (an item, or only the models of it that the file keeps) and sent to CATIA.
+// Parts of the file that the workbench no longer holds at their place are named to the
+// user. The file is read line by line, only in the product-view form the transfer writes.
+#include <map>
+#include <string>
+#include <vector>
+
+#include "fep/feputil/g7Funcs.h"
+#include "fep/msg/fepdynmess.h"
+#include "fep/msg/fepmethod.h"
+#include "fep/src/g0Tree.h"
+#include "fep/svr/methodentry.h"
+#include "platform/msg/pltmess.h"
+#include "plt/constructrel.h"
+#include "plt/setsort.h"
+#include "vyd/msg/vydmess.h"
+#include "vyd/src/x0WkBnch.h"
+#include "vyd/vydutil/x7Exmap.h"
+
+#ifndef VYD_CONST_STRING_DEFINED
+#define VYD_CONST_STRING_DEFINED
+typedef const char* VYDConstString;
+#endif
+
+using namespace g0tree;
+using x0wb::kFailed;
+using x0wb::kGenWB;
+using x0wb::kUnit;
+using x0wb::kWkBnch;
+
+extern "C" {
+PLTstatus vydx0WkBnchx3ReadViewerFile(PLTconstString ClassName, integer* mfail);
+PLTstatus vydx0WkBnchx3GetViewerFileContent(PLTconstString className, SetOfStrings* fileContents, integer* mfail);
+PLTstatus x7GetViewerFileStructure(SetOfStrings linesOfFile, NVSET* nvName, NVSET* nvInstName, NVSET* nvPartRef,
+                                   NVSET* nvInstanceRef, NVSET* nvHarvoObid, NVSET* nvModelObids, integer* mfail);
+PLTstatus x7GetObidsToMark(VYDConstString sCurPart, VYDConstString sItemObid, ObjectPtr ctxObj, NVSET nvPartRef,
+                           NVSET nvInstanceRef, NVSET nvHarvoObid, NVSET nvModelObids, SetOfStrings* obidSet,
+                           SetOfStrings* missingSet, NVSET* nvModelsToMark, integer* mfail);
+PLTstatus x7GetModelsToMark(ObjectPtr itDpObj, VYDConstString subInstId, NVSET nvPartRef, NVSET nvInstanceRef,
+                            NVSET nvHarvoObid, NVSET nvModelObids, NVSET* nvModelsToMark, integer* mfail);
+PLTstatus x7MarkItemsByObids(SetOfStrings markedObids, NVSET nvModelsToMark, integer* mfail);
+}
+
+namespace {
+
+const char kReadLabel[] = "x0WkBnch:x3ReadViewerFile";
+const char kContentLabel[] = "x0WkBnch:x3GetViewerFileContent";
+const char kWalkLabel[] = "x0WkBnch:x7GetObidsToMark";
+const char kMarkLabel[] = "x0WkBnch:x7MarkItemsByObids";
+// An instance id this long or longer is not taken as the owner of the user values after it.
+constexpr size_t kIdRoom = 64;
+
+// A name-value set owned by the method.
+struct Nvs {
+  NVSET p = nullptr;
+  Nvs() = default;
+  Nvs(const Nvs&) = delete;
+  Nvs& operator=(const Nvs&) = delete;
+  ~Nvs() { dlow_nvs_destroy(&p); }
+};
+
+std::string str(const char* s) { return s ? s : ""; }
+
+// The entry's text, empty when the set or the entry is missing.
+std::string valueOf(NVSET nvs, const std::string& name) {
+  string v = nullptr;  // the set's
+  if (nvs) dlow_nvs_get(nvs, name.c_str(), &v);
+  return v ? v : "";
+}
+
+// The value of `name="..."` on the line, up to the next double quote.
+bool attrValue(const std::string& line, const char* name, std::string* value) {
+  const std::string key = std::string(name) + "=\"";
+  const size_t at = line.find(key);
+  if (at == std::string::npos) return false;
+  const size_t from = at + key.size(), to = line.find('"', from);
+  if (to == std::string::npos) return false;
+  *value = line.substr(from, to - from);
+  return true;
+}
+
+// The words of a blank-separated list.
+std::vector<std::string> words(const std::string& list) {
+  std::vector<std::string> out;
+  for (size_t at = 0; at < list.size();) {
+    const size_t from = list.find_first_not_of(' ', at);
+    if (from == std::string::npos) break;
+    const size_t to = list.find(' ', from);
+    out.push_back(list.substr(from, to == std::string::npos ? std::string::npos : to - from));
+    at = to == std::string::npos ? list.size() : to;
+  }
+  return out;
+}
+
+// The elements of a list joined with the platform's list separator.
+std::vector<std::string> elements(const std::string& joined) {
+  std::vector<std::string> out;
+  Strs set;
+  if (nlsConvertStringToSet(joined.c_str(), &set.p) != 0) return out;
+  for (int i = 0; i < set.size(); ++i) out.push_back(set.at(i));
+  return out;
+}
+
+bool holds(const std::vector<std::string>& v, const std::string& s) {
+  for (const auto& e : v)
+    if (e == s) return true;
+  return false;
+}
+
+ObjectPtr rightMember(ObjectPtr rel) {
+  ObjectPtr o = nullptr;  // the relation's
+  if (rel) objGetObject(rel, "RightMember", &o);
+  return o;
+}
+
+SetOfObjects displayRelations(ObjectPtr ctx) {
+  SetOfObjects rels = nullptr;  // the context's
+  if (ctx) objGetSetOfObjects(ctx, "g2GnItDpList", &rels);
+  return rels;
+}
+
+// One line of the file into the sets it feeds; `current` is the instance the user values
+// that follow belong to (empty: none).
+PLTstatus readLine(const std::string& line, NVSET* name, NVSET* instName, NVSET* partRef, NVSET* instanceRef,
+                   NVSET* harvo, NVSET* models, std::string& current) {
+  std::string id, v;
+  PLTstatus st = 0;
+  if (line.find("<ProductRevisionView") != std::string::npos) {
+    if (!attrValue(line, "id", &id)) return 0;
+    if (attrValue(line, "name", &v)) st = dlow_nvs_set(name, id.c_str(), v.c_str());
+    if (st == 0 && attrValue(line, "instanceRefs", &v)) st = dlow_nvs_set(instanceRef, id.c_str(), v.c_str());
+  } else if (line.find("<ProductInstance") != std::string::npos) {
+    if (!attrValue(line, "id", &id) || id.empty()) return 0;
+    if (attrValue(line, "name", &v)) st = dlow_nvs_set(instName, id.c_str(), v.c_str());
+    if (st == 0 && attrValue(line, "partRef", &v)) st = dlow_nvs_set(partRef, id.c_str(), v.empty() ? "" : v.c_str() + 1);
+    current = id.size() < kIdRoom ? id : "";
+  } else if (line.find("<UserValue") != std::string::npos) {
+    if (current.empty() || !attrValue(line, "title", &id) || !attrValue(line, "value", &v)) return 0;
+    if (id == "WbObid") st = dlow_nvs_set(harvo, current.c_str(), v.c_str());
+    else if (id == "MODEL_OBIDS") st = dlow_nvs_set(models, current.c_str(), v.c_str());
+  }
+  return st;
+}
+
+// The models of the item at the part `part`: those the file lists for the part's
+// instances and those the workbench shows below the item. An instance that stands for
+// one of them is a model of the item, no part missing from it.
+PLTstatus modelsOf(const char* part, const char* itemObid, ObjectPtr ctx, NVSET partRef, NVSET modelObids,
+                   std::vector<std::string>* out, integer* mfail) {
+  for (int i = 0; i < dlow_nvs_size(partRef); ++i) {
+    string inst = nullptr, p = nullptr;  // the set's
+    if (dlow_nvs_get_byi(partRef, i, &inst, &p) != 0 || !same(p, part) || !inst) continue;
+    for (const std::string& m : elements(valueOf(modelObids, inst))) out->push_back(m);
+  }
+  Obj root;
+  ObjectPtr item = nullptr;
+  if (same(itemObid, "ROOT")) {
+    G0_STEP(kWalkLabel, "g3GlobPtrGet WbRootItem", _g3GlobPtrGet(kGenWB, 0, kGenWB, "WbRootItem", root.out(), mfail));
+    item = root.p;
+  } else {
+    SetOfObjects rels = displayRelations(ctx);
+    for (int i = 0; i < low_set_size(rels) && !item; ++i) {
+      ObjectPtr r = static_cast<ObjectPtr>(low_set_get(rels, i));
+      if (same(attr(r, "Right"), itemObid)) item = rightMember(r);
+    }
+  }
+  SetOfObjects reps = nullptr;  // the item's
+  if (item) objGetSetOfObjects(item, "g0ModRepObjSet", &reps);
+  for (int i = 0; i < low_set_size(reps); ++i) {
+    ObjectPtr model = nullptr;  // the representation's
+    objGetObject(static_cast<ObjectPtr>(low_set_get(reps, i)), "g0ModRepOrig", &model);
+    if (attr(model, "OBID")) out->push_back(attr(model, "OBID"));
+  }
+  return 0;
+}
+
+}  // namespace
+
+extern "C" PLTstatus x7GetViewerFileStructure(SetOfStrings linesOfFile, NVSET* nvName, NVSET* nvInstName,
+                                              NVSET* nvPartRef, NVSET* nvInstanceRef, NVSET* nvHarvoObid,
+                                              NVSET* nvModelObids, integer* mfail) {
+  PLTstatus dstat = Args("x7GetViewerFileStructure", kUnit)
+                        .need(nvName, "nvName")
+                        .need(nvInstName, "nvInstName")
+                        .need(nvPartRef, "nvPartRef")
+                        .need(nvInstanceRef, "nvInstanceRef")
+                        .need(nvHarvoObid, "nvHarvoObid")
+                        .need(nvModelObids, "nvModelObids")
+                        .need(mfail, "mfail")
+                        .result();
+  if (dstat) return dstat;
+  *mfail = linesOfFile ? 0 : kFailed;
+  std::string current;
+  for (int i = 0; dstat == 0 && i < low_set_size(linesOfFile); ++i) {
+    const char* line = low_set_get_str(linesOfFile, i);
+    if (line)
+      dstat = readLine(line, nvName, nvInstName, nvPartRef, nvInstanceRef, nvHarvoObid, nvModelObids, current);
+  }
+  return dstat;
+}
+
+extern "C" PLTstatus x7GetModelsToMark(ObjectPtr itDpObj, VYDConstString subInstId, NVSET nvPartRef,
+                                       NVSET nvInstanceRef, NVSET nvHarvoObid, NVSET nvModelObids,
+                                       NVSET* nvModelsToMark, integer* mfail) {
+  PLTstatus dstat = Args("x7GetModelsToMark", kUnit).need(mfail, "mfail").result();
+  if (dstat) return dstat;
+  *mfail = 0;
+  if (!itDpObj || !subInstId || !nvModelsToMark) {
+    *mfail = kFailed;
+    return 0;
+  }
+  if (!nvModelObids || !nvPartRef) return 0;
+  const std::string part = valueOf(nvPartRef, subInstId);
+  if (part.empty()) return 0;
+  Strs present;
+  present.p = low_set_create_str(4);
+  for (const std::string& inst : words(valueOf(nvInstanceRef, part))) {
+    const std::string id = valueOf(nvHarvoObid, inst);
+    if (!id.empty()) low_set_add_str(present.p, id.c_str());
+  }
+  ObjectPtr item = rightMember(itDpObj);
+  if (!item) {
+    *mfail = kFailed;
+    return 0;
+  }
+  const char* itemObid = attr(item, "OBID");
+  const std::string listed = valueOf(nvModelObids, subInstId);
+  if (listed.empty() || !itemObid) return 0;
+  bool store = false;
+  if (str(attr(item, "g0ModelsFetched")).compare(0, 1, "+") == 0) {
+    store = present.size() > 0;
+  } else {
+    for (const std::string& m : elements(listed))
+      if (low_set_find_str(present.p, m.c_str()) < 0) store = true;
+  }
+  if (!store) return 0;
+  Str joined;
+  G0_CALL(kWalkLabel, "nlsConvertSetToString", nlsConvertSetToString(present.p, joined.out()));
+  return dlow_nvs_set(nvModelsToMark, itemObid, joined.c());
+}
+
+extern "C" PLTstatus x7GetObidsToMark(VYDConstString sCurPart, VYDConstString sItemObid, ObjectPtr ctxObj,
+                                      NVSET nvPartRef, NVSET nvInstanceRef, NVSET nvHarvoObid, NVSET nvModelObids,
+                                      SetOfStrings* obidSet, SetOfStrings* missingSet, NVSET* nvModelsToMark,
+                                      integer* mfail) {
+  PLTstatus dstat = Args("x7GetObidsToMark", kUnit)
+                        .need(obidSet, "obidSet")
+                        .need(missingSet, "missingSet")
+                        .need(nvModelsToMark, "nvModelsToMark")
+                        .need(mfail, "mfail")
+                        .result();
+  if (dstat) return dstat;
+  *mfail = 0;
+  if (!*obidSet) *obidSet = low_set_create_str(8);
+  if (!sCurPart) return 0;
+  if (!ctxObj) {
+    *mfail = kFailed;
+    return 0;
+  }
+  if (!sItemObid || !*sItemObid) return 0;
+  // The children of the item, by the PDM relation they show (a top-level item without
+  // one by its own display relation); the first of a key counts.
+  std::map<std::string, ObjectPtr> children;
+  SetOfObjects rels = displayRelations(ctxObj);
+  for (int i = 0; i < low_set_size(rels); ++i) {
+    ObjectPtr r = static_cast<ObjectPtr>(low_set_get(rels, i));
+    if (!same(attr(r, "Left"), sItemObid)) continue;
+    std::string key = str(attr(r, "harvoOBID"));
+    if (key.empty() && same(sItemObid, "ROOT")) key = str(attr(r, "OBID"));
+    if (!key.empty()) children.emplace(key, r);
+  }
+  if (children.empty()) return 0;
+  std::vector<std::string> models;
+  G0_STEP(kWalkLabel, "models", modelsOf(sCurPart, sItemObid, ctxObj, nvPartRef, nvModelObids, &models, mfail));
+  for (const std::string& inst : words(valueOf(nvInstanceRef, sCurPart))) {
+    const std::string part = valueOf(nvPartRef, inst), harvo = valueOf(nvHarvoObid, inst);
+    if (part.empty() || harvo.empty()) continue;
+    auto found = children.find(harvo);
+    if (found == children.end() && holds(models, harvo)) continue;  // one of the item's models
+    if (found == children.end()) {
+      if (!*missingSet) *missingSet = low_set_create_str(4);
+      low_set_add_str_unique(*missingSet, part.c_str());
+      continue;
+    }
+    const char* right = attr(found->second, "Right");
+    if (!right || !*right) {
+      *mfail = kFailed;
+      return 0;
+    }
+    const std::string child = right;
+    low_set_add_str_unique(*obidSet, child.c_str());
+    dstat = x7GetObidsToMark(part.c_str(), child.c_str(), ctxObj, nvPartRef, nvInstanceRef, nvHarvoObid, nvModelObids,
+                             obidSet, missingSet, nvModelsToMark, mfail);
+    if (dstat || *mfail) return dstat;
+    dstat = x7GetModelsToMark(found->second, inst.c_str(), nvPartRef, nvInstanceRef, nvHarvoObid, nvModelObids,
+                              nvModelsToMark, mfail);
+    if (dstat || *mfail) return dstat;
+  }
+  return 0;
+}
+
+namespace {
+
+// The item's models shown below it, each representation marked as the file keeps its
+// model; the item's own mark stays as it is.
+PLTstatus markModels(ObjectPtr item, const std::vector<std::string>& keep, Objs& redraw, integer* mfail) {
+  Objs models, reps;
+  G0_STEP(kMarkLabel, "g3GetModelsAndModReps",
+          _g3GetModelsAndModRepsAtClass(nullptr, 0, item, models.out(), reps.out(), mfail));
+  if (!same(attr(item, "g0ModelsFetched"), "+")) {
+    Objs rels;
+    for (int k = 0; k < reps.size(); ++k) {
+      Obj rel;
+      G0_CALL(kMarkLabel, "ConstructRelation", ConstructRelation("x2CIMoRp", item, reps.at(k), rel.out()));
+      if (!rels.p) rels.p = low_set_create(4);
+      low_set_add(rels.p, rel.release());
+    }
+    G0_STEP(kMarkLabel, "g7UiExpandObject", g7UiExpandObject(reps.p, rels.p, item, mfail));
+    G0_CALL(kMarkLabel, "objSetAttribute g0ModelsFetched", objSetAttribute(item, "g0ModelsFetched", "+"));
+  }
+  for (int k = 0; k < reps.size(); ++k) {
+    const char* model = attr(models.at(k), "OBID");
+    const bool on = model && holds(keep, model);
+    G0_CALL(kMarkLabel, "objSetAttribute x0MarkInWorkbench",
+            objSetAttribute(reps.at(k), "x0MarkInWorkbench", on ? "x4MarkOn" : "x4MarkOff"));
+    G0_CALL(kMarkLabel, "ulyCopyObjectToSet", ulyCopyObjectToSet(redraw.out(), reps.at(k)));
+  }
+  G0_CALL(kMarkLabel, "objSetSetOfObjects g0ModRepObjSet", objSetSetOfObjects(item, "g0ModRepObjSet", reps.p));
+  return 0;
+}
+
+PLTstatus markItems(SetOfStrings marked, NVSET modelsToMark, integer* mfail) {
+  Obj ctx;
+  Objs redraw;
+  G0_STEP(kMarkLabel, "g3ReStoreCtx", _g3ReStoreCtx(kGenWB, 0, kGenWB, ctx.out(), mfail));
+  SetOfObjects rels = displayRelations(ctx.p);
+  for (int i = 0; i < low_set_size(rels); ++i) {
+    ObjectPtr r = static_cast<ObjectPtr>(low_set_get(rels, i));
+    const char* right = attr(r, "Right");
+    if (!right || !*right) continue;
+    ObjectPtr item = rightMember(r);
+    const std::string keep = valueOf(modelsToMark, right);
+    if (!keep.empty()) {
+      if (item) G0_STEP(kMarkLabel, "models", markModels(item, elements(keep), redraw, mfail));
+    } else if (item && low_set_find_str(marked, right) >= 0) {
+      G0_CALL(kMarkLabel, "objSetAttribute x0MarkInWorkbench", objSetAttribute(item, "x0MarkInWorkbench", "x4MarkOn"));
+      G0_CALL(kMarkLabel, "ulyCopyObjectToSet", ulyCopyObjectToSet(redraw.out(), item));
+    }
+  }
+  if (redraw.p) G0_STEP(kMarkLabel, "RefreshItObjSet", _RefreshItObjSet("x0CTItem", 0, "x0CTItem", redraw.p, 1, 0, mfail));
+  G0_STEP(kMarkLabel, "g3StoreCtx", _g3StoreCtx(kGenWB, 0, kGenWB, ctx.p, mfail));
+  return 0;
+}
+
+}  // namespace
+
+extern "C" PLTstatus x7MarkItemsByObids(SetOfStrings markedObids, NVSET nvModelsToMark, integer* mfail) {
+  PLTstatus dstat = Args("x7MarkItemsByObids", kUnit).need(mfail, "mfail").result();
+  if (dstat) return dstat;
+  *mfail = 0;
+  dstat = markItems(markedObids, nvModelsToMark, mfail);
+  uiActivateBrowserWindow();
+  return dstat;
+}
+
+namespace {
+
+// A name the dialog hands back is a file of the viewer directory, never a way out of it.
+bool plainName(const char* n) {
+  const std::string s = n ? n : "";
+  return !s.empty() && s != "." && s != ".." && s.find_first_of("/\\") == std::string::npos;
+}
+
+PLTstatus fileContent(SetOfStrings* lines, integer* mfail) {
+  Str written;
+  G0_STEP(kContentLabel, "g3GlobVarGet",
+          _g3GlobVarGet(kWkBnch, 0, kWkBnch, "g0ExchMp", "g0ViewerFileName", written.out(), mfail));
+  if (!written.p || !*written.p) {
+    *mfail = kFailed;
+    return show("94x0WkBnchView010", 0, *mfail, kUnit, kContentLabel);
+  }
+  const std::string proposed = str(x7GetPathTail(nullptr, nullptr, written.c()));
+  Obj pref;
+  G0_STEP(kContentLabel, "GetPrefFromSesObj x0VwrPrf", _GetPrefFromSesObj("x0VwrPrf", 0, "x0VwrPrf", pref.out(), mfail));
+  if (!pref.p) {
+    *mfail = kFailed;
+    return 0;
+  }
+  const std::string dir = str(attr(pref.p, "x1ViewerDir"));
+  if (dir.empty()) {
+    *mfail = kFailed;
+    return show("94x0WkBnchView020", 0, *mfail, kUnit, kContentLabel);
+  }
+  const char* format = attr(pref.p, "x1OutputFormat");
+  if (format && *format && !same(format, "x1PlmXml")) {
+    *mfail = kFailed;
+    return show("94x0WkBnchView030", 0, *mfail, kUnit, kContentLabel);
+  }
+  Obj dialog;
+  Strs extraStr;
+  Objs extraObj;
+  G0_STEP(kContentLabel, "ConstructDialog",
+          _ConstructDialog("x1VewFle", 0, "x1VewFle", kWkBnch, nullptr, &extraStr.p, extraObj.out(), dialog.out(), mfail));
+  G0_CALL(kContentLabel, "objSetAttribute g0ViewerFileName",
+          objSetAttribute(dialog.p, "g0ViewerFileName", proposed.c_str()));
+  G0_STEP(kContentLabel, "InteractWithUser",
+          _InteractWithUserAtClass(nullptr, 0, dialog.p, kWkBnch, nullptr, &extraStr.p, extraObj.out(), mfail));
+  const char* chosen = attr(dialog.p, "g0ViewerFileName");
+  if (!plainName(chosen)) {
+    feput_trace(kContentLabel, "No plain file name chosen");
+    *mfail = kFailed;
+    return 0;
+  }
+  const std::string path = dir + (dir[0] == '/' ? "/" : "\\") + chosen;
+  // Read where the viewer transfer wrote it: on the work host as the session user.
+  string host = nullptr, user = nullptr;  // the platform's
+  G0_CALL(kContentLabel, "smGetSessionCurWrkHost", smGetSessionCurWrkHost(&host));
+  G0_CALL(kContentLabel, "smGetSessionUsrName", smGetSessionUsrName(&user));
+  ftStatus_t ftstat = 0;
+  G0_STEP(kContentLabel, "x7ftReadStringSet", x7ftReadStringSet(host, user, path.c_str(), lines, &ftstat, mfail));
+  if (ftstat != 0) {
+    low_set_destroy(lines);
+    *mfail = kFailed;
+  }
+  return 0;
+}
+
+// The names of the parts the workbench does not hold, sorted, one a line.
+PLTstatus reportMissing(SetOfStrings missing, NVSET names, integer* mfail) {
+  Strs shown;
+  shown.p = low_set_create_str(low_set_size(missing));
+  for (int i = 0; i < low_set_size(missing); ++i) {
+    const std::string name = valueOf(names, low_set_get_str(missing, i));
+    low_set_add_str(shown.p, name.empty() ? low_set_get_str(missing, i) : name.c_str());
+  }
+  G0_CALL(kReadLabel, "low_set_gsort_str", low_set_gsort_str(shown.p));
+  Str kept, joined;
+  string separator = nullptr;  // the platform's
+  G0_CALL(kReadLabel, "nlsGetConcatStr", nlsGetConcatStr(&separator));
+  kept.reset(nlsStrDup(separator));
+  G0_CALL(kReadLabel, "nlsSetConcatStr", nlsSetConcatStr("\n"));
+  PLTstatus dstat = nlsConvertSetToString(shown.p, joined.out());
+  nlsSetConcatStr(kept.c());
+  if (dstat) return dstat;
+  Nvs inserts;
+  G0_CALL(kReadLabel, "dlow_nvs_set", dlow_nvs_set(&inserts.p, "NAMES", joined.c()));
+  return uiShowText("94x0WkBnchView050", inserts.p, 0, *mfail, kUnit, kReadLabel, __LINE__);
+}
+
+// What one reading obtains, released at its one clean-up point.
+struct Reading {
+  Strs lines, marked, missing;
+  Nvs name, instName, partRef, instanceRef, harvo, models, toMark;
+  Obj ctx;
+};
+
+PLTstatus readViewerFile(Reading& r, integer* mfail) {
+  G0_STEP(kReadLabel, "x3GetViewerFileContent", _x3GetViewerFileContent(kWkBnch, 0, kWkBnch, &r.lines.p, mfail));
+  if (r.lines.size() == 0) {
+    *mfail = kFailed;
+    return show("23x0WkBnch044", 0, *mfail, kUnit, kReadLabel);
+  }
+  G0_STEP(kReadLabel, "x7GetViewerFileStructure",
+          x7GetViewerFileStructure(r.lines.p, &r.name.p, &r.instName.p, &r.partRef.p, &r.instanceRef.p, &r.harvo.p,
+                                   &r.models.p, mfail));
+  // Without a part named for the workbench the walk starts nowhere and marks nothing.
+  std::string root;
+  for (int i = 0; i < dlow_nvs_size(r.name.p) && root.empty(); ++i) {
+    string n = nullptr, v = nullptr;  // the set's
+    if (dlow_nvs_get_byi(r.name.p, i, &n, &v) == 0 && same(v, "CATIA-Workbench") && n) root = n;
+  }
+  G0_STEP(kReadLabel, "g3ReStoreCtx", _g3ReStoreCtx(kGenWB, 0, kGenWB, r.ctx.out(), mfail));
+  G0_STEP(kReadLabel, "x7GetObidsToMark",
+          x7GetObidsToMark(root.empty() ? nullptr : root.c_str(), "ROOT", r.ctx.p, r.partRef.p, r.instanceRef.p,
+                           r.harvo.p, r.models.p, &r.marked.p, &r.missing.p, &r.toMark.p, mfail));
+  r.ctx.reset();  // the marking restores the context anew, after the unmarking stored it
+  G0_CALL(kReadLabel, "uiDeactivateWindow", uiDeactivateWindow());
+  G0_STEP(kReadLabel, "x3UnmarkAll", _x3UnmarkAll("g0GenItm", 0, "g0GenItm", mfail));
+  G0_STEP(kReadLabel, "x7MarkItemsByObids", x7MarkItemsByObids(r.marked.p, r.toMark.p, mfail));
+  G0_STEP(kReadLabel, "x3MarkedToCatia", _x3MarkedToCatia(kWkBnch, 0, kWkBnch, mfail));
+  if (r.missing.size() > 0) G0_STEP(kReadLabel, "missing parts", reportMissing(r.missing.p, r.name.p, mfail));
+  return 0;
+}
+
+}  // namespace
+
+extern "C" PLTstatus vydx0WkBnchx3GetViewerFileContent(PLTconstString className, SetOfStrings* fileContents,
+                                                       integer* mfail) {
+  PLTstatus dstat = Args("vydx0WkBnchx3GetViewerFileContent", kUnit)
+                        .need(className, "className")
+                        .need(fileContents, "fileContents")
+                        .need(mfail, "mfail")
+                        .result();
+  if (dstat) return dstat;
+  feput_trace_start(kContentLabel);
+  *mfail = 0;
+  *fileContents = nullptr;
+  dstat = fileContent(fileContents, mfail);
+  if (dstat || *mfail) low_set_destroy(fileContents);
+  feput_trace_end(kContentLabel, dstat, *mfail);
+  return dstat;
+}
+METHOD_ENTRY(vydx0WkBnchx3GetViewerFileContent)
+
+extern "C" PLTstatus vydx0WkBnchx3ReadViewerFile(PLTconstString ClassName, integer* mfail) {
+  PLTstatus dstat =
+      Args("vydx0WkBnchx3ReadViewerFile", kUnit).need(ClassName, "ClassName").need(mfail, "mfail").result();
+  if (dstat) return dstat;
+  feput_trace_start(kReadLabel);
+  *mfail = 0;
+  {
+    Reading r;
+    dstat = readViewerFile(r, mfail);
+  }
+  uiActivateBrowserWindow();
+  feput_trace_end(kReadLabel, dstat, *mfail);
+  return dstat;
+}
+METHOD_ENTRY(vydx0WkBnchx3ReadViewerFile)
