@@ -1,4 +1,4 @@
-// Linking a CATPart that CATIA V5 saved to a PDM document, end to end with the
+// Linking a CATPart or a CGM that CATIA V5 saved to a PDM document, end to end with the
 // deliverables alone: the product's method server with the generic layer, the workbench
 // launched by a client, a CAD host rooted at "/" with its exchange map, a vault and a work
 // location, the order program's stand-in recording what CATIA is told. The test plays
@@ -79,10 +79,10 @@ class DocumentLink : public ::testing::Test {
   std::string request() const { return exmap_ + "/rfile.vyd"; }
   // CATIA's request to link the CATPart it saved at `location` to a document still to be
   // chosen, in its exchange map beside the file it names to the session.
-  void writeRequest(const std::string& location) const {
+  void writeRequest(const std::string& location, const char* catClass = "CATPart") const {
     ASSERT_TRUE(e2e::writeObjects(request(), {{"COMMAND", {{"EXMAP", exmap_}}},
                                               {"ROOT",
-                                               {{"CATCLASSNAME", "CATPart"},
+                                               {{"CATCLASSNAME", catClass},
                                                 {"SUBASSEMBLIES", "{D1}"},
                                                 {"DOCCOMS", "{D1}"}}},
                                               {"D1",
@@ -91,15 +91,16 @@ class DocumentLink : public ::testing::Test {
                                                 {"EXTERNAL_LOCATION", location}}}}));
   }
   // The session message CATIA sends with the file it saved; the request becomes pending.
-  void makeRequestPending() {
+  void makeRequestPending(bool cgm = false) {
     SetOfStrings in = low_set_create_str(1), out = nullptr;
-    low_set_add_str(in, (exmap_ + "/bracket.CATPart").c_str());
+    low_set_add_str(in, (exmap_ + (cgm ? "/plan.cgm" : "/bracket.CATPart")).c_str());
     integer mfail = -1;
-    EXPECT_EQ(_x3CreateV5PrtDocFrFile("PdmSessn", 0, "PdmSessn", in, &out, &mfail), 0) << slurp(dir_ + "/server.log");
+    auto* send = cgm ? _x3CreateV5CgmDocFrFile : _x3CreateV5PrtDocFrFile;
+    EXPECT_EQ(send("PdmSessn", 0, "PdmSessn", in, &out, &mfail), 0) << slurp(dir_ + "/server.log");
     EXPECT_EQ(mfail, 0);
     low_set_destroy(&in);
     low_set_destroy(&out);
-    EXPECT_EQ(var("g0Comm", "g0CommStatus"), "DOCUMENT_LINK_CATPART");
+    EXPECT_EQ(var("g0Comm", "g0CommStatus"), cgm ? "DOCUMENT_LINK_CGM" : "DOCUMENT_LINK_CATPART");
     EXPECT_EQ(e2e::readObjects(request())["ROOT"]["ACTION_SUCCESS"], "2") << "the request is in place";
   }
   // The desktop hands the dropped document to its drop processing with the workbench as
@@ -233,6 +234,53 @@ TEST_F(DocumentLink, AComponentOutsideTheExchangeMapIsRefusedAnsweredAndCancelle
   ASSERT_EQ(sys_strlist_len(stats.c_str()), 1) << stats;
   EXPECT_STREQ(sys_strlist_index(stats.c_str(), 0), "The CATIA file could not be linked to the document.");
   EXPECT_EQ(var("g0Comm", "g0CommStatus"), "UNDEFINED_STATUS");
+}
+
+// A CGM CATIA saved is linked the same way: the CGM creation copies it into the work
+// location of the product data, registers it there and relates the document to it.
+TEST_F(DocumentLink, TheSavedCgmIsRegisteredInTheWorkLocationAttachedAndAnswered) {
+  const std::string file = exmap_ + "/plan.cgm";
+  spit(file, "the plan CATIA saved");
+  // The user's save preferences name no default work location.
+  ObjectPtr save = nullptr;
+  ASSERT_EQ(objNew("SavMvP", &save), 0);
+  integer mfail = -1;
+  ASSERT_EQ(_SetPrefInSesObj("SavMvP", 0, "SavMvP", "OmfSesWin", save, &mfail), 0);
+  objDispose(save);
+  writeRequest(file, "cgm");
+  makeRequestPending(true);
+  putVar("x0WBInfo", "g0AcceptToCatia", "-");
+
+  EXPECT_EQ(drop(), 0) << slurp(dir_ + "/server.log");
+  const auto cgms = e2e::dumpStore(dir_, "CGM");
+  ASSERT_EQ(cgms.size(), 1u);
+  const auto& [cgmObid, cgm] = *cgms.begin();
+  EXPECT_EQ(cgm.at("FullPath"), work_ + "/plan.cgm");
+  EXPECT_EQ(slurp(work_ + "/plan.cgm"), "the plan CATIA saved");
+  int attached = 0;
+  for (const auto& [obid, rel] : e2e::dumpStore(dir_, "Attach"))
+    if (rel.at("Left") == ids_.at("doc") && rel.at("Right") == cgmObid) ++attached;
+  EXPECT_EQ(attached, 1);
+  EXPECT_EQ(orders(), kReady);
+  const Objects answer = e2e::readObjects(request());
+  EXPECT_EQ(answer.at("ROOT").at("ACTION_SUCCESS"), "1");
+  EXPECT_EQ(answer.at("D1").at("OBID"), cgmObid);
+  EXPECT_EQ(answer.at("D1").at("CLASSNAME"), "x0CatCgm");
+  EXPECT_EQ(var("g0Comm", "g0CommStatus"), "UNDEFINED_STATUS");
+}
+
+TEST_F(DocumentLink, ACgmOutsideTheExchangeMapIsRefused) {
+  const std::string file = dir_ + "/cat/elsewhere/plan.cgm";
+  spit(file, "the plan CATIA saved elsewhere");
+  writeRequest(file, "cgm");
+  makeRequestPending(true);
+
+  EXPECT_EQ(drop(), 1001);
+  EXPECT_TRUE(e2e::dumpStore(dir_, "CGM").empty()) << "nothing registered";
+  EXPECT_TRUE(e2e::dumpStore(dir_, "Attach").empty());
+  EXPECT_FALSE(fs::exists(work_ + "/plan.cgm"));
+  EXPECT_EQ(orders(), kCancel);
+  EXPECT_EQ(e2e::readObjects(request()).at("ROOT").at("ACTION_SUCCESS"), "0");
 }
 
 }  // namespace

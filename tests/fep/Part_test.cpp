@@ -81,9 +81,12 @@ TEST_F(PartModels, TheModelsOfAPartByTheWorkbenchsRepresentationClasses) {
       // The product workbench with the generic flags: cgr and archives, no CGM.
       {"generic flags", "x0WkBnch", false, {"M2", "M4", "M4"}},
       {"overriding workbench", "tstCatWB", false, {"M1", "M2", "M3", "M4", "M4"}},
-      {"CGM on", "tstCatWB", true, {"M1", "M2", "M3", "CGM:C1", "M4", "M4"}},
+      {"CGM on", "tstCatWB", true, {"M1", "M2", "M3", "C1", "M4", "M4"}},
   };
   for (const Case& c : cases) {
+    // The CGM stands in the list as the product's dynamic CGM object, which takes the
+    // stored CGM as its source; the generic cases run without the product.
+    if (c.cgm) loadMethodLibrary("libsvyd.so");
     if (c.cgm)
       filterPref({{"x1UseModelFilter", "+"}},
                  {{"VydCatiaStdType", "+"}, {"VydCatiaV5VisuType", "+"}, {"VydCatiaV5CgmType", "-"}});

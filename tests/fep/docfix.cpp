@@ -1,5 +1,4 @@
-// The document and model fixture, and the one stand-in of a message that later work
-// builds: x0CatCgm's g3SetSourceObject takes over what a test reads of its source.
+// The document and model fixture.
 #include "tests/fep/docfix.h"
 
 #include "plt/db.h"
@@ -11,38 +10,8 @@ Calls& calls() {
   return c;
 }
 
-namespace {
-
-template <typename T>
-T& at(void** a, int i) {
-  return *static_cast<T*>(a[i]);
-}
-
-std::string obidOf(ObjectPtr o) {
-  string v = nullptr;
-  if (o) objGetAttribute(o, "OBID", &v);
-  return v ? v : "";
-}
-
-PLTstatus cgmSource(void** a) {
-  ObjectPtr self = at<ObjectPtr>(a, 0), source = at<ObjectPtr>(a, 1);
-  *at<integer*>(a, 2) = 0;
-  string rel = nullptr;
-  objGetAttribute(source, "RelativePath", &rel);
-  objSetAttribute(self, "RelativePath", rel);
-  return objSetAttribute(self, "OBID", ("CGM:" + obidOf(source)).c_str());
-}
-
-const plttest::TestRow kRows[] = {
-    {"x0CatCgmg3SetSourceObject", cgmSource},
-};
-PLTstatus laterWork(char* key, methodPtr_t* e) { return plttest::lookupIn(kRows, key, e); }
-
-}  // namespace
-
 void DocTest::SetUp() {
   WbTest::SetUp();
-  registerLookup(laterWork);
   calls().sent.clear();
 }
 
@@ -97,7 +66,7 @@ Ids DocTest::ids(SetOfObjects set) {
   Ids v;
   for (int i = 0; i < low_set_size(set); ++i) {
     ObjectPtr o = static_cast<ObjectPtr>(low_set_get(set, i));
-    v.push_back(o ? obidOf(o) : "-");
+    v.push_back(o ? text(o, "OBID") : "-");
   }
   return v;
 }

@@ -147,11 +147,17 @@ TEST_F(CreateFromFile, TheOtherFileClassesAreCreatedByTheirMessages) {
     Stub stub;
     const char* catClass;
     const char* file;
-    const char* cls;
-  } cases[] = {{_x3CreateCATDrawFrFile, "CATDrawing", "/x/d.CATDrawing", "x0CatDrw"},
-               {_x3CreateCgmFrFile, "cgm", "/x/c.cgm", "CGM"}};
+    const char* cls;     // the class the answer names
+    const char* dialog;  // the create dialog the user confirms, if one is shown
+  } cases[] = {{_x3CreateCATDrawFrFile, "CATDrawing", "/x/d.CATDrawing", "x0CatDrw", nullptr},
+               // A CGM is answered as the dynamic CGM object that stands for it.
+               {_x3CreateCgmFrFile, "cgm", "/x/c.cgm", "x0CatCgm", "CGMCre"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.cls);
+    exchtest::spit(ux_ + c.file, "file bytes");
+    if (c.dialog) {
+      ASSERT_EQ(uiQueueAnswer(c.dialog, "OKButton"), 0);
+    }
     writeFile("ux", kRequest,
               {{"COMMAND", {{"EXMAP", "/x"}}},
                {"ROOT", {{"CATCLASSNAME", c.catClass}, {"SUBASSEMBLIES", "{I1}"}, {"DOCCOMS", "{I1}"}}},

@@ -38,7 +38,7 @@ class WorkItems : public wbtree::TreeTest {
   WorkItems() {
     schema_ =
         "class tstSubRep x0ModRep dynamic\nclass tstSubItm x0CTItem dynamic\n"
-        "class x0CgmRep x0ModRep dynamic\nattr x0CTFile x0SourceObject object\n";
+        "attr x0CTFile x0SourceObject object\n";
   }
   void SetUp() override {
     TreeTest::SetUp();

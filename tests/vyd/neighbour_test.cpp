@@ -94,7 +94,7 @@ TEST_F(NeighbourTable, NoRowHidesABindingOfADeliverableAboveItsClass) {
   ASSERT_TRUE(loadMethodLibrary("libsfep.so") && loadMethodLibrary("libszyr.so"));
   const std::set<std::string> own = tableKeys();
   EXPECT_EQ(hiddenBinding("x0CatPrtg3SetSourceObject", own), "g0GenMod") << "the guard routes through the tree";
-  EXPECT_EQ(hiddenBinding("x0CatCgmg3SetSourceObject", own), "") << "a table's own method, not built yet";
+  EXPECT_EQ(hiddenBinding("x0CatCgmg3SetSourceObject", own), "") << "a table's own method";
   for (const std::string& key : neighbourKeys()) {
     EXPECT_FALSE(splits(key).empty()) << key << " names no class of the schema";
     const std::string at = hiddenBinding(key, own);

@@ -75,7 +75,6 @@ const plttest::TestRow kMethods[] = {
     {"x0WkBnchg3FilterModels", filterModels},
     {"x0WkBnchx3GetWayToRoot", acceptAny},
     {"x0CTItemg3CreateGIRelations", acceptAny},
-    {"x0CTFilex3CreateCatPrtForUpdt", acceptAny},
     {"x0WkBnchg3LaunchWbnchObject", acceptAny},
     {"x0CTItemg3SupplyObject", acceptAny},
     {"x0WkBnchg3CreateRelationObj", acceptAny},
@@ -277,8 +276,13 @@ const SentCase kSent[] = {
      }},
     {"a by-value inout set that is not checked", "x3CreateCatPrtForUpdt", {0x20B, 0x105, 0x105, 0x108, 0x20A, 0x483},
      [](StubTest& t, integer* mfail) {
-       return _x3CreateCatPrtForUpdtAtClass(nullptr, 0, t.file_, "f", "p", t.nvs_, nullptr, mfail);
-     }},
+       ObjectPtr part = nullptr;
+       objNew("x0CatPrt", &part);
+       PLTstatus st = _x3CreateCatPrtForUpdtAtClass(nullptr, 0, part, "f", "p", t.nvs_, nullptr, mfail);
+       objDispose(part);
+       return st;
+     },
+     1176},  // the real one: nobody answers the part's create dialog
     {"out addresses whose values are null, a flag whatever it holds", "x3CreateComponent",
      {0x105, 0x108, 0x488, 0x48B, 0x48B, 0x28A, 0x281, 0x483},
      [](StubTest& t, integer* mfail) {

@@ -1,45 +1,13 @@
 // The V5 dependencies of a saved document on one fixture: a document related to three
 // sources, and a table of what CATIA reports (kept by OBID or by name, created, deleted,
 // warned, passed over); the count that deletes all or nothing, the lookup with a database
-// name, a lookup that fails at the second source, and the two lists of dependencies.
+// name, a lookup that fails at the second source, and the two lists of dependencies. The
+// sources are found by the file classes' own lookups by OBID.
 #include <map>
 
 #include "exits_fixture.h"
 
 namespace {
-
-using exits::arg;
-
-// Stand-ins of the part class's model lookups by OBID: a stored model of the class or
-// below, else 1001. Drawings are found by their class's own lookups.
-std::string lookedUpWithDb;
-PLTstatus lookup(PLTconstString cls, PLTconstString obid, ObjectPtr* out, integer* mfail) {
-  *out = nullptr;
-  *mfail = 0;
-  ObjectPtr o = nullptr;
-  int under = 0;
-  string oc = nullptr;
-  if (dbLoadObject(obid, &o) == 0 && objGetClass(o, &oc) == 0 && ulyIsSubClass(cls, oc, &under) == 0 && under) {
-    *out = o;
-    return 0;
-  }
-  objDispose(o);
-  *mfail = 1001;
-  return 0;
-}
-PLTstatus byObid(void** a) {
-  lookedUpWithDb = "no";
-  return lookup(arg<PLTconstString>(a, 0), arg<PLTconstString>(a, 1), arg<ObjectPtr*>(a, 2), arg<integer*>(a, 3));
-}
-PLTstatus byObidAndDb(void** a) {
-  lookedUpWithDb = arg<PLTconstString>(a, 2) ? arg<PLTconstString>(a, 2) : "(null)";
-  return lookup(arg<PLTconstString>(a, 0), arg<PLTconstString>(a, 1), arg<ObjectPtr*>(a, 3), arg<integer*>(a, 4));
-}
-PLTstatus standIns(char* key, methodPtr_t* entry) {
-  static const plttest::TestRow rows[] = {{"x0CatPrtx3GetPartModelViaObid", byObid},
-                                          {"x0CatPrtx3GetModelViaObidAndDb", byObidAndDb}};
-  return plttest::lookupIn(rows, key, entry);
-}
 
 using Info = std::vector<std::pair<std::string, std::string>>;
 
@@ -52,7 +20,6 @@ class DepV5 : public exits::ExitsTest {
  protected:
   void SetUp() override {
     exits::ExitsTest::SetUp();
-    registerLookup(standIns);
     doc_ = stored("x0CTFile", {{"x0ExMapName", "doc"}});
     for (const char* n : {"s1", "s2", "s3"}) src_[n] = stored("x0CatPrt", {{"x0ExMapName", n}});
     src_["rep"] = stored("x0CatRep", {{"x0ExMapName", "rep"}, {"x0RepExtension", "cgr"}});
@@ -202,20 +169,26 @@ TEST_F(DepV5, ALookupFailingAtTheSecondSourceKeepsTheFirstAndDeletesNothing) {
   EXPECT_EQ(dependsOn(), (std::vector<std::string>{"s1", "s2", "s3", "n1"}));
 }
 
+// A source stored in the database "far" is found only where its database name is asked
+// for: when the switch is on and CATIA names it.
 TEST_F(DepV5, TheDatabaseNameIsUsedOnlyWhenSwitchedOnAndGiven) {
   struct Case {
     const char* cfg;
-    const char* db;
-    const char* used;
-  } cases[] = {{"", "db2", "no"}, {"VYD_USE_DB_NAME=ON", "db2", "db2"}, {"VYD_USE_DB_NAME=ON", "", "no"}};
+    const char* storedIn;  // null: the current database
+    const char* db;        // as CATIA reports it
+    integer mfail;
+  } cases[] = {{"", nullptr, "far", 0},
+               {"VYD_USE_DB_NAME=ON", nullptr, "far", 1001},
+               {"VYD_USE_DB_NAME=ON", "far", "far", 0},
+               {"VYD_USE_DB_NAME=ON", nullptr, "", 0}};
   for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.cfg) + " " + c.db);
     addConfig(std::string("VYD_USE_DB_NAME=\n") + c.cfg);
     reopen();
-    lookedUpWithDb.clear();
-    ObjectPtr fresh = stored("x0CatPrt", {{"x0ExMapName", "f"}});
+    ObjectPtr fresh = c.storedIn ? stored("x0CatPrt", {{"x0ExMapName", "f"}, {"CurDbName", c.storedIn}})
+                                 : stored("x0CatPrt", {{"x0ExMapName", "f"}});
     const Result r = update(infoOf({{"Design", obid(fresh), "f.CATPart", "x0CatPrt", c.db}}));
-    EXPECT_EQ(r.mfail, 0);
-    EXPECT_EQ(lookedUpWithDb, c.used) << c.cfg << " " << c.db;
+    EXPECT_EQ(r.mfail, c.mfail);
   }
 }
 

@@ -56,21 +56,6 @@ PLTstatus refusingCreation(void** a) {
   *arg<integer*>(a, 4) = 1001;
   return 0;
 }
-// x3CreateCgm relating the new CGM to the document itself, as the CGM creation does.
-PLTstatus cgmCreation(void** a) {
-  ObjectPtr doc = arg<ObjectPtr>(a, 1);
-  integer* mfail = arg<integer*>(a, 4);
-  *mfail = 0;
-  ObjectPtr cgm = nullptr, rel = nullptr;
-  objNew("CGM", &cgm);
-  objSetAttribute(cgm, "x0ExMapFileName", arg<PLTconstString>(a, 3));
-  PLTstatus st = dbStoreObject(cgm);
-  if (st == 0) st = _CreateRelation2("Attach", 0, "Attach", nullptr, doc, cgm, &rel, mfail);
-  objDispose(rel);
-  objDispose(cgm);
-  return st;
-}
-
 // A request of the CAD side: its "COMMAND" with the map, "ROOT" listing `docComs` (null:
 // no "DOCCOMS"), one object per component with its location (null: none).
 struct Component {
@@ -168,8 +153,8 @@ struct KindCase {
   LinkStub stub;
   const char* catClass;
   const char* fileClass;  // the class the creation stores
-  methodPtr_t creation;   // a site row in place of the neighbour's, or null
-  const char* creationKey;
+  const char* placeAttr;  // where the stored file object names the file: attribute and value
+  const char* place;
   const char* mapAfter;  // the workbench's exchange map afterwards
 };
 
@@ -177,13 +162,12 @@ class LinkKinds : public LinkTest, public ::testing::WithParamInterface<KindCase
 
 TEST_P(LinkKinds, RegisterRelateReadAndOrderReadyOnce) {
   const KindCase& c = GetParam();
-  if (c.creation) site_.replace(c.creationKey, c.creation);
   // The CATPart's request names a map of its own, which holds the file too.
   writeExchange(kRequestPath, linkRequest(c.catClass, "/", "{D1}", {{"D1", "/exmap/d1.file"}}));
   Result r = link(c.stub);
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.mfail, 0);
-  EXPECT_EQ(stored(c.fileClass, "x0ExMapFileName", "/exmap/d1.file"), 1);
+  EXPECT_EQ(stored(c.fileClass, c.placeAttr, c.place), 1);
   EXPECT_EQ(attachedToDocument(), 1) << "one relation: the exit's or the CGM creation's own";
   EXPECT_TRUE(documentRead());
   EXPECT_EQ(orders(), kReady);
@@ -191,19 +175,18 @@ TEST_P(LinkKinds, RegisterRelateReadAndOrderReadyOnce) {
   EXPECT_EQ(var("g0ExchMp", "g0Exmap"), c.mapAfter);
   exchtest::Objects answer = readExchange(kRequestPath);
   EXPECT_TRUE(stats(answer).empty()) << "the answer is the creation's";
-  if (!c.creation) {
-    EXPECT_EQ(answer["ROOT"]["ACTION_SUCCESS"], "1");
-  }
+  EXPECT_EQ(answer["ROOT"]["ACTION_SUCCESS"], "1");
   EXPECT_TRUE(shownTexts().empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Kinds, LinkKinds,
-    ::testing::Values(KindCase{"CatPart", _x3DocumentLinkCatPrtAtClass, "CATPart", "x0CatPrt", nullptr, "", "/"},
-                      KindCase{"CatDrawing", _x3DocumentLinkCatDrwAtClass, "CATDrawing", "x0CatDrw", nullptr, "",
-                               "/exmap"},
-                      KindCase{"Cgm", _x3DocumentLinkCgmAtClass, "cgm", "CGM", &cgmCreation, "x0CatCgmx3CreateCgm",
-                               "/exmap"}),
+    ::testing::Values(KindCase{"CatPart", _x3DocumentLinkCatPrtAtClass, "CATPart", "x0CatPrt", "x0ExMapFileName",
+                               "/exmap/d1.file", "/"},
+                      KindCase{"CatDrawing", _x3DocumentLinkCatDrwAtClass, "CATDrawing", "x0CatDrw", "x0ExMapFileName",
+                               "/exmap/d1.file", "/exmap"},
+                      // The CGM is copied into the work location and registered there.
+                      KindCase{"Cgm", _x3DocumentLinkCgmAtClass, "cgm", "CGM", "FullPath", "/wl/d1.file", "/exmap"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Which file the request names, and the requests that name none that may be registered.

@@ -14,6 +14,7 @@
 #include "sysutil/sys_objset.h"
 #include "vyd/msg/vydmess.h"
 #include "vyd/src/x0Shape.h"
+#include "vyd/src/Part_cmpsave.h"
 #include "vyd/src/Part_expand.h"
 #include "vyd/src/x0CTFile.h"
 #include "vyd/vydutil/x7Exmap.h"
@@ -25,16 +26,6 @@ namespace {
 
 const char kUnit[] = "Part";
 const char kLabel[] = "Part:x3ProcessDroppedItem";
-constexpr integer kFailed = 1001;
-
-// Releases an object manager on every way out.
-struct ObjMgr {
-  sysObjSet* p = nullptr;
-  ObjMgr() = default;
-  ObjMgr(const ObjMgr&) = delete;
-  ObjMgr& operator=(const ObjMgr&) = delete;
-  ~ObjMgr() { sys_objset_rm(&p); }
-};
 
 struct Drop {
   ObjectPtr part, wb, comm, bg;
@@ -76,66 +67,11 @@ struct Drop {
     return 0;
   }
 
-  // The request's exchange file "rfile.vyd" in the exchange map on the exchange-map host;
-  // *path stays empty when that host's operating system is not one of the two known.
-  PLTstatus exchangeFile(std::string* host, std::string* user, std::string* path) const {
-    string sessionUser = nullptr, exmapHost = nullptr;  // the platform's
-    Str exmap;
-    G0_CALL(kLabel, "smGetSessionUsrName", smGetSessionUsrName(&sessionUser));
-    G0_STEP(kLabel, "x7GetExmapHost", x7GetExmapHost(&exmapHost, mfail));
-    G0_STEP(kLabel, "x7ReadExchngMapInCom", x7ReadExchngMapInCom(exmap.out(), mfail));
-    *user = sessionUser ? sessionUser : "";
-    *host = exmapHost ? exmapHost : "";
-    std::string sep;
-    G0_CALL(kLabel, "hostSeparator", x0ctfile::hostSeparator(kLabel, host->c_str(), user->c_str(), &sep));
-    if (!sep.empty()) *path = std::string(exmap.c() ? exmap.c() : "") + sep + "rfile.vyd";
-    return 0;
-  }
-
-  // CATIA learns which component took its CATPart: the one item of "SUBASSEMBLIES" in the
-  // answered file is marked as that component. A part the user may not update is still
-  // that component, only not a changeable one.
-  PLTstatus markComponent(sysObj* item) const {
-    sys_obj_slot_set(item, "ISCOMPONENT", "1");
-    sys_obj_slot_set(item, "CMPONENTCLASSNAME", attr(part, "Class"));
-    G0_CALL(kLabel, "x3ValidateSavePart", _x3ValidateSavePartAtClass(nullptr, 0, part, mfail));
-    sys_obj_slot_set(item, "CMPONENTCHANGEABLE", *mfail ? "0" : "1");
-    *mfail = 0;
-    sys_obj_slot_set(item, "CMPONENTOBID", attr(part, "OBID"));
-    sys_obj_slot_set(item, "CMPONENT_DB_NAME", attr(part, "CurDbName"));
-    sys_obj_slot_set(item, "PARTNUMBER", attr(part, "PartNumber"));
-    G0_STEP(kLabel, "x7SetObjMgrStdAttrs", x7SetObjMgrStdAttrs(item, part, nullptr, mfail));
-    return 0;
-  }
-
   PLTstatus componentSaveAs() const {
-    int isComponent = 0;
-    G0_STEP(kLabel, "x3IsComponent", _x3IsComponentAtClass(nullptr, 0, part, &isComponent, mfail));
-    if (!isComponent) {
-      *mfail = kFailed;
-      return show("89Part001", 0, 0, kUnit, kLabel);
-    }
-    Objs files;
-    G0_STEP(kLabel, "x3GetAllComponentFiles", _x3GetAllComponentFilesAtClass(nullptr, 0, part, wb, files.out(), mfail));
-    if (files.size() != 1 || !isUnderParent(attr(files.at(0), "Class"), "x0CatPrt"))
-      return show("80Cmponent002", 0, 0, kUnit, kLabel);
-    G0_STEP(kLabel, "x3DocumentSaveAs", _x3DocumentSaveAsAtClass(nullptr, 0, files.at(0), wb, comm, bg, mfail));
-    std::string host, user, path;
-    G0_STEP(kLabel, "exchangeFile", exchangeFile(&host, &user, &path));
-    if (path.empty()) return 0;
-    ObjMgr answer;
-    G0_STEP(kLabel, "x7ReadFileToObjMgr", x7ReadFileToObjMgr(host.c_str(), user.c_str(), path.c_str(), &answer.p, mfail));
-    const char* subs = sys_obj_slotvalue_get(sys_objset_obj_get(answer.p, "ROOT"), "SUBASSEMBLIES");
-    const int count = sys_strlist_len(subs);
-    const char* key = count == 1 ? sys_strlist_index(subs, 0) : nullptr;
-    sysObj* item = key ? sys_objset_obj_get(answer.p, std::string(key).c_str()) : nullptr;
-    if (!item) {  // a key that names no object of the file names no item either
-      feput_trace(kLabel, "Found %d Items, exspected only one Item", count == 1 ? 0 : count);
-      return 0;
-    }
-    G0_STEP(kLabel, "markComponent", markComponent(item));
-    G0_STEP(kLabel, "x7WriteObjMgrToFile", x7WriteObjMgrToFile(host.c_str(), user.c_str(), path.c_str(), answer.p, mfail));
-    return assemblyRead(true);
+    cmpsave::Saved saved = cmpsave::Saved::NoFile;
+    G0_STEP(kLabel, "saveIntoComponent",
+            cmpsave::saveIntoComponent(kLabel, kUnit, part, wb, comm, bg, &saved, mfail));
+    return saved == cmpsave::Saved::Done ? assemblyRead(true) : 0;
   }
 
   // *handled: the request is one that a dropped part answers by a read or a replacement.

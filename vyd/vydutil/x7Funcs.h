@@ -162,6 +162,12 @@ PLTstatus x7ReadCustomFile(sysObjSet* vObjMgr, VYDConstString itemID, integer* m
  * the FileNameSuffixC of the class. What is missing is shown; neither sets mfail itself. */
 PLTstatus x7GetTempVaultLocVS(ObjectPtr thisObj, SetOfStrings* values, integer* mfail);
 PLTstatus x7GetTemps(VYDConstString className, ObjectPtr thisObj, SetOfStrings* values, integer* mfail);
+
+/* Copies onto *targetObj every non-empty ordinary attribute of *sourceObj's class, "Class"
+ * excepted, that *targetObj's class has too, in the order the schema lists the source's
+ * attributes. A null address or object is mfail 1001; a failing platform call ends it with
+ * its status, the attributes copied so far staying copied. */
+PLTstatus x7CopyAllPossibleAttrs(ObjectPtr* sourceObj, ObjectPtr* targetObj, integer* mfail);
 /* *listed 1 when the name is an element of VYD_TEMPLATE_VAULTLOCS, else 0. */
 PLTstatus x7IsTemplateVaultLoc(VYDConstString name, int* listed);
 
