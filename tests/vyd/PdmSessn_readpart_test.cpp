@@ -6,19 +6,24 @@
 #include <string>
 
 #include "sessn_fixture.h"
+#include "support/sitetable.h"
 
 namespace {
 
 using sessntest::Objects;
 using sessntest::Result;
 
-class ReadPart : public sessntest::WorkbenchTest {
+class ReadPart : public sessntest::SessnTest {
  protected:
   void SetUp() override {
-    WorkbenchTest::SetUp();
+    SessnTest::SetUp();
+    open(globalKeys());
+    launch();
+    putVar("g0Comm", "g0CommStatus", "UNDEFINED_STATUS");
     part_ = store("Part", {{"PartNumber", "4711"}, {"Revision", "A"}, {"Sequence", "1"}, {"Nomenclature", "Bolt"}});
     store("PartMstr", {{"PartNumber", "M-1"}});
   }
+  virtual std::string globalKeys() const { return ""; }
   std::string store(const char* cls, std::initializer_list<std::pair<const char*, const char*>> attrs) {
     ObjectPtr o = nullptr;
     EXPECT_EQ(objNew(cls, &o), 0);
@@ -199,6 +204,38 @@ TEST_F(CatalogData, AReadThatFailsInTheMiddleLeavesNoTemporaryAssembly) {
   EXPECT_EQ(out["ROOT"].count("ACTION_SUCCESS"), 0u) << "nothing written";
   EXPECT_EQ(pending(), "UNDEFINED");
   EXPECT_FALSE(temporaryItem());
+}
+
+template <typename T>
+T& arg(void** a, int i) {
+  return *static_cast<T*>(a[i]);
+}
+// The site's rule of which CATIA release reads which file: none of them here.
+PLTstatus tooNew(void** a) {  // (this, file version, session version, out ok, out message, mfail)
+  *arg<int*>(a, 7) = 0;
+  *arg<string*>(a, 8) = nlsStrDup("udf1 is too new for this CATIA");
+  *arg<integer*>(a, 9) = 0;
+  return 0;
+}
+
+class CatalogDataChecked : public CatalogData {
+ protected:
+  std::string globalKeys() const override { return "VYD_VALIDATE_CATIA_VERSION=ON\n"; }
+  plttest::SiteTable site_;
+};
+
+TEST_F(CatalogDataChecked, FilesTheTransferLeftOutAreToldWithDone) {
+  site_.replace("x0CatPrtx3ValFileVerForRead", tooNew);
+  Result r;
+  Objects out = fetch({{"TYPE", "READ_TYPE"}, {"OBID", udf_}, {"CLASSNAME", "x0CatPrt"}, {"CATIA_RELEASE", "5"},
+                       {"CATIA_HOTFIX", "1"}, {"CATIA_SERVICE_PACK", "2"}},
+                      &r);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.mfail, 0);
+  EXPECT_EQ(out["ROOT"]["ACTION_SUCCESS"], "1") << "the browser knows no other success";
+  EXPECT_NE(out["ROOT"]["STATS"].find("udf1 is too new for this CATIA"), std::string::npos) << out["ROOT"]["STATS"];
+  EXPECT_FALSE(exchtest::fs::exists(ux_ + "/x/udf1.CATPart"));
+  EXPECT_EQ(pending(), "UNDEFINED");
 }
 
 }  // namespace
