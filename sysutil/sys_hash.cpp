@@ -11,6 +11,7 @@
 #include <string>
 
 #include "sysutil/sys_form.h"
+#include "sysutil/sys_internal.h"
 #include "sysutil/sys_string.h"
 
 namespace {
@@ -57,7 +58,8 @@ int entry_index(const sysHTabGeneric* table, const sysHTabGenEntry* entry) {
 sysHTabGenEntry* entry_new(sysHTabGeneric* table, int index, size_t keyBytes) {
   size_t size = offsetof(sysHTabGenEntry, key) + keyBytes;
   if (size < sizeof(sysHTabGenEntry)) size = sizeof(sysHTabGenEntry);
-  auto* entry = static_cast<sysHTabGenEntry*>(sys_malloc(size));
+  auto* entry = static_cast<sysHTabGenEntry*>(table->blocks ? sys_blocks_alloc(table->blocks, size, alignof(sysHTabGenEntry))
+                                                            : sys_malloc(size));
   entry->tablePtr = table;
   entry->clientData = nullptr;
   entry->bucketPtr = &table->buckets[index];
@@ -91,14 +93,12 @@ sysHTabGenEntry* find_in_chain(sysHTabGenEntry* entry, const sysHTabGeneric* tab
   return nullptr;
 }
 
-}  // namespace
+/* A value the table let go of: one cut from its blocks stays there until they go. */
+void value_free(const sysHTabGeneric* table, char* value) {
+  if (!sys_blocks_owns(table->blocks, value)) sys_string_free(&value);
+}
 
-extern "C" {
-
-/* ---- generic table ---- */
-
-sysHTabGeneric* sys_htab_gen_create(int keyType) {
-  auto* table = static_cast<sysHTabGeneric*>(sys_malloc(sizeof(sysHTabGeneric)));
+void init_table(sysHTabGeneric* table, int keyType, sysHTabBlocks* pool) {
   table->buckets = table->staticBuckets;
   for (auto& head : table->staticBuckets) head = nullptr;
   table->numBuckets = kStartBuckets;
@@ -107,6 +107,7 @@ sysHTabGeneric* sys_htab_gen_create(int keyType) {
   table->downShift = kStartDownShift;
   table->mask = kStartBuckets - 1;
   table->keyType = keyType;
+  table->blocks = pool;
   switch (keyType) {
     case 0:
       table->findProc = sys_htab_gen_find_string;
@@ -121,6 +122,24 @@ sysHTabGeneric* sys_htab_gen_create(int keyType) {
       table->createProc = sys_htab_gen_create_array_entry;
       break;
   }
+}
+
+}  // namespace
+
+extern "C" {
+
+/* ---- generic table ---- */
+
+sysHTabGeneric* sys_htab_gen_create(int keyType) {
+  auto* table = static_cast<sysHTabGeneric*>(sys_malloc(sizeof(sysHTabGeneric)));
+  init_table(table, keyType, nullptr);
+  return table;
+}
+
+sysHTabGeneric* sys_htab_gen_create_in(int keyType, sysHTabBlocks* pool) {
+  auto* table = static_cast<sysHTabGeneric*>(sys_blocks_alloc(pool, sizeof(sysHTabGeneric), alignof(sysHTabGeneric)));
+  init_table(table, keyType, pool);
+  sys_blocks_retain(pool);
   return table;
 }
 
@@ -279,8 +298,10 @@ void sys_htab_gen_entry_rm(sysHTabGenEntry** entry) {
   }
   *link = gone->nextPtr;
   gone->tablePtr->numEntries--;
-  void* block = gone;
-  sys_malloc_free(&block);
+  if (!gone->tablePtr->blocks) {
+    void* block = gone;
+    sys_malloc_free(&block);
+  }
   *entry = nullptr;
 }
 
@@ -305,8 +326,12 @@ void sys_htab_gen_rm(sysHTabGeneric** table) {
     void* block = (*table)->buckets;
     sys_malloc_free(&block);
   }
-  void* block = *table;
-  sys_malloc_free(&block);
+  if (sysHTabBlocks* pool = (*table)->blocks) {
+    sys_blocks_release(pool);
+  } else {
+    void* block = *table;
+    sys_malloc_free(&block);
+  }
   *table = nullptr;
 }
 
@@ -357,16 +382,19 @@ char* sys_htab_str_str_entry_ins(sysHTabStrStr* table, const char* key, const ch
                                  char** previous) {
   if (previous) *previous = nullptr;
   if (!table || !key) return nullptr;
-  /* The copy comes first: the value may be the very string this entry holds now. */
-  char* copy = sys_string_dup(value ? value : "");
+  /* The value may be the very string this entry holds now: it is copied before the
+   * former value goes. */
   void* former = nullptr;
   sysHTabGenEntry* entry = table->createProc(table, key, &former);
-  entry->clientData = copy;
+  const char* text = value ? value : "";
+  entry->clientData = table->blocks && !former ? sys_blocks_strdup(table->blocks, text) : sys_string_dup(text);
   char* old = static_cast<char*>(former);
-  if (previous)
+  if (previous && sys_blocks_owns(table->blocks, old))
+    *previous = sys_string_dup(old);  // the caller frees what it is handed
+  else if (previous)
     *previous = old;
   else
-    sys_string_free(&old);
+    value_free(table, old);
   return entry->key.string;
 }
 
@@ -385,8 +413,7 @@ int sys_htab_str_str_entry_rm(sysHTabStrStr* table, const char* key) {
   if (!table || !key) return 0;
   sysHTabGenEntry* entry = table->findProc(table, key);
   if (!entry) return 0;
-  char* value = static_cast<char*>(entry->clientData);
-  sys_string_free(&value);
+  value_free(table, static_cast<char*>(entry->clientData));
   sys_htab_gen_entry_rm(&entry);
   return 1;
 }
@@ -410,10 +437,7 @@ void sys_htab_str_str_cursor_rm(sysHTabGenCursor** cursor) { sys_htab_gen_cursor
 void sys_htab_str_str_clear(sysHTabStrStr* table) {
   if (!table) return;
   sysHTabGenCursor* cursor = nullptr;
-  while (sys_htab_gen_entry_next(table, &cursor)) {
-    char* value = static_cast<char*>(sys_htab_gen_entry_crm(cursor));
-    sys_string_free(&value);
-  }
+  while (sys_htab_gen_entry_next(table, &cursor)) value_free(table, static_cast<char*>(sys_htab_gen_entry_crm(cursor)));
 }
 
 void sys_htab_str_str_rm(sysHTabStrStr** table) {

@@ -10,6 +10,7 @@ PLT_BEGIN_C
 
 typedef struct sysHTabGeneric sysHTabGeneric;
 typedef struct sysHTabGenEntry sysHTabGenEntry;
+typedef struct sysHTabBlocks sysHTabBlocks;
 
 /* Key type 0: NUL-terminated strings; 1: one pointer-sized word; n: arrays of n ints. */
 typedef sysHTabGenEntry* (*sysHTabFindProc)(sysHTabGeneric* table, const void* key);
@@ -40,6 +41,10 @@ struct sysHTabGeneric {
   int keyType;
   sysHTabFindProc findProc;
   sysHTabCreateProc createProc;
+  /* Null for a table on the heap. Otherwise the blocks the record and every entry are cut
+   * from, and the values of the entries it made; a value that replaces another is on the
+   * heap, so that setting one slot again and again does not grow the blocks. */
+  sysHTabBlocks* blocks;
 };
 
 typedef struct sysHTabGenCursor {

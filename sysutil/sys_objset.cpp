@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "sysutil/sys_form.h"
+#include "sysutil/sys_internal.h"
 #include "sysutil/sys_string.h"
 
 namespace {
@@ -67,6 +68,14 @@ extern "C" {
 
 sysObjSet* sys_objset_create(void) { return sys_htab_str_ptr_create(); }
 
+sysObjSet* sys_objset_create_blocks(void) {
+  return sys_htab_gen_create_in(0, sys_blocks_create());
+}
+
+sysObj* sys_obj_create_for(sysObjSet* set) {
+  return set && set->blocks ? sys_htab_gen_create_in(0, set->blocks) : sys_obj_create();
+}
+
 void sys_objset_clear(sysObjSet* set) {
   if (!set) return;
   sysHTabGenCursor* cursor = nullptr;
@@ -98,7 +107,7 @@ char* sys_objset_obj_insnk(sysObjSet* set, sysObj* object) {
 }
 
 char* sys_objset_obj_create(sysObjSet* set, const char* key, sysObj** object) {
-  sysObj* made = sys_obj_create();
+  sysObj* made = sys_obj_create_for(set);
   if (object) *object = made;
   return sys_objset_obj_ins(set, key, made);
 }
@@ -300,8 +309,14 @@ int sys_obj_slot_append(sysObj* object, const char* name, const char* element) {
     return 0;
   }
   /* The value grows in place with room to spare, so a long list costs its length once
-     and not once per element. */
-  const size_t have = strlen(old), need = have + add.size() + 1, room = malloc_usable_size(old);
+     and not once per element; one cut from the set's blocks moves to the heap first. */
+  const size_t have = strlen(old), need = have + add.size() + 1;
+  if (sys_blocks_owns(object->blocks, old)) {
+    auto* moved = static_cast<char*>(sys_malloc(2 * need));
+    memcpy(moved, old, have + 1);
+    entry->clientData = old = moved;
+  }
+  const size_t room = malloc_usable_size(old);
   if (need > room) {
     old = static_cast<char*>(sys_malloc_realloc(old, need > 2 * room ? need : 2 * room));
     entry->clientData = old;

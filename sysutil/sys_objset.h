@@ -32,6 +32,11 @@ typedef struct sysObjSetSortN {
 
 /* Set level. */
 sysObjSet* sys_objset_create(void);
+/* A set that cuts the objects it creates, their slots and values from blocks of its own,
+ * for a large set read once: it costs far less than a table, an entry and a value each on
+ * the heap. It behaves as any set; the blocks go back when the set and the last object
+ * it created are gone, so memory that a removed slot or object held returns only then. */
+sysObjSet* sys_objset_create_blocks(void);
 void sys_objset_rm(sysObjSet** set);
 void sys_objset_rm_nodeep(sysObjSet** set);
 void sys_objset_clear(sysObjSet* set);

@@ -13,6 +13,7 @@
 #include "plt/set.h"
 #include "sysutil/feput_debug.h"
 #include "sysutil/sys_form.h"
+#include "sysutil/sys_internal.h"
 #include "sysutil/sys_list.h"
 #include "sysutil/sys_string.h"
 
@@ -149,7 +150,7 @@ bool read_plain_slot_line(sysObj* object, const std::string& line, std::string& 
 sysObj* object_for_key(sysObjSet* set, const char* key) {
   void* former = nullptr;
   sysHTabGenEntry* entry = set->createProc(set, key, &former);
-  if (!former) entry->clientData = former = sys_obj_create();
+  if (!former) entry->clientData = former = sys_obj_create_for(set);
   return static_cast<sysObj*>(former);
 }
 

@@ -84,11 +84,12 @@ bool writeFile(const std::string& local, Next next) {
   return ok;
 }
 
-// Adds the file's lines to the set as the chunks come, so that the file's text is never held
-// whole beside its lines (an exchange file of a large structure is tens of megabytes).
-// Converting drops the carriage return of a CRLF line end; a last line without its line end
-// is a line, a line end at the very end adds none.
-bool readLinesOf(const std::string& local, bool convert, SetOfStrings lines) {
+// Hands the file's lines to `take` as the chunks come, so that the file's text is never
+// held whole beside what is made of its lines (an exchange file of a large structure is tens
+// of megabytes). Converting drops the carriage return of a CRLF line end; a last line
+// without its line end is a line, a line end at the very end adds none.
+template <class Take>
+bool readLinesOf(const std::string& local, bool convert, Take take) {
   int fd = open(local.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return false;
   std::unique_ptr<char[]> buf(new char[kChunk]);
@@ -97,13 +98,13 @@ bool readLinesOf(const std::string& local, bool convert, SetOfStrings lines) {
     if (!begun.empty()) {
       begun.append(from, static_cast<size_t>(end - from));
       if (convert && begun.back() == '\r') begun.pop_back();
-      low_set_add_str(lines, begun.c_str());
+      take(begun.c_str());
       begun.clear();
       return;
     }
     if (convert && end > from && end[-1] == '\r') --end;
     *end = '\0';
-    low_set_add_str(lines, from);
+    take(static_cast<const char*>(from));
   };
   bool ok = true;
   for (;;) {
@@ -162,7 +163,8 @@ PLTstatus readLines(const char* host, const char* account, const char* path, Set
   if (s || *ftstat) return s;
   if ((*ftstat = readCode(f))) return 0;
   *lines = low_set_create_str(16);
-  if (!readLinesOf(f.local, convert, *lines)) {
+  SetOfStrings set = *lines;
+  if (!readLinesOf(f.local, convert, [set](const char* line) { low_set_add_str(set, line); })) {
     low_set_destroy(lines);
     *ftstat = kFtFailed;
   }
@@ -181,6 +183,17 @@ PLTstatus ftReadStringSet(PLTconstString host, PLTconstString account, PLTconstS
 PLTstatus ftReadStringSetNoConvert(PLTconstString host, PLTconstString account, PLTconstString path,
                                    SetOfStrings* lines, integer* ftstat) {
   return readLines(host, account, path, lines, ftstat, false);
+}
+
+PLTstatus ftReadLinesEach(PLTconstString host, PLTconstString account, PLTconstString path, int convert,
+                          ftLineFn line, void* data, ftStatus_t* ftstat) {
+  if (!line || !ftstat) return PLT_ERR_ARG;
+  File f;
+  PLTstatus s = resolveFile(host, account, path, &f, ftstat);
+  if (s || *ftstat) return s;
+  if ((*ftstat = readCode(f))) return 0;
+  if (!readLinesOf(f.local, convert != 0, [line, data](const char* text) { line(text, data); })) *ftstat = kFtFailed;
+  return 0;
 }
 
 PLTstatus ftWriteStringSet(PLTconstString host, PLTconstString account, PLTconstString path,

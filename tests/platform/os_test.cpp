@@ -147,6 +147,12 @@ TEST_F(OsTest, LinesAreWholeWhereverTheReadsOfALargeFileCutThem) {
     EXPECT_EQ(ftstat, 0);
     EXPECT_TRUE(strings(lines) == c.lines) << low_set_size(lines) << " lines";
     low_set_destroy(&lines);
+    // The same lines handed over one at a time.
+    std::vector<std::string> each;
+    auto keep = [](PLTconstString line, void* data) { static_cast<std::vector<std::string>*>(data)->push_back(line); };
+    ASSERT_EQ(ftReadLinesEach("ux", nullptr, "/x/large.txt", c.convert, keep, &each, &ftstat), 0);
+    EXPECT_EQ(ftstat, 0);
+    EXPECT_TRUE(each == c.lines) << each.size() << " lines";
   }
 }
 

@@ -60,6 +60,15 @@ PLTstatus showFileMessage(int code, const char* fileName, integer mfail, const c
 
 bool isOn(const char* v) { return v && std::strcmp(v, "ON") == 0; }
 
+// Whether exchange files travel as bytes with plain newlines rather than with the host's
+// line ends ("VYD_FT_NOCONVERT" "ON").
+PLTstatus asBytes(bool* bytes) {
+  string noConvert = nullptr;
+  PLTstatus st = cfgGetValue("VYD_FT_NOCONVERT", &noConvert);
+  *bytes = st == 0 && isOn(noConvert);
+  return st;
+}
+
 std::string replaceAll(std::string_view text, std::string_view what, std::string_view with) {
   std::string out;
   size_t from = 0;
@@ -126,24 +135,28 @@ void readSlotLine(std::string_view line, sysObj* obj) {
   sys_obj_slot_set(obj, name.c_str(), value.c_str());
 }
 
-sysObjSet* parseExchangeLines(SetPtr lines) {
-  sysObjSet* set = sys_objset_create();
+// The object manager an exchange file's lines build, one line at a time: "@key" starts
+// (or takes up again) the object of that key, slot lines fill the current one. The set
+// cuts its objects from blocks of its own: a file of a million objects would otherwise
+// cost a table, an entry and a value each on the heap.
+struct ExchangeReader {
+  sysObjSet* set = sys_objset_create_blocks();
   sysObj* current = nullptr;
-  for (int i = 0, n = low_set_size(lines); i < n; ++i) {
-    const char* raw = low_set_get_str(lines, i);
-    std::string_view line = raw ? raw : "";
-    if (isSkipped(line)) continue;
-    if (line[0] == '@') {
-      current = nullptr;
-      std::string key(untilLineEnd(line.substr(1)));
-      if (key.empty()) continue;
-      current = sys_objset_obj_get(set, key.c_str());
-      if (!current) sys_objset_obj_create(set, key.c_str(), &current);
-      continue;
-    }
-    if (current) readSlotLine(line, current);
+};
+
+void readExchangeLine(PLTconstString raw, void* data) {
+  auto* in = static_cast<ExchangeReader*>(data);
+  std::string_view line = raw ? raw : "";
+  if (isSkipped(line)) return;
+  if (line[0] == '@') {
+    in->current = nullptr;
+    std::string key(untilLineEnd(line.substr(1)));
+    if (key.empty()) return;
+    in->current = sys_objset_obj_get(in->set, key.c_str());
+    if (!in->current) sys_objset_obj_create(in->set, key.c_str(), &in->current);
+    return;
   }
-  return set;
+  if (in->current) readSlotLine(line, in->current);
 }
 
 // The last component of a name for a rename within its directory, whatever its rule: on
@@ -346,10 +359,10 @@ extern "C" {
 PLTstatus x7ftWriteStringSet(const char* host, const char* user, const char* path, SetPtr set,
                              ftStatus_t* a_ftstat, integer* mfail) {
   *mfail = 0;
-  string noConvert = nullptr;
-  PLTstatus st = cfgGetValue("VYD_FT_NOCONVERT", &noConvert);
+  bool bytes = false;
+  PLTstatus st = asBytes(&bytes);
   if (st) return st;
-  if (isOn(noConvert)) {
+  if (bytes) {
     std::string data;
     for (int i = 0, n = low_set_size(set); i < n; ++i) {
       const char* line = low_set_get_str(set, i);
@@ -366,10 +379,10 @@ PLTstatus x7ftWriteStringSet(const char* host, const char* user, const char* pat
 PLTstatus x7ftReadStringSet(const char* host, const char* user, const char* path, SetPtr* a_set,
                             ftStatus_t* a_ftstat, integer* mfail) {
   *mfail = 0;
-  string noConvert = nullptr;
-  PLTstatus st = cfgGetValue("VYD_FT_NOCONVERT", &noConvert);
+  bool bytes = false;
+  PLTstatus st = asBytes(&bytes);
   if (st) return st;
-  *mfail = isOn(noConvert) ? ftReadStringSetNoConvert(host, user, path, a_set, a_ftstat)
+  *mfail = bytes ? ftReadStringSetNoConvert(host, user, path, a_set, a_ftstat)
                            : ftReadStringSet(host, user, path, a_set, a_ftstat);
   return 0;
 }
@@ -427,11 +440,14 @@ cleanup:
 PLTstatus x7ReadFileToObjMgr(VYDConstString host, VYDConstString user, VYDConstString fileName,
                              sysObjSet** vObjMgr, integer* mfail) {
   static const char func[] = "x7ReadFileToObjMgr";
-  SetPtr lines = nullptr;
+  ExchangeReader reader;
   ftStatus_t ftstat = 0;
+  bool bytes = false;
   *mfail = 0;
-  PLTstatus dstat = x7ftReadStringSet(host, user, fileName, &lines, &ftstat, mfail);
+  // The lines build the object manager as they are read, none of them kept.
+  PLTstatus dstat = asBytes(&bytes);
   if (dstat) goto cleanup;
+  *mfail = ftReadLinesEach(host, user, fileName, bytes ? 0 : 1, readExchangeLine, &reader, &ftstat);
   if (ftstat != 0 || *mfail != 0) {
     integer code = 0;
     osAccess(host, user, fileName, PLT_OS_READ, &code);
@@ -440,10 +456,11 @@ PLTstatus x7ReadFileToObjMgr(VYDConstString host, VYDConstString user, VYDConstS
     if (dstat == 0) *mfail = kFailed;
     goto cleanup;
   }
-  *vObjMgr = parseExchangeLines(lines);
+  *vObjMgr = reader.set;
+  reader.set = nullptr;
 
 cleanup:
-  low_set_destroy(&lines);
+  sys_objset_rm(&reader.set);
   return dstat;
 }
 

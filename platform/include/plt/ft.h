@@ -17,6 +17,13 @@ PLTstatus ftReadStringSet(PLTconstString host, PLTconstString account, PLTconstS
                           SetOfStrings* lines, ftStatus_t* ftstat);
 PLTstatus ftReadStringSetNoConvert(PLTconstString host, PLTconstString account, PLTconstString path,
                                    SetOfStrings* lines, ftStatus_t* ftstat);
+/* Hands each line of the file, as ftReadStringSet (convert non-zero) or
+ * ftReadStringSetNoConvert reads it, to line(text, data) in order, keeping none: a large
+ * file costs one chunk and its longest line, not a string per line. A read that fails
+ * half-way gives *ftstat 5 after the lines it handed over. */
+typedef void (*ftLineFn)(PLTconstString line, void* data);
+PLTstatus ftReadLinesEach(PLTconstString host, PLTconstString account, PLTconstString path, int convert,
+                          ftLineFn line, void* data, ftStatus_t* ftstat);
 /* Writes each string followed by the line end of the host: CR LF for "WINDOWS", else LF.
  * A null set writes an empty file. An existing file is replaced. */
 PLTstatus ftWriteStringSet(PLTconstString host, PLTconstString account, PLTconstString path,
