@@ -22,10 +22,9 @@ namespace {
 
 using bench::stored;
 
-// The parent-part lookups are served by the neighbour table until they are built.
 bench::Home& home() {
   static bench::Home h("instinfo_bench", {.config = "VYD_STORE_MULTI_INSTANCENAME=ON\n",
-                        .libraries = {VYD_LIB_DIR "/libsfep.so", VYD_LIB_DIR "/libvydneighbour.so"}});
+                        .libraries = {VYD_LIB_DIR "/libsfep.so"}});
   return h;
 }
 

@@ -7,7 +7,7 @@
 // exchange map: no file is copied.
 //
 // The home, the site rows and the stand-ins are those of the transfer tests, driven
-// outside a test run; the neighbour library answers the product's messages.
+// outside a test run.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
@@ -44,7 +44,6 @@ class Product : public Transfer<kPlain> {
   void TestBody() override {}
   void open() {
     SetUp();
-    loadMethodLibrary("libvydneighbour.so");
     site_.replace("x0WkBnchx3GetAllModAndPos", heldModels);
     held().clear();
   }

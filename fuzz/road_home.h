@@ -1,6 +1,6 @@
 /* What the road targets share: the exchange-file roads of the session class run on one home
  * per process, made at start with the generic layer's and the product's method libraries
- * and the neighbour table loaded (as the end-to-end tests' server has them), a UNIX work
+ * loaded (as the product's server has them), a UNIX work
  * host "ux" whose CAD side writes its exchange files into the map "/x", a vault "/vault",
  * a product work location "/work" and a small data set of parts, a master, models and a
  * relation with their files.
@@ -155,7 +155,7 @@ inline void start() {
   const passwd* pw = getpwuid(geteuid());
   require(pw != nullptr, "getpwuid");
   h.user = pw->pw_name;
-  for (const char* lib : {"libsfep_fuzz.so", "libsvyd_fuzz.so", "libvydneighbour_fuzz.so"}) loadLibrary(lib);
+  for (const char* lib : {"libsfep_fuzz.so", "libsvyd_fuzz.so"}) loadLibrary(lib);
 
   const char* u = h.user.c_str();
   store("VaultDir", {{"OwnerDirName", "vault1"}, {"OwnerName", u}, {"HostName", "ux"}, {"FullPath", "/vault"},

@@ -70,7 +70,7 @@ TEST_F(ByHand, TheReadmesRoadToCatiaPlaysWithTheDeliverablesAlone) {
     ++models;
   }
   EXPECT_EQ(models, 1);
-  EXPECT_TRUE(e2e::onlyNotYetBuiltUnanswered(home + "/vydhome"));
+  EXPECT_TRUE(e2e::noSendUnanswered(home + "/vydhome"));
 }
 
 }  // namespace

@@ -36,7 +36,7 @@ class CadRequests : public ::testing::Test {
   }
   void TearDown() override {
     e2e::stopServerAndClient(dir_ + "/listener.rec", &server_);
-    EXPECT_TRUE(e2e::onlyNotYetBuiltUnanswered(dir_));
+    EXPECT_TRUE(e2e::noSendUnanswered(dir_));
     e2e::forgetHome();
     plttest::removeTree(dir_);
   }

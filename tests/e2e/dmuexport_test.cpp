@@ -122,7 +122,7 @@ TEST_F(DmuBatch, AnExportWritesTheProtocolAndTellsByItsStatus) {
   r = run({"-p", "4711", "-r", "Z", "-c", "nope"});
   EXPECT_EQ(r.status, 3) << r.out << r.err;
   EXPECT_EQ(files(), (std::vector<std::string>{"4711_Z.rpt", "4711_Z_ctx1.rpt"}));
-  EXPECT_TRUE(e2e::onlyNotYetBuiltUnanswered(dir_));
+  EXPECT_TRUE(e2e::noSendUnanswered(dir_));
 }
 
 TEST_F(DmuBatch, RefusedNamesAreReportedOnStandardError) {

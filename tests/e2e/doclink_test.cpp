@@ -70,7 +70,7 @@ class DocumentLink : public ::testing::Test {
   }
   void TearDown() override {
     e2e::stopServerAndClient(record_, &server_);
-    EXPECT_TRUE(e2e::onlyNotYetBuiltUnanswered(dir_));
+    EXPECT_TRUE(e2e::noSendUnanswered(dir_));
     e2e::forgetHome();
     unsetenv("VYD_CAT_ENV_SCRIPT");
     unsetenv("VYD_ORDER_RECORD");

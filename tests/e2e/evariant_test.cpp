@@ -32,7 +32,7 @@ class EVariantSave : public ::testing::Test {
   }
   void TearDown() override {
     e2e::stopServerAndClient(dir_ + "/listener.rec", &server_);
-    EXPECT_TRUE(e2e::onlyNotYetBuiltUnanswered(dir_));
+    EXPECT_TRUE(e2e::noSendUnanswered(dir_));
     e2e::forgetHome();
     plttest::removeTree(dir_);
   }

@@ -34,7 +34,7 @@ class GenericWorkbench : public ::testing::Test {
   }
   void TearDown() override {
     e2e::stopServerAndClient(dir_ + "/listener.rec", &server_);
-    EXPECT_TRUE(e2e::onlyNotYetBuiltUnanswered(dir_)) << "the generic layer answers its own sends";
+    EXPECT_TRUE(e2e::noSendUnanswered(dir_)) << "the generic layer answers its own sends";
     e2e::forgetHome();
     plttest::removeTree(dir_);
   }

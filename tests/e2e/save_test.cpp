@@ -62,7 +62,7 @@ class SaveFromCatia : public ::testing::Test {
   }
   void TearDown() override {
     e2e::stopServerAndClient(record_, &server_);
-    EXPECT_TRUE(e2e::onlyNotYetBuiltUnanswered(dir_));
+    EXPECT_TRUE(e2e::noSendUnanswered(dir_));
     e2e::forgetHome();
     plttest::removeTree(dir_);
   }

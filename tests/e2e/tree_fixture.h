@@ -60,7 +60,7 @@ class TreeRoad : public ::testing::Test {
   virtual bool keepOutput() const { return false; }
   void TearDown() override {
     stopServerAndClient(record_, &server_);
-    EXPECT_TRUE(onlyNotYetBuiltUnanswered(dir_));
+    EXPECT_TRUE(noSendUnanswered(dir_));
     forgetHome();
     for (const char* v : {"XT0_STANDIN_RECORD", "XT0_STANDIN_EXMAP"}) unsetenv(v);
     setenv("PATH", oldPath_.c_str(), 1);

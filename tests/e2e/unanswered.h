@@ -1,8 +1,7 @@
 // The sends of a road that found no method: the server writes each one to its error output
 // ("<prog>: unanswered send: CLASS MESSAGE", " (parent)" for a send on with the parent
-// flag), which the end-to-end tests keep in the home's server.log. A road may leave
-// unanswered only the messages that later work builds, listed here by class and message;
-// the list only shrinks, each message leaving it when it is built.
+// flag), which the end-to-end tests keep in the home's server.log. With the deliverables
+// alone no road may leave a send unanswered.
 #pragma once
 
 #include <set>
@@ -15,14 +14,6 @@
 #include "support/testfiles.h"
 
 namespace e2e {
-
-// Messages not built yet that the roads send, each with the road that meets it and what
-// the road does without it.
-inline const std::set<std::string>& notYetBuilt() {
-  static const std::set<std::string> kList = {
-  };
-  return kList;
-}
 
 // "CLASS MESSAGE" of every unanswered send in the server log `log`, in order.
 inline std::vector<std::string> unansweredSends(const std::string& log) {
@@ -41,23 +32,21 @@ inline std::vector<std::string> unansweredSends(const std::string& log) {
   return out;
 }
 
-// Success when the home's server log shows the send `classAndMessage` unanswered: a road
-// that stops at a message not built yet says so.
+// Success when the home's server log shows the send `classAndMessage` unanswered.
 inline ::testing::AssertionResult sentUnanswered(const std::string& dir, const std::string& classAndMessage) {
   for (const std::string& s : unansweredSends(plttest::slurp(dir + "/server.log")))
     if (s == classAndMessage) return ::testing::AssertionSuccess();
   return ::testing::AssertionFailure() << classAndMessage << " was answered or not sent";
 }
 
-// Success when the home's server log shows no unanswered send beyond the list.
-inline ::testing::AssertionResult onlyNotYetBuiltUnanswered(const std::string& dir) {
-  std::set<std::string> beyond;
-  for (const std::string& s : unansweredSends(plttest::slurp(dir + "/server.log")))
-    if (!notYetBuilt().count(s)) beyond.insert(s);
-  if (beyond.empty()) return ::testing::AssertionSuccess();
+// Success when the home's server log shows no unanswered send: every message a road sends
+// is built and answered by the deliverables.
+inline ::testing::AssertionResult noSendUnanswered(const std::string& dir) {
+  const std::vector<std::string> sends = unansweredSends(plttest::slurp(dir + "/server.log"));
+  if (sends.empty()) return ::testing::AssertionSuccess();
   ::testing::AssertionResult r = ::testing::AssertionFailure();
   r << "sends that found no method:";
-  for (const std::string& s : beyond) r << "\n  " << s;
+  for (const std::string& s : std::set<std::string>(sends.begin(), sends.end())) r << "\n  " << s;
   return r;
 }
 

@@ -40,7 +40,6 @@ class CtFileTest : public intaketest::IntakeTest {
     open(config_ + "\n[host ux]\nPLT_HOST_ROOT=" + ux_ + "\nPLT_HOST_OSTYPE=UNIX\n" + hostKeys_ + "\n[host win]\nPLT_HOST_ROOT=" +
          win_ + "\nPLT_HOST_OSTYPE=WINDOWS\n");
     ASSERT_EQ(smSetSession(nullptr, "ux", "local"), 0);
-    loadMethodLibrary("libvydneighbour.so");
     wbWindow_ = openWorkbench();
     putVar("g0Comm", "g0LstnrHost", "cad");
     putVar("g0Comm", "g0LstnrHostIpAdr", "127.0.0.1");

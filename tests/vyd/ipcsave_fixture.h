@@ -27,7 +27,6 @@ class IpcSaveTest : public intaketest::IntakeTest {
  protected:
   void open(const std::string& config = "") {
     IntakeTest::open(config);
-    loadMethodLibrary("libvydneighbour.so");
   }
   // A stored object of `cls` with these attributes; its OBID.
   static std::string store(const char* cls, Attrs attrs) {

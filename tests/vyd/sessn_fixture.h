@@ -62,7 +62,6 @@ class SessnTest : public exchtest::ExchTest {
   void open(const std::string& globalKeys = "", const std::string& hostKeys = "") {
     exchtest::ExchTest::open(globalKeys, hostKeys);
     loadMethodLibrary("libsvyd.so");
-    loadMethodLibrary("libvydneighbour.so");
   }
   // Opens the CATIA workbench as a user would, with its component information object
   // that keeps a request's document components, and gives its window id.

@@ -117,7 +117,6 @@ class SynchTest : public SaveTest {
   void SetUp() override {
     SaveTest::SetUp();
     created() = Created{};
-    ASSERT_NE(loadMethodLibrary("libvydneighbour.so"), nullptr);
   }
   void TearDown() override {
     EXPECT_EQ(dbOpenFrames(), 0) << "a handler left a database frame open";

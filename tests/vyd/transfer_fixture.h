@@ -138,7 +138,6 @@ class TransferTest : public exits::ExitsTest {
     registerLookup(getMethodPtr);
     ASSERT_EQ(smSetSession(nullptr, "ux", "local"), 0);
     loadMethodLibrary("libsfep.so");
-    loadMethodLibrary("libvydneighbour.so");
     msgRegisterSiteGetMethodPtr(siteNames);
     site_.replace("x0WkBnchx3FilterPartsToSend", filterParts);  // a site's part filter
     site_.replace("x0WkBnchx3GetOrigInstNmeFrMod", origInstName);

@@ -117,7 +117,6 @@ class V5SaveTest : public ExchTest {
     ExchTest::SetUp();
     open(config_);
     registerLookup(getMethodPtr);
-    loadMethodLibrary("libvydneighbour.so");
     ASSERT_EQ(smSetSession("root", "ux", "local"), 0);
     creation() = Creation{};
     site_.replace("g0GenModx3CreateFileForUpdtExt", &siteCreateFile);

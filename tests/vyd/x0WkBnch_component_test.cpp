@@ -23,15 +23,11 @@ T& arg(void** args, int i) {
   return *static_cast<T*>(args[i]);
 }
 
-// The lookups of the deliverable's table and of the neighbour table: a fault injected into a
-// step runs the step's own answer first, wherever it is answered.
-getMethodPtr_t neighbourTable = nullptr;
+// The deliverable's own answer of a step: a fault injected into a step runs it first.
 methodPtr_t answerOf(const std::string& key) {
   methodPtr_t e = nullptr;
   std::string k = key;
-  if (getMethodPtr(k.data(), &e) == 0) return e;
-  if (neighbourTable && neighbourTable(k.data(), &e) == 0) return e;
-  return nullptr;
+  return getMethodPtr(k.data(), &e) == 0 ? e : nullptr;
 }
 
 // A step that answers, then fails: with an application failure, a status, or (a document
@@ -94,7 +90,6 @@ class WorkbenchComponent : public ExchTest {
     spit(ux_ + "/xmap/noext", "representation");
     open(globalKeys_);
     registerLookup(getMethodPtr);
-    neighbourTable = loadMethodLibrary("libvydneighbour.so");
     storeUxOwner("WorkSDir", "wux", "/work");
     ObjectPtr p = nullptr;
     ASSERT_EQ(objNew("x0Prefs", &p), 0);

@@ -51,7 +51,6 @@ class Highlight : public wbtree::TreeTest {
  protected:
   void SetUp() override {
     TreeTest::SetUp();
-    loadMethodLibrary("libvydneighbour.so");
     site_.replace("x0WkBnchx3AssCmdSendObjMgr", v4Command);
     v4Calls().clear();
     record_ = dir_ + "/orders.txt";

@@ -76,7 +76,6 @@ class Selected : public wbtree::TreeTest {
  protected:
   void SetUp() override {
     TreeTest::SetUp();
-    loadMethodLibrary("libvydneighbour.so");
     storeShownTree(kTree);
     storeRoot({{"rR1", "mR"}, {"rR2", "mR"}, {"rR3", "mO"}});
   }

@@ -7,7 +7,7 @@
 
 #include "synch_fixture.h"
 #include "sysutil/sys_list.h"
-#include "tests/support/neighbour/synch_store.h"
+#include "synch_store.h"
 
 namespace {
 

@@ -82,7 +82,6 @@ class V5Components : public Transfer<Config> {
   void SetUp() override {
     Transfer<Config>::SetUp();
     answers() = Answers{};
-    this->loadMethodLibrary("libvydneighbour.so");
     this->setPref("x0Prefs", {{"x1CatV5Support", "+"}});  // the PDM holds CATIA V5 part models
     this->site_.replace("Relationg3GetOccName", occName);
     this->site_.replace("g0GenBinx3GetDesignTables", designTables);

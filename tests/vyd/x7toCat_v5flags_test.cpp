@@ -39,7 +39,6 @@ class V5Flags : public Transfer<Config> {
   void SetUp() override {
     Transfer<Config>::SetUp();
     answers() = Answers{};
-    this->loadMethodLibrary("libvydneighbour.so");
     this->site_.replace("Partx3ValidateSavePart", validateSave);
     this->site_.replace("Partx3ValidatePrdRelCreate", validatePrdRel);
   }

@@ -1,5 +1,4 @@
-// The neighbour rows of the assembly structure answer from the store as the standard
-// messages do: the relevant relation by OBID, each relation class's matrix rows, trafo flag
+// The assembly structure's lookups answer from the store: the relevant relation by OBID, each relation class's matrix rows, trafo flag
 // and row instance names, a model position, and a CATIA item's
 // component flag.
 #include <gtest/gtest.h>
@@ -19,13 +18,12 @@ namespace {
 
 using V = std::vector<std::string>;
 
-class NeighbourStructure : public plttest::PltHomeTest {
+class StructureLookups : public plttest::PltHomeTest {
  protected:
   void SetUp() override {
     PltHomeTest::SetUp();
     loadMethodLibrary("libsfep.so");
     loadMethodLibrary("libsvyd.so");
-    loadMethodLibrary("libvydneighbour.so");
   }
   static ObjectPtr make(const char* cls, std::initializer_list<std::pair<const char*, const char*>> attrs) {
     ObjectPtr o = nullptr;
@@ -79,7 +77,7 @@ class NeighbourStructure : public plttest::PltHomeTest {
   }
 };
 
-TEST_F(NeighbourStructure, TheRelevantRelationIsTheAssemblyRelationElseTheStructureRelation) {
+TEST_F(StructureLookups, TheRelevantRelationIsTheAssemblyRelationElseTheStructureRelation) {
   store(assembly("R1"));
   store(make("x2AsmPoQ", {{"OBID", "Q1"}}));
   store(make("g2PEStrc", {{"OBID", "S1"}}));
@@ -99,7 +97,7 @@ TEST_F(NeighbourStructure, TheRelevantRelationIsTheAssemblyRelationElseTheStruct
   objDispose(item);
 }
 
-TEST_F(NeighbourStructure, EachRelationClassGivesItsMatrixRowsFlagsAndRowNames) {
+TEST_F(StructureLookups, EachRelationClassGivesItsMatrixRowsFlagsAndRowNames) {
   ObjectPtr asm_ = assembly("R1");
   const Trafos a = trafos(asm_);
   EXPECT_EQ(a.index, V{""});
@@ -151,7 +149,7 @@ TEST_F(NeighbourStructure, EachRelationClassGivesItsMatrixRowsFlagsAndRowNames) 
   for (ObjectPtr o : {asm_, poq, pe, item}) objDispose(o);
 }
 
-TEST_F(NeighbourStructure, AModelPositionIsTheStoredObjectOfItsClassAndObid) {
+TEST_F(StructureLookups, AModelPositionIsTheStoredObjectOfItsClassAndObid) {
   store(make("AssmStrc", {{"OBID", "P1"}}));
   for (const auto& [cls_, id, want] : std::vector<std::tuple<const char*, const char*, const char*>>{
            {"AssmStrc", "P1", "P1"}, {"AssmStrc", "P2", "<none>"}, {"g2PEStrc", "P1", "<none>"}}) {
@@ -164,7 +162,7 @@ TEST_F(NeighbourStructure, AModelPositionIsTheStoredObjectOfItsClassAndObid) {
   }
 }
 
-TEST_F(NeighbourStructure, AnItemIsAComponentByItsFlagWithoutTheComponentDataModel) {
+TEST_F(StructureLookups, AnItemIsAComponentByItsFlagWithoutTheComponentDataModel) {
   for (const auto& [flag, want] : std::vector<std::pair<const char*, int>>{{"+", 1}, {"-", 0}, {nullptr, 0}}) {
     ObjectPtr item = make("x0CTItem", {{"OBID", "I"}});
     if (flag) objSetAttribute(item, "g0IsCatiaComponent", flag);
@@ -176,7 +174,7 @@ TEST_F(NeighbourStructure, AnItemIsAComponentByItsFlagWithoutTheComponentDataMod
   }
 }
 
-TEST_F(NeighbourStructure, WithoutProductTheFormerInstanceNameIsNotLookedFor) {
+TEST_F(StructureLookups, WithoutProductTheFormerInstanceNameIsNotLookedFor) {
   ObjectPtr item = make("x0CTItem", {{"OBID", "I"}, {"PartNumber", "P"}});
   ObjectPtr model = make("x0CTFile", {{"OBID", "M"}});
   int outOfSync = -1;

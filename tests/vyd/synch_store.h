@@ -1,8 +1,8 @@
-// What the synchronisation's neighbour rows and the site rows of its tests share: texts of
-// attributes and name-value entries, stored objects and relations by OBID and end, and the
-// lines of the texts they show.
-#ifndef TESTS_SUPPORT_NEIGHBOUR_SYNCH_STORE_H
-#define TESTS_SUPPORT_NEIGHBOUR_SYNCH_STORE_H
+// What the site rows of the synchronisation's tests share: texts of attributes and
+// name-value entries, stored objects and relations by OBID and end, and the lines of the
+// texts they show.
+#ifndef TESTS_VYD_SYNCH_STORE_H
+#define TESTS_VYD_SYNCH_STORE_H
 
 #include <string>
 #include <vector>
