@@ -69,6 +69,7 @@ PDMS_IMPL(x3PutPartAttributeApi);
 PDMS_IMPL(x3GetRelAttributeApi);
 PDMS_IMPL(x3PutRelAttributeApi);
 PDMS_IMPL(x3GetArchiveInfo);
+PDMS_IMPL(x3StoreSupplyFile);
 // The user's choice of one archive per requested part number (dialog x1ArcSel): the
 // archives not chosen are removed from the set and disposed; a cancel leaves the set
 // whole with the dialog's mfail. Texts for the answer's "STATS" are added to `texts`.
