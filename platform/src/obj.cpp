@@ -782,6 +782,22 @@ PLTstatus objSetTableAttribute(ObjectPtr obj, PLTconstString attr, int row, PLTc
   return 0;
 }
 
+PLTstatus objSetTable(ObjectPtr obj, PLTconstString attr, int rows, const PLTconstString* cells) {
+  PLTstatus st = kindIs(obj, attr, plt::Kind::Table);
+  if (st) return st;
+  const std::vector<std::string>* columns = columnsOf(obj, attr, find(obj, attr));
+  if (rows < 0 || (rows > 0 && (!cells || !columns))) return PLT_ERR_ARG;
+  // The new rows are made apart, so that a refused call leaves the old table whole.
+  auto* fresh = new Table;
+  if (columns) fresh->columns = *columns;
+  for (size_t i = 0, n = static_cast<size_t>(rows) * fresh->columns.size(); i < n; ++i)
+    fresh->cells.push_back(nlsStrDup(cells[i]));
+  Value& v = slot(obj, attr, plt::Kind::Table);
+  clear(v);
+  v.table = fresh;
+  return 0;
+}
+
 }  // extern "C"
 
 extern "C" {

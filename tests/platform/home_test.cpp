@@ -94,7 +94,8 @@ class UiTest : public plttest::PltHomeTest {
   void SetUp() override {
     PltHomeTest::SetUp();
     std::filesystem::copy(VYD_SOURCE_DIR "/schema", dir_ + "/cat", std::filesystem::copy_options::recursive);
-    std::ofstream(dir_ + "/cat/messages.cat", std::ios::app) << "t1 = File {file} on {host} is {file}.\n";
+    std::ofstream(dir_ + "/cat/messages.cat", std::ios::app)
+        << "t1 = File {file} on {host} is {file}.\nt2 = Plain.\nt2.help = Ask {whom}.\n";
     schemaDir_ = dir_ + "/cat";
     openHome();
   }
@@ -132,6 +133,31 @@ TEST_F(UiTest, UnknownIdentifiersFailAndShowNothing) {
   EXPECT_TRUE(shownTexts().empty());
   ASSERT_EQ(nlsGetText("t1", nullptr, &t), 0);  // rendered, not shown
   EXPECT_STREQ(t, "File {file} on {host} is {file}.");
+  nlsStrFree(t);
+  EXPECT_TRUE(shownTexts().empty());
+}
+
+// A help line stands beside its identifier's line; without one the help text is empty.
+TEST_F(UiTest, TheHelpTextOfAnIdentifierIsItsHelpLine) {
+  struct Case {
+    const char* id;
+    PLTstatus status;
+    const char* help;
+  } cases[] = {{"t2", 0, "Ask {whom}."}, {"t1", 0, ""}, {"nope", PLT_ERR_NOTEXT, nullptr}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    string t = reinterpret_cast<string>(1);
+    EXPECT_EQ(nlsGetHelpText(c.id, &t), c.status);
+    if (c.help) {
+      EXPECT_STREQ(t, c.help);
+    } else {
+      EXPECT_EQ(t, nullptr);
+    }
+    nlsStrFree(t);
+  }
+  string t = nullptr;
+  ASSERT_EQ(nlsGetText("t2", nullptr, &t), 0);
+  EXPECT_STREQ(t, "Plain.") << "the identifier's own text is unchanged";
   nlsStrFree(t);
   EXPECT_TRUE(shownTexts().empty());
 }

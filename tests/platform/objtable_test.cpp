@@ -289,3 +289,29 @@ TEST_F(ObjTableTest, ADataSetGivesListEntriesAndTableCells) {
 }
 
 }  // namespace
+
+namespace {
+
+// A whole table replaced at once: the rows given, in the schema's column order; no rows
+// empties it; a refused call keeps the old rows.
+TEST_F(ObjTableTest, AWholeTableIsReplacedOrEmptied) {
+  ASSERT_EQ(objSetTableAttribute(obj_, "rows", 0, "idx", "old"), 0);
+  ASSERT_EQ(objSetTableAttribute(obj_, "rows", 1, "idx", "old"), 0);
+  const PLTconstString cells[] = {"0", "0.5", "Part.1", "1", nullptr, "Part.2"};
+  ASSERT_EQ(objSetTable(obj_, "rows", 2, cells), 0);
+  EXPECT_EQ(size(obj_), 2);
+  EXPECT_EQ(cell(obj_, 0, "inst"), "Part.1");
+  EXPECT_EQ(cell(obj_, 1, "idx"), "1");
+  EXPECT_EQ(cell(obj_, 1, "m11"), "<null>");
+  EXPECT_EQ(objSetTable(obj_, "rows", -1, cells), 10);
+  EXPECT_EQ(objSetTable(obj_, "rows", 1, nullptr), 10);
+  EXPECT_EQ(size(obj_), 2) << "a refused call changes nothing";
+  EXPECT_EQ(objSetTable(obj_, "nothere", 0, nullptr), 30);
+  EXPECT_EQ(objSetTable(obj_, "name", 0, nullptr), 10) << "not a table";
+  ASSERT_EQ(objSetTable(obj_, "rows", 0, nullptr), 0);
+  EXPECT_EQ(size(obj_), 0);
+  ASSERT_EQ(objSetTableAttribute(obj_, "rows", 0, "idx", "again"), 0) << "an emptied table takes rows again";
+  EXPECT_EQ(cell(obj_, 0, "idx"), "again");
+}
+
+}  // namespace

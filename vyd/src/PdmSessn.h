@@ -68,6 +68,12 @@ PDMS_IMPL(x3GetPartAttributeApi);
 PDMS_IMPL(x3PutPartAttributeApi);
 PDMS_IMPL(x3GetRelAttributeApi);
 PDMS_IMPL(x3PutRelAttributeApi);
+PDMS_IMPL(x3GetArchiveInfo);
+PDMS_IMPL(x3StoreSupplyFile);
+// The user's choice of one archive per requested part number (dialog x1ArcSel): the
+// archives not chosen are removed from the set and disposed; a cancel leaves the set
+// whole with the dialog's mfail. Texts for the answer's "STATS" are added to `texts`.
+PLTstatus x7FilterArchives(SetOfStrings partNumbers, SetOfObjects* archives, SetOfStrings texts, integer* mfail);
 // The design tables of a reference answer (the nine parallel lists of nvsPrdDesTab, may be
 // null) as new objects of vObjMgr, their keys in "TABLES" of vObj and their "DT" in its
 // "DT"; a missing list or one of another length gives mfail 1001 and lays none.

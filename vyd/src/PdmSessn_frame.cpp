@@ -47,9 +47,10 @@ constexpr Step kCgrNodesBoms[] = {S::Workbench,   S::LaunchMessage, S::SavedWind
                                   S::End};
 constexpr Step kDependentFiles[] = {S::Workbench, S::LaunchMessage, S::SavedWindow, S::CatiaWindow, S::Scope,
                                     S::FileName,  S::Host,          S::User,        S::Read,        S::End};
-constexpr Step kArchiveInfo[] = {S::InputSet,    S::Workbench, S::FileName, S::WbObject, S::SavedWindow,
-                                 S::CatiaWindow, S::Scope,     S::User,     S::Host,     S::Read,
-                                 S::End};
+// The input set and the workbench come first in the message itself: a failed launch is
+// told in the answer and the request goes on.
+constexpr Step kArchiveInfo[] = {S::FileName, S::WbObject, S::SavedWindow, S::CatiaWindow, S::Scope,
+                                 S::User,     S::Host,     S::Read,        S::End};
 constexpr Step kReferenceInfo[] = {S::Workbench,   S::LaunchMessage, S::InputSet, S::FileName,
                                    S::WbObject,    S::SavedWindow,   S::CatiaWindow, S::Scope,
                                    S::User,        S::Host,          S::Read,     S::End};

@@ -192,6 +192,25 @@ PLTstatus x7ProcessSubAssViaOBID(SetOfObjects ctitemObjSet, SetOfObjects partObj
                                  SetOfObjects* subPartObjSet, SetOfObjects* subCtitemSet,
                                  SetOfStrings* subItemOBIDSet, integer* p_bErrors, integer* mfail);
 
+/* The change marks of the supplier import: the workbench nodes of what the returned
+ * structure flags as changed get "x4MarkOn", and copies of the models, relations and
+ * products concerned join the sets (each created when null). The lists are written on
+ * the export session object, each in OBID order, once per object. */
+PLTstatus x7MarkChangedItems(sysObjSet* objMgr, SetOfObjects* geoSet, SetOfObjects* posSet, SetOfObjects* prdSet,
+                             integer* mfail);
+PLTstatus x7MarkMgrSubAss(sysObjSet* objMgr, sysObj* partObj, ObjectPtr ctxObj, SetOfObjects* geoSet,
+                          SetOfObjects* posSet, SetOfObjects* prdSet, SetOfObjects* replaceSet, integer* mfail);
+PLTstatus x7MarkRootModels(sysObjSet* objMgr, sysObj* rootObj, ObjectPtr ctxObj, SetOfObjects* geoSet,
+                           SetOfObjects* replaceSet, integer* mfail);
+PLTstatus x7MarkImportModel(VYDConstString modelObid, ObjectPtr ctxObj, SetOfObjects* geoSet, SetOfObjects* replaceSet,
+                            integer* mfail);
+PLTstatus x7MarkImportPart(VYDConstString relObid, ObjectPtr ctxObj, SetOfObjects* posSet, SetOfObjects* replaceSet,
+                           integer* mfail);
+PLTstatus x7ChangedGeoList(ObjectPtr expObj, SetOfObjects geoSet, integer* mfail);
+PLTstatus x7ChangedPrdList(ObjectPtr expObj, SetOfObjects prdSet, integer* mfail);
+PLTstatus x7ChangedPosList(ObjectPtr expObj, SetOfObjects posSet, integer* mfail);
+int x7CmpObid(ObjectPtr a, ObjectPtr b);
+
 PLT_END_C
 
 #ifdef __cplusplus

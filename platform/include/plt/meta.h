@@ -86,5 +86,8 @@ PLTstatus metaGetCommonClass(MetaPtr meta, SetOfStrings classes, string* common)
 /* A new string set of the databases that the schema's store holds objects of, in name
  * order, for the caller to destroy. */
 PLTstatus metaGetDb(MetaPtr meta, SetOfStrings* databases);
+/* The display form of a stored text in the session's language, a new platform string
+ * (nlsStrFree), null for a null text; no schema gives 10. */
+PLTstatus metaGetTranslation(MetaPtr meta, PLTconstString text, string* translation);
 PLT_END_C
 #endif

@@ -17,6 +17,11 @@ PLTstatus objGetTableAttribute(ObjectPtr obj, PLTconstString attr, int row, PLTc
  * neither changes the table. */
 PLTstatus objSetTableAttribute(ObjectPtr obj, PLTconstString attr, int row, PLTconstString column,
                                PLTconstString value);
+/* Replaces the whole table by `rows` rows whose cells stand row by row in `cells`, in
+ * the schema's column order (null cells unset); 0 rows empties it. A negative count, or
+ * rows without cells, gives 10 and the table is unchanged; an attribute the class does
+ * not have 30. */
+PLTstatus objSetTable(ObjectPtr obj, PLTconstString attr, int rows, const PLTconstString* cells);
 
 PLT_END_C
 #endif

@@ -24,6 +24,7 @@
 #include "plt/homestore.h"
 #include "plt/objlist.h"
 #include "plt/objtable.h"
+#include "plt/objsetsort.h"
 #include "plt/objutil.h"
 #include "plt/query.h"
 #include "plt/window.h"

@@ -37,6 +37,10 @@ PLTstatus uiGetLastText(string* text);
 int uiShownTextCount(void);
 /* Renders a catalogue text with inserts into a platform string to free. */
 PLTstatus nlsGetText(PLTconstString id, NVSET params, string* text);
+/* The help text of a catalogue identifier (its line "ID.help = TEXT"), a platform string
+ * to free: empty when the catalogue has no help line for it; an identifier the catalogue
+ * does not list gives 60. */
+PLTstatus nlsGetHelpText(PLTconstString id, string* text);
 
 /* Text types the recorded texts carry besides the callers' own (0, 1, 2, 6, 8, ...). */
 enum { PLT_UI_FATAL = -1 };

@@ -1,0 +1,346 @@
+// The change marks of the supplier import: the structure a supplier returned is walked from
+// "ROOT" down, the workbench nodes of every model, position and product it flags as changed
+// are marked, and the database objects concerned are collected; from those the export
+// session's change lists are written. A flag counts only when its slot holds exactly "1".
+#include <cstring>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "fep/msg/fepdynmess.h"
+#include "fep/msg/fepmethod.h"
+#include "fep/src/g0Tree.h"
+#include "plt/plt.h"
+#include "sysutil/feput_debug.h"
+#include "sysutil/sys_list.h"
+#include "sysutil/sys_objset.h"
+#include "vyd/msg/vydmess.h"
+#include "vyd/vydutil/x7Funcs.h"
+
+using g0tree::Obj;
+using g0tree::attr;
+using g0tree::same;
+
+namespace {
+
+constexpr integer kFailed = 1001;
+const char kGenWB[] = "g0GenWB";
+const char kWkBnch[] = "x0WkBnch";
+const char kMarkOn[] = "x4MarkOn";
+
+bool flagged(sysObj* o, const char* slot) {
+  const char* v = o ? sys_obj_slotvalue_get(o, slot) : nullptr;
+  return v && std::strcmp(v, "1") == 0;
+}
+
+// A slot's text, empty when the slot is missing.
+std::string slotText(sysObj* o, const char* slot) {
+  const char* v = o ? sys_obj_slotvalue_get(o, slot) : nullptr;
+  return v ? v : "";
+}
+
+// The elements of a list slot; a missing or empty slot is an empty list.
+std::vector<std::string> listOf(sysObj* o, const char* slot) {
+  std::vector<std::string> out;
+  const std::string list = slotText(o, slot);
+  for (int i = 0, n = sys_strlist_len(list.c_str()); i < n; ++i) {
+    const char* e = sys_strlist_index(list.c_str(), i);
+    out.emplace_back(e ? e : "");
+  }
+  return out;
+}
+
+bool configOn(const char* key) {
+  string v = nullptr;
+  return cfgGetValue(key, &v) == 0 && same(v, "ON");
+}
+
+// Marks the node, keeps a copy for the redraw and shows its new icons.
+PLTstatus markNode(const char* label, ObjectPtr node, SetOfObjects* replace, integer* mfail) {
+  G0_CALL(label, "objSetAttribute x0MarkInWorkbench", objSetAttribute(node, "x0MarkInWorkbench", kMarkOn));
+  G0_CALL(label, "ulyCopyObjectToSet", ulyCopyObjectToSet(replace, node));
+  G0_STEP(label, "InflateDisplayedIcons", _InflateDisplayedIconsAtClass(nullptr, 0, node, mfail));
+  return 0;
+}
+
+ObjectPtr member(ObjectPtr o, const char* name) {
+  ObjectPtr m = nullptr;
+  if (o) objGetObject(o, name, &m);
+  return m;
+}
+
+SetOfObjects displayRelations(ObjectPtr ctx) {
+  SetOfObjects list = nullptr;
+  if (ctx) objGetSetOfObjects(ctx, "g2GnItDpList", &list);
+  return list;
+}
+
+// The flagged products of one part, each found in the database by its OBID; a class that
+// is not a CATIA product's is not looked up, so a returned file cannot reach other objects.
+PLTstatus collectProducts(const char* label, sysObjSet* objMgr, sysObj* part, bool useDbName, SetOfObjects* prdSet,
+                          integer* mfail) {
+  for (const std::string& key : listOf(part, "PRODUCT")) {
+    sysObj* prd = sys_objset_obj_get(objMgr, key.c_str());
+    const std::string id = slotText(prd, "ID");
+    if (!flagged(prd, "S_VYD_CHANGED_PRD") || id == "SVYD_DUMMY_OBID") continue;
+    const std::string cls = slotText(prd, "CLASSNAME");
+    if (cls.empty() || g0tree::isUnderParent(cls.c_str(), "x0CatPrd") != 1) {
+      feput_trace(label, "product [%s] of class [%s] not looked up", id.c_str(), cls.c_str());
+      continue;
+    }
+    Obj found, rel;
+    if (useDbName && sys_obj_slot_exists(prd, "DB_NAME"))
+      G0_STEP(label, "g3GetObjViaObidAndDB",
+              _g3GetObjViaObidAndDB(kGenWB, 0, kGenWB, cls.c_str(), id.c_str(), slotText(prd, "DB_NAME").c_str(),
+                                    nullptr, nullptr, nullptr, found.out(), rel.out(), mfail));
+    else
+      G0_STEP(label, "g3GetObjectViaObid",
+              _g3GetObjectViaObid(kGenWB, 0, kGenWB, cls.c_str(), id.c_str(), nullptr, nullptr, nullptr, found.out(),
+                                  rel.out(), mfail));
+    if (found.p) G0_CALL(label, "ulyCopyObjectToSet", ulyCopyObjectToSet(prdSet, found.p));
+  }
+  return 0;
+}
+
+struct Walk {
+  sysObjSet* objMgr;
+  ObjectPtr ctx;
+  SetOfObjects *geo, *pos, *prd, *replace;
+  integer* mfail;
+  std::set<sysObj*> path;  // the parts above the one being walked
+};
+
+PLTstatus markBelow(Walk& w, sysObj* part);
+
+// One occurrence below a part: its relation marked and listed when flagged, then the
+// child part walked.
+PLTstatus markOccurrence(Walk& w, sysObj* occ, bool useDbName) {
+  static const char label[] = "x7MarkMgrSubAss";
+  integer* mfail = w.mfail;
+  const std::vector<std::string> children = listOf(occ, "SUBASSRELATIONS");
+  if (children.empty()) return 0;
+  if (children.size() != 1) {
+    feput_trace(label, "occurrence with %zu parts", children.size());
+    *mfail = kFailed;
+    return 0;
+  }
+  if (flagged(occ, "S_VYD_CHANGED_POS")) {
+    const std::string nha = slotText(occ, "NHA_ID");
+    Obj rel;
+    if (useDbName && sys_obj_slot_exists(occ, "REL_DB_NAME"))
+      G0_STEP(label, "x3GetRelevRelViaObidDb",
+              _x3GetRelevRelViaObidDb(kWkBnch, 0, kWkBnch, nha.c_str(), slotText(occ, "REL_DB_NAME").c_str(),
+                                      rel.out(), mfail));
+    else
+      G0_STEP(label, "x3GetRelevRelViaObid", _x3GetRelevRelViaObid(kWkBnch, 0, kWkBnch, nha.c_str(), rel.out(), mfail));
+    if (rel.p) G0_CALL(label, "ulyCopyObjectToSet", ulyCopyObjectToSet(w.pos, rel.p));
+    G0_CALL(label, "x7MarkImportPart", x7MarkImportPart(nha.c_str(), w.ctx, w.pos, w.replace, mfail));
+    if (*mfail) return 0;
+  }
+  sysObj* child = sys_objset_obj_get(w.objMgr, children[0].c_str());
+  return child ? markBelow(w, child) : 0;
+}
+
+PLTstatus markBelow(Walk& w, sysObj* part) {
+  static const char label[] = "x7MarkMgrSubAss";
+  integer* mfail = w.mfail;
+  // A returned file is not ours: a part that holds itself would be walked for ever.
+  if (!w.path.insert(part).second) {
+    feput_trace(label, "part below itself");
+    *mfail = kFailed;
+    return 0;
+  }
+  const bool useDbName = configOn("VYD_USE_DB_NAME");
+  G0_CALL(label, "products", collectProducts(label, w.objMgr, part, useDbName, w.prd, mfail));
+  if (*mfail) return 0;
+  for (const std::string& key : listOf(part, "DOCCOMS")) {
+    sysObj* doc = sys_objset_obj_get(w.objMgr, key.c_str());
+    if (!flagged(doc, "S_VYD_CHANGED_GEO")) continue;
+    G0_CALL(label, "x7MarkImportModel",
+            x7MarkImportModel(slotText(doc, "ID").c_str(), w.ctx, w.geo, w.replace, mfail));
+    if (*mfail) return 0;
+  }
+  for (const std::string& key : listOf(part, "SUBASSRELATIONS")) {
+    sysObj* occ = sys_objset_obj_get(w.objMgr, key.c_str());
+    if (!occ) continue;
+    G0_CALL(label, "occurrence", markOccurrence(w, occ, useDbName));
+    if (*mfail) return 0;
+  }
+  w.path.erase(part);
+  return 0;
+}
+
+// The displayed name of an object, computed first.
+PLTstatus displayedName(const char* label, ObjectPtr o, std::string* name, integer* mfail) {
+  G0_STEP(label, "InflateDisplayedName", _InflateDisplayedNameAtClass(nullptr, 0, o, mfail));
+  const char* v = attr(o, "DisplayedName");
+  *name = v ? v : "";
+  return 0;
+}
+
+// The set in OBID order, once per object.
+template <typename Visit>
+PLTstatus eachDistinct(const char* label, SetOfObjects set, Visit visit) {
+  G0_CALL(label, "low_set_gsort", low_set_gsort(set, x7CmpObid));
+  const char* previous = nullptr;
+  for (int i = 0, n = low_set_size(set); i < n; ++i) {
+    ObjectPtr o = static_cast<ObjectPtr>(low_set_get(set, i));
+    const char* obid = attr(o, "OBID");
+    if (i > 0 && ((!obid && !previous) || same(obid, previous))) continue;
+    previous = obid;
+    if (PLTstatus dstat = visit(o)) return dstat;
+  }
+  return 0;
+}
+
+PLTstatus nameList(const char* label, ObjectPtr expObj, const char* list, SetOfObjects set, integer* mfail) {
+  *mfail = 0;
+  G0_CALL(label, "objSetList", objSetList(expObj, list, nullptr));
+  return eachDistinct(label, set, [&](ObjectPtr o) -> PLTstatus {
+    std::string name;
+    G0_CALL(label, "displayed name", displayedName(label, o, &name, mfail));
+    if (*mfail) return 0;
+    G0_CALL(label, "objListAdd", objListAdd(expObj, list, name.c_str()));
+    return 0;
+  });
+}
+
+}  // namespace
+
+extern "C" {
+
+int x7CmpObid(ObjectPtr a, ObjectPtr b) {
+  const char* x = attr(a, "OBID");
+  const char* y = attr(b, "OBID");
+  return std::strcmp(x ? x : "", y ? y : "");
+}
+
+PLTstatus x7MarkImportModel(VYDConstString modelObid, ObjectPtr ctxObj, SetOfObjects* geoSet, SetOfObjects* replaceSet,
+                            integer* mfail) {
+  static const char label[] = "x7MarkImportModel";
+  *mfail = 0;
+  SetOfObjects list = displayRelations(ctxObj);
+  for (int i = 0, n = low_set_size(list); i < n; ++i) {
+    ObjectPtr item = member(static_cast<ObjectPtr>(low_set_get(list, i)), "RightMember");
+    SetOfObjects reps = nullptr;
+    if (!item || objGetSetOfObjects(item, "g0ModRepObjSet", &reps) != 0 || !reps) continue;
+    for (int j = 0, m = low_set_size(reps); j < m; ++j) {
+      ObjectPtr node = static_cast<ObjectPtr>(low_set_get(reps, j));
+      ObjectPtr model = member(node, "g0ModRepOrig");
+      if (!model || !same(attr(model, "OBID"), modelObid)) continue;
+      G0_CALL(label, "ulyCopyObjectToSet", ulyCopyObjectToSet(geoSet, model));
+      return markNode(label, node, replaceSet, mfail);
+    }
+  }
+  return 0;
+}
+
+PLTstatus x7MarkImportPart(VYDConstString relObid, ObjectPtr ctxObj, SetOfObjects* /*posSet*/,
+                           SetOfObjects* replaceSet, integer* mfail) {
+  static const char label[] = "x7MarkImportPart";
+  *mfail = 0;
+  SetOfObjects list = displayRelations(ctxObj);
+  for (int i = 0, n = low_set_size(list); i < n; ++i) {
+    ObjectPtr rel = static_cast<ObjectPtr>(low_set_get(list, i));
+    ObjectPtr item = member(rel, "RightMember");
+    if (item && same(attr(rel, "harvoOBID"), relObid)) return markNode(label, item, replaceSet, mfail);
+  }
+  return 0;
+}
+
+PLTstatus x7MarkMgrSubAss(sysObjSet* objMgr, sysObj* partObj, ObjectPtr ctxObj, SetOfObjects* geoSet,
+                          SetOfObjects* posSet, SetOfObjects* prdSet, SetOfObjects* replaceSet, integer* mfail) {
+  *mfail = 0;
+  Walk w{objMgr, ctxObj, geoSet, posSet, prdSet, replaceSet, mfail, {}};
+  return partObj ? markBelow(w, partObj) : 0;
+}
+
+PLTstatus x7MarkRootModels(sysObjSet* objMgr, sysObj* rootObj, ObjectPtr /*ctxObj*/, SetOfObjects* geoSet,
+                           SetOfObjects* replaceSet, integer* mfail) {
+  static const char label[] = "x7MarkRootModels";
+  *mfail = 0;
+  Obj root;
+  G0_STEP(label, "g3GlobPtrGet WbRootItem", _g3GlobPtrGet(kWkBnch, 0, kWkBnch, "WbRootItem", root.out(), mfail));
+  const std::vector<std::string> docs = listOf(rootObj, "DOCCOMS");
+  if (!docs.empty() && root.p) {
+    SetOfObjects reps = nullptr;
+    objGetSetOfObjects(root.p, "g0ModRepObjSet", &reps);
+    // The root's documents are not told apart: each changed one marks every model there.
+    for (const std::string& key : docs) {
+      if (!flagged(sys_objset_obj_get(objMgr, key.c_str()), "S_VYD_CHANGED_GEO")) continue;
+      for (int j = 0, m = low_set_size(reps); j < m; ++j) {
+        ObjectPtr node = static_cast<ObjectPtr>(low_set_get(reps, j));
+        if (ObjectPtr model = member(node, "g0ModRepOrig"))
+          G0_CALL(label, "ulyCopyObjectToSet", ulyCopyObjectToSet(geoSet, model));
+        G0_CALL(label, "objSetAttribute x0MarkInWorkbench", objSetAttribute(node, "x0MarkInWorkbench", kMarkOn));
+        G0_CALL(label, "ulyCopyObjectToSet", ulyCopyObjectToSet(replaceSet, node));
+      }
+    }
+  }
+  if (root.p) G0_STEP(label, "g3GlobPtrPut WbRootItem", _g3GlobPtrPut(kWkBnch, 0, kWkBnch, "WbRootItem", root.p, mfail));
+  return 0;
+}
+
+PLTstatus x7MarkChangedItems(sysObjSet* objMgr, SetOfObjects* geoSet, SetOfObjects* posSet, SetOfObjects* prdSet,
+                             integer* mfail) {
+  static const char label[] = "x7MarkChangedItems";
+  *mfail = 0;
+  feput_trace_start(label);
+  Obj ctx;
+  g0tree::Objs replace;
+  PLTstatus dstat = [&]() -> PLTstatus {
+    G0_STEP(label, "g3ReStoreCtx", _g3ReStoreCtx(kGenWB, 0, kGenWB, ctx.out(), mfail));
+    sysObj* root = sys_objset_obj_get(objMgr, "ROOT");
+    if (!root) return 0;
+    g0tree::Str window;
+    G0_STEP(label, "g3GlobVarGet g0CatWBId",
+            _g3GlobVarGet(kGenWB, 0, kGenWB, "x0WBInfo", "g0CatWBId", window.out(), mfail));
+    if (window.p) G0_CALL(label, "smSetSessionCurWindowId", smSetSessionCurWindowId(window.p));
+    G0_CALL(label, "x7MarkMgrSubAss",
+            x7MarkMgrSubAss(objMgr, root, ctx.p, geoSet, posSet, prdSet, replace.out(), mfail));
+    if (*mfail) return 0;
+    G0_CALL(label, "x7MarkRootModels", x7MarkRootModels(objMgr, root, ctx.p, geoSet, replace.out(), mfail));
+    if (*mfail) return 0;
+    G0_STEP(label, "g3StoreCtx", _g3StoreCtx(kGenWB, 0, kGenWB, ctx.p, mfail));
+    if (replace.p) G0_STEP(label, "RefreshItObjSet", _RefreshItObjSet("x0ModRep", 0, "x0ModRep", replace.p, 1, 0, mfail));
+    if (replace.size() > 0) G0_CALL(label, "uiShowText", g0tree::show("32MarkChngedItms010", 6, *mfail, "x7Funcs", label));
+    return 0;
+  }();
+  feput_trace_end(label, dstat, *mfail);
+  return dstat;
+}
+
+PLTstatus x7ChangedGeoList(ObjectPtr expObj, SetOfObjects geoSet, integer* mfail) {
+  return nameList("x7ChangedGeoList", expObj, "x0ChangedGeoList", geoSet, mfail);
+}
+
+PLTstatus x7ChangedPrdList(ObjectPtr expObj, SetOfObjects prdSet, integer* mfail) {
+  return nameList("x7ChangedPrdList", expObj, "x0ChangedPrdList", prdSet, mfail);
+}
+
+PLTstatus x7ChangedPosList(ObjectPtr expObj, SetOfObjects posSet, integer* mfail) {
+  static const char label[] = "x7ChangedPosList";
+  *mfail = 0;
+  G0_CALL(label, "objSetTable", objSetTable(expObj, "x0ChangedPosTable", 0, nullptr));
+  // Rows count the distinct relations, so that a relation flagged twice leaves no gap.
+  int row = 0;
+  return eachDistinct(label, posSet, [&](ObjectPtr rel) -> PLTstatus {
+    Obj left, right;
+    g0tree::Str instance;
+    std::string parent, child;
+    G0_STEP(label, "GetBothItemObjOfRel", _GetBothItemObjOfRelAtClass(nullptr, 0, rel, left.out(), right.out(), mfail));
+    if (left.p) G0_CALL(label, "left name", displayedName(label, left.p, &parent, mfail));
+    if (*mfail) return 0;
+    if (right.p) G0_CALL(label, "right name", displayedName(label, right.p, &child, mfail));
+    if (*mfail) return 0;
+    G0_STEP(label, "g3GetInstanceName", _g3GetInstanceNameAtClass(nullptr, 0, rel, instance.out(), mfail));
+    for (auto [column, value] : {std::pair{"x0PartNumber1", parent.c_str()},
+                                 {"x0PartNumber2", child.c_str()},
+                                 {"g0InstanceName", instance.c() ? instance.c() : ""}})
+      G0_CALL(label, "objSetTableAttribute", objSetTableAttribute(expObj, "x0ChangedPosTable", row, column, value));
+    ++row;
+    return 0;
+  });
+}
+
+}  // extern "C"
