@@ -211,6 +211,8 @@ T& arg(void** args, int i) {
 // A client program has no windows: while its session is open, the texts it shows also go
 // to its standard error (ui.cpp; set by cl.cpp).
 extern bool gEchoTexts;
+// Takes the entry of that name out of the set (nvs.cpp); none is no fault.
+void nvsRemove(NVSET nvs, PLTconstString name);
 
 }  // namespace plt
 

@@ -105,5 +105,12 @@ PLTstatus uiDismissDialog(ObjectPtr dialog);
  * holds a value, by name, then an empty line (a new platform string). */
 PLTstatus uiDialogsShown(string* text);
 
+/* Opens the session's preference of the class for editing in the dialog class, as the
+ * desktop does: SetPreferencesPre to the preference class (the dialog as the browser
+ * object), the preference's values into the dialog, SetDialogDefaults, InteractWithUser;
+ * the confirmed values become the session's preference. A closed dialog: mfail 1176, the
+ * preference unchanged. A session without one starts from a new object of the class. */
+PLTstatus uiEditPreference(PLTconstString prefClass, PLTconstString dialogClass, integer* mfail);
+
 PLT_END_C
 #endif
