@@ -144,7 +144,7 @@ TEST_F(GeoRepDmu, AModelInNoFileIsRefused) {
   objDispose(rep);
 }
 
-// The root part revision with two files: the user chooses; an empty choice is refused.
+// The root part revision with two files: the user chooses; a choice of none is refused.
 TEST_F(GeoRepDmu, OfSeveralFilesOfTheRootPartTheUserChoosesOne) {
   ASSERT_EQ(exportOf("4711", "B", "4711_B_alt").mfail, 0);
   const struct {
@@ -153,7 +153,7 @@ TEST_F(GeoRepDmu, OfSeveralFilesOfTheRootPartTheUserChoosesOne) {
     const char* first;
   } cases[] = {
       {"OKButton\nx0DmuPartNumber=4711_B_alt", 0, "32Neighbour120"},
-      {"OKButton", 1001, "32Neighbour198"},
+      {"OKButton", 1176, "970x1DmuPrt001"},  // refused, then closed
   };
   ObjectPtr rep = shownLeaf();
   for (const auto& c : cases) {
@@ -210,8 +210,12 @@ TEST_F(GeoRepDmu, TheModelsInsideAModelsBoxAreShown) {
 }
 
 TEST_F(GeoRepDmu, AModelWithoutBoxEndsTheContainmentSearch) {
-  const std::string open = model(leaf_, "x0CatCgr", "open.cgr", {"0", "0", "0", "1", nullptr, "1"});
-  ObjectPtr rep = looseRepresentation(open);
+  ObjectPtr stored = nullptr;  // the leaf's box loses a bound after the export
+  ASSERT_EQ(dbLoadObject(leafModel_.c_str(), &stored), 0);
+  ASSERT_EQ(objSetAttribute(stored, "x0CatiaBndBoxMaxY", nullptr), 0);
+  ASSERT_EQ(dbStoreObject(stored), 0);
+  objDispose(stored);
+  ObjectPtr rep = looseRepresentation(leafModel_);
   ASSERT_EQ(uiQueueAnswer("x1DmuPrt", "OKButton\nx0DmuPartNumber=4711_B"), 0);
   integer mfail = -1;
   EXPECT_EQ(_x3ShowContainedModlsAtClass(nullptr, 0, rep, &mfail), 0);

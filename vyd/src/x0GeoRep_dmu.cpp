@@ -519,6 +519,9 @@ extern "C" PLTstatus vydx0GeoRepx3ShowModelsOfVol(PLTconstString className, inte
     G0_STEP(label, "_ConstructDialog",
             _ConstructDialog(kVolDialog, 0, kVolDialog, nullptr, nullptr, &extraStr.p, extraObj.out(), dialog.out(),
                              mfail));
+    // The dialog lists the files of the DMU location when it opens.
+    G0_STEP(label, "_SetDialogDefaultsAtClass",
+            _SetDialogDefaultsAtClass(nullptr, 0, dialog.p, nullptr, nullptr, &extraStr.p, extraObj.out(), mfail));
     G0_STEP(label, "_InteractWithUserAtClass",
             _InteractWithUserAtClass(nullptr, 0, dialog.p, nullptr, nullptr, &extraStr.p, extraObj.out(), mfail));
     const std::string fileName = textOf(dialog.p, "x0DmuPartNumber"), volName = textOf(dialog.p, "x0DmuVolumeName");
