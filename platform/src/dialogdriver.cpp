@@ -116,7 +116,8 @@ std::string sessionName() {
   return plt::orEmpty(name);
 }
 
-// What the user is shown: the dialog's class and its string fields holding a value.
+// What the user is shown: the dialog's class, its string fields holding a value and the
+// entries of its name-value fields.
 void recordAsked(ObjectPtr dialog, const std::string& dcls);
 
 // The value-set messages bound to the fields of the dialog's class and its ancestors (the
@@ -201,9 +202,17 @@ void recordAsked(ObjectPtr dialog, const std::string& dcls) {
   std::string text = dcls + "\n";
   if (oiMetaGetDefaultMeta(&meta) == 0)
     for (const plt::AttrDef* d : plt::allAttrs(meta, dcls)) {
-      if (d->kind != plt::Kind::String || d->name == "OBID" || d->name == "Class") continue;
+      if (d->name == "OBID" || d->name == "Class") continue;
       string v = nullptr;
-      if (objGetAttribute(dialog, d->name.c_str(), &v) == 0 && v) text += d->name + "=" + v + "\n";
+      if (d->kind == plt::Kind::String && objGetAttribute(dialog, d->name.c_str(), &v) == 0 && v)
+        text += d->name + "=" + v + "\n";
+      int n = 0;
+      if (d->kind == plt::Kind::Nvs && objNameValueSize(dialog, d->name.c_str(), &n) == 0)
+        for (int i = 0; i < n; ++i) {
+          string entry = nullptr, value = nullptr;
+          objNameValueGet_byi(dialog, d->name.c_str(), i, &entry, &value);
+          text += d->name + "=" + plt::orEmpty(entry) + "=" + plt::orEmpty(value) + "\n";
+        }
     }
   asked()[sessionName()] += text + "\n";
 }

@@ -10,6 +10,7 @@
 #include "fep/svr/methodentry.h"
 #include "platform/msg/pltmess.h"
 #include "sysutil/feput_debug.h"
+#include "vyd/src/x1DmuBox.h"
 #include "vyd/vydutil/x7DMUFnc.h"
 #include "vyd/vydutil/x7Funcs.h"
 
@@ -33,25 +34,8 @@ PLTstatus vydx1DmVUpdSetDialogDefaults(ObjectPtr this_, PLTconstString originCla
 
 namespace {
 
-const char* const kBox[] = {"x0CatiaBndBoxMinX", "x0CatiaBndBoxMaxX", "x0CatiaBndBoxMinY",
-                            "x0CatiaBndBoxMaxY", "x0CatiaBndBoxMinZ", "x0CatiaBndBoxMaxZ"};
-
-// The box of `from` into the dialog, converted; an empty bound leaves the dialog's field.
-PLTstatus convertBox(const char* label, ObjectPtr from, ObjectPtr dialog, bool toInch, integer* mfail) {
-  string inches = nullptr;
-  G0_CALL(label, "cfgGetValue VYD_SHOW_BB_INCHES", cfgGetValue("VYD_SHOW_BB_INCHES", &inches));
-  if (!inches || std::string(inches) != "YES") return 0;
-  for (const char* a : kBox) {
-    const char* text = attr(from, a);
-    if (!text || !*text) continue;
-    const std::string value = text;
-    Str converted;
-    G0_STEP(label, "convert", toInch ? x7ConvertMMToInch(value.c_str(), converted.out(), mfail)
-                                     : x7ConvertInchToMM(value.c_str(), converted.out(), mfail));
-    G0_CALL(label, "objSetAttribute", objSetAttribute(dialog, a, converted.c()));
-  }
-  return 0;
-}
+using x1dmubox::convertBox;
+using x1dmubox::kBox;
 
 PLTstatus validateBox(const char* cls, const char* label, ObjectPtr this_, PLTconstString originClassName,
                       ObjectPtr originObject, SetOfStrings* extraStr, SetOfObjects* extraObj, SetOfStrings* badArgs,

@@ -16,6 +16,7 @@
 #include "sysutil/feput_debug.h"
 #include "vyd/vydutil/x7DMUFnc.h"
 #include "vyd/vydutil/x7Exmap.h"
+#include "vyd/src/x1DmuBox.h"
 #include "vyd/vydutil/x7Funcs.h"
 
 using namespace g0tree;
@@ -36,9 +37,8 @@ namespace {
 
 const char kCls[] = "x1DmuVol";
 const char kSuffix[] = ".dmu";
-// The box in the order it is converted; the axes are checked as pairs of it.
-const char* const kBox[] = {"x0CatiaBndBoxMinX", "x0CatiaBndBoxMaxX", "x0CatiaBndBoxMinY",
-                            "x0CatiaBndBoxMaxY", "x0CatiaBndBoxMinZ", "x0CatiaBndBoxMaxZ"};
+// The axes are checked as pairs of the box's bounds.
+using x1dmubox::kBox;
 
 std::string textOf(ObjectPtr o, const char* a) {
   const char* v = attr(o, a);
@@ -246,17 +246,7 @@ extern "C" PLTstatus vydx1DmuVolValidateDialog(ObjectPtr this_, PLTconstString, 
         return 0;
       }
     }
-    string inches = nullptr;
-    G0_CALL(label, "cfgGetValue VYD_SHOW_BB_INCHES", cfgGetValue("VYD_SHOW_BB_INCHES", &inches));
-    if (!inches || std::string(inches) != "YES") return 0;
-    for (const char* a : kBox) {
-      const std::string value = textOf(this_, a);
-      if (value.empty()) continue;
-      Str mm;
-      G0_STEP(label, "x7ConvertInchToMM", x7ConvertInchToMM(value.c_str(), mm.out(), mfail));
-      G0_CALL(label, "objSetAttribute", objSetAttribute(this_, a, mm.c()));
-    }
-    return 0;
+    return x1dmubox::convertBox(label, this_, this_, false, mfail);
   };
   st = steps();
   feput_trace_end(label, st, *mfail);

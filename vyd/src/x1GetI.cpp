@@ -10,7 +10,7 @@
 #include "fep/svr/methodentry.h"
 #include "platform/msg/pltmess.h"
 #include "sysutil/feput_debug.h"
-#include "vyd/vydutil/x7Funcs.h"
+#include "vyd/src/x1DmuBox.h"
 
 using namespace g0tree;
 
@@ -34,23 +34,6 @@ const char* const kModelData[][2] = {
     {"Creator", "Creator"},           {"OwnerName", "OwnerName"},       {"LastUpdate", "DateUpdated"},
     {"CreationDate", "DateCreated"},  {"CurDbName", "DatabaseName"},    {"LifeCycleState", "LifeCycleState"},
     {"OwnerDirName", "CheckOutOwner"}, {"CheckedOut", "CheckedOut"}};
-
-PLTstatus boxInInches(const char* label, ObjectPtr dialog, ObjectPtr origin) {
-  string inches = nullptr;
-  G0_CALL(label, "cfgGetValue VYD_SHOW_BB_INCHES", cfgGetValue("VYD_SHOW_BB_INCHES", &inches));
-  if (!inches || std::string(inches) != "YES") return 0;
-  for (const char* a : {"x0CatiaBndBoxMinX", "x0CatiaBndBoxMaxX", "x0CatiaBndBoxMinY", "x0CatiaBndBoxMaxY",
-                        "x0CatiaBndBoxMinZ", "x0CatiaBndBoxMaxZ"}) {
-    const char* mm = attr(origin, a);
-    if (!mm || !*mm) continue;
-    const std::string value = mm;
-    Str converted;
-    integer own = 0;  // the conversion's status decides, as for the other bounds
-    G0_CALL(label, "x7ConvertMMToInch", x7ConvertMMToInch(value.c_str(), converted.out(), &own));
-    G0_CALL(label, "objSetAttribute", objSetAttribute(dialog, a, converted.c()));
-  }
-  return 0;
-}
 
 // Without an origin or a represented model the dialog stays as the inherited step filled it.
 PLTstatus representedModel(const char* label, ObjectPtr dialog, ObjectPtr origin) {
@@ -79,7 +62,7 @@ PLTstatus getInfo(const char* cls, const char* label, Shows shows, ObjectPtr thi
   auto steps = [&]() -> PLTstatus {
     G0_STEP(label, "_SetDialogDefaultsAtClass",
             _SetDialogDefaultsAtClass(cls, 1, this_, originClassName, originObject, extraStr, extraObj, mfail));
-    if (shows == Shows::BoxInInches) return boxInInches(label, this_, originObject);
+    if (shows == Shows::BoxInInches) return x1dmubox::convertBox(label, originObject, this_, true, mfail);
     if (shows == Shows::RepresentedModel) return representedModel(label, this_, originObject);
     return 0;
   };

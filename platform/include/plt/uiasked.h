@@ -6,7 +6,8 @@
 PLT_BEGIN_C
 
 /* Per showing, oldest first: the dialog's class on a line, one line NAME=VALUE per string
- * field that holds a value (the schema's order), then an empty line; a new platform
+ * field that holds a value and NAME=ENTRY=VALUE per entry of a name-value field (the
+ * schema's order), then an empty line; a new platform
  * string. The record lives as long as the process and is kept per session. */
 PLTstatus uiDialogsAsked(string* text);
 
