@@ -1,6 +1,7 @@
 // The diagnostic dumps: a stored object or relation (refreshed first) or the open
 // workbench's root item and context object (as the workbench holds them) shown as the
 // platform's text dump in the dialog x1Dump. Nothing is written to the store.
+#include <initializer_list>
 #include <string>
 
 #include "fep/msg/fepdynmess.h"
@@ -31,10 +32,16 @@ std::string dumped(ObjectPtr obj) {
   return out;
 }
 
-PLTstatus showDump(const char* label, const std::string& text, Strs& extraStr, Objs& extraObj, integer* mfail) {
+// The dialog gives its extra sets (empty); `kept` goes into the string set before it shows.
+PLTstatus showDump(const char* label, const std::string& text, std::initializer_list<std::string> kept,
+                   integer* mfail) {
   Obj dialog;
+  Strs extraStr;
+  Objs extraObj;
   G0_STEP(label, "_ConstructDialog",
           _ConstructDialog(kDialog, 0, kDialog, nullptr, nullptr, &extraStr.p, extraObj.out(), dialog.out(), mfail));
+  if (!extraStr.p) extraStr.p = low_set_create_str(2);
+  for (const std::string& k : kept) low_set_add_str(extraStr.p, k.c_str());
   G0_CALL(label, "objSetAttribute x0Dump", objSetAttribute(dialog.p, "x0Dump", text.c_str()));
   G0_STEP(label, "_InteractWithUserAtClass",
           _InteractWithUserAtClass(nullptr, 0, dialog.p, nullptr, nullptr, &extraStr.p, extraObj.out(), mfail));
@@ -46,13 +53,9 @@ PLTstatus dumpStored(const char* label, ObjectPtr thisObj, integer* mfail) {
   if (st) return st;
   feput_trace_start(label);
   *mfail = 0;
-  Strs extraStr;
-  Objs extraObj;
-  extraStr.p = low_set_create_str(2);
-  extraObj.p = low_set_create(2);
   auto steps = [&]() -> PLTstatus {
     G0_STEP(label, "_RefreshDbObjectAtClass", _RefreshDbObjectAtClass(nullptr, 0, thisObj, mfail));
-    return showDump(label, dumped(thisObj), extraStr, extraObj, mfail);
+    return showDump(label, dumped(thisObj), {}, mfail);
   };
   st = steps();
   feput_trace_end(label, st, *mfail);
@@ -75,19 +78,13 @@ extern "C" PLTstatus vydg0DwbMobx3DumpCtx(PLTconstString classname, integer* mfa
   if (st) return st;
   feput_trace_start(label);
   *mfail = 0;
-  Strs extraStr;
-  Objs extraObj;
-  extraStr.p = low_set_create_str(2);
-  extraObj.p = low_set_create(2);
   Obj ctx, root;
   auto steps = [&]() -> PLTstatus {
     G0_STEP(label, "_g3ReStoreCtx", _g3ReStoreCtx("g0GenWB", 0, "g0GenWB", ctx.out(), mfail));
     const std::string ctxText = dumped(ctx.p);
-    low_set_add_str(extraStr.p, ctxText.c_str());
     G0_STEP(label, "_g3GetRootItem", _g3GetRootItem("g0GenWB", 0, "g0GenWB", root.out(), mfail));
     const std::string rootText = dumped(root.p);
-    low_set_add_str(extraStr.p, rootText.c_str());
-    return showDump(label, rootText + "\n" + ctxText, extraStr, extraObj, mfail);
+    return showDump(label, rootText + "\n" + ctxText, {ctxText, rootText}, mfail);
   };
   st = steps();
   feput_trace_end(label, st, *mfail);
