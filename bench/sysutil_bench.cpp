@@ -27,6 +27,7 @@
 #include "sysutil/sys_net.h"
 #include "sysutil/sys_objset.h"
 #include "sysutil/sys_objset_form.h"
+#include "sysutil/sys_string.h"
 #include "bench/ratio.h"
 
 extern char** environ;
@@ -383,8 +384,19 @@ void BM_PlainSocketCopy(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * bytes);
 }
 
+// A model query pattern that backtracks at every star: "a*" thirty times and "b", against
+// a text of "a" only. The match must stay near linear in the text.
+void BM_StringMatchStars(benchmark::State& state) {
+  std::string pattern;
+  for (int i = 0; i < 30; ++i) pattern += "a*";
+  pattern += "b";
+  const std::string text(size_t(state.range(0)), 'a');
+  for (auto _ : state) benchmark::DoNotOptimize(sys_string_match(text.c_str(), pattern.c_str()));
+}
+
 }  // namespace
 
+BENCHMARK(BM_StringMatchStars)->Arg(10000)->Arg(20000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HashInsert_sys)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HashInsert_std)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HashLookup_sys)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);

@@ -41,61 +41,81 @@ char* tmp_copy(const std::string& s) { return tmp_copy(s.data(), s.size()); }
 
 bool is_word_space(char c) { return c == ' ' || c == '\t' || c == '\n'; }
 
-bool glob(const char* s, const char* p) {
-  for (; *p; ++p) {
-    switch (*p) {
-      case '*':
-        if (!p[1])
-          return true;
-        for (const char* tail = s;; ++tail) {
-          if (glob(tail, p + 1))
-            return true;
-          if (!*tail)
-            return false;
-        }
-      case '?':
-        if (!*s)
-          return false;
-        ++s;
-        break;
-      case '[': {
-        if (!*s)
-          return false;
-        const char* q = p + 1;
-        bool hit = false;
-        auto c = static_cast<signed char>(*s);
-        while (*q && *q != ']' && !hit) {
-          auto lo = static_cast<signed char>(*q), hi = lo;
-          if (q[1] == '-' && q[2] && q[2] != ']') {
-            hi = static_cast<signed char>(q[2]);
-            q += 3;
-          } else {
-            q += 1;
-          }
-          if (lo > hi)
-            std::swap(lo, hi);
-          hit = c >= lo && c <= hi;
-        }
-        while (*q && *q != ']')
-          ++q;
-        if (!hit || !*q)
-          return false;
-        p = q;
-        ++s;
-        break;
-      }
-      case '\\':
-        if (!p[1])
-          return false;
-        ++p;
-        [[fallthrough]];
-      default:
-        if (*s != *p)
-          return false;
-        ++s;
-    }
+// One pattern token against one character of the text: 1 when it matches (*next is the
+// pattern after the token), 0 when it does not, -1 for a token that never matches (an
+// unclosed set, a trailing "\"). A set is everything up to the first "]"; its ranges may
+// stand in either order.
+int token(const char* s, const char* p, const char** next) {
+  if (*p == '?') {
+    *next = p + 1;
+    return *s ? 1 : 0;
   }
-  return *s == '\0';
+  if (*p == '[') {
+    const char* q = p + 1;
+    while (*q && *q != ']')
+      ++q;
+    if (!*q)
+      return *s ? -1 : 0;
+    *next = q + 1;
+    if (!*s)
+      return 0;
+    auto c = static_cast<signed char>(*s);
+    for (q = p + 1; *q != ']';) {
+      auto lo = static_cast<signed char>(*q), hi = lo;
+      if (q[1] == '-' && q[2] && q[2] != ']') {
+        hi = static_cast<signed char>(q[2]);
+        q += 3;
+      } else {
+        q += 1;
+      }
+      if (lo > hi)
+        std::swap(lo, hi);
+      if (c >= lo && c <= hi)
+        return 1;
+    }
+    return 0;
+  }
+  if (*p == '\\') {
+    if (!p[1])
+      return -1;
+    ++p;
+  }
+  *next = p + 1;
+  return *s && *s == *p ? 1 : 0;
+}
+
+// Every token but "*" takes one character, so the last star met is the only one that
+// needs to take more: on a mismatch the text it covers grows by one and matching goes on
+// behind it. Linear in the text for each star, never exponential.
+bool glob(const char* s, const char* p) {
+  const char* starP = nullptr;  // the pattern behind the last star
+  const char* starS = nullptr;  // where the text behind it starts now
+  for (;;) {
+    if (*p == '*') {
+      while (*p == '*')
+        ++p;
+      if (!*p)
+        return true;
+      starP = p;
+      starS = s;
+      continue;
+    }
+    if (!*p && !*s)
+      return true;
+    const char* next = p;
+    const int hit = *p ? token(s, p, &next) : 0;
+    if (hit < 0)
+      return false;
+    if (hit) {
+      ++s;
+      p = next;
+      continue;
+    }
+    if (!starP || !*starS)
+      return false;
+    s = ++starS;
+    p = starP;
+  }
 }
 
 // Appends src into the temporary string dst without passing the end of its ring slot.

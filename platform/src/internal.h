@@ -50,6 +50,8 @@ struct ClassDef {
   bool reparented = false;  // moved below another parent by a later layer's file
   std::map<std::string, AttrDef> attrs;
   std::map<std::string, std::string> constants;
+  // Fields whose choices come from a message of the dialog class: attribute -> message.
+  std::map<std::string, std::string> valueSetMessages;
   // Made when the schema has loaded: the attributes of the class and its ancestors, the
   // nearest declaration of a name winning, in the order allAttrs gives them, and by name.
   std::vector<const AttrDef*> allAttrs;
@@ -211,6 +213,8 @@ T& arg(void** args, int i) {
 // A client program has no windows: while its session is open, the texts it shows also go
 // to its standard error (ui.cpp; set by cl.cpp).
 extern bool gEchoTexts;
+// Takes the entry of that name out of the set (nvs.cpp); none is no fault.
+void nvsRemove(NVSET nvs, PLTconstString name);
 
 }  // namespace plt
 

@@ -145,6 +145,13 @@ struct Loader {
       meta->valueSets[w[1]].assign(w.begin() + 2, w.end());
       return true;
     }
+    if (d == "vsmessage") {
+      if (w.size() != 4) return fail("vsmessage CLASS ATTR MESSAGE");
+      ClassDef* c = cls(w[1]);
+      if (!c) return fail("vsmessage on undeclared class " + w[1]);
+      if (!c->valueSetMessages.emplace(w[2], w[3]).second) return fail("vsmessage of " + w[1] + "." + w[2] + " declared twice");
+      return true;
+    }
     if (d == "valuelist") {
       if (w.size() < 5 || (w.size() - 3) % 2) return fail("valuelist CLASS ATTR VALUE TEXT [VALUE TEXT...]");
       if (!cls(w[1])) return fail("valuelist on undeclared class " + w[1]);

@@ -148,6 +148,20 @@ PLTstatus dlow_nvs_dump(NVSET nvs, PLTconstString label) {
 
 }  // extern "C"
 
+namespace plt {
+
+void nvsRemove(NVSET nvs, PLTconstString name) {
+  Entry* e = nvsFind(nvs, name);
+  if (!e) return;
+  if (e->isText) nlsStrFree(e->text);
+  nvs->entries.erase(nvs->entries.begin() + (e - nvs->entries.data()));
+  if (!nvs->hashed) return;
+  nvs->index.clear();
+  for (size_t i = 0; i < nvs->entries.size(); ++i) nvs->index[nvs->entries[i].name] = i;
+}
+
+}  // namespace plt
+
 namespace plt::wire {
 
 NVSET newNvs() { return new pltNvs; }

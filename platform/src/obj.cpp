@@ -512,6 +512,15 @@ PLTstatus objNameValueSize(ObjectPtr obj, PLTconstString attr, int* count) {
   return 0;
 }
 
+PLTstatus objNameValueRemove(ObjectPtr obj, PLTconstString attr, PLTconstString name) {
+  if (!name) return PLT_ERR_ARG;
+  PLTstatus st = kindIs(obj, attr, plt::Kind::Nvs);
+  if (st) return st;
+  const Value* v = find(obj, attr);
+  if (v) plt::nvsRemove(v->nvs, name);
+  return 0;
+}
+
 PLTstatus objNameValueGet_byi(ObjectPtr obj, PLTconstString attr, int i, string* name, string* value) {
   if (name) *name = nullptr;
   if (value) *value = nullptr;

@@ -4,6 +4,8 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <random>
+#include <utility>
 #include <string>
 
 #include "support/fresh_process.h"
@@ -111,6 +113,72 @@ TEST(SysString, GlobMatching) {
   };
   for (auto& c : cases)
     EXPECT_EQ(sys_string_match(c.s, c.pattern), c.match) << c.s << " ~ " << c.pattern;
+}
+
+// The match as it was written first, by recursion on every star: the reference that the
+// iterative match must answer like for every pattern and text.
+bool recursiveGlob(const char* s, const char* p) {
+  for (; *p; ++p) {
+    switch (*p) {
+      case '*':
+        if (!p[1]) return true;
+        for (const char* tail = s;; ++tail) {
+          if (recursiveGlob(tail, p + 1)) return true;
+          if (!*tail) return false;
+        }
+      case '?':
+        if (!*s) return false;
+        ++s;
+        break;
+      case '[': {
+        if (!*s) return false;
+        const char* q = p + 1;
+        bool hit = false;
+        auto c = static_cast<signed char>(*s);
+        while (*q && *q != ']' && !hit) {
+          auto lo = static_cast<signed char>(*q), hi = lo;
+          if (q[1] == '-' && q[2] && q[2] != ']') {
+            hi = static_cast<signed char>(q[2]);
+            q += 3;
+          } else {
+            q += 1;
+          }
+          if (lo > hi) std::swap(lo, hi);
+          hit = c >= lo && c <= hi;
+        }
+        while (*q && *q != ']') ++q;
+        if (!hit || !*q) return false;
+        p = q;
+        ++s;
+        break;
+      }
+      case '\\':
+        if (!p[1]) return false;
+        ++p;
+        [[fallthrough]];
+      default:
+        if (*s != *p) return false;
+        ++s;
+    }
+  }
+  return *s == '\0';
+}
+
+// Short texts and patterns over a small alphabet, so that stars, sets, ranges in either
+// order, escapes and unclosed sets meet often.
+TEST(SysString, MatchAnswersAsTheRecursiveMatchOnRandomPatterns) {
+  std::mt19937 rng(4711);
+  const std::string textChars = "ab-]\\", patternChars = "ab*?[]-\\";
+  auto pick = [&](const std::string& from, size_t most) {
+    std::string out(rng() % (most + 1), ' ');
+    for (char& c : out) c = from[rng() % from.size()];
+    return out;
+  };
+  for (int i = 0; i < 100000; ++i) {
+    const std::string text = pick(textChars, 6), pattern = pick(patternChars, 7);
+    ASSERT_EQ(sys_string_match(text.c_str(), pattern.c_str()) != 0, recursiveGlob(text.c_str(), pattern.c_str()))
+        << "\"" << text << "\" ~ \"" << pattern << "\"";
+  }
 }
 
 TEST(SysString, DemarcateEscapesControlsAndDoublesPercent) {

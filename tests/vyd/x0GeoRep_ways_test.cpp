@@ -6,143 +6,16 @@
 #include <string>
 #include <vector>
 
-#include "dmu_fixture.h"
-#include "fep/msg/fepmethod.h"
-#include "vyd/vydutil/x7DMUFnc.h"
-#include "wbstate_fixture.h"
+#include "georep_fixture.h"
 
 namespace {
 
 using dmu::Strings;
 
-class Ways : public dmu::DmuTest {
- protected:
-  Ways() { config_ = "VYD_DMU_VAULT_LOC=v1\n"; }
-  void SetUp() override {
-    dmu::DmuTest::SetUp();
-    root_ = part("4711", "B");
-    sub_ = part("S1");
-    leaf_ = part("L1");
-    rootModel_ = model(root_, "x0CatCgr", "root.cgr", {"0", "0", "0", "1", "1", "1"});
-    leafModel_ = model(leaf_, "x0CatCgr", "leaf.cgr", {"0", "0", "0", "1", "1", "1"});
-    r1_ = use(root_, sub_, moved("10", "0", "0"));
-    r2_ = use(root_, sub_, moved("20", "0", "0"));
-    r3_ = use(sub_, leaf_, moved("0", "1", "0"));
-    const Export e = exportOf("4711", "B");
-    ASSERT_EQ(e.st, 0);
-    ASSERT_EQ(e.mfail, 0);
-    for (const std::string& l : lines("4711_B.dmu")) low_set_add_str(dmu_, l.c_str());
-    ASSERT_EQ(low_set_size(dmu_), 3);  // the root's model and the leaf's two occurrences
-    ctx_ = wbstate::restoredContext();
-    integer mfail = -1;
-    ASSERT_EQ(_ConstructItem("x0WkBnch", 0, "x0WkBnch", &wb_, &mfail), 0);
-    ASSERT_EQ(_g3GlobPtrPut("g0GenWB", 0, "g0GenWB", "x0WkBnch", wb_, &mfail), 0);
-  }
-  void TearDown() override {
-    for (ObjectPtr* o : {&ctx_, &wb_, &rootItem_, &rootPart_}) objDispose(*o);
-    ulyObjDisposeAll(&gis_);
-    low_set_destroy(&dmu_);
-    dmu::DmuTest::TearDown();
-  }
-  integer placeRoot() {
-    objDispose(rootItem_);
-    objDispose(rootPart_);
-    rootItem_ = rootPart_ = nullptr;
-    integer mfail = -1;
-    EXPECT_EQ(x7AddRootPart(dmu_, ctx_, &rootItem_, &rootPart_, &mfail), 0) << ::testing::PrintToString(shown());
-    return mfail;
-  }
-  // The ways of the given lines added below the root item; the models newly attached.
-  int addWays(const std::vector<int>& hits) {
-    SET_PTR prts = nullptr, rels = nullptr;
-    SetOfStrings mods = nullptr;
-    integer mfail = -1;
-    std::vector<int> result(hits);
-    EXPECT_EQ(x7GetIdsFromDmuList(dmu_, result.data(), int(result.size()), &prts, &rels, &mods, &mfail), 0);
-    int added = 0;
-    EXPECT_EQ(x7AddWaysToModel(prts, rels, mods, &added, wb_, ctx_, rootItem_, rootPart_, &gis_, &mfail), 0);
-    EXPECT_EQ(mfail, 0);
-    for (SET_PTR* ways : {&prts, &rels}) {
-      for (int i = 0; i < low_set_size(*ways); ++i) {
-        SetOfStrings w = static_cast<SetOfStrings>(low_set_get(*ways, i));
-        low_set_destroy(&w);
-      }
-      low_set_destroy(ways);
-    }
-    low_set_destroy(&mods);
-    return added;
-  }
-  // Each display relation of the context as "parent part>part(relation)".
-  Strings tree() {
-    SetOfObjects links = nullptr;
-    objGetSetOfObjects(ctx_, "g2GnItDpList", &links);
-    Strings out;
-    for (int i = 0; i < low_set_size(links); ++i) {
-      ObjectPtr link = static_cast<ObjectPtr>(low_set_get(links, i));
-      out.push_back(parentOf(links, text(link, "Left")) + ">" + partOf(link, "RightMember") + "(" +
-                    name(text(link, "harvoOBID")) + ")");
-    }
-    return out;
-  }
-  // The part of the item a display relation shows, "root" for the workbench's root item.
-  std::string parentOf(SetOfObjects links, const std::string& obid) {
-    for (int i = 0; i < low_set_size(links); ++i) {
-      ObjectPtr link = static_cast<ObjectPtr>(low_set_get(links, i)), item = nullptr;
-      objGetObject(link, "RightMember", &item);
-      if (item && text(item, "OBID") == obid) return partOf(link, "RightMember");
-    }
-    return "root";
-  }
-  std::string partOf(ObjectPtr link, const char* member) {
-    ObjectPtr item = nullptr;
-    objGetObject(link, member, &item);
-    if (!item) return "?";
-    ObjectPtr p = nullptr;
-    integer mfail = 0;
-    _g3GetPartFromGenItemAtClass(nullptr, 0, item, &p, &mfail);
-    const std::string n = p ? text(p, "PartNumber") : "root";
-    objDispose(p);
-    return n;
-  }
-  std::string name(const std::string& obid) {
-    if (obid == r1_) return "r1";
-    if (obid == r2_) return "r2";
-    if (obid == r3_) return "r3";
-    return obid.empty() || obid == "<none>" ? "-" : obid;
-  }
-  // The models represented below the item of the way's last relation (root item: "").
-  Strings modelsBelow(const std::string& rel) {
-    SetOfObjects links = nullptr;
-    objGetSetOfObjects(ctx_, "g2GnItDpList", &links);
-    ObjectPtr item = rel.empty() ? rootItem_ : nullptr;
-    for (int i = 0; !item && i < low_set_size(links); ++i) {
-      ObjectPtr link = static_cast<ObjectPtr>(low_set_get(links, i));
-      if (text(link, "harvoOBID") == rel) objGetObject(link, "RightMember", &item);
-    }
-    Strings out;
-    SetOfObjects reps = nullptr;
-    if (item) objGetSetOfObjects(item, "g0ModRepObjSet", &reps);
-    for (int i = 0; i < low_set_size(reps); ++i) {
-      ObjectPtr rep = static_cast<ObjectPtr>(low_set_get(reps, i)), orig = nullptr;
-      objGetObject(rep, "g0ModRepOrig", &orig);
-      const std::string id = orig ? text(orig, "OBID") : "";
-      out.push_back((id == rootModel_ ? "root" : id == leafModel_ ? "leaf" : id) + text(rep, "x0MarkInWorkbench"));
-    }
-    return out;
-  }
+using georep::Boxes;
+using georep::lineOf;
 
-  // The identifiers of the texts shown, with their inserts.
-  Strings shown() {
-    Strings out;
-    for (const auto& t : shownTexts()) out.push_back(t.id.empty() ? t.function + ":" + t.text : t.id);
-    return out;
-  }
-
-  std::string root_, sub_, leaf_, rootModel_, leafModel_, r1_, r2_, r3_;
-  SetOfStrings dmu_ = low_set_create_str(4);
-  ObjectPtr ctx_ = nullptr, wb_ = nullptr, rootItem_ = nullptr, rootPart_ = nullptr;
-  SetOfObjects gis_ = nullptr;
-};
+class Ways : public georep::GeoRepTest {};
 
 TEST_F(Ways, EveryWayIsBuiltOnceBelowTheRootItemAndASecondSearchReusesIt) {
   ASSERT_EQ(placeRoot(), 0);
@@ -197,6 +70,130 @@ TEST_F(Ways, AGoneRootPartIsReported) {
   EXPECT_EQ(placeRoot(), 1001);
   EXPECT_EQ(rootItem_, nullptr);
   EXPECT_EQ(shown(), (Strings{"32Neighbour195"}));
+}
+
+// The root part above a selected item, from the item's way (topmost relation first).
+TEST_F(Ways, TheRootPartIsTheUsingPartOfTheTopmostRelation) {
+  ObjectPtr leafPart = nullptr;
+  ASSERT_EQ(dbLoadObject(leaf_.c_str(), &leafPart), 0);
+  const struct {
+    const char* what;
+    std::vector<std::string> way;
+    std::string root;  // "" for none
+  } cases[] = {
+      {"no way at all", {}, ""},
+      {"directly below the workbench root", {""}, leaf_},
+      {"a way of two relations", {r2_, r3_}, root_},
+      {"a way below the sub-assembly", {r3_}, sub_},
+      {"a relation that is gone", {"4711-no-such-relation"}, ""},
+  };
+  for (const auto& c : cases) {
+    SetOfStrings way = stringSet(c.way);
+    ObjectPtr rootPart = reinterpret_cast<ObjectPtr>(1);
+    integer mfail = -1;
+    EXPECT_EQ(x7GetRootPart(way, leafPart, &rootPart, &mfail), 0) << c.what;
+    EXPECT_EQ(mfail, 0) << c.what;
+    EXPECT_EQ(rootPart ? text(rootPart, "OBID") : "", c.root) << c.what;
+    if (rootPart && c.root == leaf_) {
+      EXPECT_NE(rootPart, leafPart) << c.what << ": a copy, not the item's part";
+    }
+    objDispose(rootPart);
+    low_set_destroy(&way);
+  }
+  objDispose(leafPart);
+}
+
+
+// The root's model (0..1) searched: the leaf below r1 (at x 10..11) lies within a factor
+// of 10, the leaf below r2 (x 20..21) does not; with a factor of 1 neither does.
+TEST_F(Ways, TheNeighboursOfTheSelectedModelAreAddedAlongTheirWays) {
+  ASSERT_EQ(placeRoot(), 0);
+  const int rootLine = lineOf(dmu_, rootModel_);
+  ASSERT_GE(rootLine, 0);
+  Boxes b(dmu_);
+  ObjectPtr model = nullptr;
+  ASSERT_EQ(dbLoadObject(rootModel_.c_str(), &model), 0);
+  const struct {
+    double factor;
+    int neighbours;
+    Strings tree;
+  } cases[] = {
+      {1.0, 0, {"root>4711(-)"}},
+      {10.0, 1, {"root>4711(-)", "4711>S1(r1)", "S1>L1(r3)"}},
+  };
+  for (const auto& c : cases) {
+    int searched = 0, neighbours = 0, found = -1;
+    integer mfail = -1;
+    EXPECT_EQ(x7ShowNeighbourhood(dmu_, rootLine, c.factor, b.list.data(), &searched, &neighbours, &found, ctx_, wb_,
+                                  rootItem_, rootPart_, model, &mfail),
+              0);
+    EXPECT_EQ(mfail, 0) << c.factor;
+    EXPECT_EQ(found, 1) << c.factor;
+    EXPECT_EQ(neighbours, c.neighbours) << c.factor;
+    EXPECT_EQ(tree(), c.tree) << c.factor;
+    EXPECT_EQ(modelsBelow(""), (Strings{"rootx4MarkOn"})) << c.factor;
+  }
+  EXPECT_EQ(modelsBelow(r3_), (Strings{"leafx4MarkOff"}));
+  objDispose(model);
+}
+
+TEST_F(Ways, ASelectedModelWithoutBoxIsReportedAfterItsWayIsShown) {
+  ASSERT_EQ(placeRoot(), 0);
+  const int line = lineOf(dmu_, r2_);
+  Boxes b(dmu_);
+  b.boxes[line].BB = 0;
+  ObjectPtr model = nullptr;
+  ASSERT_EQ(dbLoadObject(leafModel_.c_str(), &model), 0);
+  int searched = 0, neighbours = 0, found = -1;
+  integer mfail = -1;
+  EXPECT_EQ(x7ShowNeighbourhood(dmu_, line, 100.0, b.list.data(), &searched, &neighbours, &found, ctx_, wb_,
+                                rootItem_, rootPart_, model, &mfail),
+            0);
+  EXPECT_EQ(mfail, X7_DMU_NO_SEARCHED_BOX);
+  EXPECT_EQ(neighbours, 0);
+  EXPECT_EQ(tree(), (Strings{"root>4711(-)", "4711>S1(r2)", "S1>L1(r3)"}));
+  EXPECT_EQ(shown(), (Strings{"32Neighbour120", "32Neighbour110"}));
+  EXPECT_EQ(shownTexts().back().inserts, "MODNAM=leaf.cgr");
+  objDispose(model);
+}
+
+// Another line without box is passed over with a warning; the others are still searched.
+TEST_F(Ways, LinesWithoutBoxAreReportedAndTheSearchGoesOn) {
+  ASSERT_EQ(placeRoot(), 0);
+  Boxes b(dmu_);
+  b.boxes[lineOf(dmu_, r2_)].BB = 0;
+  ObjectPtr model = nullptr;
+  ASSERT_EQ(dbLoadObject(rootModel_.c_str(), &model), 0);
+  int searched = 0, neighbours = 0, found = -1;
+  integer mfail = -1;
+  EXPECT_EQ(x7ShowNeighbourhood(dmu_, lineOf(dmu_, rootModel_), 100.0, b.list.data(), &searched, &neighbours, &found,
+                                ctx_, wb_, rootItem_, rootPart_, model, &mfail),
+            0);
+  EXPECT_EQ(mfail, 0);
+  EXPECT_EQ(neighbours, 1);
+  EXPECT_EQ(tree(), (Strings{"root>4711(-)", "4711>S1(r1)", "S1>L1(r3)"}));
+  EXPECT_EQ(shown(), (Strings{"32Neighbour120", "32Neighbour100"}));
+  objDispose(model);
+}
+
+// A line whose way no longer exists: no search is made, and the caller learns it.
+TEST_F(Ways, AnInvalidSelectedWayMakesNoSearch) {
+  ASSERT_EQ(placeRoot(), 0);
+  const int line = lineOf(dmu_, r2_);
+  Boxes b(dmu_);
+  ASSERT_EQ(dbDeleteObject(r2_.c_str()), 0);
+  ObjectPtr model = nullptr;
+  ASSERT_EQ(dbLoadObject(leafModel_.c_str(), &model), 0);
+  int searched = 0, neighbours = 0, found = -1;
+  integer mfail = -1;
+  EXPECT_EQ(x7ShowNeighbourhood(dmu_, line, 100.0, b.list.data(), &searched, &neighbours, &found, ctx_, wb_,
+                                rootItem_, rootPart_, model, &mfail),
+            0);
+  EXPECT_EQ(mfail, 0);
+  EXPECT_EQ(found, 0);
+  EXPECT_EQ(neighbours, 0);
+  EXPECT_EQ(tree(), (Strings{"root>4711(-)"}));
+  objDispose(model);
 }
 
 }  // namespace

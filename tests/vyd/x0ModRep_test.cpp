@@ -16,17 +16,6 @@ using exits::arg;
 using exits::ExitsTest;
 using Ids = std::vector<std::string>;
 
-// The query dialog's processing: what it was shown over.
-std::vector<std::string> processed;
-PLTstatus processQuery(void** a) {
-  string cls = nullptr;
-  objGetAttribute(arg<ObjectPtr>(a, 2), "Class", &cls);
-  processed.push_back(std::string(arg<PLTconstString>(a, 1)) + " " + (cls ? cls : "<none>"));
-  *arg<integer*>(a, 5) = 0;
-  return 0;
-}
-const plttest::TestRow kNotYetBuilt[] = {{"x1ModQWBProcessDialog", processQuery}};
-PLTstatus notYetBuilt(char* key, methodPtr_t* e) { return plttest::lookupIn(kNotYetBuilt, key, e); }
 
 class ModRep : public ExitsTest {
  protected:
@@ -34,8 +23,6 @@ class ModRep : public ExitsTest {
   void SetUp() override {
     ExitsTest::SetUp();
     loadMethodLibrary("libsfep.so");
-    registerLookup(notYetBuilt);
-    processed.clear();
   }
   ObjectPtr rep(const char* obid, std::initializer_list<std::pair<const char*, const char*>> attrs = {},
                 const char* cls = "x0ModRep") {
@@ -271,10 +258,13 @@ TEST_F(ModRep, TheQueryDialogIsShownOverANewModelRepresentation) {
   integer mfail = -1;
   ASSERT_EQ(_x3QueryWkBnchModRep("x0TstRep", 0, "x0TstRep", &mfail), 0);
   EXPECT_EQ(mfail, 0);
-  EXPECT_EQ(processed, (Ids{"x0ModRep x0ModRep"})) << "the class argument is not used";
+  // The model query ran over the empty workbench and told its count.
+  EXPECT_EQ(shownTexts().back().id, "23x0ModQWB004");
+  EXPECT_EQ(shownTexts().back().inserts, "NR=0");
+  const size_t shown = shownTexts().size();
   ASSERT_EQ(_x3QueryWkBnchModRep("x0ModRep", 0, "x0ModRep", &mfail), 0);
   EXPECT_EQ(mfail, 1176) << "closed without an answer";
-  EXPECT_EQ(processed.size(), 1u);
+  EXPECT_EQ(shownTexts().size(), shown);
 }
 
 }  // namespace

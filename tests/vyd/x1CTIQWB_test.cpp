@@ -16,25 +16,12 @@ namespace {
 using exits::ExitsTest;
 using Texts = std::vector<std::string>;
 
-// The model query's processing is not built yet: a test table stands in for it.
-std::string modelQueryFrom;  // the creation bound the processing saw
-PLTstatus processModelQuery(void** a) {
-  string v = nullptr;
-  objGetAttribute(exits::arg<ObjectPtr>(a, 0), "CreationDateFrom", &v);
-  modelQueryFrom = v ? v : "<none>";
-  *exits::arg<integer*>(a, 5) = 0;
-  return 0;
-}
-const plttest::TestRow kNotYetBuilt[] = {{"x1ModQWBProcessDialog", processModelQuery}};
-PLTstatus notYetBuilt(char* key, methodPtr_t* e) { return plttest::lookupIn(kNotYetBuilt, key, e); }
 
 class ItemQuery : public ExitsTest {
  protected:
   void SetUp() override {
     ExitsTest::SetUp();
     loadMethodLibrary("libsfep.so");
-    registerLookup(notYetBuilt);
-    modelQueryFrom.clear();
   }
   struct Item {
     const char *obid, *number, *revision, *nomen, *created, *updated;
@@ -215,7 +202,7 @@ TEST_F(ItemQuery, TheModelQueryHandsItsAnswerToItsOwnProcessing) {
   ASSERT_EQ(uiQueueAnswer("x1ModQWB", "OKButton\nCreationDateFrom=2026-01-01\nOwnerDirNameList=vault*"), 0);
   ASSERT_EQ(_InteractWithUserAtClass(nullptr, 0, dialog, "x0CV4Rep", tmpl, &strs, &objs, &mfail), 0);
   EXPECT_EQ(mfail, 0);
-  EXPECT_EQ(modelQueryFrom, "2026-01-01");
+  EXPECT_EQ(shownTexts().back().id, "23x0ModQWB004") << "the model query's own processing ran";
   EXPECT_EQ(text(tmpl, "OBID"), "<none>");
   objDispose(dialog);
 }

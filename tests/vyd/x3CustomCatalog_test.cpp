@@ -1,46 +1,55 @@
 // The catalog exits through their stubs: the catalogs listed with and without the user's
 // query dialog, the script the user picks, the part and product file of an element's
 // handle, an element or its newest version, and the objects of customer keys.
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "exits_fixture.h"
 #include "productfiles.h"
 #include "fep/msg/fepmethod.h"
+#include "plt/uiasked.h"
 
 namespace {
 
 using exits::arg;
 using exits::ExitsTest;
 
-// Not built yet, answered as its Part says: the selection dialog (the user picks the first
-// entry).
-std::vector<std::string> selections;
-PLTstatus userSelectItem(void** a) {
-  SetOfObjects objs = arg<SetOfObjects>(a, 2);
-  SetOfStrings names = arg<SetOfStrings>(a, 3);
-  std::string line = std::string(arg<PLTconstString>(a, 1)) + ":";
-  for (int i = 0; i < low_set_size(names); ++i) line += std::string(" ") + low_set_get_str(names, i);
-  selections.push_back(line);
-  *arg<ObjectPtr*>(a, 4) = nullptr;
-  if (low_set_size(objs) > 0) objCopy(static_cast<ObjectPtr>(low_set_get(objs, 0)), arg<ObjectPtr*>(a, 4));
-  *arg<integer*>(a, 5) = 0;
-  return 0;
+// The selection dialogs the user was asked since `from`: per dialog its headline and the
+// descriptions offered, "HEADLINE: D1 D2".
+std::vector<std::string> selectionsFrom(size_t from) {
+  string text = nullptr;
+  uiDialogsAsked(&text);
+  const std::string all = std::string(text ? text : "").substr(from);
+  nlsStrFree(text);
+  std::vector<std::string> out;
+  std::istringstream in(all);
+  for (std::string line; std::getline(in, line);) {
+    if (line == "x1Select") out.emplace_back();
+    if (out.empty()) continue;
+    const std::string head = "TitleTextInserts=Headline=", entry = "x0SelectionList=";
+    if (line.rfind(head, 0) == 0) out.back() = line.substr(head.size()) + ":" + out.back();
+    if (line.rfind(entry, 0) == 0) out.back() += " " + line.substr(entry.size(), line.rfind('=') - entry.size());
+  }
+  return out;
 }
-const plttest::TestRow kNotYetBuilt[] = {{"x1Selectx3UserSelectItem", userSelectItem}};
-PLTstatus notYetBuilt(char* k, methodPtr_t* e) { return plttest::lookupIn(kNotYetBuilt, k, e); }
+size_t askedSoFar() {
+  string text = nullptr;
+  uiDialogsAsked(&text);
+  const size_t n = std::string(text ? text : "").size();
+  nlsStrFree(text);
+  return n;
+}
 
 class Catalogs : public ExitsTest {
  protected:
   Catalogs() {
     config_ = "[host qOn]\nVYD_QUERY_CATALOG_INTERACTIVE=ON\n[host qon]\nVYD_QUERY_CATALOG_INTERACTIVE=on\n[host qOff]\n";
-    schema_ = "class tstMstr PartMstr persistent\nattr tstMstr Revision string max 8\nclass x1Select PltRoot dynamic\n";
+    schema_ = "class tstMstr PartMstr persistent\nattr tstMstr Revision string max 8\n";
   }
   void SetUp() override {
     ExitsTest::SetUp();
     loadMethodLibrary("libsfep.so");
-    registerLookup(notYetBuilt);
-    selections.clear();
   }
   void TearDown() override {
     cfgSetHostName(nullptr);
@@ -113,17 +122,19 @@ TEST_F(Catalogs, TheUserPicksAScriptOfTheQueryUnderItsDisplayedName) {
     std::string error;
     std::vector<std::string> selections;
   } cases[] = {
-      {"the old file name preset", "one.CATScript", "OKButton", one, "<null>",
-       {"Select a catalog script: One"}},
+      {"the old file name preset", "one.CATScript", "OKButton", one, "<null>", {"Select a catalog script: One"}},
       {"cancelled", nullptr, "CancelButton", "<null>", "The choice of a catalog script was cancelled.", {}},
       {"nothing queued", "", nullptr, "<null>", "The choice of a catalog script was cancelled.", {}},
       {"none found", "none.CATScript", "OKButton", "<null>", "No catalog script was found.", {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
-    selections.clear();
+    const size_t asked = askedSoFar();
     if (c.answer) {
       ASSERT_EQ(uiQueueAnswer("x0CatScrQry", c.answer), 0);
+    }
+    if (!c.selections.empty()) {
+      ASSERT_EQ(uiQueueAnswer("x1Select", "OKButton\nx0SelectionList=One=+"), 0);
     }
     ObjectPtr script = nullptr;
     string mo = nullptr, mc = nullptr, md = nullptr, error = nullptr;
@@ -137,26 +148,29 @@ TEST_F(Catalogs, TheUserPicksAScriptOfTheQueryUnderItsDisplayedName) {
     EXPECT_EQ(mo, nullptr);
     EXPECT_EQ(mc, nullptr);
     EXPECT_EQ(md, nullptr);
-    EXPECT_EQ(selections, c.selections);
+    EXPECT_EQ(selectionsFrom(asked), c.selections);
   }
 }
 
 TEST_F(Catalogs, AnEmptyNameIsInflatedAndEqualNamesOfferNoChoice) {
   const std::string bare = store("x0CatScr", {{"WorkingRelativePath", "lib/bare.CATScript"}});
   ASSERT_EQ(uiQueueAnswer("x0CatScrQry", "OKButton"), 0);
+  size_t asked = askedSoFar();
   ObjectPtr script = nullptr;
   string mo = nullptr, mc = nullptr, md = nullptr, error = nullptr;
   integer mfail = -1;
   ASSERT_EQ(_x3GetScriptForInsClg("g0GenBin", 0, "g0GenBin", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
                                   nullptr, nullptr, &script, &mo, &mc, &md, &error, &mfail),
             0);
-  EXPECT_EQ(named(script), bare);
+  // The user confirms without marking the one entry: no script is taken.
+  EXPECT_EQ(script, nullptr);
+  std::vector<std::string> selections = selectionsFrom(asked);
   ASSERT_EQ(selections.size(), 1u);
   EXPECT_NE(selections[0], "Select a catalog script: ") << "the displayed name is filled in";
 
   store("x0CatScr", {{"WorkingRelativePath", "lib/a.CATScript"}, {"DisplayedName", "Same"}});
   store("x0CatScr", {{"WorkingRelativePath", "lib/b.CATScript"}, {"DisplayedName", "Same"}});
-  selections.clear();
+  asked = askedSoFar();
   ASSERT_EQ(uiQueueAnswer("x0CatScrQry", "OKButton"), 0);
   ASSERT_EQ(_x3GetScriptForInsClg("g0GenBin", 0, "g0GenBin", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
                                   nullptr, nullptr, &script, &mo, &mc, &md, &error, &mfail),
@@ -164,7 +178,7 @@ TEST_F(Catalogs, AnEmptyNameIsInflatedAndEqualNamesOfferNoChoice) {
   EXPECT_EQ(mfail, 1001);
   EXPECT_EQ(script, nullptr);
   EXPECT_EQ(error, nullptr);
-  EXPECT_TRUE(selections.empty());
+  EXPECT_TRUE(selectionsFrom(asked).empty());
 }
 
 TEST_F(Catalogs, AScriptForUseIsTheObjectOfItsObidInItsDatabase) {

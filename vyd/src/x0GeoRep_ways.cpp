@@ -14,18 +14,17 @@
 #include "fep/msg/fepmethod.h"
 #include "fep/src/g0Tree.h"
 #include "platform/msg/pltmess.h"
+#include "vyd/src/x0GeoRep.h"
 #include "vyd/vydutil/x7DMUFnc.h"
 
 using namespace g0tree;
+using x0georep::kUnit;
+using x0georep::destroyWays;
+using x0georep::showText;
+using x0georep::splitText;
+using x0georep::textOf;
 
 namespace {
-
-const char kUnit[] = "x0GeoRep";
-
-std::string textOf(ObjectPtr o, const char* a) {
-  const char* v = attr(o, a);
-  return v ? v : "";
-}
 
 // The OBID of the structure relation a relation object stands for; empty without one.
 std::string relationObid(ObjectPtr rel) {
@@ -36,16 +35,6 @@ std::string relationObid(ObjectPtr rel) {
 
 std::string pairKey(const std::string& part, const std::string& rel) { return part + '\x1f' + rel; }
 
-std::vector<std::string> splitText(const std::string& text, char sep) {
-  std::vector<std::string> out;
-  size_t at = 0;
-  for (;;) {
-    const size_t next = text.find(sep, at);
-    out.push_back(text.substr(at, next == std::string::npos ? std::string::npos : next - at));
-    if (next == std::string::npos) return out;
-    at = next + 1;
-  }
-}
 
 SetOfStrings wayAt(SET_PTR ways, int i) { return static_cast<SetOfStrings>(low_set_get(ways, i)); }
 
@@ -466,17 +455,6 @@ PLTstatus traceInvalidPart(const char* label, const std::string& prtObid, intege
   return 0;
 }
 
-PLTstatus showText(const char* id, std::initializer_list<std::pair<const char*, std::string>> inserts, int kind,
-                   integer status, const char* func) {
-  NVSET params = nullptr;
-  PLTstatus st = 0;
-  for (const auto& [n, v] : inserts)
-    if (st == 0) st = dlow_nvs_set(&params, n, v.c_str());
-  if (st == 0) st = uiShowText(id, params, kind, status, kUnit, func, __LINE__);
-  dlow_nvs_destroy(&params);
-  return st;
-}
-
 }  // namespace
 
 extern "C" PLTstatus x7AddWayToModel(SetOfStrings dmuList, int dmuInd, int* nrSearchModels, ObjectPtr wbObj,
@@ -720,12 +698,7 @@ extern "C" PLTstatus x7ShowNeighbourhood(SetOfStrings dmuList, int dmuInd, doubl
     return 0;
   };
   st = steps();
-  for (SET_PTR* ways : {&prtWays, &relWays}) {
-    for (int i = 0; i < low_set_size(*ways); ++i) {
-      SetOfStrings way = wayAt(*ways, i);
-      low_set_destroy(&way);
-    }
-    low_set_destroy(ways);
-  }
+  destroyWays(&prtWays);
+  destroyWays(&relWays);
   return st;
 }

@@ -85,6 +85,13 @@ PLTstatus x7FindModInExport(ObjectPtr modObj, SetOfStrings dmuList, SetOfStrings
 PLTstatus x7Fill3DObjs(SetOfStrings dmuList, objekt3d** objekt3dlist, integer* mfail);
 PLTstatus x7FillLast3DObj(int index, ObjectPtr modObj, objekt3d** objekt3dlist, integer* mfail);
 
+/* ---- the box of a DMU volume dialog ------------------------------------------------- */
+
+/* The first axis of the object's box whose minimum is not below its maximum (each read as
+ * a plain decimal, no value as an empty text and so as 0) is shown as "32Neighbour190"
+ * with the texts as they stand: mfail 1001. */
+PLTstatus x7CheckBBox(ObjectPtr thisObj, int* mfail);
+
 /* ---- the ways of the hits in the workbench ------------------------------------------- */
 
 /* The found sets hold part-relation pairs met so far (parallel, each pair once, copies

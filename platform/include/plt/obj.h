@@ -30,6 +30,8 @@ PLTstatus objNameValueGet(ObjectPtr obj, PLTconstString attr, PLTconstString nam
 PLTstatus objNameValueSet(ObjectPtr obj, PLTconstString attr, PLTconstString name, PLTconstString value);
 PLTstatus objNameValueSize(ObjectPtr obj, PLTconstString attr, int* count);
 PLTstatus objNameValueGet_byi(ObjectPtr obj, PLTconstString attr, int i, string* name, string* value);
+/* Takes the entry of that name out, the later ones moving up by one; none is no fault. */
+PLTstatus objNameValueRemove(ObjectPtr obj, PLTconstString attr, PLTconstString name);
 /* The attribute as a whole: *value a new copy owned by the caller (null when unset); the
  * setter stores a copy of `value` in place of every earlier entry (null unsets it). */
 PLTstatus objGetNameValueSet(ObjectPtr obj, PLTconstString attr, NVSET* value);

@@ -11,6 +11,8 @@ PLT_BEGIN_C
 PLTstatus objDumpAll(ObjectPtr obj);
 /* The same dump of one object. */
 PLTstatus objDump(ObjectPtr obj);
+/* The same dump as a new platform string (*text null on a failure). */
+PLTstatus objDumpToMem(ObjectPtr obj, string* text);
 
 PLT_END_C
 #endif

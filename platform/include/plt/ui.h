@@ -109,5 +109,17 @@ PLTstatus uiDismissDialog(ObjectPtr dialog);
  * holds a value, by name, then an empty line (a new platform string). */
 PLTstatus uiDialogsShown(string* text);
 
+/* What the value-set messages bound to dialog fields offered in the session, oldest
+ * first, one line each: "CLASS FIELD: V1|V2|..." (" -" when no set was given); a new
+ * platform string. The record lives as long as the process. */
+PLTstatus uiValuesOffered(string* text);
+
+/* Opens the session's preference of the class for editing in the dialog class, as the
+ * desktop does: SetPreferencesPre to the preference class (the dialog as the browser
+ * object), the preference's values into the dialog, SetDialogDefaults, InteractWithUser;
+ * the confirmed values become the session's preference. A closed dialog: mfail 1176, the
+ * preference unchanged. A session without one starts from a new object of the class. */
+PLTstatus uiEditPreference(PLTconstString prefClass, PLTconstString dialogClass, integer* mfail);
+
 PLT_END_C
 #endif
