@@ -135,4 +135,37 @@ TEST_F(CadRequests, ReferencesAndInstancesAreAnsweredFromTheStore) {
   EXPECT_EQ(answer["ROOT"]["ACTION_SUCCESS"], "1");
 }
 
+// CATIA stores a part's mapping file from its exchange map and later fetches it back into
+// the map by its part.
+TEST_F(CadRequests, AMappingFileIsStoredAndFetchedBack) {
+  const std::string me = e2e::user(), vault = dir_ + "/cat/vault";
+  fs::create_directories(vault);
+  auto ids = e2e::loadDataSet(dir_, "object vault VaultDir OwnerDirName=vault1 OwnerName=vault1 HostName=localhost "
+                                    "UsrName=" + me + " FullPath=" + vault + "\n"
+                                    "object p Part PartNumber=P-1 CurDbName=db1\n");
+  plttest::spit(exmap_ + "/P-1.map", "the mapping of P-1");
+  auto request = [&](const char* command, const Slots& mapping) {
+    return Objects{{"COMMAND", {{"COMMAND", command}, {"EXMAP", exmap_}}},
+                   {"ROOT", {{"PART", "p"}, {"MAPPING_FILE", "M1"}}},
+                   {"p", {{"OBID", ids["p"]}, {"CLASSNAME", "Part"}, {"DB_NAME", "db1"}}},
+                   {"M1", mapping}};
+  };
+  // The exchange map as CATIA's first request of the session stored it.
+  e2e::putVar("g0ExchMp", "g0Exmap", exmap_.c_str());
+  e2e::answerDialog(dir_, "x1CTFCre", "OKButton\nOwnerDirName=vault1");  // the user confirms the new file
+  integer mfail = -1;
+  Objects answer = ask(_x3ProcessMappingFile, "m.vyd",
+                       request("STORE", {{"EXTERNAL_LOCATION", exmap_ + "/P-1.map"}, {"OPCODE", "CREATE"}}), &mfail);
+  EXPECT_EQ(mfail, 0);
+  EXPECT_EQ(answer["ROOT"]["ACTION_SUCCESS"], "1") << slurp(exmap_ + "/m.vyd");
+  EXPECT_EQ(answer["M1_Result"]["CLASSNAME"], "x0MapFle");
+  EXPECT_EQ(slurp(vault + "/P-1.map"), "the mapping of P-1");
+
+  fs::remove(exmap_ + "/P-1.map");
+  answer = ask(_x3ProcessMappingFile, "m.vyd", request("FETCH", {}), &mfail);
+  EXPECT_EQ(mfail, 0);
+  EXPECT_EQ(answer["ROOT"]["ACTION_SUCCESS"], "1") << slurp(exmap_ + "/m.vyd");
+  EXPECT_EQ(slurp(exmap_ + "/P-1.map"), "the mapping of P-1") << "fetched into the exchange map";
+}
+
 }  // namespace

@@ -111,10 +111,12 @@ inline Objects readObjects(const std::string& path) {
 
 // The user's next answer to a dialog of the class `dialog` ("OKButton" confirms), queued
 // with the plt tool beside the running server.
-inline void answerDialog(const std::string& dir, const char* dialog, const char* button) {
-  const std::string out = dir + "/answer.out";
-  const std::string cmd =
-      std::string(VYD_BIN_DIR "/plt --home ") + dir + " answer " + dialog + " " + button + " >" + out + " 2>&1";
+// An answer may set the dialog's values after the button, one "ATTR=VALUE" a line.
+inline void answerDialog(const std::string& dir, const char* dialog, const std::string& answer) {
+  const std::string out = dir + "/answer.out", text = dir + "/answer.txt";
+  plttest::spit(text, answer);
+  const std::string cmd = std::string(VYD_BIN_DIR "/plt --home ") + dir + " answer " + dialog + " \"$(cat '" +
+                          text + "')\" >" + out + " 2>&1";
   EXPECT_EQ(std::system(cmd.c_str()), 0) << plttest::slurp(out);
 }
 

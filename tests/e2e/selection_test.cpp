@@ -97,7 +97,7 @@ TEST_F(Selection, CatiasSelectionIsMarkedInTheWorkbenchAndTheMarksAreHighlighted
   mfail = -1;
   EXPECT_EQ(_x3HighlightSetOfModels("x0WkBnch", 0, "x0WkBnch", &mfail), 0);
   EXPECT_EQ(mfail, 0) << slurp(dir_ + "/server.log");
-  const std::string handed = fs::exists(dir_ + "/xt0.rec.answer") ? slurp(dir_ + "/xt0.rec.answer") : "";
+  const std::string handed = this->handed({ids_["ma"], ids_["pc"]});
   EXPECT_NE(handed.find(ids_["ma"]), std::string::npos) << "A's model\n" << handed;
   EXPECT_NE(handed.find(ids_["pc"]), std::string::npos) << "C's part\n" << handed;
   EXPECT_EQ(handed.find(ids_["mb"]), std::string::npos) << "B's model is not marked\n" << handed;

@@ -161,9 +161,9 @@ TEST_F(PdmToCatia, TheMarkedItemsReachTheListenerWithTheirModelsInTheExchangeMap
   mfail = -1;
   EXPECT_EQ(_x3MarkedToCatia("x0WkBnch", 0, "x0WkBnch", &mfail), 0);
   EXPECT_EQ(mfail, 0);
-  const std::string handed = fs::exists(dir_ + "/xt0.rec.answer") ? slurp(dir_ + "/xt0.rec.answer") : "";
-  for (const std::string& part : {std::string("CTITEM_ID"), std::string("PN-A"), std::string("PN-B"), ids_["ma"] + ".model"})
-    EXPECT_NE(handed.find(part), std::string::npos) << part;
+  const V wanted{"CTITEM_ID", "PN-A", "PN-B", ids_["ma"] + ".model"};
+  const std::string handed = this->handed(wanted);
+  for (const std::string& part : wanted) EXPECT_NE(handed.find(part), std::string::npos) << part;
   EXPECT_EQ(var("g0Comm", "g0CommStatus"), "UNDEFINED");
   EXPECT_EQ(answers(record(2)).size(), 2u) << "nothing more to the listener";
 }
@@ -218,7 +218,7 @@ TEST_P(AddOnRoad, TheMarkedTransfersAnswerAndTheHandshakeReachTheCadSide) {
   mfail = -1;
   EXPECT_EQ(_x3MarkedToCatia("x0WkBnch", 0, "x0WkBnch", &mfail), 0);
   EXPECT_EQ(mfail, 0);
-  const std::string handed = fs::exists(dir_ + "/xt0.rec.answer") ? slurp(dir_ + "/xt0.rec.answer") : "";
+  const std::string handed = this->handed({"PN-A", "PN-B"});
   for (const char* part : {"PN-A", "PN-B"}) EXPECT_NE(handed.find(part), std::string::npos) << part;
   EXPECT_EQ(var("g0Comm", "g0CommStatus"), "UNDEFINED");
 

@@ -77,6 +77,21 @@ class TreeRoad : public ::testing::Test {
     }
     return std::filesystem::exists(record_) ? plttest::slurp(record_) : "";
   }
+  // What the request script's stand-in got on the handshake connection once it holds every
+  // text of `needles`, or as it is after 10 s: the stand-in copies the bytes to its record
+  // until the server closes, so the record may still be growing when the send returns.
+  std::string handed(const std::vector<std::string>& needles) const {
+    const std::string path = dir_ + "/xt0.rec.answer";
+    std::string got;
+    for (int i = 0; i < 500; ++i) {
+      got = std::filesystem::exists(path) ? plttest::slurp(path) : "";
+      bool all = true;
+      for (const std::string& n : needles) all = all && got.find(n) != std::string::npos;
+      if (all) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return got;
+  }
   bool registered() const {
     for (int i = 0; i < 500; ++i) {
       if (std::filesystem::exists(record_ + ".pid")) return true;
