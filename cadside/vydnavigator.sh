@@ -11,12 +11,15 @@
 export LC_ALL=C
 root=${PLT_HOST_ROOT:-}
 [ -n "$root" ] && [ -d "$root" ] || exit 3
+# The record goes below the host root, or into the directory VYDNAVIGATOR_RECORD_DIR names
+# (a host rooted at "/" would otherwise get it in the machine's root directory).
+rec=${VYDNAVIGATOR_RECORD_DIR:-$root}
 case "${1:-}" in
-  /*) [ -f "$root$1" ] && cp -- "$root$1" "$root/navigator.scene" ;;
+  /*) [ -f "$root$1" ] && cp -- "$root$1" "$rec/navigator.scene" ;;
 esac
 # The vector appears whole and last, so a reader that sees it sees the copy too.
 {
   printf '%s\n' "$0"
   for a in "$@"; do printf '%s\n' "$a"; done
-} >"$root/navigator.argv.part" && mv -- "$root/navigator.argv.part" "$root/navigator.argv"
+} >"$rec/navigator.argv.part" && mv -- "$rec/navigator.argv.part" "$rec/navigator.argv"
 exit 0

@@ -13,12 +13,15 @@
 export LC_ALL=C
 root=${PLT_HOST_ROOT:-}
 [ -n "$root" ] && [ -d "$root" ] || exit 3
+# The record goes below the host root, or into the directory VYDVIEWER_RECORD_DIR names
+# (a host rooted at "/" would otherwise get it in the machine's root directory).
+rec=${VYDVIEWER_RECORD_DIR:-$root}
 case "${1:-}" in
-  /*) [ -f "$root$1" ] && cp -- "$root$1" "$root/viewer.file" ;;
+  /*) [ -f "$root$1" ] && cp -- "$root$1" "$rec/viewer.file" ;;
 esac
 # The vector appears whole and last, so a reader that sees it sees the copy too.
 {
   printf '%s\n' "$#"
   for a in "$@"; do printf '%s\n' "$a"; done
-} >"$root/viewer.argv.part" && mv -- "$root/viewer.argv.part" "$root/viewer.argv"
+} >"$rec/viewer.argv.part" && mv -- "$rec/viewer.argv.part" "$rec/viewer.argv"
 exit "${VYDVIEWER_EXIT:-0}"
