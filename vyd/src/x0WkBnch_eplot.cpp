@@ -121,7 +121,7 @@ PLTstatus settings(const Kind& k, Request& r, bool* complete, integer* mfail) {
   else if (!configured(k.hostKey, &r.host)) missing = "NO EPLOT HOST NAME SET";
   else if (!configured(k.userKey, &r.account)) missing = "NO EPLOT USER NAME SET";
   if (missing) {
-    feput_trace(k.label, missing);
+    feput_trace(k.label, "%s", missing);
     return show(k.notConfigured, 0, *mfail, kUnit, k.label);
   }
   feput_trace(k.label, k.folderTrace, r.folder.c_str());

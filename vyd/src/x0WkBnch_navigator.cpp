@@ -70,7 +70,7 @@ void removeOldFiles(const Run& r) {
 PLTstatus writeFile(const Run& r, const std::string& path, integer mode, SetOfStrings lines, const char* createTrace,
                     integer* mfail) {
   if (osCreateFile(r.host.c(), r.user.c(), path.c_str(), mode) != 0) {
-    feput_trace(kLabel, createTrace);
+    feput_trace(kLabel, "%s", createTrace);
     *mfail = kFailed;
     return 0;
   }
