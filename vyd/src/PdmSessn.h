@@ -98,7 +98,7 @@ enum class Raise { No, BeforeRestore, AtExit };
 // window, the connection prologue of x7PrepareConnection, or its own steps in the row's
 // order), how its request names the items, which "ACTION_SUCCESS" values it writes where,
 // how it fills "STATS", whether it writes back after a refusal of its own steps, and
-// which user its Part gives the exchange file's read and write.
+// which user the message names for the exchange file's read and write.
 enum class Prologue : char { None, Plain, Connection, Inline };
 enum class Step : char {
   End,
@@ -119,10 +119,10 @@ enum class SuccessAt : char { NotWritten, Root, Items };
 enum SuccessValue : unsigned char { kDone = 1, kFailedDone = 2, kWithMessages = 4 };
 enum class Stats : char { NotUsed, Limit, Appended };
 enum class AfterFailure : char { No, Yes, AfterReset };
-// PartNone: the Part passes no user. No account would be the server's own, which reaches
+// Unnamed: the message names no user. No account would be the server's own, which reaches
 // every file, so the frame reads and writes as the session user on the exchange host for
-// these rows as well; the column keeps what the Part says.
-enum class User : char { Session, PartNone };
+// these rows as well; the column keeps which messages name none.
+enum class User : char { Session, Unnamed };
 
 struct MessageRow {
   const char* message;

@@ -236,7 +236,7 @@ PLTstatus answer(ArchiveRun& r, sysObj* numbers) {
   return 0;
 }
 
-// Steps 9 to 20: the request's exchange map kept, the archives asked for and chosen.
+// The request's exchange map kept, the archives asked for and chosen.
 PLTstatus query(ArchiveRun& r) {
   integer* mfail = r.mfail;
   sysObj* root = sys_objset_obj_get(r.q.objMgr, "ROOT");

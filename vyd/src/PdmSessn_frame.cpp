@@ -35,7 +35,7 @@ constexpr unsigned char V1 = kDone, V10 = kDone | kFailedDone, V13 = kDone | kWi
                         V103 = kDone | kFailedDone | kWithMessages;
 constexpr Stats ST_NO = Stats::NotUsed, ST_LIMIT = Stats::Limit, ST_APPEND = Stats::Appended;
 constexpr AfterFailure F_NO = AfterFailure::No, F_YES = AfterFailure::Yes, F_RESET = AfterFailure::AfterReset;
-constexpr User U_SESS = User::Session, U_NONE = User::PartNone;
+constexpr User U_SESS = User::Session, U_NONE = User::Unnamed;
 
 using S = Step;
 // The plain prologues, and the inline prologues in each message's order.

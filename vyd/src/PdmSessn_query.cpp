@@ -95,7 +95,7 @@ PLTstatus Query::step(Step s, SetOfStrings inputSet, bool* stop) {
     case Step::User:
     case Step::Host:
       // The user and host come together: a row whose Part passes no user reads as the
-      // session user too (see User::PartNone).
+      // session user too (see User::Unnamed).
       if (accountFetched_) return 0;
       accountFetched_ = true;
       return account.fetch(label, mfail);

@@ -39,7 +39,7 @@ struct Supply {
   }
 };
 
-// Steps 2 to 9: a failing status ends the message unanswered, an mfail is answered.
+// A failing status ends the message unanswered, an mfail is answered.
 PLTstatus store(Supply& s) {
   integer* mfail = s.mfail;
   const char* label = s.q.label;

@@ -64,7 +64,7 @@ struct Creation {
   Creation& operator=(const Creation&) = delete;
   ~Creation() { sys_objset_rm(&mgr); }
 
-  // Steps 2 to 9: the exchange file beside the CGM file, read, and its one CGM item.
+  // The exchange file beside the CGM file, read, and its one CGM item.
   PLTstatus request() {
     string h = nullptr, u = nullptr;  // the configuration's, the platform's
     G0_STEP(kLabel, "x7GetExmapHost", x7GetExmapHost(&h, mfail));
@@ -108,7 +108,7 @@ struct Creation {
     return 0;
   }
 
-  // Steps 10 to 12: the default work location, and with it the model name and the target.
+  // The default work location, and with it the model name and the target.
   PLTstatus place() {
     Obj pref;
     G0_STEP(kLabel, "GetPrefFromSesObj SavMvP", _GetPrefFromSesObj("SavMvP", 0, "SavMvP", pref.out(), mfail));
@@ -134,7 +134,7 @@ struct Creation {
     return 0;
   }
 
-  // Step 13: the CGM create dialog makes the CGM and gives it to the dynamic object.
+  // The CGM create dialog makes the CGM and gives it to the dynamic object.
   PLTstatus viaDialog() {
     Obj created, document, rel;
     G0_STEP(kLabel, "x3CreateFileForUpdtExt",
@@ -145,7 +145,7 @@ struct Creation {
     return 0;
   }
 
-  // Step 14.1 to 14.3: where the direct way puts the file.
+  // Where the direct way puts the file.
   PLTstatus workLocation(std::string* wlHost, std::string* wlUser) {
     if (workloc.empty()) {
       Obj pref;
@@ -167,7 +167,7 @@ struct Creation {
     return 0;
   }
 
-  // Steps 14.4 to 14.8, the frame's content: copied, registered, the source, the relation.
+  // The frame's content: copied, registered, the source, the relation.
   PLTstatus registerCopy(const std::string& wlHost, const std::string& wlUser, bool* copied) {
     integer there = -1;
     osAccess(wlHost.c_str(), wlUser.c_str(), target.c_str(), PLT_OS_EXISTS, &there);
@@ -188,7 +188,7 @@ struct Creation {
     return _CreateRelation2(relClass.c(), 0, relClass.c(), nullptr, doc, cgm.p, rel.out(), mfail);
   }
 
-  // Step 14: the PDM keeps the copy, its registration and its relation together or none.
+  // The PDM keeps the copy, its registration and its relation together or none.
   PLTstatus direct() {
     std::string wlHost, wlUser;
     G0_STEP(kLabel, "work location", workLocation(&wlHost, &wlUser));
@@ -205,7 +205,7 @@ struct Creation {
     return dstat ? dstat : cleared;
   }
 
-  // Steps 15 to 20: the CGM as the answer describes it.
+  // The CGM as the answer describes it.
   PLTstatus answerItem() {
     G0_STEP(kLabel, "RefreshDbObject", _RefreshDbObjectAtClass(nullptr, 0, cgm.p, mfail));
     G0_STEP(kLabel, "InflateHostAndFullPath", _InflateHostAndFullPathAtClass(nullptr, 0, cgm.p, nullptr, mfail));
@@ -230,7 +230,7 @@ struct Creation {
     return 0;
   }
 
-  // Steps 21 to 24: the new CGM into the CATIA workbench window when CATIA asks for it.
+  // The new CGM into the CATIA workbench window when CATIA asks for it.
   PLTstatus dropInWorkbench() {
     const std::string wanted = slot(root, "DROP_IN_WB");
     if (wanted.empty()) {
@@ -261,7 +261,7 @@ struct Creation {
     return dropInWorkbench();
   }
 
-  // Step 25: the answer over the exchange file once its path was formed, with the lines
+  // The answer over the exchange file once its path was formed, with the lines
   // collected on the way.
   PLTstatus answer() {
     if (path.empty()) return 0;

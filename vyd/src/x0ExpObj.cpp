@@ -360,7 +360,7 @@ struct Import : Export {
   }
 };
 
-// Steps 2 to 4: the preferences, the transfer directory and the returned structure.
+// The preferences, the transfer directory and the returned structure.
 PLTstatus readReturned(Import& m) {
   integer* mfail = m.mfail;
   G0_STEP(kImpLabel, "GetPrefFromSesObj", _GetPrefFromSesObj("x0Prefs", 0, "x0Prefs", m.pref.out(), mfail));
@@ -428,7 +428,7 @@ PLTstatus refuseSettings(Import& m) {
   return dstat ? dstat : m.fail();
 }
 
-// Steps 5 to 12: the ticket, the pending request and the export session it names, whose
+// The ticket, the pending request and the export session it names, whose
 // CATIA settings must still be in force. *go false: the import ends here.
 PLTstatus findSession(Import& m, bool* go) {
   integer* mfail = m.mfail;
@@ -478,7 +478,7 @@ PLTstatus findSession(Import& m, bool* go) {
   return 0;
 }
 
-// Step 17: the supplier's structure to CATIA, by the road the pending request opened.
+// The supplier's structure to CATIA, by the road the pending request opened.
 PLTstatus handOver(Import& m) {
   integer* mfail = m.mfail;
   Str target;
@@ -514,7 +514,7 @@ PLTstatus handOver(Import& m) {
   return 0;
 }
 
-// Step 18: the import date and the change lists on the export session, in a frame of
+// The import date and the change lists on the export session, in a frame of
 // their own; an update that stores nothing is a failure.
 PLTstatus recordImport(Import& m) {
   integer* mfail = m.mfail;
@@ -548,7 +548,7 @@ PLTstatus recordImport(Import& m) {
   return 0;
 }
 
-// Step 19: the export session's information dialog with the date and lists just stored.
+// The export session's information dialog with the date and lists just stored.
 PLTstatus showSession(Import& m) {
   integer* mfail = m.mfail;
   G0_CALL(kImpLabel, "uiShowText", showImp("23x0WkBnch040", 1, *mfail, __LINE__));
