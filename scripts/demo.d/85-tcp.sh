@@ -1,0 +1,42 @@
+# The request handshake over TCP on the product's own server, without the add-on: with no
+# request of CATIA pending, the user sends the marked tree; the workbench starts CATIA's
+# request script, which connects back, hands over its exchange map and limits, and gets the
+# tree's object manager on the same connection. Then CATIA refuses the request: the user is
+# told, and nothing is handed over.
+
+echo "== the request handshake over TCP, on the product's server"
+tdir="$work/tcp"
+mkdir -p "$tdir/exmap"
+stop_server
+tcp_env_before=$(declare -p PATH)
+export PATH="$bin:$PATH" XT0_STANDIN_RECORD="$tdir/xt0.rec" XT0_STANDIN_EXMAP="$tdir/exmap"
+start_server
+send g0GenWB g3GlobVarPut g0Comm g0CommStatus UNDEFINED >/dev/null
+send x0WkBnch x3MarkedToCatia
+for _ in $(seq 100); do grep -q 'PN-B' "$tdir/xt0.rec.answer" 2>/dev/null && break; sleep 0.05; done
+echo "-- the request script: how it was started, and the part numbers of what it got back"
+sed 's/^/   /' "$tdir/xt0.rec"
+tr -c '[:print:]' '\n' <"$tdir/xt0.rec.answer" | grep -x 'PN-[A-C]' | sort -u | sed 's/^/   /'
+require "the request script got the marked parts" grep -q 'PN-B' "$tdir/xt0.rec.answer"
+echo "-- the handshake's exchange map"
+ls "$tdir/exmap" | sed 's/^/   /'
+send g0GenWB g3GlobVarGet g0Comm g0CommStatus
+
+echo "== CATIA refuses the request: \"CATIA is busy\""
+stop_server
+export XT0_STANDIN_MODE=refuse XT0_STANDIN_RECORD="$tdir/refused.rec"
+start_server
+send x0WkBnch x3MarkedToCatia
+echo "-- what the user was told"
+"$bin/plt" --home "$home" ui demo | sed '/ window events$/,$d' | tail -n 6 | sed 's/^/   /'
+require "CATIA's request script was started" grep -q "^argv " "$tdir/refused.rec"
+require "the user was told of the refusal" sh -c "'$bin/plt' --home '$home' ui demo | grep -q 'CATIA refused: CATIA is busy'"
+if [ -s "$tdir/refused.rec.answer" ] && grep -q 'PN-B' "$tdir/refused.rec.answer"; then
+  echo "demo: not so: a refused request got the tree" >&2
+  exit 1
+fi
+
+stop_server
+eval "$tcp_env_before"
+unset XT0_STANDIN_RECORD XT0_STANDIN_EXMAP XT0_STANDIN_MODE
+start_server
