@@ -47,11 +47,7 @@ done
 echo "== no request pending: the workbench asks CATIA, whose request script answers over TCP"
 send g0GenWB g3GlobVarPut g0Comm g0CommStatus UNDEFINED >/dev/null
 send x0WkBnch x3MarkedToCatia
-for _ in $(seq 100); do grep -q 'PN-B' "$adir/xt0.rec.answer" 2>/dev/null && break; sleep 0.05; done
-echo "-- the request script: how it was started, and the part numbers of what it got back"
-sed 's/^/   /' "$adir/xt0.rec"
-tr -c '[:print:]' '\n' <"$adir/xt0.rec.answer" | grep -x 'PN-[A-C]' | sort -u | sed 's/^/   /'
-require "the request script got the marked parts" grep -q 'PN-B' "$adir/xt0.rec.answer"
+handed "$adir/xt0.rec"
 echo "-- the add-on's methods that ran (the server's trace)"
 grep -o '^x0WkBZYR:[A-Za-z0-9]*' "$adir/server.out" | sort -u | sed 's/^/   /'
 require "the add-on answered the listener" grep -q '^x0WkBZYR:x3AnswerToListener' "$adir/server.out"

@@ -13,11 +13,7 @@ export PATH="$bin:$PATH" XT0_STANDIN_RECORD="$tdir/xt0.rec" XT0_STANDIN_EXMAP="$
 start_server
 send g0GenWB g3GlobVarPut g0Comm g0CommStatus UNDEFINED >/dev/null
 send x0WkBnch x3MarkedToCatia
-for _ in $(seq 100); do grep -q 'PN-B' "$tdir/xt0.rec.answer" 2>/dev/null && break; sleep 0.05; done
-echo "-- the request script: how it was started, and the part numbers of what it got back"
-sed 's/^/   /' "$tdir/xt0.rec"
-tr -c '[:print:]' '\n' <"$tdir/xt0.rec.answer" | grep -x 'PN-[A-C]' | sort -u | sed 's/^/   /'
-require "the request script got the marked parts" grep -q 'PN-B' "$tdir/xt0.rec.answer"
+handed "$tdir/xt0.rec"
 echo "-- the handshake's exchange map"
 ls "$tdir/exmap" | sed 's/^/   /'
 send g0GenWB g3GlobVarGet g0Comm g0CommStatus
