@@ -27,9 +27,7 @@ head -n 1 "$adir/listener.rec" | sed 's/^/   /'
 send x0WkBnch x3InitiateReadMsg ASSEMBLY_READ \
   "1,COMMAND,5,EXMAP,$adir/exmap,MAX_ACTIVE_DATA,100000,MAX_ACTIVE_INDEX,100000,TOTAL_OVERLAY_INDEX,100000,SESSION_MANAGER_KBYTES,100000"
 echo "   (target CATIA V4, A and B dropped, the whole tree marked)"
-pref x1TargetCATIASystem=V4:x1DropAndExpMulLevel=+
-send x2CWbCIt g3DropOnGenWB @home:x0WkBnch x2CWbCIt demo "$(aid pa),$(aid pb)" >/dev/null
-send @home:WbRootItem x3MarkSubTree >/dev/null
+drop_ab
 
 echo "== the marked items to CATIA's read request, through the add-on"
 send x0WkBnch x3MarkedToCatia

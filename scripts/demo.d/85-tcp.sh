@@ -11,6 +11,9 @@ stop_server
 tcp_env_before=$(declare -p PATH)
 export PATH="$bin:$PATH" XT0_STANDIN_RECORD="$tdir/xt0.rec" XT0_STANDIN_EXMAP="$tdir/exmap"
 start_server
+echo "   (the workbench emptied; target CATIA V4, A and B dropped, the whole tree marked)"
+send @home:x0WkBnch x3DeleteRelCIObjectsNI >/dev/null
+drop_ab
 send g0GenWB g3GlobVarPut g0Comm g0CommStatus UNDEFINED >/dev/null
 send x0WkBnch x3MarkedToCatia
 handed "$tdir/xt0.rec"
