@@ -24,6 +24,7 @@ send x0WkBnch g3LaunchWbnch
 for _ in $(seq 100); do [ -s "$adir/listener.rec" ] && break; sleep 0.05; done
 echo "-- the new listener has registered"
 head -n 1 "$adir/listener.rec" | sed 's/^/   /'
+require "the new listener registered" grep -q '^registered' "$adir/listener.rec"
 send x0WkBnch x3InitiateReadMsg ASSEMBLY_READ \
   "1,COMMAND,5,EXMAP,$adir/exmap,MAX_ACTIVE_DATA,100000,MAX_ACTIVE_INDEX,100000,TOTAL_OVERLAY_INDEX,100000,SESSION_MANAGER_KBYTES,100000"
 echo "   (target CATIA V4, A and B dropped, the whole tree marked)"

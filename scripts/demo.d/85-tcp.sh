@@ -27,9 +27,10 @@ export XT0_STANDIN_MODE=refuse XT0_STANDIN_RECORD="$tdir/refused.rec"
 start_server
 send x0WkBnch x3MarkedToCatia
 echo "-- what the user was told"
-"$bin/plt" --home "$home" ui demo | sed '/ window events$/,$d' | tail -n 6 | sed 's/^/   /'
+"$bin/plt" --home "$home" ui demo | sed '/ window events$/,$d' >"$tdir/told.txt"
+tail -n 6 "$tdir/told.txt" | sed 's/^/   /'
 require "CATIA's request script was started" grep -q "^argv " "$tdir/refused.rec"
-require "the user was told of the refusal" sh -c "'$bin/plt' --home '$home' ui demo | grep -q 'CATIA refused: CATIA is busy'"
+require "the user was told of the refusal" grep -q 'CATIA refused: CATIA is busy' "$tdir/told.txt"
 if [ -s "$tdir/refused.rec.answer" ] && grep -q 'PN-B' "$tdir/refused.rec.answer"; then
   echo "demo: not so: a refused request got the tree" >&2
   exit 1
