@@ -31,6 +31,10 @@ echo "-- what the user was told"
 tail -n 6 "$tdir/told.txt" | sed 's/^/   /'
 require "CATIA's request script was started" grep -q "^argv " "$tdir/refused.rec"
 require "the user was told of the refusal" grep -q 'CATIA refused: CATIA is busy' "$tdir/told.txt"
+if tail -n 3 "$tdir/told.txt" | grep -q '23x0WkBnch040'; then
+  echo "demo: not so: the user was told that the refused workbench was transferred" >&2
+  exit 1
+fi
 if [ -s "$tdir/refused.rec.answer" ] && grep -q 'PN-B' "$tdir/refused.rec.answer"; then
   echo "demo: not so: a refused request got the tree" >&2
   exit 1

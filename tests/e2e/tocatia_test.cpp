@@ -168,6 +168,43 @@ TEST_F(PdmToCatia, TheMarkedItemsReachTheListenerWithTheirModelsInTheExchangeMap
   EXPECT_EQ(answers(record(2)).size(), 2u) << "nothing more to the listener";
 }
 
+// CATIA refuses the handshake ("CATIA is busy"): the user is told so and not that the
+// workbench was transferred, and the request script gets nothing of the tree.
+class RefusedHandshake : public PdmToCatia {
+ protected:
+  void configure() override { setenv("XT0_STANDIN_MODE", "refuse", 1); }
+  void TearDown() override {
+    PdmToCatia::TearDown();
+    unsetenv("XT0_STANDIN_MODE");
+  }
+  // What the session's user was shown, as `plt ui` tells it.
+  std::string shown() const {
+    const std::string out = dir_ + "/ui.out";
+    const std::string cmd = std::string(VYD_BIN_DIR "/plt --home ") + dir_ + " ui desk >" + out + " 2>&1";
+    EXPECT_EQ(std::system(cmd.c_str()), 0) << slurp(out);
+    return slurp(out);
+  }
+};
+
+TEST_F(RefusedHandshake, TheUserIsToldAndTheScriptGetsNothing) {
+  storeParts();
+  integer mfail = -1;
+  ASSERT_EQ(_g3LaunchWbnch("x0WkBnch", 0, "x0WkBnch", &mfail), 0);
+  ASSERT_TRUE(registered()) << slurp(dir_ + "/server.log");
+  makeTree();
+  putVar("g0Comm", "g0CommStatus", "UNDEFINED");
+  EXPECT_EQ(_x3MarkedToCatia("x0WkBnch", 0, "x0WkBnch", &mfail), 0);
+  const std::string told = shown();
+  EXPECT_NE(told.find("CATIA is busy"), std::string::npos) << told;
+  EXPECT_EQ(told.find("23x0WkBnch040"), std::string::npos) << told;
+  ASSERT_TRUE(fs::exists(dir_ + "/xt0.rec")) << "the request script was started";
+  const std::string answer = dir_ + "/xt0.rec.answer";
+  if (fs::exists(answer)) {
+    EXPECT_EQ(slurp(answer).find("PN-A"), std::string::npos) << slurp(answer);
+  }
+  EXPECT_EQ(var("g0Comm", "g0CommStatus"), "UNDEFINED");
+}
+
 // The same road with the communication-server add-on switched on for the work host: on
 // zyrsvr, which serves the add-on's class and loads the product and the generic layer, the
 // listener's registration, the answer of the marked transfer and the handshake run in the

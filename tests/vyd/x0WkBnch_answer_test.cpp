@@ -159,7 +159,7 @@ TEST_F(Answer, AFailedHandshakeIsShownAndClosesTheSockets) {
     const char* name;
     const char* shown;
     integer mfail;
-  } cases[] = {{"read", "23x0WkBnch033", 0}, {"import", "23x0WkBnch033", 1001}, {"command", "23x0WkBnch035", 1001}};
+  } cases[] = {{"read", "23x0WkBnch033", 1001}, {"import", "23x0WkBnch033", 1001}, {"command", "23x0WkBnch035", 1001}};
   for (const Case& c : cases) {
     const size_t before = shownTexts().size();
     const int fds = openDescriptors();

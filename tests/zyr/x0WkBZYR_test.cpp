@@ -130,7 +130,9 @@ TEST_F(AddOn, TheImportSenderCopiesIntoTheExchangeMapThenSendsTheSet) {
 
 // The handshake's failures end every sender with the texts alone (mfail 0), after the
 // handshake's own text, and leave no socket open.
-TEST_F(AddOn, AFailedHandshakeIsShownWithoutAFailureAndClosesBothSockets) {
+// The import and command senders of the add-on show a failed handshake without a failure; the
+// read sender keeps it, so that its caller does not tell the user that CATIA got the workbench.
+TEST_F(AddOn, AFailedHandshakeIsShownAndFailsOnlyTheReadSenderAndClosesBothSockets) {
   start();
   struct Case {
     const char* mode;
@@ -159,7 +161,7 @@ TEST_F(AddOn, AFailedHandshakeIsShownWithoutAFailureAndClosesBothSockets) {
       else
         st = _x3AssCmdSendObjMgr(kZyr, 0, kZyr, "ASSEMBLY_HIGHLIGHT_MODEL", "23x0WkBnch036", objs, &mfail);
       EXPECT_EQ(st, 0);
-      EXPECT_EQ(mfail, 0);
+      EXPECT_EQ(mfail, sender == 0 ? 1001 : 0);
       const V ids = shownSince(before);
       ASSERT_FALSE(ids.empty());
       EXPECT_EQ(ids.back(), std::string(sender == 2 ? "23x0WkBnch036" : "23x0WkBnch033") + "@x0WkBZYR");
