@@ -33,6 +33,16 @@ cat >"$exmap/highlight.vyd" <<FILE
 
 FILE
 must_send PdmSessn x3HighlightInWB "$exmap/highlight.vyd"
+echo "-- the workbench's marks afterwards (the tree's items, their models one level deeper)"
+send g0GenWB g3ReStoreCtx | awk '{ depth = match($0, /[^ ]/) - 1 }
+  depth == 12 && $1 == "PartNumber" { part = $3 } depth == 16 && $1 == "DataItemDesc" { model = $3 }
+  $1 == "x0MarkInWorkbench" && (depth == 12 || depth == 16) {
+    print "   " (depth == 12 ? part : part "\047s model " model) ": " ($3 == "x4MarkOn" ? "marked" : "not marked") }' |
+  tee "$sel/marks.txt"
+must grep -qx "   PN-A: not marked" "$sel/marks.txt"
+must grep -qx "   PN-A's model a.model: marked" "$sel/marks.txt"
+must grep -qx "   PN-C: marked" "$sel/marks.txt"
+must grep -qx "   PN-B: not marked" "$sel/marks.txt"
 
 echo "== the marked models highlighted in CATIA"
 must_send x0WkBnch x3HighlightSetOfModels
