@@ -3,7 +3,8 @@
 # confirms the create dialog; the file object is stored, the file copied into the user's
 # work location, and the request answered with the object's class and OBID. Then CATIA asks
 # to save a CATPart into a document: the request waits until the user drops the document
-# on the workbench, whose CATPart then takes CATIA's file; CATIA is answered and told.
+# on the workbench, whose CATPart then takes CATIA's file; CATIA is answered and told, and
+# the document stays on the workbench.
 
 echo "== CATIA V5 saved a CATPart, a CATDrawing and a CGM and has them created in the PDM"
 cdir="$work/create"
