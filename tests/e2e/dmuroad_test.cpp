@@ -91,19 +91,6 @@ class DmuRoad : public e2e::TreeRoad {
     for (std::string l; std::getline(in, l);) out.push_back(l);
     return out;
   }
-  // The texts the session was shown, "ID[inserts]", as the plt tool reads them back.
-  V shown() const {
-    const std::string out = dir_ + "/ui.out";
-    const std::string cmd = std::string(VYD_BIN_DIR "/plt --home ") + dir_ + " ui desk >" + out + " 2>&1";
-    EXPECT_EQ(std::system(cmd.c_str()), 0) << slurp(out);
-    V texts;
-    std::istringstream in(slurp(out));
-    static const std::regex line(R"(^  (\S+) kind \d+ mfail -?\d+ \[(.*)\] )");
-    std::smatch m;
-    for (std::string l; std::getline(in, l);)
-      if (std::regex_search(l, m, line)) texts.push_back(m[1].str() + (m[2].str().empty() ? "" : "[" + m[2].str() + "]"));
-    return texts;
-  }
   // The workbench tree as the user sees it, one display relation a line: the parent's part
   // number (or "root"), ">", the item's part number, and its models by their file name, "*"
   // after a marked one.
@@ -198,13 +185,13 @@ TEST_F(DmuRoad, TheNeighboursOfAModelAreShownBelowTheRootPartOfTheFileThatHoldsI
   launchWith({"pb"});
   ObjectPtr rep = e2e::representationOf(ids_["mb"]);
   ASSERT_NE(rep, nullptr) << "B's model is shown below B";
-  const size_t before = shown().size();
+  const size_t before = e2e::shown(dir_).size();
   integer mfail = -1;
   EXPECT_EQ(_x3ShowNeighboursAtClass(nullptr, 0, rep, &mfail), 0);
   EXPECT_EQ(mfail, 0) << slurp(dir_ + "/server.log");
   objDispose(rep);
   EXPECT_EQ(tree(), (V{"root>PN-B b.model", "root>PN-A", "PN-A>PN-B b.model*", "PN-A>PN-C c.model"}));
-  const V texts = shown();
+  const V texts = e2e::shown(dir_);
   EXPECT_EQ(V(texts.begin() + static_cast<long>(before), texts.end()),
             (V{"32Neighbour015[PARTNUMBER=PN-B]", "32Neighbour120[ROOTNAM=PN-A,  , A, 1 MODNAM=x0CT4Fle " + ids_["mb"] + "]",
                "32Neighbour130"}));
@@ -219,13 +206,13 @@ TEST_F(DmuRoad, AModelInTheTreeIsSearchedAtTheOccurrenceTheUserSees) {
   launchWith({"pa"});
   ObjectPtr rep = e2e::representationOf(ids_["mb"]);
   ASSERT_NE(rep, nullptr);
-  const size_t before = shown().size();
+  const size_t before = e2e::shown(dir_).size();
   integer mfail = -1;
   EXPECT_EQ(_x3ShowNeighboursAtClass(nullptr, 0, rep, &mfail), 0);
   EXPECT_EQ(mfail, 0) << slurp(dir_ + "/server.log");
   objDispose(rep);
   EXPECT_EQ(tree(), (V{"root>PN-A a.model", "PN-A>PN-B b.model*", "PN-A>PN-C c.model"}));
-  const V texts = shown();
+  const V texts = e2e::shown(dir_);
   EXPECT_EQ(V(texts.begin() + static_cast<long>(before), texts.end()),
             (V{"32Neighbour120[ROOTNAM=PN-A,  , A, 1 MODNAM=x0CT4Fle " + ids_["mb"] + "]", "32Neighbour130"}));
 }

@@ -1,16 +1,21 @@
 // The items of the session's workbench tree as the user reaches them: each display
 // relation's item read from the stored context, the user's switch that shows the parts'
-// models below their items, and the representation of a model shown below an item.
+// models below their items, the representation of a model shown below an item, and the
+// texts the session was shown.
 #pragma once
 
 #include <functional>
+#include <regex>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "fep/msg/fepdynmess.h"
 #include "fep/msg/fepmethod.h"
 #include "plt/plt.h"
+#include "support/testfiles.h"
 
 namespace e2e {
 
@@ -64,6 +69,21 @@ inline ObjectPtr representationOf(const std::string& modelObid) {
     return found != nullptr;
   });
   return found;
+}
+
+// The texts the session "desk" of the home `dir` was shown, "ID[inserts]" (the inserts'
+// lines joined by blanks), as the plt tool reads them back beside the running server.
+inline std::vector<std::string> shown(const std::string& dir) {
+  const std::string out = dir + "/ui.out";
+  const std::string cmd = std::string(VYD_BIN_DIR "/plt --home ") + dir + " ui desk >" + out + " 2>&1";
+  EXPECT_EQ(std::system(cmd.c_str()), 0) << plttest::slurp(out);
+  std::vector<std::string> texts;
+  std::istringstream in(plttest::slurp(out));
+  static const std::regex line(R"(^  (\S+) kind \d+ mfail -?\d+ \[(.*)\] )");
+  std::smatch m;
+  for (std::string l; std::getline(in, l);)
+    if (std::regex_search(l, m, line)) texts.push_back(m[1].str() + (m[2].str().empty() ? "" : "[" + m[2].str() + "]"));
+  return texts;
 }
 
 }  // namespace e2e
