@@ -1,9 +1,11 @@
-// EPlot requests end to end with the deliverables alone: the user plots the workbench's
-// active model, and CATIA asks for a plot of a model it has open with the sheets of its
-// drafts; each time the plot service finds a request directory of its own on the EPlot
-// host with the model's files and the request file that names them.
+// Plots end to end with the deliverables alone: the user plots the workbench's active
+// model, and CATIA asks for a plot of a model it has open with the sheets of its drafts;
+// each time the plot service finds a request directory of its own on the EPlot host with
+// the models and the request file that names them. And the plots CATIA makes of a V4
+// model it saves are kept as plot files beside the model in the vault.
 #include <algorithm>
 #include <filesystem>
+#include <map>
 #include <sstream>
 #include <set>
 #include <string>
@@ -91,6 +93,29 @@ class Plot : public e2e::TreeRoad {
     ASSERT_TRUE(e2e::showModels());
     makeTree(false);
   }
+  // CATIA's save request for P's model, with its plot entries (key -> draft, view, detail,
+  // the file CATIA wrote in its exchange map, format), in the exchange file it writes; the
+  // save's mfail.
+  integer save(const std::map<std::string, V>& plots) {
+    std::string keys;
+    Objects request = {{"ROOT", {{"DOCCOMS", "C1"}}}};
+    for (const auto& [key, f] : plots) {
+      keys += (keys.empty() ? "{" : " {") + key + "}";
+      request[key] = {{"DRAFT", f[0]}, {"VIEW", f[1]}, {"DETAIL", f[2]}, {"PLOTFILE", exmap_ + "/" + f[3]}, {"FORMAT", f[4]}};
+    }
+    request["C1"] = {{"ID", ids_["mp"]}, {"was_active", "1"}, {"CHANGEABLE", "1"},
+                     {"EXTERNAL_LOCATION", exmap_ + "/p.model"}, {"PROJECT", "P1"}, {"PLOTFILES", keys}};
+    const std::string file = exmap_ + "/save.vyd";
+    EXPECT_TRUE(e2e::writeObjects(file, request));
+    sysObjSet* req = sys_objset_create();
+    EXPECT_EQ(sys_objset_file_read1(req, file.c_str()), 1);
+    SetOfStrings set = vydut_conv_objmgr_to_strlist(req);
+    sys_objset_rm(&req);
+    integer mfail = -1;
+    EXPECT_EQ(_x3SaveModelMg("x0WkBnch", 0, "x0WkBnch", set, &mfail), 0);
+    low_set_destroy(&set);
+    return mfail;
+  }
   std::string folder_;
 };
 
@@ -154,6 +179,57 @@ TEST_F(Plot, CatiasRequestGoesToThePlotServiceWithTheChosenSheet) {
   EXPECT_EQ(e2e::attr(rep, "x0ActiveModel"), "x4Act");
   objDispose(rep);
   EXPECT_EQ(e2e::shown(dir_).back(), "84x0WkBnch003");
+}
+
+// CATIA saves the V4 model of P with the plots it made of two of its drafts, in IBM-GL and
+// in TIFF: the model file goes into the vault, and each plot becomes a plot file of its
+// format's class beside it, attached to the model with its draft, view and detail. A plot
+// of the same draft, view and detail saved again replaces that plot file's content.
+TEST_F(Plot, ASavedModelKeepsThePlotsCatiaMadeOfIt) {
+  ids_ = load("object vault VaultDir OwnerDirName=vault1 OwnerName=" + e2e::user() + " HostName=localhost UsrName=" +
+                  e2e::user() + " FullPath=" + vault_ + "\n"
+              "object pp Part PartNumber=PN-P Revision=A Sequence=1 CurDbName=db1\n"
+              "object dp ProdBI DocumentName=DOC-P Revision=A Sequence=1\n"
+              "object mp x0CTMod owner=vault RelativePath=p.model WorkingRelativePath=p.model DataItemDesc=p.model "
+              "x0CatiaModelData=500 CurDbName=db1\n"
+              "relation PartDoc pp dp\n"
+              "relation Attach dp mp\n",
+              2);
+  plttest::spit(vault_ + "/p.model", "the model of P\n");
+  integer mfail = -1;
+  ASSERT_EQ(_g3LaunchWbnch("x0WkBnch", 0, "x0WkBnch", &mfail), 0);
+  ASSERT_EQ(mfail, 0);
+  ASSERT_TRUE(registered());
+  ASSERT_TRUE(e2e::showModels());
+  ASSERT_TRUE(e2e::putPrefs({{"x1TargetCATIASystem", "V4"}, {"x1DropAndExpMulLevel", "+"}}));
+  drop({"pp"});
+  announceRead();
+  plttest::spit(exmap_ + "/p.model", "the model of P, saved\n");
+  plttest::spit(exmap_ + "/p1.hpgl", "IN;SP1;PU0,0;PD100,100;\n");
+  plttest::spit(exmap_ + "/p2.tif", std::string("II*\0 a tiff", 12));
+  ASSERT_EQ(save({{"PL1", {"DRW-1", "TOP", "D1", "p1.hpgl", "IBM-GL"}}, {"PL2", {"DRW-2", "FRONT", "D2", "p2.tif", "TIFF"}}}), 0)
+      << slurp(dir_ + "/server.log");
+  EXPECT_EQ(slurp(vault_ + "/p.model"), "the model of P, saved\n");
+  const auto plots = e2e::dumpStore(dir_, "x0PltFle");
+  ASSERT_EQ(plots.size(), 2u);
+  std::map<std::string, std::string> pathOf;  // draft -> the plot file in the vault
+  for (const auto& [obid, a] : plots) {
+    const std::string draft = a.count("x0PlotDraft") ? a.at("x0PlotDraft") : "";
+    pathOf[draft] = a.count("FullPath") ? a.at("FullPath") : "";
+    const std::string view = draft == "DRW-1" ? "TOP" : "FRONT", detail = draft == "DRW-1" ? "D1" : "D2";
+    EXPECT_EQ(a.count("x0PlotView") ? a.at("x0PlotView") : "", view) << draft;
+    EXPECT_EQ(a.count("x0PlotDitto") ? a.at("x0PlotDitto") : "", detail) << draft;
+  }
+  ASSERT_EQ(pathOf.size(), 2u);
+  EXPECT_EQ(fs::path(pathOf["DRW-1"]).parent_path(), fs::path(vault_));
+  EXPECT_EQ(slurp(pathOf["DRW-1"]), slurp(exmap_ + "/p1.hpgl"));
+  EXPECT_EQ(slurp(pathOf["DRW-2"]), slurp(exmap_ + "/p2.tif"));
+  EXPECT_NE(e2e::dumpText(dir_, "x0ModPlt").find("2 objects"), std::string::npos) << "each plot attached to the model";
+
+  plttest::spit(exmap_ + "/p1.hpgl", "IN;SP2;PU0,0;PD200,200;\n");
+  ASSERT_EQ(save({{"PL1", {"DRW-1", "TOP", "D1", "p1.hpgl", "IBM-GL"}}}), 0) << slurp(dir_ + "/server.log");
+  EXPECT_EQ(e2e::dumpStore(dir_, "x0PltFle").size(), 2u) << "the plot file of DRW-1 replaced, none added";
+  EXPECT_EQ(slurp(pathOf["DRW-1"]), "IN;SP2;PU0,0;PD200,200;\n");
 }
 
 }  // namespace
