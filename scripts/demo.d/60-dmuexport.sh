@@ -1,0 +1,79 @@
+# The DMU export from the command line: vydDorOdaruzir, run against the demo's server,
+# writes the DMU file of the assembly DM-A (DM-B at the origin, DM-C 25 mm beside it, each
+# model with its bounding box) and its protocol into the DMU location; then the user types
+# a box between DM-B's and DM-C's models in the workbench's volume dialog, and the models
+# within the search distance of it are shown below a new root item of DM-A (DM-A's own
+# model, far away, is not).
+echo "== the DMU export of DM-A from the command line"
+dmu="$work/dmu"
+mkdir -p "$dmu/files" "$dmu/vault"
+host=$(sed -n 's/^PLT_LOCAL_HOST=//p' "$home/plt.cfg" | head -n 1)
+me=$(id -un)
+box() { echo "x0CatiaBndBoxMinX=$1 x0CatiaBndBoxMinY=$1 x0CatiaBndBoxMinZ=$1 x0CatiaBndBoxMaxX=$2 x0CatiaBndBoxMaxY=$2 x0CatiaBndBoxMaxZ=$2"; }
+moved="TMatrix11=1 TMatrix12=0 TMatrix13=0 TMatrix14=0 TMatrix21=0 TMatrix22=1 TMatrix23=0 TMatrix24=0"
+moved="$moved TMatrix31=0 TMatrix32=0 TMatrix33=1 TMatrix34=0 TMatrix41=25 TMatrix42=0 TMatrix43=0 TMatrix44=1"
+for m in a b c; do printf 'the model of DM-%s\n' "${m^^}" >"$dmu/vault/dm$m.model"; done
+cat >"$dmu/data.txt" <<DATA
+object vault VaultDir OwnerDirName=dmuvault OwnerName=dmuvault HostName=$host UsrName=$me FullPath=$dmu/vault
+object loc VaultDir OwnerDirName=dmufiles OwnerName=dmufiles HostName=$host UsrName=$me FullPath=$dmu/files
+object own Owner OwnerDirName=dmufiles OwnerName=dmufiles UsrName=$me
+object pa Part PartNumber=DM-A Revision=A Sequence=1 CurDbName=db1
+object pb Part PartNumber=DM-B Revision=A Sequence=1 CurDbName=db1
+object pc Part PartNumber=DM-C Revision=A Sequence=1 CurDbName=db1
+object mstb PartMstr PartNumber=DM-B
+object mstc PartMstr PartNumber=DM-C
+object da ProdBI DocumentName=DOC-DM-A Revision=A Sequence=1
+object db ProdBI DocumentName=DOC-DM-B Revision=A Sequence=1
+object dc ProdBI DocumentName=DOC-DM-C Revision=A Sequence=1
+object ma x0CT4Fle owner=vault RelativePath=dma.model DataItemDesc=dma.model x0CatiaModelData=500 CurDbName=db1 $(box 200 210)
+object mb x0CT4Fle owner=vault RelativePath=dmb.model DataItemDesc=dmb.model x0CatiaModelData=500 CurDbName=db1 $(box 0 10)
+object mc x0CT4Fle owner=vault RelativePath=dmc.model DataItemDesc=dmc.model x0CatiaModelData=500 CurDbName=db1 $(box 0 10)
+relation ItmRvPsm pb mstb
+relation ItmRvPsm pc mstc
+relation AssmStrc pa mstb g0InstanceName=b.1
+relation AssmStrc pa mstc g0InstanceName=c.1 $moved
+relation PartDoc pa da
+relation PartDoc pb db
+relation PartDoc pc dc
+relation Attach da ma
+relation Attach db mb
+relation Attach dc mc
+DATA
+"$bin/plt" --home "$home" load "$dmu/data.txt" >"$dmu/data.ids"
+echo "   (the DMU location is the vault directory dmufiles, set at the top of the configuration)"
+stop_server
+sed -i "1i VYD_DMU_VAULT_LOC=dmufiles" "$home/plt.cfg"
+start_server
+echo "-- vydDorOdaruzir -p DM-A -r A"
+"$bin/vydDorOdaruzir" -p DM-A -r A --home "$home" | sed 's/^/   /'
+echo "   exit status ${PIPESTATUS[0]}"
+echo "-- the DMU location"
+ls -l "$dmu/files" | sed 's/^/   /'
+echo "-- DM-A_A.dmu: number; model; part; model OBID; placement; box; part way; relation way"
+sed 's/^/   /' "$dmu/files/DM-A_A.dmu"
+echo "-- DM-A_A.rpt"
+sed 's/^/   /' "$dmu/files/DM-A_A.rpt"
+
+echo "== the models near the box 12..22 mm of the file DM-A_A (the user's search distance 5 mm)"
+send x0DmuPrf SetPrefInSesObj OmfSesWin "@pref:x0DmuPrf:x1DmuFactor=5"
+"$bin/plt" --home "$home" answer x1DmuVol "$(printf 'OKButton\nx0DmuPartNumber=DM-A_A\n%s' "$(box 12 22 | tr ' ' '\n')")" >/dev/null
+send x0GeoRep x3ShowModelsOfVol
+"$bin/plt" --home "$home" ui demo | grep -A1 '32Neighbour135' | tail -n 1
+echo "-- the workbench tree below DM-A's new root item: parent > part and its models shown"
+# The tree as the stored context holds it: each display relation's parent, its item's part
+# number and the models shown below the item.
+send g0GenWB g3ReStoreCtx | awk '
+  function flush() { if (item != "") { name[item] = part; rows[++n] = left SUBSEP part models } }
+  /^      x2CTItDp / { flush(); left = ""; item = ""; part = ""; models = "" }
+  /^        Left = / { left = $3 }
+  /^        RightMember = / { item = $4 }
+  /^            PartNumber = / { part = $3 }
+  /^                DataItemDesc = / { models = models " " $3 }
+  END {
+    flush()
+    for (i = 1; i <= n; i++) {
+      split(rows[i], r, SUBSEP)
+      parent = r[1] == "ROOT" ? "root" : name[r[1]]
+      if (parent == "DM-A" || r[2] == "DM-A") print "   " parent " > " r[2]
+    }
+  }'
