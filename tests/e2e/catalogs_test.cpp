@@ -61,11 +61,13 @@ class Catalogs : public ::testing::Test {
                   " FullPath=" + work_ + "\n"
                   "object part Part PartNumber=4711 Revision=A Sequence=1 Nomenclature=Bolt\n"
                   "object mstr PartMstr PartNumber=4711\n"
-                  "relation ItmRvPsm part mstr\n"
+                  "object top Part PartNumber=TOP-1\n"
                   "object udf x0CatPrt OwnerDirName=vault1 RelativePath=udf1.CATPart\n"
                   "object script x0CatScr OwnerDirName=vault1 RelativePath=bolts.CATScript DisplayedName=bolts\n"
                   "object map x0MapFle OwnerDirName=vault1 RelativePath=orig7.map DataItemDesc=ORIG-7 Sequence=1 "
-                  "x0OriginalPartNumber=ORIG-7\n");
+                  "x0OriginalPartNumber=ORIG-7\n"
+                  "relation ItmRvPsm part mstr\n"
+                  "relation AssmStrc top mstr g0InstanceName=bolt.1\n");
     ASSERT_TRUE(e2e::putPrefs({{"x1TargetCATIASystem", "V5"}, {"x1CatV5Support", "+"}, {"x1PrdDataWorkloc", "wux"}}));
     integer mfail = -1;
     ASSERT_EQ(_g3LaunchWbnch("x0WkBnch", 0, "x0WkBnch", &mfail), 0);
@@ -292,8 +294,9 @@ TEST_F(Catalogs, ExportNamingWithoutRulesIsDoneAndNamesNothing) {
   }
 }
 
-// A program on the CATIA side reads an attribute of a part into its value file; a put
-// stores nothing until a site says how, and answers the value as its return code.
+// A program on the CATIA side reads an attribute of a part or of an occurrence into its
+// value file; a put stores nothing until a site says how, and answers the value as its
+// return code.
 TEST_F(Catalogs, AnAttributeIsReadIntoTheValueFileAndAPutIsEchoed) {
   const std::string value = exmap_ + "/value.txt";
   auto request = [&](const char* attribute) {
@@ -319,6 +322,17 @@ TEST_F(Catalogs, AnAttributeIsReadIntoTheValueFileAndAPutIsEchoed) {
   EXPECT_EQ(got["ROOT"]["ACTION_SUCCESS"], "1");
   EXPECT_EQ(got["COMMAND"]["RETURN_CODE"], "Screw");
   EXPECT_EQ(e2e::dumpStore(dir_, "Part")[ids_["part"]]["Nomenclature"], "Bolt") << "the standard put stores nothing";
+
+  // The occurrence of the bolt below TOP-1, named by its relation.
+  got = ask(_x3GetRelAttributeApi, "attr.vyd",
+            {{"COMMAND", {{"DATA", "r"}, {"ATTRIBUTE_NAME", "g0InstanceName"}, {"DATAFILE", value}}},
+             {"r", {{"OBID", e2e::relationObid(ids_, 2)}, {"CLASSNAME", "AssmStrc"}, {"DB_NAME", "db1"},
+                    {"INSTANCE_NAME", "bolt.1"}}}},
+            &mfail);
+  EXPECT_EQ(mfail, 0);
+  EXPECT_EQ(got["ROOT"]["ACTION_SUCCESS"], "1") << slurp(exmap_ + "/attr.vyd");
+  EXPECT_EQ(got["COMMAND"]["VALUE_LENGTH"], "6") << slurp(exmap_ + "/attr.vyd");
+  EXPECT_EQ(slurp(value), "bolt.1\n");
 }
 
 // A program on the CATIA side loads a part by its number: the answer is what the transfer

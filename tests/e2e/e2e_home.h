@@ -57,7 +57,8 @@ inline std::map<std::string, std::string> loadDataSet(const std::string& dir, co
   return ids;
 }
 
-// The OBID of the `n`th relation (from 1) of a data set loadDataSet stored: its relations
+// The OBID of the `n`th relation (from 1) of a data set loadDataSet stored whose relation
+// lines follow all its object lines: the load numbers them in line order, so its relations
 // are numbered on after its objects, whose OBIDs are `ids` (twelve hexadecimal digits).
 inline std::string relationObid(const std::map<std::string, std::string>& ids, int n) {
   long last = 0;
