@@ -591,8 +591,8 @@ int cmdSend(std::vector<std::string> words) {
 
 // ---- init, dump, ui, answer
 
-// A session of a real platform always works in a current database: the new home's
-// sessions work in db1, named at the top of its configuration, before the host sections.
+// Every session works in a current database: the new home's sessions work in db1, named
+// at the top of its configuration, before the host sections.
 bool nameHomeDatabase(const std::string& cfg) {
   std::ifstream in(cfg);
   std::string text, line;
