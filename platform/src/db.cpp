@@ -329,9 +329,8 @@ PLTstatus dbStoreObject(ObjectPtr obj) {
   plt::Session* session = plt::currentSession();
   string db = nullptr;
   objGetAttribute(obj, "CurDbName", &db);
-  if (!db && session && !session->dbScope.empty() &&
-      (st = objSetAttribute(obj, "CurDbName", session->dbScope.front().c_str())))
-    return st;
+  const std::string* sessionDb = plt::storeDatabase(session);
+  if (!db && sessionDb && (st = objSetAttribute(obj, "CurDbName", sessionDb->c_str()))) return st;
   const std::string id = obid;
   const std::string className = cls;
   Prepared* p = prepared(h->db);

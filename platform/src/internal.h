@@ -79,6 +79,9 @@ struct Session {
   // databases of dbScope (none when it is empty); without it, every database of the home.
   bool dbScoped = false;
   std::vector<std::string> dbScope;
+  // The database the session works in when its scope names none: the home's (PLT_DB_NAME
+  // of plt.cfg), taken when the session is made.
+  std::string database;
   std::string lastText;
   bool hasLastText = false;
   int shownTexts = 0;  // texts shown in the session by this process; it only grows
@@ -156,6 +159,9 @@ PLTstatus recordWindowEvent(const char* what);
 // aliased `o`; its values are appended to params, numbered from firstParam on. Empty when
 // the session has no scope.
 std::string scopeCondition(std::vector<std::string>& params, int firstParam);  // null without a home
+// The database an object stored without CurDbName gets in the session: the first of its
+// scope, else (unscoped) the session's own; null for none.
+const std::string* storeDatabase(const Session* s);
 // Gives the memory a long request freed back to the system when it goes out of scope:
 // around a server's request with its arguments (memtrim.cpp).
 class FreedMemoryGiveBack {

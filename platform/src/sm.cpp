@@ -64,8 +64,13 @@ PLTstatus smSetSession(PLTconstString user, PLTconstString host, PLTconstString 
   plt::Home* h = plt::home();
   if (!h) return PLT_ERR_NOTFOUND;
   if (!name) return PLT_ERR_ARG;
+  const bool fresh = !h->sessions.count(name);
   plt::Session& s = h->sessions[name];
   s.name = name;
+  if (fresh) {
+    auto g = h->cfg.find("");
+    if (g != h->cfg.end() && g->second.count("PLT_DB_NAME")) s.database = g->second["PLT_DB_NAME"];
+  }
   if (user) s.user = user;
   if (host) s.workHost = host;
   if (s.origin.empty()) s.origin = s.workHost;
@@ -99,12 +104,19 @@ PLTstatus smGetSessionDbName(string* dbName) {
   plt::Session* s = plt::currentSession();
   if (!s) return PLT_ERR_NOTFOUND;
   if (!s->dbScope.empty()) *dbName = const_cast<char*>(s->dbScope.front().c_str());
+  else if (!s->dbScoped && !s->database.empty()) *dbName = const_cast<char*>(s->database.c_str());
   return 0;
 }
 
 }  // extern "C"
 
 namespace plt {
+
+const std::string* storeDatabase(const Session* s) {
+  if (!s) return nullptr;
+  if (!s->dbScope.empty()) return &s->dbScope.front();
+  return s->dbScoped || s->database.empty() ? nullptr : &s->database;
+}
 
 std::string scopeCondition(std::vector<std::string>& params, int firstParam) {
   Session* s = currentSession();

@@ -233,8 +233,8 @@ struct Server {
     const plt::Home* h = plt::home();
     if (!h) return;
     for (const auto& [section, keys] : h->cfg)
-      for (const char* key :
-           {"PLT_METHOD_LIBRARIES", "PLT_SITE_METHOD_LIBRARIES", "PLT_LOCAL_HOST", "PLT_SERVER_IDLE_SECONDS"})
+      for (const char* key : {"PLT_METHOD_LIBRARIES", "PLT_SITE_METHOD_LIBRARIES", "PLT_LOCAL_HOST",
+                              "PLT_SERVER_IDLE_SECONDS", "PLT_DB_NAME"})
         if (!section.empty() && keys.count(key))
           say("warning: plt.cfg sets %s in [host %s], where it has no effect; set it before the first [host ...] line",
               key, section.c_str());

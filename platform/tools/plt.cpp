@@ -28,7 +28,8 @@ const char kHelp[] =
     "\n"
     "  plt init DIR [HOST]       make a new home in the new or empty directory DIR: store,\n"
     "                            plt.cfg declaring the local host HOST (a plain name, default\n"
-    "                            this machine's), its root hosts/HOST, vault/; all of it\n"
+    "                            this machine's), its root hosts/HOST, vault/, and the\n"
+    "                            database its sessions work in (PLT_DB_NAME, db1); all of it\n"
     "                            readable by its owner alone\n"
     "  plt send CLASS MESSAGE [ARG...]\n"
     "                            send a class message through the home's server (needs a\n"
@@ -590,6 +591,27 @@ int cmdSend(std::vector<std::string> words) {
 
 // ---- init, dump, ui, answer
 
+// Every session works in a current database: the new home's sessions work in db1, named
+// at the top of its configuration, before the host sections.
+bool nameHomeDatabase(const std::string& cfg) {
+  std::ifstream in(cfg);
+  std::string text, line;
+  bool named = false;
+  while (std::getline(in, line)) {
+    if (!named && line.rfind('[', 0) == 0) {
+      text += "PLT_DB_NAME=db1\n\n";
+      named = true;
+    }
+    text += line + "\n";
+  }
+  if (!named) text += "PLT_DB_NAME=db1\n";
+  in.close();
+  std::ofstream out(cfg, std::ios::trunc);
+  out << text;
+  out.close();
+  return static_cast<bool>(out);
+}
+
 // A home goes into a new or empty directory, and its local host's root below it.
 int cmdInit(const std::vector<std::string>& words) {
   if (words.empty() || words.size() > 2) return failLine("init needs DIR [HOST]");
@@ -603,6 +625,7 @@ int cmdInit(const std::vector<std::string>& words) {
     return failLine("'" + words[1] + "' is not a host name (letters, digits, '.', '-' and '_'); its root is hosts/HOST in the home");
   PLTstatus st = pltHomeCreate(dir.c_str(), words.size() > 1 ? words[1].c_str() : nullptr);
   if (st) return failLine("cannot make a home in " + dir + " (status " + std::to_string(st) + ")");
+  if (!nameHomeDatabase(dir + "/plt.cfg")) return failLine("cannot name the database in " + dir + "/plt.cfg");
   std::printf("made home %s\n", dir.c_str());
   return 0;
 }

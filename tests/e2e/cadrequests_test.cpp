@@ -23,7 +23,7 @@ using e2e::Objects;
 using e2e::Slots;
 using plttest::slurp;
 
-using SessionMessage = PLTstatus (*)(PLTconstString, int, PLTconstString, SetOfStrings, SetOfStrings*, integer*);
+using e2e::SessionMessage;
 
 class CadRequests : public ::testing::Test {
  protected:
@@ -42,16 +42,7 @@ class CadRequests : public ::testing::Test {
   }
   // CATIA's request in the file `name` of its exchange map, sent; the file read back.
   Objects ask(SessionMessage message, const std::string& name, const Objects& request, integer* mfail) {
-    const std::string file = exmap_ + "/" + name;
-    EXPECT_TRUE(e2e::writeObjects(file, request));
-    SetOfStrings in = low_set_create_str(1), out = nullptr;
-    low_set_add_str(in, file.c_str());
-    *mfail = -1;
-    EXPECT_EQ(message("PdmSessn", 0, "PdmSessn", in, &out, mfail), 0) << slurp(dir_ + "/server.log");
-    EXPECT_EQ(out, nullptr) << "the answer is the file";
-    low_set_destroy(&in);
-    low_set_destroy(&out);
-    return e2e::readObjects(file);
+    return e2e::askSession(dir_, message, exmap_ + "/" + name, request, mfail);
   }
   std::string dir_, exmap_;
   pid_t server_ = -1;

@@ -57,7 +57,8 @@ inline std::map<std::string, std::string> loadDataSet(const std::string& dir, co
   return ids;
 }
 
-// The OBID of the `n`th relation (from 1) of a data set loadDataSet stored: its relations
+// The OBID of the `n`th relation (from 1) of a data set loadDataSet stored whose relation
+// lines follow all its object lines: the load numbers them in line order, so its relations
 // are numbered on after its objects, whose OBIDs are `ids` (twelve hexadecimal digits).
 inline std::string relationObid(const std::map<std::string, std::string>& ids, int n) {
   long last = 0;
@@ -107,6 +108,25 @@ inline Objects readObjects(const std::string& path) {
   }
   sys_objset_rm(&set);
   return out;
+}
+
+// A session message of PdmSessn (the CAD side's requests) as the stubs send it.
+using SessionMessage = PLTstatus (*)(PLTconstString, int, PLTconstString, SetOfStrings, SetOfStrings*, integer*);
+
+// CATIA's request written into the exchange file `file`, the message sent by the file's
+// name, and the file read back: the answer is the file, never the output set. The home's
+// server log `dir`/server.log tells why a send failed.
+inline Objects askSession(const std::string& dir, SessionMessage message, const std::string& file,
+                          const Objects& request, integer* mfail) {
+  EXPECT_TRUE(writeObjects(file, request));
+  SetOfStrings in = low_set_create_str(1), out = nullptr;
+  low_set_add_str(in, file.c_str());
+  *mfail = -1;
+  EXPECT_EQ(message("PdmSessn", 0, "PdmSessn", in, &out, mfail), 0) << plttest::slurp(dir + "/server.log");
+  EXPECT_EQ(out, nullptr) << "the answer is the file";
+  low_set_destroy(&in);
+  low_set_destroy(&out);
+  return readObjects(file);
 }
 
 // The user's next answer to a dialog of the class `dialog` ("OKButton" confirms), queued

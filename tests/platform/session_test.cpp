@@ -101,6 +101,41 @@ TEST_F(Session, TheDatabaseScopeBoundsQueriesThatNameNoDatabase) {
   EXPECT_EQ(scope, nullptr);
 }
 
+// A session works in the home's database: what it stores without a database goes there,
+// while its queries still see every database until a scope is set; a scope wins, and
+// dropping it puts the home's database back.
+TEST_F(Session, ASessionWorksInTheHomesDatabaseUntilAScopeIsSet) {
+  addConfig("PLT_DB_NAME=DB0\n");
+  reopen();
+  string db = nullptr;
+  ASSERT_EQ(smGetSessionDbName(&db), 0);
+  EXPECT_STREQ(db, "DB0");
+  const std::string a0 = store(nullptr), a1 = store("DB1");
+  EXPECT_EQ(found("DB0"), Ids{a0}) << "stored without a database: the home's";
+  EXPECT_EQ(found(nullptr), (Ids{a0, a1})) << "no scope: every database";
+  SetOfStrings scope = nullptr;
+  ASSERT_EQ(smGetSessionDbScope(&scope), 0);
+  EXPECT_EQ(scope, nullptr) << "the home's database is no scope";
+
+  ASSERT_EQ(smSetSessionDbName("DB1"), 0);
+  ASSERT_EQ(smGetSessionDbName(&db), 0);
+  EXPECT_STREQ(db, "DB1");
+  const std::string a2 = store(nullptr);
+  EXPECT_EQ(found("DB1"), (Ids{a1, a2})) << "the scope's database wins";
+  SetOfStrings none = low_set_create_str(0);
+  ASSERT_EQ(smSetSessionDbScope(none), 0);
+  low_set_destroy(&none);
+  ASSERT_EQ(smGetSessionDbName(&db), 0);
+  EXPECT_EQ(db, nullptr) << "a scope of no database names none";
+  ASSERT_EQ(smSetSessionDbName(nullptr), 0);
+  ASSERT_EQ(smGetSessionDbName(&db), 0);
+  EXPECT_STREQ(db, "DB0") << "the scope dropped: the home's database again";
+
+  ASSERT_EQ(smSetSession("bert", "hostB", "other"), 0);
+  ASSERT_EQ(smGetSessionDbName(&db), 0);
+  EXPECT_STREQ(db, "DB0") << "every session of the home works in it";
+}
+
 TEST_F(Session, AScopeOfSeveralDatabasesKeepsQueriesToThoseDatabases) {
   const std::string a1 = store("DB1"), a2 = store("DB2"), a3 = store("DB3");
   SetOfStrings dbs = low_set_create_str(2);

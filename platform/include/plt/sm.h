@@ -19,8 +19,10 @@ PLTstatus smSetSession(PLTconstString user, PLTconstString host, PLTconstString 
 
 /* The session's database scope: queries that name no database see only the objects whose
  * CurDbName is this name, and objects stored without CurDbName get it. Null or empty
- * (the start) lets queries see every database of the home. *dbName stays the platform's
- * (null without scope). */
+ * (the start) lets queries see every database of the home. A session works in the home's
+ * database (PLT_DB_NAME of plt.cfg, which `plt init` writes): without a scope,
+ * smGetSessionDbName answers it and objects stored without CurDbName get it. *dbName stays
+ * the platform's (null without scope and without a home database). */
 PLTstatus smSetSessionDbName(PLTconstString dbName);
 /* The same with several databases: queries that name no database see those of the set
  * (none for an empty set); objects stored without CurDbName get the first. */
