@@ -438,6 +438,19 @@ TEST_F(CadQueries, ThePartsAndTheFilesAttributesComeBackAsTwoLists) {
   EXPECT_EQ(r.file["ROOT"].size(), 2u) << "no ACTION_SUCCESS, no STATS, nothing CATIA put there";
 }
 
+// A CGM file's attributes come from a CATIA CGM item that stands for the stored file.
+TEST_F(CadQueries, ACgmFilesAttributesComeThroughItsCatiaItem) {
+  store("object cg CGM DataItemDesc=plot Superseded=+ CurDbName=db1\n");
+  Reply r = ask(_x3GetCustomAttrsV5, "attrs.vyd",
+                {{"COMMAND", {{"EXMAP", exmap_}, {"FILE_OBID", ids_["cg"]}, {"CATIA_CLASS", "cgm"}}}});
+  EXPECT_EQ(r.status, 0) << slurp(dir_ + "/server.log");
+  EXPECT_EQ(r.mfail, 0) << slurp(dir_ + "/server.log");
+  EXPECT_EQ(elements(r.file["ROOT"]["ATTR_NAMES"]),
+            (std::vector<std::string>{"OwnerName", "Superseded", "WorkingRelativePath"}));
+  EXPECT_EQ(elements(r.file["ROOT"]["ATTR_VALUES"]), (std::vector<std::string>{"", "+", ""}))
+      << "the stored file's mark through the item";
+}
+
 // Requests that get no attributes: nothing named gives an empty ROOT; a file without kind
 // or of a kind the PDM does not know leaves the file as CATIA wrote it.
 TEST_F(CadQueries, ACustomAttributeRequestWithoutAnswerableFile) {
