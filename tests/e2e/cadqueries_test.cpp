@@ -383,6 +383,34 @@ TEST_F(CadQueries, ACancelledArchiveSelectionAnswersNoArchive) {
   EXPECT_EQ(r.file.size(), 3u);
 }
 
+// Archive requests that ask nothing the user could choose from: no dialog comes up, and
+// where the message cannot answer CATIA finds its file as it wrote it (without ROOT it is
+// written back as it was read).
+TEST_F(CadQueries, AnArchiveRequestWithoutPartNumbers) {
+  const Slots command{{"EXMAP", exmap_}};
+  struct Case {
+    const char* name;
+    Objects request;
+    integer mfail;
+    const char* success;  // "": the file as CATIA wrote it
+  };
+  const std::vector<Case> cases = {
+      {"nothing asked", {{"COMMAND", command}, {"ROOT", {}}}, 0, "1"},
+      {"no part numbers", {{"COMMAND", command}, {"ROOT", {{"NEXT_OP", "N"}}}, {"N", {}}}, 10, ""},
+      {"no ROOT", {{"COMMAND", command}, {"N", {{"PARTNUMBERS", "PN-A"}}}}, 1001, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Reply r = ask(_x3GetArchiveInfo, "arc.vyd", c.request);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.mfail, c.mfail) << slurp(dir_ + "/server.log");
+    EXPECT_EQ(r.untouched, !*c.success);
+    if (*c.success) {
+      EXPECT_EQ(r.file["ROOT"]["ACTION_SUCCESS"], c.success);
+    }
+  }
+}
+
 // Before CATIA goes on with an archive, the site validates the names of its root and its
 // sub-assemblies; the standard exit accepts them all. A request the message cannot serve
 // leaves the file as CATIA wrote it.
