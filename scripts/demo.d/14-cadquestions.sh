@@ -1,6 +1,7 @@
 # The CAD side's questions to the PDM session, each through an exchange file CATIA writes
 # into its exchange map and reads back: whether its V5 operations are allowed, the BOM type
-# of its nodes, and what the PDM knows of a product it refers to and of an occurrence.
+# of its nodes, what the PDM knows of a product it refers to and of an occurrence, the
+# post-processing of the products it created, and the names of an archive it validates.
 # The exits a site may replace give their standard answers here.
 
 q="$work/questions"
@@ -74,3 +75,42 @@ FILE
 send PdmSessn x3GetInstanceInfo "$q/inst.vyd"
 echo "-- the occurrence's relation as the PDM holds it"
 awk '/^{RELATION_/ { print "   " $0 }' "$q/inst.vyd"
+
+echo "== CATIA created the products of PN-A and PN-B; the site's post-processing runs on each"
+printf 'object ra x0CatPrd PathTail=PN-A.CATProduct\nobject rb x0CatPrd PathTail=PN-B.CATProduct\n' >"$q/products.txt"
+"$bin/plt" --home "$home" load "$q/products.txt" >"$q/products.ids"
+prd() { awk -v l="$1" '$1 == l { print $2 }' "$q/products.ids"; }
+cat >"$q/post.vyd" <<FILE
+@ROOT
+{OBJECTS} {A} {B}
+
+@A
+{PARTNUMBER} PN-A
+{CLASSNAME} Part
+{OBID} $(aid pa)
+{PRODUCT} RA
+
+@RA
+{CLASSNAME} x0CatPrd
+{OBID} $(prd ra)
+
+@B
+{PARTNUMBER} PN-B
+{CLASSNAME} Part
+{OBID} $(aid pb)
+{PRODUCT} RB
+
+@RB
+{CLASSNAME} x0CatPrd
+{OBID} $(prd rb)
+
+FILE
+send PdmSessn x3PostProcCreatePrds "$q/post.vyd"
+echo "-- what CATIA reads in ROOT: one line per part"
+awk '/^@ROOT/ { r = 1; next } /^@/ { r = 0 } r && NF { print "   " $0 }' "$q/post.vyd"
+
+echo "== CATIA has the names of an archive and its sub-assembly validated (the standard exit accepts)"
+printf '@ROOT\n{IS_STAND_ALONE} 1\n{ORIG_PART_NUMBER} PN-A\n{PARTNUMBER} PN-A\n{FILENAME} PN-A.VYDArchive\n{SUBASSEMBLIES} S1\n\n@S1\n{PARTNUMBER} PN-C\n{FILENAME} PN-C.CATProduct\n\n' >"$q/val.vyd"
+send PdmSessn x3ValidateArchive "$q/val.vyd"
+awk '/^@/ { k = $1 } /VALIDATION_FAILED|ACTION_SUCCESS/ { print "   " k " " $0 }' "$q/val.vyd"
+grep -q VALIDATION_FAILED "$q/val.vyd" || echo "   (no object marked VALIDATION_FAILED)"
