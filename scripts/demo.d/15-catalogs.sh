@@ -11,13 +11,13 @@ mkdir -p "$cdir/exmap" "$cdir/vault" "$cdir/work"
 printf 'the bolt data sheet\n' >"$cdir/exmap/bolt.pdf"
 printf 'the model of the bolt\n' >"$cdir/vault/bolt.CATPart"
 cat >"$work/catalogs.txt" <<DATA
-object cvault VaultDir OwnerDirName=cvault OwnerName=cvault HostName=$chost UsrName=$cuser FullPath=$cdir/vault
-object cwork WorkSDir OwnerDirName=cwork OwnerName=$cuser HostName=$chost UsrName=$cuser FullPath=$cdir/work
+object cvault VaultDir OwnerDirName=catvault OwnerName=catvault HostName=$chost UsrName=$cuser FullPath=$cdir/vault
+object cwork WorkSDir OwnerDirName=catwork OwnerName=$cuser HostName=$chost UsrName=$cuser FullPath=$cdir/work
 object cbolt x0CatPrt owner=cvault RelativePath=bolt.CATPart
 DATA
 "$bin/plt" --home "$home" load "$work/catalogs.txt" | tee "$work/catalogs.ids"
 cid() { awk -v l="$1" '$1 == l { print $2 }' "$work/catalogs.ids"; }
-pref x1PrdDataWorkloc=cwork
+pref x1PrdDataWorkloc=catwork
 # CATIA's session works in this scene's exchange map; a saved catalog must lie in it.
 send g0GenWB g3GlobVarPut g0ExchMp g0Exmap "$cdir/exmap" >/dev/null
 printf 'the tools CATIA saved\n' >"$cdir/exmap/tools.catalog"

@@ -52,7 +52,7 @@ for row in "x3CreateCATPartFrFile CATPart bracket.CATPart x1CPtCre x0CatPrt" \
     "$cdir/exmap/rfile.vyd"
   must grep -qx '{ACTION_SUCCESS} 1' "$cdir/exmap/rfile.vyd"
   must grep -qx "{CLASSNAME} $class" "$cdir/exmap/rfile.vyd"
-  copy=$(grep -rlx "the bytes CATIA saved in $file" "$cdir/work" | head -n 1)
+  copy=$(grep -rlx "the bytes CATIA saved in $file" "$cdir/work" | head -n 1 || true)
   must test -n "$copy"
   echo "   the work location holds ${copy#"$cdir/"}, CATIA's $file byte for byte"
 done
