@@ -194,7 +194,8 @@ TEST_F(Shown, WithinOneMessageEveryAnswerIsThePlainWalksWhateverChangedTheListBe
     SetOfObjects fresh = low_set_create(40);
     int made = 0, stamps = 0;
     for (; made < 40; ++made)
-      low_set_add(fresh, relation("D" + std::to_string(made), made % 9 == 4 ? "" : "I" + std::to_string(rng() % kPool)));
+      low_set_add(fresh,
+                  relation("D" + std::to_string(made), made % 9 == 4 ? "" : "I" + std::to_string(rng() % kPool)));
     objSetSetOfObjects(start, "g2GnItDpList", fresh);
     objDisposeAll(fresh);
     storeContext(start);

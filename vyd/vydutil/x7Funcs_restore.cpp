@@ -388,7 +388,8 @@ extern "C" PLTstatus x7ProcessSubAssViaOBID(SetOfObjects ctitemObjSet, SetOfObje
   Objs parts, rels;
   auto body = [&]() -> PLTstatus {
     // The first part of each OBID, in set order; parts without an OBID are all kept (no
-    // two of them are the same part). A level of thousands of parts is not compared pair by pair.
+    // two of them are the same part). A level of thousands of parts is not compared pair
+    // by pair.
     unique.p = low_set_create(low_set_size(partObjSet) + 1);
     std::unordered_set<std::string> seen;
     for (int i = 0; i < low_set_size(partObjSet); ++i) {
