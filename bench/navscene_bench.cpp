@@ -1,5 +1,5 @@
-// A 4D navigator scene read back into workbench marks, on workbenches of 250, 500 and 1,000
-// items with two model representations each, ten children an item, level by level:
+// A 4D navigator scene read back into workbench marks, on workbenches of 250, 500, 1,000 and
+// 20,000 items with two model representations each, ten children an item, level by level:
 // the scene as the transfer writes it (one nested block per item, one model element per
 // model) is chosen in the scene exit's dialog and read with x3Read4DNavFile on a fresh
 // platform home. Every block finds its item by OBID and every model line marks the
@@ -121,16 +121,18 @@ void BM_ReadSceneBack(benchmark::State& state) {
   peak(state);
 }
 
-BENCHMARK(BM_ReadSceneBack)->Arg(250)->Arg(500)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ReadSceneBack)->Arg(250)->Arg(500)->Arg(1000)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 
-// Growth from 250 to 1,000 items: 4 is linear. Every mark of a representation carries
-// itself into the stored context on its own, and every block looks its item up among all
-// display relations, so the reading grows with the square of the items; the sizes stay
-// small until the marking is done in one pass.
+// Growth from 250 to 1,000 items (4 is linear) and from 1,000 to 20,000 (20 is linear, at
+// most 25 the aim). Each block finds its item through the index of the held context's
+// display relations, and each mark notes the held context for the one write at the end
+// of the message.
 int main(int argc, char** argv) {
   return bench::run_with_ratios(argc, argv,
                                 {{"BM_ReadSceneBack/1000/iterations:1", "BM_ReadSceneBack/250/iterations:1",
-                                  "growth, 4 is linear"}});
+                                  "growth, 4 is linear"},
+                                 {"BM_ReadSceneBack/20000/iterations:1", "BM_ReadSceneBack/1000/iterations:1",
+                                  "growth, 20 is linear, at most 25"}});
 }

@@ -4,9 +4,11 @@
 // and black-box files behind it; the defaults of g3ChooseIcon and x3IsComponent.
 #include <tuple>
 #include <utility>
+#include <vector>
 
 #include "fep/msg/fepdynmess.h"
 #include "fep/msg/fepmethod.h"
+#include "fep/src/g0GenItm_shown.h"
 #include "fep/src/g0Tree.h"
 #include "fep/svr/methodentry.h"
 #include "platform/msg/pltmess.h"
@@ -69,6 +71,34 @@ PLTstatus representModel(const char* label, ObjectPtr item, ObjectPtr model, Obj
   G0_STEP(label, "_g3CreateRelToModRepAtClass",
           _g3CreateRelToModRepAtClass(nullptr, 0, item, model, pos, wb, rep.out(), rel.out(), mfail));
   return 0;
+}
+
+// The first display relation that shows the item (by OBID) gets it as its right member.
+// The held context's index gives that relation and those before it that show no item.
+PLTstatus updateFirstShowing(const char* label, ObjectPtr ctx, SetOfObjects list, ObjectPtr item) {
+  std::vector<int> at, memberless;
+  const char* obid = attr(item, "OBID");
+  ObjectPtr rel = nullptr, member = nullptr;
+  if (obid && *obid && g0shown::showing(ctx, list, obid, at, memberless)) {
+    const int end = at.empty() ? low_set_size(list) : at.front();
+    // The walk's trace of every relation before the hit that shows no item stays.
+    for (int i : memberless)
+      if (i < end) feput_trace(label, "Missing Left/-RightMember in relation");
+    if (at.empty()) return 0;
+    rel = static_cast<ObjectPtr>(low_set_get(list, end));
+    objGetObject(rel, "RightMember", &member);
+  } else {
+    for (int i = 0, n = low_set_size(list); i < n && !rel; ++i) {
+      objGetObject(static_cast<ObjectPtr>(low_set_get(list, i)), "RightMember", &member);
+      if (!member)
+        feput_trace(label, "Missing Left/-RightMember in relation");
+      else if (ulyCompareOBIDS(member, item) == 1)
+        rel = static_cast<ObjectPtr>(low_set_get(list, i));
+    }
+    if (!rel) return 0;
+  }
+  feput_trace(label, "Update RightMember");
+  return member != item ? objSetObject(rel, "RightMember", item) : 0;
 }
 
 }  // namespace
@@ -160,20 +190,7 @@ extern "C" PLTstatus fepg0GenItmg3UpdateObject(ObjectPtr this_, ObjectPtr ctxObj
         }
         SetOfObjects list = nullptr;
         G0_CALL(label, "objGetSetOfObjects g2GnItDpList", objGetSetOfObjects(ctx, "g2GnItDpList", &list));
-        for (int i = 0; i < low_set_size(list); ++i) {
-          ObjectPtr rel = static_cast<ObjectPtr>(low_set_get(list, i));
-          ObjectPtr member = nullptr;
-          objGetObject(rel, "RightMember", &member);
-          if (!member) {
-            feput_trace(label, "Missing Left/-RightMember in relation");
-            continue;
-          }
-          if (ulyCompareOBIDS(member, this_) == 1) {
-            feput_trace(label, "Update RightMember");
-            if (member != this_) G0_CALL(label, "objSetObject RightMember", objSetObject(rel, "RightMember", this_));
-            break;
-          }
-        }
+        G0_CALL(label, "objSetObject RightMember", updateFirstShowing(label, ctx, list, this_));
         if (ownCtx.p) G0_STEP(label, "_g3StoreCtx", _g3StoreCtx("g0GenWB", 0, "g0GenWB", ownCtx.p, mfail));
       }
     }

@@ -34,6 +34,7 @@ static PLTstatus ctxName(PLTconstString className, string* name) {
  * from outside any other keeps its own copy and writes at once. */
 static bool ctxToWrite = false;
 static std::string heldName;  // the home name the held context stands under
+static unsigned heldTurn = 0;
 
 static ObjectPtr heldUnder(PLTconstString name) {
   ObjectPtr held = nullptr;
@@ -65,7 +66,10 @@ SYS_HIDDEN void wbForgetHeldCtx(PLTconstString name) {
   msgHoldObject(name, nullptr);
   heldName.clear();
   ctxToWrite = false;
+  ++heldTurn;
 }
+
+SYS_HIDDEN unsigned wbHeldCtxTurn() { return heldTurn; }
 
 SYS_HIDDEN ObjectPtr wbHeldCtx(PLTconstString name) { return heldUnder(name ? name : heldName.c_str()); }
 
@@ -102,6 +106,7 @@ static PLTstatus holdCtx(PLTconstString name, ObjectPtr ctxObj) {
   PLTstatus dstat = msgHoldObject(name, ctxObj);
   if (dstat == 0) dstat = objRetain(ctxObj);
   if (dstat == 0) heldName = name;
+  ++heldTurn;
   return dstat;
 }
 

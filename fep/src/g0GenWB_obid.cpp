@@ -5,6 +5,7 @@
 // database class it stands for.
 #include "fep/msg/fepdynmess.h"
 #include "fep/msg/fepmethod.h"
+#include "fep/src/g0GenItm_shown.h"
 #include "fep/src/g0wb_support.h"
 #include "fep/svr/methodentry.h"
 #include "platform/msg/pltmess.h"
@@ -218,7 +219,18 @@ extern "C" PLTstatus fepg0GenWBg3GetDynamicObject(PLTconstString classname, PLTc
     wbFailed(label, "objGetSetOfObjects", dstat, 0);
   }
   // The whole list is read: of several relations to items with this OBID the last counts.
-  for (int i = 0; dstat == 0 && *mfail == 0 && i < low_set_size(list); ++i) {
+  // The held context's index names the relations that show it; any other context is walked.
+  std::vector<int> at, memberless;
+  const bool indexed = dstat == 0 && *mfail == 0 && g0shown::showing(ctx, list, obid, at, memberless);
+  if (indexed && !at.empty()) {
+    auto* rel = static_cast<ObjectPtr>(low_set_get(list, at.back()));
+    ObjectPtr member = nullptr;
+    dstat = objGetObject(rel, "RightMember", &member);
+    if (dstat == 0) dstat = objCopy(member, itemObj);
+    if (dstat == 0) dstat = objCopy(rel, relObj);
+    wbFailed(label, "objCopy", dstat, 0);
+  }
+  for (int i = 0; !indexed && dstat == 0 && *mfail == 0 && i < low_set_size(list); ++i) {
     auto* rel = static_cast<ObjectPtr>(low_set_get(list, i));
     ObjectPtr member = nullptr;
     string memberId = nullptr;

@@ -29,6 +29,9 @@ SYS_HIDDEN PLTstatus wbCacheCopy(const char* label, const char* key, ObjectPtr o
 SYS_HIDDEN ObjectPtr wbHeldCtx(PLTconstString name);
 /* Something else is stored under `name`: the held context goes unwritten. */
 SYS_HIDDEN void wbForgetHeldCtx(PLTconstString name);
+/* Counts the contexts that became held or were forgotten: an index of a held context's
+ * lists is of one turn, even when a later context is given the same address. */
+SYS_HIDDEN unsigned wbHeldCtxTurn();
 
 namespace {
 

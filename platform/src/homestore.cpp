@@ -244,9 +244,12 @@ PLTstatus decode(Reader& r, ObjectPtr* result, int depth, bool emptyAllowed) {
   return 0;
 }
 
+// A table with row ids: its key index holds the names alone, so that finding one object
+// does not read the large objects (a context of a whole tree) stored beside it, as the key
+// comparisons of a table without row ids read every large row they pass.
 const char kTable[] =
     "CREATE TABLE IF NOT EXISTS home_store(session TEXT NOT NULL, name TEXT NOT NULL,"
-    " data BLOB NOT NULL, PRIMARY KEY(session, name)) WITHOUT ROWID;";
+    " data BLOB NOT NULL, PRIMARY KEY(session, name));";
 
 sqlite3* journal(plt::Session** s) { return plt::sessionJournal(kTable, s); }
 

@@ -13,6 +13,7 @@
 #include "fep/svr/methodentry.h"
 #include "platform/msg/pltmess.h"
 #include "vyd/msg/vydmess.h"
+#include "vyd/src/x0RepIndex.h"
 #include "vyd/src/x0WkBnch.h"
 
 #ifndef VYD_CONST_STRING_DEFINED
@@ -177,6 +178,18 @@ extern "C" PLTstatus x7Mark4DNavModel(ObjectPtr ctitemObj, VYDConstString buf, i
 
 namespace {
 
+// The context held for the running message (the unmarking restored it), or null: the
+// marks of the scene's models find their copies in it through an index, not each by a
+// walk over every display relation.
+ObjectPtr heldContext() {
+  MetaPtr meta = nullptr;
+  string name = nullptr;
+  ObjectPtr held = nullptr;
+  if (oiMetaGetDefaultMeta(&meta) == 0 && metaGetConstant(meta, kGenWB, "g4CtxNameC", &name) == 0 && name)
+    msgHeldObject(name, &held);
+  return held;
+}
+
 PLTstatus readScene(integer* mfail) {
   Strs lines;
   G0_STEP(kLabel, "x3GetSceneFile", _x3GetSceneFile(kWkBnch, 0, kWkBnch, &lines.p, mfail));
@@ -200,6 +213,7 @@ PLTstatus readScene(integer* mfail) {
     return show("23x0WkBnch044", 0, *mfail, kUnit, kLabel);
   }
   integer at = open + 1;
+  x0rep::IndexScope copies(heldContext());
   G0_STEP(kLabel, "x7Handle4DNavItem", x7Handle4DNavItem(lines.p, &at, 1, mfail));
   return show("23x0WkBnch040", 1, *mfail, kUnit, kLabel);
 }

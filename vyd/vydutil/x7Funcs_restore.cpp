@@ -6,6 +6,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -386,13 +387,15 @@ extern "C" PLTstatus x7ProcessSubAssViaOBID(SetOfObjects ctitemObjSet, SetOfObje
   Shell unique;
   Objs parts, rels;
   auto body = [&]() -> PLTstatus {
+    // The first part of each OBID, in set order; parts without an OBID are all kept (no
+    // two of them are the same part). A level of thousands of parts is not compared pair
+    // by pair.
     unique.p = low_set_create(low_set_size(partObjSet) + 1);
+    std::unordered_set<std::string> seen;
     for (int i = 0; i < low_set_size(partObjSet); ++i) {
       ObjectPtr p = static_cast<ObjectPtr>(low_set_get(partObjSet, i));
-      bool seen = false;
-      for (int k = 0; k < low_set_size(unique.p) && !seen; ++k)
-        seen = ulyCompareOBIDS(static_cast<ObjectPtr>(low_set_get(unique.p, k)), p) == 1;
-      if (!seen) low_set_add(unique.p, p);
+      const char* id = attr(p, "OBID");
+      if (!id || !*id || seen.insert(id).second) low_set_add(unique.p, p);
     }
     G0_STEP(label, "g3GetPartsInAssSet",
             _g3GetPartsInAssSet("g0GenWB", 0, "g0GenWB", unique.p, parts.out(), rels.out(), mfail));
