@@ -213,11 +213,13 @@ TEST_F(V5Extension, DroppingACgrRepresentationOrProductDocumentOnlyInforms) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.cls);
     const size_t before = shown().size();
+    // The session's record of browser calls outlives a test run before this one.
+    const std::string calls = browserCalls();
     integer mfail = -1;
     EXPECT_EQ(_x3ProcessDroppedItemAtClass(nullptr, 0, make(c.cls), wb, nullptr, root, &mfail), 0);
     EXPECT_EQ(mfail, 0);
     EXPECT_EQ(shownSince(before), V{c.id});
-    EXPECT_EQ(browserCalls(), "");
+    EXPECT_EQ(browserCalls(), calls) << "nothing shown in the browser";
   }
 }
 
