@@ -1,0 +1,172 @@
+// An object's attribute slots against a plain map of what was set: texts of every length
+// around those a slot keeps in itself, overwritten by texts of their own, by other
+// lengths and by null, copied, sent over the wire and back, and names no schema declares
+// (which the process keeps only up to a bound) travelling beside declared ones.
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/src/wire.h"
+#include "plt/objlist.h"
+#include "support/plthome.h"
+
+namespace {
+
+using plt::wire::Reader;
+using plt::wire::Writer;
+
+const char* kSlots =
+    "class tSlot PltRoot dynamic\n"
+    "attr tSlot a string\n"
+    "attr tSlot b string\n"
+    "attr tSlot c integer\n"
+    "attr tSlot d string\n"
+    "attr tSlot e string\n"
+    "attr tSlot inner object\n"
+    "attr tSlot tags list\n";
+
+class ObjSlotTest : public plttest::PltHomeTest {
+ protected:
+  bool openInSetUp() const override { return false; }
+  void SetUp() override {
+    PltHomeTest::SetUp();
+    addSchema(kSlots);
+    openHome();
+  }
+  // Every attribute of the object that holds a text, by name.
+  static std::map<std::string, std::string> texts(ObjectPtr o) {
+    std::map<std::string, std::string> out;
+    for (int i = 0; i < objAttributeCount(o); ++i) {
+      string name = nullptr, v = nullptr;
+      int isNull = 1;
+      EXPECT_EQ(objGetAttributeName_byi(o, i, &name, &isNull), 0);
+      if (!isNull && objGetAttribute(o, name, &v) == 0 && v) out[name] = v;
+    }
+    return out;
+  }
+  static ObjectPtr travelled(ObjectPtr o) {
+    Writer w;
+    plt::wire::putObject(w, o);
+    Reader r(w.buf);
+    ObjectPtr back = plt::wire::getObject(r);
+    EXPECT_TRUE(r.ok);
+    EXPECT_EQ(r.left(), 0u);
+    return back;
+  }
+};
+
+// A text of n characters that differs by its first one from others of that length.
+std::string textOf(size_t n, char first) {
+  std::string t(n, 'x');
+  if (n) t[0] = first;
+  for (size_t i = 1; i < n; ++i) t[i] = static_cast<char>('a' + i % 26);
+  return t;
+}
+
+TEST_F(ObjSlotTest, TextsOfEveryLengthStayWhatWasSet) {
+  ObjectPtr o = nullptr;
+  ASSERT_EQ(objNew("tSlot", &o), 0);
+  std::map<std::string, std::string> expected{{"Class", "tSlot"}};
+  const std::vector<std::string> names{"a", "b", "c", "d", "e"};
+  size_t step = 0;
+  for (size_t n = 0; n <= 48; ++n)
+    for (const std::string& name : names) {
+      const std::string t = textOf((n + name[0]) % 49, static_cast<char>('A' + step++ % 26));
+      ASSERT_EQ(objSetAttribute(o, name.c_str(), t.c_str()), 0);
+      expected[name] = t;
+      if (step % 3 == 0) {  // the slot's own text, from its second character on
+        string own = nullptr;
+        ASSERT_EQ(objGetAttribute(o, name.c_str(), &own), 0);
+        ASSERT_EQ(objSetAttribute(o, name.c_str(), own + (*own ? 1 : 0)), 0);
+        expected[name] = t.empty() ? t : t.substr(1);
+      }
+      if (step % 7 == 0) {
+        ASSERT_EQ(objSetAttribute(o, name.c_str(), nullptr), 0);
+        expected.erase(name);
+      }
+      // Texts held elsewhere keep their place while one slot changes.
+      ASSERT_EQ(texts(o), expected) << "length " << n << " at " << name;
+    }
+  ObjectPtr copy = nullptr;
+  ASSERT_EQ(objCopy(o, &copy), 0);
+  EXPECT_EQ(texts(copy), expected);
+  ObjectPtr back = travelled(copy);
+  EXPECT_EQ(texts(back), expected);
+  objDispose(o);
+  objDispose(copy);
+  objDispose(back);
+}
+
+// Each kind of slot keeps the one part it was given through a copy, the wire and a
+// change to another part of the same attribute.
+TEST_F(ObjSlotTest, EachKindKeepsItsOnePart) {
+  ObjectPtr o = nullptr, inner = nullptr;
+  ASSERT_EQ(objNew("tSlot", &o), 0);
+  ASSERT_EQ(objNew("tSlot", &inner), 0);
+  ASSERT_EQ(objSetAttribute(inner, "a", "a text longer than a slot holds in itself"), 0);
+  ASSERT_EQ(objSetObject(o, "inner", inner), 0);
+  ASSERT_EQ(objListAdd(o, "tags", "t1"), 0);
+  ASSERT_EQ(objListAdd(o, "tags", "t2"), 0);
+  ASSERT_EQ(objSetAttribute(o, "c", "42"), 0);
+  ObjectPtr copy = nullptr;
+  ASSERT_EQ(objCopy(o, &copy), 0);
+  ObjectPtr back = travelled(copy);
+  for (ObjectPtr x : {o, copy, back}) {
+    ObjectPtr got = nullptr;
+    ASSERT_EQ(objGetObject(x, "inner", &got), 0);
+    ASSERT_NE(got, nullptr);
+    EXPECT_NE(got, inner);
+    EXPECT_EQ(texts(got).at("a"), "a text longer than a slot holds in itself");
+    SetOfStrings tags = nullptr;
+    ASSERT_EQ(objListGetList(x, "tags", &tags), 0);
+    ASSERT_EQ(low_set_size(tags), 2);
+    EXPECT_STREQ(low_set_get_str(tags, 1), "t2");
+    EXPECT_EQ(texts(x).at("c"), "42");
+  }
+  ASSERT_EQ(objSetObject(back, "inner", nullptr), 0);
+  int isNull = 0;
+  ASSERT_EQ(objIsAttributeNull(back, "inner", &isNull), 0);
+  EXPECT_EQ(isNull, 1);
+  for (ObjectPtr x : {o, inner, copy, back}) objDispose(x);
+}
+
+// Names the schema does not declare travel with an object of a class it knows; past the
+// names the process keeps, a slot keeps its name itself, and either way the names read
+// back and walk in order.
+TEST_F(ObjSlotTest, UndeclaredNamesTravelPastTheKeptOnes) {
+  const int kNames = 70000;  // beyond the names the process keeps, whatever came before
+  Writer w;
+  w.u8(1);
+  w.bytes("tSlot", 5);
+  w.u32(kNames + 1);
+  w.bytes("Class", 5);
+  w.u8(0);
+  w.u8(1);
+  w.text("tSlot");
+  std::vector<std::string> names;
+  for (int i = 0; i < kNames; ++i) names.push_back("zz" + std::to_string(1000000 + i));
+  for (const std::string& n : names) {
+    w.bytes(n.data(), n.size());
+    w.u8(0);
+    w.u8(1);
+    w.text(n.c_str());
+  }
+  Reader r(w.buf);
+  ObjectPtr o = plt::wire::getObject(r);
+  ASSERT_TRUE(r.ok);
+  ASSERT_EQ(objAttributeCount(o), kNames + 1);
+  for (int i : {0, kNames / 2, kNames - 1}) {
+    string name = nullptr;
+    ASSERT_EQ(objGetAttributeName_byi(o, i + 1, &name, nullptr), 0);
+    EXPECT_EQ(name, names[static_cast<size_t>(i)]);
+  }
+  ObjectPtr copy = nullptr;
+  ASSERT_EQ(objCopy(o, &copy), 0);
+  Writer again;
+  plt::wire::putObject(again, copy);
+  EXPECT_EQ(again.buf, w.buf);
+  objDispose(o);
+  objDispose(copy);
+}
+
+}  // namespace
