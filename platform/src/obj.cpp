@@ -298,13 +298,22 @@ int compareName(const char* a, std::string_view b) {
 }
 
 // An object's attribute slots in name order. A slot never moves once made (callers keep
-// the texts and names they were given), so the order is one of pointers to slots; the
-// first slots of an object stand in one block, those added later each on their own.
+// the texts and names they were given), so the order is one of pointers to slots. The
+// slots stand in a few blocks of the object's, each twice the one before, or all in one
+// when the count is known ahead (a copy, an object off the wire): one allocation for many
+// slots rather than one each. A removed slot's place is taken by the next slot made.
 class Attrs {
   using Order = std::vector<Attr*, Recycled<Attr*>>;
+  struct Block {
+    Block* next;
+    uint32_t cap, used;
+    Attr* slot(uint32_t i) { return reinterpret_cast<Attr*>(this + 1) + i; }
+    static size_t bytes(uint32_t cap) { return sizeof(Block) + cap * sizeof(Attr); }
+  };
+  static_assert(sizeof(Block) % alignof(Attr) == 0, "slots follow their block's head");
 
  public:
-  static constexpr size_t kBlock = 4;
+  static constexpr uint32_t kFirst = 4, kLargest = 64;
   Attrs() = default;
   Attrs(const Attrs&) = delete;
   Attrs& operator=(const Attrs&) = delete;
@@ -337,14 +346,10 @@ class Attrs {
   // A new last slot with the name of `like`, a slot of another object whose name comes
   // after every name here.
   Attr& append(const Attr& like) { return *order_.emplace_back(make(like)); }
-  // Room for the first n slots to come (the value is not cleared here).
+  // Room for the first n slots to come, in one block (the value is not cleared here).
   void reserve(size_t n) {
-    n = std::min(n, kBlock);
     order_.reserve(n);
-    if (!block_ && n > 0) {
-      block_ = static_cast<Attr*>(take(n * sizeof(Attr)));
-      cap_ = static_cast<uint32_t>(n);
-    }
+    if (!blocks_ && n > 0) grow(static_cast<uint32_t>(n));
   }
   void erase(Attr* a) {
     order_.erase(lower(a->name));
@@ -352,42 +357,55 @@ class Attrs {
   }
   void swap(Attrs& o) noexcept {
     order_.swap(o.order_);
-    std::swap(block_, o.block_);
-    std::swap(cap_, o.cap_);
-    std::swap(used_, o.used_);
+    std::swap(blocks_, o.blocks_);
+    std::swap(spare_, o.spare_);
   }
   // Every slot goes; their values must have been cleared.
   void reset() {
-    for (Attr* a : order_) destroy(a);
+    for (Attr* a : order_) a->~Attr();
     order_.clear();
-    if (block_) give(block_, cap_ * sizeof(Attr));
-    block_ = nullptr;
-    cap_ = used_ = 0;
+    while (blocks_) {
+      Block* b = blocks_;
+      blocks_ = b->next;
+      give(b, Block::bytes(b->cap));
+    }
+    spare_ = nullptr;
   }
 
  private:
   Order order_;
-  Attr* block_ = nullptr;
-  uint32_t cap_ = 0, used_ = 0;
+  Block* blocks_ = nullptr;  // the newest first
+  Attr* spare_ = nullptr;    // places of removed slots, each holding the next
 
   Order::const_iterator lower(std::string_view name) const {
     return std::lower_bound(order_.cbegin(), order_.cend(), name,
                             [](const Attr* a, std::string_view n) { return compareName(a->name, n) < 0; });
   }
+  void grow(uint32_t cap) {
+    auto* b = static_cast<Block*>(take(Block::bytes(cap)));
+    b->next = blocks_;
+    b->cap = cap;
+    b->used = 0;
+    blocks_ = b;
+  }
+  void* room() {
+    if (spare_) {
+      void* p = spare_;
+      spare_ = *static_cast<Attr**>(p);
+      return p;
+    }
+    if (!blocks_) grow(kFirst);
+    else if (blocks_->used == blocks_->cap) grow(std::min(std::max(blocks_->cap * 2, kFirst), kLargest));
+    return blocks_->slot(blocks_->used++);
+  }
   template <class Name>
   Attr* make(const Name& name) {
-    if (used_ < cap_) return new (block_ + used_++) Attr(name);
-    void* p = take(sizeof(Attr));
-    return new (p) Attr(name);
-  }
-  bool inBlock(const Attr* a) const {
-    auto at = reinterpret_cast<uintptr_t>(a), first = reinterpret_cast<uintptr_t>(block_);
-    return block_ && at >= first && at < first + cap_ * sizeof(Attr);
+    return new (room()) Attr(name);
   }
   void destroy(Attr* a) {
-    bool own = !inBlock(a);
     a->~Attr();
-    if (own) give(a, sizeof(Attr));
+    *reinterpret_cast<Attr**>(a) = spare_;
+    spare_ = a;
   }
 };
 

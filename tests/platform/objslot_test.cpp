@@ -25,12 +25,21 @@ const char* kSlots =
     "attr tSlot inner object\n"
     "attr tSlot tags list\n";
 
+// A class of many attributes, for objects whose slots fill several blocks.
+std::string manySlots() {
+  std::string schema = "class tMany PltRoot dynamic\n";
+  for (int i = 0; i < 150; ++i) schema += "attr tMany s" + std::to_string(1000 + i) + " string\n";
+  for (int i = 0; i < 10; ++i) schema += "attr tMany l" + std::to_string(i) + " list\n";
+  return schema;
+}
+
 class ObjSlotTest : public plttest::PltHomeTest {
  protected:
   bool openInSetUp() const override { return false; }
   void SetUp() override {
     PltHomeTest::SetUp();
     addSchema(kSlots);
+    addSchema(manySlots());
     openHome();
   }
   // Every attribute of the object that holds a text, by name.
@@ -128,6 +137,34 @@ TEST_F(ObjSlotTest, EachKindKeepsItsOnePart) {
   ASSERT_EQ(objIsAttributeNull(back, "inner", &isNull), 0);
   EXPECT_EQ(isNull, 1);
   for (ObjectPtr x : {o, inner, copy, back}) objDispose(x);
+}
+
+// Slots made one by one, each before the others in name order, and lists removed and
+// made again: every text a caller was given stays where it was, and a copy has them all.
+TEST_F(ObjSlotTest, SlotsKeepTheirPlacesWhileMoreAreMadeAndRemoved) {
+  ObjectPtr o = nullptr;
+  ASSERT_EQ(objNew("tMany", &o), 0);
+  std::vector<std::pair<std::string, string>> given;
+  for (int i = 149; i >= 0; --i) {
+    const std::string name = "s" + std::to_string(1000 + i), text = "t" + std::to_string(i);
+    ASSERT_EQ(objSetAttribute(o, name.c_str(), text.c_str()), 0);
+    string v = nullptr;
+    ASSERT_EQ(objGetAttribute(o, name.c_str(), &v), 0);
+    given.emplace_back(text, v);
+    for (int round = 0; round < 3; ++round) {
+      const std::string list = "l" + std::to_string(i % 10);
+      ASSERT_EQ(objListAdd(o, list.c_str(), "x"), 0);
+      ASSERT_EQ(objListDispose(o, list.c_str()), 0);
+    }
+  }
+  for (const auto& [text, v] : given) EXPECT_EQ(text, v);
+  EXPECT_EQ(objAttributeCount(o), 151);
+  ObjectPtr copy = nullptr;
+  ASSERT_EQ(objCopy(o, &copy), 0);
+  EXPECT_EQ(texts(copy), texts(o));
+  EXPECT_EQ(texts(o).size(), 151u);
+  objDispose(o);
+  objDispose(copy);
 }
 
 // Names the schema does not declare travel with an object of a class it knows; past the
