@@ -262,15 +262,24 @@ class Names {
   std::unordered_set<std::string_view> kept_;
 };
 
+// The kept copy of a name, else (*own set) a copy of its own to be freed with delete[].
+const char* keptName(std::string_view n, bool* own) {
+  const char* kept = Names::kept(n);
+  *own = !kept;
+  if (kept) return kept;
+  char* copy = new char[n.size() + 1];
+  std::memcpy(copy, n.data(), n.size());
+  copy[n.size()] = 0;
+  return copy;
+}
+
 struct Attr {
   const char* name;
   Value value;
-  explicit Attr(std::string_view n) : name(Names::kept(n)) {
-    if (!name) own(n);
-  }
+  explicit Attr(std::string_view n) { named(n); }
   // A slot of the name of another object's slot: a kept name is shared as it stands.
   explicit Attr(const Attr& like) : name(like.name) {
-    if (like.value.flags & Value::kOwnName) own(like.name);
+    if (like.value.flags & Value::kOwnName) named(like.name);
   }
   Attr& operator=(const Attr&) = delete;
   ~Attr() {
@@ -278,12 +287,10 @@ struct Attr {
   }
 
  private:
-  void own(std::string_view n) {
-    char* copy = new char[n.size() + 1];
-    std::memcpy(copy, n.data(), n.size());
-    copy[n.size()] = 0;
-    name = copy;
-    value.flags |= Value::kOwnName;
+  void named(std::string_view n) {
+    bool own = false;
+    name = keptName(n, &own);
+    if (own) value.flags |= Value::kOwnName;
   }
 };
 static_assert(sizeof(Attr) == 4 * sizeof(void*), "an attribute slot is a name and a value");
@@ -412,10 +419,26 @@ class Attrs {
 }  // namespace
 
 struct pltObject {
-  std::string cls;
+  const char* cls = "";  // kept as attribute names are, or the object's own (ownClass)
   Attrs attrs;
   uint64_t seen = 0;  // the last walk of plt::wire::disposeEach that met the object
   unsigned owners = 0;  // owners besides the first (objRetain)
+  bool ownClass = false;
+  pltObject() = default;
+  pltObject(const pltObject&) = delete;
+  pltObject& operator=(const pltObject&) = delete;
+  ~pltObject() {
+    if (ownClass) delete[] cls;
+  }
+  // The object's class becomes that of `like` (whose own copy is not shared).
+  void classOf(const pltObject& like) {
+    if (like.ownClass) named(like.cls);
+    else cls = like.cls;
+  }
+  void named(std::string_view c) {
+    if (ownClass) delete[] cls;
+    cls = keptName(c, &ownClass);
+  }
   static void* operator new(size_t n) { return take(n); }
   static void operator delete(void* p, size_t n) { give(p, n); }
 };
@@ -546,7 +569,7 @@ PLTstatus objNew(PLTconstString cls, ObjectPtr* obj) {
   if (st) return st;
   if (!plt::findClass(meta, cls)) return PLT_ERR_NOTFOUND;
   auto* o = new pltObject;
-  o->cls = cls;
+  o->named(cls);
   setText(o->attrs.get("Class").value, cls);
   for (const plt::AttrDef* a : plt::allAttrs(meta, cls))
     if (a->hasDefault && textKind(a->kind)) setText(slot(o, a->name.c_str(), a->kind), a->defaultValue.c_str());
@@ -556,7 +579,7 @@ PLTstatus objNew(PLTconstString cls, ObjectPtr* obj) {
 
 PLTstatus objGetClass(ObjectPtr obj, string* cls) {
   if (!obj || !cls) return PLT_ERR_ARG;
-  *cls = obj->cls.data();
+  *cls = const_cast<char*>(obj->cls);
   return 0;
 }
 
@@ -718,7 +741,7 @@ PLTstatus objCopy(ObjectPtr obj, ObjectPtr* copy) {
   if (!obj || !copy) return PLT_ERR_ARG;
   *copy = nullptr;
   auto* o = new pltObject;
-  o->cls = obj->cls;
+  o->classOf(*obj);
   PLTstatus st = 0;
   o->attrs.reserve(obj->attrs.size());
   for (auto it = obj->attrs.begin(); st == 0 && it != obj->attrs.end(); ++it)
@@ -1047,7 +1070,7 @@ void putObject(Writer& out, ObjectPtr obj) {
   Staged w(out);
   w.u8(obj ? 1 : 0);
   if (!obj) return;
-  w.bytes(obj->cls.data(), obj->cls.size());
+  w.bytes(obj->cls, std::strlen(obj->cls));
   w.u32(static_cast<uint32_t>(obj->attrs.size()));
   for (const Attr* a : obj->attrs) {
     const Value& v = a->value;
@@ -1174,8 +1197,11 @@ ObjectPtr getObject(Reader& r) {
   plt::Home* h = plt::home();
   MetaPtr meta = h ? h->meta : nullptr;
   ClassMemo* memo = nullptr;
-  if (r.str(o->cls) && meta) {
-    memo = memoOf(r, meta, o->cls);
+  std::string cls;  // class names are C strings
+  if (r.str(cls) && cls.find('\0') != std::string::npos) r.ok = false;
+  if (r.ok) o->named(cls);
+  if (r.ok && meta) {
+    memo = memoOf(r, meta, cls);
     if (!memo->known) r.ok = false;
   }
   uint32_t n = r.ok ? r.count(6) : 0;
@@ -1199,7 +1225,7 @@ ObjectPtr getObject(Reader& r) {
     // The getters trust a slot's kind (a set of strings read as a set of objects is taken
     // apart as objects), so a slot must have the kind the schema gives its attribute.
     if (memo) {
-      int declared = kindOf(r, *memo, meta, o->cls, i, name);
+      int declared = kindOf(r, *memo, meta, cls, i, name);
       if (!r.ok || (declared >= 0 && kind != declared)) {
         r.ok = false;
         break;
@@ -1218,7 +1244,7 @@ ObjectPtr getObject(Reader& r) {
     if (mask & 8) v.hold(getNvs(r));
     if (mask & 16) {
       v.hold(getTable(r));
-      if (v.table() && !columnsAgree(memo ? meta : nullptr, o->cls, name, *v.table())) r.ok = false;
+      if (v.table() && !columnsAgree(memo ? meta : nullptr, cls, name, *v.table())) r.ok = false;
     }
   }
   --r.depth;
@@ -1245,6 +1271,7 @@ void disposeEach(const std::vector<ObjectPtr>& objects) {
 void assignObject(ObjectPtr dst, ObjectPtr src) {
   if (!dst || !src || dst == src) return;
   std::swap(dst->cls, src->cls);
+  std::swap(dst->ownClass, src->ownClass);
   dst->attrs.swap(src->attrs);
   objDispose(src);
 }

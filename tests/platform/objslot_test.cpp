@@ -167,6 +167,26 @@ TEST_F(ObjSlotTest, SlotsKeepTheirPlacesWhileMoreAreMadeAndRemoved) {
   objDispose(copy);
 }
 
+// A class travels as a C string: one with a zero in it is refused, not cut short.
+TEST_F(ObjSlotTest, AClassWithAZeroInItIsRefused) {
+  for (const std::string& cls : {std::string("tSlot"), std::string("tSlot\0x", 7)}) {
+    Writer w;
+    w.u8(1);
+    w.bytes(cls.data(), cls.size());
+    w.u32(0);
+    Reader r(w.buf);
+    ObjectPtr o = plt::wire::getObject(r);
+    EXPECT_EQ(r.ok, cls.size() == 5) << cls.size();
+    EXPECT_EQ(o != nullptr, cls.size() == 5);
+    if (o) {
+      string got = nullptr;
+      EXPECT_EQ(objGetClass(o, &got), 0);
+      EXPECT_STREQ(got, "tSlot");
+    }
+    objDispose(o);
+  }
+}
+
 // Names the schema does not declare travel with an object of a class it knows; past the
 // names the process keeps, a slot keeps its name itself, and either way the names read
 // back and walk in order.
