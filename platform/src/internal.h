@@ -192,6 +192,10 @@ PLTstatus createWithHooks(ObjectPtr rel, ObjectPtr left, ObjectPtr right, Object
 // A text attribute as a string: empty for a null object, an unset attribute or one the
 // object's class does not have (obj.cpp).
 std::string textOf(ObjectPtr obj, PLTconstString name);
+// objSetAttribute for a copy of attributes from another object: an unset value makes no
+// empty slot where the object holds none of that name (obj.cpp). Copies of every declared
+// attribute would otherwise give each copy a slot for each attribute its source lacks.
+PLTstatus copyText(ObjectPtr obj, PLTconstString attr, PLTconstString value);
 // A file created from a dialog takes the dialog's RelDirPath as its RelativePath.
 PLTstatus placeCreatedFile(ObjectPtr dialog, ObjectPtr file);
 // The master class and the revision-to-master relation class of a revision class, as the

@@ -810,6 +810,17 @@ std::string textOf(ObjectPtr obj, PLTconstString name) {
   return v ? v : "";
 }
 
+PLTstatus copyText(ObjectPtr obj, PLTconstString attr, PLTconstString value) {
+  if (!value && obj && attr) {
+    plt::Kind k;
+    PLTstatus st = attrKind(obj, attr, plt::Kind::String, &k);
+    if (st) return st;
+    if (!textKind(k) || std::string_view(attr) == "Class") return PLT_ERR_ARG;
+    if (!find(obj, attr)) return 0;  // nothing to unset
+  }
+  return objSetAttribute(obj, attr, value);
+}
+
 }  // namespace plt
 
 // List attributes: List and Strings kinds keep a string set in the value's set.

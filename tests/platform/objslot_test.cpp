@@ -8,6 +8,8 @@
 
 #include "platform/src/wire.h"
 #include "plt/objlist.h"
+#include "plt/objutil.h"
+#include "plt/relation.h"
 #include "support/plthome.h"
 
 namespace {
@@ -165,6 +167,48 @@ TEST_F(ObjSlotTest, SlotsKeepTheirPlacesWhileMoreAreMadeAndRemoved) {
   EXPECT_EQ(texts(o).size(), 151u);
   objDispose(o);
   objDispose(copy);
+}
+
+// The names of the object's slots, each with "=" when it holds a value.
+std::vector<std::string> slots(ObjectPtr o) {
+  std::vector<std::string> out;
+  for (int i = 0; i < objAttributeCount(o); ++i) {
+    string name = nullptr;
+    int isNull = 1;
+    objGetAttributeName_byi(o, i, &name, &isNull);
+    out.push_back(std::string(name) + (isNull ? "" : "="));
+  }
+  return out;
+}
+
+// A copy of every declared text attribute from another object unsets what the source has
+// unset, and makes no empty slot where the target held nothing.
+TEST_F(ObjSlotTest, CopiedAttributesMakeNoEmptySlots) {
+  struct Case {
+    const char* what;
+    PLTstatus (*copy)(ObjectPtr to, ObjectPtr from);
+  } cases[] = {
+      {"like attributes", objCopyLikeAttributes},
+      {"relation attributes", objCopyRelationAttributes},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ObjectPtr from = nullptr, to = nullptr;
+    ASSERT_EQ(objNew("tSlot", &from), 0);
+    ASSERT_EQ(objNew("tSlot", &to), 0);
+    ASSERT_EQ(objSetAttribute(from, "OBID", "F"), 0);
+    ASSERT_EQ(objSetAttribute(from, "a", "x"), 0);
+    ASSERT_EQ(objSetAttribute(to, "b", "old"), 0);
+    ASSERT_EQ(objSetAttribute(to, "c", nullptr), 0);  // an empty slot of its own
+    ASSERT_EQ(c.copy(to, from), 0);
+    EXPECT_EQ(texts(to).at("a"), "x");
+    EXPECT_EQ(texts(to).count("b"), 0u);
+    // The relation's copy leaves the identity alone and copies objects as it always did.
+    const std::vector<std::string> like{"Class=", "OBID=", "a=", "b", "c"}, rel{"Class=", "a=", "b", "c", "inner"};
+    EXPECT_EQ(slots(to), c.copy == objCopyLikeAttributes ? like : rel);
+    objDispose(from);
+    objDispose(to);
+  }
 }
 
 // A class travels as a C string: one with a zero in it is refused, not cut short.
