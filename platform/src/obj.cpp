@@ -821,6 +821,19 @@ PLTstatus copyText(ObjectPtr obj, PLTconstString attr, PLTconstString value) {
   return objSetAttribute(obj, attr, value);
 }
 
+PLTstatus holdShared(ObjectPtr obj, PLTconstString attr, ObjectPtr value) {
+  PLTstatus st = kindIs(obj, attr, plt::Kind::Object);
+  if (st) return st;
+  if (!value || value == obj) return PLT_ERR_ARG;
+  const Value* old = find(obj, attr);
+  if (old && old->object() == value) return 0;
+  objRetain(value);
+  Value& v = slot(obj, attr, plt::Kind::Object);
+  clear(v);
+  v.hold(value);
+  return 0;
+}
+
 }  // namespace plt
 
 // List attributes: List and Strings kinds keep a string set in the value's set.
