@@ -182,8 +182,12 @@ PLTstatus revRev(ObjectPtr structure, const std::string& left, const std::string
     string v = nullptr;
     if (st == 0 && objGetAttribute(structure, m, &v) == 0 && v) st = objSetAttribute(rel, m, v);
   }
+  // Both names give the structure relation, which callers only read: one copy serves both,
+  // as a tree holds one such relation an item while it is built.
   if (st == 0) st = objSetObject(rel, "AssocRelationObj", structure);
-  if (st == 0) st = objSetObject(rel, "g0AssocRelObj", structure);
+  ObjectPtr assoc = nullptr;
+  if (st == 0) st = objGetObject(rel, "AssocRelationObj", &assoc);
+  if (st == 0) st = plt::holdShared(rel, "g0AssocRelObj", assoc);
   if (st) {
     objDispose(rel);
     return st;

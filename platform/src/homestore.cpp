@@ -294,7 +294,8 @@ PLTstatus uiSetMethodObjectAtHome(PLTconstString name, ObjectPtr obj) {
   if (sqlite3_prepare_v2(db, sql, -1, &q, nullptr) != SQLITE_OK) return PLT_ERR_DB;
   sqlite3_bind_text(q, 1, s->name.c_str(), -1, SQLITE_TRANSIENT);
   sqlite3_bind_text(q, 2, name, -1, SQLITE_TRANSIENT);
-  if (obj) sqlite3_bind_blob(q, 3, data.data(), static_cast<int>(data.size()), SQLITE_TRANSIENT);
+  // The encoded object outlives the statement: the store takes it without a copy of its own.
+  if (obj) sqlite3_bind_blob(q, 3, data.data(), static_cast<int>(data.size()), SQLITE_STATIC);
   int rc = sqlite3_step(q);
   sqlite3_finalize(q);
   return rc == SQLITE_DONE ? 0 : PLT_ERR_DB;

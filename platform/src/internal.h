@@ -198,6 +198,14 @@ PLTstatus createWithHooks(ObjectPtr rel, ObjectPtr left, ObjectPtr right, Object
 // A text attribute as a string: empty for a null object, an unset attribute or one the
 // object's class does not have (obj.cpp).
 std::string textOf(ObjectPtr obj, PLTconstString name);
+// objSetAttribute for a copy of attributes from another object: an unset value makes no
+// empty slot where the object holds none of that name (obj.cpp). Copies of every declared
+// attribute would otherwise give each copy a slot for each attribute its source lacks.
+PLTstatus copyText(ObjectPtr obj, PLTconstString attr, PLTconstString value);
+// The object attribute holds `value` itself, one more owner of it (objRetain), where
+// objSetObject would hold a copy: for two attributes of one object that name the same
+// object, which no one changes in place (obj.cpp). A copy of the holder copies each apart.
+PLTstatus holdShared(ObjectPtr obj, PLTconstString attr, ObjectPtr value);
 // A file created from a dialog takes the dialog's RelDirPath as its RelativePath.
 PLTstatus placeCreatedFile(ObjectPtr dialog, ObjectPtr file);
 // The master class and the revision-to-master relation class of a revision class, as the

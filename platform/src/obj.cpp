@@ -8,9 +8,11 @@
 #include <cstdint>
 #include <cstring>
 #include <iterator>
+#include <mutex>
 #include <new>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "internal.h"
@@ -42,45 +44,113 @@ int columnOf(const std::vector<std::string>& columns, std::string_view name) {
   return it == columns.end() ? -1 : static_cast<int>(it - columns.begin());
 }
 
-// An attribute slot. It never moves once made (it lives in a map node, and a swap of two
-// maps keeps the nodes), so a short text is kept in the slot itself: objects that travel
-// by the thousand cost no allocation per text.
-struct Value {
-  plt::Kind kind = plt::Kind::String;
-  char* text = nullptr;      // String, Integer: `small`, or a platform string of its own
-  ObjectPtr object = nullptr;
-  SetPtr set = nullptr;      // Objects (owned members), Strings, List
-  NVSET nvs = nullptr;
-  Table* table = nullptr;    // Table
-  char small[16];
-  Value() = default;
+bool textKind(plt::Kind k) { return k == plt::Kind::String || k == plt::Kind::Integer; }
+bool isSetKind(plt::Kind k) { return k == plt::Kind::Objects || k == plt::Kind::Strings || k == plt::Kind::List; }
+
+// An attribute's value: its kind and the one part that kind holds (a text, an object, a
+// set, a name-value set or a table), in one pointer. Objects travel by the ten thousand
+// with a few dozen slots each, so the slot is kept small: a short text stands in the
+// slot itself, in the pointer's bytes and those after it, and costs no allocation. A slot
+// never moves once made (it lives in an object's slot block or on its own), so the text
+// of a short value stays where a caller was given it.
+class Value {
+ public:
+  static constexpr size_t kSmall = 22;  // bytes of a text kept in the slot, its zero included
+  static constexpr uint8_t kInline = 1, kOwnName = 2;
+
+  Value() { part_.any = nullptr; }
   Value(const Value&) = delete;
   Value& operator=(const Value&) = delete;
-};
 
-void dropText(Value& v) {
-  if (v.text != v.small) nlsStrFree(v.text);
-  v.text = nullptr;
-}
+  plt::Kind kind() const { return static_cast<plt::Kind>(kind_); }
+  // The slot takes another kind; it must hold nothing.
+  void setKind(plt::Kind k) { kind_ = static_cast<uint8_t>(k); }
+  // Whether the slot holds a value of any kind.
+  bool holds() const { return (flags & kInline) || part_.any; }
 
-// The slot's text becomes the n bytes at s, which may lie in the slot's own text.
-void setText(Value& v, const char* s, size_t n) {
-  char shortCopy[sizeof v.small];
-  char* copy = n < sizeof v.small ? shortCopy : nlsStrAlloc(static_cast<int>(n));
-  if (!copy) return;
-  std::memcpy(copy, s, n);
-  copy[n] = 0;
-  dropText(v);
-  if (copy == shortCopy) {
-    std::memcpy(v.small, shortCopy, n + 1);
-    copy = v.small;
+  const char* text() const { return !textKind(kind()) ? nullptr : (flags & kInline) ? small() : part_.text; }
+  ObjectPtr object() const { return kind() == plt::Kind::Object ? part_.object : nullptr; }
+  SetPtr set() const { return isSetKind(kind()) ? part_.set : nullptr; }
+  NVSET nvs() const { return kind() == plt::Kind::Nvs ? part_.nvs : nullptr; }
+  Table* table() const { return kind() == plt::Kind::Table ? part_.table : nullptr; }
+  // The name-value set of an Nvs slot, to be grown in place.
+  NVSET* nvsPart() { return &part_.nvs; }
+  // The slot's part, for the kind it has, in an empty slot.
+  void hold(ObjectPtr o) { part_.object = o; }
+  void hold(SetPtr set) { part_.set = set; }
+  void hold(NVSET nvs) { part_.nvs = nvs; }
+  void hold(Table* t) { part_.table = t; }
+
+  // The text becomes the n bytes at s (no zero among them) in an empty slot.
+  void holdText(const char* s, size_t n) {
+    if (n < kSmall) {
+      std::memcpy(small(), s, n);
+      small()[n] = 0;
+      flags |= kInline;
+      return;
+    }
+    char* copy = nlsStrAlloc(static_cast<int>(n));
+    if (!copy) return;
+    std::memcpy(copy, s, n);
+    copy[n] = 0;
+    part_.text = copy;
   }
-  v.text = copy;
-}
+  void holdText(const char* s) {
+    if (s) holdText(s, std::strlen(s));
+  }
+  // The slot holds nothing again: its part freed by its kind.
+  void clear() {
+    if (flags & kInline) {
+      flags &= static_cast<uint8_t>(~kInline);
+      part_.any = nullptr;
+      return;
+    }
+    if (!part_.any) return;
+    switch (kind()) {
+      case plt::Kind::String:
+      case plt::Kind::Integer: nlsStrFree(part_.text); break;
+      case plt::Kind::Object: objDispose(part_.object); break;
+      case plt::Kind::Objects: objDisposeAll(part_.set); break;
+      case plt::Kind::Strings:
+      case plt::Kind::List: low_set_destroy(&part_.set); break;
+      case plt::Kind::Nvs: dlow_nvs_destroy(&part_.nvs); break;
+      case plt::Kind::Table: delete part_.table; break;
+    }
+    part_.any = nullptr;
+  }
 
+ private:
+  // A short text's bytes: the pointer's and those after it.
+  char* small() { return reinterpret_cast<char*>(this); }
+  const char* small() const { return reinterpret_cast<const char*>(this); }
+
+  union {
+    void* any;
+    char* text;
+    ObjectPtr object;
+    SetPtr set;
+    NVSET nvs;
+    Table* table;
+  } part_;
+  char rest_[kSmall - sizeof(void*)];
+  uint8_t kind_ = static_cast<uint8_t>(plt::Kind::String);
+
+ public:
+  uint8_t flags = 0;  // kInline, and the slot's kOwnName
+};
+static_assert(sizeof(Value) == 3 * sizeof(void*), "a slot's value is one pointer and a short text's bytes");
+
+// The slot's text becomes the one at s, which may lie in the slot's own text.
 void setText(Value& v, const char* s) {
-  if (s) setText(v, s, std::strlen(s));
-  else dropText(v);
+  const char* own = v.text();
+  if (s && own && s >= own && s <= own + std::strlen(own)) {
+    const std::string copy(s);
+    v.clear();
+    v.holdText(copy.data(), copy.size());
+    return;
+  }
+  v.clear();
+  v.holdText(s);
 }
 
 // Objects and their attribute slots come and go by the ten thousand when a set travels,
@@ -166,20 +236,91 @@ struct Recycled {
   bool operator!=(const Recycled<U>&) const { return false; }
 };
 
-struct Attr {
-  std::string name;
-  Value value;
-  explicit Attr(std::string_view n) : name(n) {}
+// Attribute names: objects by the ten thousand share a few hundred names, so a slot points
+// at the one copy the process keeps of its name. Past kKept names a slot keeps a copy of
+// its own, so that names a peer makes up cannot grow the kept ones without bound. The
+// kept names live as long as the process (slots of objects still alive when a thread or
+// the home ends point at them).
+class Names {
+ public:
+  static constexpr size_t kKept = 1u << 16;
+  // The kept copy of the name; null when no more are kept.
+  static const char* kept(std::string_view name) {
+    static Names* names = new Names;  // never destroyed: see above
+    std::lock_guard<std::mutex> lock(names->mutex_);
+    auto it = names->kept_.find(name);
+    if (it != names->kept_.end()) return it->data();
+    if (names->kept_.size() >= kKept) return nullptr;
+    char* copy = new char[name.size() + 1];
+    std::memcpy(copy, name.data(), name.size());
+    copy[name.size()] = 0;
+    return names->kept_.emplace(copy, name.size()).first->data();
+  }
+
+ private:
+  std::mutex mutex_;
+  std::unordered_set<std::string_view> kept_;
 };
 
+// The kept copy of a name, else (*own set) a copy of its own to be freed with delete[].
+const char* keptName(std::string_view n, bool* own) {
+  const char* kept = Names::kept(n);
+  *own = !kept;
+  if (kept) return kept;
+  char* copy = new char[n.size() + 1];
+  std::memcpy(copy, n.data(), n.size());
+  copy[n.size()] = 0;
+  return copy;
+}
+
+struct Attr {
+  const char* name;
+  Value value;
+  explicit Attr(std::string_view n) { named(n); }
+  // A slot of the name of another object's slot: a kept name is shared as it stands.
+  explicit Attr(const Attr& like) : name(like.name) {
+    if (like.value.flags & Value::kOwnName) named(like.name);
+  }
+  Attr& operator=(const Attr&) = delete;
+  ~Attr() {
+    if (value.flags & Value::kOwnName) delete[] name;
+  }
+
+ private:
+  void named(std::string_view n) {
+    bool own = false;
+    name = keptName(n, &own);
+    if (own) value.flags |= Value::kOwnName;
+  }
+};
+static_assert(sizeof(Attr) == 4 * sizeof(void*), "an attribute slot is a name and a value");
+
+// Names compared as they sort: byte by byte, a shorter one before the longer it begins.
+int compareName(const char* a, std::string_view b) {
+  size_t i = 0;
+  for (; i < b.size() && a[i]; ++i)
+    if (a[i] != b[i]) return static_cast<unsigned char>(a[i]) < static_cast<unsigned char>(b[i]) ? -1 : 1;
+  if (i < b.size()) return -1;
+  return a[i] ? 1 : 0;
+}
+
 // An object's attribute slots in name order. A slot never moves once made (callers keep
-// the texts and names they were given), so the order is one of pointers to slots; the
-// first slots of an object stand in one block, those added later each on their own.
+// the texts and names they were given), so the order is one of pointers to slots. The
+// slots stand in a few blocks of the object's, each twice the one before, or all in one
+// when the count is known ahead (a copy, an object off the wire): one allocation for many
+// slots rather than one each. A removed slot's place is taken by the next slot made.
 class Attrs {
   using Order = std::vector<Attr*, Recycled<Attr*>>;
+  struct Block {
+    Block* next;
+    uint32_t cap, used;
+    Attr* slot(uint32_t i) { return reinterpret_cast<Attr*>(this + 1) + i; }
+    static size_t bytes(uint32_t cap) { return sizeof(Block) + cap * sizeof(Attr); }
+  };
+  static_assert(sizeof(Block) % alignof(Attr) == 0, "slots follow their block's head");
 
  public:
-  static constexpr size_t kBlock = 4;
+  static constexpr uint32_t kFirst = 4, kLargest = 64;
   Attrs() = default;
   Attrs(const Attrs&) = delete;
   Attrs& operator=(const Attrs&) = delete;
@@ -193,30 +334,29 @@ class Attrs {
 
   Attr* find(std::string_view name) const {
     auto it = lower(name);
-    return it != order_.end() && (*it)->name == name ? *it : nullptr;
+    return it != order_.end() && compareName((*it)->name, name) == 0 ? *it : nullptr;
   }
   // The slot of `name`, made empty when there is none.
   Attr& get(std::string_view name) {
     auto it = lower(name);
-    if (it != order_.end() && (*it)->name == name) return **it;
+    if (it != order_.end() && compareName((*it)->name, name) == 0) return **it;
     return **order_.insert(it, make(name));
   }
   // A new slot of `name`; null when there is one already. Names that come in order go
   // in at the end at once.
   Attr* add(std::string_view name) {
-    if (order_.empty() || std::string_view(order_.back()->name) < name) return order_.emplace_back(make(name));
+    if (order_.empty() || compareName(order_.back()->name, name) < 0) return order_.emplace_back(make(name));
     auto it = lower(name);
-    if (it != order_.end() && (*it)->name == name) return nullptr;
+    if (it != order_.end() && compareName((*it)->name, name) == 0) return nullptr;
     return *order_.insert(it, make(name));
   }
-  // Room for the first n slots to come (the value is not cleared here).
+  // A new last slot with the name of `like`, a slot of another object whose name comes
+  // after every name here.
+  Attr& append(const Attr& like) { return *order_.emplace_back(make(like)); }
+  // Room for the first n slots to come, in one block (the value is not cleared here).
   void reserve(size_t n) {
-    n = std::min(n, kBlock);
     order_.reserve(n);
-    if (!block_ && n > 0) {
-      block_ = static_cast<Attr*>(take(n * sizeof(Attr)));
-      cap_ = static_cast<uint32_t>(n);
-    }
+    if (!blocks_ && n > 0) grow(static_cast<uint32_t>(n));
   }
   void erase(Attr* a) {
     order_.erase(lower(a->name));
@@ -224,51 +364,81 @@ class Attrs {
   }
   void swap(Attrs& o) noexcept {
     order_.swap(o.order_);
-    std::swap(block_, o.block_);
-    std::swap(cap_, o.cap_);
-    std::swap(used_, o.used_);
+    std::swap(blocks_, o.blocks_);
+    std::swap(spare_, o.spare_);
   }
   // Every slot goes; their values must have been cleared.
   void reset() {
-    for (Attr* a : order_) destroy(a);
+    for (Attr* a : order_) a->~Attr();
     order_.clear();
-    if (block_) give(block_, cap_ * sizeof(Attr));
-    block_ = nullptr;
-    cap_ = used_ = 0;
+    while (blocks_) {
+      Block* b = blocks_;
+      blocks_ = b->next;
+      give(b, Block::bytes(b->cap));
+    }
+    spare_ = nullptr;
   }
 
  private:
   Order order_;
-  Attr* block_ = nullptr;
-  uint32_t cap_ = 0, used_ = 0;
+  Block* blocks_ = nullptr;  // the newest first
+  Attr* spare_ = nullptr;    // places of removed slots, each holding the next
 
   Order::const_iterator lower(std::string_view name) const {
     return std::lower_bound(order_.cbegin(), order_.cend(), name,
-                            [](const Attr* a, std::string_view n) { return std::string_view(a->name) < n; });
+                            [](const Attr* a, std::string_view n) { return compareName(a->name, n) < 0; });
   }
-  Attr* make(std::string_view name) {
-    if (used_ < cap_) return new (block_ + used_++) Attr(name);
-    void* p = take(sizeof(Attr));
-    return new (p) Attr(name);
+  void grow(uint32_t cap) {
+    auto* b = static_cast<Block*>(take(Block::bytes(cap)));
+    b->next = blocks_;
+    b->cap = cap;
+    b->used = 0;
+    blocks_ = b;
   }
-  bool inBlock(const Attr* a) const {
-    auto at = reinterpret_cast<uintptr_t>(a), first = reinterpret_cast<uintptr_t>(block_);
-    return block_ && at >= first && at < first + cap_ * sizeof(Attr);
+  void* room() {
+    if (spare_) {
+      void* p = spare_;
+      spare_ = *static_cast<Attr**>(p);
+      return p;
+    }
+    if (!blocks_) grow(kFirst);
+    else if (blocks_->used == blocks_->cap) grow(std::min(std::max(blocks_->cap * 2, kFirst), kLargest));
+    return blocks_->slot(blocks_->used++);
+  }
+  template <class Name>
+  Attr* make(const Name& name) {
+    return new (room()) Attr(name);
   }
   void destroy(Attr* a) {
-    bool own = !inBlock(a);
     a->~Attr();
-    if (own) give(a, sizeof(Attr));
+    *reinterpret_cast<Attr**>(a) = spare_;
+    spare_ = a;
   }
 };
 
 }  // namespace
 
 struct pltObject {
-  std::string cls;
+  const char* cls = "";  // kept as attribute names are, or the object's own (ownClass)
   Attrs attrs;
   uint64_t seen = 0;  // the last walk of plt::wire::disposeEach that met the object
   unsigned owners = 0;  // owners besides the first (objRetain)
+  bool ownClass = false;
+  pltObject() = default;
+  pltObject(const pltObject&) = delete;
+  pltObject& operator=(const pltObject&) = delete;
+  ~pltObject() {
+    if (ownClass) delete[] cls;
+  }
+  // The object's class becomes that of `like` (whose own copy is not shared).
+  void classOf(const pltObject& like) {
+    if (like.ownClass) named(like.cls);
+    else cls = like.cls;
+  }
+  void named(std::string_view c) {
+    if (ownClass) delete[] cls;
+    cls = keptName(c, &ownClass);
+  }
   static void* operator new(size_t n) { return take(n); }
   static void operator delete(void* p, size_t n) { give(p, n); }
 };
@@ -278,20 +448,9 @@ namespace {
 // Attributes that every object has whatever the schema says: its identity and class.
 bool builtIn(const std::string& attr) { return attr == "OBID" || attr == "Class"; }
 
-void clear(Value& v) {
-  if (v.text) dropText(v);
-  if (v.object) objDispose(v.object);
-  v.object = nullptr;
-  if (v.set && v.kind == plt::Kind::Objects) objDisposeAll(v.set);
-  else if (v.set) low_set_destroy(&v.set);
-  v.set = nullptr;
-  if (v.nvs) dlow_nvs_destroy(&v.nvs);
-  delete v.table;
-  v.table = nullptr;
-}
+void clear(Value& v) { v.clear(); }
 
-// Whether the slot holds a value of any kind.
-bool holds(const Value& v) { return v.text || v.object || v.set || v.nvs || v.table; }
+bool holds(const Value& v) { return v.holds(); }
 
 Table* copyTable(const Table& from) {
   auto* t = new Table;
@@ -315,21 +474,49 @@ PLTstatus copyObjects(SetPtr from, SetPtr* to) {
   return 0;
 }
 
-PLTstatus copyValue(const Value& from, Value* to) {
-  to->kind = from.kind;
-  setText(*to, from.text);
+// A copy of the name-value set, null when the copy fails.
+PLTstatus copyNvs(NVSET from, NVSET* to) {
+  *to = nullptr;
   PLTstatus st = 0;
-  if (from.object) st = objCopy(from.object, &to->object);
-  if (st == 0 && from.set) {
-    if (from.kind == plt::Kind::Objects) st = copyObjects(from.set, &to->set);
-    else to->set = low_set_cpy_str(nullptr, from.set);
-  }
-  for (int i = 0; st == 0 && i < dlow_nvs_size(from.nvs); ++i) {
+  for (int i = 0; st == 0 && i < dlow_nvs_size(from); ++i) {
     string n = nullptr, t = nullptr;
-    dlow_nvs_get_byi(from.nvs, i, &n, &t);
-    st = dlow_nvs_set(&to->nvs, n, t);
+    dlow_nvs_get_byi(from, i, &n, &t);
+    st = dlow_nvs_set(to, n, t);
   }
-  if (st == 0 && from.table) to->table = copyTable(*from.table);
+  if (st) dlow_nvs_destroy(to);
+  return st;
+}
+
+// The copy goes into an empty slot.
+PLTstatus copyValue(const Value& from, Value* to) {
+  to->setKind(from.kind());
+  if (!from.holds()) return 0;
+  PLTstatus st = 0;
+  switch (from.kind()) {
+    case plt::Kind::String:
+    case plt::Kind::Integer: to->holdText(from.text()); break;
+    case plt::Kind::Object: {
+      ObjectPtr copy = nullptr;
+      st = objCopy(from.object(), &copy);
+      to->hold(copy);
+      break;
+    }
+    case plt::Kind::Objects: {
+      SetPtr copy = nullptr;
+      st = copyObjects(from.set(), &copy);
+      to->hold(copy);
+      break;
+    }
+    case plt::Kind::Strings:
+    case plt::Kind::List: to->hold(low_set_cpy_str(nullptr, from.set())); break;
+    case plt::Kind::Nvs: {
+      NVSET copy = nullptr;
+      st = copyNvs(from.nvs(), &copy);
+      to->hold(copy);
+      break;
+    }
+    case plt::Kind::Table: to->hold(copyTable(*from.table())); break;
+  }
   return st;
 }
 
@@ -355,14 +542,12 @@ PLTstatus kindIs(ObjectPtr obj, const char* attr, plt::Kind wanted) {
   return st;
 }
 
-bool textKind(plt::Kind k) { return k == plt::Kind::String || k == plt::Kind::Integer; }
-
 // The attribute's value slot for writing, created with its kind.
 Value& slot(ObjectPtr obj, const char* attr, plt::Kind kind) {
   Value& v = obj->attrs.get(attr).value;
-  if (v.kind != kind) {
+  if (v.kind() != kind) {
     clear(v);  // frees by the old kind before the slot changes kind
-    v.kind = kind;
+    v.setKind(kind);
   }
   return v;
 }
@@ -384,7 +569,7 @@ PLTstatus objNew(PLTconstString cls, ObjectPtr* obj) {
   if (st) return st;
   if (!plt::findClass(meta, cls)) return PLT_ERR_NOTFOUND;
   auto* o = new pltObject;
-  o->cls = cls;
+  o->named(cls);
   setText(o->attrs.get("Class").value, cls);
   for (const plt::AttrDef* a : plt::allAttrs(meta, cls))
     if (a->hasDefault && textKind(a->kind)) setText(slot(o, a->name.c_str(), a->kind), a->defaultValue.c_str());
@@ -394,7 +579,7 @@ PLTstatus objNew(PLTconstString cls, ObjectPtr* obj) {
 
 PLTstatus objGetClass(ObjectPtr obj, string* cls) {
   if (!obj || !cls) return PLT_ERR_ARG;
-  *cls = obj->cls.data();
+  *cls = const_cast<char*>(obj->cls);
   return 0;
 }
 
@@ -406,7 +591,7 @@ PLTstatus objGetAttribute(ObjectPtr obj, PLTconstString attr, string* value) {
   if (st) return st;
   if (!textKind(k)) return PLT_ERR_ARG;
   const Value* v = find(obj, attr);
-  if (v) *value = v->text;
+  if (v) *value = const_cast<char*>(v->text());
   return 0;
 }
 
@@ -441,7 +626,7 @@ PLTstatus objGetObject(ObjectPtr obj, PLTconstString attr, ObjectPtr* value) {
   PLTstatus st = kindIs(obj, attr, plt::Kind::Object);
   if (st) return st;
   const Value* v = find(obj, attr);
-  if (v) *value = v->object;
+  if (v) *value = v->object();
   return 0;
 }
 
@@ -450,12 +635,12 @@ PLTstatus objSetObject(ObjectPtr obj, PLTconstString attr, ObjectPtr value) {
   if (st) return st;
   if (value == obj) return PLT_ERR_ARG;
   const Value* old = find(obj, attr);
-  if (old && old->object == value) return 0;
+  if (old && old->object() == value) return 0;
   ObjectPtr copy = nullptr;
   if (value && (st = objCopy(value, &copy))) return st;
   Value& v = slot(obj, attr, plt::Kind::Object);
   clear(v);
-  v.object = copy;
+  v.hold(copy);
   return 0;
 }
 
@@ -465,7 +650,7 @@ PLTstatus objGetSetOfObjects(ObjectPtr obj, PLTconstString attr, SetOfObjects* v
   PLTstatus st = kindIs(obj, attr, plt::Kind::Objects);
   if (st) return st;
   const Value* v = find(obj, attr);
-  if (v) *value = v->set;
+  if (v) *value = v->set();
   return 0;
 }
 
@@ -473,7 +658,7 @@ PLTstatus objSetSetOfObjects(ObjectPtr obj, PLTconstString attr, SetOfObjects va
   PLTstatus st = kindIs(obj, attr, plt::Kind::Objects);
   if (st) return st;
   const Value* old = find(obj, attr);
-  if (old && old->set == value) return 0;
+  if (old && old->set() == value) return 0;
   SetPtr copy = nullptr;
   if ((st = copyObjects(value, &copy))) {
     objDisposeAll(copy);
@@ -481,7 +666,7 @@ PLTstatus objSetSetOfObjects(ObjectPtr obj, PLTconstString attr, SetOfObjects va
   }
   Value& v = slot(obj, attr, plt::Kind::Objects);
   clear(v);
-  v.set = copy;
+  v.hold(copy);
   return 0;
 }
 
@@ -491,7 +676,7 @@ PLTstatus objNameValueGet(ObjectPtr obj, PLTconstString attr, PLTconstString nam
   PLTstatus st = kindIs(obj, attr, plt::Kind::Nvs);
   if (st) return st;
   const Value* v = find(obj, attr);
-  if (v) dlow_nvs_get(v->nvs, name, value);
+  if (v) dlow_nvs_get(v->nvs(), name, value);
   return 0;
 }
 
@@ -499,7 +684,7 @@ PLTstatus objNameValueSet(ObjectPtr obj, PLTconstString attr, PLTconstString nam
   if (!name) return PLT_ERR_ARG;
   PLTstatus st = kindIs(obj, attr, plt::Kind::Nvs);
   if (st) return st;
-  return dlow_nvs_set(&slot(obj, attr, plt::Kind::Nvs).nvs, name, value);
+  return dlow_nvs_set(slot(obj, attr, plt::Kind::Nvs).nvsPart(), name, value);
 }
 
 PLTstatus objNameValueSize(ObjectPtr obj, PLTconstString attr, int* count) {
@@ -508,7 +693,7 @@ PLTstatus objNameValueSize(ObjectPtr obj, PLTconstString attr, int* count) {
   PLTstatus st = kindIs(obj, attr, plt::Kind::Nvs);
   if (st) return st;
   const Value* v = find(obj, attr);
-  if (v) *count = dlow_nvs_size(v->nvs);
+  if (v) *count = dlow_nvs_size(v->nvs());
   return 0;
 }
 
@@ -517,7 +702,7 @@ PLTstatus objNameValueRemove(ObjectPtr obj, PLTconstString attr, PLTconstString 
   PLTstatus st = kindIs(obj, attr, plt::Kind::Nvs);
   if (st) return st;
   const Value* v = find(obj, attr);
-  if (v) plt::nvsRemove(v->nvs, name);
+  if (v) plt::nvsRemove(v->nvs(), name);
   return 0;
 }
 
@@ -527,7 +712,7 @@ PLTstatus objNameValueGet_byi(ObjectPtr obj, PLTconstString attr, int i, string*
   PLTstatus st = kindIs(obj, attr, plt::Kind::Nvs);
   if (st) return st;
   const Value* v = find(obj, attr);
-  return dlow_nvs_get_byi(v ? v->nvs : nullptr, i, name, value);
+  return dlow_nvs_get_byi(v ? v->nvs() : nullptr, i, name, value);
 }
 
 PLTstatus objGetNameValueSet(ObjectPtr obj, PLTconstString attr, NVSET* value) {
@@ -536,15 +721,8 @@ PLTstatus objGetNameValueSet(ObjectPtr obj, PLTconstString attr, NVSET* value) {
   PLTstatus st = kindIs(obj, attr, plt::Kind::Nvs);
   if (st) return st;
   const Value* v = find(obj, attr);
-  if (!v || !v->nvs) return 0;
-  Value copy;
-  st = copyValue(*v, &copy);
-  if (st == 0) {
-    *value = copy.nvs;
-    copy.nvs = nullptr;
-  }
-  clear(copy);
-  return st;
+  if (!v || !v->nvs()) return 0;
+  return copyNvs(v->nvs(), value);
 }
 
 PLTstatus objSetNameValueSet(ObjectPtr obj, PLTconstString attr, NVSET value) {
@@ -552,18 +730,10 @@ PLTstatus objSetNameValueSet(ObjectPtr obj, PLTconstString attr, NVSET value) {
   if (st) return st;
   // The copy is made first: `value` may be the attribute's own set.
   NVSET copy = nullptr;
-  for (int i = 0; st == 0 && i < dlow_nvs_size(value); ++i) {
-    string n = nullptr, t = nullptr;
-    dlow_nvs_get_byi(value, i, &n, &t);
-    st = dlow_nvs_set(&copy, n, t);
-  }
-  if (st) {
-    dlow_nvs_destroy(&copy);
-    return st;
-  }
+  if ((st = copyNvs(value, &copy))) return st;
   Value& v = slot(obj, attr, plt::Kind::Nvs);
   clear(v);
-  v.nvs = copy;
+  v.hold(copy);
   return 0;
 }
 
@@ -571,11 +741,11 @@ PLTstatus objCopy(ObjectPtr obj, ObjectPtr* copy) {
   if (!obj || !copy) return PLT_ERR_ARG;
   *copy = nullptr;
   auto* o = new pltObject;
-  o->cls = obj->cls;
+  o->classOf(*obj);
   PLTstatus st = 0;
   o->attrs.reserve(obj->attrs.size());
   for (auto it = obj->attrs.begin(); st == 0 && it != obj->attrs.end(); ++it)
-    st = copyValue((*it)->value, &o->attrs.add((*it)->name)->value);
+    st = copyValue((*it)->value, &o->attrs.append(**it).value);
   if (st) {
     objDispose(o);
     return st;
@@ -640,6 +810,30 @@ std::string textOf(ObjectPtr obj, PLTconstString name) {
   return v ? v : "";
 }
 
+PLTstatus copyText(ObjectPtr obj, PLTconstString attr, PLTconstString value) {
+  if (!value && obj && attr) {
+    plt::Kind k;
+    PLTstatus st = attrKind(obj, attr, plt::Kind::String, &k);
+    if (st) return st;
+    if (!textKind(k) || std::string_view(attr) == "Class") return PLT_ERR_ARG;
+    if (!find(obj, attr)) return 0;  // nothing to unset
+  }
+  return objSetAttribute(obj, attr, value);
+}
+
+PLTstatus holdShared(ObjectPtr obj, PLTconstString attr, ObjectPtr value) {
+  PLTstatus st = kindIs(obj, attr, plt::Kind::Object);
+  if (st) return st;
+  if (!value || value == obj) return PLT_ERR_ARG;
+  const Value* old = find(obj, attr);
+  if (old && old->object() == value) return 0;
+  objRetain(value);
+  Value& v = slot(obj, attr, plt::Kind::Object);
+  clear(v);
+  v.hold(value);
+  return 0;
+}
+
 }  // namespace plt
 
 // List attributes: List and Strings kinds keep a string set in the value's set.
@@ -664,7 +858,7 @@ PLTstatus objListGetList(ObjectPtr obj, PLTconstString attr, SetOfStrings* list)
   PLTstatus st = listKind(obj, attr, &k);
   if (st) return st;
   const Value* v = find(obj, attr);
-  if (v) *list = v->set;
+  if (v) *list = v->set();
   return 0;
 }
 
@@ -673,11 +867,11 @@ PLTstatus objSetList(ObjectPtr obj, PLTconstString attr, SetOfStrings list) {
   PLTstatus st = listKind(obj, attr, &k);
   if (st) return st;
   const Value* old = find(obj, attr);
-  if (old && old->set == list) return 0;
+  if (old && old->set() == list) return 0;
   SetPtr copy = list ? low_set_cpy_str(nullptr, list) : nullptr;
   Value& v = slot(obj, attr, k);
   clear(v);
-  v.set = copy;
+  v.hold(copy);
   return 0;
 }
 
@@ -687,8 +881,8 @@ PLTstatus objListAdd(ObjectPtr obj, PLTconstString attr, PLTconstString text) {
   if (st) return st;
   if (!text) return PLT_ERR_ARG;
   Value& v = slot(obj, attr, k);
-  if (!v.set) v.set = low_set_create_str(4);
-  return low_set_add_str(v.set, text) < 0 ? PLT_ERR_ARG : 0;
+  if (!v.set()) v.hold(low_set_create_str(4));
+  return low_set_add_str(v.set(), text) < 0 ? PLT_ERR_ARG : 0;
 }
 
 PLTstatus objListSize(ObjectPtr obj, PLTconstString attr, int* size) {
@@ -722,7 +916,7 @@ namespace {
 // The columns of the object's table attribute: those of the rows it holds, else the
 // schema's; null when neither is known.
 const std::vector<std::string>* columnsOf(ObjectPtr obj, const char* attr, const Value* v) {
-  if (v && v->table) return &v->table->columns;
+  if (v && v->table()) return &v->table()->columns;
   plt::Home* h = plt::home();
   const plt::AttrDef* a = h && h->meta ? plt::findAttr(h->meta, obj->cls, attr) : nullptr;
   return a && !a->columns.empty() ? &a->columns : nullptr;
@@ -739,7 +933,7 @@ PLTstatus cellOf(ObjectPtr obj, PLTconstString attr, int row, PLTconstString col
   const std::vector<std::string>* columns = columnsOf(obj, attr, v);
   int col = columns ? columnOf(*columns, column) : -1;
   if (col < 0) return PLT_ERR_NOTFOUND;
-  const int rows = v && v->table ? v->table->rows() : 0;
+  const int rows = v && v->table() ? v->table()->rows() : 0;
   if (row < 0 || row > rows || (row == rows && !appending)) return PLT_ERR_ARG;
   *at = static_cast<size_t>(row) * columns->size() + static_cast<size_t>(col);
   return 0;
@@ -755,7 +949,7 @@ PLTstatus objGetTableSize(ObjectPtr obj, PLTconstString attr, int* rows) {
   PLTstatus st = kindIs(obj, attr, plt::Kind::Table);
   if (st) return st;
   const Value* v = find(obj, attr);
-  if (v && v->table) *rows = v->table->rows();
+  if (v && v->table()) *rows = v->table()->rows();
   return 0;
 }
 
@@ -764,7 +958,7 @@ PLTstatus objGetTableAttribute(ObjectPtr obj, PLTconstString attr, int row, PLTc
   *value = nullptr;
   size_t at = 0;
   PLTstatus st = cellOf(obj, attr, row, column, false, &at);
-  if (st == 0) *value = find(obj, attr)->table->cells[at];
+  if (st == 0) *value = find(obj, attr)->table()->cells[at];
   return st;
 }
 
@@ -775,19 +969,20 @@ PLTstatus objSetTableAttribute(ObjectPtr obj, PLTconstString attr, int row, PLTc
   if (st) return st;
   const Value* old = find(obj, attr);
   Table* fresh = nullptr;
-  if (!old || !old->table) {
+  if (!old || !old->table()) {
     fresh = new Table;
     fresh->columns = *columnsOf(obj, attr, old);
   }
   Value& v = slot(obj, attr, plt::Kind::Table);
   if (fresh) {
     clear(v);
-    v.table = fresh;
+    v.hold(fresh);
   }
-  if (at >= v.table->cells.size()) v.table->cells.resize(v.table->cells.size() + v.table->columns.size(), nullptr);
+  Table* t = v.table();
+  if (at >= t->cells.size()) t->cells.resize(t->cells.size() + t->columns.size(), nullptr);
   char* copy = nlsStrDup(value);  // the value may be the cell's own text
-  nlsStrFree(v.table->cells[at]);
-  v.table->cells[at] = copy;
+  nlsStrFree(t->cells[at]);
+  t->cells[at] = copy;
   return 0;
 }
 
@@ -803,7 +998,7 @@ PLTstatus objSetTable(ObjectPtr obj, PLTconstString attr, int rows, const PLTcon
     fresh->cells.push_back(nlsStrDup(cells[i]));
   Value& v = slot(obj, attr, plt::Kind::Table);
   clear(v);
-  v.table = fresh;
+  v.hold(fresh);
   return 0;
 }
 
@@ -816,7 +1011,7 @@ int objAttributeCount(ObjectPtr obj) { return obj ? static_cast<int>(obj->attrs.
 PLTstatus objGetAttributeName_byi(ObjectPtr obj, int i, string* name, int* isNull) {
   if (!obj || !name || i < 0 || i >= objAttributeCount(obj)) return PLT_ERR_ARG;
   const Attr& a = obj->attrs.at(static_cast<size_t>(i));
-  *name = const_cast<char*>(a.name.c_str());
+  *name = const_cast<char*>(a.name);
   if (isNull) {
     *isNull = !holds(a.value);
   }
@@ -878,32 +1073,51 @@ class Staged {
   size_t n_ = 0;
 };
 
-// An object: present flag, class, then each attribute slot with its kind and the parts
-// of the value it holds (text, object, set, name-value set), whatever the kind.
+// The bit of a slot's part among the parts an attribute of the wire may carry.
+static uint8_t partBit(plt::Kind k) {
+  switch (k) {
+    case plt::Kind::String:
+    case plt::Kind::Integer: return 1;
+    case plt::Kind::Object: return 2;
+    case plt::Kind::Objects:
+    case plt::Kind::Strings:
+    case plt::Kind::List: return 4;
+    case plt::Kind::Nvs: return 8;
+    case plt::Kind::Table: return 16;
+  }
+  return 0;
+}
+
+// An object: present flag, class, then each attribute slot with its kind, the bit of its
+// part when it holds one (text, object, set, name-value set or table), and that part.
 void putObject(Writer& out, ObjectPtr obj) {
   Staged w(out);
   w.u8(obj ? 1 : 0);
   if (!obj) return;
-  w.bytes(obj->cls.data(), obj->cls.size());
+  w.bytes(obj->cls, std::strlen(obj->cls));
   w.u32(static_cast<uint32_t>(obj->attrs.size()));
   for (const Attr* a : obj->attrs) {
     const Value& v = a->value;
-    w.bytes(a->name.data(), a->name.size());
-    w.u8(static_cast<uint8_t>(v.kind));
-    w.u8(static_cast<uint8_t>((v.text ? 1 : 0) | (v.object ? 2 : 0) | (v.set ? 4 : 0) | (v.nvs ? 8 : 0) |
-                              (v.table ? 16 : 0)));
-    if (v.text) w.text(v.text);
-    if (v.object) putObject(w.flushed(), v.object);
-    if (v.set) {
-      if (v.kind == plt::Kind::Objects) putObjects(w.flushed(), v.set);
-      else putStrings(w.flushed(), v.set);
-    }
-    if (v.nvs) putNvs(w.flushed(), v.nvs);
-    if (v.table) {  // the columns, the number of rows, then the cells row by row
-      w.u32(static_cast<uint32_t>(v.table->columns.size()));
-      for (const std::string& c : v.table->columns) w.bytes(c.data(), c.size());
-      w.u32(static_cast<uint32_t>(v.table->rows()));
-      for (const char* c : v.table->cells) w.text(c);
+    w.bytes(a->name, std::strlen(a->name));
+    w.u8(static_cast<uint8_t>(v.kind()));
+    w.u8(v.holds() ? partBit(v.kind()) : 0);
+    if (!v.holds()) continue;
+    switch (v.kind()) {
+      case plt::Kind::String:
+      case plt::Kind::Integer: w.text(v.text()); break;
+      case plt::Kind::Object: putObject(w.flushed(), v.object()); break;
+      case plt::Kind::Objects: putObjects(w.flushed(), v.set()); break;
+      case plt::Kind::Strings:
+      case plt::Kind::List: putStrings(w.flushed(), v.set()); break;
+      case plt::Kind::Nvs: putNvs(w.flushed(), v.nvs()); break;
+      case plt::Kind::Table: {  // the columns, the number of rows, then the cells row by row
+        const Table& t = *v.table();
+        w.u32(static_cast<uint32_t>(t.columns.size()));
+        for (const std::string& c : t.columns) w.bytes(c.data(), c.size());
+        w.u32(static_cast<uint32_t>(t.rows()));
+        for (const char* c : t.cells) w.text(c);
+        break;
+      }
     }
   }
 }
@@ -944,19 +1158,13 @@ static bool columnsAgree(MetaPtr meta, const std::string& cls, std::string_view 
 static void getText(Reader& r, Value& v) {
   if (!r.u8() || !r.ok) return;
   uint32_t n = r.count(1);
-  if (!r.ok || (n >= sizeof v.small && !r.charge(n + plt::wire::kTextCost))) return;
+  if (!r.ok || (n >= Value::kSmall && !r.charge(n + plt::wire::kTextCost))) return;
   const char* at = reinterpret_cast<const char*>(r.p);
   if (std::memchr(at, 0, n)) {
     r.ok = false;
     return;
   }
-  if (n < sizeof v.small) {  // a fresh slot: the text goes straight in
-    std::memcpy(v.small, at, n);
-    v.small[n] = 0;
-    v.text = v.small;
-  } else {
-    setText(v, at, n);
-  }
+  v.holdText(at, n);
   r.p += n;
 }
 
@@ -1013,8 +1221,11 @@ ObjectPtr getObject(Reader& r) {
   plt::Home* h = plt::home();
   MetaPtr meta = h ? h->meta : nullptr;
   ClassMemo* memo = nullptr;
-  if (r.str(o->cls) && meta) {
-    memo = memoOf(r, meta, o->cls);
+  std::string cls;  // class names are C strings
+  if (r.str(cls) && cls.find('\0') != std::string::npos) r.ok = false;
+  if (r.ok) o->named(cls);
+  if (r.ok && meta) {
+    memo = memoOf(r, meta, cls);
     if (!memo->known) r.ok = false;
   }
   uint32_t n = r.ok ? r.count(6) : 0;
@@ -1027,18 +1238,18 @@ ObjectPtr getObject(Reader& r) {
     r.charge(kSlotCost);
     std::string_view name(at, len);
     uint8_t kind = r.u8(), mask = r.u8();
-    // Only a table slot holds rows. The sender writes an object's names in their order, so
-    // each slot goes in at the end: a name out of order would cost a move of all the slots
-    // after its place.
-    if (kind > static_cast<uint8_t>(plt::Kind::Table) || mask > 31 || name.empty() || (i > 0 && name <= previous) ||
-        ((mask & 16) && kind != static_cast<uint8_t>(plt::Kind::Table)))
+    // A slot holds at most the one part of its kind (a slot is one pointer). The sender
+    // writes an object's names in their order, so each slot goes in at the end: a name out
+    // of order would cost a move of all the slots after its place. Names are C strings.
+    if (kind > static_cast<uint8_t>(plt::Kind::Table) || (mask & ~partBit(static_cast<plt::Kind>(kind))) ||
+        name.empty() || name.find('\0') != std::string_view::npos || (i > 0 && name <= previous))
       r.ok = false;
     if (!r.ok) break;
     previous = name;
     // The getters trust a slot's kind (a set of strings read as a set of objects is taken
     // apart as objects), so a slot must have the kind the schema gives its attribute.
     if (memo) {
-      int declared = kindOf(r, *memo, meta, o->cls, i, name);
+      int declared = kindOf(r, *memo, meta, cls, i, name);
       if (!r.ok || (declared >= 0 && kind != declared)) {
         r.ok = false;
         break;
@@ -1050,13 +1261,15 @@ ObjectPtr getObject(Reader& r) {
       break;
     }
     Value& v = slot->value;
-    v.kind = static_cast<plt::Kind>(kind);
+    v.setKind(static_cast<plt::Kind>(kind));
     if (mask & 1) getText(r, v);
-    if (mask & 2) v.object = getObject(r);
-    if (mask & 4) v.set = v.kind == plt::Kind::Objects ? getObjects(r) : getStrings(r);
-    if (mask & 8) v.nvs = getNvs(r);
-    if ((mask & 16) && (v.table = getTable(r)) && !columnsAgree(memo ? meta : nullptr, o->cls, name, *v.table))
-      r.ok = false;
+    if (mask & 2) v.hold(getObject(r));
+    if (mask & 4) v.hold(v.kind() == plt::Kind::Objects ? getObjects(r) : getStrings(r));
+    if (mask & 8) v.hold(getNvs(r));
+    if (mask & 16) {
+      v.hold(getTable(r));
+      if (v.table() && !columnsAgree(memo ? meta : nullptr, cls, name, *v.table())) r.ok = false;
+    }
   }
   --r.depth;
   if (!r.ok) {
@@ -1082,6 +1295,7 @@ void disposeEach(const std::vector<ObjectPtr>& objects) {
 void assignObject(ObjectPtr dst, ObjectPtr src) {
   if (!dst || !src || dst == src) return;
   std::swap(dst->cls, src->cls);
+  std::swap(dst->ownClass, src->ownClass);
   dst->attrs.swap(src->attrs);
   objDispose(src);
 }

@@ -27,7 +27,7 @@ PLTstatus objCopyLikeAttributesWithUsage(ObjectPtr to, ObjectPtr from, int usage
     const plt::AttrDef* b = plt::findAttr(h->meta, fromClass, a->name);
     if (!b || (b->kind != plt::Kind::String && b->kind != plt::Kind::Integer)) continue;
     string v = nullptr;
-    if ((st = objGetAttribute(from, a->name.c_str(), &v)) == 0) st = objSetAttribute(to, a->name.c_str(), v);
+    if ((st = objGetAttribute(from, a->name.c_str(), &v)) == 0) st = plt::copyText(to, a->name.c_str(), v);
     if (st) return st;
   }
   string obid = nullptr;

@@ -370,7 +370,7 @@ PLTstatus objCopyRelationAttributes(ObjectPtr target, ObjectPtr source) {
     if (d->kind == plt::Kind::String || d->kind == plt::Kind::Integer) {
       string v = nullptr;
       st = objGetAttribute(source, n, &v);
-      if (st == 0) st = objSetAttribute(target, n, v);
+      if (st == 0) st = plt::copyText(target, n, v);
     } else if (d->kind == plt::Kind::Object) {
       ObjectPtr v = nullptr;
       st = objGetObject(source, n, &v);

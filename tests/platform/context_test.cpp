@@ -157,6 +157,17 @@ TEST_F(Context, TheStructureGivesTheRevisionTheContextSelectsWithTheStoredPositi
   EXPECT_EQ(assoc(rel(0), "AssocRelationObj"), s1);
   EXPECT_EQ(assoc(rel(0), "g0AssocRelObj"), s1);
   EXPECT_EQ(assoc(rel(1), "AssocRelationObj"), s3);
+  // Either name given up leaves the other; a copy's two are its own.
+  ObjectPtr copy = nullptr;
+  ASSERT_EQ(objCopy(rel(0), &copy), 0);
+  ASSERT_EQ(objSetObject(rel(0), "AssocRelationObj", nullptr), 0);
+  EXPECT_EQ(assoc(rel(0), "g0AssocRelObj"), s1);
+  ObjectPtr own = nullptr;
+  ASSERT_EQ(objGetObject(copy, "g0AssocRelObj", &own), 0);
+  ASSERT_EQ(objSetAttribute(own, "OBID", "changed"), 0);
+  EXPECT_EQ(assoc(copy, "AssocRelationObj"), s1);
+  EXPECT_EQ(assoc(copy, "g0AssocRelObj"), "changed");
+  objDispose(copy);
   EXPECT_FALSE(text(rel(0), "OBID").empty());
   EXPECT_NE(text(rel(0), "OBID"), text(rel(1), "OBID"));
 

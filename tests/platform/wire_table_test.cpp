@@ -1,7 +1,7 @@
 // Table attributes on the method server's wire: a table travels to the server and back
 // with its cells, unset ones included; a table that is malformed, of columns the schema
-// does not give, or beyond the decoder's budget is refused; objects without a table keep
-// the bytes they always had.
+// does not give, or beyond the decoder's budget is refused, and so is a slot that carries
+// a part its kind does not hold; objects without a table keep the bytes they always had.
 #include <cstring>
 #include <initializer_list>
 #include <string>
@@ -100,12 +100,19 @@ TEST_F(WireTableTest, ATableChangedByTheMethodComesBackToTheSender) {
 }
 
 // Bytes of an object of one table attribute `rows` after the class and attribute count.
-std::string slot(uint8_t kind, uint8_t mask, const std::string& table, const char* name = "rows") {
+std::string slot(uint8_t kind, uint8_t mask, const std::string& table, const std::string& name = "rows") {
   Writer w;
-  w.bytes(name, std::strlen(name));
+  w.bytes(name.data(), name.size());
   w.u8(kind);
   w.u8(mask);
   w.buf += table;
+  return w.buf;
+}
+
+// The bytes of a text part.
+std::string text(const char* s) {
+  Writer w;
+  w.text(s);
   return w.buf;
 }
 
@@ -134,6 +141,12 @@ TEST_F(WireTableTest, MalformedTablesAreRefused) {
       {"columns in another order", slot(kTable, 16, table({"inst", "idx"}, 0, {})), false},
       {"rows in a list slot", slot(kList, 16, table({"idx", "inst"}, 0, {}), "names"), false},
       {"an unknown part", slot(kTable, 32, ""), false},
+      // A slot holds the one part of its kind.
+      {"a text in a table slot", slot(kTable, 1, text("0")), false},
+      {"a text beside the rows", slot(kTable, 17, text("0") + table({"idx", "inst"}, 0, {})), false},
+      {"a list of its own", slot(kList, 4, std::string("\1\0\0\0\0", 5), "names"), true},
+      {"a list beside its text", slot(kList, 5, text("n") + std::string("\1\0\0\0\0", 5), "names"), false},
+      {"a name with a zero in it", slot(kTable, 16, table({"idx", "inst"}, 0, {}), std::string("rows\0x", 6)), false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
