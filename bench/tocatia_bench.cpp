@@ -6,8 +6,8 @@
 // stored part, its relation to its parent for an assembly relation; no models, so the
 // figures are the road's own.
 //
-// The home, the site rows and the stand-ins for the messages not built yet are those of the
-// transfer tests: the bench drives their fixture outside a test run.
+// The home and the site rows are those of the transfer tests: the bench drives their
+// fixture outside a test run.
 #include <benchmark/benchmark.h>
 #include <poll.h>
 #include <sys/socket.h>

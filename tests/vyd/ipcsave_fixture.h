@@ -1,6 +1,6 @@
 // Fixture of the CAD side's saves, queries and document requests: the request intake's
-// home with the neighbour library loaded, stored parts, models and relations made in one
-// line each, and readers of what a save left in the store.
+// home, stored parts, models and relations made in one line each, and readers of what a
+// save left in the store.
 #ifndef TESTS_VYD_IPCSAVE_FIXTURE_H
 #define TESTS_VYD_IPCSAVE_FIXTURE_H
 

@@ -1,5 +1,5 @@
 // Fixture of the synchronisation's node handlers: the save fixture's home (hosts, vault,
-// product table) with the neighbour library, a synchronisation tree built from a map of
+// product table), a synchronisation tree built from a map of
 // nodes, stored parts, models and relations, the run cache, and after every test the
 // check that no database frame is left open.
 #ifndef TESTS_VYD_SYNCH_FIXTURE_H

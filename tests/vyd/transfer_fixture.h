@@ -2,9 +2,8 @@
 // session's context object when the transfer starts, the stored parts they stand for and
 // the stored relations behind their display relations (a plain structure relation keeps its
 // first row's matrix in its cells, a position-and-quantity relation every row in its table).
-// The neighbour library answers the messages not built yet; the reference relations' matrix
-// rows and trafo flag answer from the tree through a test table (each row goes when its
-// message lands); site rows filter the parts and tell out-of-step models. An item's revision
+// The reference relations' matrix rows and trafo flag come from those stored relations;
+// site rows filter the parts and tell out-of-step models. An item's revision
 // is its OBID, a model's sequence its OBID, which the standard data carry. Vault files are
 // real files on the host "ux".
 #ifndef TESTS_VYD_TRANSFER_FIXTURE_H
