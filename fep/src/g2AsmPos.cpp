@@ -1,8 +1,9 @@
 // g2AsmPos: a position of a child part under its parent: the post-create step (a free
 // instance name, the identity for a 4x4 class, stored in a frame of the relation's
-// class), the instance name given or generated as part number and counter, and read
-// back (the names of the parent's positions asked once); the quantity of a structure relation (AssmStrc); the display relation that takes
-// over a database relation's attributes but keeps its own identity (g2GnItDp).
+// class), the instance name given or generated as part number and counter (the names
+// asked by candidate, sixteen at a time), and read back; the quantity of a structure
+// relation (AssmStrc); the display relation that takes over a database relation's
+// attributes but keeps its own identity (g2GnItDp).
 #include <string>
 #include <unordered_set>
 
@@ -28,21 +29,35 @@ namespace {
 
 const char kUnit[] = "g2AsmPos";
 
-// The instance names the positions below the parent already carry: one query for all
-// candidates, so the first free name costs the same below 10 positions as below 1,000.
-PLTstatus namesTaken(const char* label, const char* parent, std::unordered_set<std::string>* taken, integer* mfail) {
+// How many candidate names one query asks after.
+constexpr long kCandidates = 16;
+
+// Which of the candidates `first` to `first + kCandidates - 1` (the part number and a
+// counter) positions below the parent already carry. The query asks by name, which the
+// attribute-value index finds in what the names hold, and the parent is compared here:
+// asked by parent, every new position would read all its siblings, and a parent of N
+// positions would cost N squared.
+PLTstatus namesTaken(const char* label, const char* parent, const std::string& partNumber, long first,
+                     std::unordered_set<std::string>* taken, integer* mfail) {
   SqlPtr select = nullptr;
   SetOfObjects hits = nullptr;
+  SetOfStrings candidates = low_set_create_str(kCandidates);
+  for (long n = first; n < first + kCandidates; ++n)
+    low_set_add_str(candidates, (partNumber + "." + std::to_string(n)).c_str());
   PLTstatus st = oiSqlCreateSelect(&select);
-  if (st == 0) st = oiSqlWhereEQ(&select, "Left", parent ? parent : "");
+  if (st == 0) st = oiSqlWhereIN(&select, "g0InstanceName", candidates);
   if (st == 0) st = _QueryDbObject("g2AsmPos", 0, "g2AsmPos", select, 1, 0, 1, &hits, mfail);
   if (st) feput_trace_failed(label, "QueryDbObject");
+  const std::string below = parent ? parent : "";
   for (int i = 0; st == 0 && i < low_set_size(hits); ++i) {
-    const char* name = attr(static_cast<ObjectPtr>(low_set_get(hits, i)), "g0InstanceName");
-    if (name) taken->insert(name);
+    ObjectPtr hit = static_cast<ObjectPtr>(low_set_get(hits, i));
+    const char* left = attr(hit, "Left");
+    const char* name = attr(hit, "g0InstanceName");
+    if (left && below == left && name) taken->insert(name);
   }
   ulyObjDisposeAll(&hits);
   oiSqlDispose(&select);
+  low_set_destroy(&candidates);
   return st;
 }
 
@@ -117,8 +132,10 @@ extern "C" PLTstatus fepg2AsmPosg3SetInstanceName(ObjectPtr thisObj, PLTconstStr
     if (child.p) G0_CALL(label, "objGetAttribute PartNumber", objGetAttribute(child.p, "PartNumber", &number));
     const std::string partNumber = number ? number : "";
     std::unordered_set<std::string> taken;
-    G0_STEP(label, "QueryDbObject", namesTaken(label, left ? parent.c_str() : nullptr, &taken, mfail));
     for (long n = 1;; ++n) {
+      if ((n - 1) % kCandidates == 0)
+        G0_STEP(label, "QueryDbObject",
+                namesTaken(label, left ? parent.c_str() : nullptr, partNumber, n, &taken, mfail));
       const std::string candidate = partNumber + "." + std::to_string(n);
       if (taken.count(candidate)) continue;
       feput_trace(label, "Setting new InstanceName: %s", candidate.c_str());

@@ -421,7 +421,13 @@ PLTstatus dbQueryAttr(PLTconstString cls, PLTconstString attr, int like, PLTcons
   else sql += " JOIN attrs a ON a.obid = o.obid AND a.name = ?2 WHERE a.value";
   sql += like ? " LIKE ?1 ESCAPE '\\'" : " = ?1";
   const auto classes = plt::classAndSubclasses(h->meta, cls);
-  sql += " AND o.class IN (";
+  // An equal value picks its rows from its index, and the class only sifts them ("+" keeps
+  // the planner off the class index, which for a class of its own would have it read every
+  // object of the class for each query); a class of few objects is read first ("CROSS
+  // JOIN" keeps that order), each object's row asked by its key.
+  const bool fromClass = !builtIn && plt::fewObjectsOf(h->db, classes);
+  if (fromClass) sql.replace(sql.find(" JOIN "), 6, " CROSS JOIN ");
+  sql += like || fromClass ? " AND o.class IN (" : " AND +o.class IN (";
   for (size_t i = 0; i < classes.size(); ++i) sql += i ? ",?" + std::to_string(i + 3) : "?" + std::to_string(i + 3);
   sql += ")";
   const int scopeParam = static_cast<int>(classes.size()) + 3;
@@ -490,3 +496,18 @@ int dbOpenFrames(void) {
 }
 
 }  // extern "C"
+
+namespace plt {
+
+bool fewObjectsOf(sqlite3* db, const std::vector<std::string>& classes) {
+  constexpr int kFew = 64;
+  std::string sql = "SELECT count(*) FROM (SELECT 1 FROM objects WHERE class IN (";
+  for (size_t i = 0; i < classes.size(); ++i) sql += i ? ",?" + std::to_string(i + 1) : "?" + std::to_string(i + 1);
+  sql += ") LIMIT " + std::to_string(kFew) + ")";
+  Stmt q = prepare(db, sql.c_str());
+  if (!q || classes.empty()) return false;
+  for (size_t i = 0; i < classes.size(); ++i) bind(q.get(), static_cast<int>(i) + 1, classes[i]);
+  return sqlite3_step(q.get()) == SQLITE_ROW && sqlite3_column_int(q.get(), 0) < kFew;
+}
+
+}  // namespace plt

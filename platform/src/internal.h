@@ -175,10 +175,16 @@ class FreedMemoryGiveBack {
   long long start_;  // the request's start on the coarse monotonic clock
 };
 
-// Makes dbQuerySelect ask every attribute condition of each object in turn, as it did
-// before the attribute-value index drove its conditions: only for the test that compares
-// the answers of both plans (query.cpp).
-void useScanningQueryPlan(bool on);
+// How dbQuerySelect finds its objects: by the size of the class (below), asking every
+// attribute condition of each object in turn, or from the attribute-value index. Only the
+// test that compares the answers of the plans chooses one (query.cpp).
+enum class QueryPlan { byClassSize, scanning, indexed };
+void useQueryPlan(QueryPlan plan);
+// Whether the classes hold so few objects that a query is best driven from the class
+// index, each object's attribute rows asked in turn: a class of a handful of objects
+// (the work locations) whose attribute values every file repeats would otherwise have
+// each query read every file. Counts at most that few (db.cpp).
+bool fewObjectsOf(sqlite3* db, const std::vector<std::string>& classes);
 
 // The stored relations of `relClass` and below that leave `obj` through `relationship`
 // and the objects at their other end, as two new parallel sets in creation order (null

@@ -42,15 +42,16 @@ std::string likePattern(const std::string& v) {
 struct Translation {
   std::string sql;
   std::vector<std::string> params;
+  bool scan = false;  // each candidate object's attribute rows asked in turn
 };
 
-bool g_scanningPlan = false;
+plt::QueryPlan g_plan = plt::QueryPlan::byClassSize;
 
 // The test of one attribute row: `name` is the parameter of the attribute's name, `test`
 // the condition on its value a.value. Read from the index on (name, value) it yields the
 // candidate objects; the former plan asked it of every object in turn.
-std::string attrCondition(const std::string& name, const std::string& test) {
-  if (g_scanningPlan) return "EXISTS(SELECT 1 FROM attrs a WHERE a.obid = o.obid AND a.name = " + name + " AND " + test + ")";
+std::string attrCondition(const std::string& name, const std::string& test, bool scan) {
+  if (scan) return "EXISTS(SELECT 1 FROM attrs a WHERE a.obid = o.obid AND a.name = " + name + " AND " + test + ")";
   return "o.obid IN (SELECT a.obid FROM attrs a WHERE a.name = " + name + " AND " + test + ")";
 }
 
@@ -79,7 +80,7 @@ PLTstatus inCondition(MetaPtr meta, const std::string& cls, const std::string& a
     t->sql += "(" + test + ")";
   } else {
     // The attribute's name is the parameter pushed before the values.
-    t->sql += attrCondition("?" + std::to_string(t->params.size() - static_cast<size_t>(count)), test);
+    t->sql += attrCondition("?" + std::to_string(t->params.size() - static_cast<size_t>(count)), test, t->scan);
   }
   return 0;
 }
@@ -128,7 +129,7 @@ PLTstatus translate(MetaPtr meta, const std::string& cls, SqlPtr select, Transla
       } else {
         if (!plt::findAttr(meta, cls, attr)) return PLT_ERR_NOTFOUND;
         const std::string q = "?" + std::to_string(t->params.size() + 2);
-        t->sql += attrCondition(p, "a.value" + op + q + esc);
+        t->sql += attrCondition(p, "a.value" + op + q + esc, t->scan);
         t->params.push_back(attr);
       }
       t->params.push_back(like ? likePattern(value) : value);
@@ -146,7 +147,7 @@ PLTstatus translate(MetaPtr meta, const std::string& cls, SqlPtr select, Transla
 
 namespace plt {
 
-void useScanningQueryPlan(bool on) { g_scanningPlan = on; }
+void useQueryPlan(QueryPlan plan) { g_plan = plan; }
 
 }  // namespace plt
 
@@ -190,7 +191,11 @@ PLTstatus dbQuerySelect(PLTconstString cls, SqlPtr select, PLTconstString dbName
   if (!h || !h->db) return PLT_ERR_NOTFOUND;
   if (!cls || !select) return PLT_ERR_ARG;
   if (!plt::findClass(h->meta, cls)) return PLT_ERR_NOTFOUND;
+  const auto classes = plt::classAndSubclasses(h->meta, cls);
   Translation t;
+  // A class of few objects is read from its index, each object asked the conditions.
+  t.scan = g_plan == plt::QueryPlan::scanning ||
+           (g_plan == plt::QueryPlan::byClassSize && plt::fewObjectsOf(h->db, classes));
   PLTstatus st = translate(h->meta, cls, select, &t);
   if (st) return st;
   std::string sql = "SELECT o.obid FROM objects o WHERE (" + t.sql + ")";
@@ -202,10 +207,10 @@ PLTstatus dbQuerySelect(PLTconstString cls, SqlPtr select, PLTconstString dbName
   } else {
     sql += plt::scopeCondition(t.params, static_cast<int>(t.params.size()) + 1);
   }
-  const auto classes = plt::classAndSubclasses(h->meta, cls);
-  // The class index serves a query without conditions; with conditions they pick the
-  // rows, and the class only sifts them ("+" keeps the planner off the class index).
-  sql += g_scanningPlan || t.sql == "1" ? " AND o.class IN (" : " AND +o.class IN (";
+  // The class index serves a query without conditions or of few objects; otherwise the
+  // conditions pick the rows, and the class only sifts them ("+" keeps the planner off the
+  // class index).
+  sql += t.scan || t.sql == "1" ? " AND o.class IN (" : " AND +o.class IN (";
   for (size_t i = 0; i < classes.size(); ++i) {
     t.params.push_back(classes[i]);
     sql += (i ? ",?" : "?") + std::to_string(t.params.size());

@@ -231,6 +231,25 @@ TEST_F(RelationHooks, APositionGetsTheFirstFreeNameBelowItsParent) {
   EXPECT_EQ(name(again), "A-100.4");
 }
 
+// The names are asked sixteen candidates at a time: a name past the first ask, and one
+// freed inside a later ask, are found as below a few positions.
+TEST_F(RelationHooks, TheFirstFreeNameIsFoundPastManyTakenNames) {
+  const std::string parent = part("P"), other = part("Q"), child = part("C-2");
+  const std::string master = masterOf(child);
+  struct Case {
+    std::vector<int> taken;  // counters of C-2 already below P
+    std::string want;
+  } cases[] = {{{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16}, "C-2.17"},
+               {{17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 34}, "C-2.33"},
+               {{33}, "C-2.35"}};
+  for (const Case& c : cases) {
+    for (int n : c.taken) relate("AssmStrc", parent, master, {{"g0InstanceName", "C-2." + std::to_string(n)}});
+    relate("AssmStrc", other, master, {{"g0InstanceName", c.want}});  // another parent's
+    ObjectPtr rel = create("AssmStrc", parent, master);
+    EXPECT_EQ(name(rel), c.want);
+  }
+}
+
 TEST_F(RelationHooks, AGivenNameIsSetAsItIsUnlessItIsTooLong) {
   const std::string parent = part("P"), child = part("C-1");
   ObjectPtr rel = create("AssmStrc", parent, masterOf(child));

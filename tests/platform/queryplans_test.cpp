@@ -40,16 +40,16 @@ class QueryPlans : public plttest::PltHomeTest {
     openHome();
   }
   void TearDown() override {
-    plt::useScanningQueryPlan(false);
+    plt::useQueryPlan(plt::QueryPlan::byClassSize);
     plttest::PltHomeTest::TearDown();
   }
 
-  static Answer ask(const char* cls, SqlPtr select, const char* dbName, bool scanning) {
-    plt::useScanningQueryPlan(scanning);
+  static Answer ask(const char* cls, SqlPtr select, const char* dbName, plt::QueryPlan plan) {
+    plt::useQueryPlan(plan);
     Answer a;
     SetOfObjects hits = nullptr;
     a.status = dbQuerySelect(cls, select, dbName, &hits);
-    plt::useScanningQueryPlan(false);
+    plt::useQueryPlan(plt::QueryPlan::byClassSize);
     for (int i = 0; i < low_set_size(hits); ++i) {
       string obid = nullptr;
       objGetAttribute(static_cast<ObjectPtr>(low_set_get(hits, i)), "OBID", &obid);
@@ -166,9 +166,11 @@ TEST_F(QueryPlans, TheIndexedPlanAnswersAsTheScanningOneOnRandomStoresAndConditi
       if (q % 20) gen.build(&select, 4);  // and one select without conditions now and then
       const char* cls = gen.pick(classes);
       const char* db = gen.below(4) == 0 ? gen.pick(kDatabases) : nullptr;
-      const Answer scanned = ask(cls, select, db, true);
-      const Answer indexed = ask(cls, select, db, false);
+      const Answer scanned = ask(cls, select, db, plt::QueryPlan::scanning);
+      const Answer indexed = ask(cls, select, db, plt::QueryPlan::indexed);
       EXPECT_EQ(indexed, scanned) << "round " << round << ", query " << q << " on " << cls;
+      // The plan the class's size chooses (scanning below a few objects, indexed above).
+      EXPECT_EQ(ask(cls, select, db, plt::QueryPlan::byClassSize), scanned) << "round " << round << ", query " << q;
       ++compared;
       if (scanned.status == 0 && scanned.ids.front() != "<null set>") ++hits;
       oiSqlDispose(&select);

@@ -1,0 +1,217 @@
+// The read of the CATIA workbench tree into CATIA V4 as a bench drives it, and its plain
+// writer: the whole transfer through its entry, from the stored tree to the finished object
+// manager and the models copied into the exchange map. Ten children an item, filled level
+// by level; every item stands for a stored part, its relation to its parent for a stored
+// assembly relation, and carries two models with vault files: one of its own and one it
+// shares with its neighbour, so that half the models are met twice. Every model has a
+// user-defined property, so each is given to the objects that stand for it.
+//
+// The home and the site rows are those of the transfer tests: the bench drives their
+// fixture outside a test run.
+//
+// plainWriter is the reference: what the road wrote (its object manager and the files of
+// its exchange map), written again from memory by a plain writer.
+//
+// measure runs the whole road inside one message, as the server's transfer message does:
+// the stored context is restored once into the context cache, which lives for that
+// message, and every item's children are read from it. (Called outside a message, each
+// message of the road is an outermost one, the cache goes with it, and every item restores
+// the whole stored tree again: quadratic.)
+#ifndef BENCH_TRANSFER_ROAD_H
+#define BENCH_TRANSFER_ROAD_H
+
+#include <benchmark/benchmark.h>
+#include <dlfcn.h>
+#include <sys/resource.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "plt/msg.h"
+#include "vyd/transfer_fixture.h"
+#include "vyd/vydutil/x7Funcs.h"
+
+namespace transferroad {
+
+using namespace transfertest;
+
+inline constexpr char kPlain[] = "";
+
+class Tree;
+
+// The product library's own context cache: it binds its references to itself, so the
+// bench's copy of the variable is not the one the road reads.
+inline ObjectPtr* contextCache() {
+  void* lib = dlopen("libsvyd.so", RTLD_NOW | RTLD_NOLOAD);
+  return lib ? static_cast<ObjectPtr*>(dlsym(lib, "x0CtxObjCache")) : nullptr;
+}
+
+// The road as the server's transfer message runs it: the context restored once into the
+// cache, the build, the cache dropped.
+inline PLTstatus road(void** args);
+
+class Tree : public Transfer<kPlain> {
+ public:
+  void TestBody() override {}
+  void open() {
+    SetUp();
+    site_.replace("g0GenModx3SendUserDefPropsExt", oneProperty);
+  }
+  void close() {
+    TearDown();
+  }
+  void build(int items) {
+    const std::vector<ObjectPtr> all = tenChildrenTree(items);
+    // Two models an item: its own, and one shared by each pair of neighbours.
+    for (size_t i = 0; i < all.size(); ++i) {
+      const std::string own = "M" + std::to_string(i), shared = "S" + std::to_string(i / 2);
+      ObjectPtr s = sharedModel(shared);
+      models(all[i], {file("x0CatPrt", own.c_str()), s});
+    }
+  }
+  // The tree as the workbench stored it, before the road starts.
+  void store() { storeTree(); }
+  int run() {
+    site_.replace("x0WkBnchtstTransferRoad", road);
+    Tree* self = this;
+    void* args[] = {&self};
+    int types[] = {0};
+    PLTstatus mstat = -1;
+    const PLTstatus st = msgSend("tstTransferRoad", "x0WkBnch", nullptr, nullptr, 0, nullptr, 0, 0, 0, args, types, 1,
+                                 &mstat);
+    return st || mstat || mfail_ ? -1 : sys_objset_obj_count(mgr_);
+  }
+  PLTstatus inMessage() {
+    low_set_destroy(&tModels_);
+    low_set_destroy(&tProducts_);
+    tModels_ = low_set_create_str(4);
+    tProducts_ = low_set_create_str(4);
+    ObjectPtr* cache = contextCache();
+    if (!cache) return PLT_ERR_NOMETHOD;
+    PLTstatus st = x7ReStoreCtx("g0GenWB", cache, &mfail_);
+    if (st == 0 && mfail_ == 0)
+      st = x7PartToCatia(root_, wb_, mgr_, "ROOT", "ROOT", "/maps/s1", "ux", osUser().c_str(), "ASSEMBLY_READ",
+                         tModels_, tProducts_, 0, 0, "-", 0, "V4", 0, nullptr, infos_, &readOk_, &stats_, &mfail_);
+    objDispose(*cache);
+    *cache = nullptr;
+    return st;
+  }
+  long copied() { return std::distance(std::filesystem::directory_iterator(ux_ + "/maps/s1"), {}); }
+
+  // What the road left: every object of the object manager with its slots, and the files of
+  // the exchange map.
+  struct Written {
+    std::vector<std::pair<std::string, std::vector<std::pair<std::string, std::string>>>> objects;
+    std::vector<std::filesystem::path> files;
+    std::filesystem::path map;
+  };
+  Written written() {
+    Written w;
+    for (const auto& [key, slots] : exchtest::objects(mgr_))
+      w.objects.emplace_back(key, std::vector<std::pair<std::string, std::string>>(slots.begin(), slots.end()));
+    for (const auto& f : std::filesystem::directory_iterator(ux_ + "/maps/s1")) w.files.push_back(f.path());
+    w.map = ux_ + "/maps/plain";
+    return w;
+  }
+
+ private:
+  ObjectPtr sharedModel(const std::string& id) {
+    auto it = shared_.find(id);
+    if (it == shared_.end()) it = shared_.emplace(id, file("x0CatPrt", id.c_str())).first;
+    return it->second;
+  }
+  std::map<std::string, ObjectPtr> shared_;
+  integer mfail_ = -1;
+};
+
+inline PLTstatus road(void** args) { return (*static_cast<Tree**>(args[0]))->inMessage(); }
+
+inline void measure(benchmark::State& state) {
+  const int items = static_cast<int>(state.range(0));
+  int objects = 0;
+  long files = 0;
+  double cpu = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    Tree t;
+    t.open();
+    t.build(items);
+    t.store();
+    rusage before{};
+    getrusage(RUSAGE_SELF, &before);
+    state.ResumeTiming();
+    objects = t.run();
+    state.PauseTiming();
+    rusage after{};
+    getrusage(RUSAGE_SELF, &after);
+    cpu += (after.ru_utime.tv_sec - before.ru_utime.tv_sec) + (after.ru_stime.tv_sec - before.ru_stime.tv_sec) +
+           1e-6 * ((after.ru_utime.tv_usec - before.ru_utime.tv_usec) + (after.ru_stime.tv_usec - before.ru_stime.tv_usec));
+    files = t.copied();
+    t.close();
+    state.ResumeTiming();
+    if (objects < 0) {
+      state.SkipWithError("the transfer failed");
+      break;
+    }
+  }
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  state.counters["items"] = items;
+  state.counters["objects"] = objects;
+  state.counters["files_copied"] = static_cast<double>(files);
+  state.counters["cpu_s"] = cpu / static_cast<double>(state.iterations());
+  state.counters["peak_rss_MB"] = static_cast<double>(u.ru_maxrss) / 1024.0;
+}
+
+// The reference: the same object manager and the same model files written by a plain
+// writer from memory: an "@key" line an object and a "{slot} value" line a slot into one
+// file, and every model file's bytes read and written whole into a map of its own.
+inline void plainWrite(const Tree::Written& w) {
+  std::filesystem::create_directories(w.map);
+  FILE* out = std::fopen((w.map / "objects.txt").c_str(), "w");
+  if (!out) std::abort();
+  for (const auto& [key, slots] : w.objects) {
+    std::fprintf(out, "@%s\n", key.c_str());
+    for (const auto& [name, value] : slots) std::fprintf(out, "{%s} %s\n", name.c_str(), value.c_str());
+  }
+  std::fclose(out);
+  std::vector<char> buf(1 << 16);
+  for (const auto& from : w.files) {
+    FILE* in = std::fopen(from.c_str(), "rb");
+    FILE* to = std::fopen((w.map / from.filename()).c_str(), "wb");
+    if (!in || !to) std::abort();
+    for (size_t got; (got = std::fread(buf.data(), 1, buf.size(), in)) > 0;) std::fwrite(buf.data(), 1, got, to);
+    std::fclose(in);
+    std::fclose(to);
+  }
+}
+
+inline void plainWriter(benchmark::State& state) {
+  const int items = static_cast<int>(state.range(0));
+  Tree t;
+  t.open();
+  t.build(items);
+  t.store();
+  if (t.run() < 0) {
+    state.SkipWithError("the transfer failed");
+    t.close();
+    return;
+  }
+  const Tree::Written w = t.written();
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::filesystem::remove_all(w.map);
+    state.ResumeTiming();
+    plainWrite(w);
+  }
+  state.counters["objects"] = static_cast<double>(w.objects.size());
+  state.counters["files_copied"] = static_cast<double>(w.files.size());
+  t.close();
+}
+
+}  // namespace transferroad
+
+#endif
