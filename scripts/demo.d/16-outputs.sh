@@ -10,11 +10,8 @@ send "@$(aid pa)" x3ExpandSetBased 2 1 >"$out/expand.txt"
 # The send prints the description's lines as one list, "xmlFile: [line, line, ...]".
 sed -n 's/^xmlFile: \[\(.*\)\]$/\1/p' "$out/expand.txt" | sed 's/, </\n</g' >"$out/structure.xml"
 sed 's/^/   /' "$out/structure.xml" | head -n 20
-if command -v xmllint >/dev/null && xmllint --noout "$out/structure.xml" 2>"$out/xmllint.txt"; then
-  echo "   xmllint: well-formed"
-else
-  echo "   xmllint: $(head -n 3 "$out/xmllint.txt" 2>/dev/null)"
-fi
+must xmllint --noout "$out/structure.xml"
+echo "   xmllint: well-formed"
 
 echo "== the workbench as DELMIA Envision's import file"
 stop_server
