@@ -132,7 +132,7 @@ class Value {
     NVSET nvs;
     Table* table;
   } part_;
-  char rest_[kSmall - sizeof(void*)];
+  [[maybe_unused]] char rest_[kSmall - sizeof(void*)];  // reached through small(), not by name
   uint8_t kind_ = static_cast<uint8_t>(plt::Kind::String);
 
  public:
