@@ -36,30 +36,46 @@ namespace {
 const char kUnit[] = "g0GenItm";
 
 // The display relations of one context object by parent OBID, beside the flat set that
-// stays the record. It answers for the cached context object, which stays the same object
-// between the messages of one showing or hiding walk; any change of the set's identity,
-// size or end elements builds it again, and every hit is checked against the set.
+// stays the record. It stands for one list of one context object (the one held for the
+// running message or the cached one) for one outermost message only: it is dropped when
+// the message returns, so that a context replaced or changed between messages is never
+// answered from an older reading. Within the message another context, another turn of the
+// held context, another list, or a list whose first element, size or element at the
+// former end no longer fit builds it again; relations appended since it was taken are
+// added to it, so a walk that records items as it goes reads each relation once. Every
+// hit is checked against the set as it stands.
 struct LeftIndex {
+  ObjectPtr ctx = nullptr;
+  unsigned turn = 0;
   SetOfObjects list = nullptr;
-  int size = -1;
+  int size = 0;
   void* first = nullptr;
   void* last = nullptr;
   std::unordered_map<std::string, std::vector<int>> byLeft;
 
-  bool current(SetOfObjects l) const {
-    const int n = low_set_size(l);
-    return l == list && n == size && low_set_get(l, 0) == first && low_set_get(l, n - 1) == last;
-  }
-  void build(SetOfObjects l) {
-    byLeft.clear();
-    list = l;
-    size = low_set_size(l);
-    first = low_set_get(l, 0);
-    last = low_set_get(l, size - 1);
-    for (int i = 0; i < size; ++i) {
-      const char* left = attr(static_cast<ObjectPtr>(low_set_get(l, i)), "Left");
+  void add(int from) {
+    const int n = low_set_size(list);
+    for (int i = from; i < n; ++i) {
+      const char* left = attr(static_cast<ObjectPtr>(low_set_get(list, i)), "Left");
       if (left) byLeft[left].push_back(i);
     }
+    size = n;
+    first = low_set_get(list, 0);
+    last = low_set_get(list, n - 1);
+  }
+  bool fits(ObjectPtr c, unsigned t, SetOfObjects l) {
+    const int n = low_set_size(l);
+    if (c != ctx || t != turn || l != list || n < size) return false;
+    if (size > 0 && (low_set_get(l, 0) != first || low_set_get(l, size - 1) != last)) return false;
+    if (n > size) add(size);
+    return true;
+  }
+  void build(ObjectPtr c, unsigned t, SetOfObjects l) {
+    *this = LeftIndex{};
+    ctx = c;
+    turn = t;
+    list = l;
+    add(0);
   }
 };
 
@@ -68,13 +84,19 @@ LeftIndex& cachedIndex() {
   return index;
 }
 
-// Positions of the display relations whose Left is `obid`, in set order.
-std::vector<int> childrenOf(SetOfObjects list, const char* obid, bool indexed) {
+void dropIndex() { cachedIndex() = LeftIndex{}; }
+
+[[maybe_unused]] const bool kIndexDropped = msgRegisterEndOfMessage(dropIndex) == 0;
+
+// Positions of the display relations of `ctx` whose Left is `obid`, in set order; the
+// index answers only within a message for a context that outlives the call.
+std::vector<int> childrenOf(ObjectPtr ctx, SetOfObjects list, const char* obid, bool lasting) {
   std::vector<int> hits;
   if (!obid) return hits;
-  if (indexed) {
+  if (lasting && msgNesting() >= 1) {
     LeftIndex& ix = cachedIndex();
-    if (!ix.current(list)) ix.build(list);
+    const unsigned turn = wbHeldCtxTurn();
+    if (!ix.fits(ctx, turn, list)) ix.build(ctx, turn, list);
     auto it = ix.byLeft.find(obid);
     if (it == ix.byLeft.end()) return hits;
     for (int i : it->second)
@@ -115,7 +137,10 @@ extern "C" PLTstatus fepg0GenItmg3ExpandRelationCri(ObjectPtr this_, SetOfObject
     }
     SetOfObjects list = nullptr;
     G0_CALL(label, "objGetSetOfObjects g2GnItDpList", objGetSetOfObjects(ctx, "g2GnItDpList", &list));
-    for (int i : childrenOf(list, obid, ctx != restored.p)) {
+    // A context restored here is held for the message when the message is nested, and
+    // otherwise a copy of this call's own.
+    const bool lasting = ctx != restored.p || ctx == wbHeldCtx(nullptr);
+    for (int i : childrenOf(ctx, list, obid, lasting)) {
       ObjectPtr rel = static_cast<ObjectPtr>(low_set_get(list, i));
       G0_CALL(label, "ulyCopyObjectToSet", ulyCopyObjectToSet(relObjSet, rel));
       ObjectPtr child = nullptr;

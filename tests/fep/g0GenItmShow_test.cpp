@@ -3,6 +3,14 @@
 // hiding under the workbench lock, and the model representations shown and hidden.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+#include <map>
+#include <numeric>
+#include <random>
+#include <string>
+#include <vector>
+
 #include "fep/msg/fepdynmess.h"
 #include "fep/msg/fepmethod.h"
 #include "treefix.h"
@@ -11,6 +19,7 @@ namespace {
 
 using treetest::arg;
 using treetest::store;
+using treetest::text;
 
 class Show : public treetest::TreeTest {
  protected:
@@ -130,6 +139,75 @@ TEST_F(Show, ReferencesAreShownAndDescendedIntoAfterTheItemsBelow) {
             "  A (usesRef)\n"
             "    MA (GIToModRep)\n"
             "  MR (GIToModRep)\n");
+}
+
+// Random trees whose recorded relations are moved, dropped and added between messages, each
+// relation below any item: what lies below each item and the whole subtree shown come in the
+// order a walk of the recorded list gives, however the list changed since the last message.
+TEST_F(Show, WhatLiesBelowEachItemFollowsTheRecordedListAsItChanges) {
+  std::mt19937 rnd(4711);
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    ObjectPtr ctx = context();
+    objSetSetOfObjects(ctx, "g2GnItDpList", nullptr);
+    storeContext(ctx);
+    const int n = 40;
+    std::vector<ObjectPtr> items;
+    for (int i = 0; i < n; ++i) items.push_back(node("I" + std::to_string(round) + "_" + std::to_string(i)));
+    // Each item below one made before it, recorded in shuffled order.
+    std::vector<int> order(n - 1);
+    std::iota(order.begin(), order.end(), 1);
+    std::shuffle(order.begin(), order.end(), rnd);
+    for (int child : order)
+      link(items[std::uniform_int_distribution<int>(0, child - 1)(rnd)], items[child], "R" + obid(items[child]));
+    for (int change = 0; change < 6; ++change) {
+      SCOPED_TRACE("change " + std::to_string(change));
+      // Below each item, from a walk of the list as the workbench keeps it.
+      std::map<std::string, std::vector<std::string>> below;
+      for (const std::string& lr : recorded()) below[lr.substr(0, lr.find('>'))].push_back(lr.substr(lr.find('>') + 1));
+      for (ObjectPtr it : items) {
+        SetOfObjects objs = nullptr, rels = nullptr;
+        integer mfail = -1;
+        ASSERT_EQ(_g3ExpandRelationCriAtClass(nullptr, 0, it, &objs, &rels, &mfail), 0);
+        EXPECT_EQ(obids(objs), below[obid(it)]) << obid(it);
+        objDisposeAll(objs);
+        objDisposeAll(rels);
+      }
+      std::function<void(const std::string&, int, std::string&)> shown = [&](const std::string& id, int depth,
+                                                                              std::string& out) {
+        for (const std::string& c : below[id]) {
+          out += std::string(2 * depth, ' ') + c + " (useslowerGI)\n";
+          shown(c, depth + 1, out);
+        }
+      };
+      std::string expected = obid(items[0]) + "\n";
+      shown(obid(items[0]), 1, expected);
+      uiBrowserClear();
+      EXPECT_EQ(send(_g3ExpandMultiLevAtClass, items[0]), 0);
+      EXPECT_EQ(tree(), expected);
+      // Between messages: a relation moved below another item in place, and two in the
+      // middle trading places (the list keeps its size and its ends); then a new relation
+      // appended. Every relation stays below an item made before its own.
+      ObjectPtr next = context();
+      SetOfObjects list = nullptr;
+      objGetSetOfObjects(next, "g2GnItDpList", &list);
+      const int size = low_set_size(list);
+      auto pick = [&](int below) { return std::uniform_int_distribution<int>(0, below - 1)(rnd); };
+      auto made = [&](int i) {
+        const std::string id = text(static_cast<ObjectPtr>(low_set_get(list, i)), "Right");
+        return id[0] == 'X' ? n : std::stoi(id.substr(id.find('_') + 1));
+      };
+      const int moved = 1 + pick(size - 2);
+      objSetAttribute(static_cast<ObjectPtr>(low_set_get(list, moved)), "Left", obid(items[pick(made(moved))]).c_str());
+      std::vector<void*> kept;
+      while (low_set_size(list) > 0) kept.insert(kept.begin(), low_set_remove(list, low_set_size(list) - 1));
+      std::swap(kept[1 + pick(size - 2)], kept[1 + pick(size - 2)]);
+      for (void* r : kept) low_set_add(list, r);
+      storeContext(next);
+      ObjectPtr extra = node("X" + std::to_string(round) + "_" + std::to_string(change));
+      link(items[std::uniform_int_distribution<int>(0, n - 1)(rnd)], extra, "RX" + obid(extra));
+    }
+  }
 }
 
 TEST_F(Show, AnItemWithoutAnythingBelowItShowsOnlyItsModels) {
