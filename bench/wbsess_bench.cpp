@@ -1,7 +1,6 @@
 // Saved workbench sessions on trees of 100, 1,000 and 10,000 items with three models each
 // (ten children an item, filled level by level): the restore level by level and item by
-// item into an emptied workbench, the store of the restored workbench into a session (up
-// to 1,000 items), and
+// item into an emptied workbench, the store of the restored workbench into a session, and
 // the snapshot's list attribute stored and read back, also as a list of a million
 // elements, checked element for element.
 #include <benchmark/benchmark.h>
@@ -233,9 +232,7 @@ void BM_ListStoreAndLoad(benchmark::State& state) {
 
 BENCHMARK(BM_RestoreLevelByLevel)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_RestoreItemByItem)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1);
-// The store sends itself for every item with the whole snapshot, which every call converts
-// both ways: it grows with the square of the tree, so 10,000 items are left out.
-BENCHMARK(BM_Store)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_Store)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_ListStoreAndLoad)->Arg(100)->Arg(1000)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 BENCHMARK_MAIN();

@@ -1,9 +1,11 @@
 // Saving the workbench as a session: the snapshot a real store of the workbench tree
 // writes (item, model and relation objects, marks and flags, a shared item written once,
 // a gone structure relation reported and left out), and the creation through the dialog,
-// which files only the session it stored itself.
+// which files only the session it stored itself. A site's own store of an item still gets
+// the whole snapshot at every item, and the snapshot comes out the same with it or without.
 #include <algorithm>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -14,9 +16,53 @@
 #include "vyd/msg/vydmess.h"
 #include "wbtree_fixture.h"
 
+extern "C" PLTstatus vydx0WbSessx3StoreWBSubtree(PLTconstString ClassName, ObjectPtr catiaItem,
+                                                PLTconstString partOBID, SetOfStrings* vObjMgrSet, integer* mfail);
+
 namespace {
 
 using Slots = std::map<std::string, std::string>;
+
+// What a site's store of one item was given: the item and the keys of the snapshot so far.
+struct Received {
+  std::string item;
+  std::set<std::string> keys;
+};
+std::vector<Received>& received() {
+  static std::vector<Received> r;
+  return r;
+}
+bool& siteMarks() {
+  static bool b = false;
+  return b;
+}
+
+// A site's x3StoreWBSubtree that reads the snapshot it is given, marks the root item's
+// object with the item (when siteMarks() is set) and leaves the item to the default store.
+PLTstatus siteStore(void** a) {
+  ObjectPtr item = exits::arg<ObjectPtr>(a, 1);
+  SetOfStrings* set = exits::arg<SetOfStrings*>(a, 3);
+  string obid = nullptr;
+  objGetAttribute(item, "OBID", &obid);
+  Received r{obid ? obid : "", {}};
+  sysObjSet* mgr = vydut_conv_strlist_to_objmgr(*set);
+  sysHTabGenCursor* c = nullptr;
+  while (sys_objset_cursor_next(mgr, &c)) r.keys.insert(sys_objset_key_cget(c));
+  if (sysObj* root = sys_objset_obj_get(mgr, "ROOT"); root && siteMarks())
+    sys_obj_slot_set(root, ("SITE_" + r.item).c_str(), "seen");
+  vydut_strset_destroy(set);
+  *set = vydut_conv_objmgr_to_strlist(mgr);
+  sys_objset_rm(&mgr);
+  received().push_back(r);
+  return vydx0WbSessx3StoreWBSubtree(exits::arg<PLTconstString>(a, 0), item, exits::arg<PLTconstString>(a, 2), set,
+                                     exits::arg<integer*>(a, 4));
+}
+
+// A site's x3GetRelAttrForSaveSes that refuses every relation.
+PLTstatus relAttrsRefused(void** a) {
+  *exits::arg<integer*>(a, 4) = 1001;
+  return 0;
+}
 
 class StoreSession : public wbtree::TreeTest {
  protected:
@@ -68,6 +114,74 @@ class StoreSession : public wbtree::TreeTest {
     std::vector<std::string> out;
     for (int i = 0, n = sys_strlist_len(text.c_str()); i < n; ++i) out.push_back(sys_strlist_index(text.c_str(), i));
     return out;
+  }
+  // The snapshot read from the root item down, depth first, with the identifiers the store
+  // made (model and relation keys, the root level's relation ids) named by first use, so
+  // that two stores of one workbench compare equal.
+  static std::string canonical(const std::map<std::string, Slots>& snap) {
+    std::map<std::string, std::string> made;
+    for (const auto& [k, s] : snap) {
+      if (s.count("CTITEM_ID")) continue;
+      made.emplace(k, "");
+      if (s.count("ASS_NODE_ID") && s.at("ASS_NODE_ID") == "ROOT") made.emplace(s.at("NHA_ID"), "");
+    }
+    int named = 0;
+    auto name = [&](const std::string& v) {
+      auto it = made.find(v);
+      if (it == made.end()) return v;
+      if (it->second.empty()) it->second = "#" + std::to_string(++named);
+      return it->second;
+    };
+    std::string out;
+    std::set<std::string> done;
+    auto walk = [&](auto& self, const std::string& key) -> void {
+      if (!done.insert(key).second || !snap.count(key)) return;
+      out += name(key) + ":";
+      std::vector<std::string> next;
+      for (const auto& [slot, value] : snap.at(key)) {
+        out += " " + slot + "=";
+        if (slot != "DOCCOMS" && slot != "SUBASSRELATIONS") {
+          out += name(value);
+          continue;
+        }
+        for (const std::string& e : list(value)) {
+          out += "{" + name(e) + "}";
+          next.push_back(e);
+        }
+      }
+      out += "\n";
+      for (const std::string& k : next) self(self, k);
+    };
+    walk(walk, "ROOT");
+    return out + std::to_string(snap.size()) + " objects\n";
+  }
+  // The workbench stored into the session: the application failure of the store.
+  static integer storeInto(ObjectPtr session) {
+    integer mfail = -1;
+    EXPECT_EQ(_x3StoreWBContentsAtClass(nullptr, 0, session, &mfail), 0);
+    return mfail;
+  }
+  std::string storedCanonically() {
+    ObjectPtr session = newSession();
+    EXPECT_EQ(storeInto(session), 0);
+    return canonical(snapshot(session));
+  }
+  // Three levels below the root, C under A and under B, and a gone structure relation.
+  void layOutDeeper() {
+    storeRoot({{"r0", "root-m"}});
+    storeShownTree({{"dA", "ROOT", "A", "x4MarkOn", {{"ra", "m1"}, {"ra2", "m1b"}}},
+                    {"dB", "ROOT", "B"},
+                    {"dC", "A", "C", nullptr, {{"rc", "m3", "x4MarkOn"}}},
+                    {"dD", "C", "D", nullptr, {{"rd", "m4"}}},
+                    {"dE", "B", "E"},
+                    {"dC2", "B", "C"},
+                    {"dF", "A", "F"}});
+    for (const char* rel : {"dC", "dD", "dE", "dC2"}) storeStructure(rel);
+  }
+  void TearDown() override {
+    received().clear();
+    siteMarks() = false;
+    wbtree::TreeTest::TearDown();
   }
   // The key of the object whose slot has the value.
   static std::string keyWith(const std::map<std::string, Slots>& snap, const char* slot, const std::string& value) {
@@ -189,6 +303,61 @@ TEST_F(StoreSession, DocumentQueriesByNameFindNoSessions) {
   ASSERT_EQ(dbQueryAttr("GenDoc", "DocumentName", 1, "*", &hits), 0);
   EXPECT_EQ(wbtree::obids(hits), std::vector<std::string>{text(doc, "OBID")});
   ulyObjDisposeAll(&hits);
+}
+
+// A site's own store of an item, replacing the default and leaving the item to it, is sent
+// for every item with the whole snapshot written so far, and what it adds to the set stays.
+TEST_F(StoreSession, ASiteStoreOfAnItemGetsTheWholeSnapshotAndKeepsWhatItAdds) {
+  layOut();
+  site_.replace("x0WbSessx3StoreWBSubtree", &siteStore);
+  siteMarks() = true;
+  ObjectPtr session = newSession();
+  ASSERT_EQ(storeInto(session), 0);
+  const auto snap = snapshot(session);
+  std::vector<std::string> items;
+  for (const Received& r : received()) items.push_back(r.item);
+  // B is sent under A and again under the root, where it is not written twice.
+  ASSERT_EQ(items, (std::vector<std::string>{"ROOT", "A", "B", "B"}));
+  EXPECT_TRUE(received()[0].keys.empty());
+  // A's send carries the root, its model and the relation to A.
+  const auto top = list(snap.at("ROOT").at("SUBASSRELATIONS"));
+  EXPECT_EQ(received()[1].keys,
+            (std::set<std::string>{"ROOT", list(snap.at("ROOT").at("DOCCOMS")).at(0), top.at(0)}));
+  // Under A, B's send carries A; under the root it carries B's subtree stored before.
+  EXPECT_EQ(received()[2].keys.count("A"), 1u);
+  EXPECT_EQ(received()[3].keys.count("B"), 1u);
+  EXPECT_EQ(received()[3].keys.count(top.at(1)), 1u);
+  for (const char* seen : {"SITE_A", "SITE_B"}) EXPECT_EQ(snap.at("ROOT").at(seen), "seen") << seen;
+  EXPECT_EQ(snap.size(), 9u);
+}
+
+// Each item crossing as the whole set (a site's store standing in at every item) or the
+// store holding the snapshot to itself: the same snapshot and the same texts.
+TEST_F(StoreSession, TheSnapshotIsTheSameWhetherEveryItemCrossesAsASetOrNot) {
+  layOutDeeper();
+  const std::string held = storedCanonically();
+  const size_t textsHeld = shownTexts().size();
+  site_.replace("x0WbSessx3StoreWBSubtree", &siteStore);
+  const std::string crossed = storedCanonically();
+  // ROOT, A, C, D, B, E and C again; F's structure relation is gone, so F is not sent.
+  EXPECT_EQ(received().size(), 7u);
+  EXPECT_EQ(held, crossed);
+  EXPECT_NE(held.find("SUBASSRELATIONS={#"), std::string::npos) << held;
+  EXPECT_EQ(shownTexts().size() - textsHeld, textsHeld);
+}
+
+// A store that fails deep in the tree leaves the session's snapshot as it was, and the
+// next store of the same workbench writes the whole tree again.
+TEST_F(StoreSession, AFailedStoreLeavesTheSnapshotAndTheNextStoreIsWhole) {
+  layOutDeeper();
+  ObjectPtr session = newSession();
+  ASSERT_EQ(storeInto(session), 0);
+  const std::string whole = canonical(snapshot(session));
+  site_.replace("x0WkBnchx3GetRelAttrForSaveSes", &relAttrsRefused);
+  EXPECT_EQ(storeInto(session), 1001);
+  EXPECT_EQ(canonical(snapshot(session)), whole);
+  site_.restore("x0WkBnchx3GetRelAttrForSaveSes");
+  EXPECT_EQ(storedCanonically(), whole);
 }
 
 class CreateSession : public StoreSession {

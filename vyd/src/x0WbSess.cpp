@@ -1,7 +1,8 @@
 // x0WbSess: saving the open workbench as a session. The item tree below the workbench's
 // root item is written, item by item, into an object manager of exchange objects (the
-// snapshot), which crosses every message boundary in its string-set form and is kept in
-// the session's list attribute x0ObjMgrSet.
+// snapshot), which is kept in the session's list attribute x0ObjMgrSet in its string-set
+// form. Each item is sent x3StoreWBSubtree; the snapshot is held across those sends and
+// flattened only where a method other than this one would read the set.
 #include <string>
 
 #include "fep/feputil/g7fepFcts.h"
@@ -9,6 +10,7 @@
 #include "fep/msg/fepmethod.h"
 #include "fep/src/g0Tree.h"
 #include "fep/svr/methodentry.h"
+#include "plt/msg.h"
 #include "plt/objlist.h"
 #include "plt/window.h"
 #include "sysutil/sys_objset.h"
@@ -85,20 +87,52 @@ PLTstatus storeRelation(const char* label, sysObjSet* mgr, sysObj* itemObj, Obje
   return 0;
 }
 
-// The child's subtree, sent through the message with the whole snapshot; afterwards the
-// snapshot is the one the child's store returned.
-PLTstatus storeChild(const char* label, const char* className, Snapshot& snap, ObjectPtr child, const char* partId,
+// The snapshot of one store, held while its items are sent x3StoreWBSubtree one by one.
+// Flattening the whole snapshot for every item and reading it back made the store grow
+// with the square of the tree; a send that this very method answers, in this process,
+// carries the set `lent` instead, which stands for the held snapshot and is read by no
+// one. Any other answer (a site's method, a method of another library) gets the whole
+// snapshot flattened, as the set always carried it, and the set it returns is read back.
+struct Held {
+  Snapshot snap;
+  SetOfStrings lent = nullptr;
+  Held* outer = nullptr;  // the store this one runs inside, if any (a site's exit may store again)
+};
+Held* innermost = nullptr;
+
+}  // namespace
+
+extern "C" PLTstatus _vydx0WbSessx3StoreWBSubtree(void** args);
+
+namespace {
+
+// Whether a send of x3StoreWBSubtree to the class runs this method here: only a send
+// routed in this process, inside a running message, to this method's own entry.
+bool answeredHere(const char* className) {
+  methodPtr_t entry = nullptr;
+  return msgNesting() > 0 && msgResolve("x3StoreWBSubtree", className, 0, nullptr, &entry, nullptr) == 0 &&
+         entry == &_vydx0WbSessx3StoreWBSubtree;
+}
+
+// The child's subtree, sent through the message; afterwards the held snapshot is the one
+// the child's store left.
+PLTstatus storeChild(const char* label, const char* className, Held& held, ObjectPtr child, const char* partId,
                      SetOfStrings* vObjMgrSet, integer* mfail) {
-  snap.flatten(vObjMgrSet);
-  G0_STEP(label, "x3StoreWBSubtree",
-          _x3StoreWBSubtree(className, 0, className, child, partId ? partId : "", vObjMgrSet, mfail));
-  snap.load(*vObjMgrSet);
+  const bool here = answeredHere(className);
+  if (here)
+    held.lent = *vObjMgrSet;
+  else
+    held.snap.flatten(vObjMgrSet);
+  PLTstatus sent = _x3StoreWBSubtree(className, 0, className, child, partId ? partId : "", vObjMgrSet, mfail);
+  held.lent = nullptr;
+  G0_STEP(label, "x3StoreWBSubtree", sent);
+  if (!here) held.snap.load(*vObjMgrSet);
   return 0;
 }
 
 // The top level: every child the site allows, each under a new relation id; the root's
 // modification date follows the last child stored.
-PLTstatus storeTopLevel(const char* label, const char* className, Snapshot& snap, ObjectPtr item,
+PLTstatus storeTopLevel(const char* label, const char* className, Held& held, ObjectPtr item,
                         SetOfStrings* vObjMgrSet, integer* mfail) {
   Objs children, rels;
   G0_STEP(label, "g3ExpandRelationCri", _g3ExpandRelationCriAtClass(nullptr, 0, item, children.out(), rels.out(), mfail));
@@ -111,11 +145,11 @@ PLTstatus storeTopLevel(const char* label, const char* className, Snapshot& snap
     if (!allowed) continue;
     Str relId;
     G0_STEP(label, "g7CreateOBID", g7CreateOBID(relId.out(), mfail));
-    sysObj* itemObj = sys_objset_obj_get(snap.p, key.c_str());
+    sysObj* itemObj = sys_objset_obj_get(held.snap.p, key.c_str());
     sysObj* relObj = nullptr;
-    G0_STEP(label, "storeRelation", storeRelation(label, snap.p, itemObj, item, child, relId.c(), &relObj, mfail));
+    G0_STEP(label, "storeRelation", storeRelation(label, held.snap.p, itemObj, item, child, relId.c(), &relObj, mfail));
     sys_obj_slot_set(itemObj, "MODIFICATION_DATE_GMT", attr(child, "LastUpdate"));
-    G0_STEP(label, "storeChild", storeChild(label, className, snap, child, partIdOf(child), vObjMgrSet, mfail));
+    G0_STEP(label, "storeChild", storeChild(label, className, held, child, partIdOf(child), vObjMgrSet, mfail));
   }
   return 0;
 }
@@ -131,7 +165,7 @@ PLTstatus storeRelAttrs(const char* label, sysObj* relObj, ObjectPtr pdmRel, int
 
 // A deeper level: each child stands under the PDM relation its workbench relation names;
 // a child whose relation is gone is reported and left out.
-PLTstatus storeLevel(const char* label, const char* className, const char* wbClass, Snapshot& snap, ObjectPtr item,
+PLTstatus storeLevel(const char* label, const char* className, const char* wbClass, Held& held, ObjectPtr item,
                      SetOfStrings* vObjMgrSet, integer* mfail) {
   Obj part;
   G0_STEP(label, "g3GetPartFromGenItem", _g3GetPartFromGenItemAtClass(nullptr, 0, item, part.out(), mfail));
@@ -154,12 +188,12 @@ PLTstatus storeLevel(const char* label, const char* className, const char* wbCla
       G0_CALL(label, "uiShowText 23g0GenItm006", show("23g0GenItm006", 1, 0, kUnit, "x3StoreWBSubtree"));
       continue;
     }
-    sysObj* itemObj = sys_objset_obj_get(snap.p, key.c_str());
+    sysObj* itemObj = sys_objset_obj_get(held.snap.p, key.c_str());
     sysObj* relObj = nullptr;
     G0_STEP(label, "storeRelation",
-            storeRelation(label, snap.p, itemObj, item, child, harvo ? harvo : "Null", &relObj, mfail));
+            storeRelation(label, held.snap.p, itemObj, item, child, harvo ? harvo : "Null", &relObj, mfail));
     G0_STEP(label, "storeRelAttrs", storeRelAttrs(label, relObj, pdmRel.p, mfail));
-    G0_STEP(label, "storeChild", storeChild(label, className, snap, child, partIdOf(child), vObjMgrSet, mfail));
+    G0_STEP(label, "storeChild", storeChild(label, className, held, child, partIdOf(child), vObjMgrSet, mfail));
   }
   return 0;
 }
@@ -206,21 +240,39 @@ extern "C" PLTstatus vydx0WbSessx3StoreWBSubtree(PLTconstString ClassName, Objec
                        .need(mfail, "mfail")
                        .result();
   return x0shape::traced(label, args, mfail, [&]() -> PLTstatus {
-    Snapshot snap;
-    snap.load(*vObjMgrSet);
-    sysObj* itemObj = nullptr;
-    G0_STEP(label, "storeItem", storeItem(label, snap.p, catiaItem, partOBID, &itemObj, mfail));
-    if (!itemObj) return 0;
-    G0_STEP(label, "storeModels", storeModels(label, snap.p, itemObj, catiaItem, mfail));
-    std::string wbClass;
-    G0_STEP(label, "workbenchClass", workbenchClass(label, &wbClass, mfail));
-    if (same(partOBID, kRoot))
-      G0_STEP(label, "storeTopLevel", storeTopLevel(label, ClassName, snap, catiaItem, vObjMgrSet, mfail));
-    else
-      G0_STEP(label, "storeLevel",
-              storeLevel(label, ClassName, wbClass.c_str(), snap, catiaItem, vObjMgrSet, mfail));
-    snap.flatten(vObjMgrSet);
-    return 0;
+    // A send from a store running here, carrying its lent set, continues that store's
+    // snapshot; any other starts a store of its own from the set it was given.
+    const bool nested = innermost && innermost->lent && innermost->lent == *vObjMgrSet;
+    Held own;
+    if (!nested) {
+      own.snap.load(*vObjMgrSet);
+      own.outer = innermost;
+      innermost = &own;
+    }
+    Held& held = *innermost;
+    held.lent = nullptr;
+    auto body = [&]() -> PLTstatus {
+      sysObj* itemObj = nullptr;
+      G0_STEP(label, "storeItem", storeItem(label, held.snap.p, catiaItem, partOBID, &itemObj, mfail));
+      if (!itemObj) return 0;
+      G0_STEP(label, "storeModels", storeModels(label, held.snap.p, itemObj, catiaItem, mfail));
+      std::string wbClass;
+      G0_STEP(label, "workbenchClass", workbenchClass(label, &wbClass, mfail));
+      if (same(partOBID, kRoot))
+        G0_STEP(label, "storeTopLevel", storeTopLevel(label, ClassName, held, catiaItem, vObjMgrSet, mfail));
+      else
+        G0_STEP(label, "storeLevel",
+                storeLevel(label, ClassName, wbClass.c_str(), held, catiaItem, vObjMgrSet, mfail));
+      return 0;
+    };
+    PLTstatus dstat = body();
+    // The store that began here hands the snapshot back as far as it was written, on
+    // every way out; a nested one leaves the lent set for its sender, which holds the rest.
+    if (!nested) {
+      innermost = own.outer;
+      own.snap.flatten(vObjMgrSet);
+    }
+    return dstat;
   });
 }
 METHOD_ENTRY(vydx0WbSessx3StoreWBSubtree)
