@@ -22,6 +22,7 @@
 #include "e2e/e2e_home.h"
 #include "e2e/tree_fixture.h"
 #include "e2e/unanswered.h"
+#include "e2e/wbitems.h"
 #include "fep/msg/fepdynmess.h"
 #include "fep/msg/fepmethod.h"
 #include "plt/plt.h"
@@ -177,13 +178,6 @@ class RefusedHandshake : public PdmToCatia {
     PdmToCatia::TearDown();
     unsetenv("XT0_STANDIN_MODE");
   }
-  // What the session's user was shown, as `plt ui` tells it.
-  std::string shown() const {
-    const std::string out = dir_ + "/ui.out";
-    const std::string cmd = std::string(VYD_BIN_DIR "/plt --home ") + dir_ + " ui desk >" + out + " 2>&1";
-    EXPECT_EQ(std::system(cmd.c_str()), 0) << slurp(out);
-    return slurp(out);
-  }
 };
 
 TEST_F(RefusedHandshake, TheUserIsToldAndTheScriptGetsNothing) {
@@ -194,9 +188,10 @@ TEST_F(RefusedHandshake, TheUserIsToldAndTheScriptGetsNothing) {
   makeTree();
   putVar("g0Comm", "g0CommStatus", "UNDEFINED");
   EXPECT_EQ(_x3MarkedToCatia("x0WkBnch", 0, "x0WkBnch", &mfail), 0);
-  const std::string told = shown();
-  EXPECT_NE(told.find("CATIA is busy"), std::string::npos) << told;
-  EXPECT_EQ(told.find("23x0WkBnch040"), std::string::npos) << told;
+  const V told = e2e::shown(dir_);
+  const std::string all = ::testing::PrintToString(told);
+  EXPECT_NE(std::find(told.begin(), told.end(), "23x0WkBnch051[MsgSub=CATIA is busy]"), told.end()) << all;
+  EXPECT_EQ(std::find(told.begin(), told.end(), "23x0WkBnch040"), told.end()) << all;
   ASSERT_TRUE(fs::exists(dir_ + "/xt0.rec")) << "the request script was started";
   const std::string answer = dir_ + "/xt0.rec.answer";
   if (fs::exists(answer)) {
