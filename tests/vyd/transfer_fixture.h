@@ -77,17 +77,6 @@ inline PLTstatus filterParts(void** args) {
   return 0;
 }
 
-// A site that names a file in the exchange map by its OBID, unless the test gave it a
-// name: the tests read the names the transfer writes without working paths.
-inline PLTstatus exMapName(void** args) {
-  ObjectPtr f = arg<ObjectPtr>(args, 0);
-  string given = nullptr;
-  objGetAttribute(f, "x0ExMapName", &given);
-  if (!given) objSetAttribute(f, "x0ExMapName", obidOf(f).c_str());
-  *arg<integer*>(args, 1) = 0;
-  return 0;
-}
-
 // A model's copy into the exchange map, as a site row that records what the copy was
 // allowed (cgr or not) and leaves the copy to the product's default.
 inline PLTstatus copyModel(void** args) {
@@ -122,9 +111,6 @@ inline PLTstatus oneProperty(void** args) {
   return 0;
 }
 
-inline const plttest::TestRow kSiteNames[] = {{"g0GenBinx3InflateExMapNameV5", exMapName}};
-inline PLTstatus siteNames(char* k, methodPtr_t* e) { return plttest::lookupIn(kSiteNames, k, e); }
-
 class TransferTest : public exits::ExitsTest {
  protected:
   void SetUp() override {
@@ -137,7 +123,6 @@ class TransferTest : public exits::ExitsTest {
     registerLookup(getMethodPtr);
     ASSERT_EQ(smSetSession(nullptr, "ux", "local"), 0);
     loadMethodLibrary("libsfep.so");
-    msgRegisterSiteGetMethodPtr(siteNames);
     site_.replace("x0WkBnchx3FilterPartsToSend", filterParts);  // a site's part filter
     site_.replace("x0WkBnchx3GetOrigInstNmeFrMod", origInstName);
     site_.replace("g0GenModx3CopyModelToMap", copyModel);
@@ -149,7 +134,6 @@ class TransferTest : public exits::ExitsTest {
     items_ = low_set_create(8);
   }
   void TearDown() override {
-    msgUnregisterSiteGetMethodPtr(siteNames);
     sys_objset_rm(&mgr_);
     objDisposeAll(items_);
     low_set_destroy(&stats_);
@@ -258,6 +242,7 @@ class TransferTest : public exits::ExitsTest {
   // "content of <id>" at that path on the host.
   ObjectPtr file(const char* cls, const char* id, std::initializer_list<std::pair<const char*, const char*>> attrs = {}) {
     ObjectPtr f = make(cls, {{"OBID", id}, {"HostName", "ux"}, {"FullPath", (std::string("/vault/") + id).c_str()},
+                             {"RelativePath", id},
                              {"OwnerDirName", "vault1"}, {"UsrName", osUser().c_str()}, {"LastUpdate", "2026-12-01"},
                              {"CurDbName", "db1"}, {"DataItemDesc", id}, {"DisplayedName", id},
                              {"Sequence", id}});

@@ -222,10 +222,12 @@ TEST_F(EPlot, ACancelledDialogLeavesTheCopiedFilesWithoutARequest) {
 }
 
 TEST_F(EPlot, ANameThatWouldLeaveTheDirectoryIsRefused) {
-  workbench("x0CatPrt");  // named by the site's exit, which keeps a name given
-  for (const char* name : {"../up", "a\\b", ".", ".."}) {
+  // The exchange name of a V5 part is its path's last component: what a stored path can
+  // still make of it after that.
+  workbench("x0CatPrt");
+  for (const char* name : {"a\\b", ".", ".."}) {
     SCOPED_TRACE(name);
-    objSetAttribute(model_, "x0ExMapName", name);
+    objSetAttribute(model_, "RelativePath", name);
     const size_t before = shownTexts().size();
     integer mfail = -1;
     EXPECT_EQ(_x3WriteEPlot("x0WkBnch", 0, "x0WkBnch", nullptr, nullptr, nullptr, model_, &mfail), 0);
@@ -267,7 +269,7 @@ TEST_F(EPlot, TheActiveDrawingGoesOutWithItsSheetsAndTheReleaseCacheBack) {
   integer mfail = -1;
   ASSERT_EQ(_x3ToEPlotV5("x0WkBnch", 0, "x0WkBnch", &mfail), 0);
   EXPECT_EQ(mfail, 0);
-  const auto req = request("M-DRW.eplot", "/eplot5");
+  const auto req = request("sheets.eplot", "/eplot5");
   ASSERT_TRUE(req.count("REQUEST"));
   EXPECT_EQ(req.at("REQUEST").at("SHEET"), "{Sheet.2}");
   EXPECT_EQ(req.at("ROOT").at("CREATING_SYSTEM"), "CATIA V5");

@@ -27,35 +27,6 @@ std::string text(ObjectPtr o, const char* a) {
   return v ? v : "<none>";
 }
 
-// A site's exchange-name messages and representation extension: they record which naming
-// was asked for.
-std::string inflatedBy;
-PLTstatus inflatePlain(void** a) {
-  inflatedBy = "plain";
-  objSetAttribute(*static_cast<ObjectPtr*>(a[0]), "x0ExMapName", "base");
-  **static_cast<integer**>(a[1]) = 0;
-  return 0;
-}
-PLTstatus inflateV5(void** a) {
-  inflatedBy = "V5";
-  objSetAttribute(*static_cast<ObjectPtr*>(a[0]), "x0ExMapName", "base");
-  **static_cast<integer**>(a[1]) = 0;
-  return 0;
-}
-PLTstatus catiaFileExt(void** a) {
-  string ext = nullptr;
-  objGetAttribute(*static_cast<ObjectPtr*>(a[0]), "x0RepExtension", &ext);
-  **static_cast<string**>(a[1]) = ext ? nlsStrDup(ext) : nullptr;
-  **static_cast<integer**>(a[2]) = 0;
-  return 0;
-}
-PLTstatus namingLookup(char* key, methodPtr_t* entry) {
-  static const plttest::TestRow rows[] = {{"g0GenBinx3InflateExMapName", inflatePlain},
-                                          {"g0GenBinx3InflateExMapNameV5", inflateV5},
-                                          {"g0GenBinx3GetCatiaFileExt", catiaFileExt}};
-  return plttest::lookupIn(rows, key, entry);
-}
-
 class WorkLoc : public ExchTest {
  protected:
   void SetUp() override {
@@ -76,7 +47,6 @@ class WorkLoc : public ExchTest {
     storeOwner(kWork, "wux", "ux", "/elsewhere", "someone-else");
   }
   void TearDown() override {
-    msgUnregisterSiteGetMethodPtr(namingLookup);
     for (ObjectPtr o : owned_) objDispose(o);
     ExchTest::TearDown();
   }
@@ -229,33 +199,40 @@ TEST_F(WorkLoc, DmuFilesComeFromTheWorkLocationOrTheOneVaultLocation) {
 }
 
 TEST_F(WorkLoc, ExchangeMapNamesTakeTheClassSuffixOrTheFilesOwnExtension) {
-  msgRegisterSiteGetMethodPtr(namingLookup);
+  // The name comes from the file's working path in its path format (else its own relative
+  // path, in its host's), its last extension dropped; the class's suffix follows, or a
+  // representation's kept extension, else its working path's.
   struct Case {
     const char* cls;
-    const char* ext;  // x0RepExtension, null for none
+    const char* workPath;  // WorkingRelativePath, null for none
+    const char* relPath;   // RelativePath, null for none
+    const char* format;    // WorkingPathFormat, null for none
+    const char* ext;       // x0RepExtension, null for none
     bool v5Always;
     const char* name;
-    const char* inflatedBy;
   } cases[] = {
-      {"x0CatPrt", nullptr, false, "base.CATPart", "plain"},
-      {"x0CTMod", nullptr, false, "base.model", "V5"},
-      {"x0CatPrt", nullptr, true, "base.CATPart", "V5"},
-      {"x0CatRep", "cgr", false, "base.cgr", "plain"},
-      {"x0CatRep", nullptr, false, "base", "plain"},
-      {"x0CatRep", "", true, "base", "V5"},
+      {"x0CatPrt", "sub/base.CATPart", nullptr, "UNIX", nullptr, false, "base.CATPart"},
+      {"x0CTMod", nullptr, "m/base.model", nullptr, nullptr, false, "base.model"},
+      {"x0CatPrt", "base.v1.CATPart", "other.CATPart", "UNIX", nullptr, true, "base.v1.CATPart"},
+      {"x0CatPrt", "d\\sub\\base.CATPart", nullptr, "WINDOWS", nullptr, false, "base.CATPart"},
+      {"x0CatRep", "r/base.x", nullptr, "UNIX", "cgr", false, "base.cgr"},
+      {"x0CatRep", "base", nullptr, "UNIX", nullptr, false, "base"},
+      {"x0CatRep", "base.x", nullptr, "UNIX", "", true, "base.x"},
   };
   for (const Case& c : cases) {
     ObjectPtr o = nullptr;
     ASSERT_EQ(objNew(c.cls, &o), 0);
     keep(o);
+    if (c.workPath) objSetAttribute(o, "WorkingRelativePath", c.workPath);
+    if (c.relPath) objSetAttribute(o, "RelativePath", c.relPath);
+    objSetAttribute(o, "HostName", "ux");
+    if (c.format) objSetAttribute(o, "WorkingPathFormat", c.format);
     if (c.ext) objSetAttribute(o, "x0RepExtension", c.ext);
-    inflatedBy.clear();
     string name = nullptr;
     integer mfail = -1;
     ASSERT_EQ(c.v5Always ? x7GetFilenameForExmap(o, &name, &mfail) : x7GetFullFileName(o, &name, &mfail), 0);
     EXPECT_EQ(mfail, 0);
-    EXPECT_EQ(taken(name), c.name) << c.cls << (c.ext ? c.ext : "(none)");
-    EXPECT_EQ(inflatedBy, c.inflatedBy) << c.cls;
+    EXPECT_EQ(taken(name), c.name) << c.cls << " " << (c.workPath ? c.workPath : c.relPath);
   }
 }
 

@@ -65,7 +65,7 @@ TEST_F(SendingObjects, EqualPathsGiveTwoObjectsAndOneCopyAndAPathRegisteredBefor
   low_set_add_str(tModels_, "/maps/s1/B.CATPart");
   low_set_add_str(tModels_, "/maps/s1/P.CATProduct");
   ObjectPtr a = file("x0CatPrt", "A");
-  ObjectPtr twin = file("x0CatPrt", "A2", {{"x0ExMapName", "A"}});  // the first one's name
+  ObjectPtr twin = file("x0CatPrt", "A2", {{"RelativePath", "A"}});  // the first one's name
   ObjectPtr b = file("x0CatPrt", "B");
   ObjectPtr p = file("x0CatPrd", "P");
   send({a, twin, b, p});

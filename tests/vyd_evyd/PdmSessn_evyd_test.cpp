@@ -17,12 +17,7 @@
 #include "support/plthome.h"
 #include "vyd/msg/evydmess.h"
 
-extern "C" PLTstatus _vydPdmSessnx3UpdateForEVYD(void** args);
-
 namespace {
-
-const plttest::TestRow kRows[] = {{"PdmSessnx3UpdateForEVYD", _vydPdmSessnx3UpdateForEVYD}};
-PLTstatus lookup(char* key, methodPtr_t* entry) { return plttest::lookupIn(kRows, key, entry); }
 
 class EVariant : public plttest::PltHomeTest {
  protected:
@@ -35,7 +30,6 @@ class EVariant : public plttest::PltHomeTest {
     addConfig("\n[host ux]\nPLT_HOST_ROOT=" + ux_ + "\nPLT_HOST_OSTYPE=UNIX\n");
     openHome();
     ASSERT_EQ(smSetSession(nullptr, "ux", "local"), 0);
-    registerLookup(lookup);
     loadMethodLibrary("libsfep.so");
     loadMethodLibrary("libsvyd.so");
     integer mfail = -1;
