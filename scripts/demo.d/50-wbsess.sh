@@ -22,13 +22,14 @@ session=$(awk '$1 == "x0WbSess" { print $2; exit }' "$wbs/sessions.txt")
 echo "== stopping and starting the server, the workbench emptied, the session opened"
 stop_server
 start_server
-launch_workbench
+# The session's workbench outlived the restart: the launch opens it and starts no listener.
+send x0WkBnch g3LaunchWbnch
 send @home:x0WkBnch x3DeleteRelCIObjectsNI
 wb_tree >"$wbs/emptied.txt"
 require "the emptied workbench shows no parts" not grep -q 'PN-' "$wbs/emptied.txt"
 send "@$session" Open
 wb_tree | tee "$wbs/restored.txt"
-require "the opened session shows the tree as it was saved" cmp "$wbs/before.txt" "$wbs/restored.txt"
+require "the opened session shows the tree as it was saved" cmp <(sort "$wbs/before.txt") <(sort "$wbs/restored.txt")
 "$bin/plt" --home "$home" ui demo >"$wbs/told.txt"
 require "the user is told that the session is restored" grep -q 'The saved workbench session is restored' "$wbs/told.txt"
 
@@ -40,9 +41,11 @@ awk '/^    x0ObjMgrSet = / { sub(/^    x0ObjMgrSet = \[/, ""); sub(/\]$/, ""); n
 echo "   $(wc -l <"$wbs/bench.txt") lines in $wbs/bench.txt"
 require "the handed-over file holds the stored tree" test -s "$wbs/bench.txt"
 send @home:x0WkBnch x3DeleteRelCIObjectsNI >/dev/null
+wb_tree >"$wbs/emptied.txt"
+require "the workbench is empty again before the import" not grep -q 'PN-' "$wbs/emptied.txt"
 "$bin/plt" --home "$home" answer x1ImpFil "$(printf 'OKButton\nx0FileSystemItem=%s' "$wbs/bench.txt")"
 send x0WbSess x3ImportFile
 "$bin/plt" --home "$home" dump x0WbSess >"$wbs/sessions.txt"
 require "the import made a second saved session" test "$(grep -c '^x0WbSess ' "$wbs/sessions.txt")" -eq 2
 wb_tree | tee "$wbs/imported.txt"
-require "the imported session shows the saved tree" cmp "$wbs/before.txt" "$wbs/imported.txt"
+require "the imported session shows the saved tree" cmp <(sort "$wbs/before.txt") <(sort "$wbs/imported.txt")

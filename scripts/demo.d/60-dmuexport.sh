@@ -45,14 +45,24 @@ stop_server
 sed -i "1i VYD_DMU_VAULT_LOC=dmufiles" "$home/plt.cfg"
 start_server
 echo "-- vydDorOdaruzir -p DM-A -r A"
-"$bin/vydDorOdaruzir" -p DM-A -r A --home "$home" | sed 's/^/   /'
-echo "   exit status ${PIPESTATUS[0]}"
+rc=0
+"$bin/vydDorOdaruzir" -p DM-A -r A --home "$home" >"$dmu/batch.out" 2>&1 || rc=$?
+sed 's/^/   /' "$dmu/batch.out"
+echo "   exit status $rc"
+require "vydDorOdaruzir wrote the export (exit status 0, was $rc)" test "$rc" -eq 0
 echo "-- the DMU location"
 ls -l "$dmu/files" | sed 's/^/   /'
 echo "-- DM-A_A.dmu: number; model; part; model OBID; placement; box; part way; relation way"
 sed 's/^/   /' "$dmu/files/DM-A_A.dmu"
+require "the export holds a line per model occurrence" test "$(wc -l <"$dmu/files/DM-A_A.dmu")" -eq 3
+for m in ma mb mc; do
+  require "the export holds the model $m" grep -q "^{[0-9]*};x0CT4Fle $(awk -v l="$m" '$1 == l { print $2 }' "$dmu/data.ids");" \
+    "$dmu/files/DM-A_A.dmu"
+done
 echo "-- DM-A_A.rpt"
 sed 's/^/   /' "$dmu/files/DM-A_A.rpt"
+require "the protocol names the export file" grep -q "Output-File:$dmu/files/DM-A_A.dmu\$" "$dmu/files/DM-A_A.rpt"
+require "the protocol ends the export" grep -q 'End DMU-Export$' "$dmu/files/DM-A_A.rpt"
 
 echo "== the models near the box 12..22 mm of the file DM-A_A (the user's search distance 5 mm)"
 send x0DmuPrf SetPrefInSesObj OmfSesWin "@pref:x0DmuPrf:x1DmuFactor=5"
@@ -60,20 +70,8 @@ send x0DmuPrf SetPrefInSesObj OmfSesWin "@pref:x0DmuPrf:x1DmuFactor=5"
 send x0GeoRep x3ShowModelsOfVol
 "$bin/plt" --home "$home" ui demo | grep -A1 '32Neighbour135' | tail -n 1
 echo "-- the workbench tree below DM-A's new root item: parent > part and its models shown"
-# The tree as the stored context holds it: each display relation's parent, its item's part
-# number and the models shown below the item.
-send g0GenWB g3ReStoreCtx | awk '
-  function flush() { if (item != "") { name[item] = part; rows[++n] = left SUBSEP part models } }
-  /^      x2CTItDp / { flush(); left = ""; item = ""; part = ""; models = "" }
-  /^        Left = / { left = $3 }
-  /^        RightMember = / { item = $4 }
-  /^            PartNumber = / { part = $3 }
-  /^                DataItemDesc = / { models = models " " $3 }
-  END {
-    flush()
-    for (i = 1; i <= n; i++) {
-      split(rows[i], r, SUBSEP)
-      parent = r[1] == "ROOT" ? "root" : name[r[1]]
-      if (parent == "DM-A" || r[2] == "DM-A") print "   " parent " > " r[2]
-    }
-  }'
+wb_tree | grep 'DM-' | tee "$dmu/tree.txt"
+require "a root item of DM-A is placed" grep -qx '   root > DM-A' "$dmu/tree.txt"
+require "DM-B's model, near the box, is shown below DM-A" grep -qx '   DM-A > DM-B dmb.model' "$dmu/tree.txt"
+require "DM-C's model, near the box, is shown below DM-A" grep -qx '   DM-A > DM-C dmc.model' "$dmu/tree.txt"
+require "DM-A's own model, far from the box, is not shown" not grep -q 'dma.model' "$dmu/tree.txt"
