@@ -3,7 +3,11 @@
 # model with its bounding box) and its protocol into the DMU location; then the user types
 # a box between DM-B's and DM-C's models in the workbench's volume dialog, and the models
 # within the search distance of it are shown below a new root item of DM-A (DM-A's own
-# model, far away, is not).
+# model, far away, is not). Then the user has the workbench show the parts' models and
+# drops DM-B alone on it: DM-B's own revision has no DMU file, so the neighbourhood search
+# of DM-B's model, selected in the tree, takes the file that holds the model, DM-A's, and
+# shows below a root item of DM-A the searched model, marked, and DM-C's, within the
+# user's distance of 20 mm; DM-A's own model, far away, is not shown.
 echo "== the DMU export of DM-A from the command line"
 dmu="$work/dmu"
 mkdir -p "$dmu/files" "$dmu/vault"
@@ -75,3 +79,28 @@ require "a root item of DM-A is placed" grep -qx '   root > DM-A' "$dmu/tree.txt
 require "DM-B's model, near the box, is shown below DM-A" grep -qx '   DM-A > DM-B dmb.model' "$dmu/tree.txt"
 require "DM-C's model, near the box, is shown below DM-A" grep -qx '   DM-A > DM-C dmc.model' "$dmu/tree.txt"
 require "DM-A's own model, far from the box, is not shown" not grep -q 'dma.model' "$dmu/tree.txt"
+
+echo "== the neighbours of DM-B's model, selected in the tree (the user's search distance 20 mm)"
+echo "   (the workbench emptied, the models shown below their parts, DM-B dropped alone)"
+send @home:x0WkBnch x3DeleteRelCIObjectsNI >/dev/null
+# A fresh switch shows no models and toggles as if it were on: twice, it is on either way.
+send x0WkBnch g3ToggleShowModels >/dev/null
+send x0WkBnch g3ToggleShowModels >/dev/null
+pref x1TargetCATIASystem=V4:x1DropAndExpMulLevel=+ >/dev/null
+send x2CWbCIt g3DropOnGenWB @home:x0WkBnch x2CWbCIt demo "$(awk '$1 == "pb" { print $2 }' "$dmu/data.ids")" >/dev/null
+send x0DmuPrf SetPrefInSesObj OmfSesWin "@pref:x0DmuPrf:x1DmuFactor=20" >/dev/null
+wb_tree | tee "$dmu/dropped.txt"
+require "the tree shows DM-B with its model alone" test "$(cat "$dmu/dropped.txt")" = "   root > DM-B dmb.model"
+rep=$(wb_model dmb.model)
+require "the tree shows DM-B's model to select" test -n "$rep"
+# The desktop hands over the representation the user selected, which the session's context
+# (g0DwbMob in its home store) holds.
+send "@home:g0DwbMob/$rep" x3ShowNeighbours
+"$bin/plt" --home "$home" ui demo | grep -A1 '32Neighbour120' | tail -n 1
+echo "-- the workbench tree: parent > part and its models shown, * after a marked one"
+wb_tree | tee "$dmu/neighbours.txt"
+require "DM-B stays below the tree's root" grep -qx '   root > DM-B dmb.model' "$dmu/neighbours.txt"
+require "a root item of DM-A, the file's root part, is placed" grep -qx '   root > DM-A' "$dmu/neighbours.txt"
+require "DM-B's model, the searched one, is shown below DM-A, marked" grep -qx '   DM-A > DM-B dmb.model\*' "$dmu/neighbours.txt"
+require "DM-C's model, within 20 mm, is shown below DM-A" grep -qx '   DM-A > DM-C dmc.model' "$dmu/neighbours.txt"
+require "DM-A's own model, far away, is not shown" not grep -q 'dma.model' "$dmu/neighbours.txt"
