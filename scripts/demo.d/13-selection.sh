@@ -46,7 +46,7 @@ require "PN-B, not selected, is not marked" grep -qx "   PN-B: not marked" "$sel
 
 echo "== the marked models highlighted in CATIA"
 send x0WkBnch x3HighlightSetOfModels
-for _ in $(seq 200); do grep -q "$(aid pc)" "$sel/xt0.rec.answer" 2>/dev/null && break; sleep 0.05; done
+wait_for grep -q "$(aid pc)" "$sel/xt0.rec.answer"
 echo "-- the highlight order CATIA received: per item that is marked or holds marked models,"
 echo "   its models, its part and its way down the tree"
 # The bytes as exchange-file text: a key (6) names the object (1 ... 2) that follows, a slot

@@ -14,7 +14,7 @@ export VYDVIEWER_RECORD_DIR="$vdir" VYDNAVIGATOR_RECORD_DIR="$vdir"
 start_server
 send x0VwrPrf SetPrefInSesObj OmfSesWin "@pref:x0VwrPrf:x1ViewerDir=$vdir/view:x1OutputFormat=x1PlmXml" >/dev/null
 send x0WkBnch x3AllToView
-for _ in $(seq 200); do [ -s "$vdir/viewer.argv" ] && break; sleep 0.05; done
+wait_for test -s "$vdir/viewer.argv"
 require "the viewer was started" test -s "$vdir/viewer.argv"
 vfile=$(sed -n 2p "$vdir/viewer.argv")
 echo "-- the viewer was started on ${vfile#"$work/"}"
@@ -26,7 +26,7 @@ echo "== the workbench to the viewer as 3DXML"
 rm -f "$vdir/viewer.argv"
 send x0VwrPrf SetPrefInSesObj OmfSesWin "@pref:x0VwrPrf:x1ViewerDir=$vdir/view:x1OutputFormat=x13DXml" >/dev/null
 send x0WkBnch x3AllToView
-for _ in $(seq 200); do [ -s "$vdir/viewer.argv" ] && break; sleep 0.05; done
+wait_for test -s "$vdir/viewer.argv"
 require "the viewer was started again" test -s "$vdir/viewer.argv"
 require "the viewer was started with one file" test "$(sed -n 1p "$vdir/viewer.argv")" = 1
 xfile=$(sed -n 2p "$vdir/viewer.argv")
@@ -46,6 +46,6 @@ require "the list of models to update was written" test -f "$vdir/nav/models_to_
 balance=$(tr -cd '{}' <"$wrl" | awk '{ d = 0; low = 0; for (i = 1; i <= length($0); i++) { d += substr($0, i, 1) == "{" ? 1 : -1; if (d < low) low = d } print d, low }')
 require "every block of the scene is closed" test "$balance" = "0 0"
 echo "-- the navigator's scene: $(head -n 1 "$wrl"), every block closed; its parts: $(grep -o 'PN-[A-C]' "$wrl" | sort -u | tr '\n' ' ')"
-for _ in $(seq 200); do [ -s "$vdir/navigator.argv" ] && break; sleep 0.05; done
+wait_for test -s "$vdir/navigator.argv"
 require "the navigator was started with its scene" grep -qx "$wrl" "$vdir/navigator.argv"
 echo "   the navigator was started with it"
