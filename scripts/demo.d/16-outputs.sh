@@ -11,6 +11,8 @@ send "@$(aid pa)" x3ExpandSetBased 2 1 >"$out/expand.txt"
 sed -n 's/^xmlFile: \[\(.*\)\]$/\1/p' "$out/expand.txt" | sed 's/, </\n</g' >"$out/structure.xml"
 sed 's/^/   /' "$out/structure.xml" | head -n 20
 require "the structure description is well-formed XML" xmllint --noout "$out/structure.xml"
+for text in PN-A PN-C c.1; do require "the structure description holds $text" grep -q "$text" "$out/structure.xml"; done
+require "the structure description holds nothing of PN-B, which PN-A does not use" not grep -q PN-B "$out/structure.xml"
 echo "   xmllint: well-formed"
 
 echo "== the workbench as DELMIA Envision's import file"

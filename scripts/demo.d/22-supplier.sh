@@ -14,6 +14,7 @@ echo "   (the user names the export SUPPLIER-1 in its dialog)"
 send x0ExpObj x3sVydExport
 echo "-- the transfer directory"
 ls "$xfer" | sed 's/^/   /'
+for m in a b; do require "the transfer directory holds the vault's $m.model" cmp "$xfer/$m.model" "$vault/$m.model"; done
 echo "-- the structure: its parts, models and occurrences, and the ticket"
 awk '/^@/ { k = substr($1, 2); cls = d = loc = inst = ""; next }
   /^\{CLASSNAME\}/ { cls = $2 } /^\{DESCRIPTION\}/ { d = $2 } /^\{EXTERNAL_LOCATION\}/ { loc = $2 }

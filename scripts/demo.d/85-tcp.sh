@@ -19,7 +19,11 @@ send x0WkBnch x3MarkedToCatia
 handed "$tdir/xt0.rec"
 echo "-- the handshake's exchange map"
 ls "$tdir/exmap" | sed 's/^/   /'
+for m in a b; do
+  require "the handshake's exchange map holds the vault's $m.model" cmp "$tdir/exmap/$(aid "m$m").model" "$vault/$m.model"
+done
 send g0GenWB g3GlobVarGet g0Comm g0CommStatus
+require "no request is pending after the handshake" grep -qx 'value: UNDEFINED' "$sent"
 
 echo "== CATIA refuses the request: \"CATIA is busy\""
 stop_server
