@@ -18,7 +18,9 @@
  * window id it was handed, its host ($VYD_LISTENER_HOST, default "localhost"), the address
  * 127.0.0.1 and the port. It then records every answer ($VYD_LISTENER_RECORD, default
  * LOGFILE) until no answer came for $VYD_LISTENER_IDLE seconds (default 60); RECORD.pid
- * holds its process id once it is registered. */
+ * holds its process id once it is registered. $VYD_LISTENER_DELAY seconds (default 0)
+ * pass between listening and registering, as on a loaded CAD host: whoever depends on the
+ * registration has to wait for it, not for the launch's answer. */
 #include "plt/cl.h"
 #include "sysutil/sysutil.h"
 #include "vyd/msg/vydmess.h"
@@ -112,6 +114,7 @@ int launched(int argc, char** argv) {
     return 1;
   }
   setvbuf(out, nullptr, _IOLBF, 0);
+  if (const int delay = atoi(envOr("VYD_LISTENER_DELAY", "0")); delay > 0) sleep(static_cast<unsigned>(delay));
   char* noArgs[] = {argv[0], nullptr};
   char** av = noArgs;
   integer mfail = 0;

@@ -43,6 +43,8 @@ const char kHelp[] =
     "                            ARG, a member of a set or CLASS (the receiver):\n"
     "                              @home:KEY  what the session's home store keeps under KEY\n"
     "                                         (e.g. the workbench object that a launch stored)\n"
+    "                              @home:KEY/OBID  the object OBID that it holds, at any depth\n"
+    "                                         (e.g. a model of the workbench tree in g0DwbMob)\n"
     "                              @pref:PCLASS[:ATTR=VALUE...]  the session's preference\n"
     "                                         object of PCLASS (a new one when it has none),\n"
     "                                         the attributes set on this copy; send it with\n"
@@ -265,16 +267,53 @@ bool sessionPref(const std::string& cls, ObjectPtr* out, std::string* why) {
   return true;
 }
 
+// The object with the OBID `obid` that `o` holds in its object and object-set attributes,
+// at any depth; borrowed from `o`.
+ObjectPtr heldObject(ObjectPtr o, const std::string& obid) {
+  for (int i = 0; o && i < objAttributeCount(o); ++i) {
+    string name = nullptr;
+    int isNull = 1;
+    objGetAttributeName_byi(o, i, &name, &isNull);
+    if (isNull) continue;
+    ObjectPtr sub = nullptr;
+    SetOfObjects subs = nullptr;
+    std::vector<ObjectPtr> held;
+    if (objGetObject(o, name, &sub) == 0 && sub) held.push_back(sub);
+    else if (objGetSetOfObjects(o, name, &subs) == 0)
+      for (int k = 0; k < low_set_size(subs); ++k) held.push_back(static_cast<ObjectPtr>(low_set_get(subs, k)));
+    for (ObjectPtr h : held) {
+      string id = nullptr;
+      if (objGetAttribute(h, "OBID", &id) == 0 && id && obid == id) return h;
+      if (ObjectPtr found = heldObject(h, obid)) return found;
+    }
+  }
+  return nullptr;
+}
+
 // An object the session names: @home:KEY what the session's home store keeps under KEY,
-// @pref:CLASS[:ATTR=VALUE...] the session's preference object of CLASS with the attributes
-// set on it. Anything else is the OBID of a stored object.
+// @home:KEY/OBID the object of that OBID it holds (the desktop's selection of an object of
+// the workbench tree, which is held in the tree and not stored), @pref:CLASS[:ATTR=VALUE...]
+// the session's preference object of CLASS with the attributes set on it. Anything else is
+// the OBID of a stored object.
 bool namedObject(const std::string& word, ObjectPtr* out, std::string* why) {
   *out = nullptr;
   if (word.rfind("@home:", 0) == 0) {
-    const std::string key = word.substr(6);
+    const size_t slash = word.find('/', 6);
+    const std::string key = word.substr(6, slash == std::string::npos ? std::string::npos : slash - 6);
     if (key.empty() || uiGetMethodObjectFromHome(key.c_str(), out) || !*out) {
       *why = "the session's home store keeps nothing under '" + key + "'" +
              (std::getenv("PLT_SESSION") ? "" : " (set PLT_SESSION to the session that stored it)");
+      return false;
+    }
+    if (slash == std::string::npos) return true;
+    ObjectPtr holder = *out;
+    const std::string obid = word.substr(slash + 1);
+    ObjectPtr found = heldObject(holder, obid);
+    *out = nullptr;
+    if (found) objCopy(found, out);
+    objDispose(holder);
+    if (!*out) {
+      *why = "what the session's home store keeps under '" + key + "' holds no object " + obid;
       return false;
     }
     return true;

@@ -32,21 +32,21 @@ cat >"$exmap/highlight.vyd" <<FILE
 {NHA_ID_LIST} $occurrence
 
 FILE
-must_send PdmSessn x3HighlightInWB "$exmap/highlight.vyd"
+send PdmSessn x3HighlightInWB "$exmap/highlight.vyd"
 echo "-- the workbench's marks afterwards (the tree's items, their models one level deeper)"
 send g0GenWB g3ReStoreCtx | awk '{ depth = match($0, /[^ ]/) - 1 }
   depth == 12 && $1 == "PartNumber" { part = $3 } depth == 16 && $1 == "DataItemDesc" { model = $3 }
   $1 == "x0MarkInWorkbench" && (depth == 12 || depth == 16) {
     print "   " (depth == 12 ? part : part "\047s model " model) ": " ($3 == "x4MarkOn" ? "marked" : "not marked") }' |
   tee "$sel/marks.txt"
-must grep -qx "   PN-A: not marked" "$sel/marks.txt"
-must grep -qx "   PN-A's model a.model: marked" "$sel/marks.txt"
-must grep -qx "   PN-C: marked" "$sel/marks.txt"
-must grep -qx "   PN-B: not marked" "$sel/marks.txt"
+require "PN-A itself is not marked" grep -qx "   PN-A: not marked" "$sel/marks.txt"
+require "PN-A's model, selected in CATIA, is marked" grep -qx "   PN-A's model a.model: marked" "$sel/marks.txt"
+require "the sub-assembly PN-C, selected in CATIA, is marked" grep -qx "   PN-C: marked" "$sel/marks.txt"
+require "PN-B, not selected, is not marked" grep -qx "   PN-B: not marked" "$sel/marks.txt"
 
 echo "== the marked models highlighted in CATIA"
-must_send x0WkBnch x3HighlightSetOfModels
-for _ in $(seq 100); do grep -q "$(aid pc)" "$sel/xt0.rec.answer" 2>/dev/null && break; sleep 0.05; done
+send x0WkBnch x3HighlightSetOfModels
+wait_for grep -q "$(aid pc)" "$sel/xt0.rec.answer"
 echo "-- the highlight order CATIA received: per item that is marked or holds marked models,"
 echo "   its models, its part and its way down the tree"
 # The bytes as exchange-file text: a key (6) names the object (1 ... 2) that follows, a slot
@@ -67,8 +67,8 @@ od -An -v -tu1 "$sel/xt0.rec.answer" | LC_ALL=C awk '
     }
   }' >"$sel/highlight.txt"
 sed 's/^/   /' "$sel/highlight.txt"
-must grep -qx "{ID} {$(aid ma)}" "$sel/highlight.txt"
-must grep -qx "{EDESC_ID} $(aid pc)" "$sel/highlight.txt"
-must test "$(grep -c '^{HL_PRODUCT} 1$' "$sel/highlight.txt")" -eq 1
-must_not grep -q "$(aid mb)" "$sel/highlight.txt"
+require "CATIA highlights PN-A's model" grep -qx "{ID} {$(aid ma)}" "$sel/highlight.txt"
+require "CATIA highlights the product PN-C" grep -qx "{EDESC_ID} $(aid pc)" "$sel/highlight.txt"
+require "one product is highlighted" test "$(grep -c '^{HL_PRODUCT} 1$' "$sel/highlight.txt")" -eq 1
+require "nothing of PN-B is highlighted" not grep -q "$(aid mb)" "$sel/highlight.txt"
 echo "   PN-A's model and the product PN-C are highlighted, nothing of PN-B"

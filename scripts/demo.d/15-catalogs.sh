@@ -27,13 +27,18 @@ send PdmSessn x3UpdCreCatalogFrFile "$cdir/exmap/save.vyd"
 echo "-- the answer: the catalog document CATIA's catalog now belongs to"
 awk '/^@/ { k = $1 } /OBID|DB_NAME|CLASSNAME|DISPLAYNAME|ACTION_SUCCESS/ { print "   " k " " $0 }' \
   "$cdir/exmap/save.vyd"
+require "CATIA reads ACTION_SUCCESS 1 for its catalog" test "$(slot "$cdir/exmap/save.vyd" ROOT ACTION_SUCCESS)" = 1
+require "the catalog belongs to a catalog document" test "$(slot "$cdir/exmap/save.vyd" COMMAND CLASSNAME)" = x0CatClg
+require "the catalog document is stored in the home's database db1" test "$(slot "$cdir/exmap/save.vyd" COMMAND DB_NAME)" = db1
+catalog=$(slot "$cdir/exmap/save.vyd" COMMAND OBID)
+require "the catalog document $catalog is in the store" grep -q "^x0CatClg $catalog\$" <("$bin/plt" --home "$home" dump x0CatClg)
 
 echo "== the catalog browser lists the catalogs"
 printf '@COMMAND\n{COMMAND} GET_CATALOG_LIST_BROWSE\n\n@ROOT\n\n' >"$cdir/exmap/list.vyd"
 send PdmSessn x3GetCatalogInfo "$cdir/exmap/list.vyd"
 awk '/^@/ { k = $1 } /FILENAME|DB_NAME|CHANGEABLE|NEXT_ITEM|ACTION_SUCCESS/ { print "   " k " " $0 }' \
   "$cdir/exmap/list.vyd"
-grep -q '^{FILENAME} tools.catalog' "$cdir/exmap/list.vyd" || { echo "demo: the saved catalog is not listed"; exit 1; }
+require "the catalog browser lists tools.catalog" grep -qx '{FILENAME} tools.catalog' "$cdir/exmap/list.vyd"
 
 echo "== CATIA delivers bolt.pdf for the bolt's model: it is stored beside the model"
 cat >"$cdir/exmap/supply.vyd" <<FILE
@@ -50,7 +55,9 @@ cat >"$cdir/exmap/supply.vyd" <<FILE
 FILE
 send PdmSessn x3StoreSupplyFile "$cdir/exmap/supply.vyd"
 awk '/ACTION_SUCCESS/ { print "   " $0 }' "$cdir/exmap/supply.vyd"
-cmp "$cdir/vault/bolt.pdf" "$cdir/exmap/bolt.pdf" && echo "   bolt.pdf lies in the vault beside bolt.CATPart"
+require "CATIA reads ACTION_SUCCESS 1 for the supply file" test "$(slot "$cdir/exmap/supply.vyd" ROOT ACTION_SUCCESS)" = 1
+require "bolt.pdf lies in the vault beside bolt.CATPart" cmp "$cdir/vault/bolt.pdf" "$cdir/exmap/bolt.pdf"
+echo "   bolt.pdf lies in the vault beside bolt.CATPart"
 
 echo "== CATIA asks the export names of the bolt (no naming rules: done, no names)"
 cat >"$cdir/exmap/names.vyd" <<FILE
@@ -69,3 +76,6 @@ awk '/^@/ { k = $1 } /RESULT|ACTION_SUCCESS/ { print "   " k " " $0 }' "$cdir/ex
 result=$(sed -n 's/^{RESULT} //p' "$cdir/exmap/names.vyd")
 names=$(awk -v k="@$result" '$1 == k { on = 1; next } /^@/ { on = 0 } on && NF' "$cdir/exmap/names.vyd" | wc -l)
 echo "   the result object @$result holds $names names"
+require "CATIA reads ACTION_SUCCESS 1 for the export names" test "$(slot "$cdir/exmap/names.vyd" ROOT ACTION_SUCCESS)" = 1
+require "the answer names its result object" grep -q "^@$result\$" "$cdir/exmap/names.vyd"
+require "without naming rules the result holds no names" test "$names" -eq 0

@@ -18,11 +18,14 @@ echo "-- CATIA's request: A's model, drafts DRW-1 and DRW-2 (the user picks DRW-
 send x0WkBnch x3EPlotByLstnr \
   "1,COMMAND,6,ID,$(aid ma),EDESC_ID,$(aid pa),NHA_ID_LIST,,DRAFTS,{DRW-1} {DRW-2},VIEWS,{TOP} {FRONT},FRAMES,{A4} {A3}"
 plots_shown=" "
+# show_plot: the request directory that is new since the last call, in $plot_dir.
 show_plot() {
+  plot_dir=""
   for d in "$plot"/*/; do
     [ -d "$d" ] || continue
     case $plots_shown in *" $d "*) continue ;; esac
     plots_shown="$plots_shown$d "
+    plot_dir=${d%/}
     echo "-- the request directory $(basename "$d")"
     ls -l "$d" | sed 's/^/   /'
     for f in "$d"/*.eplot; do
@@ -32,7 +35,18 @@ show_plot() {
   done
 }
 show_plot
-sleep 1  # a request directory is named by the second
+require "CATIA's plot request made a request directory" test -n "$plot_dir"
+eplot="$plot_dir/$(aid ma).eplot"
+require "the request file of A's model is in its directory" test -f "$eplot"
+require "the request file names itself" test "$(slot "$eplot" REQUEST EPLOTFILENAME)" = "$eplot"
+require "the request is for the sheet the user picked" test "$(slot "$eplot" REQUEST SHEET)" = "{DRW-2}"
+require "the directory holds A's model from the vault" cmp "$plot_dir/$(aid ma).model" "$vault/a.model"
+sleep 1  # a request directory is named by the second: the next one gets a name of its own
 echo "-- B's model plotted from the workbench, no drafts (@null for the three lists)"
 send x0WkBnch x3WriteEPlot @null @null @null "$(aid mb)"
 show_plot
+require "the workbench's plot request made a directory of its own" test -n "$plot_dir"
+eplot="$plot_dir/$(aid mb).eplot"
+require "the request file of B's model is in its directory" test -f "$eplot"
+require "a request without drafts names no sheet" test -z "$(slot "$eplot" REQUEST SHEET)"
+require "the directory holds B's model from the vault" cmp "$plot_dir/$(aid mb).model" "$vault/b.model"

@@ -46,14 +46,14 @@ for row in "x3CreateCATPartFrFile CATPart bracket.CATPart x1CPtCre x0CatPrt" \
   echo "== $file (the user confirms the create dialog)"
   create_request "$catclass" "$file"
   "$bin/plt" --home "$home" answer "$dialog" OKButton >/dev/null
-  must_send PdmSessn "$message" "$cdir/exmap/$file"
+  send PdmSessn "$message" "$cdir/exmap/$file"
   echo "-- the answer in rfile.vyd"
   awk '/^@ROOT$/ || /^@I1$/ { on = 1 } /^$/ { on = 0 } on && /^(@|\{ACTION_SUCCESS\}|\{CLASSNAME\}|\{OBID\})/ { print "   " $0 }' \
     "$cdir/exmap/rfile.vyd"
-  must grep -qx '{ACTION_SUCCESS} 1' "$cdir/exmap/rfile.vyd"
-  must grep -qx "{CLASSNAME} $class" "$cdir/exmap/rfile.vyd"
+  require "CATIA reads ACTION_SUCCESS 1 for $file" grep -qx '{ACTION_SUCCESS} 1' "$cdir/exmap/rfile.vyd"
+  require "CATIA reads the class $class of $file's object" grep -qx "{CLASSNAME} $class" "$cdir/exmap/rfile.vyd"
   copy=$(grep -rlx "the bytes CATIA saved in $file" "$cdir/work" | head -n 1 || true)
-  must test -n "$copy"
+  require "the work location holds a copy of $file" test -n "$copy"
   echo "   the work location holds ${copy#"$cdir/"}, CATIA's $file byte for byte"
 done
 echo "-- the file objects stored"
@@ -76,11 +76,11 @@ cat >"$cdir/exmap/rfile.vyd" <<FILE
 {EXTERNAL_LOCATION} $cdir/exmap/copy.CATPart
 
 FILE
-must_send PdmSessn x3SaveAsCATPartFrFile "$cdir/exmap/copy.CATPart"
+send PdmSessn x3SaveAsCATPartFrFile "$cdir/exmap/copy.CATPart"
 echo "-- the pending request (ACTION_SUCCESS 2 in rfile.vyd: the request is in place)"
-must grep -qx '{ACTION_SUCCESS} 2' "$cdir/exmap/rfile.vyd"
+require "CATIA reads ACTION_SUCCESS 2: its request waits" grep -qx '{ACTION_SUCCESS} 2' "$cdir/exmap/rfile.vyd"
 send g0GenWB g3GlobVarGet g0Comm g0CommStatus | tee "$cdir/status.txt"
-must grep -qx 'value: DOCUMENT_SAVE_AS_CATPART' "$cdir/status.txt"
+require "the save-as request is pending" grep -qx 'value: DOCUMENT_SAVE_AS_CATPART' "$cdir/status.txt"
 
 echo "== the user drops the document COPY-DOC, whose CATPart is the user's, on the workbench"
 mkdir -p "$cdir/vault"
@@ -96,13 +96,13 @@ cdoc=$(awk '$1 == "cdoc" { print $2 }' "$cdir/doc.ids")
 orders=${VYD_ORDER_RECORD:?the server records the orders to CATIA V5}
 : >"$orders"
 # The desktop hands the dropped document to its drop processing, the workbench its background.
-must_send "@$cdoc" x3ProcessDroppedItem @home:x0WkBnch @home:g0CommObj @home:x0WkBnch
+send "@$cdoc" x3ProcessDroppedItem @home:x0WkBnch @home:g0CommObj @home:x0WkBnch
 echo "-- rfile.vyd's answer"
 awk '/^@ROOT$/ || /^@I1$/ { on = 1 } /^$/ { on = 0 } on && /^(@|\{ACTION_SUCCESS\}|\{STATS\}|\{CLASSNAME\}|\{OBID\})/ { print "   " $0 }' \
   "$cdir/exmap/rfile.vyd"
-must grep -qx '{ACTION_SUCCESS} 1' "$cdir/exmap/rfile.vyd"
-must grep -qx "{OBID} $(awk '$1 == "cpart" { print $2 }' "$cdir/doc.ids")" "$cdir/exmap/rfile.vyd"
-must cmp -s "$cdir/exmap/copy.CATPart" "$cdir/vault/copy.CATPart"
+require "CATIA reads ACTION_SUCCESS 1 for the save-as" grep -qx '{ACTION_SUCCESS} 1' "$cdir/exmap/rfile.vyd"
+require "CATIA reads the OBID of COPY-DOC's CATPart" grep -qx "{OBID} $(awk '$1 == "cpart" { print $2 }' "$cdir/doc.ids")" "$cdir/exmap/rfile.vyd"
+require "the vault's copy.CATPart is CATIA's file" cmp -s "$cdir/exmap/copy.CATPart" "$cdir/vault/copy.CATPart"
 echo "   the vault's copy.CATPart is CATIA's file byte for byte"
 echo "-- the order CATIA received, and the pending request afterwards"
 sed 's/^/   /' "$orders"

@@ -78,12 +78,26 @@ FILE
 send PdmSessn x3UpdateFromFile "$sdir/exmap/save.vyd"
 echo "-- the answer in the same file"
 sed 's/^/   /' "$sdir/exmap/save.vyd"
+f="$sdir/exmap/save.vyd"
+require "CATIA reads ACTION_SUCCESS 1 on ROOT" test "$(slot "$f" ROOT ACTION_SUCCESS)" = 1
+require "the root's product was saved" test "$(slot "$f" PRD PRODUCT_SUCCESS)" = 1
+require "SAVE-B was placed below SAVE-A" test "$(slot "$f" B INSTANTIATE_SUCCESS)" = 1
+require "the model's new geometry was saved" test "$(slot "$f" M1 MODEL_UPD_SUCCESS)" = 1
+require "the old occurrence was removed" test "$(slot "$f" OLD REMOVE_SUCCESS)" = 1
 echo "-- what the save made: the product data, the occurrences of SAVE-A"
-"$bin/plt" --home "$home" dump x0CatPrd | sed 's/^/   /'
+product=$(slot "$f" PRD OBID)
+"$bin/plt" --home "$home" dump x0CatPrd | awk -v p="$product" '/^x0CatPrd / { on = $2 == p } on' |
+  tee "$sdir/product.txt" | sed 's/^/   /'
+require "the product data of sa.CATProduct lies in the work location" \
+  grep -qx "  FullPath = $sdir/work/sa.CATProduct" "$sdir/product.txt"
+require "the work location's sa.CATProduct is CATIA's product" cmp "$sdir/work/sa.CATProduct" "$sdir/exmap/sa.CATProduct"
 "$bin/plt" --home "$home" dump AssmStrc | awk -v a="$(sid sa)" '
-  /^AssmStrc / { id = $2 } $1 == "Left" && $3 == a { print "   " id " from SAVE-A" }'
-cmp -s "$sdir/exmap/sm.CATPart" "$sdir/vault/sm.CATPart" &&
-  echo "   the vault's sm.CATPart is CATIA's file byte for byte"
+  /^AssmStrc / { id = $2; left = 0 } $1 == "Left" && $3 == a { left = 1 }
+  $1 == "g0InstanceName" && left { print "   " id " from SAVE-A: " $3; left = 0 }' | tee "$sdir/occurrences.txt"
+require "SAVE-A uses SAVE-B as b.1" grep -q " from SAVE-A: b.1\$" "$sdir/occurrences.txt"
+require "the occurrence b.old is gone" not grep -q " from SAVE-A: b.old\$" "$sdir/occurrences.txt"
+require "the vault's sm.CATPart is CATIA's file" cmp -s "$sdir/exmap/sm.CATPart" "$sdir/vault/sm.CATPart"
+echo "   the vault's sm.CATPart is CATIA's file byte for byte"
 
 echo "== A save whose second part is gone: SAVE-C placed, the gone part refused, SAVE-B after it"
 cat >"$sdir/exmap/save2.vyd" <<FILE
@@ -120,6 +134,15 @@ send PdmSessn x3UpdateFromFile "$sdir/exmap/save2.vyd"
 echo "-- the answer: ROOT says 0, C1 was applied, nothing of C2 and nothing after it"
 sed 's/^/   /' "$sdir/exmap/save2.vyd"
 "$bin/plt" --home "$home" dump AssmStrc | awk -v a="$(sid sa)" '
-  /^AssmStrc / { id = $2; left = 0 } $1 == "Left" && $3 == a { left = 1 } $1 == "g0InstanceName" && left { print "   " id " from SAVE-A: " $3; left = 0 }'
+  /^AssmStrc / { id = $2; left = 0 } $1 == "Left" && $3 == a { left = 1 } $1 == "g0InstanceName" && left { print "   " id " from SAVE-A: " $3; left = 0 }' |
+  tee "$sdir/occurrences.txt"
+f="$sdir/exmap/save2.vyd"
+require "CATIA reads ACTION_SUCCESS 0 on ROOT" test "$(slot "$f" ROOT ACTION_SUCCESS)" = 0
+require "SAVE-C, before the gone part, was placed" test "$(slot "$f" C1 INSTANTIATE_SUCCESS)" = 1
+require "the gone part was refused" test "$(slot "$f" C2 INSTANTIATE_SUCCESS)" = 0
+require "nothing after the gone part was placed" test -z "$(slot "$f" C3 INSTANTIATE_SUCCESS)"
+require "SAVE-A uses SAVE-C as c.1" grep -q " from SAVE-A: c.1\$" "$sdir/occurrences.txt"
+require "nothing of the gone part is stored" not grep -q " from SAVE-A: gone.1\$" "$sdir/occurrences.txt"
+require "nothing after the gone part is stored" not grep -q " from SAVE-A: b.2\$" "$sdir/occurrences.txt"
 # The rest of the demo reads the user's earlier target.
 pref x1TargetCATIASystem=V4

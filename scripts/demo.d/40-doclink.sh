@@ -47,7 +47,9 @@ link_request() {
 FILE
   send PdmSessn x3CreateV5PrtDocFrFile "$ldir/exmap/hinge.CATPart"
   echo "-- the pending request (ACTION_SUCCESS 2 in rfile.vyd: the request is in place)"
+  require "CATIA reads ACTION_SUCCESS 2: its request waits" test "$(slot "$ldir/exmap/rfile.vyd" ROOT ACTION_SUCCESS)" = 2
   send g0GenWB g3GlobVarGet g0Comm g0CommStatus
+  require "the link request is pending" grep -qx 'value: DOCUMENT_LINK_CATPART' "$sent"
 }
 show_link() {
   echo "-- rfile.vyd afterwards"
@@ -56,6 +58,7 @@ show_link() {
   if [ -s "$ldir/orders.txt" ]; then sed 's/^/   /' "$ldir/orders.txt"; else echo "   (none)"; fi
   echo "-- the pending request afterwards"
   send g0GenWB g3GlobVarGet g0Comm g0CommStatus
+  require "the pending request is set back" grep -qx 'value: UNDEFINED_STATUS' "$sent"
 }
 
 echo "== CATIA saved hinge.CATPart in its exchange map and asks to link it to a document"
@@ -64,27 +67,41 @@ link_request "$ldir/exmap/hinge.CATPart"
 echo "== the user opens HINGE-DOC onto the CATIA workbench"
 send "@$(lid ldoc)" x3Open
 show_link
+require "CATIA reads ACTION_SUCCESS 1 for the link" test "$(slot "$ldir/exmap/rfile.vyd" ROOT ACTION_SUCCESS)" = 1
+require "CATIA is told the document is ready" grep -qx '\[ROVUZIVOD_CREATEFORDOC_READY\]' "$ldir/orders.txt"
 echo "-- the CATPart registered for the file and the relation to the document"
 "$bin/plt" --home "$home" dump x0CatPrt | awk -v f="$ldir/exmap/hinge.CATPart" '
-  /^x0CatPrt / { id = $2 } $1 == "x0ExMapFileName" && $3 == f { print "   x0CatPrt " id ": " $3 }'
+  /^x0CatPrt / { id = $2 } $1 == "x0ExMapFileName" && $3 == f { print id }' >"$ldir/catpart.txt"
+sed 's/^/   x0CatPrt /' "$ldir/catpart.txt"
+require "one CATPart is registered for hinge.CATPart" test "$(wc -l <"$ldir/catpart.txt")" -eq 1
+catpart=$(cat "$ldir/catpart.txt")
+require "CATIA reads the CATPart's OBID" test "$(slot "$ldir/exmap/rfile.vyd" D1 OBID)" = "$catpart"
 "$bin/plt" --home "$home" dump Attach | awk -v d="$(lid ldoc)" '
   /^Attach / { id = $2 } $1 == "Left" { l = $3 }
-  $1 == "Right" && l == d { print "   Attach " id ": HINGE-DOC " l " -> " $3 }'
+  $1 == "Right" && l == d { print "   Attach " id ": HINGE-DOC " l " -> " $3 }' | tee "$ldir/attach.txt"
+require "HINGE-DOC holds the CATPart" grep -q " -> $catpart\$" "$ldir/attach.txt"
 
 echo "-- the document read into the workbench, with the new CATPart below it"
 send g0GenWB g3GlobPtrGet g0LastDocRep
+require "the workbench shows HINGE-DOC" grep -qx '    DocumentName = HINGE-DOC' "$sent"
+require "the workbench shows the new CATPart below it" grep -qx "        g0ModRepOrig = x0CatPrt $catpart" "$sent"
 
 echo "== CATIA asks again, for a file it saved outside its exchange map"
 : >"$ldir/orders.txt"
 printf 'the geometry CATIA saved elsewhere\n' >"$ldir/elsewhere/latch.CATPart"
 link_request "$ldir/elsewhere/latch.CATPart"
 echo "== the user opens LATCH-DOC onto the CATIA workbench: the link is refused"
-send "@$(lid ldoc2)" x3Open
+send_expect 1001 "@$(lid ldoc2)" x3Open
 show_link
+require "CATIA reads ACTION_SUCCESS 0 for the refused link" test "$(slot "$ldir/exmap/rfile.vyd" ROOT ACTION_SUCCESS)" = 0
+require "CATIA is ordered to cancel" grep -q 'CANCEL' "$ldir/orders.txt"
 echo "-- nothing registered for the file, nothing attached to LATCH-DOC"
 "$bin/plt" --home "$home" dump x0CatPrt |
-  awk '/latch.CATPart/ { n++ } END { print "   CATParts for latch.CATPart: " n + 0 }'
+  awk '/latch.CATPart/ { n++ } END { print "   CATParts for latch.CATPart: " n + 0 }' | tee "$ldir/latch.txt"
 "$bin/plt" --home "$home" dump Attach |
-  awk -v d="$(lid ldoc2)" '$1 == "Left" && $3 == d { n++ } END { print "   relations from LATCH-DOC: " n + 0 }'
+  awk -v d="$(lid ldoc2)" '$1 == "Left" && $3 == d { n++ } END { print "   relations from LATCH-DOC: " n + 0 }' |
+  tee -a "$ldir/latch.txt"
+require "nothing is registered for latch.CATPart" grep -qx '   CATParts for latch.CATPart: 0' "$ldir/latch.txt"
+require "nothing is attached to LATCH-DOC" grep -qx '   relations from LATCH-DOC: 0' "$ldir/latch.txt"
 # The rest of the demo reads the user's earlier target.
 pref x1TargetCATIASystem=V4:x1CatV5Support=-

@@ -3,7 +3,11 @@
 # model with its bounding box) and its protocol into the DMU location; then the user types
 # a box between DM-B's and DM-C's models in the workbench's volume dialog, and the models
 # within the search distance of it are shown below a new root item of DM-A (DM-A's own
-# model, far away, is not).
+# model, far away, is not). Then the user has the workbench show the parts' models and
+# drops DM-B alone on it: DM-B's own revision has no DMU file, so the neighbourhood search
+# of DM-B's model, selected in the tree, takes the file that holds the model, DM-A's, and
+# shows below a root item of DM-A the searched model, marked, and DM-C's, within the
+# user's distance of 20 mm; DM-A's own model, far away, is not shown.
 echo "== the DMU export of DM-A from the command line"
 dmu="$work/dmu"
 mkdir -p "$dmu/files" "$dmu/vault"
@@ -45,14 +49,24 @@ stop_server
 sed -i "1i VYD_DMU_VAULT_LOC=dmufiles" "$home/plt.cfg"
 start_server
 echo "-- vydDorOdaruzir -p DM-A -r A"
-"$bin/vydDorOdaruzir" -p DM-A -r A --home "$home" | sed 's/^/   /'
-echo "   exit status ${PIPESTATUS[0]}"
+rc=0
+"$bin/vydDorOdaruzir" -p DM-A -r A --home "$home" >"$dmu/batch.out" 2>&1 || rc=$?
+sed 's/^/   /' "$dmu/batch.out"
+echo "   exit status $rc"
+require "vydDorOdaruzir wrote the export (exit status 0, was $rc)" test "$rc" -eq 0
 echo "-- the DMU location"
 ls -l "$dmu/files" | sed 's/^/   /'
 echo "-- DM-A_A.dmu: number; model; part; model OBID; placement; box; part way; relation way"
 sed 's/^/   /' "$dmu/files/DM-A_A.dmu"
+require "the export holds a line per model occurrence" test "$(wc -l <"$dmu/files/DM-A_A.dmu")" -eq 3
+for m in ma mb mc; do
+  require "the export holds the model $m" grep -q "^{[0-9]*};x0CT4Fle $(awk -v l="$m" '$1 == l { print $2 }' "$dmu/data.ids");" \
+    "$dmu/files/DM-A_A.dmu"
+done
 echo "-- DM-A_A.rpt"
 sed 's/^/   /' "$dmu/files/DM-A_A.rpt"
+require "the protocol names the export file" grep -q "Output-File:$dmu/files/DM-A_A.dmu\$" "$dmu/files/DM-A_A.rpt"
+require "the protocol ends the export" grep -q 'End DMU-Export$' "$dmu/files/DM-A_A.rpt"
 
 echo "== the models near the box 12..22 mm of the file DM-A_A (the user's search distance 5 mm)"
 send x0DmuPrf SetPrefInSesObj OmfSesWin "@pref:x0DmuPrf:x1DmuFactor=5"
@@ -60,20 +74,33 @@ send x0DmuPrf SetPrefInSesObj OmfSesWin "@pref:x0DmuPrf:x1DmuFactor=5"
 send x0GeoRep x3ShowModelsOfVol
 "$bin/plt" --home "$home" ui demo | grep -A1 '32Neighbour135' | tail -n 1
 echo "-- the workbench tree below DM-A's new root item: parent > part and its models shown"
-# The tree as the stored context holds it: each display relation's parent, its item's part
-# number and the models shown below the item.
-send g0GenWB g3ReStoreCtx | awk '
-  function flush() { if (item != "") { name[item] = part; rows[++n] = left SUBSEP part models } }
-  /^      x2CTItDp / { flush(); left = ""; item = ""; part = ""; models = "" }
-  /^        Left = / { left = $3 }
-  /^        RightMember = / { item = $4 }
-  /^            PartNumber = / { part = $3 }
-  /^                DataItemDesc = / { models = models " " $3 }
-  END {
-    flush()
-    for (i = 1; i <= n; i++) {
-      split(rows[i], r, SUBSEP)
-      parent = r[1] == "ROOT" ? "root" : name[r[1]]
-      if (parent == "DM-A" || r[2] == "DM-A") print "   " parent " > " r[2]
-    }
-  }'
+wb_tree | grep 'DM-' | tee "$dmu/tree.txt"
+require "a root item of DM-A is placed" grep -qx '   root > DM-A' "$dmu/tree.txt"
+require "DM-B's model, near the box, is shown below DM-A" grep -qx '   DM-A > DM-B dmb.model' "$dmu/tree.txt"
+require "DM-C's model, near the box, is shown below DM-A" grep -qx '   DM-A > DM-C dmc.model' "$dmu/tree.txt"
+require "DM-A's own model, far from the box, is not shown" not grep -q 'dma.model' "$dmu/tree.txt"
+
+echo "== the neighbours of DM-B's model, selected in the tree (the user's search distance 20 mm)"
+echo "   (the workbench emptied, the models shown below their parts, DM-B dropped alone)"
+send @home:x0WkBnch x3DeleteRelCIObjectsNI >/dev/null
+# A fresh switch shows no models and toggles as if it were on: twice, it is on either way.
+send x0WkBnch g3ToggleShowModels >/dev/null
+send x0WkBnch g3ToggleShowModels >/dev/null
+pref x1TargetCATIASystem=V4:x1DropAndExpMulLevel=+ >/dev/null
+send x2CWbCIt g3DropOnGenWB @home:x0WkBnch x2CWbCIt demo "$(awk '$1 == "pb" { print $2 }' "$dmu/data.ids")" >/dev/null
+send x0DmuPrf SetPrefInSesObj OmfSesWin "@pref:x0DmuPrf:x1DmuFactor=20" >/dev/null
+wb_tree | tee "$dmu/dropped.txt"
+require "the tree shows DM-B with its model alone" test "$(cat "$dmu/dropped.txt")" = "   root > DM-B dmb.model"
+rep=$(wb_model dmb.model)
+require "the tree shows DM-B's model to select" test -n "$rep"
+# The desktop hands over the representation the user selected, which the session's context
+# (g0DwbMob in its home store) holds.
+send "@home:g0DwbMob/$rep" x3ShowNeighbours
+"$bin/plt" --home "$home" ui demo | grep -A1 '32Neighbour120' | tail -n 1
+echo "-- the workbench tree: parent > part and its models shown, * after a marked one"
+wb_tree | tee "$dmu/neighbours.txt"
+require "DM-B stays below the tree's root" grep -qx '   root > DM-B dmb.model' "$dmu/neighbours.txt"
+require "a root item of DM-A, the file's root part, is placed" grep -qx '   root > DM-A' "$dmu/neighbours.txt"
+require "DM-B's model, the searched one, is shown below DM-A, marked" grep -qx '   DM-A > DM-B dmb.model\*' "$dmu/neighbours.txt"
+require "DM-C's model, within 20 mm, is shown below DM-A" grep -qx '   DM-A > DM-C dmc.model' "$dmu/neighbours.txt"
+require "DM-A's own model, far away, is not shown" not grep -q 'dma.model' "$dmu/neighbours.txt"

@@ -20,11 +20,7 @@ export VYD_LISTENER_RECORD="$adir/listener.rec" PATH="$bin:$PATH"
 export XT0_STANDIN_RECORD="$adir/xt0.rec" XT0_STANDIN_EXMAP="$adir/handshake" PLT_SESSION=addon
 start_server zyrsvr >"$adir/server.out"
 head -n 1 "$work/server.log" | sed 's/^/   /'
-send x0WkBnch g3LaunchWbnch
-for _ in $(seq 100); do [ -s "$adir/listener.rec" ] && break; sleep 0.05; done
-echo "-- the new listener has registered"
-head -n 1 "$adir/listener.rec" | sed 's/^/   /'
-require "the new listener registered" grep -q '^registered' "$adir/listener.rec"
+launch_workbench
 send x0WkBnch x3InitiateReadMsg ASSEMBLY_READ \
   "1,COMMAND,5,EXMAP,$adir/exmap,MAX_ACTIVE_DATA,100000,MAX_ACTIVE_INDEX,100000,TOTAL_OVERLAY_INDEX,100000,SESSION_MANAGER_KBYTES,100000"
 echo "   (target CATIA V4, A and B dropped, the whole tree marked)"
@@ -32,7 +28,7 @@ drop_ab
 
 echo "== the marked items to CATIA's read request, through the add-on"
 send x0WkBnch x3MarkedToCatia
-for _ in $(seq 100); do grep -q '^closed' "$adir/listener.rec" && break; sleep 0.05; done
+closed "$adir/listener.rec"
 echo "-- what the listener received (its objects counted)"
 awk '/^object / { n++; next } /^(slot|registered) / { next } { print "   " $0 } END { print "   " n + 0 " objects" }' \
   "$adir/listener.rec"

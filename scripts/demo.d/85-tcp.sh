@@ -19,7 +19,11 @@ send x0WkBnch x3MarkedToCatia
 handed "$tdir/xt0.rec"
 echo "-- the handshake's exchange map"
 ls "$tdir/exmap" | sed 's/^/   /'
+for m in a b; do
+  require "the handshake's exchange map holds the vault's $m.model" cmp "$tdir/exmap/$(aid "m$m").model" "$vault/$m.model"
+done
 send g0GenWB g3GlobVarGet g0Comm g0CommStatus
+require "no request is pending after the handshake" grep -qx 'value: UNDEFINED' "$sent"
 
 echo "== CATIA refuses the request: \"CATIA is busy\""
 stop_server
@@ -31,14 +35,9 @@ echo "-- what the user was told"
 tail -n 6 "$tdir/told.txt" | sed 's/^/   /'
 require "CATIA's request script was started" grep -q "^argv " "$tdir/refused.rec"
 require "the user was told of the refusal" grep -q 'CATIA refused: CATIA is busy' "$tdir/told.txt"
-if tail -n 3 "$tdir/told.txt" | grep -q '23x0WkBnch040'; then
-  echo "demo: not so: the user was told that the refused workbench was transferred" >&2
-  exit 1
-fi
-if [ -s "$tdir/refused.rec.answer" ] && grep -q 'PN-B' "$tdir/refused.rec.answer"; then
-  echo "demo: not so: a refused request got the tree" >&2
-  exit 1
-fi
+tail -n 3 "$tdir/told.txt" >"$tdir/told.last"
+require "the user is not told that the refused workbench was transferred" not grep -q '23x0WkBnch040' "$tdir/told.last"
+require "a refused request gets nothing of the tree" not grep -qs 'PN-B' "$tdir/refused.rec.answer"
 
 stop_server
 eval "$tcp_env_before"

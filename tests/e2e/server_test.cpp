@@ -1599,12 +1599,22 @@ TEST_F(PltTool, RefusesWhatItCannotDoWithAReasonAndANonZeroExit) {
 }
 
 // The session's own objects as arguments and receivers: what its home store keeps under a
-// key, and its preference object of a class with attributes set (a value may hold ':').
+// key, an object that it holds by its OBID, and its preference object of a class with
+// attributes set (a value may hold ':').
 TEST_F(PltTool, NamesTheSessionsHomeStoreObjectsAndPreferences) {
   // The session "tool" keeps an object, as a method of that session would have kept it
-  // (the home opened beside the server, as the tool opens it).
+  // (the home opened beside the server, as the tool opens it); it holds an object that no
+  // store has, two levels down (a member of a set, the member's child).
   ASSERT_EQ(pltHomeOpen(dir_.c_str(), nullptr), 0);
-  ObjectPtr kept = item("kept");
+  ObjectPtr kept = item("kept"), kid = item("kid"), deep = item("deep");
+  objSetAttribute(kid, "OBID", "000000000D01");
+  objSetAttribute(deep, "OBID", "000000000D02");
+  objSetObject(kid, "Child", deep);
+  SetOfObjects kids = low_set_create(1);
+  low_set_add(kids, kid);
+  objSetSetOfObjects(kept, "Kids", kids);
+  objDisposeAll(kids);
+  objDispose(deep);
   EXPECT_EQ(smSetSession(nullptr, nullptr, "tool"), 0);
   EXPECT_EQ(uiSetMethodObjectAtHome("kept", kept), 0);
   objDispose(kept);
@@ -1615,6 +1625,8 @@ TEST_F(PltTool, NamesTheSessionsHomeStoreObjectsAndPreferences) {
     std::string args, out;
   } cases[] = {
       {"the home store's object", "send E2eTest EchoObj o:@home:kept o:out", "kept!"},
+      {"an object it holds in a set", "send E2eTest EchoObj o:@home:kept/000000000D01 o:out", "kid!"},
+      {"an object held below that", "send E2eTest EchoObj o:@home:kept/000000000D02 o:out", "deep!"},
       {"a new preference object with a value that holds ':'",
        "send E2eTest EchoObj o:@pref:E2eItem:Name=a:b:Count=2 o:out", "a:b!"},
       {"a member of a set", "send E2eTest CountSet os:@home:kept,@pref:E2eItem i:out", "arg2: 2"},
@@ -1636,6 +1648,8 @@ TEST_F(PltTool, NamesTheSessionsHomeStoreObjectsAndPreferences) {
     std::string args, prefix, why;
   } refused[] = {
       {"a key the store does not keep", "send E2eTest EchoObj o:@home:none o:out", tool, "nothing under 'none'"},
+      {"an OBID that the kept object does not hold", "send E2eTest EchoObj o:@home:kept/000000000D03 o:out", tool,
+       "under 'kept' holds no object 000000000D03"},
       {"a session of its own", "send E2eTest EchoObj o:@home:kept o:out", "", "set PLT_SESSION"},
       {"a class the schema does not have", "send E2eTest EchoObj o:@pref:NoSuch o:out", tool, "no class NoSuch"},
       {"an attribute the class does not have", "send E2eTest EchoObj o:@pref:E2eItem:Bogus=1 o:out", tool,
