@@ -235,7 +235,8 @@ TEST_F(DesignTables, ATableOnAnUnmanagedHostIsNamedButNeitherWrittenNorCopied) {
   EXPECT_EQ(slots(keys[1]).at("ID"), "T3");
   EXPECT_EQ(slots(keys[1]).at("DESCRIPTION"), "-");
   EXPECT_EQ(slots(keys[1]).at("CHANGEABLE"), "0");
-  EXPECT_EQ(queued(), (std::vector<std::string>{"/maps/s1/T1.CATPart", "/maps/s1/T3.CATPart"}));
+  // The copy is named by the file's own path, whatever the site listed.
+  EXPECT_EQ(queued(), (std::vector<std::string>{"/maps/s1/T1.CATPart", "/maps/s1/locked.CATPart"}));
   EXPECT_EQ(exits::ExitsTest::strings(lists_[2]), (std::vector<std::string>{"/vault/T1", "/vault/T3"}));
 }
 
