@@ -109,10 +109,11 @@ TEST_F(DmuExport, FilesGoOnlyIntoTheDmuLocation) {
     EXPECT_EQ(shownTexts().back().id, "93PdmSessn010") << c.what;
     EXPECT_TRUE(files().empty()) << c.what;
   }
-  for (const char* number : {"47/11", "..", "47_11"}) {
+  for (const auto& [number, id] : {std::pair{"47/11", "Neighbour032"}, {"47\n11", "Neighbour032"},
+                                   {"..", "Neighbour033"}, {"47_11", "Neighbour030"}}) {
     const auto e = exportOf(number, "B", "x");
     EXPECT_EQ(e.mfail, 1001) << number;
-    EXPECT_EQ(shownTexts().back().id, "Neighbour030") << number;
+    EXPECT_EQ(shownTexts().back().id, id) << number;
   }
   const auto e = exportOf("4711", "B", "4711_B_ctx1");
   EXPECT_EQ(e.mfail, 1001) << "no line: no file";

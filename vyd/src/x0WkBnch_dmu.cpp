@@ -536,12 +536,13 @@ PLTstatus createDmuData(const char* partNumber, const char* revision, const char
   string sepValue = nullptr;  // the configuration's own text
   G0_CALL(label, "cfgGetValue", cfgGetValue("VYD_DMU_FILENAME_SEP", &sepValue));
   const std::string sep = sepValue && *sepValue ? sepValue : "_";
-  if (!x7IsDmuNamePart(partNumber, sep.c_str()) || !x7IsDmuNamePart(revision, sep.c_str())) {
-    *mfail = kFailed;
-    G0_CALL(label, "uiShowText1",
-            uiShowText1("Neighbour030", "SEP", sep.c_str(), 0, *mfail, x0wb::kUnit, "x3CreateDmuData", __LINE__));
-    return 0;
-  }
+  for (const auto& [part, what] : {std::pair{partNumber, "part number"}, {revision, "revision"}})
+    if (const char* refusal = x7DmuNameRefusal(part, sep.c_str())) {
+      *mfail = kFailed;
+      G0_CALL(label, "x7ShowDmuNameRefusal",
+              x7ShowDmuNameRefusal(refusal, what, sep.c_str(), 0, *mfail, x0wb::kUnit, "x3CreateDmuData", __LINE__));
+      return 0;
+    }
   Target target;
   bool inLocation = false;
   G0_CALL(label, "findTarget",

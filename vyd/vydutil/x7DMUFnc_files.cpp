@@ -286,10 +286,18 @@ PLTstatus x7GetDMUExport(VYDConstString partNumber, VYDConstString rev, VYDConst
     return dstat;
   }
   // A name part that would lead out of the location, or split wrongly, names no DMU file.
-  for (VYDConstString part : {partNumber, rev, context})
-    if (!x7IsDmuNamePart(part, sep.c_str())) {
+  // The name is split with all after the revision as the context, so the context may hold
+  // the separator.
+  const struct {
+    VYDConstString value;
+    const char* what;
+    const char* sep;
+  } parts[] = {
+      {partNumber, "part number", sep.c_str()}, {rev, "revision", sep.c_str()}, {context, "context", nullptr}};
+  for (const auto& p : parts)
+    if (const char* refusal = x7DmuNameRefusal(p.value, p.sep)) {
       *mfail = kFailed;
-      dstat = show("Neighbour030", {{"SEP", sep}}, *mfail, func, __LINE__);
+      dstat = x7ShowDmuNameRefusal(refusal, p.what, sep.c_str(), 0, *mfail, kUnit, func, __LINE__);
       feput_trace_end(func, dstat, *mfail);
       return dstat;
     }
