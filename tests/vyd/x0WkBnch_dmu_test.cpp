@@ -155,6 +155,27 @@ TEST_F(DmuExport, APartOnItsOwnWayIsNotDescendedAgain) {
   EXPECT_NE(got[0].find(";" + a + "," + b + ";"), std::string::npos) << got[0];
 }
 
+// A stored box value goes into the line only when the box readers take a number from it:
+// one out of range, NaN, infinity, hexadecimal or no number at all is written empty, so
+// that the reader sees a box without a value; a product file whose box holds such a value
+// has no complete box and so no line.
+TEST_F(DmuExport, OnlyBoxValuesTheReadersTakeAsNumbersAreWritten) {
+  const std::string root = part("4711", "B");
+  const std::string m = model(root, "tstNamedCgr", "m.cgr", {"1e999", "nan", "abc", " 2.5", "-1.5e+2", "0x10"});
+  const std::string n = model(root, "tstNamedCgr", "n.cgr", {"inf", "1.5", "1.5abc", "1e-3", ".5", "5."});
+  const std::string prdDoc = store("x0PrdDoc", {{"DocumentName", "4711 product"}});
+  relate("PartDoc", root, prdDoc);
+  relate("Attach", prdDoc,
+         store("x0CatPrd", {{"DisplayedName", "p.CATProduct"}, {"x0CatiaBndBoxMinX", "-1"}, {"x0CatiaBndBoxMinY", "-1"},
+                            {"x0CatiaBndBoxMinZ", "nan"}, {"x0CatiaBndBoxMaxX", "3"}, {"x0CatiaBndBoxMaxY", "3"},
+                            {"x0CatiaBndBoxMaxZ", "3"}}));
+  ASSERT_EQ(exportOf("4711", "B").mfail, 0);
+  EXPECT_EQ(lines("4711_B.dmu"),
+            (Strings{"{0};m.cgr;" + root + ";" + m + ";" + at(0, 0, 0) + ";{} {} {} { 2.5} {-1.5e+2} {};" + root + ";",
+                     "{1};n.cgr;" + root + ";" + n + ";" + at(0, 0, 0) + ";{} {1.5} {1.5abc} {1e-3} {.5} {5.};" + root +
+                         ";"}));
+}
+
 // A turned, moved and unit-scaled occurrence: its line, read back into boxes and searched,
 // lands where a hand-made transform puts it, and the bytes do not change under a comma
 // locale.

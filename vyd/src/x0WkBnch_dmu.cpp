@@ -66,26 +66,34 @@ std::string lineName(std::string name) {
   return name;
 }
 
-// The six box values as stored; one that would break the line or its braces is empty.
+const char* const kBox[] = {"x0CatiaBndBoxMinX", "x0CatiaBndBoxMinY", "x0CatiaBndBoxMinZ",
+                            "x0CatiaBndBoxMaxX", "x0CatiaBndBoxMaxY", "x0CatiaBndBoxMaxZ"};
+
+// A box value as stored when the box readers take a number from it; else (no number, "nan",
+// "1e999", or a text that would break the line or its braces) the empty text, which they
+// read as a box without a value.
+std::string boxValue(ObjectPtr o, const char* a) {
+  std::string v = textOf(o, a);
+  double ignored = 0;
+  if (v.find_first_of(";{}\n\r") != std::string::npos || !x7ReadDmuNumber(v.c_str(), &ignored)) v.clear();
+  return v;
+}
+
 std::string boxField(ObjectPtr o) {
-  static const char* const kBox[] = {"x0CatiaBndBoxMinX", "x0CatiaBndBoxMinY", "x0CatiaBndBoxMinZ",
-                                     "x0CatiaBndBoxMaxX", "x0CatiaBndBoxMaxY", "x0CatiaBndBoxMaxZ"};
   std::string box;
   for (const char* a : kBox) {
-    std::string v = textOf(o, a);
-    if (v.find_first_of(";{}\n\r") != std::string::npos) v.clear();
     if (!box.empty()) box += ' ';
-    box += "{" + v + "}";
+    box += "{" + boxValue(o, a) + "}";
   }
   return box;
 }
 
 bool boxComplete(ObjectPtr o) {
-  for (const char* a : {"x0CatiaBndBoxMinX", "x0CatiaBndBoxMinY", "x0CatiaBndBoxMinZ", "x0CatiaBndBoxMaxX",
-                        "x0CatiaBndBoxMaxY", "x0CatiaBndBoxMaxZ"})
-    if (textOf(o, a).empty()) return false;
+  for (const char* a : kBox)
+    if (boxValue(o, a).empty()) return false;
   return true;
 }
+
 
 std::string matrixString(double m[3][4]) {
   char* s = convert_matrix2string(m);
