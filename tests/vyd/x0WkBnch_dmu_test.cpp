@@ -5,8 +5,11 @@
 #include <clocale>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 #include "dmu_fixture.h"
+#include "fep/msg/fepmethod.h"
+#include "platform/msg/pltmess.h"
 #include "vyd/src/x0WkBnch_dmu.h"
 #include "vyd/vydutil/x7DMUFnc.h"
 
@@ -42,6 +45,33 @@ PLTstatus namedByPath(void** a) {
 }
 const plttest::TestRow kNamed[] = {{"tstNamedCgrInflateDisplayedName", namedByPath}};
 PLTstatus named(char* k, methodPtr_t* e) { return plttest::lookupIn(kNamed, k, e); }
+
+// A site's model exit that gives each model of a document its position: the document's
+// attach relation to it, whose trafo cells place it in its part (the generic layer's own
+// answer has no positions).
+PLTstatus modelsWithPositions(void** a) {
+  using exits::arg;
+  ObjectPtr doc = arg<ObjectPtr>(a, 2), wb = arg<ObjectPtr>(a, 3);
+  SetOfObjects& models = *arg<SetOfObjects*>(a, 4);
+  SetOfObjects& positions = *arg<SetOfObjects*>(a, 5);
+  integer* mfail = arg<integer*>(a, 6);
+  PLTstatus st = _g3GetAllModelsOfDoc("x0WkBnch", 0, "x0WkBnch", doc, wb, &models, &positions, mfail);
+  SetOfObjects rels = nullptr;
+  if (st == 0 && *mfail == 0) st = _QueryObjectRelation("Attach", 0, "Attach", doc, 1, 0, nullptr, &rels, mfail);
+  positions = low_set_create(4);
+  for (int m = 0; st == 0 && m < low_set_size(models); ++m)
+    for (int r = 0; r < low_set_size(rels); ++r) {
+      ObjectPtr rel = static_cast<ObjectPtr>(low_set_get(rels, r)), copy = nullptr;
+      string right = nullptr, obid = nullptr;
+      objGetAttribute(rel, "Right", &right);
+      objGetAttribute(static_cast<ObjectPtr>(low_set_get(models, m)), "OBID", &obid);
+      if (!right || !obid || std::strcmp(right, obid) != 0) continue;
+      objCopy(rel, &copy);
+      low_set_add(positions, copy);
+    }
+  ulyObjDisposeAll(&rels);
+  return st;
+}
 
 class DmuExport : public dmu::DmuTest {
  protected:
@@ -174,6 +204,22 @@ TEST_F(DmuExport, OnlyBoxValuesTheReadersTakeAsNumbersAreWritten) {
             (Strings{"{0};m.cgr;" + root + ";" + m + ";" + at(0, 0, 0) + ";{} {} {} { 2.5} {-1.5e+2} {};" + root + ";",
                      "{1};n.cgr;" + root + ";" + n + ";" + at(0, 0, 0) + ";{} {1.5} {1.5abc} {1e-3} {.5} {5.};" + root +
                          ";"}));
+}
+
+// The placement goes down the structure in numbers; a positioned model's line is placed by
+// its part's placement as the part's own lines write it (values within 2e-15 of 0 as 0),
+// not by the unwritten values: a turn of the part by 1e-16 would move a model placed 1e16
+// along x by 1 along y.
+TEST_F(DmuExport, APositionedModelIsPlacedByItsPartsPlacementAsWritten) {
+  site_.replace("x0WkBnchg3GetAllModelsOfDocCus", modelsWithPositions);
+  const std::string root = part("R"), sub = part("S");
+  const std::string m =
+      model(sub, "tstNamedCgr", "s", {"0", "0", "0", "1", "1", "1"}, dmu::DmuTest::moved("1e16", "0", "0"));
+  const std::string rel =
+      use(root, sub, {"1", "1e-16", "0", "0", "-1e-16", "1", "0", "0", "0", "0", "1", "0", "10", "0", "0", "1"});
+  ASSERT_EQ(exportOf("R", "A").mfail, 0);
+  EXPECT_EQ(lines("R_A.dmu"), (Strings{"{0};s;" + sub + ";" + m + ";" + at(1e16 + 10, 0, 0) +
+                                       ";{0} {0} {0} {1} {1} {1};" + root + "," + sub + ";" + rel}));
 }
 
 // A turned, moved and unit-scaled occurrence: its line, read back into boxes and searched,
