@@ -178,22 +178,28 @@ Home& home() {
   return h;
 }
 
+// The export of the structure into "<number>_A.dmu"; false when it failed.
+bool exportOnce(const std::string& number) {
+  const std::string base = number + "_A", user = osUser();
+  SetOfStrings prot = low_set_create_str(4);
+  low_set_add_str(prot, "Start DMU-Export");
+  integer mfail = 0;
+  const PLTstatus st = _x3CreateDmuData("x0WkBnch", 0, "x0WkBnch", number.c_str(), "A",
+                                        home().file(base, ".dmu").c_str(), home().file(base, ".rpt").c_str(), "ux",
+                                        user.c_str(), prot, &mfail);
+  low_set_destroy(&prot);
+  return st == 0 && mfail == 0;
+}
+
 void BM_Export(benchmark::State& state) {
   const std::string number = home().structure(static_cast<int>(state.range(0)));
-  const std::string base = number + "_A", user = osUser();
+  const std::string base = number + "_A";
   long messages = 0, statements = 0, lines = 0;
   for (auto _ : state) {
-    SetOfStrings prot = low_set_create_str(4);
-    low_set_add_str(prot, "Start DMU-Export");
-    integer mfail = 0;
     gMessages = gStatements = 0;
-    const PLTstatus st = _x3CreateDmuData("x0WkBnch", 0, "x0WkBnch", number.c_str(), "A",
-                                          home().file(base, ".dmu").c_str(), home().file(base, ".rpt").c_str(), "ux",
-                                          user.c_str(), prot, &mfail);
+    if (!exportOnce(number)) state.SkipWithError("the export failed");
     messages = gMessages;
     statements = gStatements;
-    if (st || mfail) state.SkipWithError("the export failed");
-    low_set_destroy(&prot);
   }
   SetOfStrings written = nullptr;
   ftStatus_t ftstat = 0;
@@ -209,19 +215,25 @@ void BM_Export(benchmark::State& state) {
                                                       benchmark::Counter::kInvert);
 }
 
-// The lines the export wrote, written again to a file beside them as the export's own
-// writer writes them.
+// The lines the export wrote (exported first when the export has not run yet, as in a
+// shuffled order), written again to a file beside them as the export's own writer writes
+// them.
 void BM_WriteLines(benchmark::State& state) {
   const std::string number = home().structure(static_cast<int>(state.range(0)));
   const std::string user = osUser();
   SetOfStrings lines = nullptr;
   ftStatus_t ftstat = 0;
   integer mfail = 0;
-  if (x7ftReadStringSet("ux", PLT_TRUSTED_USER, home().file(number + "_A", ".dmu").c_str(), &lines, &ftstat,
-                        &mfail) != 0 ||
+  const std::string written = home().file(number + "_A", ".dmu");
+  if (x7ftReadStringSet("ux", PLT_TRUSTED_USER, written.c_str(), &lines, &ftstat, &mfail) != 0 ||
       low_set_size(lines) == 0) {
-    state.SkipWithError("no export to write again (run BM_Export first)");
-    return;
+    low_set_destroy(&lines);
+    if (!exportOnce(number) ||
+        x7ftReadStringSet("ux", PLT_TRUSTED_USER, written.c_str(), &lines, &ftstat, &mfail) != 0 ||
+        low_set_size(lines) == 0) {
+      state.SkipWithError("no export to write again");
+      return;
+    }
   }
   const std::string again = home().file(".again" + number, ".part");
   for (auto _ : state)

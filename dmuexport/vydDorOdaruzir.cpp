@@ -5,6 +5,7 @@
 // the platform home and is no option of the program.
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -73,15 +74,14 @@ PLTstatus query(const char* cls, const std::vector<std::pair<const char*, std::s
   return st;
 }
 
-PLTstatus show(const char* id, const char* name = nullptr, const std::string& value = "") {
+PLTstatus show(const char* id, std::initializer_list<std::pair<const char*, std::string>> inserts = {}) {
   NVSET p = nullptr;
-  if (name) dlow_nvs_set(&p, name, value.c_str());
+  for (const auto& [name, value] : inserts) dlow_nvs_set(&p, name, value.c_str());
   PLTstatus st = uiShowText(id, p, 0, 0, ProgName, "main", __LINE__);
   dlow_nvs_destroy(&p);
   return st;
 }
 
-bool refusedPart(const std::string& part, const std::string& sep) { return !x7IsDmuNamePart(part.c_str(), sep.c_str()); }
 
 struct Run {
   std::string number, revision, context;
@@ -96,6 +96,28 @@ struct Run {
     ulyObjDisposeAll(&dirs);
   }
 };
+
+// The first name part that cannot go into a file name is shown and refuses the export.
+// The names come from the command line, so an empty one is refused here too; the context
+// is not tested for the separator, as the readers take all after the revision as the
+// context.
+PLTstatus refuseName(const Run& r, const std::string& sep, bool* refused) {
+  const struct {
+    const std::string& value;
+    const char* what;
+    const char* sep;
+  } parts[] = {{r.number, "part number", sep.c_str()}, {r.revision, "revision", sep.c_str()},
+               {r.context, "context", nullptr}};
+  *refused = false;
+  for (const auto& p : parts) {
+    const char* id = p.value.empty() && p.sep ? "Neighbour031" : x7DmuNameRefusal(p.value.c_str(), p.sep);
+    if (id) {
+      *refused = true;
+      return x7ShowDmuNameRefusal(id, p.what, sep.c_str(), 0, 0, ProgName, "main", __LINE__);
+    }
+  }
+  return 0;
+}
 
 // A session preference object of the class, only fetched and released (dumped when tracing).
 PLTstatus touchPref(const char* cls) {
@@ -113,7 +135,10 @@ PLTstatus applyContext(Run& r, bool* found) {
   SetOfObjects ctx = nullptr;
   integer mfail = 0;
   PLTstatus st = query("SavCfgP", {{"OwnerName", "super user"}, {"BrowserWindowName", r.context}}, &ctx, &mfail);
-  if (st == 0 && (mfail || low_set_size(ctx) != 1)) *found = false;
+  if (st == 0 && (mfail || low_set_size(ctx) != 1)) {
+    *found = false;
+    st = show("Neighbour036", {{"CONTEXT", r.context}});
+  }
   if (st == 0 && *found) {
     integer openFail = 0;
     st = _OpenAtClass(nullptr, 0, static_cast<ObjectPtr>(low_set_get(ctx, 0)), &openFail);
@@ -147,7 +172,7 @@ PLTstatus exportPart(Run& r) {
   if ((st = query("VaultDir", {{"OwnerDirName", vaultLoc}}, &r.dirs, &mfail))) return st;
   if (mfail || low_set_size(r.dirs) != 1) {
     r.exit = kRefused;
-    return show("32Neighbour010", "VAULT_LOC", vaultLoc);
+    return show("32Neighbour010", {{"VAULT_LOC", vaultLoc}});
   }
   ObjectPtr dir = static_cast<ObjectPtr>(low_set_get(r.dirs, 0));
   _InflateAllDynamicAttrsAtClass(nullptr, 0, dir, &mfail);
@@ -162,14 +187,10 @@ PLTstatus exportPart(Run& r) {
   if ((st = cfgGetValue("VYD_DMU_FILENAME_SEP", &sepValue))) return st;
   const std::string sep = sepValue && *sepValue ? sepValue : "_";
   // A separator splits the name wrongly; "/", "\", "." or ".." would lead out of the location.
-  if (refusedPart(r.number, sep) || refusedPart(r.revision, sep)) {
-    r.exit = kRefused;
-    return show("Neighbour030", "SEP", sep);
-  }
-  if (!r.context.empty() && !x7IsDmuNamePart(r.context.c_str(), nullptr)) {
-    r.exit = kRefused;
-    return show("Neighbour030", "SEP", sep);
-  }
+  bool refused = false;
+  st = refuseName(r, sep, &refused);
+  if (refused) r.exit = kRefused;
+  if (st || refused) return st;
   std::string base = r.number + sep + r.revision;
   if (!r.context.empty()) base += sep + r.context;
   const std::string full = textOf(dir, "FullPath");
@@ -210,6 +231,7 @@ PLTstatus exportPart(Run& r) {
       const size_t len = std::strlen(entry);
       if (len >= missing.size() && missing == entry + len - missing.size()) r.exit = kNoSuchPart;
     }
+    if (r.exit == kNoSuchPart) return show("Neighbour037", {{"PARTNUMBER", r.number}, {"REVISION", r.revision}});
   }
   return 0;
 }
@@ -260,7 +282,7 @@ int main(int argc, char** argv) {
                 (exitStatus = value("-c", "-c missing", "Cfg-Context missing", "Cfg-Context:", &r.context)))) {
       // the error is printed
     } else if (sys_conf_argument_exists(n, v, "-v") || sys_conf_argument_exists(n, v, "-V")) {
-      framed(std::string("Version of ") + ProgName + " (" + Version + ") with Revision (" + ProgRev + ")");
+      std::printf("      \nVersion of %s (%s) with Revision (%s)\n      \n", ProgName, Version, ProgRev);
     } else if (sys_conf_argument_exists(n, v, "-h") || sys_conf_argument_exists(n, v, "-H")) {
       usage(argv[0]);
     } else {

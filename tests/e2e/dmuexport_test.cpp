@@ -97,6 +97,16 @@ TEST_F(DmuBatch, TheCommandLineCases) {
   EXPECT_EQ(run({"-v"}).out, "      \n-p missing\n" + kBlank + "\n") << "the line framed";
 }
 
+// The echoes framed by six blanks before and 44 after, the version by six blanks on both sides.
+TEST_F(DmuBatch, TheVersionTextByteForByte) {
+  const std::string six(6, ' '), twenty(20, ' ');
+  const Ran r = run({"-p", "4711", "-r", "A", "-v"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, six + "\nPart Number:#4711#" + twenty + "\n" + kBlank + "\n" + six + "\nRevision:#A#" + twenty +
+                       "\n" + kBlank + "\n" + six + "\nVersion of vydDorOdaruzir (VYD Rel. 8.4.1) with Revision (1.1)\n" +
+                       six + "\n");
+}
+
 TEST_F(DmuBatch, AnExportWritesTheProtocolAndTellsByItsStatus) {
   // The stored part has no models: no line, no file, the export's failure.
   Ran r = run({"-p", "4711", "-r", "B"});
@@ -105,6 +115,7 @@ TEST_F(DmuBatch, AnExportWritesTheProtocolAndTellsByItsStatus) {
   // No such revision: the protocol alone.
   r = run({"-p", "4711", "-r", "Z"});
   EXPECT_EQ(r.status, 5) << r.out << r.err;
+  EXPECT_NE(r.err.find("Neighbour037 [PARTNUMBER=4711\nREVISION=Z]"), std::string::npos) << r.err;
   ASSERT_EQ(files(), std::vector<std::string>{"4711_Z.rpt"});
   const std::string prot = std::regex_replace(plttest::slurp(vault_ + "/4711_Z.rpt"),
                                               std::regex(R"(\d{4}/\d\d/\d\d-\d\d:\d\d:\d\d:\d{3} )"), "");
@@ -121,15 +132,35 @@ TEST_F(DmuBatch, AnExportWritesTheProtocolAndTellsByItsStatus) {
   // A context of no saved configuration: nothing exported.
   r = run({"-p", "4711", "-r", "Z", "-c", "nope"});
   EXPECT_EQ(r.status, 3) << r.out << r.err;
+  EXPECT_NE(r.err.find("Neighbour036 [CONTEXT=nope]"), std::string::npos) << r.err;
   EXPECT_EQ(files(), (std::vector<std::string>{"4711_Z.rpt", "4711_Z_ctx1.rpt"}));
   EXPECT_TRUE(e2e::noSendUnanswered(dir_));
 }
 
+// Each refusal comes before any file is named, with the text of what refuses the name.
 TEST_F(DmuBatch, RefusedNamesAreReportedOnStandardError) {
-  for (const char* number : {"47_11", "../x", "."}) {
-    const Ran r = run({"-p", number, "-r", "B"});
-    EXPECT_EQ(r.status, 3) << number;
-    EXPECT_NE(r.err.find("Neighbour030"), std::string::npos) << number << r.err;
+  struct Case {
+    std::vector<std::string> args;
+    const char* shown;
+  } cases[] = {
+      {{"-p", "47_11", "-r", "B"}, "Neighbour030 [SEP=_]"},
+      {{"-p", "4711", "-r", "B_2"}, "Neighbour030 [SEP=_]"},
+      {{"-p", "", "-r", ""}, "Neighbour031 [NAME=part number]"},
+      {{"-p", "4711", "-r", ""}, "Neighbour031 [NAME=revision]"},
+      {{"-p", "DM-A\n@ROOT", "-r", "B"}, "Neighbour032 [NAME=part number]"},
+      {{"-p", "4711", "-r", "B\t"}, "Neighbour032 [NAME=revision]"},
+      {{"-p", "a/b", "-r", "B"}, "Neighbour032 [NAME=part number]"},
+      {{"-p", "a\\b", "-r", "B"}, "Neighbour032 [NAME=part number]"},
+      {{"-p", "../x", "-r", "B"}, "Neighbour032 [NAME=part number]"},
+      {{"-p", "..", "-r", "B"}, "Neighbour033 [NAME=part number]"},
+      {{"-p", "4711", "-r", "."}, "Neighbour033 [NAME=revision]"},
+      {{"-p", "4711", "-r", "B", "-c", "x\ny"}, "Neighbour032 [NAME=context]"},
+      {{"-p", "4711", "-r", "B", "-c", ".."}, "Neighbour033 [NAME=context]"},
+  };
+  for (const Case& c : cases) {
+    const Ran r = run(c.args);
+    EXPECT_EQ(r.status, 3) << c.args[1] << " " << c.args[3];
+    EXPECT_NE(r.err.find(c.shown), std::string::npos) << c.shown << "\n" << r.err;
   }
   EXPECT_TRUE(files().empty());
 }

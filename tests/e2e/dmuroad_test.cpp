@@ -197,6 +197,27 @@ TEST_F(DmuRoad, TheNeighboursOfAModelAreShownBelowTheRootPartOfTheFileThatHoldsI
                "32Neighbour130"}));
 }
 
+// A context may hold the separator: the program names the file with it, and the search
+// that finds the file by the model it holds splits its name with all after the revision
+// as the context and reads it.
+TEST_F(DmuRoad, AFileWhoseContextHoldsTheSeparatorIsReadByTheSearch) {
+  storeAssembly();
+  e2e::loadDataSet(dir_, "object cfg SavCfgP \"OwnerName=super user\" BrowserWindowName=x_y NavigateViewName=v\n");
+  std::string out;
+  ASSERT_EQ(exportProgram({"-p", "PN-A", "-r", "A", "-c", "x_y"}, &out), 0) << out;
+  std::set<std::string> written;
+  for (const auto& e : fs::directory_iterator(dmu_)) written.insert(e.path().filename());
+  EXPECT_EQ(written, (std::set<std::string>{"PN-A_A_x_y.dmu", "PN-A_A_x_y.rpt"}));
+  launchWith({"pb"});
+  ObjectPtr rep = e2e::representationOf(ids_["mb"]);
+  ASSERT_NE(rep, nullptr);
+  integer mfail = -1;
+  EXPECT_EQ(_x3ShowNeighboursAtClass(nullptr, 0, rep, &mfail), 0);
+  EXPECT_EQ(mfail, 0) << slurp(dir_ + "/server.log");
+  objDispose(rep);
+  EXPECT_EQ(tree(), (V{"root>PN-B b.model", "root>PN-A", "PN-A>PN-B b.model*", "PN-A>PN-C c.model"}));
+}
+
 // A in the workbench: the search reads A's file and searches B's model at the occurrence
 // the user sees, marked there; C is shown already.
 TEST_F(DmuRoad, AModelInTheTreeIsSearchedAtTheOccurrenceTheUserSees) {

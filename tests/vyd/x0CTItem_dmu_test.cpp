@@ -117,10 +117,13 @@ TEST_F(DmuVault, NamePartsThatLeaveTheLocationOrHoldTheSeparatorAreRefused) {
   struct Case {
     const char* number;
     const char* revision;
-    const char* sep;
+    const char* id;
+    const char* inserts;
   } cases[] = {
-      {"47_11", "B", "_"}, {"4711", "B_2", "_"}, {"../x", "B", "/"}, {"a\\b", "B", "\\"},
-      {"..", "B", ".."},   {"4711", ".", "."},
+      {"47_11", "B", "Neighbour030", "SEP=_"},           {"4711", "B_2", "Neighbour030", "SEP=_"},
+      {"../x", "B", "Neighbour032", "NAME=part number"}, {"a\\b", "B", "Neighbour032", "NAME=part number"},
+      {"47\n11", "B", "Neighbour032", "NAME=part number"}, {"4711", "B\t", "Neighbour032", "NAME=revision"},
+      {"..", "B", "Neighbour033", "NAME=part number"},   {"4711", ".", "Neighbour033", "NAME=revision"},
   };
   for (const Case& k : cases) {
     const size_t before = shownTexts().size();
@@ -130,8 +133,8 @@ TEST_F(DmuVault, NamePartsThatLeaveTheLocationOrHoldTheSeparatorAreRefused) {
     EXPECT_TRUE(files().empty()) << "nothing written";
     const auto shown = shownTexts();
     ASSERT_EQ(shown.size(), before + 1);
-    EXPECT_EQ(shown.back().id, "Neighbour030");
-    EXPECT_NE(shown.back().inserts.find(k.sep), std::string::npos) << shown.back().inserts;
+    EXPECT_EQ(shown.back().id + " " + shown.back().inserts, std::string(k.id) + " " + k.inserts)
+        << k.number << " " << k.revision;
     EXPECT_EQ(plttest::windowEvents().back(), "activate");
   }
 }

@@ -5,8 +5,11 @@
 #include <clocale>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 #include "dmu_fixture.h"
+#include "fep/msg/fepmethod.h"
+#include "platform/msg/pltmess.h"
 #include "vyd/src/x0WkBnch_dmu.h"
 #include "vyd/vydutil/x7DMUFnc.h"
 
@@ -42,6 +45,33 @@ PLTstatus namedByPath(void** a) {
 }
 const plttest::TestRow kNamed[] = {{"tstNamedCgrInflateDisplayedName", namedByPath}};
 PLTstatus named(char* k, methodPtr_t* e) { return plttest::lookupIn(kNamed, k, e); }
+
+// A site's model exit that gives each model of a document its position: the document's
+// attach relation to it, whose trafo cells place it in its part (the generic layer's own
+// answer has no positions).
+PLTstatus modelsWithPositions(void** a) {
+  using exits::arg;
+  ObjectPtr doc = arg<ObjectPtr>(a, 2), wb = arg<ObjectPtr>(a, 3);
+  SetOfObjects& models = *arg<SetOfObjects*>(a, 4);
+  SetOfObjects& positions = *arg<SetOfObjects*>(a, 5);
+  integer* mfail = arg<integer*>(a, 6);
+  PLTstatus st = _g3GetAllModelsOfDoc("x0WkBnch", 0, "x0WkBnch", doc, wb, &models, &positions, mfail);
+  SetOfObjects rels = nullptr;
+  if (st == 0 && *mfail == 0) st = _QueryObjectRelation("Attach", 0, "Attach", doc, 1, 0, nullptr, &rels, mfail);
+  positions = low_set_create(4);
+  for (int m = 0; st == 0 && m < low_set_size(models); ++m)
+    for (int r = 0; r < low_set_size(rels); ++r) {
+      ObjectPtr rel = static_cast<ObjectPtr>(low_set_get(rels, r)), copy = nullptr;
+      string right = nullptr, obid = nullptr;
+      objGetAttribute(rel, "Right", &right);
+      objGetAttribute(static_cast<ObjectPtr>(low_set_get(models, m)), "OBID", &obid);
+      if (!right || !obid || std::strcmp(right, obid) != 0) continue;
+      objCopy(rel, &copy);
+      low_set_add(positions, copy);
+    }
+  ulyObjDisposeAll(&rels);
+  return st;
+}
 
 class DmuExport : public dmu::DmuTest {
  protected:
@@ -109,10 +139,11 @@ TEST_F(DmuExport, FilesGoOnlyIntoTheDmuLocation) {
     EXPECT_EQ(shownTexts().back().id, "93PdmSessn010") << c.what;
     EXPECT_TRUE(files().empty()) << c.what;
   }
-  for (const char* number : {"47/11", "..", "47_11"}) {
+  for (const auto& [number, id] : {std::pair{"47/11", "Neighbour032"}, {"47\n11", "Neighbour032"},
+                                   {"..", "Neighbour033"}, {"47_11", "Neighbour030"}}) {
     const auto e = exportOf(number, "B", "x");
     EXPECT_EQ(e.mfail, 1001) << number;
-    EXPECT_EQ(shownTexts().back().id, "Neighbour030") << number;
+    EXPECT_EQ(shownTexts().back().id, id) << number;
   }
   const auto e = exportOf("4711", "B", "4711_B_ctx1");
   EXPECT_EQ(e.mfail, 1001) << "no line: no file";
@@ -152,6 +183,43 @@ TEST_F(DmuExport, APartOnItsOwnWayIsNotDescendedAgain) {
   const Strings got = lines("A_A.dmu");
   ASSERT_EQ(got.size(), 1u);
   EXPECT_NE(got[0].find(";" + a + "," + b + ";"), std::string::npos) << got[0];
+}
+
+// A stored box value goes into the line only when the box readers take a number from it:
+// one out of range, NaN, infinity, hexadecimal or no number at all is written empty, so
+// that the reader sees a box without a value; a product file whose box holds such a value
+// has no complete box and so no line.
+TEST_F(DmuExport, OnlyBoxValuesTheReadersTakeAsNumbersAreWritten) {
+  const std::string root = part("4711", "B");
+  const std::string m = model(root, "tstNamedCgr", "m.cgr", {"1e999", "nan", "abc", " 2.5", "-1.5e+2", "0x10"});
+  const std::string n = model(root, "tstNamedCgr", "n.cgr", {"inf", "1.5", "1.5abc", "1e-3", ".5", "5."});
+  const std::string prdDoc = store("x0PrdDoc", {{"DocumentName", "4711 product"}});
+  relate("PartDoc", root, prdDoc);
+  relate("Attach", prdDoc,
+         store("x0CatPrd", {{"DisplayedName", "p.CATProduct"}, {"x0CatiaBndBoxMinX", "-1"}, {"x0CatiaBndBoxMinY", "-1"},
+                            {"x0CatiaBndBoxMinZ", "nan"}, {"x0CatiaBndBoxMaxX", "3"}, {"x0CatiaBndBoxMaxY", "3"},
+                            {"x0CatiaBndBoxMaxZ", "3"}}));
+  ASSERT_EQ(exportOf("4711", "B").mfail, 0);
+  EXPECT_EQ(lines("4711_B.dmu"),
+            (Strings{"{0};m.cgr;" + root + ";" + m + ";" + at(0, 0, 0) + ";{} {} {} { 2.5} {-1.5e+2} {};" + root + ";",
+                     "{1};n.cgr;" + root + ";" + n + ";" + at(0, 0, 0) + ";{} {1.5} {1.5abc} {1e-3} {.5} {5.};" + root +
+                         ";"}));
+}
+
+// The placement goes down the structure in numbers; a positioned model's line is placed by
+// its part's placement as the part's own lines write it (values within 2e-15 of 0 as 0),
+// not by the unwritten values: a turn of the part by 1e-16 would move a model placed 1e16
+// along x by 1 along y.
+TEST_F(DmuExport, APositionedModelIsPlacedByItsPartsPlacementAsWritten) {
+  site_.replace("x0WkBnchg3GetAllModelsOfDocCus", modelsWithPositions);
+  const std::string root = part("R"), sub = part("S");
+  const std::string m =
+      model(sub, "tstNamedCgr", "s", {"0", "0", "0", "1", "1", "1"}, dmu::DmuTest::moved("1e16", "0", "0"));
+  const std::string rel =
+      use(root, sub, {"1", "1e-16", "0", "0", "-1e-16", "1", "0", "0", "0", "0", "1", "0", "10", "0", "0", "1"});
+  ASSERT_EQ(exportOf("R", "A").mfail, 0);
+  EXPECT_EQ(lines("R_A.dmu"), (Strings{"{0};s;" + sub + ";" + m + ";" + at(1e16 + 10, 0, 0) +
+                                       ";{0} {0} {0} {1} {1} {1};" + root + "," + sub + ";" + rel}));
 }
 
 // A turned, moved and unit-scaled occurrence: its line, read back into boxes and searched,

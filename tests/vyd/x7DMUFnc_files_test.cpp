@@ -99,6 +99,7 @@ TEST_F(DmuFiles, AFileIsReadWithItsLineCheckAndTheDistanceFactor) {
   put("4711_B.dmu", {std::string("{0};a;p;m1;") + kPos + ";{0} {0} {0} {1} {1} {1};p;", "{1};b;p;m2"});
   put("4711_B_bad.dmu", {"{0};a", "{1};b", "{3};c"});
   put("4711_B_empty.dmu", {});
+  put("4711_B_x_y.dmu", {"{0};c;p;m3"});
   struct Case {
     const char *ctx, *factor;
     integer mfail;
@@ -112,7 +113,9 @@ TEST_F(DmuFiles, AFileIsReadWithItsLineCheckAndTheDistanceFactor) {
       {"empty", "", 0, 1, 1, 0, ""},
       {"bad", nullptr, 1001, 0, 0, 3, "32Neighbour025 LINE=2\nPATTERN={2}"},
       {"none", "2.5", 0, 0, 2.5, 0, "32Neighbour015 PARTNUMBER=4711"},
-      {"../x", nullptr, 1001, 0, -7, 0, "Neighbour030 SEP=_"},
+      {"x_y", nullptr, 0, 1, 1, 1, ""},
+      {"../x", nullptr, 1001, 0, -7, 0, "Neighbour032 NAME=context"},
+      {"x\ny", nullptr, 1001, 0, -7, 0, "Neighbour032 NAME=context"},
   };
   for (const Case& c : cases) {
     setPref("x0DmuPrf", {{"x1DmuFactor", c.factor}});

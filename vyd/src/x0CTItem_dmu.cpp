@@ -24,16 +24,6 @@ const char kUnit[] = "x0CTItem";
 constexpr integer kFailed = 1001;
 const char kLabel[] = "x0CTItem:x3CreateDmuFile";
 
-// What in a name part refuses it: the separator, a directory separator, or the whole part
-// being "." or ".."; none for a name part the files may carry.
-std::string refusal(const std::string& part, const std::string& sep) {
-  if (part.find(sep) != std::string::npos) return sep;
-  for (const char* dirSep : {"/", "\\"})
-    if (part.find(dirSep) != std::string::npos) return dirSep;
-  if (part == "." || part == "..") return part;
-  return "";
-}
-
 void protocol(SetOfStrings prot, const std::string& text) {
   x7AddProtFileEntry(prot, const_cast<string>(text.c_str()));
 }
@@ -51,11 +41,15 @@ PLTstatus createDmuFile(ObjectPtr item, integer* mfail) {
   string sepValue = nullptr;
   cfgGetValue("VYD_DMU_FILENAME_SEP", &sepValue);
   const std::string sep = sepValue && *sepValue ? sepValue : "_";
-  std::string found = refusal(number, sep);
-  if (found.empty() && !revision.empty()) found = refusal(revision, sep);
-  if (!found.empty()) {
-    G0_CALL(label, "uiShowText1", uiShowText1("Neighbour030", "SEP", found.c_str(), 1, *mfail, kUnit,
-                                              "x3CreateDmuFile", __LINE__));
+  const char* what = "part number";
+  const char* refusal = x7DmuNameRefusal(number.c_str(), sep.c_str());
+  if (!refusal && !revision.empty()) {
+    what = "revision";
+    refusal = x7DmuNameRefusal(revision.c_str(), sep.c_str());
+  }
+  if (refusal) {
+    G0_CALL(label, "x7ShowDmuNameRefusal",
+            x7ShowDmuNameRefusal(refusal, what, sep.c_str(), 1, *mfail, kUnit, "x3CreateDmuFile", __LINE__));
     *mfail = kFailed;
     return 0;
   }

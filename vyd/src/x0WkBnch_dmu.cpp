@@ -5,8 +5,10 @@
 // temporary file beside it that is renamed over the old one, so a failed write keeps it.
 #include "vyd/src/x0WkBnch_dmu.h"
 
+#include <array>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <map>
 #include <string>
@@ -43,13 +45,40 @@ void protocol(SetOfStrings prot, const std::string& text) {
   x7AddProtFileEntry(prot, const_cast<string>(text.c_str()));
 }
 
-// "%23.16e" with "." whatever the locale; values within 2e-15 of 0 are 0.
-std::string number(double v) {
+// A value as the matrix string gives it back: within 2e-15 of 0 it is written as 0, and
+// "%23.16e" keeps every other finite value whole; infinity or NaN would read back as 0.
+double asWritten(double v) { return (v > -2e-15 && v < 2e-15) || !std::isfinite(v) ? 0 : v; }
+
+// "%23.16e" with "." whatever the locale; values within 2e-15 of 0 are 0. The texts of the
+// values met last are kept: a structure's placements are made of few values (0, 1, -1, the
+// same moves again), and writing a number is the dearest part of a line.
+void appendNumber(std::string& out, double v) {
   if (v > -2e-15 && v < 2e-15) v = 0;
-  char buf[64];
-  const auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific, 16);
-  std::string s(buf, r.ptr);
-  return s.size() < 23 ? std::string(23 - s.size(), ' ') + s : s;
+  struct Slot {
+    std::uint64_t bits = 0;
+    unsigned char length = 0;  // 0: none yet
+    char text[31];
+  };
+  thread_local std::array<Slot, 1024> kept;
+  std::uint64_t bits = 0;
+  std::memcpy(&bits, &v, sizeof bits);
+  Slot& slot = kept[(bits * 0x9E3779B97F4A7C15ull) >> 54];
+  if (slot.length == 0 || slot.bits != bits) {
+    char buf[32];
+    const auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific, 16);
+    const size_t n = static_cast<size_t>(r.ptr - buf), pad = n < 23 ? 23 - n : 0;
+    std::memset(slot.text, ' ', pad);
+    std::memcpy(slot.text + pad, buf, n);
+    slot.length = static_cast<unsigned char>(pad + n);
+    slot.bits = bits;
+  }
+  out.append(slot.text, slot.length);
+}
+
+std::string number(double v) {
+  std::string s;
+  appendNumber(s, v);
+  return s;
 }
 
 void appendElement(std::string& list, const std::string& element) {
@@ -59,6 +88,16 @@ void appendElement(std::string& list, const std::string& element) {
   list += '}';
 }
 
+// The matrix string of a placement appended: its 12 values column by column, each braced.
+void appendMatrix(std::string& out, double m[3][4]) {
+  for (int c = 0; c < 4; ++c)
+    for (int r = 0; r < 3; ++r) {
+      out += c || r ? " {" : "{";
+      appendNumber(out, m[r][c]);
+      out += '}';
+    }
+}
+
 // A name keeps its place in the line: its field separators and line breaks become blanks.
 std::string lineName(std::string name) {
   for (char& c : name)
@@ -66,31 +105,38 @@ std::string lineName(std::string name) {
   return name;
 }
 
-// The six box values as stored; one that would break the line or its braces is empty.
+const char* const kBox[] = {"x0CatiaBndBoxMinX", "x0CatiaBndBoxMinY", "x0CatiaBndBoxMinZ",
+                            "x0CatiaBndBoxMaxX", "x0CatiaBndBoxMaxY", "x0CatiaBndBoxMaxZ"};
+
+// A box value as stored when the box readers take a number from it; else (no number, "nan",
+// "1e999", or a text that would break the line or its braces) the empty text, which they
+// read as a box without a value.
+std::string boxValue(ObjectPtr o, const char* a) {
+  std::string v = textOf(o, a);
+  double ignored = 0;
+  if (v.find_first_of(";{}\n\r") != std::string::npos || !x7ReadDmuNumber(v.c_str(), &ignored)) v.clear();
+  return v;
+}
+
 std::string boxField(ObjectPtr o) {
-  static const char* const kBox[] = {"x0CatiaBndBoxMinX", "x0CatiaBndBoxMinY", "x0CatiaBndBoxMinZ",
-                                     "x0CatiaBndBoxMaxX", "x0CatiaBndBoxMaxY", "x0CatiaBndBoxMaxZ"};
   std::string box;
   for (const char* a : kBox) {
-    std::string v = textOf(o, a);
-    if (v.find_first_of(";{}\n\r") != std::string::npos) v.clear();
     if (!box.empty()) box += ' ';
-    box += "{" + v + "}";
+    box += "{" + boxValue(o, a) + "}";
   }
   return box;
 }
 
 bool boxComplete(ObjectPtr o) {
-  for (const char* a : {"x0CatiaBndBoxMinX", "x0CatiaBndBoxMinY", "x0CatiaBndBoxMinZ", "x0CatiaBndBoxMaxX",
-                        "x0CatiaBndBoxMaxY", "x0CatiaBndBoxMaxZ"})
-    if (textOf(o, a).empty()) return false;
+  for (const char* a : kBox)
+    if (boxValue(o, a).empty()) return false;
   return true;
 }
 
 std::string matrixString(double m[3][4]) {
-  char* s = convert_matrix2string(m);
-  std::string out = s ? s : "";
-  sys_string_free(&s);
+  std::string out;
+  out.reserve(12 * 26);
+  appendMatrix(out, m);
   return out;
 }
 
@@ -111,11 +157,23 @@ struct Lines {
   std::vector<ModelLine> models;
 };
 
+// One occurrence's own placement, reduced from its trafo once per export.
+struct Occurrence {
+  std::string trafo;
+  bool reduced = false;
+  int placed = 0;  // 0 placed like its parent, 1 by `own`, 2 refused (`refused`)
+  VYDPlacement own{};
+  std::string refused;
+};
+
+struct PartCache;
+
 struct Use {
   ObjectPtr part = nullptr;
   std::string obid, number, relObid, unit;
   bool related = false;
-  std::vector<std::string> trafos;
+  std::vector<Occurrence> trafos;
+  PartCache* used = nullptr;  // the used part's entry, once looked up
 };
 
 struct PartCache {
@@ -228,7 +286,11 @@ PLTstatus readUses(const char* label, ObjectPtr part, std::vector<Use>& uses, in
       G0_STEP(label, "_x3GetTrafosAtClass",
               _x3GetTrafosAtClass(nullptr, 0, structure, &index.p, &trafos.p, unit.out(), mfail));
       u.unit = unit.c() ? unit.c() : "";
-      for (int k = 0; k < trafos.size(); ++k) u.trafos.push_back(trafos.at(k) ? trafos.at(k) : "");
+      for (int k = 0; k < trafos.size(); ++k) {
+        Occurrence o;
+        o.trafo = trafos.at(k) ? trafos.at(k) : "";
+        u.trafos.push_back(std::move(o));
+      }
       objCopy(parts.at(i), &u.part);
     }
     uses.push_back(std::move(u));
@@ -248,23 +310,135 @@ bool onWay(const std::string& prtWay, const std::string& obid) {
 
 bool blank(const std::string& s) { return s.find_first_not_of(" \t") == std::string::npos; }
 
-// One occurrence's placement from its trafo: none (an empty trafo) or a refused one
-// keeps the parent's.
-PLTstatus occurrencePlacement(const char* label, const Use& u, const std::string& trafo, double parent[3][4],
-                              SetOfStrings prot, double out[3][4], integer* mfail) {
-  std::memcpy(out, parent, sizeof(VYDPlacement));
-  if (blank(trafo)) return 0;
+// One occurrence's own placement from its trafo: none (an empty trafo) places it like its
+// parent; a refused one too, with its protocol entry at every occurrence.
+PLTstatus reduceTrafo(const char* label, const Use& u, Occurrence& o, integer* mfail) {
+  if (blank(o.trafo)) return 0;
   Strs values;
-  G0_STEP(label, "g7StringToTrafo", g7StringToTrafo(trafo.c_str(), &values.p, mfail));
+  G0_STEP(label, "g7StringToTrafo", g7StringToTrafo(o.trafo.c_str(), &values.p, mfail));
   Str reduced;
   G0_STEP(label, "x7GetTrafo3_4", x7GetTrafo3_4(u.unit.empty() ? nullptr : u.unit.c_str(), values.p, reduced.out(),
                                                  mfail));
-  VYDPlacement own;
-  if (convert_string2matrix(reduced.c(), own) != 0) {
-    protocol(prot, "Bad matrix:" + u.number + "," + (reduced.c() ? reduced.c() : ""));
-    return 0;
+  if (convert_string2matrix(reduced.c(), o.own) == 0) {
+    o.placed = 1;
+  } else {
+    o.placed = 2;
+    o.refused = reduced.c() ? reduced.c() : "";
   }
-  mult_gis_matrix(parent, own, out);
+  return 0;
+}
+
+PLTstatus occurrencePlacement(const char* label, const Use& u, Occurrence& o, double parent[3][4],
+                              SetOfStrings prot, double out[3][4], integer* mfail) {
+  if (!o.reduced) {
+    G0_STEP(label, "reduceTrafo", reduceTrafo(label, u, o, mfail));
+    o.reduced = true;
+  }
+  if (o.placed == 1) {
+    mult_gis_matrix(parent, o.own, out);
+  } else {
+    std::memcpy(out, parent, sizeof(VYDPlacement));
+    if (o.placed == 2) protocol(prot, "Bad matrix:" + u.number + "," + o.refused);
+  }
+  return 0;
+}
+
+// The values a placement's matrix string reads back as.
+void readBack(double in[3][4], double out[3][4]) {
+  for (int r = 0; r < 3; ++r)
+    for (int c = 0; c < 4; ++c) out[r][c] = asWritten(in[r][c]);
+}
+
+// The lines of one part. With `matrixStr` the lines carry that string and `at` holds what it
+// was read as (null: it was refused); without it, `at` is the part's placement, its string
+// is written only when a line needs it, and the lines are placed by the values that string
+// reads back as. So the placement stays in numbers on its way down, the text byte for byte
+// what the string's round trip would give.
+PLTstatus linesOfPart(SetOfStrings protSet, int* objCount, Lines& lines, ObjectPtr prtObj, const char* prtWay,
+                      const char* matrixStr, double (*at)[4], const char* way, SetOfStrings exportLines,
+                      integer* mfail) {
+  static const char label[] = "x7CreateLinesForPart";
+  *mfail = 0;
+  if (!lines.read) G0_STEP(label, "readLines", readLines(label, prtObj, lines, mfail));
+  if (!at) protocol(protSet, "Bad matrix:" + lines.number + "," + (matrixStr ? matrixStr : ""));
+  if (lines.models.empty() && !lines.product) return 0;
+  VYDPlacement written;
+  double(*placed)[4] = at;
+  if (!matrixStr) {
+    readBack(at, written);
+    placed = written;
+  }
+  const std::string partString = matrixStr ? matrixStr : matrixString(at);
+  std::string tail = ";";
+  tail += prtWay ? prtWay : "";
+  tail += ';';
+  tail += way ? way : "";
+  const std::string counted = lines.number + ",";
+  std::string line;
+  auto write = [&](const std::string& name, const std::string& partObid, const std::string& modelObid,
+                   const std::string& placement, const std::string& box) {
+    line = "{";
+    line += std::to_string(*objCount);
+    line += "};";
+    for (const std::string* f : {&name, &partObid, &modelObid, &placement}) {
+      line += *f;
+      line += ';';
+    }
+    line += box;
+    line += tail;
+    low_set_add_str(exportLines, line.c_str());
+    ++*objCount;
+    protocol(protSet, "Record created for " + counted + name);
+  };
+  if (lines.product) write(lines.productName, "", "", partString, lines.productBox);
+  for (ModelLine& m : lines.models) {
+    if (m.position == 2) protocol(protSet, "Bad posObj matrix:" + lines.number + "," + m.refused);
+    if (m.position == 1 && placed) {
+      VYDPlacement modelAt;
+      mult_gis_matrix(placed, m.placement, modelAt);
+      write(m.name, lines.obid, m.obid, matrixString(modelAt), m.box);
+    } else {
+      write(m.name, lines.obid, m.obid, partString, m.box);
+    }
+  }
+  return 0;
+}
+
+// The walk below one part, its entry in the export's cache at hand: the lines of each
+// occurrence of each used part and, unless that part is on its own way, the walk below it.
+PLTstatus partEntry(SetOfStrings protSet, int* objCount, int level, PartCache& here, ObjectPtr prtObj,
+                    const char* prtWay, double matrix_a[3][4], const char* way, SetOfStrings exportLines,
+                    integer* mfail) {
+  static const char label[] = "x7CreatePartEntry";
+  *mfail = 0;
+  if (!here.usesRead) {
+    G0_STEP(label, "readUses", readUses(label, prtObj, here.uses, mfail));
+    here.usesRead = true;
+  }
+  const std::string partWay = prtWay ? prtWay : "", relWay = way ? way : "";
+  // The map grows below, but its entries stay where they are.
+  for (Use& u : here.uses) {
+    if (!u.related) continue;
+    if (!u.used) u.used = &gCache->parts[u.obid];
+    const std::string newWay = partWay + "," + u.obid;
+    const std::string newRelWay = relWay.empty() ? u.relObid : relWay + "," + u.relObid;
+    const bool ownWay = onWay(partWay, u.obid);
+    for (Occurrence& o : u.trafos) {
+      VYDPlacement at;
+      G0_STEP(label, "occurrencePlacement", occurrencePlacement(label, u, o, matrix_a, protSet, at, mfail));
+      G0_STEP(label, "x7CreateLinesForPart",
+              linesOfPart(protSet, objCount, u.used->lines, u.part, newWay.c_str(), nullptr, at, newRelWay.c_str(),
+                          exportLines, mfail));
+      // A part already on the way down would be walked without end.
+      if (ownWay) {
+        feput_trace(label, "%s is on its own way: not descended again", u.number.c_str());
+        continue;
+      }
+      G0_STEP(label, "x7CreatePartEntry",
+              partEntry(protSet, objCount, level + 1, *u.used, u.part, newWay.c_str(), at, newRelWay.c_str(),
+                        exportLines, mfail));
+    }
+  }
   return 0;
 }
 
@@ -274,18 +448,30 @@ extern "C" {
 
 // ---- placement matrices --------------------------------------------------------------
 
+// The list is read once, element after element; a 13th element or a syntax error anywhere
+// refuses it as a list of other than 12 elements does.
 int convert_string2matrix(const char* matrix_str, double matrix_array[3][4]) {
-  if (!matrix_str || sys_strlist_len(matrix_str) != 12) return -1;
+  if (!matrix_str) return -1;
   double values[12];
-  for (int k = 0; k < 12; ++k) x7ReadDmuNumber(sys_strlist_index(matrix_str, k), &values[k]);
+  std::string element;
+  sysStrListElement el{};
+  int pos = 0;
+  for (int k = 0;; ++k) {
+    if (!sys_strlist_find_element(matrix_str, pos, &el)) return -1;
+    if (el.none) {
+      if (k != 12) return -1;
+      break;
+    }
+    if (k == 12) return -1;
+    element.assign(matrix_str + el.start, static_cast<size_t>(el.length));
+    x7ReadDmuNumber(element.c_str(), &values[k]);
+    pos = el.next;
+  }
   return convert_array2matrix(values, 12, matrix_array);
 }
 
 char* convert_matrix2string(double matrix_array[3][4]) {
-  std::string list;
-  for (int c = 0; c < 4; ++c)
-    for (int r = 0; r < 3; ++r) appendElement(list, number(matrix_array[r][c]));
-  return sys_string_dup(list.c_str());
+  return sys_string_dup(matrixString(matrix_array).c_str());
 }
 
 int convert_array2matrix(const double* array, int array_cnt, double matrix[3][4]) {
@@ -361,75 +547,22 @@ PLTstatus x7GetTrafo3_4(const char* unitStr, SetOfStrings tMatrix, string* matri
 
 PLTstatus x7CreateLinesForPart(SetOfStrings protSet, int* objCount, int level, ObjectPtr prtObj, const char* prtWay,
                                const char* matrixStr, const char* way, SetOfStrings exportLines, integer* mfail) {
-  static const char label[] = "x7CreateLinesForPart";
   (void)level;
-  *mfail = 0;
   CacheScope scope;
-  Lines& lines = gCache->parts[textOf(prtObj, "OBID")].lines;
-  if (!lines.read) G0_STEP(label, "readLines", readLines(label, prtObj, lines, mfail));
   VYDPlacement own;
   const bool placed = convert_string2matrix(matrixStr, own) == 0;
-  if (!placed) protocol(protSet, "Bad matrix:" + lines.number + "," + (matrixStr ? matrixStr : ""));
-  const std::string tail = std::string(";") + (prtWay ? prtWay : "") + ";" + (way ? way : "");
-  auto write = [&](const std::string& name, const std::string& partObid, const std::string& modelObid,
-                   const std::string& placement, const std::string& box) {
-    const std::string line =
-        "{" + std::to_string(*objCount) + "};" + name + ";" + partObid + ";" + modelObid + ";" + placement + ";" + box + tail;
-    low_set_add_str(exportLines, line.c_str());
-    ++*objCount;
-    protocol(protSet, "Record created for " + lines.number + "," + name);
-  };
-  const std::string partString = matrixStr ? matrixStr : "";
-  if (lines.product) write(lines.productName, "", "", partString, lines.productBox);
-  for (ModelLine& m : lines.models) {
-    std::string placement = partString;
-    if (m.position == 2) protocol(protSet, "Bad posObj matrix:" + lines.number + "," + m.refused);
-    if (m.position == 1 && placed) {
-      VYDPlacement at;
-      mult_gis_matrix(own, m.placement, at);
-      placement = matrixString(at);
-    }
-    write(m.name, lines.obid, m.obid, placement, m.box);
-  }
-  return 0;
+  return linesOfPart(protSet, objCount, gCache->parts[textOf(prtObj, "OBID")].lines, prtObj, prtWay,
+                     matrixStr ? matrixStr : "", placed ? own : nullptr, way, exportLines, mfail);
 }
 
 PLTstatus x7CreatePartEntry(SetOfStrings protSet, int* objCount, int level, ObjectPtr prtObj, const char* prtWay,
                             const char* relObid, double matrix_a[3][4], const char* way, SetOfStrings exportLines,
                             integer* mfail) {
-  static const char label[] = "x7CreatePartEntry";
   (void)relObid;
   *mfail = 0;
   CacheScope scope;
-  PartCache& here = gCache->parts[textOf(prtObj, "OBID")];
-  if (!here.usesRead) {
-    G0_STEP(label, "readUses", readUses(label, prtObj, here.uses, mfail));
-    here.usesRead = true;
-  }
-  const std::string partWay = prtWay ? prtWay : "", relWay = way ? way : "";
-  // The map grows below, but its entries stay where they are.
-  for (const Use& u : here.uses) {
-    if (!u.related) continue;
-    const std::string newWay = partWay + "," + u.obid;
-    const std::string newRelWay = relWay.empty() ? u.relObid : relWay + "," + u.relObid;
-    for (const std::string& trafo : u.trafos) {
-      VYDPlacement at;
-      G0_STEP(label, "occurrencePlacement", occurrencePlacement(label, u, trafo, matrix_a, protSet, at, mfail));
-      const std::string atString = matrixString(at);
-      G0_STEP(label, "x7CreateLinesForPart",
-              x7CreateLinesForPart(protSet, objCount, level, u.part, newWay.c_str(), atString.c_str(),
-                                   newRelWay.c_str(), exportLines, mfail));
-      // A part already on the way down would be walked without end.
-      if (onWay(partWay, u.obid)) {
-        feput_trace(label, "%s is on its own way: not descended again", u.number.c_str());
-        continue;
-      }
-      G0_STEP(label, "x7CreatePartEntry",
-              x7CreatePartEntry(protSet, objCount, level + 1, u.part, newWay.c_str(), u.relObid.c_str(), at,
-                                newRelWay.c_str(), exportLines, mfail));
-    }
-  }
-  return 0;
+  return partEntry(protSet, objCount, level, gCache->parts[textOf(prtObj, "OBID")], prtObj, prtWay, matrix_a, way,
+                   exportLines, mfail);
 }
 
 }  // extern "C"
@@ -536,12 +669,13 @@ PLTstatus createDmuData(const char* partNumber, const char* revision, const char
   string sepValue = nullptr;  // the configuration's own text
   G0_CALL(label, "cfgGetValue", cfgGetValue("VYD_DMU_FILENAME_SEP", &sepValue));
   const std::string sep = sepValue && *sepValue ? sepValue : "_";
-  if (!x7IsDmuNamePart(partNumber, sep.c_str()) || !x7IsDmuNamePart(revision, sep.c_str())) {
-    *mfail = kFailed;
-    G0_CALL(label, "uiShowText1",
-            uiShowText1("Neighbour030", "SEP", sep.c_str(), 0, *mfail, x0wb::kUnit, "x3CreateDmuData", __LINE__));
-    return 0;
-  }
+  for (const auto& [part, what] : {std::pair{partNumber, "part number"}, {revision, "revision"}})
+    if (const char* refusal = x7DmuNameRefusal(part, sep.c_str())) {
+      *mfail = kFailed;
+      G0_CALL(label, "x7ShowDmuNameRefusal",
+              x7ShowDmuNameRefusal(refusal, what, sep.c_str(), 0, *mfail, x0wb::kUnit, "x3CreateDmuData", __LINE__));
+      return 0;
+    }
   Target target;
   bool inLocation = false;
   G0_CALL(label, "findTarget",

@@ -1,9 +1,9 @@
 // The DMU export files as the neighbourhood search reads them: names built and split at
 // the separator, the files of a part revision listed in the DMU location, the files that
 // hold given models, one file read and checked, its lines split into fields and turned
-// into boxes and hit OBIDs. Files of the location are listed and read on its host as the
-// trusted user. A line short of fields reads the missing ones as empty.
-#include <charconv>
+// into hit OBIDs (their boxes: x7DMUFnc_boxes.cpp). Files of the location are listed and
+// read on its host as the trusted user. A line short of fields reads the missing ones as
+// empty.
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -13,60 +13,18 @@
 #include "plt/plt.h"
 #include "sysutil/feput_debug.h"
 #include "vyd/vydutil/x7DMUFnc.h"
+#include "vyd/vydutil/x7DMUFnc_lines.h"
 #include "vyd/vydutil/x7Exmap.h"
 #include "vyd/vydutil/x7Funcs.h"
 
 namespace {
 
-const char kUnit[] = "x7DMUFnc";
-constexpr integer kFailed = 1001;
-
-std::string text(ObjectPtr o, const char* attr) {
-  string v = nullptr;
-  if (o) objGetAttribute(o, attr, &v);
-  return v ? v : "";
-}
+using namespace x7dmu;
 
 std::string separator() {
   string v = nullptr;
   cfgGetValue("VYD_DMU_FILENAME_SEP", &v);
   return v && *v ? v : "_";
-}
-
-PLTstatus show(const char* id, std::initializer_list<std::pair<const char*, std::string>> inserts, integer mfail,
-               const char* func, int line) {
-  NVSET params = nullptr;
-  PLTstatus st = 0;
-  for (const auto& [n, v] : inserts)
-    if (st == 0) st = dlow_nvs_set(&params, n, v.c_str());
-  if (st == 0) st = uiShowText(id, params, 0, mfail, kUnit, func, line);
-  dlow_nvs_destroy(&params);
-  return st;
-}
-
-// Field `index` of a ";" line, empty when the line has fewer fields.
-std::string_view field(std::string_view line, int index) {
-  size_t at = 0;
-  for (int i = 0; i < index; ++i) {
-    const size_t semi = line.find(';', at);
-    if (semi == std::string_view::npos) return {};
-    at = semi + 1;
-  }
-  const size_t end = line.find(';', at);
-  return line.substr(at, end == std::string_view::npos ? std::string_view::npos : end - at);
-}
-
-std::vector<std::string_view> split(std::string_view s, char sep) {
-  std::vector<std::string_view> out;
-  for (size_t at = 0;;) {
-    const size_t next = s.find(sep, at);
-    if (next == std::string_view::npos) {
-      out.push_back(s.substr(at));
-      return out;
-    }
-    out.push_back(s.substr(at, next - at));
-    at = next + 1;
-  }
 }
 
 SetOfStrings toSet(const std::vector<std::string_view>& pieces) {
@@ -99,54 +57,9 @@ struct StrSet {
   ~StrSet() { low_set_destroy(&p); }
 };
 
-// One number piece of a braced field ("1.5} "): its text up to "}", or none without "}".
-bool numberOf(std::string_view piece, double* value, bool* empty) {
-  const size_t close = piece.find('}');
-  if (close == std::string_view::npos) return false;
-  const std::string num(piece.substr(0, close));
-  *empty = !x7ReadDmuNumber(num.c_str(), value);
-  return true;
-}
-
 }  // namespace
 
 extern "C" {
-
-int x7ReadDmuNumber(VYDConstString text, double* value) {
-  *value = 0;
-  if (!text) return 0;
-  const char* p = text;
-  while (*p == ' ' || *p == '\t') ++p;
-  const char* start = p;
-  if (*p == '+' || *p == '-') ++p;
-  const char* digits = p;
-  while (*p >= '0' && *p <= '9') ++p;
-  size_t count = p - digits;
-  if (*p == '.') {
-    ++p;
-    const char* frac = p;
-    while (*p >= '0' && *p <= '9') ++p;
-    count += p - frac;
-  }
-  if (count == 0) return 0;
-  // A hexadecimal number would read as its leading 0: it is no plain decimal.
-  if (p - digits == 1 && *digits == '0' && (*p == 'x' || *p == 'X')) return 0;
-  if (*p == 'e' || *p == 'E') {
-    const char* e = p + 1;
-    if (*e == '+' || *e == '-') ++e;
-    if (*e >= '0' && *e <= '9') {
-      while (*e >= '0' && *e <= '9') ++e;
-      p = e;
-    }
-  }
-  // from_chars takes no leading "+" and knows no locale.
-  const char* first = *start == '+' ? start + 1 : start;
-  double v = 0;
-  const auto [end, ec] = std::from_chars(first, p, v, std::chars_format::general);
-  if (ec != std::errc() || end != p) return 0;
-  *value = v;
-  return 1;
-}
 
 PLTstatus x7SplitString(VYDConstString entry, VYDConstString sep, SetOfStrings* dmuParams, integer* mfail) {
   *mfail = 0;
@@ -286,10 +199,18 @@ PLTstatus x7GetDMUExport(VYDConstString partNumber, VYDConstString rev, VYDConst
     return dstat;
   }
   // A name part that would lead out of the location, or split wrongly, names no DMU file.
-  for (VYDConstString part : {partNumber, rev, context})
-    if (!x7IsDmuNamePart(part, sep.c_str())) {
+  // The name is split with all after the revision as the context, so the context may hold
+  // the separator.
+  const struct {
+    VYDConstString value;
+    const char* what;
+    const char* sep;
+  } parts[] = {
+      {partNumber, "part number", sep.c_str()}, {rev, "revision", sep.c_str()}, {context, "context", nullptr}};
+  for (const auto& p : parts)
+    if (const char* refusal = x7DmuNameRefusal(p.value, p.sep)) {
       *mfail = kFailed;
-      dstat = show("Neighbour030", {{"SEP", sep}}, *mfail, func, __LINE__);
+      dstat = x7ShowDmuNameRefusal(refusal, p.what, sep.c_str(), 0, *mfail, kUnit, func, __LINE__);
       feput_trace_end(func, dstat, *mfail);
       return dstat;
     }
@@ -404,84 +325,6 @@ PLTstatus x7FindModInExport(ObjectPtr modObj, SetOfStrings dmuList, SetOfStrings
   *mfail = kFailed;
   return show("32Neighbour050", {{"PART1", firstName}, {"PART2", text(partObj, "DisplayedName")}}, *mfail, func,
               __LINE__);
-}
-
-PLTstatus x7Fill3DObjs(SetOfStrings dmuList, objekt3d** objekt3dlist, integer* mfail) {
-  static const char func[] = "x7Fill3DObjs";
-  feput_trace_start(func);
-  *mfail = 0;
-  PLTstatus dstat = 0;
-  for (int k = 0; k < low_set_size(dmuList) && *mfail == 0 && dstat == 0; ++k) {
-    const std::string_view line = low_set_get_str(dmuList, k);
-    objekt3d* o = objekt3dlist[k];
-    const std::string where = std::to_string(k);
-    const auto pos = split(field(line, 4), '{');
-    if (pos.size() != 13) {
-      *mfail = kFailed;
-      dstat = show("32Neighbour070", {{"LINE", where}}, *mfail, func, __LINE__);
-      break;
-    }
-    for (int c = 0; c < 4 && *mfail == 0; ++c)
-      for (int r = 0; r < 3; ++r) {
-        bool empty = false;
-        double v = 0;
-        if (!numberOf(pos[1 + 3 * c + r], &v, &empty)) {
-          *mfail = kFailed;
-          dstat = show("32Neighbour080", {{"LINE", where}}, *mfail, func, __LINE__);
-          break;
-        }
-        o->lage[r][c] = v;
-      }
-    if (*mfail) break;
-    const auto box = split(field(line, 5), '{');
-    if (box.size() != 7) {
-      *mfail = kFailed;
-      dstat = show("32Neighbour060", {{"LINE", where}}, *mfail, func, __LINE__);
-      break;
-    }
-    o->BB = 1;
-    for (int i = 0; i < 2 && *mfail == 0; ++i)
-      for (int j = 0; j < 3; ++j) {
-        bool empty = false;
-        double v = 0;
-        if (!numberOf(box[1 + 3 * i + j], &v, &empty)) {
-          *mfail = kFailed;
-          dstat = show("32Neighbour080", {{"LINE", where}}, *mfail, func, __LINE__);
-          break;
-        }
-        o->pkt[i][j] = v;
-        if (empty) o->BB = 0;
-      }
-  }
-  feput_trace_end(func, dstat, *mfail);
-  return dstat;
-}
-
-PLTstatus x7FillLast3DObj(int index, ObjectPtr modObj, objekt3d** objekt3dlist, integer* mfail) {
-  static const char func[] = "x7FillLast3DObj";
-  feput_trace_start(func);
-  *mfail = 0;
-  static const char* const kBox[] = {"x0CatiaBndBoxMinX", "x0CatiaBndBoxMinY", "x0CatiaBndBoxMinZ",
-                                     "x0CatiaBndBoxMaxX", "x0CatiaBndBoxMaxY", "x0CatiaBndBoxMaxZ"};
-  objekt3d* o = objekt3dlist[index];
-  PLTstatus dstat = 0;
-  o->BB = 1;
-  for (int n = 0; n < 6; ++n) {
-    string v = nullptr;
-    if ((dstat = objGetAttribute(modObj, kBox[n], &v))) break;
-    double value = 0;
-    if (!v || !*v || !x7ReadDmuNumber(v, &value)) {
-      *mfail = kFailed;
-      dstat = show("32Neighbour085", {{"MODNAM", text(modObj, "DisplayedName")}}, *mfail, func, __LINE__);
-      break;
-    }
-    o->pkt[n / 3][n % 3] = value;
-  }
-  if (dstat == 0 && *mfail == 0)
-    for (int r = 0; r < 3; ++r)
-      for (int c = 0; c < 4; ++c) o->lage[r][c] = r == c ? 1 : 0;
-  feput_trace_end(func, dstat, *mfail);
-  return dstat;
 }
 
 }  // extern "C"

@@ -10,8 +10,19 @@ PLT_BEGIN_C
 PLTstatus x7AddProtFileEntry(SetOfStrings protSet, string text);
 
 /* 1 when a part number, revision or context can be part of a DMU file name: it holds
- * neither the separator (none: not tested) nor "/" or "\" and is not "." or "..". */
+ * neither the separator (none: not tested) nor "/", "\" or a control character and is not
+ * "." or "..". An empty part is not refused here. */
 int x7IsDmuNamePart(const char* part, const char* sep);
+
+/* The catalogue text that refuses such a part, null when it may be one: "Neighbour030"
+ * (it holds the separator), "Neighbour032" ("/", "\" or a control character) or
+ * "Neighbour033" (it is "." or ".."). */
+const char* x7DmuNameRefusal(const char* part, const char* sep);
+
+/* Shows such a refusal for the part named `what` ("part number", "revision", "context"):
+ * "Neighbour030" with SEP, the others with NAME. */
+PLTstatus x7ShowDmuNameRefusal(const char* id, const char* what, const char* sep, int kind, integer mfail,
+                               const char* unit, const char* function, int line);
 
 PLT_END_C
 #endif
