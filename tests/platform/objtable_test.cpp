@@ -318,6 +318,49 @@ TEST_F(ObjTableTest, AnObjectThatCannotBeWrittenLeavesTheStoredOneAtHome) {
   objDispose(back);
 }
 
+// Loading an object with a table again answers what is stored now: a store since, a frame
+// cleared over one, a change to a loaded copy in memory alone, and a delete.
+TEST_F(ObjTableTest, AnObjectLoadedAgainIsTheOneStoredNow) {
+  ASSERT_EQ(objSetTableAttribute(obj_, "rows", 0, "idx", "1"), 0);
+  ASSERT_EQ(objSetTableAttribute(obj_, "rows", 1, "idx", "2"), 0);
+  ASSERT_EQ(dbStoreObject(obj_), 0);
+  string id = nullptr;
+  ASSERT_EQ(objGetAttribute(obj_, "OBID", &id), 0);
+  const std::string obid = id;
+  auto loaded = [&](int row) {
+    ObjectPtr o = nullptr;
+    if (PLTstatus st = dbLoadObject(obid.c_str(), &o)) return "<status " + std::to_string(st) + ">";
+    const std::string v = std::to_string(size(o)) + ":" + cell(o, row, "idx");
+    objDispose(o);
+    return v;
+  };
+  EXPECT_EQ(loaded(1), "2:2");
+
+  ObjectPtr copy = nullptr;  // changed in memory only
+  ASSERT_EQ(dbLoadObject(obid.c_str(), &copy), 0);
+  ASSERT_EQ(objSetTableAttribute(copy, "rows", 1, "idx", "in memory"), 0);
+  EXPECT_EQ(loaded(1), "2:2");
+
+  ASSERT_EQ(objSetTableAttribute(obj_, "rows", 1, "idx", "stored"), 0);
+  ASSERT_EQ(dbStoreObject(obj_), 0);
+  EXPECT_EQ(loaded(1), "2:stored");
+
+  int frame = 0;
+  ASSERT_EQ(dbBeginFrame(&frame), 0);
+  ASSERT_EQ(objSetTableAttribute(obj_, "rows", 2, "idx", "framed"), 0);
+  ASSERT_EQ(dbStoreObject(obj_), 0);
+  EXPECT_EQ(loaded(2), "3:framed");
+  ASSERT_EQ(dbClearFrame(frame), 0);
+  EXPECT_EQ(loaded(1), "2:stored");
+  // The copy changed in memory, stored, is what is loaded.
+  ASSERT_EQ(dbStoreObject(copy), 0);
+  EXPECT_EQ(loaded(1), "2:in memory");
+  objDispose(copy);
+
+  ASSERT_EQ(dbDeleteObject(obid.c_str()), 0);
+  EXPECT_EQ(loaded(0), "<status " + std::to_string(PLT_ERR_NOTFOUND) + ">");
+}
+
 TEST_F(ObjTableTest, ADataSetGivesListEntriesAndTableCells) {
   namespace fs = std::filesystem;
   fs::copy(dir_ + "/testschema", dir_ + "/schema", fs::copy_options::recursive);  // the plt tool's schema
