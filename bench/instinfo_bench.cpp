@@ -100,7 +100,7 @@ void BM_InstInfosOfEveryOccurrence(benchmark::State& state) {
   state.counters["occurrences"] = answered;
   state.SetComplexityN(n);
 }
-BENCHMARK(BM_InstInfosOfEveryOccurrence)->Arg(500)->Arg(2000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_InstInfosOfEveryOccurrence)->Arg(200)->Arg(500)->Arg(2000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // One query, for the occurrence in the last row: the whole table is walked to its name.
 void BM_InstInfoOfLastOccurrence(benchmark::State& state) {
@@ -123,11 +123,16 @@ BENCHMARK(BM_InstInfoOfLastOccurrence)->Arg(200)->Arg(2000)->Unit(benchmark::kMi
 
 }  // namespace
 
-// One query over ten times the rows: 10 is linear, at most 12 the aim.
+// One query over ten times the rows: 10 is linear, within 2 the aim (the relation, its row
+// index and its trafos kept between queries); every occurrence of ten times the rows
+// within 12.
 int main(int argc, char** argv) {
   return bench::run_with_ratios(argc, argv,
                                 {{"BM_InstInfoOfLastOccurrence/2000", "BM_InstInfoOfLastOccurrence/200",
-                                  "growth of one query, 10 is linear, at most 12"},
+                                  "growth of one query, 10 is linear, within 2 the aim"},
                                  {"BM_InstInfosOfEveryOccurrence/2000/iterations:1",
-                                  "BM_InstInfosOfEveryOccurrence/500/iterations:1", "growth, 4 is linear"}});
+                                  "BM_InstInfosOfEveryOccurrence/500/iterations:1", "growth, 4 is linear"},
+                                 {"BM_InstInfosOfEveryOccurrence/2000/iterations:1",
+                                  "BM_InstInfosOfEveryOccurrence/200/iterations:1",
+                                  "growth, 10 is linear, within 12 the aim"}});
 }

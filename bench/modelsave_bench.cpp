@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "bench/ratio.h"
+#include "fep/msg/fepmethod.h"
 #include "platform/msg/pltmess.h"
 #include "plt/plt.h"
 #include "vyd/msg/vydmess.h"
@@ -115,6 +116,10 @@ int main(int argc, char** argv) {
     objSetAttribute(g_model, "OwnerDirName", "vault");
     objSetAttribute(g_model, "RelativePath", "big.CATPart");
     dbStoreObject(g_model);
+    // The session's exchange map, as the CAD side's request announced it: only a file of
+    // it is taken into the vault.
+    integer mfail = 0;
+    if (_g3GlobVarPut("g0GenWB", 0, "g0GenWB", "g0ExchMp", "g0Exmap", "/xmap", &mfail) != 0 || mfail) return 1;
     sparse(g_dir + "/ux/xmap/big.CATPart");
     sparse(g_dir + "/ux/vault/big.CATPart");
     rc = bench::run_with_ratios(argc, argv, {{"BM_SaveModel/iterations:1", "BM_CpOfTheFile/iterations:1", "at most 1.5: one transfer", false},

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -65,14 +66,16 @@ double perCall(const std::function<void()>& body, long n) {
   return std::chrono::duration<double, std::nano>(t1 - t0).count() / static_cast<double>(n);
 }
 
+// The calls of each run: two million, or what --calls=N asks (a quick run of every row).
+long g_calls = 2000000;
+
 void report(const char* what, const std::function<void()>& direct, const std::function<void()>& routed) {
   constexpr int kRuns = 7;
-  constexpr long kCalls = 2000000;
   std::vector<double> ratios;
   double d = 0, r = 0;
   for (int run = 0; run < kRuns; ++run) {
-    d = perCall(direct, kCalls);
-    r = perCall(routed, kCalls);
+    d = perCall(direct, g_calls);
+    r = perCall(routed, g_calls);
     ratios.push_back(r / d);
   }
   std::sort(ratios.begin(), ratios.end());
@@ -83,7 +86,14 @@ void report(const char* what, const std::function<void()>& direct, const std::fu
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    if (a.rfind("--calls=", 0) != 0 || (g_calls = std::atol(a.c_str() + 8)) <= 0) {
+      std::fprintf(stderr, "usage: %s [--calls=N]\n", argv[0]);
+      return 2;
+    }
+  }
   char tmpl[] = "/tmp/routing-bench-XXXXXX";
   if (!mkdtemp(tmpl)) return 1;
   const std::string home = tmpl;

@@ -74,6 +74,16 @@ class Tree : public Transfer<kPlain> {
   }
   // The tree as the workbench stored it, before the road starts.
   void store() { storeTree(); }
+  // The stored parts, relations and models of the tree in one frame (one commit, where a
+  // commit an object writes and waits for the disk at every store), then the tree as the
+  // workbench stored it.
+  void layout(int items) {
+    int frame = 0;
+    if (dbBeginFrame(&frame) != 0) std::abort();
+    build(items);
+    if (dbEndFrame(frame) != 0) std::abort();
+    store();
+  }
   int run() {
     site_.replace("x0WkBnchtstTransferRoad", road);
     Tree* self = this;
@@ -138,8 +148,7 @@ inline void measure(benchmark::State& state) {
     state.PauseTiming();
     Tree t;
     t.open();
-    t.build(items);
-    t.store();
+    t.layout(items);
     rusage before{};
     getrusage(RUSAGE_SELF, &before);
     state.ResumeTiming();
@@ -193,8 +202,7 @@ inline void plainWriter(benchmark::State& state) {
   const int items = static_cast<int>(state.range(0));
   Tree t;
   t.open();
-  t.build(items);
-  t.store();
+  t.layout(items);
   if (t.run() < 0) {
     state.SkipWithError("the transfer failed");
     t.close();

@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -48,8 +49,7 @@ void check(PLTstatus st, integer mfail, const char* what) {
 }
 
 struct Home : bench::Home {
-  int stored = 0;
-  SetOfStrings snapshot = nullptr;
+  std::map<int, SetOfStrings> snapshots;  // items -> the snapshot of that tree, each laid out once
 
   Home()
       : bench::Home("wbsess_bench",
@@ -60,13 +60,18 @@ struct Home : bench::Home {
     integer mfail = 0;
     check(_g3LaunchWbnch("x0WkBnch", 0, "x0WkBnch", &mfail), mfail, "g3LaunchWbnch");
   }
-  ~Home() { vydut_strset_destroy(&snapshot); }
+  ~Home() {
+    for (auto& [items, snapshot] : snapshots) vydut_strset_destroy(&snapshot);
+  }
 
-  // The parts, masters, structure relations and models of a tree of `items` items, and its
-  // snapshot as a store writes it.
-  void layout(int items) {
-    if (stored == items) return;
-    vydut_strset_destroy(&snapshot);
+  // The parts, masters, structure relations and models of a tree of `items` items, stored
+  // in one frame the first time the size is asked (every size keeps its own objects), and
+  // its snapshot as a store writes it.
+  SetOfStrings layout(int items) {
+    SetOfStrings& snapshot = snapshots[items];
+    if (snapshot) return snapshot;
+    int frame = 0;
+    if (dbBeginFrame(&frame) != 0) std::abort();
     sysObjSet* mgr = sys_objset_create();
     sysObj* root = nullptr;
     sys_objset_obj_create(mgr, "ROOT", &root);
@@ -108,9 +113,10 @@ struct Home : bench::Home {
           sys_obj_slot_append(sys_objset_obj_get(mgr, level[p].c_str()), "SUBASSRELATIONS", ("R" + id).c_str());
           next.push_back(id);
         }
+    if (dbEndFrame(frame) != 0) std::abort();
     snapshot = vydut_conv_objmgr_to_strlist(mgr);
     sys_objset_rm(&mgr);
-    stored = items;
+    return snapshot;
   }
 
   // The workbench emptied: a fresh root item and no display relations.
@@ -128,11 +134,11 @@ struct Home : bench::Home {
     uiBrowserClear();
   }
 
-  ObjectPtr session() const {
+  ObjectPtr session(int items) {
     ObjectPtr s = nullptr;
     objNew("x0WbSess", &s);
     objSetAttribute(s, "x0SessionName", "bench");
-    objSetList(s, "x0ObjMgrSet", snapshot);
+    objSetList(s, "x0ObjMgrSet", layout(items));
     dbStoreObject(s);
     return s;
   }
@@ -155,8 +161,7 @@ Home& home() {
 
 void BM_Restore(benchmark::State& state, bool recursive) {
   Home& h = home();
-  h.layout(static_cast<int>(state.range(0)));
-  ObjectPtr s = h.session();
+  ObjectPtr s = h.session(static_cast<int>(state.range(0)));
   itemByItem() = recursive;
   for (auto _ : state) {
     state.PauseTiming();
@@ -174,8 +179,7 @@ void BM_RestoreItemByItem(benchmark::State& state) { BM_Restore(state, true); }
 
 void BM_Store(benchmark::State& state) {
   Home& h = home();
-  h.layout(static_cast<int>(state.range(0)));
-  ObjectPtr s = h.session();
+  ObjectPtr s = h.session(static_cast<int>(state.range(0)));
   Home::empty();
   Home::restore(s);
   for (auto _ : state) {
@@ -197,9 +201,9 @@ void BM_Store(benchmark::State& state) {
 void BM_ListStoreAndLoad(benchmark::State& state) {
   Home& h = home();
   SetOfStrings list = nullptr;
-  if (state.range(0) <= 10000) {
-    h.layout(static_cast<int>(state.range(0)));
-    list = h.snapshot;
+  const bool ofTree = state.range(0) <= 10000;
+  if (ofTree) {
+    list = h.layout(static_cast<int>(state.range(0)));
   } else {
     list = low_set_create_str(static_cast<int>(state.range(0)));
     for (long i = 0; i < state.range(0); ++i)
@@ -224,7 +228,7 @@ void BM_ListStoreAndLoad(benchmark::State& state) {
     dbDeleteObject(obid);
     objDispose(s);
   }
-  if (list != h.snapshot) low_set_destroy(&list);
+  if (!ofTree) low_set_destroy(&list);
   peak(state);
 }
 

@@ -355,6 +355,10 @@ extern "C" PLTstatus fepPartg3ProcessGISetMulti(PLTconstString ClassName, SetOfO
                 _g3GetShowModelsFlag(wbClass, 0, wbClass, attr(WkBnchObj, "g0showModel"), &show, mfail));
       if (show == 1) G0_STEP(label, "g3ExpandModel", _g3ExpandModelAtClass(nullptr, 0, parentItem, mfail));
     }
+    // The level's relations are done with once its items stand: the next levels get its
+    // parts and items alone, so that the deepest level does not hold every level's relations.
+    ulyObjDisposeAll(rels.out());
+    low_set_destroy(accepted.out());
     if (low_set_size(nextParts.p) > 0)
       G0_CALL(label, "g3ProcessGISetMulti",
               _g3ProcessGISetMulti(ClassName, 0, ClassName, nextParts.p, level - 1, nextItems.p, WkBnchObj, ctxObj,

@@ -168,7 +168,7 @@ PLTstatus selectRevisions(ObjectPtr ctx, const std::vector<std::string>& masters
 }
 
 // The in-memory assembly revision relation of one structure relation.
-PLTstatus revRev(ObjectPtr structure, const std::string& left, const std::string& right, ObjectPtr* out) {
+PLTstatus revRev(ObjectPtr structure, const std::string& left, const std::string& right, bool alone, ObjectPtr* out) {
   *out = nullptr;
   ObjectPtr rel = nullptr;
   string obid = nullptr;
@@ -182,11 +182,16 @@ PLTstatus revRev(ObjectPtr structure, const std::string& left, const std::string
     string v = nullptr;
     if (st == 0 && objGetAttribute(structure, m, &v) == 0 && v) st = objSetAttribute(rel, m, v);
   }
-  // Both names give the structure relation, which callers only read: one copy serves both,
-  // as a tree holds one such relation an item while it is built.
-  if (st == 0) st = objSetObject(rel, "AssocRelationObj", structure);
-  ObjectPtr assoc = nullptr;
-  if (st == 0) st = objGetObject(rel, "AssocRelationObj", &assoc);
+  // Both names give the structure relation, which callers only read: one object serves
+  // both, as a tree holds one such relation an item while it is built. The relation that
+  // leads to one end alone is the loaded one itself, which no one else holds.
+  ObjectPtr assoc = structure;
+  if (!alone) {
+    if (st == 0) st = objSetObject(rel, "AssocRelationObj", structure);
+    if (st == 0) st = objGetObject(rel, "AssocRelationObj", &assoc);
+  } else if (st == 0) {
+    st = plt::holdShared(rel, "AssocRelationObj", assoc);
+  }
   if (st == 0) st = plt::holdShared(rel, "g0AssocRelObj", assoc);
   if (st) {
     objDispose(rel);
@@ -245,6 +250,12 @@ PLTstatus expandStructure(Expansion& e) {
     for (ObjectPtr s : structure) users.push_back(plt::textOf(s, "Left"));
     st = loadOnce(users, &ends);
   }
+  std::map<std::string, int> usesOf;  // down: the relations still to come to each part
+  if (e.down)
+    for (ObjectPtr s : structure) {
+      auto end = ends.find(plt::textOf(s, "Right"));
+      if (end != ends.end()) ++usesOf[end->first];
+    }
   // Up, each structure relation leads from a master back to the revisions given.
   std::multimap<std::string, std::string> revisionsOfMaster;
   for (ObjectPtr l : masterLinks) revisionsOfMaster.emplace(plt::textOf(l, "Right"), plt::textOf(l, "Left"));
@@ -256,14 +267,22 @@ PLTstatus expandStructure(Expansion& e) {
     if (!e.down && !contextSees(e.ctx, end->second)) continue;
     if (e.down) {
       ObjectPtr rel = nullptr;
-      st = revRev(s, left, plt::obidOf(end->second), &rel);
-      if (st == 0) st = add(e, end->second, rel);
+      st = revRev(s, left, plt::obidOf(end->second), true, &rel);
+      // The last relation to a part takes the loaded part itself, the others a copy each.
+      if (st == 0 && --usesOf[end->first] == 0) {
+        st = ulyAddObjectToSet(e.rels, rel);
+        if (st == 0) st = ulyAddObjectToSet(e.objs, end->second);
+        else objDispose(rel);
+        if (st == 0) ends.erase(end);
+      } else if (st == 0) {
+        st = add(e, end->second, rel);
+      }
       continue;
     }
     auto range = revisionsOfMaster.equal_range(right);
     for (auto r = range.first; st == 0 && r != range.second; ++r) {
       ObjectPtr rel = nullptr;
-      st = revRev(s, left, r->second, &rel);
+      st = revRev(s, left, r->second, false, &rel);
       if (st == 0) st = add(e, end->second, rel);
     }
   }

@@ -8,6 +8,7 @@
 #include <initializer_list>
 #include <memory>
 #include <string>
+#include <unordered_map>
 
 #include "internal.h"
 #include "plt/meta.h"
@@ -22,7 +23,7 @@ namespace {
 
 const char* kStoreSchema =
     "CREATE TABLE IF NOT EXISTS objects(seq INTEGER PRIMARY KEY AUTOINCREMENT,"
-    " obid TEXT NOT NULL UNIQUE, class TEXT NOT NULL);"
+    " obid TEXT NOT NULL UNIQUE, class TEXT NOT NULL, stamp INTEGER);"
     "CREATE INDEX IF NOT EXISTS objects_by_class ON objects(class);"
     "CREATE TABLE IF NOT EXISTS attrs(obid TEXT NOT NULL, name TEXT NOT NULL, value TEXT NOT NULL,"
     " PRIMARY KEY(obid, name)) WITHOUT ROWID;"
@@ -35,6 +36,10 @@ const char* kStoreSchema =
 const char* kJournalSchema =
     "CREATE TABLE IF NOT EXISTS counter(id INTEGER PRIMARY KEY CHECK(id = 1), next INTEGER NOT NULL);"
     "INSERT OR IGNORE INTO counter VALUES(1, 1);"
+    "CREATE TABLE IF NOT EXISTS stamp_counter(id INTEGER PRIMARY KEY CHECK(id = 1), next INTEGER NOT NULL);"
+    // A home's stamps start at a random place, so that what a process kept of the rows of
+    // one home is never taken for rows of another it opens later.
+    "INSERT OR IGNORE INTO stamp_counter VALUES(1, (random() & 4611686018427387903) + 1);"
     "CREATE TABLE IF NOT EXISTS ui_texts(seq INTEGER PRIMARY KEY AUTOINCREMENT, session TEXT,"
     " id TEXT, inserts TEXT, kind INTEGER, mfail INTEGER, unit TEXT, function TEXT, line INTEGER,"
     " text TEXT);"
@@ -88,7 +93,7 @@ std::string likePattern(const char* v) {
 struct Prepared {
   sqlite3* db = nullptr;
   Stmt save, release, rollback, stored, upsert, insertObject, clearAttrs, insertAttr, deleteObject, clearItems,
-      insertItem;
+      insertItem, classOf, attrsOf;
 };
 
 Prepared g_prepared;
@@ -105,16 +110,18 @@ Prepared* prepared(sqlite3* db) {
   // A row when the object is stored, with its creation date (null when it has none).
   p.stored = prepare(db, "SELECT (SELECT value FROM attrs WHERE obid = ?1 AND name = 'CreationDate') FROM objects"
                          " WHERE obid = ?1");
-  p.upsert = prepare(db, "INSERT INTO objects(obid, class) VALUES(?1, ?2)"
-                         " ON CONFLICT(obid) DO UPDATE SET class = excluded.class");
-  p.insertObject = prepare(db, "INSERT INTO objects(obid, class) VALUES(?1, ?2)");
+  p.upsert = prepare(db, "INSERT INTO objects(obid, class, stamp) VALUES(?1, ?2, ?3)"
+                         " ON CONFLICT(obid) DO UPDATE SET class = excluded.class, stamp = excluded.stamp");
+  p.insertObject = prepare(db, "INSERT INTO objects(obid, class, stamp) VALUES(?1, ?2, ?3)");
+  p.classOf = prepare(db, "SELECT class, stamp FROM objects WHERE obid = ?1");
+  p.attrsOf = prepare(db, "SELECT name, value FROM attrs WHERE obid = ?1");
   p.clearAttrs = prepare(db, "DELETE FROM attrs WHERE obid = ?1");
   p.insertAttr = prepare(db, "INSERT INTO attrs(obid, name, value) VALUES(?1, ?2, ?3)");
   p.deleteObject = prepare(db, "DELETE FROM objects WHERE obid = ?1");
   p.clearItems = prepare(db, "DELETE FROM attr_items WHERE obid = ?1");
   p.insertItem = prepare(db, "INSERT INTO attr_items(obid, name, pos, col, value) VALUES(?1, ?2, ?3, ?4, ?5)");
   if (!p.save || !p.release || !p.rollback || !p.stored || !p.upsert || !p.insertObject || !p.clearAttrs ||
-      !p.insertAttr || !p.deleteObject || !p.clearItems || !p.insertItem)
+      !p.insertAttr || !p.deleteObject || !p.clearItems || !p.insertItem || !p.classOf || !p.attrsOf)
     return nullptr;
   p.db = db;
   g_prepared = std::move(p);
@@ -196,12 +203,70 @@ PLTstatus loadItems(sqlite3* db, const plt::ClassDef* c, PLTconstString obid, Ob
   return rc == SQLITE_DONE ? 0 : PLT_ERR_DB;
 }
 
+// Copies of loaded objects with tables (a relation with a row for each occurrence), by
+// OBID with the stamp they were stored with: loading one again while its stamp is the
+// same hands out a copy instead of reading every cell. A store of the object in any
+// process, a frame cleared over it or a delete changes or removes its stamp, so a copy
+// never stands for another state than the stored one. The fewest loaded lately are kept.
+struct Loaded {
+  long long stamp = 0;
+  ObjectPtr obj = nullptr;
+  unsigned long long used = 0;
+};
+std::unordered_map<std::string, Loaded> g_loaded;
+unsigned long long g_loads = 0;
+constexpr size_t kLoadedKept = 32;
+
+void forgetLoaded() {
+  for (auto& [obid, l] : g_loaded) objDispose(l.obj);
+  g_loaded.clear();
+}
+
+void forgetLoaded(const std::string& obid) {
+  auto it = g_loaded.find(obid);
+  if (it == g_loaded.end()) return;
+  objDispose(it->second.obj);
+  g_loaded.erase(it);
+}
+
+bool hasTable(const plt::ClassDef* c) {
+  if (c)
+    for (const plt::AttrDef* a : c->allAttrs)
+      if (a->kind == plt::Kind::Table) return true;
+  return false;
+}
+
+// A copy of the object as loaded at that stamp; false when none is kept.
+bool copyLoaded(const std::string& obid, long long stamp, ObjectPtr* obj) {
+  auto it = g_loaded.find(obid);
+  if (it == g_loaded.end() || it->second.stamp != stamp) return false;
+  if (objCopy(it->second.obj, obj) != 0) return false;
+  it->second.used = ++g_loads;
+  return true;
+}
+
+void keepLoaded(const std::string& obid, long long stamp, ObjectPtr obj) {
+  ObjectPtr copy = nullptr;
+  if (objCopy(obj, &copy) != 0) return;
+  forgetLoaded(obid);
+  if (g_loaded.size() >= kLoadedKept) {
+    auto oldest = g_loaded.begin();
+    for (auto it = g_loaded.begin(); it != g_loaded.end(); ++it)
+      if (it->second.used < oldest->second.used) oldest = it;
+    forgetLoaded(oldest->first);
+  }
+  g_loaded[obid] = Loaded{stamp, copy, ++g_loads};
+}
+
 }  // namespace
 
 namespace plt {
 
 PLTstatus openStore(Home& h) {
   PLTstatus st = openOne(h.dir + "/home.db", kStoreSchema, &h.db);
+  // A store made before objects had stamps gets the column; its objects have none yet.
+  if (st == 0 && !prepare(h.db, "SELECT stamp FROM objects LIMIT 0"))
+    st = exec(h.db, "ALTER TABLE objects ADD COLUMN stamp INTEGER");
   if (st == 0) st = openOne(h.dir + "/journal.db", kJournalSchema, &h.journal);
   if (st) closeStore(h);
   return st;
@@ -209,6 +274,7 @@ PLTstatus openStore(Home& h) {
 
 void closeStore(Home& h) {
   if (h.db == g_prepared.db) forgetPrepared();
+  forgetLoaded();
   if (h.db && !h.frames.empty()) exec(h.db, "ROLLBACK");
   closeFrameFiles(h, 0, true);
   h.frames.clear();
@@ -234,6 +300,21 @@ PLTstatus nextUniqueNumber(long long* n) {
     h->uniqueEnd = h->uniqueNext + kBlock;
   }
   *n = h->uniqueNext++;
+  return 0;
+}
+
+// A stamp no write of an object had before, in this process or any other of the home.
+static PLTstatus nextStamp(long long* n) {
+  Home* h = home();
+  if (!h || !h->journal) return PLT_ERR_NOTFOUND;
+  constexpr long long kBlock = 1 << 20;  // a commit of the journal for a million stores
+  if (h->stampNext == h->stampEnd) {
+    Stmt s = prepare(h->journal, "UPDATE stamp_counter SET next = next + 1048576 WHERE id = 1 RETURNING next - 1048576");
+    if (!s || sqlite3_step(s.get()) != SQLITE_ROW) return PLT_ERR_DB;
+    h->stampNext = sqlite3_column_int64(s.get(), 0);
+    h->stampEnd = h->stampNext + kBlock;
+  }
+  *n = h->stampNext++;
   return 0;
 }
 
@@ -337,13 +418,16 @@ PLTstatus dbStoreObject(ObjectPtr obj) {
   if (!p) return PLT_ERR_DB;
   Former former;
   if ((st = formerOf(p, id, &former)) || (st = stampDates(h, obj, className, former))) return st;
+  long long stampNumber = 0;
+  if ((st = plt::nextStamp(&stampNumber))) return st;
+  const std::string stamp = std::to_string(stampNumber);
   const plt::ClassDef* c = plt::findClass(h->meta, className);
   if (!former.stored && !sqlite3_get_autocommit(h->db)) {
     // A new object inside an open transaction (a frame) takes no savepoint of its own: a
     // savepoint there copies every page the object's rows touch into the transaction's
     // sub-journal, once for each object of the frame. Should a row fail, deleting the
     // object's rows gives back the store as it was.
-    if ((st = run(p->insertObject.get(), {id.c_str(), className.c_str()}))) return st;
+    if ((st = run(p->insertObject.get(), {id.c_str(), className.c_str(), stamp.c_str()}))) return st;
     if ((st = insertRows(p, c, id, obj))) {
       run(p->clearAttrs.get(), {id.c_str()});
       run(p->clearItems.get(), {id.c_str()});
@@ -352,7 +436,7 @@ PLTstatus dbStoreObject(ObjectPtr obj) {
     return st;
   }
   return atomically(p, [&]() -> PLTstatus {
-    PLTstatus st = run(p->upsert.get(), {id.c_str(), className.c_str()});
+    PLTstatus st = run(p->upsert.get(), {id.c_str(), className.c_str(), stamp.c_str()});
     if (st == 0) st = run(p->clearAttrs.get(), {id.c_str()});
     if (st == 0) st = run(p->clearItems.get(), {id.c_str()});
     return st ? st : insertRows(p, c, id, obj);
@@ -364,30 +448,42 @@ PLTstatus dbLoadObject(PLTconstString obid, ObjectPtr* obj) {
   if (!h) return PLT_ERR_NOTFOUND;
   if (!obid || !obj) return PLT_ERR_ARG;
   *obj = nullptr;
-  Stmt c = prepare(h->db, "SELECT class FROM objects WHERE obid = ?1");
-  Stmt a = prepare(h->db, "SELECT name, value FROM attrs WHERE obid = ?1");
-  if (!c || !a) return PLT_ERR_DB;
-  bind(c.get(), 1, obid);
-  int rc = sqlite3_step(c.get());
+  Prepared* p = prepared(h->db);
+  if (!p) return PLT_ERR_DB;
+  sqlite3_stmt* c = p->classOf.get();
+  bind(c, 1, obid);
+  int rc = sqlite3_step(c);
+  std::string clsName;
+  const bool stamped = rc == SQLITE_ROW && sqlite3_column_type(c, 1) == SQLITE_INTEGER;
+  const long long stamp = stamped ? sqlite3_column_int64(c, 1) : 0;
+  if (rc == SQLITE_ROW) clsName = reinterpret_cast<const char*>(sqlite3_column_text(c, 0));
+  sqlite3_reset(c);
+  sqlite3_clear_bindings(c);
   if (rc == SQLITE_DONE) return PLT_ERR_NOTFOUND;
   if (rc != SQLITE_ROW) return PLT_ERR_DB;
+  const plt::ClassDef* cls = plt::findClass(h->meta, clsName);
+  const bool keep = stamped && hasTable(cls);
+  if (keep && copyLoaded(obid, stamp, obj)) return 0;
   ObjectPtr o = nullptr;
-  PLTstatus st = objNew(reinterpret_cast<const char*>(sqlite3_column_text(c.get(), 0)), &o);
+  PLTstatus st = objNew(clsName.c_str(), &o);
   if (st == 0) st = objSetAttribute(o, "OBID", obid);
-  bind(a.get(), 1, obid);
-  while (st == 0 && (rc = sqlite3_step(a.get())) == SQLITE_ROW) {
+  sqlite3_stmt* a = p->attrsOf.get();
+  bind(a, 1, obid);
+  while (st == 0 && (rc = sqlite3_step(a)) == SQLITE_ROW) {
     // An attribute dropped from the schema since it was stored is left out.
-    objSetAttribute(o, reinterpret_cast<const char*>(sqlite3_column_text(a.get(), 0)),
-                    reinterpret_cast<const char*>(sqlite3_column_text(a.get(), 1)));
+    objSetAttribute(o, reinterpret_cast<const char*>(sqlite3_column_text(a, 0)),
+                    reinterpret_cast<const char*>(sqlite3_column_text(a, 1)));
   }
   if (st == 0 && rc != SQLITE_DONE) st = PLT_ERR_DB;
-  string clsName = nullptr;
-  const plt::ClassDef* cls = st == 0 && objGetClass(o, &clsName) == 0 ? plt::findClass(h->meta, clsName) : nullptr;
-  if (hasItems(cls)) st = loadItems(h->db, cls, obid, o);
+  sqlite3_reset(a);
+  sqlite3_clear_bindings(a);
+  if (st == 0 && hasItems(cls)) st = loadItems(h->db, cls, obid, o);
   if (st) {
     objDispose(o);
     return st;
   }
+  if (stamped) plt::stampTables(o, stamp);
+  if (keep) keepLoaded(obid, stamp, o);
   *obj = o;
   return 0;
 }
@@ -397,6 +493,7 @@ PLTstatus dbDeleteObject(PLTconstString obid) {
   if (!h) return PLT_ERR_NOTFOUND;
   if (!obid) return PLT_ERR_ARG;
   Prepared* p = prepared(h->db);
+  forgetLoaded(obid);
   return atomically(p, [&]() -> PLTstatus {
     PLTstatus st = run(p->clearAttrs.get(), {obid});
     if (st == 0) st = run(p->clearItems.get(), {obid});

@@ -3,8 +3,12 @@
 // attributes by kind, nested objects and sets of objects written in place.
 #include "plt/homestore.h"
 
+#include <algorithm>
+#include <charconv>
+#include <cstdint>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "internal.h"
@@ -18,13 +22,41 @@
 
 namespace {
 
-void put(std::string& out, const std::string& w) {
-  out += std::to_string(w.size());
-  out += ':';
-  out += w;
+// Where an encoded object goes, word by word: a count of its bytes, a text of that size, or
+// the store's blob in pieces. A large context is never held a second time as a whole.
+struct Length {
+  size_t bytes = 0;
+  void add(std::string_view v) { bytes += v.size(); }
+};
+
+struct Text {
+  char* at;
+  void add(std::string_view v) {
+    std::memcpy(at, v.data(), v.size());
+    at += v.size();
+  }
+};
+
+template <class Out>
+void put(Out& out, std::string_view w) {
+  char digits[24];
+  const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, w.size());
+  (void)ec;  // a size always fits
+  out.add(std::string_view(digits, static_cast<size_t>(end - digits)));
+  out.add(":");
+  out.add(w);
 }
 
-PLTstatus encode(ObjectPtr obj, std::string& out, int depth) {
+template <class Out>
+void putCount(Out& out, long n) {
+  char digits[24];
+  const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, n);
+  (void)ec;
+  put(out, std::string_view(digits, static_cast<size_t>(end - digits)));
+}
+
+template <class Out>
+PLTstatus encode(ObjectPtr obj, Out& out, int depth) {
   if (depth > 64) return PLT_ERR_ARG;  // a loop of objects cannot be written
   plt::Home* h = plt::home();
   if (!h || !h->meta) return PLT_ERR_NOTFOUND;
@@ -68,7 +100,7 @@ PLTstatus encode(ObjectPtr obj, std::string& out, int depth) {
           put(out, n);
           put(out, "O");
           // An empty entry is kept as the word "N", so that parallel sets stay parallel.
-          put(out, std::to_string(low_set_size(v)));
+          putCount(out, low_set_size(v));
           for (int i = 0; i < low_set_size(v); ++i) {
             auto* m = static_cast<ObjectPtr>(low_set_get(v, i));
             if (!m) put(out, "N");
@@ -83,7 +115,7 @@ PLTstatus encode(ObjectPtr obj, std::string& out, int depth) {
         if (objListGetList(obj, n, &v) == 0 && v) {
           put(out, n);
           put(out, "l");
-          put(out, std::to_string(low_set_size(v)));
+          putCount(out, low_set_size(v));
           for (int i = 0; i < low_set_size(v); ++i) put(out, low_set_get_str(v, i));
         }
         break;
@@ -93,7 +125,7 @@ PLTstatus encode(ObjectPtr obj, std::string& out, int depth) {
         if (objNameValueSize(obj, n, &size) == 0 && size > 0) {
           put(out, n);
           put(out, "n");
-          put(out, std::to_string(size));
+          putCount(out, size);
           for (int i = 0; i < size; ++i) {
             string name = nullptr, value = nullptr;
             objNameValueGet_byi(obj, n, i, &name, &value);
@@ -110,8 +142,8 @@ PLTstatus encode(ObjectPtr obj, std::string& out, int depth) {
         if (objGetTableSize(obj, n, &rows) == 0 && rows > 0) {
           put(out, n);
           put(out, "t");
-          put(out, std::to_string(rows));
-          put(out, std::to_string(a->columns.size()));
+          putCount(out, rows);
+          putCount(out, static_cast<long>(a->columns.size()));
           for (const std::string& c : a->columns) put(out, c);
           for (int r = 0; r < rows; ++r)
             for (const std::string& c : a->columns) {
@@ -129,21 +161,67 @@ PLTstatus encode(ObjectPtr obj, std::string& out, int depth) {
   return 0;
 }
 
-struct Reader {
-  const char* p;
-  const char* end;
+// The encoded size of an object, for a write sized once.
+PLTstatus encodedLength(ObjectPtr obj, size_t* bytes) {
+  Length n;
+  PLTstatus st = encode(obj, n, 0);
+  *bytes = n.bytes;
+  return st;
+}
+
+// The blob of a stored row written in pieces of a buffer's size.
+class BlobPieces {
+ public:
+  explicit BlobPieces(sqlite3_blob* blob) : blob_(blob) { buf_.reserve(kPiece); }
+  void add(std::string_view v) {
+    while (!v.empty() && rc_ == SQLITE_OK) {
+      const size_t n = std::min(v.size(), kPiece - buf_.size());
+      buf_.append(v.data(), n);
+      v.remove_prefix(n);
+      if (buf_.size() == kPiece) flush();
+    }
+  }
+  // SQLITE_OK when every byte was written.
+  int finish() {
+    flush();
+    return rc_;
+  }
+
+ private:
+  static constexpr size_t kPiece = 64 << 10;
+  void flush() {
+    if (buf_.empty() || rc_ != SQLITE_OK) return;
+    rc_ = sqlite3_blob_write(blob_, buf_.data(), static_cast<int>(buf_.size()), offset_);
+    offset_ += static_cast<int>(buf_.size());
+    buf_.clear();
+  }
+  sqlite3_blob* blob_;
+  std::string buf_;
+  int offset_ = 0;
+  int rc_ = SQLITE_OK;
+};
+
+// The words of an encoded object, from a text held whole or read from the store's blob in
+// pieces, so that a large context is not held whole beside the object it becomes.
+class Reader {
+ public:
+  Reader(const char* text, size_t length) : p_(text), end_(text + length) {}
+  explicit Reader(sqlite3_blob* blob) : blob_(blob), left_(static_cast<size_t>(sqlite3_blob_bytes(blob))) {}
   bool word(std::string* w) {
-    const char* colon = static_cast<const char*>(std::memchr(p, ':', static_cast<size_t>(end - p)));
-    if (!colon || colon == p) return false;
+    fill(kDigits + 1);
+    const char* colon = static_cast<const char*>(std::memchr(p_, ':', static_cast<size_t>(end_ - p_)));
+    if (!colon || colon == p_) return false;
+    const size_t after = static_cast<size_t>(end_ - colon - 1) + left_;  // the bytes after the colon
     size_t n = 0;
-    for (const char* d = p; d < colon; ++d) {
+    for (const char* d = p_; d < colon; ++d) {
       if (*d < '0' || *d > '9') return false;
       n = n * 10 + static_cast<size_t>(*d - '0');
-      if (n > static_cast<size_t>(end - colon)) return false;
+      if (n > after) return false;
     }
-    if (static_cast<size_t>(end - colon - 1) < n) return false;
-    w->assign(colon + 1, n);
-    p = colon + 1 + n;
+    const size_t head = static_cast<size_t>(colon + 1 - p_);
+    if (!fill(head + n)) return false;
+    w->assign(p_ + head, n);
+    p_ += head + n;
     return true;
   }
   bool number(int* n) {
@@ -152,6 +230,36 @@ struct Reader {
     *n = std::stoi(w);
     return true;
   }
+  // Every byte was read, and every read of the store succeeded.
+  bool done() const { return p_ == end_ && left_ == 0 && !failed_; }
+
+ private:
+  static constexpr size_t kDigits = 20, kPiece = 64 << 10;
+  // At least n bytes ahead, read from the blob as far as it has them.
+  bool fill(size_t n) {
+    const size_t have = static_cast<size_t>(end_ - p_);
+    if (have >= n) return true;
+    if (!blob_ || left_ == 0 || failed_) return false;
+    const size_t more = std::min(std::max(n, kPiece) - have, left_);
+    buf_.erase(0, static_cast<size_t>(p_ - buf_.data()));
+    buf_.resize(have + more);
+    if (sqlite3_blob_read(blob_, buf_.data() + have, static_cast<int>(more), offset_) != SQLITE_OK) {
+      failed_ = true;
+      return false;
+    }
+    offset_ += static_cast<int>(more);
+    left_ -= more;
+    p_ = buf_.data();
+    end_ = p_ + buf_.size();
+    return have + more >= n;
+  }
+  const char* p_ = nullptr;
+  const char* end_ = nullptr;
+  sqlite3_blob* blob_ = nullptr;
+  size_t left_ = 0;  // bytes of the blob not read yet
+  int offset_ = 0;
+  bool failed_ = false;
+  std::string buf_;
 };
 
 PLTstatus decode(Reader& r, ObjectPtr* result, int depth, bool emptyAllowed = false);
@@ -253,6 +361,36 @@ const char kTable[] =
 
 sqlite3* journal(plt::Session** s) { return plt::sessionJournal(kTable, s); }
 
+// The object stored under the session's name, read from its blob in pieces; null when
+// none is stored.
+PLTstatus readStored(sqlite3* db, const std::string& session, PLTconstString name, ObjectPtr* obj) {
+  sqlite3_stmt* q = nullptr;
+  if (sqlite3_prepare_v2(db, "SELECT rowid FROM home_store WHERE session = ?1 AND name = ?2", -1, &q, nullptr) !=
+      SQLITE_OK)
+    return PLT_ERR_DB;
+  sqlite3_bind_text(q, 1, session.c_str(), -1, SQLITE_TRANSIENT);
+  sqlite3_bind_text(q, 2, name, -1, SQLITE_TRANSIENT);
+  const int rc = sqlite3_step(q);
+  const sqlite3_int64 row = rc == SQLITE_ROW ? sqlite3_column_int64(q, 0) : 0;
+  sqlite3_finalize(q);
+  if (rc == SQLITE_DONE) return 0;
+  if (rc != SQLITE_ROW) return PLT_ERR_DB;
+  sqlite3_blob* blob = nullptr;
+  if (sqlite3_blob_open(db, "main", "home_store", "data", row, 0, &blob) != SQLITE_OK) {
+    sqlite3_blob_close(blob);
+    return PLT_ERR_DB;
+  }
+  Reader r(blob);
+  PLTstatus st = decode(r, obj, 0);
+  if (st == 0 && !r.done()) st = PLT_ERR_DB;
+  sqlite3_blob_close(blob);
+  if (st) {
+    objDispose(*obj);
+    *obj = nullptr;
+  }
+  return st;
+}
+
 }  // namespace
 
 extern "C" {
@@ -260,17 +398,27 @@ extern "C" {
 PLTstatus objEncode(ObjectPtr obj, string* text) {
   if (!obj || !text) return PLT_ERR_ARG;
   *text = nullptr;
-  std::string out;
-  PLTstatus st = encode(obj, out, 0);
-  if (st == 0) *text = nlsStrDup(out.c_str());
-  return st;
+  size_t bytes = 0;
+  PLTstatus st = encodedLength(obj, &bytes);
+  if (st) return st;
+  if (bytes > static_cast<size_t>(INT32_MAX)) return PLT_ERR_ARG;
+  string out = nlsStrAlloc(static_cast<int>(bytes));
+  if (!out) return PLT_ERR_ARG;
+  Text into{out};
+  if ((st = encode(obj, into, 0))) {
+    nlsStrFree(out);
+    return st;
+  }
+  *into.at = '\0';
+  *text = out;
+  return 0;
 }
 
 PLTstatus objDecode(PLTconstString text, int length, ObjectPtr* obj) {
   if (!text || !obj || length < 0) return PLT_ERR_ARG;
-  Reader r{text, text + length};
+  Reader r(text, static_cast<size_t>(length));
   PLTstatus st = decode(r, obj, 0);
-  if (st == 0 && r.p != r.end) {
+  if (st == 0 && !r.done()) {
     objDispose(*obj);
     *obj = nullptr;
     st = PLT_ERR_ARG;
@@ -283,22 +431,41 @@ PLTstatus uiSetMethodObjectAtHome(PLTconstString name, ObjectPtr obj) {
   plt::Session* s = nullptr;
   sqlite3* db = journal(&s);
   if (!db) return PLT_ERR_NOTFOUND;
-  std::string data;
+  size_t bytes = 0;
   if (obj) {
-    PLTstatus st = encode(obj, data, 0);
+    PLTstatus st = encodedLength(obj, &bytes);
     if (st) return st;
+    if (bytes > static_cast<size_t>(sqlite3_limit(db, SQLITE_LIMIT_LENGTH, -1))) return PLT_ERR_ARG;
   }
+  // The row is made at its size and its blob then written in pieces, all in one savepoint:
+  // no reader sees a part of it, and neither this process nor the store holds the encoded
+  // object whole beside the object.
+  if (sqlite3_exec(db, "SAVEPOINT home_store", nullptr, nullptr, nullptr) != SQLITE_OK) return PLT_ERR_DB;
   sqlite3_stmt* q = nullptr;
-  const char* sql = obj ? "INSERT OR REPLACE INTO home_store(session, name, data) VALUES(?1, ?2, ?3)"
+  const char* sql = obj ? "INSERT OR REPLACE INTO home_store(session, name, data) VALUES(?1, ?2, zeroblob(?3))"
                         : "DELETE FROM home_store WHERE session = ?1 AND name = ?2";
-  if (sqlite3_prepare_v2(db, sql, -1, &q, nullptr) != SQLITE_OK) return PLT_ERR_DB;
-  sqlite3_bind_text(q, 1, s->name.c_str(), -1, SQLITE_TRANSIENT);
-  sqlite3_bind_text(q, 2, name, -1, SQLITE_TRANSIENT);
-  // The encoded object outlives the statement: the store takes it without a copy of its own.
-  if (obj) sqlite3_bind_blob(q, 3, data.data(), static_cast<int>(data.size()), SQLITE_STATIC);
-  int rc = sqlite3_step(q);
+  PLTstatus st = sqlite3_prepare_v2(db, sql, -1, &q, nullptr) == SQLITE_OK ? 0 : PLT_ERR_DB;
+  if (st == 0) {
+    sqlite3_bind_text(q, 1, s->name.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_text(q, 2, name, -1, SQLITE_TRANSIENT);
+    if (obj) sqlite3_bind_int64(q, 3, static_cast<sqlite3_int64>(bytes));
+    if (sqlite3_step(q) != SQLITE_DONE) st = PLT_ERR_DB;
+  }
   sqlite3_finalize(q);
-  return rc == SQLITE_DONE ? 0 : PLT_ERR_DB;
+  if (st == 0 && obj && bytes > 0) {
+    sqlite3_blob* blob = nullptr;
+    if (sqlite3_blob_open(db, "main", "home_store", "data", sqlite3_last_insert_rowid(db), 1, &blob) != SQLITE_OK) {
+      st = PLT_ERR_DB;
+    } else {
+      BlobPieces pieces(blob);
+      st = encode(obj, pieces, 0);
+      if (pieces.finish() != SQLITE_OK && st == 0) st = PLT_ERR_DB;
+    }
+    if (sqlite3_blob_close(blob) != SQLITE_OK && st == 0) st = PLT_ERR_DB;
+  }
+  if (st) sqlite3_exec(db, "ROLLBACK TO home_store", nullptr, nullptr, nullptr);
+  sqlite3_exec(db, "RELEASE home_store", nullptr, nullptr, nullptr);
+  return st;
 }
 
 PLTstatus uiGetMethodObjectFromHome(PLTconstString name, ObjectPtr* obj) {
@@ -307,27 +474,11 @@ PLTstatus uiGetMethodObjectFromHome(PLTconstString name, ObjectPtr* obj) {
   plt::Session* s = nullptr;
   sqlite3* db = journal(&s);
   if (!db) return PLT_ERR_NOTFOUND;
-  sqlite3_stmt* q = nullptr;
-  if (sqlite3_prepare_v2(db, "SELECT data FROM home_store WHERE session = ?1 AND name = ?2", -1, &q,
-                         nullptr) != SQLITE_OK)
-    return PLT_ERR_DB;
-  sqlite3_bind_text(q, 1, s->name.c_str(), -1, SQLITE_TRANSIENT);
-  sqlite3_bind_text(q, 2, name, -1, SQLITE_TRANSIENT);
-  PLTstatus st = 0;
-  int rc = sqlite3_step(q);
-  if (rc == SQLITE_ROW) {
-    Reader r{static_cast<const char*>(sqlite3_column_blob(q, 0)), nullptr};
-    r.end = r.p + sqlite3_column_bytes(q, 0);
-    if (!r.p) st = PLT_ERR_DB;
-    else if ((st = decode(r, obj, 0)) == 0 && r.p != r.end) st = PLT_ERR_DB;
-    if (st) {
-      objDispose(*obj);
-      *obj = nullptr;
-    }
-  } else if (rc != SQLITE_DONE) {
-    st = PLT_ERR_DB;
-  }
-  sqlite3_finalize(q);
+  // The row is found and read in one read transaction, so that a write in between by
+  // another process cannot take it away.
+  if (sqlite3_exec(db, "SAVEPOINT home_read", nullptr, nullptr, nullptr) != SQLITE_OK) return PLT_ERR_DB;
+  PLTstatus st = readStored(db, s->name, name, obj);
+  sqlite3_exec(db, "RELEASE home_read", nullptr, nullptr, nullptr);
   return st;
 }
 

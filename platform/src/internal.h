@@ -111,6 +111,9 @@ struct Home {
   // Unique numbers are taken from the journal's counter a block at a time, so that a
   // name costs no commit; every process gets blocks of its own.
   long long uniqueNext = 0, uniqueEnd = 0;
+  // The stamps a store of an object writes with it, taken the same way from a counter of
+  // their own: every write of an object gives it a stamp no object had before.
+  long long stampNext = 0, stampEnd = 0;
   MetaPtr meta = nullptr;
   std::map<std::string, std::string> catalogue;
   // configuration: section "" holds the keys before any [host NAME] line
@@ -212,6 +215,9 @@ PLTstatus copyText(ObjectPtr obj, PLTconstString attr, PLTconstString value);
 // objSetObject would hold a copy: for two attributes of one object that name the same
 // object, which no one changes in place (obj.cpp). A copy of the holder copies each apart.
 PLTstatus holdShared(ObjectPtr obj, PLTconstString attr, ObjectPtr value);
+// The tables of an object just loaded from the store carry the stamp it was stored with
+// (objGetTableStamp), until they are written (obj.cpp).
+void stampTables(ObjectPtr obj, long long stamp);
 // A file created from a dialog takes the dialog's RelDirPath as its RelativePath.
 PLTstatus placeCreatedFile(ObjectPtr dialog, ObjectPtr file);
 // The master class and the revision-to-master relation class of a revision class, as the

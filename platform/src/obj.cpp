@@ -25,10 +25,15 @@
 namespace {
 
 // A table attribute's rows: the columns it was made with (the schema's) and the cells in
-// row-major order, each a platform string of its own or null (unset).
+// row-major order, each a platform string of its own or null (unset). A copy of an object
+// shares its tables until one of the holders writes a cell, which then gets rows of its
+// own: a relation of thousands of rows is copied without its cells. A table loaded from
+// the store carries the stamp of the stored rows until it is written.
 struct Table {
   std::vector<std::string> columns;
   std::vector<char*> cells;
+  std::atomic<unsigned> sharers{0};  // holders besides the first
+  long long stamp = 0;
   Table() = default;
   Table(const Table&) = delete;
   Table& operator=(const Table&) = delete;
@@ -37,6 +42,12 @@ struct Table {
   }
   int rows() const { return columns.empty() ? 0 : static_cast<int>(cells.size() / columns.size()); }
 };
+
+// One holder lets go of the table.
+void release(Table* t) {
+  if (t->sharers.load() > 0) --t->sharers;
+  else delete t;
+}
 
 // The column's place among the columns, -1 when there is none of that name.
 int columnOf(const std::vector<std::string>& columns, std::string_view name) {
@@ -114,7 +125,7 @@ class Value {
       case plt::Kind::Strings:
       case plt::Kind::List: low_set_destroy(&part_.set); break;
       case plt::Kind::Nvs: dlow_nvs_destroy(&part_.nvs); break;
-      case plt::Kind::Table: delete part_.table; break;
+      case plt::Kind::Table: release(part_.table); break;
     }
     part_.any = nullptr;
   }
@@ -452,11 +463,24 @@ void clear(Value& v) { v.clear(); }
 
 bool holds(const Value& v) { return v.holds(); }
 
-Table* copyTable(const Table& from) {
-  auto* t = new Table;
-  t->columns = from.columns;
-  t->cells.reserve(from.cells.size());
-  for (const char* c : from.cells) t->cells.push_back(nlsStrDup(c));
+Table* copyTable(Table* from) {
+  ++from->sharers;
+  return from;
+}
+
+// The table of the slot, rows of its own when it shares them, about to be written.
+Table* ownTable(Value& v) {
+  Table* t = v.table();
+  if (t->sharers.load() > 0) {
+    auto* own = new Table;
+    own->columns = t->columns;
+    own->cells.reserve(t->cells.size());
+    for (const char* c : t->cells) own->cells.push_back(nlsStrDup(c));
+    release(t);
+    v.hold(own);
+    t = own;
+  }
+  t->stamp = 0;
   return t;
 }
 
@@ -515,7 +539,7 @@ PLTstatus copyValue(const Value& from, Value* to) {
       to->hold(copy);
       break;
     }
-    case plt::Kind::Table: to->hold(copyTable(*from.table())); break;
+    case plt::Kind::Table: to->hold(copyTable(from.table())); break;
   }
   return st;
 }
@@ -821,6 +845,11 @@ PLTstatus copyText(ObjectPtr obj, PLTconstString attr, PLTconstString value) {
   return objSetAttribute(obj, attr, value);
 }
 
+void stampTables(ObjectPtr obj, long long stamp) {
+  for (Attr* a : obj->attrs)
+    if (Table* t = a->value.table(); t && t->sharers.load() == 0) t->stamp = stamp;
+}
+
 PLTstatus holdShared(ObjectPtr obj, PLTconstString attr, ObjectPtr value) {
   PLTstatus st = kindIs(obj, attr, plt::Kind::Object);
   if (st) return st;
@@ -927,9 +956,13 @@ const std::vector<std::string>* columnsOf(ObjectPtr obj, const char* attr, const
 PLTstatus cellOf(ObjectPtr obj, PLTconstString attr, int row, PLTconstString column, bool appending,
                  size_t* at) {
   if (!column) return PLT_ERR_ARG;
-  PLTstatus st = kindIs(obj, attr, plt::Kind::Table);
-  if (st) return st;
-  const Value* v = find(obj, attr);
+  // A slot that holds a table was made for a table attribute of the class: the schema is
+  // asked only for one that holds none (the reads of every row of a large table).
+  const Value* v = obj && attr ? find(obj, attr) : nullptr;
+  if (!v || !v->table()) {
+    PLTstatus st = kindIs(obj, attr, plt::Kind::Table);
+    if (st) return st;
+  }
   const std::vector<std::string>* columns = columnsOf(obj, attr, v);
   int col = columns ? columnOf(*columns, column) : -1;
   if (col < 0) return PLT_ERR_NOTFOUND;
@@ -978,11 +1011,21 @@ PLTstatus objSetTableAttribute(ObjectPtr obj, PLTconstString attr, int row, PLTc
     clear(v);
     v.hold(fresh);
   }
-  Table* t = v.table();
+  Table* t = ownTable(v);
   if (at >= t->cells.size()) t->cells.resize(t->cells.size() + t->columns.size(), nullptr);
   char* copy = nlsStrDup(value);  // the value may be the cell's own text
   nlsStrFree(t->cells[at]);
   t->cells[at] = copy;
+  return 0;
+}
+
+PLTstatus objGetTableStamp(ObjectPtr obj, PLTconstString attr, long long* stamp) {
+  if (!stamp) return PLT_ERR_ARG;
+  *stamp = 0;
+  PLTstatus st = kindIs(obj, attr, plt::Kind::Table);
+  if (st) return st;
+  const Value* v = find(obj, attr);
+  if (v && v->table()) *stamp = v->table()->stamp;
   return 0;
 }
 

@@ -16,6 +16,7 @@ const char* kTables =
     "attr tTab name string\n"
     "attr tTab rows table(idx,m11,inst)\n"
     "attr tTab names list\n"
+    "attr tTab next object\n"
     "class tTabSub tTab\n";
 
 class ObjTableTest : public plttest::PltHomeTest {
@@ -255,6 +256,109 @@ TEST_F(ObjTableTest, TheHomeStoreAndTheObjectTextKeepTablesAndLists) {
   EXPECT_EQ(objDecode(cut.c_str(), static_cast<int>(cut.size()), &back), PLT_ERR_ARG);
   EXPECT_EQ(back, nullptr);
   nlsStrFree(text);
+}
+
+// An object of many rows held at home is written and read back in pieces: every cell of
+// rows far beyond one piece comes back, and the latest object stored under the name is
+// the one read.
+TEST_F(ObjTableTest, ALargeObjectAtHomeComesBackWholeAndTheLatestStoreWins) {
+  const std::string wide(100, 'w');
+  for (int r = 0; r < 4000; ++r) {
+    ASSERT_EQ(objSetTableAttribute(obj_, "rows", r, "idx", std::to_string(r).c_str()), 0);
+    ASSERT_EQ(objSetTableAttribute(obj_, "rows", r, "inst", (wide + std::to_string(r)).c_str()), 0);
+  }
+  string text = nullptr;
+  ASSERT_EQ(objEncode(obj_, &text), 0);
+  ASSERT_GT(std::strlen(text), 4u << 16);  // several pieces
+  ASSERT_EQ(uiSetMethodObjectAtHome("kept", obj_), 0);
+  ObjectPtr back = nullptr;
+  ASSERT_EQ(uiGetMethodObjectFromHome("kept", &back), 0);
+  string again = nullptr;
+  ASSERT_EQ(objEncode(back, &again), 0);
+  EXPECT_STREQ(again, text);
+  EXPECT_EQ(cell(back, 3999, "inst"), wide + "3999");
+  EXPECT_EQ(cell(back, 3999, "m11"), "<null>");
+  objDispose(back);
+  nlsStrFree(again);
+  nlsStrFree(text);
+
+  ObjectPtr small = nullptr;
+  ASSERT_EQ(objNew("tTab", &small), 0);
+  ASSERT_EQ(objSetTableAttribute(small, "rows", 0, "idx", "only"), 0);
+  ASSERT_EQ(uiSetMethodObjectAtHome("kept", small), 0);
+  objDispose(small);
+  ASSERT_EQ(uiGetMethodObjectFromHome("kept", &back), 0);
+  EXPECT_EQ(size(back), 1);
+  EXPECT_EQ(cell(back, 0, "idx"), "only");
+  objDispose(back);
+  ASSERT_EQ(uiSetMethodObjectAtHome("kept", nullptr), 0);
+  ASSERT_EQ(uiGetMethodObjectFromHome("kept", &back), 0);
+  EXPECT_EQ(back, nullptr);
+}
+
+// An object that cannot be written (a loop of objects) leaves what was stored under the
+// name as it was.
+TEST_F(ObjTableTest, AnObjectThatCannotBeWrittenLeavesTheStoredOneAtHome) {
+  ASSERT_EQ(objSetTableAttribute(obj_, "rows", 0, "idx", "kept"), 0);
+  ASSERT_EQ(uiSetMethodObjectAtHome("kept", obj_), 0);
+  ObjectPtr chain = nullptr;
+  ASSERT_EQ(objNew("tTab", &chain), 0);
+  for (int i = 0; i < 70; ++i) {  // nested deeper than an object is written
+    ObjectPtr outer = nullptr;
+    ASSERT_EQ(objNew("tTab", &outer), 0);
+    ASSERT_EQ(objSetObject(outer, "next", chain), 0);
+    objDispose(chain);
+    chain = outer;
+  }
+  EXPECT_EQ(uiSetMethodObjectAtHome("kept", chain), PLT_ERR_ARG);
+  objDispose(chain);
+  ObjectPtr back = nullptr;
+  ASSERT_EQ(uiGetMethodObjectFromHome("kept", &back), 0);
+  EXPECT_EQ(cell(back, 0, "idx"), "kept");
+  objDispose(back);
+}
+
+// Loading an object with a table again answers what is stored now: a store since, a frame
+// cleared over one, a change to a loaded copy in memory alone, and a delete.
+TEST_F(ObjTableTest, AnObjectLoadedAgainIsTheOneStoredNow) {
+  ASSERT_EQ(objSetTableAttribute(obj_, "rows", 0, "idx", "1"), 0);
+  ASSERT_EQ(objSetTableAttribute(obj_, "rows", 1, "idx", "2"), 0);
+  ASSERT_EQ(dbStoreObject(obj_), 0);
+  string id = nullptr;
+  ASSERT_EQ(objGetAttribute(obj_, "OBID", &id), 0);
+  const std::string obid = id;
+  auto loaded = [&](int row) {
+    ObjectPtr o = nullptr;
+    if (PLTstatus st = dbLoadObject(obid.c_str(), &o)) return "<status " + std::to_string(st) + ">";
+    const std::string v = std::to_string(size(o)) + ":" + cell(o, row, "idx");
+    objDispose(o);
+    return v;
+  };
+  EXPECT_EQ(loaded(1), "2:2");
+
+  ObjectPtr copy = nullptr;  // changed in memory only
+  ASSERT_EQ(dbLoadObject(obid.c_str(), &copy), 0);
+  ASSERT_EQ(objSetTableAttribute(copy, "rows", 1, "idx", "in memory"), 0);
+  EXPECT_EQ(loaded(1), "2:2");
+
+  ASSERT_EQ(objSetTableAttribute(obj_, "rows", 1, "idx", "stored"), 0);
+  ASSERT_EQ(dbStoreObject(obj_), 0);
+  EXPECT_EQ(loaded(1), "2:stored");
+
+  int frame = 0;
+  ASSERT_EQ(dbBeginFrame(&frame), 0);
+  ASSERT_EQ(objSetTableAttribute(obj_, "rows", 2, "idx", "framed"), 0);
+  ASSERT_EQ(dbStoreObject(obj_), 0);
+  EXPECT_EQ(loaded(2), "3:framed");
+  ASSERT_EQ(dbClearFrame(frame), 0);
+  EXPECT_EQ(loaded(1), "2:stored");
+  // The copy changed in memory, stored, is what is loaded.
+  ASSERT_EQ(dbStoreObject(copy), 0);
+  EXPECT_EQ(loaded(1), "2:in memory");
+  objDispose(copy);
+
+  ASSERT_EQ(dbDeleteObject(obid.c_str()), 0);
+  EXPECT_EQ(loaded(0), "<status " + std::to_string(PLT_ERR_NOTFOUND) + ">");
 }
 
 TEST_F(ObjTableTest, ADataSetGivesListEntriesAndTableCells) {

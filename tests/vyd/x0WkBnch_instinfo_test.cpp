@@ -28,6 +28,8 @@ struct World {
   std::map<std::string, std::string> occNames;  // position OBID -> occurrence name
   integer parentFails = 0;
   std::vector<std::string> calls;
+  std::vector<std::string> storedRels;  // the parent's relations as the store holds them
+  std::string renamed;                  // a site's name for the third row, set in memory
 };
 World w;
 
@@ -69,6 +71,21 @@ PLTstatus childDb(void** a) {
 PLTstatus partsInAssembly(void** a) {
   *arg<SetOfObjects*>(a, 2) = copies(w.parts);
   *arg<SetOfObjects*>(a, 3) = copies(w.rels);
+  *arg<integer*>(a, 4) = 0;
+  return 0;
+}
+// The parent's assembly with its relations loaded from the store, the third row renamed
+// in memory after the load when the world says so.
+PLTstatus storedAssembly(void** a) {
+  SetOfObjects rels = nullptr;
+  for (const std::string& id : w.storedRels) {
+    ObjectPtr r = nullptr;
+    if (PLTstatus st = dbLoadObject(id.c_str(), &r)) return st;
+    if (!w.renamed.empty()) objSetTableAttribute(r, "x0TrafoList", 2, "g0InstanceName", w.renamed.c_str());
+    ulyAddObjectToSet(&rels, r);
+  }
+  *arg<SetOfObjects*>(a, 2) = copies(w.parts);
+  *arg<SetOfObjects*>(a, 3) = rels;
   *arg<integer*>(a, 4) = 0;
   return 0;
 }
@@ -233,6 +250,42 @@ TEST_F(InstInfos, StoredNamesFindTheRowByItsOwnNameAndSkipFreeRows) {
       EXPECT_EQ(value(e, "RELATION_USE_HASH"), "0");
     }
   }
+}
+
+// A stored relation asked again and again is asked as it stands: its rows rewritten and
+// stored in between, or changed in memory after the load, answer as they are now.
+TEST_F(InstInfos, AStoredRelationIsAskedAsItStandsNow) {
+  ASSERT_EQ(cfgSetHostName("stored"), 0);
+  site_.replace("x0WkBnchg3GetPartsInAssembly", storedAssembly);
+  ObjectPtr r = poq("R9", "Bolt", {"", "4", "7"}, {nullptr, "left", "right"});
+  ASSERT_EQ(dbStoreObject(r), 0);
+  w.parts = {w.child};
+  w.storedRels = {"R9"};
+  auto found = [&](const char* instance) {
+    PLTstatus st = -1;
+    integer mfail = -1;
+    Entries e = ask(request(instance), &st, &mfail);
+    EXPECT_EQ(st, 0) << instance;
+    EXPECT_EQ(mfail, 0) << instance;
+    return value(e, "RELATION_MATRIX_INDEX") + " / " + value(e, "RELATION_MATRIX");
+  };
+  const std::string at7 = "7 / 1 0 0 7 0 1 0 0 0 0 1 0 0 0 0 1 ";
+  EXPECT_EQ(found("right"), at7);
+  EXPECT_EQ(found("right"), at7);
+  EXPECT_EQ(found("left"), "4 / 1 0 0 4 0 1 0 0 0 0 1 0 0 0 0 1 ");
+
+  ASSERT_EQ(objSetTableAttribute(r, "x0TrafoList", 1, "g0InstanceName", "right"), 0);
+  ASSERT_EQ(objSetTableAttribute(r, "x0TrafoList", 2, "g0InstanceName", "left"), 0);
+  ASSERT_EQ(objSetTableAttribute(r, "x0TrafoList", 1, "TMatrix14", "5"), 0);
+  ASSERT_EQ(dbStoreObject(r), 0);
+  EXPECT_EQ(found("right"), "4 / 1 0 0 5 0 1 0 0 0 0 1 0 0 0 0 1 ");
+  EXPECT_EQ(found("left"), at7);
+
+  w.renamed = "moved";
+  EXPECT_EQ(found("moved"), at7);
+  EXPECT_EQ(found("left"), "<absent> / <absent>");
+  w.renamed.clear();
+  EXPECT_EQ(found("left"), at7);
 }
 
 TEST_F(InstInfos, APlainRelationMatchesItsInstanceNameAndAnAbsentNameMatchesOnlyAnAbsentOne) {

@@ -8,7 +8,9 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "fep/feputil/g7trafo.h"
@@ -34,8 +36,40 @@ namespace {
 
 struct Open {
   ObjectPtr rel;
-  Index index;
+  std::shared_ptr<Index> index;  // shared with the kept one until this scope changes it
 };
+
+// The indexes kept of stored rows, by relation OBID, with the stamp of the rows.
+struct Kept {
+  long long stamp = 0;
+  std::shared_ptr<Index> index;
+  unsigned long long used = 0;
+};
+constexpr size_t kKept = 32;
+unsigned long long g_uses = 0;
+
+std::unordered_map<std::string, Kept>& kept() {
+  static std::unordered_map<std::string, Kept> k;
+  return k;
+}
+
+std::shared_ptr<Index> keptIndex(const std::string& obid, long long stamp) {
+  auto it = kept().find(obid);
+  if (it == kept().end() || it->second.stamp != stamp) return nullptr;
+  it->second.used = ++g_uses;
+  return it->second.index;
+}
+
+void keep(const std::string& obid, long long stamp, std::shared_ptr<Index> index) {
+  auto& k = kept();
+  if (k.size() >= kKept && !k.count(obid)) {
+    auto oldest = k.begin();
+    for (auto it = k.begin(); it != k.end(); ++it)
+      if (it->second.used < oldest->second.used) oldest = it;
+    k.erase(oldest);
+  }
+  k[obid] = Kept{stamp, std::move(index), ++g_uses};
+}
 
 // The open indexes, innermost last; messages run one at a time in a server.
 std::vector<Open*>& opened() {
@@ -86,10 +120,34 @@ PLTstatus build(ObjectPtr rel, Index* ix) {
 
 }  // namespace
 
+long long storedRows(ObjectPtr rel, std::string* obid) {
+  long long stamp = 0;
+  string id = nullptr;
+  if (objGetTableStamp(rel, kTable, &stamp) != 0 || objGetAttribute(rel, "OBID", &id) != 0 || !id) return 0;
+  *obid = id;
+  return stamp;
+}
+
+namespace {
+
+// The open index to change: a copy of its own when it is the kept one.
+Index& ownIndex(Open* o) {
+  if (o->index.use_count() > 1) o->index = std::make_shared<Index>(*o->index);
+  return *o->index;
+}
+
+}  // namespace
+
 Scope::Scope(ObjectPtr rel) : rel_(rel) {
   if (find(rel)) return;
-  Open* o = new Open{rel, Index{}};
-  status_ = build(rel, &o->index);
+  std::string obid;
+  const long long stamp = storedRows(rel, &obid);
+  Open* o = new Open{rel, stamp ? keptIndex(obid, stamp) : nullptr};
+  if (!o->index) {
+    o->index = std::make_shared<Index>();
+    status_ = build(rel, o->index.get());
+    if (status_ == 0 && stamp) keep(obid, stamp, o->index);
+  }
   opened().push_back(o);
   owner_ = true;
 }
@@ -101,18 +159,22 @@ Scope::~Scope() {
   delete o;
 }
 
-Index& Scope::index() { return find(rel_)->index; }
+const Index& Scope::index() { return *find(rel_)->index; }
+
+Index& Scope::own() { return ownIndex(find(rel_)); }
 
 PLTstatus rebuild(ObjectPtr rel) {
   Open* o = find(rel);
-  return o ? build(rel, &o->index) : 0;
+  if (!o) return 0;
+  o->index = std::make_shared<Index>();
+  return build(rel, o->index.get());
 }
 
 PLTstatus put(ObjectPtr rel, int row, const char* column, const char* value) {
   PLTstatus st = objSetTableAttribute(rel, kTable, row, column, value);
   Open* o = find(rel);
   if (st || !o) return st;
-  Index& ix = o->index;
+  Index& ix = ownIndex(o);
   if (row >= ix.rows) {
     ix.rows = row + 1;
     account(ix, row, 1);  // a new row: free, unnamed
@@ -201,7 +263,8 @@ PLTstatus nameRow(const char* label, ObjectPtr rel, const char* index, integer* 
 
 // Whether the occupied row of `index` holds a name already.
 bool named(ObjectPtr rel, const char* index) {
-  x2tab::Index& ix = x2tab::Scope(rel).index();
+  x2tab::Scope scope(rel);
+  const x2tab::Index& ix = scope.index();
   auto it = ix.byIndex.find(index);
   return it != ix.byIndex.end() && ix.nameOf.count(*it->second.rbegin());
 }
@@ -382,6 +445,8 @@ extern "C" PLTstatus vydx2AsmPoQx3GetTrafosOfTable(ObjectPtr this_, SetOfStrings
 }
 METHOD_ENTRY(vydx2AsmPoQx3GetTrafosOfTable)
 
+extern "C" PLTstatus _vydx2AsmPoQx3GetTrafosOfTable(void** args);
+
 namespace {
 
 void freeTrafoSets(SetOfObjects* sets) {
@@ -390,6 +455,64 @@ void freeTrafoSets(SetOfObjects* sets) {
     low_set_destroy(&s);
   }
   low_set_destroy(sets);
+}
+
+// The indexes and matrix strings of stored rows, by relation OBID with the rows' stamp:
+// every query of one relation asks them of the same rows.
+struct KeptTrafos {
+  long long stamp = 0;
+  std::vector<std::string> indexes, matrices;
+  unsigned long long used = 0;
+};
+constexpr size_t kKeptTrafos = 32;
+
+std::unordered_map<std::string, KeptTrafos>& keptTrafos() {
+  static std::unordered_map<std::string, KeptTrafos> k;
+  return k;
+}
+
+// Whether the table's trafos of this relation are this unit's own: only then are the
+// stored rows' trafos answered from what was kept of them.
+bool ownTrafosOfTable(ObjectPtr rel) {
+  methodPtr_t entry = nullptr;
+  return msgResolve("x3GetTrafosOfTable", nullptr, 0, rel, &entry, nullptr) == 0 &&
+         entry == &_vydx2AsmPoQx3GetTrafosOfTable;
+}
+
+SetOfStrings stringSet(const std::vector<std::string>& texts) {
+  SetOfStrings s = low_set_create_str(static_cast<int>(texts.size()));
+  for (const std::string& t : texts) low_set_add_str(s, t.c_str());
+  return s;
+}
+
+// A set that the kept texts give back as it was: there, and without unset entries.
+bool keepable(SetOfStrings s) {
+  if (!s) return false;
+  for (int i = 0; i < low_set_size(s); ++i)
+    if (!low_set_get_str(s, i)) return false;
+  return true;
+}
+
+std::vector<std::string> texts(SetOfStrings s) {
+  std::vector<std::string> v;
+  v.reserve(static_cast<size_t>(low_set_size(s)));
+  for (int i = 0; i < low_set_size(s); ++i) {
+    const char* t = low_set_get_str(s, i);
+    v.emplace_back(t ? t : "");
+  }
+  return v;
+}
+
+void keepTrafos(const std::string& obid, long long stamp, SetOfStrings indexes, SetOfStrings matrices) {
+  static unsigned long long uses = 0;
+  auto& k = keptTrafos();
+  if (k.size() >= kKeptTrafos && !k.count(obid)) {
+    auto oldest = k.begin();
+    for (auto it = k.begin(); it != k.end(); ++it)
+      if (it->second.used < oldest->second.used) oldest = it;
+    k.erase(oldest);
+  }
+  k[obid] = KeptTrafos{stamp, texts(indexes), texts(matrices), ++uses};
 }
 
 }  // namespace
@@ -406,6 +529,15 @@ extern "C" PLTstatus vydx2AsmPoQx3GetTrafos(ObjectPtr this_, SetOfStrings* index
   SetOfObjects sets = nullptr;
   auto body = [&]() -> PLTstatus {
     G0_CALL(label, "g0TUnit", x3::attrCopy(this_, "g0TUnit", unit));
+    std::string obid;
+    long long stamp = x2tab::storedRows(this_, &obid);
+    if (stamp && !ownTrafosOfTable(this_)) stamp = 0;
+    auto known = stamp ? keptTrafos().find(obid) : keptTrafos().end();
+    if (known != keptTrafos().end() && known->second.stamp == stamp) {
+      *indexSet = stringSet(known->second.indexes);
+      *trafoSet = stringSet(known->second.matrices);
+      return 0;
+    }
     G0_STEP(label, "x3GetTrafosOfTable", _x3GetTrafosOfTableAtClass(nullptr, 0, this_, indexSet, &sets, mfail));
     *trafoSet = low_set_create_str(low_set_size(sets));
     for (int i = 0; i < low_set_size(sets); ++i) {
@@ -414,6 +546,7 @@ extern "C" PLTstatus vydx2AsmPoQx3GetTrafos(ObjectPtr this_, SetOfStrings* index
               g7TrafoToString(static_cast<SetOfStrings>(low_set_get(sets, i)), text.out(), mfail));
       low_set_add_str(*trafoSet, text.p ? text.p : "");
     }
+    if (stamp && keepable(*indexSet) && keepable(*trafoSet)) keepTrafos(obid, stamp, *indexSet, *trafoSet);
     return 0;
   };
   PLTstatus dstat = body();

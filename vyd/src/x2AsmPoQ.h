@@ -7,6 +7,7 @@
 #define VYD_SRC_X2ASMPOQ_H
 
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <unordered_map>
@@ -41,7 +42,9 @@ struct Index {
 
 // The index of the relation's table while a scope on it is open (built by the outermost
 // scope, dropped when it closes). Every table write of this unit keeps it up to date;
-// a reload of the relation builds it again.
+// a reload of the relation builds it again. The index of rows as the store holds them is
+// kept beyond the scope, by the relation's OBID and the rows' stamp, so that the next
+// scope on those rows (another query of the same relation) takes it without reading them.
 class Scope {
  public:
   explicit Scope(ObjectPtr rel);
@@ -49,13 +52,19 @@ class Scope {
   Scope(const Scope&) = delete;
   Scope& operator=(const Scope&) = delete;
   PLTstatus status() const { return status_; }
-  Index& index();
+  const Index& index();
+  // The index to change, of this scope's own.
+  Index& own();
 
  private:
   ObjectPtr rel_;
   bool owner_ = false;
   PLTstatus status_ = 0;
 };
+
+// The stamp of the relation's rows as the store holds them (with its OBID), 0 when they
+// were written since they were loaded or were never loaded.
+long long storedRows(ObjectPtr rel, std::string* obid);
 
 // Builds the open index of the relation again (after it was reloaded from the store).
 PLTstatus rebuild(ObjectPtr rel);

@@ -104,7 +104,7 @@ extern "C" PLTstatus vydx2AsmPoQx3GenInstNameForIndex(ObjectPtr thisObj, PLTcons
   auto body = [&]() -> PLTstatus {
     x2tab::Scope scope(thisObj);
     G0_CALL(label, "x0TrafoList", scope.status());
-    x2tab::Index& ix = scope.index();
+    x2tab::Index& ix = scope.own();
     // The ends are asked once while the table's index is open (a creation names every row).
     if (!ix.numberKnown) {
       Obj left, right;

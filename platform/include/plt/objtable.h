@@ -22,6 +22,10 @@ PLTstatus objSetTableAttribute(ObjectPtr obj, PLTconstString attr, int row, PLTc
  * rows without cells, gives 10 and the table is unchanged; an attribute the class does
  * not have 30. */
 PLTstatus objSetTable(ObjectPtr obj, PLTconstString attr, int rows, const PLTconstString* cells);
+/* *stamp the store's stamp of the rows as they were loaded (dbLoadObject) when the table
+ * is still those rows, in this object or a copy of it: what is known of rows of that stamp
+ * holds for them. 0 when the table was written since, was never loaded, or is empty. */
+PLTstatus objGetTableStamp(ObjectPtr obj, PLTconstString attr, long long* stamp);
 
 PLT_END_C
 #endif
