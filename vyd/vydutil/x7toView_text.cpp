@@ -144,10 +144,65 @@ std::vector<std::string> listOf(const char* listText) {
   return out;
 }
 
+ListElements::ListElements(const char* listText) {
+  if (listText && !sys_strlist_split(listText, &n_, &el_)) {
+    n_ = 0;
+    el_ = nullptr;
+    broken_ = true;
+  }
+}
+
+ListElements::ListElements(ListElements&& other) noexcept
+    : n_(other.n_), el_(other.el_), broken_(other.broken_) {
+  other.n_ = 0;
+  other.el_ = nullptr;
+}
+
+ListElements& ListElements::operator=(ListElements&& other) noexcept {
+  if (this != &other) {
+    sys_strlist_split_free(n_, el_);
+    n_ = other.n_;
+    el_ = other.el_;
+    broken_ = other.broken_;
+    other.n_ = 0;
+    other.el_ = nullptr;
+  }
+  return *this;
+}
+
+ListElements::~ListElements() { sys_strlist_split_free(n_, el_); }
+
+namespace {
+
+void putEscaped(std::string& out, std::string_view text, bool at) {
+  static const char hex[] = "0123456789ABCDEF";
+  for (char ch : text) {
+    if (ch == '%' || ch == '{' || ch == '}' || ch == '\\' || ch == '"' || ch == '\x1f' || (at && ch == '@')) {
+      out += '%';
+      out += hex[static_cast<unsigned char>(ch) >> 4];
+      out += hex[static_cast<unsigned char>(ch) & 0xF];
+    } else {
+      out += ch;
+    }
+  }
+}
+
+}  // namespace
+
+std::string listElement(std::string_view name) {
+  std::string out;
+  out.reserve(name.size());
+  putEscaped(out, name, false);
+  return out;
+}
+
 std::string itemKey(const char* edescId, const char* description) {
-  std::string key = edescId ? edescId : "";
+  std::string key;
+  const std::string_view part = edescId ? edescId : "", descr = description ? description : "";
+  key.reserve(part.size() + descr.size() + 1);
+  putEscaped(key, part, true);
   key += '\x1f';
-  key += description ? description : "";
+  putEscaped(key, descr, true);
   return key;
 }
 

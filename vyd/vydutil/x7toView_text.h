@@ -46,9 +46,36 @@ std::string printNumber(double value, std::chars_format format, int precision);
 
 // The elements of a list slot of the exchange set (none for an absent or broken list).
 std::vector<std::string> listOf(const char* listText);
+
+// The same elements split once into a single block of the list's size, so that walking a
+// structure costs no allocation an element; the texts live as long as the object.
+class ListElements {
+ public:
+  explicit ListElements(const char* listText);
+  ListElements(ListElements&& other) noexcept;
+  ListElements& operator=(ListElements&& other) noexcept;
+  ListElements(const ListElements&) = delete;
+  ListElements& operator=(const ListElements&) = delete;
+  ~ListElements();
+  int size() const { return n_; }
+  const char* operator[](int i) const { return el_[i] ? el_[i] : ""; }
+  // A list text that is no list: it has no elements.
+  bool broken() const { return broken_; }
+
+ private:
+  int n_ = 0;
+  char** el_ = nullptr;
+  bool broken_ = false;
+};
+
+// A name as one element of a list that the builders write raw in braces: "%" and the
+// characters of the list syntax (braces, backslash, double quote) as %XX, so that no name
+// breaks the list and two names stay two.
+std::string listElement(std::string_view name);
 // What the writer and the synchronisation take for one item of the structure: the part
 // it stands for and its description together, so that two revisions of one part number
-// keep apart while their names in the file stay the same.
+// keep apart while their names in the file stay the same. It stands as one list element,
+// and holds no "@" of its own, so that the keys the writer joins with "@" stay apart.
 std::string itemKey(const char* edescId, const char* description);
 
 }  // namespace x7view
