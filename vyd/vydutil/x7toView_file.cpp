@@ -119,23 +119,23 @@ struct Composer {
   int draw() { return (*counter)++; }
 };
 
-PLTstatus writeDoccoms(Composer& c, sysObj* item, int parentId, const std::string& refName, int* written,
-                       SetOfStrings childIds, integer* mfail) {
+// `owner`: the item's key.
+PLTstatus writeDoccoms(Composer& c, sysObj* item, const std::string& owner, int parentId, const std::string& refName,
+                       int* written, SetOfStrings childIds, integer* mfail) {
   static const char label[] = "x7WriteViewDoccoms";
   *written = 0;
   const ListElements keys(slot(item, "DOCCOMS"));
   if (keys.size() == 0) return 0;
-  const std::string owner = keyOf(item) + "@";
-  std::string key;
+  std::string key, name, descr;
   for (int i = 0; i < keys.size(); ++i) {
     sysObj* doc = sys_objset_obj_get(c.mgr, keys[i]);
     if (!doc) continue;
     *written = 1;
-    std::string name = text(doc, "DOCREL_DESC");
+    name = text(doc, "DOCREL_DESC");
     if (name.empty()) name = text(doc, "DESCRIPTION");
-    std::string descr = text(doc, "DESCRIPTION");
+    descr = text(doc, "DESCRIPTION");
     if (descr == refName || descr == "-") descr = refName + "Rep";
-    ((key = owner) += name) += std::to_string(i);
+    (((key = owner) += '@') += name) += std::to_string(i);
     if (const int id = listedId(*c.insts, key)) {
       PLTstatus dstat = addId(childIds, id);
       if (dstat) return dstat;
@@ -229,7 +229,7 @@ PLTstatus openChild(Composer& c, Level& parent, const char* relKey, const std::u
   Level l(child, refId, own, own, childItem);
   l.descr = descr;
   l.newRef = !known;
-  dstat = writeDoccoms(c, child, refId, descr, &l.written, l.childIds, mfail);
+  dstat = writeDoccoms(c, child, l.owner, refId, descr, &l.written, l.childIds, mfail);
   if (dstat || *mfail) return dstat;
   levels.push_back(std::move(l));
   return 0;
@@ -333,7 +333,7 @@ PLTstatus x7WriteViewDoccoms(sysObj* vActObj, sysObjSet* vObjMgr, int parentId, 
   *bDoccomWritten = 0;
   if (!vActObj) return 0;
   Composer c{vObjMgr, counter, fileSet, RefList, InstList, viewFormat};
-  return writeDoccoms(c, vActObj, parentId, refName ? refName : "", bDoccomWritten, childIds, mfail);
+  return writeDoccoms(c, vActObj, keyOf(vActObj), parentId, refName ? refName : "", bDoccomWritten, childIds, mfail);
 }
 
 PLTstatus x7WriteViewChilds(sysObj* vActObj, sysObjSet* vObjMgr, int parentId, int* counter, SetOfStrings fileSet,
@@ -383,7 +383,8 @@ PLTstatus x7WriteViewFile(sysObjSet* vObjMgr, VYDConstString dhost, VYDConstStri
   static const char label[] = "x7WriteViewFile";
   *mfail = 0;
   feput_trace_start(label);
-  Ids fileSet;
+  // Some lines for each object of the set: the list is sized once for all of them.
+  Ids fileSet(low_set_create_str(8 * sys_objset_obj_count(vObjMgr) + 32));
   integer code = -1;
   if (osAccess(dhost, duser, viewer_file, PLT_OS_WRITE, &code) == 0 && code == 0)
     osRemove(dhost, duser, viewer_file);  // an old file that cannot go makes the creation fail

@@ -71,7 +71,7 @@ void recordNames(sysObjSet* mgr, sysObj* occurrence, sysObj* index, const Kind& 
     sysObj* o = sys_objset_obj_get(mgr, keys[i]);
     if (!o) continue;
     const std::string element = kind.nameOf(o);
-    name = kind.prefix + element;
+    name.assign(kind.prefix).append(element);
     const char* known = slot(index, name.c_str());
     if (!empty(known) && sys_objset_obj_get(mgr, known)) continue;
     if (!known) sys_obj_slot_append(index, kind.list, element.c_str());

@@ -65,11 +65,10 @@ void putReference(std::string& out, unsigned cp) {
 
 // `markup`: the markup characters become entities; `listSyntax`: braces and
 // backslashes become references as well.
-std::string convert(const char* text, bool markup, bool listSyntax) {
-  std::string out;
-  if (!text) return out;
+void convertInto(std::string& out, const char* text, bool markup, bool listSyntax) {
+  if (!text) return;
   const std::string_view s(text);
-  out.reserve(s.size() + 8);
+  out.reserve(out.size() + s.size() + 8);
   for (size_t i = 0; i < s.size();) {
     unsigned cp = nextCodePoint(s, i);
     if ((cp < 0x20 && cp != '\t' && cp != '\n' && cp != '\r') || cp == 0x7F || cp == 0xFFFE || cp == 0xFFFF)
@@ -89,6 +88,11 @@ std::string convert(const char* text, bool markup, bool listSyntax) {
     else if (gUtf8 || listSyntax) putUtf8(out, cp);  // the builders keep UTF-8 for the writer
     else putReference(out, cp);
   }
+}
+
+std::string convert(const char* text, bool markup, bool listSyntax) {
+  std::string out;
+  convertInto(out, text, markup, listSyntax);
   return out;
 }
 
@@ -98,6 +102,8 @@ void setUtf8Text(bool utf8) { gUtf8 = utf8; }
 bool utf8Text() { return gUtf8; }
 
 std::string xmlValue(const char* text) { return convert(text, true, false); }
+void appendXml(std::string& out, const char* text) { convertInto(out, text, true, false); }
+void appendXmlConverted(std::string& out, const char* text) { convertInto(out, text, false, false); }
 std::string xmlConverted(const char* text) { return convert(text, false, false); }
 std::string xmlForList(const char* text) { return convert(text, true, true); }
 
