@@ -143,8 +143,7 @@ PLTstatus x7WritePLMXMLReference(int id, VYDConstString description, SetOfString
     *mfail = kFailed;
     return 0;
   }
-  thread_local std::string joined;
-  joined.clear();
+  std::string joined;
   for (int i = 0, n = low_set_size(childIds); i < n; ++i) {
     if (!joined.empty()) joined += ' ';
     putPart(joined, low_set_get_str(childIds, i));

@@ -102,6 +102,12 @@ void setUtf8Text(bool utf8) { gUtf8 = utf8; }
 bool utf8Text() { return gUtf8; }
 
 std::string xmlValue(const char* text) { return convert(text, true, false); }
+std::string& lineBuffer() {
+  thread_local std::string line;
+  line.clear();
+  return line;
+}
+
 void appendXml(std::string& out, const char* text) { convertInto(out, text, true, false); }
 void appendXmlConverted(std::string& out, const char* text) { convertInto(out, text, false, false); }
 std::string xmlConverted(const char* text) { return convert(text, false, false); }

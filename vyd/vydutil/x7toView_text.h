@@ -59,12 +59,14 @@ inline void putPart(std::string& out, int value) {
 inline void putPart(std::string& out, Xml value) { appendXml(out, value.text); }
 inline void putPart(std::string& out, XmlConverted value) { appendXmlConverted(out, value.text); }
 
-// Appends one line joined from its parts to the line list. Every line of a file is
-// composed in the one buffer of the thread, so that a line costs the list's copy alone.
+// The buffer that every line of a file is composed in, one for the thread, emptied.
+std::string& lineBuffer();
+
+// Appends one line joined from its parts to the line list; composed in the line buffer,
+// a line costs the list's copy alone.
 template <class... Parts>
 void addLine(SetOfStrings fileSet, const Parts&... parts) {
-  thread_local std::string line;
-  line.clear();
+  std::string& line = lineBuffer();
   (putPart(line, parts), ...);
   low_set_add_str(fileSet, line.c_str());
 }
