@@ -87,47 +87,59 @@ sysObjSet* exchangeSet(int items) {
 const char* formatOf(int which) { return which == 0 ? "x1PlmXml" : "x13DXml"; }
 std::string pathOf(int which, int items) { return "/v/" + std::to_string(items) + (which == 0 ? ".plmxml" : ".3dxml"); }
 
+// A run that fails goes on to the end of its iterations and is reported as failed after
+// them: every repetition of a row then has the same number of iterations, which the
+// statistics of repetitions require in whatever order the rows run.
 void BM_Write(benchmark::State& state) {
   const int which = static_cast<int>(state.range(0)), items = static_cast<int>(state.range(1));
   Home& h = home();
+  bool failed = false;
   for (auto _ : state) {
     state.PauseTiming();
     sysObjSet* mgr = exchangeSet(items);
     state.ResumeTiming();
     integer mfail = 0;
-    x7WriteViewFile(mgr, "ux", nullptr, pathOf(which, items).c_str(), formatOf(which), &mfail);
-    if (mfail) state.SkipWithError("the writer failed");
+    failed |= x7WriteViewFile(mgr, "ux", nullptr, pathOf(which, items).c_str(), formatOf(which), &mfail) != 0 ||
+              mfail != 0;
     state.PauseTiming();
     sys_objset_rm(&mgr);
     state.ResumeTiming();
   }
+  if (failed) state.SkipWithError("the writer failed");
   rusage ru{};
   getrusage(RUSAGE_SELF, &ru);
   state.counters["items"] = items;
   state.counters["file_MB"] = static_cast<double>(std::filesystem::file_size(h.ux + pathOf(which, items))) / 1e6;
+  // The process's peak so far: the row's own where the rows run in their order.
   state.counters["peak_MB"] = static_cast<double>(ru.ru_maxrss) / 1024.0;
 }
 
 // xmllint reading the file the writer wrote: the reference each write is read against.
+// Under random interleaving it may run before any write of its size: it writes the file
+// first, untimed.
 void BM_Xmllint(benchmark::State& state) {
   const int which = static_cast<int>(state.range(0)), items = static_cast<int>(state.range(1));
   std::string file = home().ux + pathOf(which, items);
   if (!std::filesystem::exists(file)) {
-    state.SkipWithError("no file written");
-    return;
+    sysObjSet* mgr = exchangeSet(items);
+    integer mfail = 0;
+    x7WriteViewFile(mgr, "ux", nullptr, pathOf(which, items).c_str(), formatOf(which), &mfail);
+    sys_objset_rm(&mgr);
   }
+  const char* failed = nullptr;
   for (auto _ : state) {
     std::string a0 = "xmllint", a1 = "--noout";
     char* argv[] = {a0.data(), a1.data(), file.data(), nullptr};
     pid_t pid = 0;
     if (posix_spawnp(&pid, "xmllint", nullptr, nullptr, argv, environ) != 0) {
-      state.SkipWithError("xmllint could not be started");
-      return;
+      failed = "xmllint could not be started";
+      continue;
     }
     int status = 0;
     waitpid(pid, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) state.SkipWithError("xmllint refused the file");
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) failed = "xmllint refused the file";
   }
+  if (failed) state.SkipWithError(failed);
 }
 
 void sizes(benchmark::internal::Benchmark* b) {
@@ -135,8 +147,10 @@ void sizes(benchmark::internal::Benchmark* b) {
     for (int items : {1000, 5000, 20000}) b->Args({which, items});
 }
 
-BENCHMARK(BM_Write)->Apply(sizes)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_Xmllint)->Apply(sizes)->Unit(benchmark::kMillisecond)->Iterations(3);
+// Each row runs for half a second at least, so that the small sizes have iterations
+// enough to be compared with the large ones.
+BENCHMARK(BM_Write)->Apply(sizes)->Unit(benchmark::kMillisecond)->MinTime(0.5);
+BENCHMARK(BM_Xmllint)->Apply(sizes)->Unit(benchmark::kMillisecond)->MinTime(0.5);
 
 }  // namespace
 
@@ -146,11 +160,12 @@ int main(int argc, char** argv) {
   std::vector<bench::Ratio> ratios;
   for (int which : {0, 1}) {
     const std::string w = std::to_string(which);
-    ratios.push_back({"BM_Write/" + w + "/20000/iterations:3", "BM_Write/" + w + "/1000/iterations:3",
+    ratios.push_back({"BM_Write/" + w + "/20000/min_time:0.500", "BM_Write/" + w + "/1000/min_time:0.500",
                       "growth, 20 is linear, aim < 25"});
     for (int items : {1000, 5000, 20000})
-      ratios.push_back({"BM_Write/" + w + "/" + std::to_string(items) + "/iterations:3",
-                        "BM_Xmllint/" + w + "/" + std::to_string(items) + "/iterations:3", "against xmllint, aim < 5"});
+      ratios.push_back({"BM_Write/" + w + "/" + std::to_string(items) + "/min_time:0.500",
+                        "BM_Xmllint/" + w + "/" + std::to_string(items) + "/min_time:0.500", "against xmllint, aim < 5",
+                        false});
   }
   return bench::run_with_ratios(argc, argv, ratios);
 }

@@ -1,6 +1,7 @@
-// What the viewer file tests share: the slots of exchange objects, and xmllint reading a
-// written file against the project's RELAX NG schema of the written subset. A machine
-// without xmllint fails the check (scripts/setup installs it).
+// What the viewer file tests share: the slots of exchange objects, an exchange set made by
+// hand in a fresh home, and xmllint reading a written file against the project's RELAX NG
+// schema of the written subset. A machine without xmllint fails the check (scripts/setup
+// installs it).
 #ifndef TESTS_VYD_VIEWER_FIXTURE_H
 #define TESTS_VYD_VIEWER_FIXTURE_H
 
@@ -9,10 +10,16 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <map>
 #include <string>
 
+#include "plt/sm.h"
+#include "plt/sys.h"
+#include "support/plthome.h"
 #include "support/testfiles.h"
+#include "sysutil/sys_objset.h"
+#include "vyd/vydutil/x7toView.h"
 
 extern char** environ;
 
@@ -42,6 +49,58 @@ inline std::string xmllint(const std::string& file, const std::string& rng) {
   if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return "";
   return said.empty() ? "xmllint failed" : said;
 }
+
+const char kIdentity[] = "1 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1";
+
+// A fresh home with the work host "ux" and its directory "/v", the clock pinned, and an
+// empty exchange set to fill by hand.
+class ViewFile : public plttest::PltHomeTest {
+ protected:
+  bool openInSetUp() const override { return false; }
+  void SetUp() override {
+    PltHomeTest::SetUp();
+    ux_ = dir_ + "/hosts/ux";
+    std::filesystem::create_directories(ux_ + "/v");
+    addConfig(config_ + "[host ux]\nPLT_HOST_ROOT=" + ux_ + "\nPLT_HOST_OSTYPE=UNIX\n" + hostConfig_);
+    openHome();
+    ASSERT_EQ(smSetSession(nullptr, "ux", "local"), 0);
+    ASSERT_EQ(sysPinClock(2026, 3, 4, 5, 6, 7), 0);
+    mgr_ = sys_objset_create();
+  }
+  void TearDown() override {
+    sys_objset_rm(&mgr_);
+    sysPinClock(0, 0, 0, 0, 0, 0);
+    PltHomeTest::TearDown();
+  }
+  sysObj* put(const std::string& key, const Slots& slots) {
+    sysObj* o = nullptr;
+    sys_objset_obj_create(mgr_, key.c_str(), &o);
+    for (const auto& [n, v] : slots) sys_obj_slot_set(o, n.c_str(), v.c_str());
+    return o;
+  }
+  std::string write(const char* format, integer* mfail, const char* path = "/v/out.x") {
+    return write(format, mfail, path, mgr_);
+  }
+  std::string write(const char* format, integer* mfail, const char* path, sysObjSet* mgr) {
+    EXPECT_EQ(x7WriteViewFile(mgr, "ux", nullptr, path, format, mfail), 0);
+    return plttest::slurp(ux_ + path);
+  }
+  std::string slot(const char* key, const char* name) {
+    const char* v = sys_obj_slotvalue_get(sys_objset_obj_get(mgr_, key), name);
+    return v ? v : "<none>";
+  }
+  // The root with one child F ("Frame") below it through the root relation R1; F has one
+  // viewer file of its part.
+  void frame() {
+    put("ROOT", {{"EDESC_ID", "ROOT"}, {"CTITEM_ID", "ROOT"}, {"DESCRIPTION", "ROOT"}, {"SUBASSRELATIONS", "{R1}"}});
+    put("R1", {{"INSTANCE_NAME", "ROOT"}, {"MATRIX", kIdentity}, {"SUBASSRELATIONS", "F"}, {"ASS_ITEM_ID", "WR1"}});
+    put("F", {{"EDESC_ID", "P-F"}, {"CTITEM_ID", "F"}, {"DESCRIPTION", "Frame"}, {"DOCCOMS", "{D1}"}});
+    put("D1", {{"DESCRIPTION", "Frame"}, {"DOCREL_DESC", "Frame"}, {"EXTERNAL_LOCATION", "/v/frame.jt"},
+               {"MATRIX", kIdentity}, {"CUSTOM_ATTRS", "{WbObid}"}, {"CUSTOM_VALS", "{M1}"}});
+  }
+  std::string config_, hostConfig_, ux_;
+  sysObjSet* mgr_ = nullptr;
+};
 
 }  // namespace viewertest
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "plt/nvs.h"
 #include "plt/os.h"
 #include "plt/set.h"
 #include "plt/sys.h"
@@ -17,58 +18,10 @@
 
 namespace {
 
+using viewertest::kIdentity;
 using viewertest::Slots;
+using viewertest::ViewFile;
 using viewertest::xmllint;
-
-const char kIdentity[] = "1 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1";
-
-class ViewFile : public plttest::PltHomeTest {
- protected:
-  bool openInSetUp() const override { return false; }
-  void SetUp() override {
-    PltHomeTest::SetUp();
-    ux_ = dir_ + "/hosts/ux";
-    std::filesystem::create_directories(ux_ + "/v");
-    addConfig(config_ + "[host ux]\nPLT_HOST_ROOT=" + ux_ + "\nPLT_HOST_OSTYPE=UNIX\n" + hostConfig_);
-    openHome();
-    ASSERT_EQ(smSetSession(nullptr, "ux", "local"), 0);
-    ASSERT_EQ(sysPinClock(2026, 3, 4, 5, 6, 7), 0);
-    mgr_ = sys_objset_create();
-  }
-  void TearDown() override {
-    sys_objset_rm(&mgr_);
-    sysPinClock(0, 0, 0, 0, 0, 0);
-    PltHomeTest::TearDown();
-  }
-  sysObj* put(const std::string& key, const Slots& slots) {
-    sysObj* o = nullptr;
-    sys_objset_obj_create(mgr_, key.c_str(), &o);
-    for (const auto& [n, v] : slots) sys_obj_slot_set(o, n.c_str(), v.c_str());
-    return o;
-  }
-  std::string write(const char* format, integer* mfail, const char* path = "/v/out.x") {
-    return write(format, mfail, path, mgr_);
-  }
-  std::string write(const char* format, integer* mfail, const char* path, sysObjSet* mgr) {
-    EXPECT_EQ(x7WriteViewFile(mgr, "ux", nullptr, path, format, mfail), 0);
-    return plttest::slurp(ux_ + path);
-  }
-  std::string slot(const char* key, const char* name) {
-    const char* v = sys_obj_slotvalue_get(sys_objset_obj_get(mgr_, key), name);
-    return v ? v : "<none>";
-  }
-  // The root with one child F ("Frame") below it through the root relation R1; F has one
-  // viewer file of its part.
-  void frame() {
-    put("ROOT", {{"EDESC_ID", "ROOT"}, {"CTITEM_ID", "ROOT"}, {"DESCRIPTION", "ROOT"}, {"SUBASSRELATIONS", "{R1}"}});
-    put("R1", {{"INSTANCE_NAME", "ROOT"}, {"MATRIX", kIdentity}, {"SUBASSRELATIONS", "F"}, {"ASS_ITEM_ID", "WR1"}});
-    put("F", {{"EDESC_ID", "P-F"}, {"CTITEM_ID", "F"}, {"DESCRIPTION", "Frame"}, {"DOCCOMS", "{D1}"}});
-    put("D1", {{"DESCRIPTION", "Frame"}, {"DOCREL_DESC", "Frame"}, {"EXTERNAL_LOCATION", "/v/frame.jt"},
-               {"MATRIX", kIdentity}, {"CUSTOM_ATTRS", "{WbObid}"}, {"CUSTOM_VALS", "{M1}"}});
-  }
-  std::string config_, hostConfig_, ux_;
-  sysObjSet* mgr_ = nullptr;
-};
 
 const char kZero[] = "0.0000000000000000e+00";
 const std::string kPlmIdentity = std::string("1 0 0 0 0 1 0 0 0 0 1 0 ") + kZero + " " + kZero + " " + kZero + " 1 ";
@@ -121,6 +74,107 @@ TEST_F(ViewFile, TheSameStructureIn3dxmlDrawsNoUserDataId) {
   EXPECT_EQ(file.rfind("<?xml version=\"1.0\" encoding=\"US-ASCII\"?>\n", 0), 0u);
   EXPECT_NE(file.find("<Created>2026-03-04</Created>"), std::string::npos);
   EXPECT_EQ(xmllint(ux_ + "/v/out.x", "3dxml.rng"), "");
+}
+
+// The lists of one file as a site holds them: created on the first entry, released here.
+struct Lists {
+  int counter = 3;
+  NVSET refs = nullptr, insts = nullptr;
+  SetOfStrings fileSet = low_set_create_str(2), ids = low_set_create_str(4);
+  ~Lists() {
+    dlow_nvs_destroy(&refs);
+    dlow_nvs_destroy(&insts);
+    low_set_destroy(&fileSet);
+    low_set_destroy(&ids);
+  }
+  std::vector<std::string> childIds() const {
+    std::vector<std::string> out;
+    for (int i = 0; i < low_set_size(ids); ++i) out.emplace_back(low_set_get_str(ids, i));
+    return out;
+  }
+  std::string lines() const {
+    std::string out;
+    for (int i = 0; i < low_set_size(fileSet); ++i) (out += low_set_get_str(fileSet, i)) += "\n";
+    return out;
+  }
+};
+
+TEST_F(ViewFile, TheComponentsOfOneItemThroughTheirOwnStep) {
+  // A key that names nothing; a component named and described as the reference; one
+  // described "-" without DOCREL_DESC (named by its description); one of its own.
+  put("P", {{"EDESC_ID", "P-P"}, {"DESCRIPTION", "Plate"}, {"DOCCOMS", "{gone} {D1} {D2} {D3}"}});
+  put("D1", {{"DOCREL_DESC", "Plate"}, {"DESCRIPTION", "Plate"}, {"MATRIX", kIdentity}});
+  put("D2", {{"DESCRIPTION", "-"}, {"MATRIX", kIdentity}});
+  put("D3", {{"DOCREL_DESC", "m.1"}, {"DESCRIPTION", "drill"}, {"MATRIX", kIdentity}});
+  Lists l;
+  int written = -1;
+  integer mfail = -1;
+  ASSERT_EQ(x7WriteViewDoccoms(sys_objset_obj_get(mgr_, "P"), mgr_, 9, "Plate", &l.counter, l.fileSet, &l.refs,
+                               &l.insts, &written, "x1PlmXml", l.ids, &mfail),
+            0);
+  EXPECT_EQ(mfail, 0);
+  EXPECT_EQ(written, 1);
+  EXPECT_EQ(l.counter, 15) << "four ids a component";
+  EXPECT_EQ(l.childIds(), (std::vector<std::string>{"3", "7", "11"}));
+  EXPECT_EQ(dlow_nvs_size(l.insts), 3);
+  const std::string text = l.lines();
+  EXPECT_NE(text.find("<Part id=\"4\" name=\"PlateRep\" representationRefs=\"6\">"), std::string::npos) << text;
+  EXPECT_NE(text.find("<Part id=\"8\" name=\"PlateRep\""), std::string::npos) << text;
+  EXPECT_NE(text.find("<Part id=\"12\" name=\"drill\""), std::string::npos) << text;
+  // The same item again with the same lists: its components are found, nothing is written
+  // and no id is drawn, but the item still has components.
+  ASSERT_EQ(x7WriteViewDoccoms(sys_objset_obj_get(mgr_, "P"), mgr_, 9, "Plate", &l.counter, l.fileSet, &l.refs,
+                               &l.insts, &written, "x1PlmXml", l.ids, &mfail),
+            0);
+  EXPECT_EQ(written, 1);
+  EXPECT_EQ(l.counter, 15);
+  EXPECT_EQ(l.lines(), text);
+  EXPECT_EQ(l.childIds(), (std::vector<std::string>{"3", "7", "11", "3", "7", "11"}));
+  // Only keys that name nothing: no components; an absent item: nothing at all.
+  put("Q", {{"EDESC_ID", "P-Q"}, {"DESCRIPTION", "Q"}, {"DOCCOMS", "{gone}"}});
+  for (sysObj* item : {sys_objset_obj_get(mgr_, "Q"), static_cast<sysObj*>(nullptr)}) {
+    written = -1;
+    ASSERT_EQ(x7WriteViewDoccoms(item, mgr_, 9, "Q", &l.counter, l.fileSet, &l.refs, &l.insts, &written, "x1PlmXml",
+                                 l.ids, &mfail),
+              0);
+    EXPECT_EQ(written, 0);
+  }
+  EXPECT_EQ(x7WriteViewDoccoms(nullptr, mgr_, 9, "Q", &l.counter, l.fileSet, &l.refs, &l.insts, nullptr, "x1PlmXml",
+                               l.ids, &mfail),
+            10);
+}
+
+TEST_F(ViewFile, TheChildrenOfOneItemThroughTheirOwnStep) {
+  frame();
+  Lists l;
+  integer mfail = -1;
+  sysObj* root = sys_objset_obj_get(mgr_, "ROOT");
+  ASSERT_EQ(x7WriteViewChilds(root, mgr_, 1, &l.counter, l.fileSet, &l.refs, &l.insts, "x13DXml", l.ids, &mfail), 0);
+  EXPECT_EQ(mfail, 0);
+  EXPECT_EQ(l.counter, 9) << "the reference, the instance and the four ids of the component";
+  EXPECT_EQ(l.childIds(), std::vector<std::string>{"4"});
+  EXPECT_EQ(dlow_nvs_size(l.refs), 1);
+  EXPECT_EQ(dlow_nvs_size(l.insts), 2) << "the instance and the component";
+  const std::string text = l.lines();
+  EXPECT_NE(text.find("<Reference3D xsi:type=\"Reference3DType\" id=\"3\" name=\"Frame\"/>"), std::string::npos)
+      << text;
+  // Walked again with the same lists: the instance and the reference are found and not
+  // written twice; the subtree is walked again and finds its component.
+  ASSERT_EQ(x7WriteViewChilds(root, mgr_, 1, &l.counter, l.fileSet, &l.refs, &l.insts, "x13DXml", l.ids, &mfail), 0);
+  EXPECT_EQ(l.counter, 9);
+  EXPECT_EQ(l.lines(), text);
+  EXPECT_EQ(l.childIds(), (std::vector<std::string>{"4", "4"}));
+  // A child with custom attribute lists of different lengths fails the step.
+  sys_obj_slot_set(sys_objset_obj_get(mgr_, "F"), "CUSTOM_ATTRS", "{a} {b} {c}");
+  sys_obj_slot_set(sys_objset_obj_get(mgr_, "F"), "CUSTOM_VALS", "{1} {2}");
+  Lists fresh;
+  ASSERT_EQ(x7WriteViewChilds(root, mgr_, 1, &fresh.counter, fresh.fileSet, &fresh.refs, &fresh.insts, "x13DXml",
+                              fresh.ids, &mfail),
+            0);
+  EXPECT_EQ(mfail, 1001);
+  EXPECT_EQ(x7WriteViewChilds(root, mgr_, 1, &fresh.counter, fresh.fileSet, &fresh.refs, &fresh.insts, "x13DXml",
+                              nullptr, &mfail),
+            10);
 }
 
 TEST_F(ViewFile, AnItemUsedTwiceSharesOneReferenceAndTwoRevisionsDoNot) {

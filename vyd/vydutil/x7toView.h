@@ -74,9 +74,44 @@ PLTstatus x7WriteViewRep(int parentId, int instanceId, int referenceId, int inst
                          integer* mfail);
 PLTstatus x7WriteViewEmptyRep(int referenceId, int instRepId, int refRepId, SetOfStrings fileSet,
                               VYDConstString viewFormat, SetOfStrings childIds, integer* mfail);
+/* The walk of the writer below one item object of vObjMgr whose reference is parentId;
+ * every id drawn from *counter. RefList (item to reference id) and InstList (instance key
+ * to instance id) are the file's name-value sets of decimal ids; an item is keyed by its
+ * part and description, an instance by its item's key, "@" and its name, a component as
+ * well with its position in DOCCOMS. The instance ids of the item's direct children go to
+ * childIds. An absent item writes nothing. */
+/* The document components of the item (refName its reference's name); bDoccomWritten 1
+ * when DOCCOMS names any component, also one written before. */
+PLTstatus x7WriteViewDoccoms(sysObj* vActObj, sysObjSet* vObjMgr, int parentId, VYDConstString refName, int* counter,
+                             SetOfStrings fileSet, NVSET* RefList, NVSET* InstList, int* bDoccomWritten,
+                             VYDConstString viewFormat, SetOfStrings childIds, integer* mfail);
+/* The child items of the item with their whole subtrees: each occurrence walks its subtree
+ * again, and what the lists hold already is not written twice. A relation back to an item
+ * above it on the way is left out. */
+PLTstatus x7WriteViewChilds(sysObj* vActObj, sysObjSet* vObjMgr, int parentId, int* counter, SetOfStrings fileSet,
+                            NVSET* RefList, NVSET* InstList, VYDConstString viewFormat, SetOfStrings childIds,
+                            integer* mfail);
+
 /* Gives every item used more than once the relations and components by name of all its
- * occurrences (before a PLMXML file only). */
+ * occurrences (before a PLMXML file only). The steps below work on the instance index
+ * vNewObjMgr, an object manager the caller creates empty: one index object per item met
+ * (keyed by part and description as the writer keys items), whose object "ROOT" lists in
+ * MULTIPLE_USE the items met more than once. Keys naming no object are skipped; none sets
+ * mfail; a MULTIPLE_USE that is no list gives status 20. */
 PLTstatus x7SyncInstances(sysObjSet* vObjMgr, integer* mfail);
+/* Records an item and everything below it, depth first, once for each relation that
+ * reaches it. */
+PLTstatus x7StoreInstancesRec(sysObjSet* vObjMgr, sysObjSet* vNewObjMgr, sysObj* vParentObj, integer* mfail);
+/* Records one item: listed as met again when its index object exists, and the names of
+ * its relations and components that the index object lacks added. */
+PLTstatus x7StoreInstancesNode(sysObjSet* vObjMgr, sysObjSet* vNewObjMgr, sysObj* vActObj, integer* mfail);
+/* Brings every object of vObjMgr whose item is listed in MULTIPLE_USE up to its index
+ * object. */
+PLTstatus x7SyncMultiInstances(sysObjSet* vObjMgr, sysObjSet* vNewObjMgr, integer* mfail);
+/* Appends to vActObj's SUBASSRELATIONS (DOCCOMS) the keys of the names of vMultiObj that
+ * it lacks, when the numbers of elements differ. */
+PLTstatus x7SyncObject(sysObjSet* vObjMgr, sysObj* vActObj, sysObjSet* vNewObjMgr, sysObj* vMultiObj,
+                       integer* mfail);
 
 /* The PLMXML elements; every value inserted as XML text, the custom attributes as the
  * builders converted them. The matrix conversion: 16 values, the translation from

@@ -11,7 +11,8 @@
 #include "vyd/vydutil/x7toView.h"
 #include "vyd/vydutil/x7toView_text.h"
 
-using x7view::xmlValue;
+using x7view::addLine;
+using x7view::Xml;
 
 namespace {
 
@@ -22,28 +23,25 @@ const char kXsi[] = "http://www.w3.org/2001/XMLSchema-instance";
 const char kAssociatedData[] =
     "VjUtWFZMAAABAAAA/Knx0k1iUD8AAAAAAQAAAAAAAAABAAAAAV8qX1N5c3RlbUlEcwAAAAAIAAAAAQAAAAEAAAA=";
 
-std::string num(int v) { return std::to_string(v); }
-
 void add(SetOfStrings fileSet, const std::string& line) { low_set_add_str(fileSet, line.c_str()); }
 
 // Lines 1 to 5 of an instance: the element of a child item and the head of a component.
 void appendInstance(SetOfStrings fileSet, int parentId, int instanceId, int referenceId, const char* instName,
                     const char* matrix) {
-  add(fileSet, "<Instance3D xsi:type=\"Instance3DType\" id=\"" + num(instanceId) + "\" name=\"" + xmlValue(instName) +
-                   "\">");
-  add(fileSet, "<IsAggregatedBy>" + num(parentId) + "</IsAggregatedBy>");
-  add(fileSet, "<IsInstanceOf>urn:3DXML:Reference:loc:" + num(referenceId) + "</IsInstanceOf>");
-  add(fileSet, "<RelativeMatrix>" + std::string(matrix ? matrix : "") + "</RelativeMatrix>");
-  add(fileSet, "</Instance3D>");
+  addLine(fileSet, "<Instance3D xsi:type=\"Instance3DType\" id=\"", instanceId, "\" name=\"", Xml{instName}, "\">");
+  addLine(fileSet, "<IsAggregatedBy>", parentId, "</IsAggregatedBy>");
+  addLine(fileSet, "<IsInstanceOf>urn:3DXML:Reference:loc:", referenceId, "</IsInstanceOf>");
+  addLine(fileSet, "<RelativeMatrix>", matrix, "</RelativeMatrix>");
+  low_set_add_str(fileSet, "</Instance3D>");
 }
 
 void appendInstanceRep(SetOfStrings fileSet, int referenceId, int instRepId, int refRepId) {
-  add(fileSet, "<InstanceRep  xsi:type=\"InstanceRepType\"  id=\"" + num(instRepId) + "\">");
-  add(fileSet, "<IsAggregatedBy>" + num(referenceId) + "</IsAggregatedBy>");
-  add(fileSet, "<IsInstanceOf>urn:3DXML:Reference:loc:" + num(refRepId) + "</IsInstanceOf>");
-  add(fileSet, "</InstanceRep>");
-  add(fileSet, "<ReferenceRep xsi:type=\"ReferenceRepType\" id=\"" + num(refRepId) + "\"/>");
-  add(fileSet, "<RepFormat xsi:type=\"RepFormatType\" owner=\"" + num(refRepId) + "\" ");
+  addLine(fileSet, "<InstanceRep  xsi:type=\"InstanceRepType\"  id=\"", instRepId, "\">");
+  addLine(fileSet, "<IsAggregatedBy>", referenceId, "</IsAggregatedBy>");
+  addLine(fileSet, "<IsInstanceOf>urn:3DXML:Reference:loc:", refRepId, "</IsInstanceOf>");
+  low_set_add_str(fileSet, "</InstanceRep>");
+  addLine(fileSet, "<ReferenceRep xsi:type=\"ReferenceRepType\" id=\"", refRepId, "\"/>");
+  addLine(fileSet, "<RepFormat xsi:type=\"RepFormatType\" owner=\"", refRepId, "\" ");
 }
 
 }  // namespace
@@ -98,8 +96,7 @@ PLTstatus x7Write3DXMLReference(int id, VYDConstString description, SetOfStrings
     *mfail = kFailed;
     return 0;
   }
-  add(fileSet, "<Reference3D xsi:type=\"Reference3DType\" id=\"" + num(id) + "\" name=\"" + xmlValue(description) +
-                   "\"/>");
+  addLine(fileSet, "<Reference3D xsi:type=\"Reference3DType\" id=\"", id, "\" name=\"", Xml{description}, "\"/>");
   return 0;
 }
 
@@ -130,10 +127,10 @@ PLTstatus x7Write3DXMLRep(int parentId, int instanceId, int referenceId, int ins
   PLTstatus dstat = x7ConvertMatrixFor3DXML(matrixString, &matrix, mfail);
   if (dstat || *mfail) return dstat;
   appendInstance(fileSet, parentId, instanceId, referenceId, instName, matrix);
-  add(fileSet, "<Reference3D  xsi:type=\"Reference3DType\"  id=\"" + num(referenceId) + "\" name=\"" +
-                   xmlValue(description) + "\" />");
+  addLine(fileSet, "<Reference3D  xsi:type=\"Reference3DType\"  id=\"", referenceId, "\" name=\"", Xml{description},
+          "\" />");
   appendInstanceRep(fileSet, referenceId, instRepId, refRepId);
-  add(fileSet, "format=\"TESSELLATED\" associatedFile=\"urn:3DXML:Representation:ext:" + xmlValue(assocFile) + "\"/>");
+  addLine(fileSet, "format=\"TESSELLATED\" associatedFile=\"urn:3DXML:Representation:ext:", Xml{assocFile}, "\"/>");
   nlsStrFree(matrix);
   return 0;
 }
@@ -155,15 +152,19 @@ PLTstatus x7ConvertMatrixFor3DXML(VYDConstString matrixIn, string* matrixOut, in
   static const char label[] = "x7ConvertMatrixFor3DXML";
   *mfail = 0;
   *matrixOut = nullptr;
-  std::vector<std::string> el;
-  if (!x7view::splitMatrix(matrixIn, &el)) {
+  const x7view::ListElements el(matrixIn);
+  if (el.size() != 16) {
     feput_trace(label, "Matrix [%s] has not 16 values", matrixIn ? matrixIn : "");
     *mfail = kFailed;
     return 0;
   }
   std::string out;
+  out.reserve(64);
   for (int k = 0; k < 16; ++k)
-    if (k % 4 != 3) out += xmlValue(el[k].c_str()) + " ";
+    if (k % 4 != 3) {
+      x7view::appendXml(out, el[k]);
+      out += ' ';
+    }
   *matrixOut = nlsStrDup(out.c_str());
   return 0;
 }

@@ -18,8 +18,10 @@
 #include "vyd/vydutil/x7toView.h"
 #include "vyd/vydutil/x7toView_text.h"
 
-using x7view::xmlConverted;
-using x7view::xmlValue;
+using x7view::addLine;
+using x7view::putPart;
+using x7view::Xml;
+using x7view::XmlConverted;
 
 namespace {
 
@@ -27,7 +29,6 @@ constexpr integer kFailed = 1001;
 const char kNamespace[] = "http://www.plmxml.org/Schemas/PLMXMLSchema";
 
 std::string str(const char* v) { return v ? v : ""; }
-std::string num(int v) { return std::to_string(v); }
 
 // The user values of the custom attributes, title before value.
 PLTstatus appendUserValues(NVSET nv, SetOfStrings fileSet) {
@@ -35,8 +36,7 @@ PLTstatus appendUserValues(NVSET nv, SetOfStrings fileSet) {
     string name = nullptr, value = nullptr;
     PLTstatus dstat = dlow_nvs_get_byi(nv, i, &name, &value);
     if (dstat) return dstat;
-    const std::string line = "<UserValue title=\"" + xmlConverted(name) + "\" value=\"" + xmlConverted(value) + "\" />";
-    low_set_add_str(fileSet, line.c_str());
+    addLine(fileSet, "<UserValue title=\"", XmlConverted{name}, "\" value=\"", XmlConverted{value}, "\" />");
   }
   return 0;
 }
@@ -58,8 +58,8 @@ bool splitMatrix(const char* matrix, std::vector<std::string>* out) {
 }
 
 // A decimal number of a matrix text, read with "." whatever the locale.
-bool readNumber(const std::string& text, double* value) {
-  const char* b = text.c_str();
+bool readNumber(std::string_view text, double* value) {
+  const char* b = text.data();
   const char* e = b + text.size();
   if (b != e && *b == '+') ++b;
   auto [p, ec] = std::from_chars(b, e, *value);
@@ -67,9 +67,15 @@ bool readNumber(const std::string& text, double* value) {
 }
 
 std::string printNumber(double value, std::chars_format format, int precision) {
+  std::string out;
+  appendNumber(out, value, format, precision);
+  return out;
+}
+
+void appendNumber(std::string& out, double value, std::chars_format format, int precision) {
   char buf[64];
   auto [p, ec] = std::to_chars(buf, buf + sizeof buf, value, format, precision);
-  return ec == std::errc() ? std::string(buf, p) : std::string();
+  if (ec == std::errc()) out.append(buf, p);
 }
 
 }  // namespace x7view
@@ -140,12 +146,13 @@ PLTstatus x7WritePLMXMLReference(int id, VYDConstString description, SetOfString
   std::string joined;
   for (int i = 0, n = low_set_size(childIds); i < n; ++i) {
     if (!joined.empty()) joined += ' ';
-    joined += str(low_set_get_str(childIds, i));
+    putPart(joined, low_set_get_str(childIds, i));
   }
-  std::string line = "<Part id=\"" + num(id) + "\" name=\"" + xmlValue(description) + "\" type=\"assembly\"";
-  if (!joined.empty()) line += " instanceRefs=\"" + joined + "\"";
-  line += "/>";
-  low_set_add_str(fileSet, line.c_str());
+  if (joined.empty())
+    addLine(fileSet, "<Part id=\"", id, "\" name=\"", Xml{description}, "\" type=\"assembly\"/>");
+  else
+    addLine(fileSet, "<Part id=\"", id, "\" name=\"", Xml{description}, "\" type=\"assembly\" instanceRefs=\"", joined,
+            "\"/>");
   return 0;
 }
 
@@ -161,16 +168,14 @@ PLTstatus x7WritePLMXMLInstance(int parentId, int instanceId, int referenceId, i
   string matrix = nullptr;
   PLTstatus dstat = x7ConvertMatrixForPLMXML(matrixString, &matrix, mfail);
   if (dstat || *mfail) return dstat;
-  low_set_add_str(fileSet, ("<Instance id=\"" + num(instanceId) + "\" name=\"" + xmlValue(instName) + "\" partRef=\"" +
-                            num(referenceId) + "\">")
-                               .c_str());
-  low_set_add_str(fileSet, ("<UserData id=\"" + num(userDataId) + "\">").c_str());
-  low_set_add_str(fileSet, ("<UserValue value=\"" + xmlValue(partObid) + "\" title=\"PartObid\" />").c_str());
-  low_set_add_str(fileSet, ("<UserValue value=\"" + xmlValue(wbObid) + "\" title=\"WbObid\" />").c_str());
+  addLine(fileSet, "<Instance id=\"", instanceId, "\" name=\"", Xml{instName}, "\" partRef=\"", referenceId, "\">");
+  addLine(fileSet, "<UserData id=\"", userDataId, "\">");
+  addLine(fileSet, "<UserValue value=\"", Xml{partObid}, "\" title=\"PartObid\" />");
+  addLine(fileSet, "<UserValue value=\"", Xml{wbObid}, "\" title=\"WbObid\" />");
   dstat = appendUserValues(nvCusAttrs, fileSet);
   if (dstat == 0) {
     low_set_add_str(fileSet, "</UserData>");
-    low_set_add_str(fileSet, ("<Transform>" + str(matrix) + "</Transform>").c_str());
+    addLine(fileSet, "<Transform>", matrix, "</Transform>");
     low_set_add_str(fileSet, "</Instance>");
   }
   nlsStrFree(matrix);
@@ -191,21 +196,19 @@ PLTstatus x7WritePLMXMLRep(int parentId, int instanceId, int referenceId, int in
   string matrix = nullptr;
   PLTstatus dstat = x7ConvertMatrixForPLMXML(matrixString, &matrix, mfail);
   if (dstat || *mfail) return dstat;
-  low_set_add_str(fileSet, ("<Instance id=\"" + num(instanceId) + "\" partRef=\"" + num(referenceId) + "\">").c_str());
-  low_set_add_str(fileSet, ("<Transform>" + str(matrix) + "</Transform>").c_str());
+  addLine(fileSet, "<Instance id=\"", instanceId, "\" partRef=\"", referenceId, "\">");
+  addLine(fileSet, "<Transform>", matrix, "</Transform>");
   if (nvCusAttrs) {
-    low_set_add_str(fileSet, ("<UserData id=\"" + num(referenceId) + "u\">").c_str());
+    addLine(fileSet, "<UserData id=\"", referenceId, "u\">");
     dstat = appendUserValues(nvCusAttrs, fileSet);
     if (dstat == 0) low_set_add_str(fileSet, "</UserData>");
   }
   if (dstat == 0) {
     low_set_add_str(fileSet, "</Instance>");
-    low_set_add_str(fileSet, ("<Part id=\"" + num(referenceId) + "\" name=\"" + xmlValue(dcDescription) +
-                              "\" representationRefs=\"" + num(refRepId) + "\">")
-                                 .c_str());
-    low_set_add_str(fileSet, ("<Representation id=\"" + num(refRepId) + "\" format=\"JT\" load=\"false\" location=\"" +
-                              xmlValue(assocFile) + "\"/>")
-                                 .c_str());
+    addLine(fileSet, "<Part id=\"", referenceId, "\" name=\"", Xml{dcDescription}, "\" representationRefs=\"", refRepId,
+            "\">");
+    addLine(fileSet, "<Representation id=\"", refRepId, "\" format=\"JT\" load=\"false\" location=\"", Xml{assocFile},
+            "\"/>");
     low_set_add_str(fileSet, "</Part>");
   }
   nlsStrFree(matrix);
@@ -227,24 +230,25 @@ PLTstatus x7ConvertMatrixForPLMXML(VYDConstString matrixIn, string* matrixOut, i
   static const char label[] = "x7ConvertMatrixForPLMXML";
   *mfail = 0;
   *matrixOut = nullptr;
-  std::vector<std::string> el;
-  if (!x7view::splitMatrix(matrixIn, &el)) {
+  const x7view::ListElements el(matrixIn);
+  if (el.size() != 16) {
     feput_trace(label, "Matrix [%s] has not 16 values", matrixIn ? matrixIn : "");
     *mfail = kFailed;
     return 0;
   }
   std::string out;
+  out.reserve(160);
   for (int k = 0; k < 16; ++k) {
     if (k >= 12 && k <= 14) {
       double v = 0;
       if (!x7view::readNumber(el[k], &v)) {
-        feput_trace(label, "Translation [%s] is no number", el[k].c_str());
+        feput_trace(label, "Translation [%s] is no number", el[k]);
         *mfail = kFailed;
         return 0;
       }
-      out += x7view::printNumber(v / 1000.0, std::chars_format::scientific, 16);
+      x7view::appendNumber(out, v / 1000.0, std::chars_format::scientific, 16);
     } else {
-      out += xmlValue(el[k].c_str());
+      x7view::appendXml(out, el[k]);
     }
     out += ' ';
   }

@@ -2,129 +2,220 @@
 // met more than once in the walk from "ROOT" gets, in every occurrence, the relations and
 // document components by name that only other occurrences had, since the file shares one
 // reference line per item. Items are told apart by part and description together.
-#include <map>
-#include <set>
+//
+// The instance index is a second object manager: one index object per item, keyed as the
+// writer keys its references, with a slot "INST:name" per instance name and "COMP:name" per
+// component name (the key of the object that first supplied it) and the lists of those
+// names in the order met; its object "ROOT" lists the items met more than once. The names
+// stand in the lists as list elements, so that no name breaks a list or takes the place
+// of one. The walk keeps its own stack: no depth of a structure reaches the machine's.
 #include <string>
+#include <unordered_set>
 #include <vector>
 
+#include "plt/ui.h"
 #include "sysutil/feput_debug.h"
+#include "sysutil/sys_list.h"
 #include "sysutil/sys_objset.h"
 #include "vyd/vydutil/x7toView.h"
 #include "vyd/vydutil/x7toView_text.h"
 
 using x7view::itemKey;
-using x7view::listOf;
+using x7view::listElement;
+using x7view::ListElements;
 
 namespace {
 
-bool same(const char* a, const char* b) { return a && b && std::string(a) == b; }
-const char* slot(sysObj* o, const char* name) { return sys_obj_slotvalue_get(o, name); }
+const char kMultipleUse[] = "MULTIPLE_USE";
+constexpr PLTstatus kNoList = 20;  // the status of a MULTIPLE_USE that is no list
+// An index object listed in MULTIPLE_USE already, so that listing it costs no search.
+const char kListed[] = "MET_AGAIN";
+
+bool same(const char* a, const char* b) { return a && b && std::string_view(a) == b; }
+const char* slot(sysObj* o, const char* name) { return o ? sys_obj_slotvalue_get(o, name) : nullptr; }
 bool empty(const char* v) { return !v || !*v; }
-
-// By name, the key of the object that first supplied it, and the names in the order met.
-struct Names {
-  std::map<std::string, std::string> key;
-  std::vector<std::string> order;
-};
-
-// The index object of one item: the union, by name, of all its occurrences.
-struct Entry {
-  Names relations, components;
-};
-
-struct Index {
-  std::map<std::string, Entry> items;
-  std::vector<std::string> multipleUse;
-  std::set<std::string> multiple;
-};
+std::string keyOf(sysObj* item) { return itemKey(slot(item, "EDESC_ID"), slot(item, "DESCRIPTION")); }
 
 // The name under which a relation matches: its instance name, with "#" and the position
 // index where it has one.
 std::string instanceName(sysObj* rel) {
-  std::string name = slot(rel, "INSTANCE_NAME") ? slot(rel, "INSTANCE_NAME") : "";
-  const char* hash = slot(rel, "USE_HASH");
+  const char* n = slot(rel, "INSTANCE_NAME");
+  std::string name = n ? n : "";
   const char* index = slot(rel, "MATRIX_INDEX");
-  if (!name.empty() && !same(hash, "0") && !empty(index)) name += std::string("#") + index;
-  return name;
+  if (!name.empty() && !same(slot(rel, "USE_HASH"), "0") && !empty(index)) (name += '#') += index;
+  return listElement(name);
 }
 
 std::string componentName(sysObj* doc) {
   const char* n = slot(doc, "DOCREL_DESC");
   if (empty(n)) n = slot(doc, "DESCRIPTION");
-  return n ? n : "";
+  return listElement(n ? n : "");
 }
 
-std::string keyOf(sysObj* item) { return itemKey(slot(item, "EDESC_ID"), slot(item, "DESCRIPTION")); }
+// The two kinds of names an index object holds: the list slot of the occurrence and of
+// the index object, and the prefix of the index object's slot for one name.
+struct Kind {
+  const char* list;
+  const char* prefix;
+  std::string (*nameOf)(sysObj*);
+};
+const Kind kRelations{"SUBASSRELATIONS", "INST:", instanceName};
+const Kind kComponents{"DOCCOMS", "COMP:", componentName};
 
-void record(sysObjSet* mgr, Names& names, const std::string& name, const std::string& key) {
-  auto it = names.key.find(name);
-  if (it != names.key.end() && !it->second.empty() && sys_objset_obj_get(mgr, it->second.c_str())) return;
-  if (it == names.key.end()) names.order.push_back(name);
-  names.key[name] = key;
-}
-
-void x7StoreInstancesNode(sysObjSet* mgr, Index& idx, sysObj* item) {
-  const std::string key = keyOf(item);
-  if (idx.items.count(key)) {
-    if (idx.multiple.insert(key).second) idx.multipleUse.push_back(key);
-  }
-  Entry& e = idx.items[key];
-  for (const std::string& k : listOf(slot(item, "SUBASSRELATIONS")))
-    if (sysObj* rel = sys_objset_obj_get(mgr, k.c_str())) record(mgr, e.relations, instanceName(rel), k);
-  for (const std::string& k : listOf(slot(item, "DOCCOMS")))
-    if (sysObj* doc = sys_objset_obj_get(mgr, k.c_str())) record(mgr, e.components, componentName(doc), k);
-}
-
-// Depth first, an item before its children; an item reached through several relations is
-// recorded once for each.
-void x7StoreInstancesRec(sysObjSet* mgr, Index& idx, sysObj* item) {
-  x7StoreInstancesNode(mgr, idx, item);
-  for (const std::string& k : listOf(slot(item, "SUBASSRELATIONS"))) {
-    sysObj* rel = sys_objset_obj_get(mgr, k.c_str());
-    const char* childKey = rel ? slot(rel, "SUBASSRELATIONS") : nullptr;
-    if (sysObj* child = childKey ? sys_objset_obj_get(mgr, childKey) : nullptr) x7StoreInstancesRec(mgr, idx, child);
+// Each key of the occurrence's list that names an object, by name, into the index object
+// unless the index names a living object for that name already.
+void recordNames(sysObjSet* mgr, sysObj* occurrence, sysObj* index, const Kind& kind) {
+  const ListElements keys(slot(occurrence, kind.list));
+  std::string name;
+  for (int i = 0; i < keys.size(); ++i) {
+    sysObj* o = sys_objset_obj_get(mgr, keys[i]);
+    if (!o) continue;
+    const std::string element = kind.nameOf(o);
+    name.assign(kind.prefix).append(element);
+    const char* known = slot(index, name.c_str());
+    if (!empty(known) && sys_objset_obj_get(mgr, known)) continue;
+    if (!known) sys_obj_slot_append(index, kind.list, element.c_str());
+    sys_obj_slot_set(index, name.c_str(), keys[i]);
   }
 }
 
-// Appends to the list slot the keys of the names the object lacks, when its count differs.
-template <class NameOf>
-void bringUp(sysObjSet* mgr, sysObj* obj, const char* slotName, const Names& names, NameOf nameOf) {
-  const std::vector<std::string> keys = listOf(slot(obj, slotName));
-  if (keys.size() == names.order.size()) return;
-  std::set<std::string> own;
-  for (const std::string& k : keys)
-    if (sysObj* o = sys_objset_obj_get(mgr, k.c_str())) own.insert(nameOf(o));
-  for (const std::string& n : names.order)
-    if (!own.count(n)) sys_obj_slot_append(obj, slotName, names.key.at(n).c_str());
-}
-
-void x7SyncObject(sysObjSet* mgr, sysObj* obj, const Entry& e) {
-  bringUp(mgr, obj, "SUBASSRELATIONS", e.relations, instanceName);
-  bringUp(mgr, obj, "DOCCOMS", e.components, componentName);
-}
-
-void x7SyncMultiInstances(sysObjSet* mgr, const Index& idx) {
-  if (idx.multiple.empty()) return;
-  sysHTabGenCursor* cursor = nullptr;
-  while (sys_objset_cursor_next(mgr, &cursor)) {
-    sysObj* obj = sys_objset_obj_cget(cursor);
-    if (empty(slot(obj, "DESCRIPTION"))) continue;
-    const std::string key = keyOf(obj);
-    if (idx.multiple.count(key)) x7SyncObject(mgr, obj, idx.items.at(key));
+// Appends to the occurrence's list the keys of the names that it lacks, when the counts
+// differ.
+void bringUp(sysObjSet* mgr, sysObj* occurrence, sysObj* index, const Kind& kind) {
+  const char* own = slot(occurrence, kind.list);
+  const char* all = slot(index, kind.list);
+  if (sys_strlist_len(own ? own : "") == sys_strlist_len(all ? all : "")) return;
+  const ListElements keys(own), names(all);
+  std::unordered_set<std::string> has;
+  has.reserve(static_cast<size_t>(keys.size()));
+  for (int i = 0; i < keys.size(); ++i)
+    if (sysObj* o = sys_objset_obj_get(mgr, keys[i])) has.insert(kind.nameOf(o));
+  std::string name;
+  for (int i = 0; i < names.size(); ++i) {
+    if (has.count(names[i])) continue;
+    name = kind.prefix;
+    name += names[i];
+    const char* key = slot(index, name.c_str());
+    sys_obj_slot_append(occurrence, kind.list, key ? key : "");
   }
-  sys_objset_cursor_rm(&cursor);
 }
+
+PLTstatus argumentMissing(const char* label) { return uiShowFatalError(PLT_ERR_ARG, "argument", label, __LINE__); }
 
 }  // namespace
 
-extern "C" PLTstatus x7SyncInstances(sysObjSet* vObjMgr, integer* mfail) {
-  static const char label[] = "x7SyncInstances";
+extern "C" {
+
+PLTstatus x7StoreInstancesNode(sysObjSet* vObjMgr, sysObjSet* vNewObjMgr, sysObj* vActObj, integer* mfail) {
+  static const char label[] = "x7StoreInstancesNode";
+  if (!vObjMgr || !vNewObjMgr || !mfail) return argumentMissing(label);
   *mfail = 0;
-  sysObj* root = sys_objset_obj_get(vObjMgr, "ROOT");
-  if (!root) return 0;
-  Index idx;
-  x7StoreInstancesRec(vObjMgr, idx, root);
-  feput_trace(label, "%d items used more than once", static_cast<int>(idx.multipleUse.size()));
-  x7SyncMultiInstances(vObjMgr, idx);
+  if (!vActObj) return 0;
+  const std::string key = keyOf(vActObj);
+  sysObj* index = sys_objset_obj_get(vNewObjMgr, key.c_str());
+  if (index && !sys_obj_slot_exists(index, kListed)) {
+    sysObj* root = sys_objset_obj_get(vNewObjMgr, "ROOT");
+    if (!root) sys_objset_obj_create(vNewObjMgr, "ROOT", &root);
+    sys_obj_slot_append(root, kMultipleUse, key.c_str());
+    sys_obj_slot_set(index, kListed, "1");
+  } else if (!index) {
+    sys_objset_obj_create(vNewObjMgr, key.c_str(), &index);
+  }
+  if (!index) return uiShowFatalError(PLT_ERR_ARG, "index object", label, __LINE__);
+  recordNames(vObjMgr, vActObj, index, kRelations);
+  recordNames(vObjMgr, vActObj, index, kComponents);
   return 0;
 }
+
+PLTstatus x7StoreInstancesRec(sysObjSet* vObjMgr, sysObjSet* vNewObjMgr, sysObj* vParentObj, integer* mfail) {
+  static const char label[] = "x7StoreInstancesRec";
+  if (!vObjMgr || !vNewObjMgr || !mfail) return argumentMissing(label);
+  *mfail = 0;
+  if (!vParentObj) return 0;
+  // Depth first, an item before its children; an item reached through several relations
+  // is recorded once for each. A relation back to an item of the path is left out.
+  struct Level {
+    sysObj* item;
+    ListElements rels;
+    int next;
+  };
+  std::vector<Level> levels;
+  std::unordered_set<sysObj*> onPath;
+  PLTstatus dstat = x7StoreInstancesNode(vObjMgr, vNewObjMgr, vParentObj, mfail);
+  if (dstat == 0) {
+    levels.push_back({vParentObj, ListElements(slot(vParentObj, "SUBASSRELATIONS")), 0});
+    onPath.insert(vParentObj);
+  }
+  while (dstat == 0 && !levels.empty()) {
+    Level& top = levels.back();
+    if (top.next == top.rels.size()) {
+      onPath.erase(top.item);
+      levels.pop_back();
+      continue;
+    }
+    sysObj* rel = sys_objset_obj_get(vObjMgr, top.rels[top.next++]);
+    const char* childKey = slot(rel, "SUBASSRELATIONS");
+    sysObj* child = childKey ? sys_objset_obj_get(vObjMgr, childKey) : nullptr;
+    if (!child) continue;
+    if (!onPath.insert(child).second) {
+      feput_trace(label, "Item [%s] is below itself, left out", childKey);
+      continue;
+    }
+    dstat = x7StoreInstancesNode(vObjMgr, vNewObjMgr, child, mfail);
+    levels.push_back({child, ListElements(slot(child, "SUBASSRELATIONS")), 0});
+  }
+  return dstat;
+}
+
+PLTstatus x7SyncObject(sysObjSet* vObjMgr, sysObj* vActObj, sysObjSet* vNewObjMgr, sysObj* vMultiObj,
+                       integer* mfail) {
+  static const char label[] = "x7SyncObject";
+  if (!vObjMgr || !vNewObjMgr || !mfail) return argumentMissing(label);
+  *mfail = 0;
+  if (!vActObj || !vMultiObj) return 0;
+  bringUp(vObjMgr, vActObj, vMultiObj, kRelations);
+  bringUp(vObjMgr, vActObj, vMultiObj, kComponents);
+  return 0;
+}
+
+PLTstatus x7SyncMultiInstances(sysObjSet* vObjMgr, sysObjSet* vNewObjMgr, integer* mfail) {
+  static const char label[] = "x7SyncMultiInstances";
+  if (!vObjMgr || !vNewObjMgr || !mfail) return argumentMissing(label);
+  *mfail = 0;
+  const ListElements multiple(slot(sys_objset_obj_get(vNewObjMgr, "ROOT"), kMultipleUse));
+  if (multiple.broken()) {
+    feput_trace(label, "%s is no list", kMultipleUse);
+    return kNoList;
+  }
+  if (multiple.size() == 0) return 0;
+  std::unordered_set<std::string_view> listed;
+  listed.reserve(static_cast<size_t>(multiple.size()));
+  for (int i = 0; i < multiple.size(); ++i) listed.insert(multiple[i]);
+  feput_trace(label, "%d items used more than once", multiple.size());
+  PLTstatus dstat = 0;
+  sysHTabGenCursor* cursor = nullptr;
+  while (dstat == 0 && sys_objset_cursor_next(vObjMgr, &cursor)) {
+    sysObj* obj = sys_objset_obj_cget(cursor);
+    if (empty(slot(obj, "DESCRIPTION"))) continue;
+    const std::string key = keyOf(obj);
+    if (listed.count(key))
+      dstat = x7SyncObject(vObjMgr, obj, vNewObjMgr, sys_objset_obj_get(vNewObjMgr, key.c_str()), mfail);
+  }
+  sys_objset_cursor_rm(&cursor);
+  return dstat;
+}
+
+PLTstatus x7SyncInstances(sysObjSet* vObjMgr, integer* mfail) {
+  static const char label[] = "x7SyncInstances";
+  if (!vObjMgr || !mfail) return argumentMissing(label);
+  *mfail = 0;
+  feput_trace_start(label);
+  sysObjSet* index = sys_objset_create_blocks();
+  PLTstatus dstat = x7StoreInstancesRec(vObjMgr, index, sys_objset_obj_get(vObjMgr, "ROOT"), mfail);
+  if (dstat == 0) dstat = x7SyncMultiInstances(vObjMgr, index, mfail);
+  sys_objset_rm(&index);
+  feput_trace_end(label, dstat, *mfail);
+  return dstat;
+}
+
+}  // extern "C"

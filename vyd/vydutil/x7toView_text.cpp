@@ -65,11 +65,10 @@ void putReference(std::string& out, unsigned cp) {
 
 // `markup`: the markup characters become entities; `listSyntax`: braces and
 // backslashes become references as well.
-std::string convert(const char* text, bool markup, bool listSyntax) {
-  std::string out;
-  if (!text) return out;
+void convertInto(std::string& out, const char* text, bool markup, bool listSyntax) {
+  if (!text) return;
   const std::string_view s(text);
-  out.reserve(s.size() + 8);
+  out.reserve(out.size() + s.size() + 8);
   for (size_t i = 0; i < s.size();) {
     unsigned cp = nextCodePoint(s, i);
     if ((cp < 0x20 && cp != '\t' && cp != '\n' && cp != '\r') || cp == 0x7F || cp == 0xFFFE || cp == 0xFFFF)
@@ -89,6 +88,11 @@ std::string convert(const char* text, bool markup, bool listSyntax) {
     else if (gUtf8 || listSyntax) putUtf8(out, cp);  // the builders keep UTF-8 for the writer
     else putReference(out, cp);
   }
+}
+
+std::string convert(const char* text, bool markup, bool listSyntax) {
+  std::string out;
+  convertInto(out, text, markup, listSyntax);
   return out;
 }
 
@@ -98,6 +102,14 @@ void setUtf8Text(bool utf8) { gUtf8 = utf8; }
 bool utf8Text() { return gUtf8; }
 
 std::string xmlValue(const char* text) { return convert(text, true, false); }
+std::string& lineBuffer() {
+  thread_local std::string line;
+  line.clear();
+  return line;
+}
+
+void appendXml(std::string& out, const char* text) { convertInto(out, text, true, false); }
+void appendXmlConverted(std::string& out, const char* text) { convertInto(out, text, false, false); }
 std::string xmlConverted(const char* text) { return convert(text, false, false); }
 std::string xmlForList(const char* text) { return convert(text, true, true); }
 
@@ -144,10 +156,65 @@ std::vector<std::string> listOf(const char* listText) {
   return out;
 }
 
+ListElements::ListElements(const char* listText) {
+  if (listText && !sys_strlist_split(listText, &n_, &el_)) {
+    n_ = 0;
+    el_ = nullptr;
+    broken_ = true;
+  }
+}
+
+ListElements::ListElements(ListElements&& other) noexcept
+    : n_(other.n_), el_(other.el_), broken_(other.broken_) {
+  other.n_ = 0;
+  other.el_ = nullptr;
+}
+
+ListElements& ListElements::operator=(ListElements&& other) noexcept {
+  if (this != &other) {
+    sys_strlist_split_free(n_, el_);
+    n_ = other.n_;
+    el_ = other.el_;
+    broken_ = other.broken_;
+    other.n_ = 0;
+    other.el_ = nullptr;
+  }
+  return *this;
+}
+
+ListElements::~ListElements() { sys_strlist_split_free(n_, el_); }
+
+namespace {
+
+void putEscaped(std::string& out, std::string_view text, bool at) {
+  static const char hex[] = "0123456789ABCDEF";
+  for (char ch : text) {
+    if (ch == '%' || ch == '{' || ch == '}' || ch == '\\' || ch == '"' || ch == '\x1f' || (at && ch == '@')) {
+      out += '%';
+      out += hex[static_cast<unsigned char>(ch) >> 4];
+      out += hex[static_cast<unsigned char>(ch) & 0xF];
+    } else {
+      out += ch;
+    }
+  }
+}
+
+}  // namespace
+
+std::string listElement(std::string_view name) {
+  std::string out;
+  out.reserve(name.size());
+  putEscaped(out, name, false);
+  return out;
+}
+
 std::string itemKey(const char* edescId, const char* description) {
-  std::string key = edescId ? edescId : "";
+  std::string key;
+  const std::string_view part = edescId ? edescId : "", descr = description ? description : "";
+  key.reserve(part.size() + descr.size() + 1);
+  putEscaped(key, part, true);
   key += '\x1f';
-  key += description ? description : "";
+  putEscaped(key, descr, true);
   return key;
 }
 
