@@ -279,4 +279,26 @@ TEST_F(FromNavigator, EditedScenesEndAndMarkWhatTheirVisibleBlocksShow) {
   }
 }
 
+
+// A scene nested far deeper than any workbench: every block is read, the innermost one
+// marks its model, and the next reading is answered as ever.
+TEST_F(FromNavigator, AHundredThousandNestedBlocksAreReadAndTheNextReadingAnswered) {
+  workbench(false);
+  std::string deep = "#VRML V1.0 ascii\nSeparator\n{ #--- begin of file\n";
+  for (int i = 0; i <= 100000; ++i) deep += "Separator\n{\n visibility 1\n";
+  deep += " definition \"B_Bolt\"\nDEF \"M\" WWWInline\n{\n name  \"CATMODEL&FILE=/nav   &TITLE=bolt   .n4d\"\n}\n";
+  for (int i = 0; i <= 100000; ++i) deep += "}\n";
+  deep += "} #--- End of file\n";
+  integer mfail = -1;
+  EXPECT_EQ(read(deep, &mfail), 0);
+  EXPECT_EQ(mfail, 0);
+  EXPECT_EQ(marked(), (V{"REP-M-BOLT"}));
+  EXPECT_EQ(shownIds().back(), "23x0WkBnch040");
+  workbench(false);
+  mfail = -1;
+  EXPECT_EQ(read(expected("small.wrl"), &mfail), 0);
+  EXPECT_EQ(mfail, 0);
+  EXPECT_EQ(marked(), (V{"REP-M-ROOT", "REP-M-BOLT"}));
+}
+
 }  // namespace
