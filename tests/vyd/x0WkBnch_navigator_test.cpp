@@ -301,4 +301,35 @@ TEST_F(FromNavigator, AHundredThousandNestedBlocksAreReadAndTheNextReadingAnswer
   EXPECT_EQ(marked(), (V{"REP-M-ROOT", "REP-M-BOLT"}));
 }
 
+// `text` grown by a last line, after the scene's end, to exactly `size` bytes.
+std::string padded(std::string text, size_t size) {
+  text += "#" + std::string(size - text.size() - 2, 'x') + "\n";
+  return text;
+}
+
+// The read bound set to 1 MiB.
+class BoundedFromNavigator : public FromNavigator {
+ public:
+  BoundedFromNavigator() { config_ += "VYD_MAX_READ_FILE_MB=1\n"; }
+};
+
+TEST_F(BoundedFromNavigator, ASceneAtTheBoundIsReadAndOneByteMoreRefusedBeforeTheMarksAreCleared) {
+  const std::string scene = expected("small.wrl");
+  workbench(false);
+  integer mfail = -1;
+  EXPECT_EQ(read(padded(scene, 1 << 20), &mfail), 0);
+  EXPECT_EQ(mfail, 0);
+  EXPECT_EQ(marked(), (V{"REP-M-ROOT", "REP-M-BOLT"}));
+  workbench(true);
+  const size_t before = shownTexts().size();
+  mfail = -1;
+  EXPECT_EQ(read(padded(scene, (1 << 20) + 1), &mfail), 0);
+  EXPECT_EQ(mfail, 1001);
+  EXPECT_EQ(marked(), (V{"REP-M-ROOT", "REP-M-BOLT"})) << "the marks as they were";
+  ASSERT_EQ(shownTexts().size(), before + 2);
+  EXPECT_EQ(shownTexts()[before].id, "23x0WkBnch071");
+  EXPECT_EQ(shownTexts()[before].inserts, "FILE=/nav/NEW_SCENE.wrl\nLIMIT=1");
+  EXPECT_EQ(shownTexts()[before + 1].id, "23x0WkBnch044");
+}
+
 }  // namespace
