@@ -5,7 +5,7 @@
 // x3ReadViewerFile on a fresh platform home. Every instance is found among its item's
 // children and marked. No CATIA listener is registered, so the closing transfer of the
 // marked content ends at once (the transfer's own cost is tocatia_bench's); the marks are
-// counted after each run.
+// counted after each run. Beside them, what a file of blank lines costs read back.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -135,6 +135,28 @@ BENCHMARK(BM_ReadViewerFileBack)
     ->Arg(40000)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
+
+// 60 MiB of blank lines (under the default read bound) as the viewer file: read back with
+// range 0, parsed as it is read, no line kept and nothing marked; with range 1 handed out
+// line by line as x3GetViewerFileContent hands a file out to its other callers. The peak
+// is the process's, so each is run alone (--benchmark_filter=BM_BlankLines/0 and /1).
+void BM_BlankLines(benchmark::State& state) {
+  std::ofstream(home().dir / "ux" / "view" / "wb.plmxml", std::ios::trunc) << std::string(size_t{60} << 20, '\n');
+  for (auto _ : state) {
+    uiQueueAnswer("x1VewFle", "OKButton");
+    integer mfail = 0;
+    if (state.range(0)) {
+      SetOfStrings lines = nullptr;
+      if (_x3GetViewerFileContent("x0WkBnch", 0, "x0WkBnch", &lines, &mfail) || mfail) state.SkipWithError("not read");
+      low_set_destroy(&lines);
+    } else if (_x3ReadViewerFile("x0WkBnch", 0, "x0WkBnch", &mfail)) {
+      state.SkipWithError("the reading failed");
+    }
+  }
+  peak(state);
+}
+
+BENCHMARK(BM_BlankLines)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 
