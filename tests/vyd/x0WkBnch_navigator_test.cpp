@@ -301,6 +301,29 @@ TEST_F(FromNavigator, AHundredThousandNestedBlocksAreReadAndTheNextReadingAnswer
   EXPECT_EQ(marked(), (V{"REP-M-ROOT", "REP-M-BOLT"}));
 }
 
+// A scene naming thousands of parts the workbench lacks would hold the server while each
+// text is recorded: the first twenty are told, the rest passed over, and the reading goes on.
+TEST_F(FromNavigator, OnlyTheFirstTwentyUnknownPartsAreTold) {
+  const std::string scene = expected("small.wrl");
+  std::string unknown;
+  for (int i = 0; i < 30; ++i) unknown += "Separator\n{\n definition \"Z" + std::to_string(i) + "_x\"\n}\n";
+  workbench(false);
+  const size_t before = shownTexts().size();
+  integer mfail = -1;
+  EXPECT_EQ(read(edited(scene, "Separator\n{ #--- Begin of the Part B", unknown + "Separator\n{ #--- Begin of the Part B"),
+                 &mfail),
+            0);
+  EXPECT_EQ(mfail, 0);
+  EXPECT_EQ(marked(), (V{"REP-M-ROOT", "REP-M-BOLT"}));
+  V told;
+  for (size_t i = before; i < shownTexts().size(); ++i)
+    if (shownTexts()[i].id == "23x0WkBnch043") told.push_back(shownTexts()[i].inserts);
+  ASSERT_EQ(told.size(), 20u);
+  EXPECT_EQ(told.front(), "DESCRIPTION=Z0_x");
+  EXPECT_EQ(told.back(), "DESCRIPTION=Z19_x");
+  EXPECT_EQ(shownIds().back(), "23x0WkBnch040");
+}
+
 // `text` grown by a last line, after the scene's end, to exactly `size` bytes.
 std::string padded(std::string text, size_t size) {
   text += "#" + std::string(size - text.size() - 2, 'x') + "\n";

@@ -95,8 +95,14 @@ class MarkSink : public navscene::Sink {
       feput_trace_mfailed(kItemLabel, "definition");
       return 0;
     }
-    if (!*found) return uiShowText1("23x0WkBnch043", "DESCRIPTION", value.c_str(), 1, *mfail, kUnit, kItemLabel, __LINE__);
-    return 0;
+    if (*found) return 0;
+    // Each text is recorded for the user: a scene of thousands of unknown parts would hold
+    // the server for minutes, so past the first few they are only traced.
+    if (++unknown_ > kUnknownTold) {
+      feput_trace(kItemLabel, "No workbench item for %s (not told)", value.c_str());
+      return 0;
+    }
+    return uiShowText1("23x0WkBnch043", "DESCRIPTION", value.c_str(), 1, *mfail, kUnit, kItemLabel, __LINE__);
   }
   PLTstatus title(const char* line, integer* mfail) override {
     const PLTstatus st = x7Mark4DNavModel(items_.back(), line, mfail);
@@ -110,7 +116,9 @@ class MarkSink : public navscene::Sink {
   void emptyBlock() override { feput_trace(kItemLabel, "Here a major error appeared with the Scene-file!"); }
 
  private:
+  static constexpr int kUnknownTold = 20;
   std::vector<ObjectPtr> items_;  // the items of the open blocks, innermost last
+  int unknown_ = 0;               // definitions without an item so far
 };
 
 }  // namespace
