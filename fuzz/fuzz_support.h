@@ -10,6 +10,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "plt/set.h"
 #include "sysutil/sys_objset.h"
 
 namespace fuzz {
@@ -18,6 +19,24 @@ namespace fuzz {
 inline std::string text_of(const uint8_t* data, size_t size) {
   std::string s(reinterpret_cast<const char*>(data), size);
   return std::string(s.c_str());
+}
+
+/* The lines of a text file as the platform's converting reader hands them over: split at
+ * LF, a CR before it dropped, a last line without its LF a line, each line read up to a NUL
+ * byte in it. */
+inline SetOfStrings lines_of(const uint8_t* data, size_t size) {
+  SetOfStrings set = low_set_create_str(16);
+  const char* p = reinterpret_cast<const char*>(data);
+  const char* const end = p + size;
+  while (p < end) {
+    const char* nl = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(end - p)));
+    const char* stop = nl ? nl : end;
+    std::string line(p, static_cast<size_t>(stop - p));
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    low_set_add_str(set, line.c_str());
+    p = nl ? nl + 1 : end;
+  }
+  return set;
 }
 
 /* One file, rewritten by every run; removed when the process ends normally. */

@@ -1,5 +1,7 @@
 // Name-value sets: entries in insertion order; a later set of a name replaces its value.
-// The hash index is built on demand and kept up to date by later adds.
+// A set past a few entries keeps an index of its names beside the order (built when it
+// grows past them, or asked for), so that filling a set of a large file's ids costs a
+// look-up per entry, not a walk over the entries before it.
 #include "plt/nvs.h"
 
 #include <cstdio>
@@ -12,6 +14,9 @@
 #include "wire.h"
 
 namespace {
+// Below this size a look-up walks the entries: an index would cost more than it saves.
+constexpr size_t kIndexFrom = 16;
+
 struct Entry {
   std::string name;
   bool isText = false;
@@ -26,8 +31,15 @@ struct pltNvs {
   std::unordered_map<std::string, size_t> index;
 };
 
+static void nvsIndex(pltNvs& n) {
+  n.index.clear();
+  for (size_t i = 0; i < n.entries.size(); ++i) n.index[n.entries[i].name] = i;
+  n.hashed = true;
+}
+
 static Entry* nvsFind(NVSET nvs, PLTconstString name) {
   if (!nvs || !name) return nullptr;
+  if (!nvs->hashed && nvs->entries.size() >= kIndexFrom) nvsIndex(*nvs);
   if (nvs->hashed) {
     auto it = nvs->index.find(name);
     return it == nvs->index.end() ? nullptr : &nvs->entries[it->second];
@@ -96,10 +108,8 @@ PLTstatus dlow_nvs_getp(NVSET nvs, PLTconstString name, void** pointer) {
 PLTstatus dlow_nvs_hash(NVSET* nvs, int buckets) {
   if (!nvs || !*nvs || buckets <= 0) return PLT_ERR_ARG;
   auto& n = **nvs;
-  n.index.clear();
   n.index.reserve(static_cast<size_t>(buckets));
-  for (size_t i = 0; i < n.entries.size(); ++i) n.index[n.entries[i].name] = i;
-  n.hashed = true;
+  nvsIndex(n);
   return 0;
 }
 
@@ -155,9 +165,7 @@ void nvsRemove(NVSET nvs, PLTconstString name) {
   if (!e) return;
   if (e->isText) nlsStrFree(e->text);
   nvs->entries.erase(nvs->entries.begin() + (e - nvs->entries.data()));
-  if (!nvs->hashed) return;
-  nvs->index.clear();
-  for (size_t i = 0; i < nvs->entries.size(); ++i) nvs->index[nvs->entries[i].name] = i;
+  if (nvs->hashed) nvsIndex(*nvs);
 }
 
 }  // namespace plt
@@ -170,10 +178,7 @@ NVSET newNvs() { return new pltNvs; }
 void assignNvs(NVSET dst, NVSET src) {
   if (!dst || !src || dst == src) return;
   std::swap(dst->entries, src->entries);
-  if (dst->hashed) {
-    dst->index.clear();
-    for (size_t i = 0; i < dst->entries.size(); ++i) dst->index[dst->entries[i].name] = i;
-  }
+  if (dst->hashed) nvsIndex(*dst);
   dlow_nvs_destroy(&src);
 }
 

@@ -179,4 +179,31 @@ TEST_F(Outputs, TheWorkbenchGoesToTheNavigatorAsABalancedScene) {
   EXPECT_EQ(args[1], scene);
 }
 
+
+// A scene brought back from the navigator nested 100,000 blocks deep: the server reads it
+// to its end and answers the next request.
+TEST_F(Outputs, ASceneNestedAHundredThousandDeepIsReadAndTheServerAnswersOn) {
+  storeParts();
+  integer mfail = -1;
+  ASSERT_EQ(_g3LaunchWbnch("x0WkBnch", 0, "x0WkBnch", &mfail), 0);
+  ASSERT_EQ(mfail, 0);
+  ASSERT_TRUE(registered());
+  makeTree();
+  ASSERT_TRUE(e2e::putPrefs({{"x1TargetCATIASystem", "V4"}, {"x14DNavOwnerDir", dir_ + "/nav"}}));
+  std::string deep = "#VRML V1.0 ascii\nSeparator\n{ #--- begin of file\n";
+  for (int i = 0; i < 100000; ++i) deep += "Separator\n{\n visibility 1\n";
+  for (int i = 0; i < 100000; ++i) deep += "}\n";
+  deep += "} #--- End of file\n";
+  spit(dir_ + "/nav/NEW_SCENE.wrl", deep);
+  ASSERT_EQ(uiQueueAnswer("x1ImpFil", "OKButton"), 0);
+  mfail = -1;
+  EXPECT_EQ(_x3Read4DNavFile("x0WkBnch", 0, "x0WkBnch", &mfail), 0);
+  EXPECT_EQ(mfail, 0) << slurp(dir_ + "/server.log");
+  spit(dir_ + "/nav/NEW_SCENE.wrl", "#VRML V1.0 ascii\n");
+  ASSERT_EQ(uiQueueAnswer("x1ImpFil", "OKButton"), 0);
+  mfail = -1;
+  EXPECT_EQ(_x3Read4DNavFile("x0WkBnch", 0, "x0WkBnch", &mfail), 0) << "the server still answers";
+  EXPECT_EQ(mfail, 1001) << "a scene of one line";
+}
+
 }  // namespace

@@ -95,6 +95,33 @@ TEST(NvsTest, AnEntrySetToItsOwnTextKeepsIt) {
   dlow_nvs_destroy(&n);
 }
 
+// A set grown well past a few entries looks its names up through its index: each name
+// finds its own entry, a later set replaces the value where the entry stands, and the
+// order stays that of the first set of each name.
+TEST(NvsTest, ALargeSetKeepsItsOrderAndFindsEveryName) {
+  NVSET n = nullptr;
+  for (int i = 0; i < 5000; ++i) ASSERT_EQ(dlow_nvs_set(&n, ("id" + std::to_string(i)).c_str(), "first"), 0);
+  ASSERT_EQ(dlow_nvs_set(&n, "id7", "again"), 0);
+  ASSERT_EQ(dlow_nvs_iset(&n, "id9", "kept"), 0);
+  ASSERT_EQ(dlow_nvs_size(n), 5000);
+  for (int i = 0; i < 5000; i += 499) {
+    const std::string name = "id" + std::to_string(i);
+    string v = nullptr, at = nullptr, value = nullptr;
+    ASSERT_EQ(dlow_nvs_get(n, name.c_str(), &v), 0);
+    ASSERT_EQ(dlow_nvs_get_byi(n, i, &at, &value), 0);
+    EXPECT_STREQ(at, name.c_str());
+    EXPECT_EQ(v, value) << name;
+  }
+  string v = nullptr;
+  EXPECT_EQ(dlow_nvs_get(n, "id7", &v), 0);
+  EXPECT_STREQ(v, "again");
+  EXPECT_EQ(dlow_nvs_get(n, "id9", &v), 0);
+  EXPECT_STREQ(v, "first");
+  EXPECT_EQ(dlow_nvs_get(n, "id5000", &v), 0);
+  EXPECT_EQ(v, nullptr);
+  dlow_nvs_destroy(&n);
+}
+
 TEST(NlsTest, ComparesNullOnlyEqualToNull) {
   EXPECT_EQ(nlsStrCmp(nullptr, nullptr), 0);
   EXPECT_NE(nlsStrCmp(nullptr, ""), 0);

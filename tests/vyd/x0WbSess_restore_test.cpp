@@ -8,6 +8,8 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstring>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -71,7 +73,7 @@ class RestoreTest : public SessnTest {
  protected:
   void SetUp() override {
     SessnTest::SetUp();
-    open();
+    open(configKeys());
     if (launchFirst()) launch();
     putVar("g0Comm", "g0CommStatus", "UNDEFINED_STATUS");
     missedShown().clear();
@@ -92,6 +94,7 @@ class RestoreTest : public SessnTest {
   }
 
   virtual bool launchFirst() const { return true; }
+  virtual std::string configKeys() const { return ""; }
   // The snapshot a store of that workbench writes, by hand: `gone` parts stand for
   // parts that left the database since.
   Objects layout() {
@@ -595,6 +598,41 @@ TEST_F(ImportSession, AFileThatCannotMakeASessionMakesNone) {
   const Outcome quiet = import("");
   EXPECT_EQ(quiet.mfail, 0);
   EXPECT_EQ(shownIds().size(), before);
+}
+
+// The read bound set to 1 MiB.
+class BoundedImport : public ImportSession {
+ protected:
+  std::string configKeys() const override { return "VYD_MAX_READ_FILE_MB=1\n"; }
+  // The workbench's snapshot with one more object whose slot fills the file to `size` bytes.
+  void write(const std::string& path, size_t size) {
+    Objects objs = layout();
+    objs["PADDING"] = {{"TEXT", ""}};
+    SetOfStrings lines = form(objs);
+    size_t bytes = 0;
+    for (int i = 0; i < low_set_size(lines); ++i) bytes += std::strlen(low_set_get_str(lines, i)) + 1;
+    objs["PADDING"]["TEXT"] = std::string(size - bytes, 'x');
+    vydut_strset_destroy(&lines);
+    lines = form(objs);
+    spitLines(path, lines);
+    vydut_strset_destroy(&lines);
+  }
+};
+
+TEST_F(BoundedImport, AFileAtTheBoundIsImportedAndOneByteMoreRefusedBeforeItIsRead) {
+  write("/x/over.vyd", (1 << 20) + 1);
+  const Outcome refused = import("/x/over.vyd");
+  EXPECT_EQ(refused.status, 0);
+  EXPECT_EQ(refused.mfail, 1001);
+  EXPECT_EQ(shownIds().back(), "23x0WkBnch071");
+  EXPECT_TRUE(sessions().empty());
+  write("/x/at.vyd", 1 << 20);
+  ASSERT_EQ(std::filesystem::file_size(ux_ + "/x/at.vyd"), 1u << 20);
+  const Outcome r = import("/x/at.vyd");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.mfail, 0);
+  EXPECT_EQ(sessions(), std::vector<std::string>{"at.vyd"});
+  EXPECT_EQ(tree(), kTree);
 }
 
 TEST_F(ImportSession, TheDialogHandsItsPathOnAndACancelImportsNothing) {

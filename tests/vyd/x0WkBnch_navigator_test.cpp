@@ -279,4 +279,80 @@ TEST_F(FromNavigator, EditedScenesEndAndMarkWhatTheirVisibleBlocksShow) {
   }
 }
 
+
+// A scene nested far deeper than any workbench: every block is read, the innermost one
+// marks its model, and the next reading is answered as ever.
+TEST_F(FromNavigator, AHundredThousandNestedBlocksAreReadAndTheNextReadingAnswered) {
+  workbench(false);
+  std::string deep = "#VRML V1.0 ascii\nSeparator\n{ #--- begin of file\n";
+  for (int i = 0; i <= 100000; ++i) deep += "Separator\n{\n visibility 1\n";
+  deep += " definition \"B_Bolt\"\nDEF \"M\" WWWInline\n{\n name  \"CATMODEL&FILE=/nav   &TITLE=bolt   .n4d\"\n}\n";
+  for (int i = 0; i <= 100000; ++i) deep += "}\n";
+  deep += "} #--- End of file\n";
+  integer mfail = -1;
+  EXPECT_EQ(read(deep, &mfail), 0);
+  EXPECT_EQ(mfail, 0);
+  EXPECT_EQ(marked(), (V{"REP-M-BOLT"}));
+  EXPECT_EQ(shownIds().back(), "23x0WkBnch040");
+  workbench(false);
+  mfail = -1;
+  EXPECT_EQ(read(expected("small.wrl"), &mfail), 0);
+  EXPECT_EQ(mfail, 0);
+  EXPECT_EQ(marked(), (V{"REP-M-ROOT", "REP-M-BOLT"}));
+}
+
+// A scene naming thousands of parts the workbench lacks would hold the server while each
+// text is recorded: the first twenty are told, the rest passed over, and the reading goes on.
+TEST_F(FromNavigator, OnlyTheFirstTwentyUnknownPartsAreTold) {
+  const std::string scene = expected("small.wrl");
+  std::string unknown;
+  for (int i = 0; i < 30; ++i) unknown += "Separator\n{\n definition \"Z" + std::to_string(i) + "_x\"\n}\n";
+  workbench(false);
+  const size_t before = shownTexts().size();
+  integer mfail = -1;
+  EXPECT_EQ(read(edited(scene, "Separator\n{ #--- Begin of the Part B", unknown + "Separator\n{ #--- Begin of the Part B"),
+                 &mfail),
+            0);
+  EXPECT_EQ(mfail, 0);
+  EXPECT_EQ(marked(), (V{"REP-M-ROOT", "REP-M-BOLT"}));
+  V told;
+  for (size_t i = before; i < shownTexts().size(); ++i)
+    if (shownTexts()[i].id == "23x0WkBnch043") told.push_back(shownTexts()[i].inserts);
+  ASSERT_EQ(told.size(), 20u);
+  EXPECT_EQ(told.front(), "DESCRIPTION=Z0_x");
+  EXPECT_EQ(told.back(), "DESCRIPTION=Z19_x");
+  EXPECT_EQ(shownIds().back(), "23x0WkBnch040");
+}
+
+// `text` grown by a last line, after the scene's end, to exactly `size` bytes.
+std::string padded(std::string text, size_t size) {
+  text += "#" + std::string(size - text.size() - 2, 'x') + "\n";
+  return text;
+}
+
+// The read bound set to 1 MiB.
+class BoundedFromNavigator : public FromNavigator {
+ public:
+  BoundedFromNavigator() { config_ += "VYD_MAX_READ_FILE_MB=1\n"; }
+};
+
+TEST_F(BoundedFromNavigator, ASceneAtTheBoundIsReadAndOneByteMoreRefusedBeforeTheMarksAreCleared) {
+  const std::string scene = expected("small.wrl");
+  workbench(false);
+  integer mfail = -1;
+  EXPECT_EQ(read(padded(scene, 1 << 20), &mfail), 0);
+  EXPECT_EQ(mfail, 0);
+  EXPECT_EQ(marked(), (V{"REP-M-ROOT", "REP-M-BOLT"}));
+  workbench(true);
+  const size_t before = shownTexts().size();
+  mfail = -1;
+  EXPECT_EQ(read(padded(scene, (1 << 20) + 1), &mfail), 0);
+  EXPECT_EQ(mfail, 1001);
+  EXPECT_EQ(marked(), (V{"REP-M-ROOT", "REP-M-BOLT"})) << "the marks as they were";
+  ASSERT_EQ(shownTexts().size(), before + 2);
+  EXPECT_EQ(shownTexts()[before].id, "23x0WkBnch071");
+  EXPECT_EQ(shownTexts()[before].inserts, "FILE=/nav/NEW_SCENE.wrl\nLIMIT=1");
+  EXPECT_EQ(shownTexts()[before + 1].id, "23x0WkBnch044");
+}
+
 }  // namespace

@@ -573,4 +573,37 @@ TEST_F(FromViewer, SettingsAndChoicesThatStopTheReading) {
   EXPECT_EQ(listener_.answers(), std::vector<std::string>{}) << "nothing went to CATIA";
 }
 
+
+// The read bound set to 1 MiB.
+class BoundedFromViewer : public FromViewer {
+ public:
+  BoundedFromViewer() { config_ += "VYD_MAX_READ_FILE_MB=1\n"; }
+};
+
+TEST_F(BoundedFromViewer, AFileAtTheBoundIsReadAndOneByteMoreRefusedBeforeAnyMarkChanges) {
+  workbench();
+  const std::string text = plttest::slurp(VYD_SOURCE_DIR "/tests/data/viewer/productview.plmxml");
+  // Grown by a comment line to `size` bytes.
+  auto write = [&](const char* name, size_t size) {
+    plttest::spit(ux_ + viewDir_ + "/" + name, text + "<!--" + std::string(size - text.size() - 8, 'x') + "-->\n");
+  };
+  write("over.plmxml", (1 << 20) + 1);
+  const size_t before = shownTexts().size();
+  integer mfail = -1;
+  ASSERT_EQ(read("over.plmxml", &mfail), 0);
+  EXPECT_EQ(mfail, 1001);
+  ASSERT_EQ(shownTexts().size(), before + 1);
+  EXPECT_EQ(shownTexts().back().id, "23x0WkBnch071");
+  EXPECT_EQ(shownTexts().back().inserts, "FILE=" + viewDir_ + "/over.plmxml\nLIMIT=1");
+  EXPECT_EQ(marks().at("D"), "x4MarkOn") << "the marks stay";
+  EXPECT_EQ(listener_.answers(), std::vector<std::string>{}) << "nothing went to CATIA";
+  write("at.plmxml", 1 << 20);
+  mfail = -1;
+  ASSERT_EQ(read("at.plmxml", &mfail), 0);
+  EXPECT_EQ(mfail, 0);
+  EXPECT_EQ(marks().at("B"), "x4MarkOn");
+  EXPECT_EQ(shownTexts().back().id, "94x0WkBnchView050");
+  EXPECT_EQ(listener_.answers(), std::vector<std::string>{"100 VYD_SELECT_OK"});
+}
+
 }  // namespace

@@ -29,9 +29,10 @@ class SceneWalk : public Transfer<kPlain> {
     return file(cls, id, {{"RelativePath", (std::string(rel) + ".model").c_str()}});
   }
   // root (model M-ROOT, and one the user may not view), A1 and A2 below it; below A1 the
-  // bolt B1 (unit 25.4) and the nut N with three occurrences; below A2 the bolt again (B2,
-  // no unit: not scaled) and the sheet S through a structure relation without a matrix.
-  // The nut's model file cannot be read; the sheet's only model may not be viewed.
+  // bolt B1 (unit 25.4) and after it the nut N with three occurrences and no unit: not
+  // scaled, the bolt's factor belongs to the bolt's relation alone; below A2 the bolt again
+  // (B2) and the sheet S through a structure relation without a matrix. The nut's model
+  // file cannot be read; the sheet's only model may not be viewed.
   void smallWorkbench() {
     models(root_, {model("x0CatPrt", "M-ROOT", "root"), model("x0CatDrw", "D-ROOT", "hidden")});
     ObjectPtr a1 = item("A1", "PN-A1");
@@ -89,6 +90,10 @@ TEST_F(SceneWalk, TheSmallWorkbenchAsNestedBlocks) {
   EXPECT_EQ(status, 0);
   EXPECT_EQ(mfail, 0);
   EXPECT_EQ(text, expected("walk.scene")) << text;
+  const size_t nut = text.find("Begin of the Part N_Nut");
+  ASSERT_NE(nut, std::string::npos);
+  EXPECT_EQ(text.compare(text.find("matrix ", nut) + 115, 32, "10.000000 0.000000 0.000000 1.00"), 0)
+      << "the nut after the bolt in A1 is not scaled by the bolt's unit: " << text.substr(nut, 300);
   EXPECT_EQ(plttest::slurp(ux_ + "/nav/bolt.model"), "content of M-BOLT");
   EXPECT_EQ(plttest::slurp(ux_ + "/nav/root.model"), "content of M-ROOT");
   EXPECT_FALSE(std::filesystem::exists(ux_ + "/nav/hidden.model")) << "a model the user may not view";

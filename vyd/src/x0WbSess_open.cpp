@@ -18,6 +18,7 @@
 #include "vyd/src/x0Shape.h"
 #include "vyd/src/x0WbSess.h"
 #include "vyd/vydutil/x7Exmap.h"
+#include "vyd/vydutil/x7ReadBound.h"
 #include "vyd/vydutil/x7ipc.h"
 
 using namespace g0tree;
@@ -148,7 +149,7 @@ struct Import {
 };
 
 // The file as the session user reads it on the exchange-map host: "23x0WkBnch0.." when
-// it cannot be read at all.
+// it cannot be read at all, "23x0WkBnch071" when it is larger than a file from outside may be.
 PLTstatus readFile(const char* label, const char* fileName, Import& im, integer* mfail) {
   G0_STEP(label, "account", im.account.fetch(label, mfail));
   integer code = 0;
@@ -160,6 +161,9 @@ PLTstatus readFile(const char* label, const char* fileName, Import& im, integer*
     *mfail = kFailed;
     return 0;
   }
+  bool refused = false;
+  G0_STEP(label, "refuseLarge",
+          x7bound::refuseLarge(im.account.host, im.account.user, fileName, "x3ImportFileToWB", &refused, mfail));
   ftStatus_t ft = 0;
   G0_STEP(label, "x7ftReadStringSet",
           x7ftReadStringSet(im.account.host, im.account.user, fileName, &im.lines, &ft, mfail));

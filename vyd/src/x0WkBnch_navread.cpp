@@ -3,9 +3,11 @@
 // definition of its CATAssembly node, and every model line of a visible block marks the
 // item's model representations whose relative path it holds. It reads only the form the
 // transfer to the navigator writes; every search stops at the file's last line, so an
-// edited or cut-off scene ends the reading instead of running past it.
+// edited or cut-off scene ends the reading instead of running past it, and a scene nested
+// deeper than any workbench is read as any other (the blocks open are kept on a list).
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "fep/msg/fepdynmess.h"
 #include "fep/msg/fepmethod.h"
@@ -15,6 +17,7 @@
 #include "vyd/msg/vydmess.h"
 #include "vyd/src/x0RepIndex.h"
 #include "vyd/src/x0WkBnch.h"
+#include "vyd/src/x0WkBnch_navscan.h"
 
 #ifndef VYD_CONST_STRING_DEFINED
 #define VYD_CONST_STRING_DEFINED
@@ -40,20 +43,7 @@ const char kLabel[] = "x0WkBnch:x3Read4DNavFile";
 const char kItemLabel[] = "x0WkBnch:x7Handle4DNavItem";
 const char kMarkLabel[] = "x0WkBnch:x7Mark4DNavModel";
 
-// A line of the file; one that is missing reads as "Null".
-const char* lineAt(SetOfStrings lines, integer i) {
-  const char* l = i >= 0 && i < low_set_size(lines) ? low_set_get_str(lines, static_cast<int>(i)) : nullptr;
-  return l ? l : "Null";
-}
-
 bool has(const char* line, const char* text) { return std::strstr(line, text) != nullptr; }
-
-// The index of the first line from `from` to `last` holding `text`, or -1.
-integer findLine(SetOfStrings lines, integer from, integer last, const char* text) {
-  for (integer i = from; i <= last; ++i)
-    if (has(lineAt(lines, i), text)) return i;
-  return -1;
-}
 
 // Of a representation, the text its model lines carry: the relative path before ".model".
 std::string compareText(ObjectPtr rep) {
@@ -63,79 +53,73 @@ std::string compareText(ObjectPtr rep) {
   return at == std::string::npos ? text : text.substr(0, at);
 }
 
-// The item a definition line names: the value between `definition "` and the line's last
-// character, up to its first "_", is the root or an item OBID.
-PLTstatus definedItem(const char* line, Obj& item, integer* mfail) {
-  const std::string l = line;
-  const size_t from = l.find("definition") + 12;
-  const std::string value = from < l.size() ? l.substr(from, l.size() - 1 - from) : "";
-  const std::string name = value.substr(0, value.find('_'));
-  item.reset();
-  Obj rel;
-  if (name.find("ROOT") != std::string::npos)
-    G0_STEP(kItemLabel, "g3GlobPtrGet WbRootItem", _g3GlobPtrGet(kGenWB, 0, kGenWB, "WbRootItem", item.out(), mfail));
-  else
-    G0_STEP(kItemLabel, "g3GetObjectViaObid",
-            _g3GetObjectViaObid(kGenWB, 0, kGenWB, "x0CTItem", name.c_str(), nullptr, nullptr, nullptr, item.out(),
-                                rel.out(), mfail));
-  if (!item.p) return uiShowText1("23x0WkBnch043", "DESCRIPTION", value.c_str(), 1, *mfail, kUnit, kItemLabel, __LINE__);
-  return 0;
-}
-
-// The depth after a line's braces: a line holding both changes nothing.
-int braces(const char* line, int depth) {
-  const bool open = has(line, "{"), close = has(line, "}");
-  if (open && close) return depth;
-  return open ? depth + 1 : close ? depth - 1 : depth;
-}
-
-PLTstatus readBlock(SetOfStrings lines, integer& at, int fatherVisible, Obj& item, integer* mfail) {
-  const integer last = low_set_size(lines) - 1;
-  const integer start = findLine(lines, at, last, "Separator");
-  if (start < 0) {
+// What the blocks do in the workbench: each block's item, named by its definition line,
+// held until the block ends, and the visible model lines marked on it.
+class MarkSink : public navscene::Sink {
+ public:
+  ~MarkSink() override {
+    for (ObjectPtr o : items_) objDispose(o);
+  }
+  void enter() override {
+    feput_trace_start(kItemLabel);
+    items_.push_back(nullptr);
+  }
+  void leave(PLTstatus st, integer* mfail) override {
+    objDispose(items_.back());
+    items_.pop_back();
+    feput_trace_end(kItemLabel, st, *mfail);
+  }
+  PLTstatus noBlock(integer* mfail) override {
     feput_trace(kItemLabel, "No block found up to the last line");
-    at = last;
-    *mfail = kFailed;
     return show("23x0WkBnch044", 0, *mfail, kUnit, kItemLabel);
   }
-  at = start + 1;
-  if (!has(lineAt(lines, at), "{")) {
-    feput_trace(kItemLabel, "Here a major error appeared with the Scene-file!");
-    return 0;
-  }
-  ++at;
-  int depth = 1, visible = 0;
-  bool reported = false;
-  while (depth > 0 && at < last) {
-    const char* line = lineAt(lines, at);
-    if (has(line, "visibility 1")) {
-      visible = fatherVisible ? 1 : 0;
-    } else if (has(line, "visibility 0")) {
-      visible = 0;
-    } else if (depth >= 3) {
-      // Deeper than a model element: said once, and its braces still counted so the
-      // block closes where the file closes it.
-      if (!reported) {
-        feput_trace(kItemLabel, "The Scenefile seems to be incorrect ");
-        feput_trace(kItemLabel, "too many opening brackets !");
-        reported = true;
-      }
-      depth = braces(line, depth);
-    } else if (depth == 2 && has(line, "TITLE") && item.p && fatherVisible == 1 && visible == 1) {
-      G0_CALL(kItemLabel, "x7Mark4DNavModel", x7Mark4DNavModel(item.p, line, mfail));
-    } else if (has(line, "{") || has(line, "}")) {
-      depth = braces(line, depth);
-    } else if (has(line, "Separator")) {
-      G0_CALL(kItemLabel, "x7Handle4DNavItem", x7Handle4DNavItem(lines, &at, visible, mfail));
-      continue;
-    } else if (has(line, "definition") && !has(line, "fields")) {
-      G0_STEP(kItemLabel, "definition", definedItem(line, item, mfail));
+  // The value up to its first "_" is the root or an item OBID.
+  PLTstatus definition(const std::string& value, bool* found, integer* mfail) override {
+    const std::string name = value.substr(0, value.find('_'));
+    objDispose(items_.back());
+    items_.back() = nullptr;
+    Obj item, rel;
+    PLTstatus st = 0;
+    if (name.find("ROOT") != std::string::npos)
+      st = _g3GlobPtrGet(kGenWB, 0, kGenWB, "WbRootItem", item.out(), mfail);
+    else
+      st = _g3GetObjectViaObid(kGenWB, 0, kGenWB, "x0CTItem", name.c_str(), nullptr, nullptr, nullptr, item.out(),
+                               rel.out(), mfail);
+    items_.back() = item.release();
+    *found = items_.back() != nullptr;
+    if (st) {
+      feput_trace_failed(kItemLabel, "definition");
+      return st;
     }
-    ++at;
+    if (*mfail) {
+      feput_trace_mfailed(kItemLabel, "definition");
+      return 0;
+    }
+    if (*found) return 0;
+    // Each text is recorded for the user: a scene of thousands of unknown parts would hold
+    // the server for minutes, so past the first few they are only traced.
+    if (++unknown_ > kUnknownTold) {
+      feput_trace(kItemLabel, "No workbench item for %s (not told)", value.c_str());
+      return 0;
+    }
+    return uiShowText1("23x0WkBnch043", "DESCRIPTION", value.c_str(), 1, *mfail, kUnit, kItemLabel, __LINE__);
   }
-  if (at > last) at = last;
-  return 0;
-}
+  PLTstatus title(const char* line, integer* mfail) override {
+    const PLTstatus st = x7Mark4DNavModel(items_.back(), line, mfail);
+    if (st) feput_trace_failed(kItemLabel, "x7Mark4DNavModel");
+    return st;
+  }
+  void tooDeep() override {
+    feput_trace(kItemLabel, "The Scenefile seems to be incorrect ");
+    feput_trace(kItemLabel, "too many opening brackets !");
+  }
+  void emptyBlock() override { feput_trace(kItemLabel, "Here a major error appeared with the Scene-file!"); }
+
+ private:
+  static constexpr int kUnknownTold = 20;
+  std::vector<ObjectPtr> items_;  // the items of the open blocks, innermost last
+  int unknown_ = 0;               // definitions without an item so far
+};
 
 }  // namespace
 
@@ -147,14 +131,8 @@ extern "C" PLTstatus x7Handle4DNavItem(SetOfStrings fileContents, integer* count
                         .need(mfail, "mfail")
                         .result();
   if (dstat) return dstat;
-  feput_trace_start(kItemLabel);
-  *mfail = 0;
-  {
-    Obj item;
-    dstat = readBlock(fileContents, *countLinesInFile, bVisibilityOfFather, item, mfail);
-  }
-  feput_trace_end(kItemLabel, dstat, *mfail);
-  return dstat;
+  MarkSink sink;
+  return navscene::readBlock(fileContents, countLinesInFile, bVisibilityOfFather, sink, mfail);
 }
 
 extern "C" PLTstatus x7Mark4DNavModel(ObjectPtr ctitemObj, VYDConstString buf, integer* mfail) {
@@ -206,7 +184,7 @@ PLTstatus readScene(integer* mfail) {
     return show("23x0WkBnch044", 0, *mfail, kUnit, kLabel);
   }
   G0_STEP(kLabel, "x3UnmarkAll", _x3UnmarkAll("g0GenItm", 0, "g0GenItm", mfail));
-  const integer open = findLine(lines.p, 1, lines.size() - 1, "{");
+  const integer open = navscene::findLine(lines.p, 1, "{");
   if (open < 0) {
     feput_trace(kLabel, "No opening brace up to the last line");
     *mfail = kFailed;

@@ -6,6 +6,8 @@
 // user. The file is read line by line, only in the product-view form the transfer writes.
 #include <map>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "fep/feputil/g7Funcs.h"
@@ -18,7 +20,9 @@
 #include "plt/setsort.h"
 #include "vyd/msg/vydmess.h"
 #include "vyd/src/x0WkBnch.h"
+#include "vyd/src/x0WkBnch_viewparse.h"
 #include "vyd/vydutil/x7Exmap.h"
+#include "vyd/vydutil/x7ReadBound.h"
 
 #ifndef VYD_CONST_STRING_DEFINED
 #define VYD_CONST_STRING_DEFINED
@@ -50,8 +54,6 @@ const char kReadLabel[] = "x0WkBnch:x3ReadViewerFile";
 const char kContentLabel[] = "x0WkBnch:x3GetViewerFileContent";
 const char kWalkLabel[] = "x0WkBnch:x7GetObidsToMark";
 const char kMarkLabel[] = "x0WkBnch:x7MarkItemsByObids";
-// An instance id this long or longer is not taken as the owner of the user values after it.
-constexpr size_t kIdRoom = 64;
 
 // A name-value set owned by the method.
 struct Nvs {
@@ -69,17 +71,6 @@ std::string valueOf(NVSET nvs, const std::string& name) {
   string v = nullptr;  // the set's
   if (nvs) dlow_nvs_get(nvs, name.c_str(), &v);
   return v ? v : "";
-}
-
-// The value of `name="..."` on the line, up to the next double quote.
-bool attrValue(const std::string& line, const char* name, std::string* value) {
-  const std::string key = std::string(name) + "=\"";
-  const size_t at = line.find(key);
-  if (at == std::string::npos) return false;
-  const size_t from = at + key.size(), to = line.find('"', from);
-  if (to == std::string::npos) return false;
-  *value = line.substr(from, to - from);
-  return true;
 }
 
 // The words of a blank-separated list.
@@ -122,57 +113,158 @@ SetOfObjects displayRelations(ObjectPtr ctx) {
   return rels;
 }
 
-// One line of the file into the sets it feeds; `current` is the instance the user values
-// that follow belong to (empty: none).
-PLTstatus readLine(const std::string& line, NVSET* name, NVSET* instName, NVSET* partRef, NVSET* instanceRef,
-                   NVSET* harvo, NVSET* models, std::string& current) {
-  std::string id, v;
-  PLTstatus st = 0;
-  if (line.find("<ProductRevisionView") != std::string::npos) {
-    if (!attrValue(line, "id", &id)) return 0;
-    if (attrValue(line, "name", &v)) st = dlow_nvs_set(name, id.c_str(), v.c_str());
-    if (st == 0 && attrValue(line, "instanceRefs", &v)) st = dlow_nvs_set(instanceRef, id.c_str(), v.c_str());
-  } else if (line.find("<ProductInstance") != std::string::npos) {
-    if (!attrValue(line, "id", &id) || id.empty()) return 0;
-    if (attrValue(line, "name", &v)) st = dlow_nvs_set(instName, id.c_str(), v.c_str());
-    if (st == 0 && attrValue(line, "partRef", &v)) st = dlow_nvs_set(partRef, id.c_str(), v.empty() ? "" : v.c_str() + 1);
-    current = id.size() < kIdRoom ? id : "";
-  } else if (line.find("<UserValue") != std::string::npos) {
-    if (current.empty() || !attrValue(line, "title", &id) || !attrValue(line, "value", &v)) return 0;
-    if (id == "WbObid") st = dlow_nvs_set(harvo, current.c_str(), v.c_str());
-    else if (id == "MODEL_OBIDS") st = dlow_nvs_set(models, current.c_str(), v.c_str());
+// The "WbObid" values of the instances that a part's instanceRefs list, in their order.
+struct Present {
+  std::vector<std::string> ids;
+  std::unordered_set<std::string> there;
+  Present(const std::string& part, NVSET instanceRef, NVSET harvo) {
+    for (const std::string& inst : words(valueOf(instanceRef, part))) {
+      const std::string id = valueOf(harvo, inst);
+      if (!id.empty()) ids.push_back(id), there.insert(id);
+    }
   }
-  return st;
-}
+};
+
+// What one walk looks up again and again, each found once: the workbench's display
+// relations by the key of their parent and by their child, the file's instances by the
+// part they instantiate, the identifiers present below each part, and the places already
+// walked. A file cannot make the walk visit a part at an item twice (its instance lists may
+// repeat ids) nor scan the whole file or workbench for each of its instances.
+struct Walk {
+  NVSET partRef, instanceRef, harvo, modelObids;
+  SetOfStrings* marked;
+  SetOfStrings* missing;
+  NVSET* toMark;
+  std::unordered_map<std::string, std::map<std::string, ObjectPtr>> children;  // by "Left", then key
+  std::unordered_map<std::string, ObjectPtr> byRight;                          // the first of each "Right"
+  std::unordered_map<std::string, std::vector<std::string>> instancesOf;       // by part, in file order
+  std::unordered_map<std::string, Present> present;                            // by part
+  std::unordered_set<std::string> walked;                                      // part, NUL, item
+  std::unordered_map<std::string, std::string> storedFrom;  // item OBID: the part its models to mark are of
+
+  Walk(ObjectPtr ctx, NVSET partRef_, NVSET instanceRef_, NVSET harvo_, NVSET modelObids_, SetOfStrings* marked_,
+       SetOfStrings* missing_, NVSET* toMark_)
+      : partRef(partRef_), instanceRef(instanceRef_), harvo(harvo_), modelObids(modelObids_), marked(marked_),
+        missing(missing_), toMark(toMark_) {
+    SetOfObjects rels = displayRelations(ctx);
+    for (int i = 0; i < low_set_size(rels); ++i) {
+      ObjectPtr r = static_cast<ObjectPtr>(low_set_get(rels, i));
+      const std::string left = str(attr(r, "Left"));
+      std::string key = str(attr(r, "harvoOBID"));
+      if (key.empty() && left == "ROOT") key = str(attr(r, "OBID"));
+      if (!key.empty()) children[left].emplace(key, r);  // the first of a key counts
+      if (attr(r, "Right")) byRight.emplace(attr(r, "Right"), r);
+    }
+    for (int i = 0; i < dlow_nvs_size(partRef); ++i) {
+      string inst = nullptr, p = nullptr;  // the set's
+      if (dlow_nvs_get_byi(partRef, i, &inst, &p) == 0 && p && inst) instancesOf[p].push_back(inst);
+    }
+  }
+
+  const Present& presentBelow(const std::string& part) {
+    auto found = present.find(part);
+    if (found == present.end()) found = present.emplace(part, Present(part, instanceRef, harvo)).first;
+    return found->second;
+  }
+};
 
 // The models of the item at the part `part`: those the file lists for the part's
 // instances and those the workbench shows below the item. An instance that stands for
 // one of them is a model of the item, no part missing from it.
-PLTstatus modelsOf(const char* part, const char* itemObid, ObjectPtr ctx, NVSET partRef, NVSET modelObids,
-                   std::vector<std::string>* out, integer* mfail) {
-  for (int i = 0; i < dlow_nvs_size(partRef); ++i) {
-    string inst = nullptr, p = nullptr;  // the set's
-    if (dlow_nvs_get_byi(partRef, i, &inst, &p) != 0 || !same(p, part) || !inst) continue;
-    for (const std::string& m : elements(valueOf(modelObids, inst))) out->push_back(m);
-  }
+PLTstatus modelsOf(Walk& w, const std::string& part, const char* itemObid, std::unordered_set<std::string>* out,
+                   integer* mfail) {
+  for (const std::string& inst : w.instancesOf[part])
+    for (const std::string& m : elements(valueOf(w.modelObids, inst))) out->insert(m);
   Obj root;
   ObjectPtr item = nullptr;
   if (same(itemObid, "ROOT")) {
     G0_STEP(kWalkLabel, "g3GlobPtrGet WbRootItem", _g3GlobPtrGet(kGenWB, 0, kGenWB, "WbRootItem", root.out(), mfail));
     item = root.p;
   } else {
-    SetOfObjects rels = displayRelations(ctx);
-    for (int i = 0; i < low_set_size(rels) && !item; ++i) {
-      ObjectPtr r = static_cast<ObjectPtr>(low_set_get(rels, i));
-      if (same(attr(r, "Right"), itemObid)) item = rightMember(r);
-    }
+    auto found = w.byRight.find(itemObid);
+    if (found != w.byRight.end()) item = rightMember(found->second);
   }
   SetOfObjects reps = nullptr;  // the item's
   if (item) objGetSetOfObjects(item, "g0ModRepObjSet", &reps);
   for (int i = 0; i < low_set_size(reps); ++i) {
     ObjectPtr model = nullptr;  // the representation's
     objGetObject(static_cast<ObjectPtr>(low_set_get(reps, i)), "g0ModRepOrig", &model);
-    if (attr(model, "OBID")) out->push_back(attr(model, "OBID"));
+    if (attr(model, "OBID")) out->insert(attr(model, "OBID"));
+  }
+  return 0;
+}
+
+// Whether the models of the item behind `rel` are to be marked one by one, from the
+// instance `inst` that led to it: *itemObid is then the item's OBID.
+PLTstatus oneByOne(ObjectPtr rel, const Present& present, const char* inst, NVSET modelObids, std::string* itemObid,
+                   integer* mfail) {
+  itemObid->clear();
+  ObjectPtr item = rightMember(rel);
+  if (!item) {
+    *mfail = kFailed;
+    return 0;
+  }
+  const char* obid = attr(item, "OBID");
+  const std::string listed = valueOf(modelObids, inst);
+  if (listed.empty() || !obid) return 0;
+  bool store = false;
+  if (str(attr(item, "g0ModelsFetched")).compare(0, 1, "+") == 0) {
+    store = !present.ids.empty();
+  } else {
+    for (const std::string& m : elements(listed))
+      if (!present.there.count(m)) store = true;
+  }
+  if (store) *itemObid = obid;
+  return 0;
+}
+
+// The identifiers present, joined with the platform's list separator, as the models to
+// mark of the item.
+PLTstatus storeModels(const Present& present, const std::string& itemObid, NVSET* toMark) {
+  Strs joined;
+  joined.p = low_set_create_str(static_cast<int>(present.ids.size()) + 1);
+  for (const std::string& id : present.ids) low_set_add_str(joined.p, id.c_str());
+  Str text;
+  G0_CALL(kWalkLabel, "nlsConvertSetToString", nlsConvertSetToString(joined.p, text.out()));
+  return dlow_nvs_set(toMark, itemObid.c_str(), text.c());
+}
+
+// The part `part` of the file at the workbench item `item`: each of its instances found
+// among the item's children is marked, walked in turn and has its models looked at; one
+// not found is a missing part.
+PLTstatus walk(Walk& w, const std::string& part, const std::string& item, integer* mfail) {
+  *mfail = 0;
+  if (item.empty() || !w.walked.insert(part + '\0' + item).second) return 0;
+  auto kids = w.children.find(item);
+  if (kids == w.children.end()) return 0;
+  std::unordered_set<std::string> models;
+  G0_STEP(kWalkLabel, "models", modelsOf(w, part, item.c_str(), &models, mfail));
+  for (const std::string& inst : words(valueOf(w.instanceRef, part))) {
+    const std::string sub = valueOf(w.partRef, inst), harvo = valueOf(w.harvo, inst);
+    if (sub.empty() || harvo.empty()) continue;
+    auto found = kids->second.find(harvo);
+    if (found == kids->second.end() && models.count(harvo)) continue;  // one of the item's models
+    if (found == kids->second.end()) {
+      if (!*w.missing) *w.missing = low_set_create_str(4);
+      low_set_add_str_unique(*w.missing, sub.c_str());
+      continue;
+    }
+    const char* right = attr(found->second, "Right");
+    if (!right || !*right) {
+      *mfail = kFailed;
+      return 0;
+    }
+    const std::string child = right;
+    low_set_add_str_unique(*w.marked, child.c_str());
+    G0_STEP(kWalkLabel, "x7GetObidsToMark", walk(w, sub, child, mfail));
+    if (!w.modelObids || !w.partRef) continue;
+    std::string itemObid;
+    const Present& present = w.presentBelow(sub);
+    G0_STEP(kWalkLabel, "x7GetModelsToMark", oneByOne(found->second, present, inst.c_str(), w.modelObids, &itemObid, mfail));
+    // The same part stored for the item again would store the same list.
+    if (itemObid.empty() || w.storedFrom[itemObid] == sub) continue;
+    w.storedFrom[itemObid] = sub;
+    G0_CALL(kWalkLabel, "dlow_nvs_set", storeModels(present, itemObid, w.toMark));
   }
   return 0;
 }
@@ -193,12 +285,8 @@ extern "C" PLTstatus x7GetViewerFileStructure(SetOfStrings linesOfFile, NVSET* n
                         .result();
   if (dstat) return dstat;
   *mfail = linesOfFile ? 0 : kFailed;
-  std::string current;
-  for (int i = 0; dstat == 0 && i < low_set_size(linesOfFile); ++i) {
-    const char* line = low_set_get_str(linesOfFile, i);
-    if (line)
-      dstat = readLine(line, nvName, nvInstName, nvPartRef, nvInstanceRef, nvHarvoObid, nvModelObids, current);
-  }
+  viewfile::Parser parser(nvName, nvInstName, nvPartRef, nvInstanceRef, nvHarvoObid, nvModelObids);
+  for (int i = 0; dstat == 0 && i < low_set_size(linesOfFile); ++i) dstat = parser.line(low_set_get_str(linesOfFile, i));
   return dstat;
 }
 
@@ -215,31 +303,11 @@ extern "C" PLTstatus x7GetModelsToMark(ObjectPtr itDpObj, VYDConstString subInst
   if (!nvModelObids || !nvPartRef) return 0;
   const std::string part = valueOf(nvPartRef, subInstId);
   if (part.empty()) return 0;
-  Strs present;
-  present.p = low_set_create_str(4);
-  for (const std::string& inst : words(valueOf(nvInstanceRef, part))) {
-    const std::string id = valueOf(nvHarvoObid, inst);
-    if (!id.empty()) low_set_add_str(present.p, id.c_str());
-  }
-  ObjectPtr item = rightMember(itDpObj);
-  if (!item) {
-    *mfail = kFailed;
-    return 0;
-  }
-  const char* itemObid = attr(item, "OBID");
-  const std::string listed = valueOf(nvModelObids, subInstId);
-  if (listed.empty() || !itemObid) return 0;
-  bool store = false;
-  if (str(attr(item, "g0ModelsFetched")).compare(0, 1, "+") == 0) {
-    store = present.size() > 0;
-  } else {
-    for (const std::string& m : elements(listed))
-      if (low_set_find_str(present.p, m.c_str()) < 0) store = true;
-  }
-  if (!store) return 0;
-  Str joined;
-  G0_CALL(kWalkLabel, "nlsConvertSetToString", nlsConvertSetToString(present.p, joined.out()));
-  return dlow_nvs_set(nvModelsToMark, itemObid, joined.c());
+  const Present present(part, nvInstanceRef, nvHarvoObid);
+  std::string itemObid;
+  dstat = oneByOne(itDpObj, present, subInstId, nvModelObids, &itemObid, mfail);
+  if (dstat || *mfail || itemObid.empty()) return dstat;
+  return storeModels(present, itemObid, nvModelsToMark);
 }
 
 extern "C" PLTstatus x7GetObidsToMark(VYDConstString sCurPart, VYDConstString sItemObid, ObjectPtr ctxObj,
@@ -261,45 +329,8 @@ extern "C" PLTstatus x7GetObidsToMark(VYDConstString sCurPart, VYDConstString sI
     return 0;
   }
   if (!sItemObid || !*sItemObid) return 0;
-  // The children of the item, by the PDM relation they show (a top-level item without
-  // one by its own display relation); the first of a key counts.
-  std::map<std::string, ObjectPtr> children;
-  SetOfObjects rels = displayRelations(ctxObj);
-  for (int i = 0; i < low_set_size(rels); ++i) {
-    ObjectPtr r = static_cast<ObjectPtr>(low_set_get(rels, i));
-    if (!same(attr(r, "Left"), sItemObid)) continue;
-    std::string key = str(attr(r, "harvoOBID"));
-    if (key.empty() && same(sItemObid, "ROOT")) key = str(attr(r, "OBID"));
-    if (!key.empty()) children.emplace(key, r);
-  }
-  if (children.empty()) return 0;
-  std::vector<std::string> models;
-  G0_STEP(kWalkLabel, "models", modelsOf(sCurPart, sItemObid, ctxObj, nvPartRef, nvModelObids, &models, mfail));
-  for (const std::string& inst : words(valueOf(nvInstanceRef, sCurPart))) {
-    const std::string part = valueOf(nvPartRef, inst), harvo = valueOf(nvHarvoObid, inst);
-    if (part.empty() || harvo.empty()) continue;
-    auto found = children.find(harvo);
-    if (found == children.end() && holds(models, harvo)) continue;  // one of the item's models
-    if (found == children.end()) {
-      if (!*missingSet) *missingSet = low_set_create_str(4);
-      low_set_add_str_unique(*missingSet, part.c_str());
-      continue;
-    }
-    const char* right = attr(found->second, "Right");
-    if (!right || !*right) {
-      *mfail = kFailed;
-      return 0;
-    }
-    const std::string child = right;
-    low_set_add_str_unique(*obidSet, child.c_str());
-    dstat = x7GetObidsToMark(part.c_str(), child.c_str(), ctxObj, nvPartRef, nvInstanceRef, nvHarvoObid, nvModelObids,
-                             obidSet, missingSet, nvModelsToMark, mfail);
-    if (dstat || *mfail) return dstat;
-    dstat = x7GetModelsToMark(found->second, inst.c_str(), nvPartRef, nvInstanceRef, nvHarvoObid, nvModelObids,
-                              nvModelsToMark, mfail);
-    if (dstat || *mfail) return dstat;
-  }
-  return 0;
+  Walk w(ctxObj, nvPartRef, nvInstanceRef, nvHarvoObid, nvModelObids, obidSet, missingSet, nvModelsToMark);
+  return walk(w, sCurPart, sItemObid, mfail);
 }
 
 namespace {
@@ -374,7 +405,9 @@ bool plainName(const char* n) {
   return !s.empty() && s != "." && s != ".." && s.find_first_of("/\\") == std::string::npos;
 }
 
-PLTstatus fileContent(SetOfStrings* lines, integer* mfail) {
+// The viewer file the user chooses, as the session user reaches it on the work host; it
+// is refused when it is larger than a file from outside may be.
+PLTstatus chosenFile(std::string* path, string* host, string* user, integer* mfail) {
   Str written;
   G0_STEP(kContentLabel, "g3GlobVarGet",
           _g3GlobVarGet(kWkBnch, 0, kWkBnch, "g0ExchMp", "g0ViewerFileName", written.out(), mfail));
@@ -414,11 +447,18 @@ PLTstatus fileContent(SetOfStrings* lines, integer* mfail) {
     *mfail = kFailed;
     return 0;
   }
-  const std::string path = dir + (dir[0] == '/' ? "/" : "\\") + chosen;
+  *path = dir + (dir[0] == '/' ? "/" : "\\") + chosen;
   // Read where the viewer transfer wrote it: on the work host as the session user.
+  G0_CALL(kContentLabel, "smGetSessionCurWrkHost", smGetSessionCurWrkHost(host));
+  G0_CALL(kContentLabel, "smGetSessionUsrName", smGetSessionUsrName(user));
+  bool refused = false;
+  return x7bound::refuseLarge(*host, *user, path->c_str(), kContentLabel, &refused, mfail);
+}
+
+PLTstatus fileContent(SetOfStrings* lines, integer* mfail) {
+  std::string path;
   string host = nullptr, user = nullptr;  // the platform's
-  G0_CALL(kContentLabel, "smGetSessionCurWrkHost", smGetSessionCurWrkHost(&host));
-  G0_CALL(kContentLabel, "smGetSessionUsrName", smGetSessionUsrName(&user));
+  G0_STEP(kContentLabel, "chosenFile", chosenFile(&path, &host, &user, mfail));
   ftStatus_t ftstat = 0;
   G0_STEP(kContentLabel, "x7ftReadStringSet", x7ftReadStringSet(host, user, path.c_str(), lines, &ftstat, mfail));
   if (ftstat != 0) {
@@ -452,20 +492,36 @@ PLTstatus reportMissing(SetOfStrings missing, NVSET names, integer* mfail) {
 
 // What one reading obtains, released at its one clean-up point.
 struct Reading {
-  Strs lines, marked, missing;
+  Strs marked, missing;
   Nvs name, instName, partRef, instanceRef, harvo, models, toMark;
   Obj ctx;
 };
 
-PLTstatus readViewerFile(Reading& r, integer* mfail) {
-  G0_STEP(kReadLabel, "x3GetViewerFileContent", _x3GetViewerFileContent(kWkBnch, 0, kWkBnch, &r.lines.p, mfail));
-  if (r.lines.size() == 0) {
+void parseLine(PLTconstString line, void* parser) { static_cast<viewfile::Parser*>(parser)->line(line); }
+
+// The chosen file parsed as it is read, the way x3GetViewerFileContent chooses it and
+// x7GetViewerFileStructure parses its lines: none of the lines is kept, so a file holds
+// the server to the entries it makes, not to a string a line.
+PLTstatus readStructure(Reading& r, integer* mfail) {
+  std::string path;
+  string host = nullptr, user = nullptr;  // the platform's
+  G0_STEP(kReadLabel, "chosenFile", chosenFile(&path, &host, &user, mfail));
+  viewfile::Parser parser(&r.name.p, &r.instName.p, &r.partRef.p, &r.instanceRef.p, &r.harvo.p, &r.models.p);
+  ftStatus_t ftstat = 0;
+  G0_STEP(kReadLabel, "x7ftReadLinesEach", x7ftReadLinesEach(host, user, path.c_str(), parseLine, &parser, &ftstat, mfail));
+  if (ftstat != 0) {
+    *mfail = kFailed;
+    return 0;
+  }
+  if (parser.lines() == 0) {
     *mfail = kFailed;
     return show("23x0WkBnch044", 0, *mfail, kUnit, kReadLabel);
   }
-  G0_STEP(kReadLabel, "x7GetViewerFileStructure",
-          x7GetViewerFileStructure(r.lines.p, &r.name.p, &r.instName.p, &r.partRef.p, &r.instanceRef.p, &r.harvo.p,
-                                   &r.models.p, mfail));
+  return parser.status();
+}
+
+PLTstatus readViewerFile(Reading& r, integer* mfail) {
+  G0_STEP(kReadLabel, "x7GetViewerFileStructure", readStructure(r, mfail));
   // Without a part named for the workbench the walk starts nowhere and marks nothing.
   std::string root;
   for (int i = 0; i < dlow_nvs_size(r.name.p) && root.empty(); ++i) {

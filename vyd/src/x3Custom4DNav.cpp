@@ -18,6 +18,7 @@
 #include "vyd/msg/vydmess.h"
 #include "vyd/src/x3Custom.h"
 #include "vyd/vydutil/x7Exmap.h"
+#include "vyd/vydutil/x7ReadBound.h"
 #include "vyd/vydutil/x7to4DNv.h"
 
 namespace {
@@ -125,9 +126,13 @@ extern "C" PLTstatus vydx0WkBnchx3GetSceneFile(PLTconstString className, SetOfSt
   if (dstat == 0 && *mfail == 0 && !chosen.empty()) {
     integer code = -1;
     osAccess(host, user, chosen.c_str(), PLT_OS_READ, &code);
-    if (code == 0) {
+    bool refused = false;
+    if (code == 0) dstat = x7bound::refuseLarge(host, user, chosen.c_str(), label, &refused, mfail);
+    if (refused) {
+      *mfail = 0;  // told; no set, as for a file that cannot be read
+    } else if (code == 0) {
       ftStatus_t ftstat = 0;
-      dstat = x7ftReadStringSet(host, user, chosen.c_str(), fileContents, &ftstat, mfail);
+      if (dstat == 0) dstat = x7ftReadStringSet(host, user, chosen.c_str(), fileContents, &ftstat, mfail);
     } else {
       dstat = uiShowText1(accessMessage(code), "FILE", chosen.c_str(), 0, 0, kUnit, label, __LINE__);
       *mfail = 0;

@@ -387,6 +387,16 @@ PLTstatus x7ftReadStringSet(const char* host, const char* user, const char* path
   return 0;
 }
 
+PLTstatus x7ftReadLinesEach(const char* host, const char* user, const char* path, ftLineFn line, void* data,
+                            ftStatus_t* a_ftstat, integer* mfail) {
+  *mfail = 0;
+  bool bytes = false;
+  PLTstatus st = asBytes(&bytes);
+  if (st) return st;
+  *mfail = ftReadLinesEach(host, user, path, bytes ? 0 : 1, line, data, a_ftstat);
+  return 0;
+}
+
 PLTstatus x7WriteObjMgrToFile(VYDConstString host, VYDConstString user, VYDConstString fileName,
                               sysObjSet* vObjMgr, integer* mfail) {
   static const char func[] = "x7WriteObjMgrToFile";

@@ -19,6 +19,9 @@ PLTstatus x7ftWriteStringSet(const char* host, const char* user, const char* pat
                              ftStatus_t* a_ftstat, integer* mfail);
 PLTstatus x7ftReadStringSet(const char* host, const char* user, const char* path, SetPtr* a_set,
                             ftStatus_t* a_ftstat, integer* mfail);
+/* The same file's lines handed to line(text, data) one by one as they are read, none kept. */
+PLTstatus x7ftReadLinesEach(const char* host, const char* user, const char* path, ftLineFn line, void* data,
+                            ftStatus_t* a_ftstat, integer* mfail);
 PLTstatus x7WriteExchangeFile(sysObjSet* vObjMgr, VYDConstString fileName, string* exFilePath,
                               integer* mfail);
 

@@ -1,0 +1,44 @@
+// The size bound of the files read from outside, from the configuration.
+#include "vyd/vydutil/x7ReadBound.h"
+
+#include <cstdlib>
+#include <string>
+
+#include "plt/cfg.h"
+#include "plt/os.h"
+#include "plt/ui.h"
+
+namespace x7bound {
+
+namespace {
+
+constexpr long long kDefaultMiB = 64;
+constexpr integer kFailed = 1001;
+
+}  // namespace
+
+long long readBound() {
+  string v = nullptr;  // the configuration's
+  long long mib = kDefaultMiB;
+  if (cfgGetValue("VYD_MAX_READ_FILE_MB", &v) == 0 && v && *v) {
+    char* end = nullptr;
+    const long long n = std::strtoll(v, &end, 10);
+    if (end && *end == '\0' && n > 0 && n < (1LL << 40)) mib = n;  // anything else keeps the default
+  }
+  return mib << 20;
+}
+
+PLTstatus refuseLarge(const char* host, const char* user, const char* path, const char* label, bool* refused,
+                      integer* mfail) {
+  *refused = false;
+  long long size = 0;
+  if (!path || osGetSize(host, user, path, &size) != 0) return 0;
+  const long long bound = readBound();
+  if (size <= bound) return 0;
+  *refused = true;
+  *mfail = kFailed;
+  return uiShowText3("23x0WkBnch071", "FILE", path, "LIMIT", std::to_string(bound >> 20).c_str(), nullptr, nullptr,
+                     0, *mfail, "x0WkBnch", label, __LINE__);
+}
+
+}  // namespace x7bound
