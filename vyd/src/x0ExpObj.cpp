@@ -565,12 +565,13 @@ PLTstatus showSession(Import& m) {
 PLTstatus importFromSupplier(Import& m) {
   integer* mfail = m.mfail;
   uiDeactivateWindow();
+  // The workbench is emptied first, whatever the import comes to: the stored tree it
+  // showed stays stored.
+  G0_STEP(kImpLabel, "x3ClrWkBnch", _x3ClrWkBnch(kWkBnch, 0, kWkBnch, mfail));
   PLTstatus dstat = readReturned(m);
   if (dstat != 0 || *mfail != 0) return dstat;
   bool go = false;
   if ((dstat = findSession(m, &go)) != 0 || *mfail != 0 || !go) return dstat;
-  // Only an import that will go through empties the workbench.
-  G0_STEP(kImpLabel, "x3ClrWkBnch", _x3ClrWkBnch(kWkBnch, 0, kWkBnch, mfail));
   G0_STEP(kImpLabel, "x3Open", _x3OpenAtClass(nullptr, 0, m.session.p, mfail));
   m.geo.p = low_set_create(4);
   m.pos.p = low_set_create(4);
