@@ -210,14 +210,26 @@ TEST_F(AddOn, AFileSetCollectsTheMissingSecondSourceAndCopiesTheOthers) {
   EXPECT_EQ(slurp(root_ + "/dst/c"), "C");
   EXPECT_FALSE(fs::exists(root_ + "/dst/b"));
 
-  // Sets of unequal size are refused before anything is copied.
+  // A set shorter than the targets is refused before anything is copied.
   fs::remove(root_ + "/dst/a");
   SetOfStrings two = list({"localhost", "localhost"});
   EXPECT_EQ(_x3CopyCatiaFileSet(kZyr, 0, kZyr, two, users, src, hosts, users, dst, &readOk, &stats, &mfail), 0);
   EXPECT_EQ(mfail, 10);  // the stub folds the fatal argument error into mfail
-  EXPECT_EQ(shownTexts().back().argument(), "file sets of unequal size");
+  EXPECT_EQ(shownTexts().back().argument(), "file sets shorter than the targets");
   EXPECT_FALSE(fs::exists(root_ + "/dst/a"));
-  for (SetOfStrings* p : {&hosts, &users, &src, &dst, &stats, &two}) low_set_destroy(p);
+
+  // Longer sets copy as many files as there are targets.
+  fs::remove(root_ + "/dst/c");
+  SetOfStrings sources = list({"/src/a", "/src/c", "/src/b"}), targets = list({"/dst/a", "/dst/c"});
+  readOk = 1;
+  EXPECT_EQ(_x3CopyCatiaFileSet(kZyr, 0, kZyr, hosts, users, sources, hosts, users, targets, &readOk, &stats, &mfail),
+            0);
+  EXPECT_EQ(mfail, 0);
+  EXPECT_EQ(readOk, 1);
+  EXPECT_EQ(slurp(root_ + "/dst/a"), "A");
+  EXPECT_EQ(slurp(root_ + "/dst/c"), "C");
+  EXPECT_FALSE(fs::exists(root_ + "/dst/b"));
+  for (SetOfStrings* p : {&hosts, &users, &src, &dst, &stats, &two, &sources, &targets}) low_set_destroy(p);
 }
 
 TEST_F(AddOn, ASingleCopyAndALinkAreMadeByTheAddOnsServer) {
