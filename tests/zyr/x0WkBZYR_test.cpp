@@ -249,6 +249,24 @@ TEST_F(AddOn, ASingleCopyAndALinkAreMadeByTheAddOnsServer) {
   EXPECT_EQ(mfail, 0);
   EXPECT_EQ(rtn, 0);
   EXPECT_TRUE(fs::is_symlink(root_ + "/w/link.model"));
+  // Source and target on one host, named or not (none is the server's own): the link is
+  // made on the destination host, pointing at the source.
+  struct Case {
+    const char *host, *dhost;
+  } cases[] = {{nullptr, nullptr}, {"localhost", "localhost"}, {nullptr, "localhost"}, {"localhost", nullptr}};
+  int k = 0;
+  for (const Case& c : cases) {
+    const std::string target = "/w/l" + std::to_string(k++) + ".model";
+    SCOPED_TRACE(target);
+    rtn = -1;
+    ASSERT_EQ(_x3CreateLink(kZyr, 0, kZyr, c.host, nullptr, c.dhost, nullptr, "/w/m.model", target.c_str(), 0, &rtn,
+                            &mfail),
+              0);
+    EXPECT_EQ(mfail, 0);
+    EXPECT_EQ(rtn, 0);
+    ASSERT_TRUE(fs::is_symlink(root_ + target));
+    EXPECT_EQ(fs::read_symlink(root_ + target), fs::path(root_ + "/w/m.model"));
+  }
 }
 
 // The listener's registration stored by the add-on's server on the workbench's
