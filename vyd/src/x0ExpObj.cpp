@@ -394,12 +394,18 @@ PLTstatus readReturned(Import& m) {
 // is opened, marked or handed on.
 PLTstatus checkLocations(Import& m) {
   integer* mfail = m.mfail;
-  for (int i = 0, n = sys_objset_obj_count(m.objMgr); i < n; ++i) {
-    const char* loc = sys_obj_slotvalue_get(sys_objset_obj_iget(m.objMgr, i), "EXTERNAL_LOCATION");
+  // One walk of the table: a lookup by position would walk it from its start each time.
+  sysHTabGenCursor* cursor = nullptr;
+  PLTstatus dstat = 0;
+  while (sys_objset_cursor_next(m.objMgr, &cursor)) {
+    const char* loc = sys_obj_slotvalue_get(sys_objset_obj_cget(cursor), "EXTERNAL_LOCATION");
     if (!loc) continue;
     const std::string path = m.transferDir + m.sep + loc;
-    G0_STEP(kImpLabel, "x7CheckExchgFileName", x7CheckExchgFileName(path.c_str(), m.transferDir.c_str(), mfail));
+    dstat = x7CheckExchgFileName(path.c_str(), m.transferDir.c_str(), mfail);
+    if (dstat != 0 || *mfail != 0) break;
   }
+  sys_objset_cursor_rm(&cursor);
+  G0_STEP(kImpLabel, "x7CheckExchgFileName", dstat);
   return 0;
 }
 
