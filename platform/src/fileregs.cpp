@@ -6,6 +6,7 @@
 // file, its file on the host).
 #include <string>
 
+#include "files.h"
 #include "internal.h"
 #include "plt/db.h"
 #include "plt/meta.h"
@@ -84,7 +85,8 @@ PLTstatus ownerOf(PLTconstString host, const std::string& path, ObjectPtr* owner
   for (int i = 0; st == 0 && i < low_set_size(owners); ++i) {
     const std::string dir = plt::textOf(static_cast<ObjectPtr>(low_set_get(owners, i)), "FullPath");
     const std::string r = below(dir, path);
-    if (!r.empty() && dir.size() >= depth) {
+    if (!r.empty() && dir.size() >= depth &&
+        plt::heldByLocation(static_cast<ObjectPtr>(low_set_get(owners, i)), host, path)) {
       pick = i;
       depth = dir.size();
       *rel = r;
@@ -282,7 +284,9 @@ PLTstatus deleteItem(void** a) {
   if (st == 0) st = deleteRelationsOf(obid);
   if (st == 0) st = dbDeleteObject(obid.c_str());
   const std::string host = plt::textOf(stored, "HostName"), path = plt::textOf(stored, "FullPath");
-  if (st == 0 && !plt::textOf(stored, "OwnerDirName").empty() && !host.empty() && !path.empty()) {
+  // Only a file that lies in its location goes with its object.
+  if (st == 0 && !plt::textOf(stored, "OwnerDirName").empty() && !host.empty() && !path.empty() &&
+      plt::inItsLocation(stored)) {
     integer code = -1;
     osAccess(host.c_str(), nullptr, path.c_str(), PLT_OS_EXISTS, &code);
     if (code == 0) st = osRemove(host.c_str(), nullptr, path.c_str());

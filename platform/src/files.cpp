@@ -6,8 +6,11 @@
 // from the owner object; FindOwnerObject finds an owner by its name. An item of a browser
 // tree has no owner: its dynamic attributes are its displayed name and icons. A file without HostName or OwnerDirName lies on an unmanaged
 // host: it has no owner to ask.
+#include <cctype>
 #include <string>
 
+#include "files.h"
+#include "hosts.h"
 #include "internal.h"
 #include "plt/db.h"
 #include "plt/meta.h"
@@ -57,11 +60,86 @@ std::string tailOf(const std::string& path) {
 
 // The owner's directory joined with the file's relative path, in the directory's style.
 std::string joined(const std::string& dir, const std::string& rel) {
-  if (rel.empty()) return dir;
-  if (dir.empty()) return rel;
+  if (rel.empty() || dir.empty()) return dir;  // a location without a directory holds no path
   const char sep = dir.find('/') == std::string::npos && dir.find('\\') != std::string::npos ? '\\' : '/';
   return dir.back() == sep ? dir + rel : dir + sep + rel;
 }
+
+// Whether a path below a location, as its file object names it, stays there by its name:
+// not absolute (a separator or a drive first) and no "." or ".." between separators of
+// either kind.
+bool staysByName(const std::string& rest) {
+  if (rest.empty()) return true;
+  if (rest[0] == '/' || rest[0] == '\\') return false;
+  if (rest.size() >= 2 && rest[1] == ':' && std::isalpha(static_cast<unsigned char>(rest[0]))) return false;
+  for (size_t at = 0; at <= rest.size();) {
+    size_t end = rest.find_first_of("/\\", at);
+    if (end == std::string::npos) end = rest.size();
+    const std::string part = rest.substr(at, end - at);
+    if (part == "." || part == "..") return false;
+    at = end + 1;
+  }
+  return true;
+}
+
+// The part of `path` after the location's directory `dir`; false when `path` does not
+// begin with the directory (the location itself gives an empty part).
+bool afterDir(const std::string& dir, const std::string& path, std::string* rest) {
+  if (dir.empty() || path.compare(0, dir.size(), dir) != 0) return false;
+  if (path.size() == dir.size()) {
+    rest->clear();
+    return true;
+  }
+  const char last = dir.back(), next = path[dir.size()];
+  if (last == '/' || last == '\\') *rest = path.substr(dir.size());
+  else if (next == '/' || next == '\\') *rest = path.substr(dir.size() + 1);
+  else return false;
+  return true;
+}
+
+// The place a host's path stands for on this machine once every link on its way is
+// followed; false when the host is declared but the path leaves its root or loops.
+// *known false: the host is not declared, so no file service reaches it either.
+bool realPlace(const std::string& host, const std::string& path, std::string* real, bool* known) {
+  plt::HostInfo h;
+  *known = plt::resolveHost(host.c_str(), &h);
+  if (!*known) return true;
+  std::string local;
+  return plt::mapPath(h, path.c_str(), &local) && plt::followLinks(local, real);
+}
+
+}  // namespace
+
+namespace plt {
+
+bool heldByLocation(ObjectPtr owner, const std::string& host, const std::string& path) {
+  const std::string dir = textOf(owner, "FullPath");
+  std::string rest;
+  if (!afterDir(dir, path, &rest) || !staysByName(rest)) return false;
+  // By its name it lies below the location; through the links on its way it must too, as
+  // the file services will follow them. The location's own links count as its place.
+  std::string realDir, realFile;
+  bool dirKnown = false, fileKnown = false;
+  if (!realPlace(textOf(owner, "HostName"), dir, &realDir, &dirKnown) ||
+      !realPlace(host, path, &realFile, &fileKnown))
+    return false;
+  if (!dirKnown || !fileKnown) return dirKnown == fileKnown;
+  if (realFile == realDir) return true;
+  const std::string prefix = realDir == "/" ? realDir : realDir + "/";
+  return realFile.compare(0, prefix.size(), prefix) == 0;
+}
+
+bool inItsLocation(ObjectPtr file) {
+  ObjectPtr owner = nullptr;
+  const bool held = findOwner(file, &owner) == 0 && owner &&
+                    heldByLocation(owner, textOf(file, "HostName"), textOf(file, "FullPath"));
+  objDispose(owner);
+  return held;
+}
+
+}  // namespace plt
+
+namespace {
 
 PLTstatus setIfEmpty(ObjectPtr obj, const char* attr, const std::string& value) {
   if (!plt::textOf(obj, attr).empty() || value.empty()) return 0;
@@ -69,11 +147,19 @@ PLTstatus setIfEmpty(ObjectPtr obj, const char* attr, const std::string& value) 
 }
 
 // The file's host and full path from its owner: the owner's host, and the owner's
-// directory joined with the file's relative path; values the file has already stay.
+// directory joined with the file's relative path; values the file has already stay. A
+// path that would lead out of the location (by "..", as an absolute name, or through a
+// link) is no path of the file: it is given none, as a file that is not there.
 PLTstatus fillHostAndFullPath(ObjectPtr file, ObjectPtr owner) {
   PLTstatus st = setIfEmpty(file, "HostName", plt::textOf(owner, "HostName"));
-  if (st == 0)
-    st = setIfEmpty(file, "FullPath", joined(plt::textOf(owner, "FullPath"), plt::textOf(file, "RelativePath")));
+  int unset = 1;
+  if (st == 0) st = objIsAttributeNull(file, "FullPath", &unset);
+  const std::string held = plt::textOf(file, "FullPath"), rel = plt::textOf(file, "RelativePath");
+  std::string path = held;
+  if (unset && staysByName(rel)) path = joined(plt::textOf(owner, "FullPath"), rel);
+  if (!path.empty() && !plt::heldByLocation(owner, plt::textOf(file, "HostName"), path)) path.clear();
+  // An empty path is a path the file holds: the next inflation does not make one anew.
+  if (st == 0 && (unset || path != held)) st = objSetAttribute(file, "FullPath", path.c_str());
   return st;
 }
 

@@ -205,6 +205,12 @@ PLTstatus osAccess(PLTconstString host, PLTconstString account, PLTconstString p
                    integer* code) {
   if (!code) return PLT_ERR_ARG;
   *code = -1;
+  // An empty name names no file, as for the system's own calls: a vault or work-location
+  // file whose path would leave its place is given that name.
+  if (path && !*path) {
+    *code = 2;
+    return PLT_ERR_IO;
+  }
   Target t;
   if (!resolve(host, account, path, &t)) return PLT_ERR_ARG;
   *code = plt::accessCode(t.host, t.account, t.local, mode);

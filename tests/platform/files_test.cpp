@@ -3,6 +3,7 @@
 // from the owner; a file without HostName or OwnerDirName has no owner to ask. The
 // platform's file class IndepBin stands for every file class here.
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -51,8 +52,9 @@ TEST_F(Files, AVaultFileAndWorkLocationFilesAreFilledFromTheirOwner) {
   } cases[] = {
       {"a/wheel.CATPart", "srv", "/vault/v1/a/wheel.CATPart", "vault", "wheel.CATPart", "VaultDir"},
       {"bolt.model", "pc7", "/home/anna/ws/bolt.model", "anna", "bolt.model", "WorkSDir"},
-      // Two work locations of one name: the file's owner name picks; its own path stays.
-      {"nut.model", "pc9", "/elsewhere/nut.model", "otto", "nut.model", "WorkSDir"},
+      // Two work locations of one name: the file's owner name picks; a path of its own that
+      // lies outside that location is none.
+      {"nut.model", "pc9", "", "otto", "nut.model", "WorkSDir"},
       // An unmanaged host file: nothing from an owner, only the name within its directory.
       {"loose.model", "<none>", "/tmp/loose.model", "<none>", "loose.model", "<none>"},
   };
@@ -114,7 +116,7 @@ TEST_F(Files, InflateHostAndFullPathFillsOnlyHostAndPathFromTheOwner) {
     const char* path;
   } cases[] = {
       {"a/wheel.CATPart", "srv", "/vault/v1/a/wheel.CATPart"},
-      {"nut.model", "pc9", "/elsewhere/nut.model"},  // its own stay
+      {"nut.model", "pc9", ""},  // its own host stays; its path outside the location is none
       {"loose.model", "<none>", "/tmp/loose.model"},
   };
   for (const Case& c : cases) {
@@ -136,6 +138,102 @@ TEST_F(Files, InflateHostAndFullPathFillsOnlyHostAndPathFromTheOwner) {
   EXPECT_EQ(text(vault, "HostName"), "srv");
   EXPECT_EQ(text(vault, "FullPath"), "/vault/v1");
   ulyObjDisposeAll(&vaults);
+}
+
+// Every file a location holds lies in it: a relative path with "..", an absolute one, a
+// link out of the location or a full path of the file's own outside it gives no path (and
+// an empty path names no file); a location that is itself a link, and a link within the
+// location, stay valid. An unmanaged file keeps the path it names.
+TEST_F(Files, AFilesPathLeavesItsLocationNeitherByNameNorThroughALink) {
+  namespace fs = std::filesystem;
+  const std::string root = dir_ + "/hosts/pltlocal";
+  fs::create_directories(root + "/vault/sub");
+  std::ofstream(root + "/secret") << "secret";
+  std::ofstream(root + "/vault/a.model") << "a";
+  fs::create_symlink(root + "/secret", root + "/vault/out.model");
+  fs::create_symlink("a.model", root + "/vault/in.model");
+  fs::create_directory_symlink(root, root + "/vault/up");
+  fs::create_directory_symlink(root + "/vault", root + "/vlink");
+  std::string err;
+  ASSERT_EQ(load("object v VaultDir OwnerDirName=vl OwnerName=vl HostName=pltlocal FullPath=/vault\n"
+                 "object l VaultDir OwnerDirName=vlink OwnerName=vlink HostName=pltlocal FullPath=/vlink\n",
+                 &err),
+            0)
+      << err;
+  struct Case {
+    const char* owner;  // none: an unmanaged file
+    const char* rel;
+    const char* held;   // a FullPath the object holds already
+    const char* path;   // what it is given; "" none
+  } cases[] = {
+      {"vl", "a.model", nullptr, "/vault/a.model"},
+      {"vl", "in.model", nullptr, "/vault/in.model"},
+      {"vl", "sub/new.model", nullptr, "/vault/sub/new.model"},  // not there yet, but inside
+      {"vlink", "a.model", nullptr, "/vlink/a.model"},
+      {"vl", "../secret", nullptr, ""},
+      {"vl", "sub/../../secret", nullptr, ""},
+      {"vl", "/secret", nullptr, ""},
+      {"vl", "..\\secret", nullptr, ""},
+      {"vl", "out.model", nullptr, ""},
+      {"vl", "up/secret", nullptr, ""},
+      {"vlink", "out.model", nullptr, ""},
+      {"vl", "x", "/secret", ""},
+      {"vl", "x", "/vault/../secret", ""},
+      {"vl", "x", "/vaultx/a.model", ""},
+      {"vl", "x", "/vault/a.model", "/vault/a.model"},
+      {nullptr, "x", "/secret", "/secret"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.owner ? c.owner : "-") + " " + c.rel + " " + (c.held ? c.held : ""));
+    ObjectPtr f = nullptr;
+    ASSERT_EQ(objNew("IndepBin", &f), 0);
+    if (c.owner) objSetAttribute(f, "OwnerDirName", c.owner);
+    if (!c.owner) objSetAttribute(f, "HostName", "pltlocal");
+    objSetAttribute(f, "RelativePath", c.rel);
+    if (c.held) objSetAttribute(f, "FullPath", c.held);
+    for (bool all : {false, true}) {
+      integer mfail = -1;
+      ASSERT_EQ(all ? _InflateAllDynamicAttrsAtClass(nullptr, 0, f, &mfail)
+                    : _InflateHostAndFullPathAtClass(nullptr, 0, f, nullptr, &mfail),
+                0);
+      EXPECT_EQ(mfail, 0);
+      const std::string got = text(f, "FullPath");
+      EXPECT_EQ(got == "<none>" ? "" : got, c.path) << (all ? "InflateAllDynamicAttrs" : "InflateHostAndFullPath");
+      EXPECT_EQ(text(f, "HostName"), "pltlocal");
+    }
+    integer code = -1;
+    osAccess("pltlocal", nullptr, "", PLT_OS_READ, &code);
+    EXPECT_EQ(code, 2) << "no path: no such file";
+    objDispose(f);
+  }
+}
+
+// A stored file whose path leads out of its location is not removed with its object, nor
+// is a file registered to a location by a name that leaves it.
+TEST_F(Files, NeitherDeleteNorRegistrationReachesOutOfALocation) {
+  namespace fs = std::filesystem;
+  const std::string root = dir_ + "/hosts/pltlocal";
+  fs::create_directories(root + "/vault");
+  std::ofstream(root + "/secret") << "secret";
+  std::string err;
+  ASSERT_EQ(load("object v VaultDir OwnerDirName=vl OwnerName=vl HostName=pltlocal FullPath=/vault\n"
+                 "object f IndepBin OwnerDirName=vl RelativePath=x HostName=pltlocal FullPath=/vault/../secret\n",
+                 &err),
+            0)
+      << err;
+  ObjectPtr f = file("x");
+  integer mfail = -1;
+  ASSERT_EQ(_DeleteItemAtClass(nullptr, 0, f, &mfail), 0);
+  objDispose(f);
+  SetOfObjects hits = nullptr;
+  ASSERT_EQ(dbQueryAttr("IndepBin", "RelativePath", 0, "x", &hits), 0);
+  EXPECT_EQ(hits, nullptr) << "the object goes";
+  EXPECT_TRUE(fs::exists(root + "/secret")) << "the file outside stays";
+
+  ObjectPtr fit = nullptr;
+  ASSERT_EQ(_ExtFindFitToRegister("IndepBin", 0, "IndepBin", "pltlocal", "/vault/../secret", &fit, &mfail), 0);
+  EXPECT_EQ(fit, nullptr) << "no location holds it";
+  objDispose(fit);
 }
 
 // The owner of an owner name: the directory name narrows it when given; where several

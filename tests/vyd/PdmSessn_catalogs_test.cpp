@@ -558,6 +558,75 @@ TEST_F(CatalogScripts, TheNamedScriptIsFetchedIntoTheExchangeMap) {
   EXPECT_EQ(bytes(ux_, "/x/bolts.CATScript"), "script text");
 }
 
+// A script whose path would leave its vault (by "..", as an absolute name, through a link,
+// or as a full path the object holds) is fetched as one whose file is not there: nothing is
+// copied, the copy's failure is answered. A vault reached through a link of its own, and a
+// link that stays inside the vault, give the vault's file.
+TEST_F(CatalogScripts, AScriptWhosePathLeavesItsVaultIsFetchedAsAMissingOne) {
+  namespace fs = exchtest::fs;
+  exchtest::spit(ux_ + "/secret.CATScript", "secret");
+  fs::create_directories(ux_ + "/vault/sub");
+  fs::create_symlink(ux_ + "/secret.CATScript", ux_ + "/vault/out.CATScript");
+  fs::create_symlink("../secret.CATScript", ux_ + "/vault/rel.CATScript");
+  fs::create_symlink(ux_ + "/vault/bolts.CATScript", ux_ + "/vault/in.CATScript");
+  fs::create_directory_symlink(ux_, ux_ + "/vault/up");
+  fs::create_directory_symlink(ux_ + "/vault", ux_ + "/vlink");
+  storeUxOwner("VaultDir", "vault2", "/vlink");
+  struct Case {
+    const char* owner;
+    const char* rel;
+    const char* held;    // a FullPath the object already holds
+    const char* copied;  // what the exchange map gets; none: answered as missing
+  } cases[] = {
+      {"vault1", "missing.CATScript", nullptr, nullptr},  // a file that is not there
+      {"vault1", "../secret.CATScript", nullptr, nullptr},
+      {"vault1", "sub/../../secret.CATScript", nullptr, nullptr},
+      {"vault1", "/secret.CATScript", nullptr, nullptr},
+      {"vault1", "out.CATScript", nullptr, nullptr},
+      {"vault1", "rel.CATScript", nullptr, nullptr},
+      {"vault1", "up/secret.CATScript", nullptr, nullptr},
+      {"vault1", "held.CATScript", "/secret.CATScript", nullptr},
+      {"vault1", "held.CATScript", "/vault/../secret.CATScript", nullptr},
+      {"vault2", "out.CATScript", nullptr, nullptr},
+      {"vault1", "in.CATScript", nullptr, "script text"},
+      {"vault2", "bolts.CATScript", nullptr, "script text"},
+      {"vault1", "held.CATScript", "/vault/bolts.CATScript", "script text"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.owner) + " " + c.rel + " " + (c.held ? c.held : ""));
+    ObjectPtr s = nullptr;
+    ASSERT_EQ(objNew("x0CatScr", &s), 0);
+    objSetAttribute(s, "OwnerDirName", c.owner);
+    objSetAttribute(s, "RelativePath", c.rel);
+    if (c.held) objSetAttribute(s, "FullPath", c.held);
+    objSetAttribute(s, "CurDbName", "lib");
+    ASSERT_EQ(dbStoreObject(s), 0);
+    string id = nullptr;
+    objGetAttribute(s, "OBID", &id);
+    const std::string obid = id ? id : "";
+    objDispose(s);
+    Result r;
+    Objects out = run({{"COMMAND", {{"COMMAND", "FETCH_SCRIPT"}, {"EXMAP", "/x"}}},
+                       {"ROOT", {{"SCRIPT", "s"}}},
+                       {"s", {{"OBID", obid}, {"CLASSNAME", "x0CatScr"}, {"DB_NAME", "lib"}}}},
+                      &r);
+    EXPECT_EQ(r.status, 0);
+    const std::string target = out["s"]["EXTERNAL_LOCATION"];
+    ASSERT_FALSE(target.empty());
+    if (c.copied) {
+      EXPECT_EQ(r.mfail, 0);
+      EXPECT_EQ(out["ROOT"]["ACTION_SUCCESS"], "1");
+      EXPECT_EQ(bytes(ux_, target), c.copied);
+    } else {
+      EXPECT_EQ(r.mfail, 31100) << "the source is missing";
+      EXPECT_EQ(out["ROOT"].count("ACTION_SUCCESS"), 0u);
+      EXPECT_EQ(shownIds().back(), "99x0WkBnch002");
+      EXPECT_FALSE(fs::exists(ux_ + target));
+    }
+    fs::remove(ux_ + target);
+  }
+}
+
 TEST_F(CatalogScripts, AScriptThatIsNotFoundIsToldInTheFile) {
   Result r;
   Objects out = run({{"COMMAND", {{"COMMAND", "FETCH_SCRIPT"}, {"EXMAP", "/x"}}},

@@ -160,6 +160,34 @@ TEST_F(CatalogData, TheFileRoadCopiesUnlessTheCopyIsCurrentOrInTheSession) {
   }
 }
 
+// A part file whose path would leave its vault (by "..", through a link out of it) is
+// answered as one whose file is missing: the same answer, and nothing reaches the map.
+TEST_F(CatalogData, APartFileWhosePathLeavesItsVaultIsAnsweredAsAMissingOne) {
+  exchtest::spit(ux_ + "/secret.CATPart", "secret");
+  exchtest::fs::create_symlink(ux_ + "/secret.CATPart", ux_ + "/vault/out.CATPart");
+  struct Answer {
+    PLTstatus status;
+    integer mfail;
+    std::string success, location;
+  };
+  std::vector<Answer> got;
+  for (const char* rel : {"missing.CATPart", "../secret.CATPart", "out.CATPart"}) {
+    SCOPED_TRACE(rel);
+    const std::string obid = store("x0CatPrt", {{"OwnerDirName", "vault1"}, {"RelativePath", rel}});
+    Result r;
+    Objects out = fetch({{"TYPE", "UDF_TYPE"}, {"OBID", obid}, {"CLASSNAME", "x0CatPrt"}}, &r);
+    got.push_back({r.status, r.mfail, out["ROOT"]["ACTION_SUCCESS"], out["COMMAND"]["EXTERNAL_LOCATION"]});
+    EXPECT_NE(r.mfail, 0);
+    const std::string target = out["COMMAND"]["EXTERNAL_LOCATION"];
+    EXPECT_TRUE(target.empty() || !exchtest::fs::exists(ux_ + target)) << target;
+  }
+  for (const Answer& a : got) {
+    EXPECT_EQ(a.status, got[0].status);
+    EXPECT_EQ(a.mfail, got[0].mfail);
+    EXPECT_EQ(a.success, got[0].success);
+  }
+}
+
 TEST_F(CatalogData, TheReadRoadTransfersThePartIntoTheSameFile) {
   const std::string other = otherWindow();
   Result r;

@@ -160,15 +160,16 @@ TEST_F(ModelSave, ASaveInAFrameLeftOpenIsUndoneWhenTheMessageReturns) {
 }
 
 TEST_F(ModelSave, AFormerFileWithNoNameToKeepItUnderRefusesTheSave) {
-  // A file at the top of the host has no directory to make a temporary name in; the
-  // user's backup name needs none.
+  // A file at the top of the host (in a vault that is the host's root) has no directory to
+  // make a temporary name in; the user's backup name needs none.
+  storeUxOwner("VaultDir", "top", "/");
   for (bool keep : {false, true}) {
     SCOPED_TRACE(keep ? "with backup" : "without backup");
     for (const auto& e : fs::directory_iterator(ux_))
       if (e.is_regular_file()) fs::remove(e.path());
     spit(ux_ + "/m.CATPart", "former");
     backups(keep);
-    ObjectPtr top = stored("x0CatPrt", "m.CATPart", {{"FullPath", "/m.CATPart"}});
+    ObjectPtr top = stored("x0CatPrt", "m.CATPart", {{"OwnerDirName", "top"}, {"FullPath", "/m.CATPart"}});
     const std::string obid = text(top, "OBID");
     integer mfail = -1;
     int ok = 1;

@@ -53,6 +53,40 @@ TEST_F(Template, TheUserConfirmsAModelWithTheTemplatesFile) {
   EXPECT_EQ(plttest::slurp(ux_ + "/wl/" + rel), "template bytes");
 }
 
+// A template whose path would leave its location (by "..", through a link) makes what a
+// template whose file is missing makes: no model holds the file it would have reached.
+TEST_F(Template, ATemplateWhosePathLeavesItsLocationIsTakenForAMissingOne) {
+  plttest::spit(ux_ + "/secret.model", "secret bytes");
+  fs::create_symlink(ux_ + "/secret.model", ux_ + "/tl/out.model");
+  struct Outcome {
+    PLTstatus status;
+    integer mfail;
+    size_t shown;
+  };
+  std::vector<Outcome> got;
+  for (const char* rel : {"gone.model", "../secret.model", "out.model"}) {
+    SCOPED_TRACE(rel);
+    ObjectPtr t = store("x0CTTemp", {{"OwnerDirName", "tl"}, {"RelativePath", rel}, {"WorkingRelativePath", rel}});
+    ASSERT_EQ(uiQueueAnswer("x1CMCre2", "OKButton"), 0);
+    const size_t before = shownTexts().size();
+    integer mfail = -1;
+    const PLTstatus st = _x3CreateModelFromTempAtClass(nullptr, 0, t, &mfail);
+    got.push_back({st, mfail, shownTexts().size() - before});
+    EXPECT_NE(mfail, 0);
+    if (fs::exists(ux_ + "/wl")) {
+      for (const auto& e : fs::recursive_directory_iterator(ux_ + "/wl")) {
+        EXPECT_NE(plttest::slurp(e.path().string()), "secret bytes") << e.path();
+      }
+    }
+  }
+  for (const Outcome& o : got) {
+    EXPECT_EQ(o.status, got[0].status);
+    EXPECT_EQ(o.mfail, got[0].mfail);
+    EXPECT_EQ(o.shown, got[0].shown);
+  }
+  EXPECT_TRUE(madeFrom("/secret.model").empty());
+}
+
 TEST_F(Template, WithoutAskingTheModelIsShownWhereTheUserIs) {
   site_.replace("x1CMCre2x3CheckIfInteractive", &notInteractive);
   string win = nullptr;

@@ -1,7 +1,7 @@
 // The supplier import: a structure exported to the transfer directory comes back with the
 // supplier's change flags; the import finds its export session by the ticket, hands the
 // structure to CATIA by the road the pending request opened, and records the import date
-// and the change lists. The refusals end before the workbench is touched.
+// and the change lists. The workbench is emptied first, whatever the import comes to.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -192,7 +192,7 @@ TEST_F(SupplierImport, WithoutFlagsOnlyTheDateChanges) {
   objDispose(s);
 }
 
-TEST_F(SupplierImport, RefusalsEndBeforeTheWorkbenchIsCleared) {
+TEST_F(SupplierImport, RefusalsLeaveTheWorkbenchCleared) {
   struct Case {
     const char* name;
     const char* pending;
@@ -217,6 +217,7 @@ TEST_F(SupplierImport, RefusalsEndBeforeTheWorkbenchIsCleared) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    if (started_ && !rootShown()) launch();  // the workbench the last case emptied, open again
     exported(c.name, "V5", c.pending, c.change);
     c.after();
     ASSERT_TRUE(rootShown());
@@ -232,7 +233,7 @@ TEST_F(SupplierImport, RefusalsEndBeforeTheWorkbenchIsCleared) {
     ObjectPtr s = session();
     EXPECT_EQ(text(s, "x0ImportDate"), "");
     objDispose(s);
-    EXPECT_TRUE(rootShown()) << "the workbench is not cleared";
+    EXPECT_FALSE(rootShown()) << "the workbench is emptied first";
     EXPECT_EQ(plttest::windowEvents().back(), "activate");
   }
 }

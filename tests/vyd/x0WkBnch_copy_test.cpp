@@ -1,6 +1,6 @@
 // The file-set and link messages through their stubs: one file copied with its failure
 // value, a set of three with the second missing, a failure that stops the set, an empty
-// set, sets of unequal size, the copies of the add-on's class (and its refusal without a
+// set, sets shorter and longer than the targets, the copies of the add-on's class (and its refusal without a
 // class, and a send to it where it is not loaded), and a link made here whatever the add-on.
 #include "exch_fixture.h"
 #include "platform/msg/pltmess.h"
@@ -123,7 +123,7 @@ TEST_F(CopyMsgs, AnotherFailureStopsTheSetWithoutALine) {
   EXPECT_FALSE(fs::exists(ux_ + "/dst/c.CATPart")) << "the files after it are not copied";
 }
 
-TEST_F(CopyMsgs, AnEmptySetChangesNothingAndUnequalSetsCopyNothing) {
+TEST_F(CopyMsgs, AnEmptySetChangesNothingAndSetsShorterThanTheTargetsCopyNothing) {
   start();
   SetOfStrings stats = set({"x"});
   int readOk = 1;
@@ -143,6 +143,26 @@ TEST_F(CopyMsgs, AnEmptySetChangesNothingAndUnequalSetsCopyNothing) {
   EXPECT_EQ(copySet({"a.CATPart"}, &readOk, &none, &mfail), 10) << "the set of lines must exist";
   EXPECT_FALSE(fs::exists(ux_ + "/dst/a.CATPart"));
   EXPECT_EQ(readOk, 1);
+}
+
+// The targets count the copies: three sources (with their hosts and accounts) for two
+// targets copy two files.
+TEST_F(CopyMsgs, SetsLongerThanTheTargetsCopyOneFileATarget) {
+  start();
+  SetOfStrings stats = set({});
+  int readOk = 1;
+  integer mfail = -1;
+  V hosts(3, "ux"), users(3, "");
+  ASSERT_EQ(_x3CopyCatiaFileSet("x0WkBnch", 0, "x0WkBnch", set(hosts), set(users),
+                                set({"/src/a.CATPart", "/src/b.CATPart", "/src/c.CATPart"}), set(hosts), set(users),
+                                set({"/dst/a.CATPart", "/dst/b.CATPart"}), &readOk, &stats, &mfail),
+            0);
+  EXPECT_EQ(mfail, 0);
+  EXPECT_EQ(readOk, 1);
+  EXPECT_TRUE(strings(stats).empty());
+  EXPECT_EQ(slurp(ux_ + "/dst/a.CATPart"), "a");
+  EXPECT_EQ(slurp(ux_ + "/dst/b.CATPart"), "b");
+  EXPECT_FALSE(fs::exists(ux_ + "/dst/c.CATPart"));
 }
 
 // With the add-on in use its class copies (its texts name its unit); a link is still made

@@ -132,6 +132,34 @@ TEST_F(Marks, AMalformedStructureFailsBeforeAnythingIsStored) {
   }
 }
 
+// A returned file chooses its shape: a chain of 100,000 levels is walked without the
+// machine stack, and parts each reached through two occurrences sixty levels deep (2^60
+// ways down) are walked once each; the flag at the bottom is found either way.
+TEST_F(Marks, ADeepOrWidelySharedStructureIsWalkedOncePerPart) {
+  stored("AssmStrc", "E2");
+  for (int shape = 0; shape < 2; ++shape) {
+    SCOPED_TRACE(shape == 0 ? "chain" : "shared parts");
+    const int levels = shape == 0 ? 100000 : 60;
+    Objects file;
+    std::string part = "ROOT";
+    for (int i = 0; i < levels; ++i) {
+      const std::string n = std::to_string(i), next = "P" + n;
+      file[part]["SUBASSRELATIONS"] = shape == 0 ? "{A" + n + "}" : "{A" + n + "} {B" + n + "}";
+      file["A" + n] = {{"SUBASSRELATIONS", "{" + next + "}"}};
+      if (shape == 1) file["B" + n] = {{"SUBASSRELATIONS", "{" + next + "}"}};
+      file[next] = {};
+      part = next;
+    }
+    file[part]["SUBASSRELATIONS"] = "{O}";
+    file["O"] = {{"SUBASSRELATIONS", "{C}"}, {"NHA_ID", "E2"}, {"S_VYD_CHANGED_POS", "1"}};
+    file["C"] = {};
+    const Run r = mark(file);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.mfail, 0);
+    EXPECT_EQ(r.pos, V{"E2"});
+  }
+}
+
 // The change lists: the target rewritten, in OBID order, each object once.
 class ChangeLists : public wbtree::TreeTest {
  protected:

@@ -315,9 +315,6 @@ TEST_F(Link, ALinkThatCannotBeMadeFallsBackToACopy) {
   ASSERT_EQ(x7CreateSoftLink(src_.c_str(), (dir_ + "/lnk/none/x").c_str(), "lnk", nullptr, &rtn, &mfail), 0);
   EXPECT_EQ(rtn, 1);
   EXPECT_EQ(mfail, 0);
-  ASSERT_EQ(x7CreateSoftLink(src_.c_str(), (dir_ + "/lnk/dst/x").c_str(), nullptr, nullptr, &rtn, &mfail), 0);
-  EXPECT_EQ(rtn, 1) << "no host is passed as the host \"Null\", which is not declared";
-  EXPECT_FALSE(fs::exists(dir_ + "/lnk/dst/x"));
 }
 
 TEST(LengthUnits, ConvertWithTheDecimalPoint) {

@@ -210,14 +210,26 @@ TEST_F(AddOn, AFileSetCollectsTheMissingSecondSourceAndCopiesTheOthers) {
   EXPECT_EQ(slurp(root_ + "/dst/c"), "C");
   EXPECT_FALSE(fs::exists(root_ + "/dst/b"));
 
-  // Sets of unequal size are refused before anything is copied.
+  // A set shorter than the targets is refused before anything is copied.
   fs::remove(root_ + "/dst/a");
   SetOfStrings two = list({"localhost", "localhost"});
   EXPECT_EQ(_x3CopyCatiaFileSet(kZyr, 0, kZyr, two, users, src, hosts, users, dst, &readOk, &stats, &mfail), 0);
   EXPECT_EQ(mfail, 10);  // the stub folds the fatal argument error into mfail
-  EXPECT_EQ(shownTexts().back().argument(), "file sets of unequal size");
+  EXPECT_EQ(shownTexts().back().argument(), "file sets shorter than the targets");
   EXPECT_FALSE(fs::exists(root_ + "/dst/a"));
-  for (SetOfStrings* p : {&hosts, &users, &src, &dst, &stats, &two}) low_set_destroy(p);
+
+  // Longer sets copy as many files as there are targets.
+  fs::remove(root_ + "/dst/c");
+  SetOfStrings sources = list({"/src/a", "/src/c", "/src/b"}), targets = list({"/dst/a", "/dst/c"});
+  readOk = 1;
+  EXPECT_EQ(_x3CopyCatiaFileSet(kZyr, 0, kZyr, hosts, users, sources, hosts, users, targets, &readOk, &stats, &mfail),
+            0);
+  EXPECT_EQ(mfail, 0);
+  EXPECT_EQ(readOk, 1);
+  EXPECT_EQ(slurp(root_ + "/dst/a"), "A");
+  EXPECT_EQ(slurp(root_ + "/dst/c"), "C");
+  EXPECT_FALSE(fs::exists(root_ + "/dst/b"));
+  for (SetOfStrings* p : {&hosts, &users, &src, &dst, &stats, &two, &sources, &targets}) low_set_destroy(p);
 }
 
 TEST_F(AddOn, ASingleCopyAndALinkAreMadeByTheAddOnsServer) {
@@ -237,6 +249,24 @@ TEST_F(AddOn, ASingleCopyAndALinkAreMadeByTheAddOnsServer) {
   EXPECT_EQ(mfail, 0);
   EXPECT_EQ(rtn, 0);
   EXPECT_TRUE(fs::is_symlink(root_ + "/w/link.model"));
+  // Source and target on one host, named or not (none is the server's own): the link is
+  // made on the destination host, pointing at the source.
+  struct Case {
+    const char *host, *dhost;
+  } cases[] = {{nullptr, nullptr}, {"localhost", "localhost"}, {nullptr, "localhost"}, {"localhost", nullptr}};
+  int k = 0;
+  for (const Case& c : cases) {
+    const std::string target = "/w/l" + std::to_string(k++) + ".model";
+    SCOPED_TRACE(target);
+    rtn = -1;
+    ASSERT_EQ(_x3CreateLink(kZyr, 0, kZyr, c.host, nullptr, c.dhost, nullptr, "/w/m.model", target.c_str(), 0, &rtn,
+                            &mfail),
+              0);
+    EXPECT_EQ(mfail, 0);
+    EXPECT_EQ(rtn, 0);
+    ASSERT_TRUE(fs::is_symlink(root_ + target));
+    EXPECT_EQ(fs::read_symlink(root_ + target), fs::path(root_ + "/w/m.model"));
+  }
 }
 
 // The listener's registration stored by the add-on's server on the workbench's

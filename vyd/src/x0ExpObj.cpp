@@ -394,12 +394,18 @@ PLTstatus readReturned(Import& m) {
 // is opened, marked or handed on.
 PLTstatus checkLocations(Import& m) {
   integer* mfail = m.mfail;
-  for (int i = 0, n = sys_objset_obj_count(m.objMgr); i < n; ++i) {
-    const char* loc = sys_obj_slotvalue_get(sys_objset_obj_iget(m.objMgr, i), "EXTERNAL_LOCATION");
+  // One walk of the table: a lookup by position would walk it from its start each time.
+  sysHTabGenCursor* cursor = nullptr;
+  PLTstatus dstat = 0;
+  while (sys_objset_cursor_next(m.objMgr, &cursor)) {
+    const char* loc = sys_obj_slotvalue_get(sys_objset_obj_cget(cursor), "EXTERNAL_LOCATION");
     if (!loc) continue;
     const std::string path = m.transferDir + m.sep + loc;
-    G0_STEP(kImpLabel, "x7CheckExchgFileName", x7CheckExchgFileName(path.c_str(), m.transferDir.c_str(), mfail));
+    dstat = x7CheckExchgFileName(path.c_str(), m.transferDir.c_str(), mfail);
+    if (dstat != 0 || *mfail != 0) break;
   }
+  sys_objset_cursor_rm(&cursor);
+  G0_STEP(kImpLabel, "x7CheckExchgFileName", dstat);
   return 0;
 }
 
@@ -565,12 +571,13 @@ PLTstatus showSession(Import& m) {
 PLTstatus importFromSupplier(Import& m) {
   integer* mfail = m.mfail;
   uiDeactivateWindow();
+  // The workbench is emptied first, whatever the import comes to: the stored tree it
+  // showed stays stored.
+  G0_STEP(kImpLabel, "x3ClrWkBnch", _x3ClrWkBnch(kWkBnch, 0, kWkBnch, mfail));
   PLTstatus dstat = readReturned(m);
   if (dstat != 0 || *mfail != 0) return dstat;
   bool go = false;
   if ((dstat = findSession(m, &go)) != 0 || *mfail != 0 || !go) return dstat;
-  // Only an import that will go through empties the workbench.
-  G0_STEP(kImpLabel, "x3ClrWkBnch", _x3ClrWkBnch(kWkBnch, 0, kWkBnch, mfail));
   G0_STEP(kImpLabel, "x3Open", _x3OpenAtClass(nullptr, 0, m.session.p, mfail));
   m.geo.p = low_set_create(4);
   m.pos.p = low_set_create(4);

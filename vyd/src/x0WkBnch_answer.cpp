@@ -280,18 +280,19 @@ extern "C" PLTstatus vydx0WkBnchx3CopyTransMap(PLTconstString className, PLTcons
   dstat = _x3GetTargetCATIAPref(kWkBnch, 0, kWkBnch, &target, mfail);
   if (wbFailed(label, "_x3GetTargetCATIAPref", dstat, *mfail)) goto done;
   // The names come from an imported structure: each must name a file in both directories,
-  // so every one is checked before the first copy.
-  for (int i = 0, n = objMgr.set ? sys_objset_obj_count(objMgr.set) : 0; i < n; ++i) {
-    const char* name = sys_obj_slotvalue_get(sys_objset_obj_iget(objMgr.set, i), "EXTERNAL_LOCATION");
+  // so every one is checked before the first copy. Each walk goes through the table once.
+  for (sysHTabGenCursor* cursor = nullptr; sys_objset_cursor_next(objMgr.set, &cursor);) {
+    const char* name = sys_obj_slotvalue_get(sys_objset_obj_cget(cursor), "EXTERNAL_LOCATION");
     if (name && !x7IsPlainFileName(name)) {
+      sys_objset_cursor_rm(&cursor);
       dstat = uiShowText3("93PdmSessn010", "FILE", name, "USER", duser, "HOST", dhost, 0, *mfail, kUnit, func,
                           __LINE__);
       *mfail = kFailed;
       goto done;
     }
   }
-  for (int i = 0, n = objMgr.set ? sys_objset_obj_count(objMgr.set) : 0; i < n; ++i) {
-    const char* name = sys_obj_slotvalue_get(sys_objset_obj_iget(objMgr.set, i), "EXTERNAL_LOCATION");
+  for (sysHTabGenCursor* cursor = nullptr; sys_objset_cursor_next(objMgr.set, &cursor);) {
+    const char* name = sys_obj_slotvalue_get(sys_objset_obj_cget(cursor), "EXTERNAL_LOCATION");
     if (!name) continue;
     feput_trace(label, "NAME [%s]", name);
     std::string source = std::string(transfer_map) + sep + name;
@@ -299,7 +300,10 @@ extern "C" PLTstatus vydx0WkBnchx3CopyTransMap(PLTconstString className, PLTcons
     feput_trace(label, "catia_transfer_file:%s", source.c_str());
     feput_trace(label, "catia_exchange_file:%s", dest.c_str());
     dstat = x7CopyOrLinkCATIAFile(kWkBnch, target, 1, dhost, duser, source.c_str(), dhost, duser, dest.c_str(), mfail);
-    if (wbFailed(label, "x7CopyOrLinkCATIAFile", dstat, *mfail)) break;
+    if (wbFailed(label, "x7CopyOrLinkCATIAFile", dstat, *mfail)) {
+      sys_objset_cursor_rm(&cursor);
+      break;
+    }
   }
 done:
   nlsStrFree(target);

@@ -5,6 +5,7 @@
 // keep only a plain last component of the CAD side's name, and a file that the CAD side
 // names inside an exchange file is taken only from the exchange map (one check for all).
 #include "vyd/vydutil/x7Exmap.h"
+#include "vyd/vydutil/x7Supplier.h"
 
 #include <cctype>
 #include <cstring>
@@ -445,6 +446,24 @@ cleanup:
   nlsStrFree(unique);
   low_set_destroy(&lines);
   return dstat;
+}
+
+sysObjSet* x7ReadObjMgrFromText(const char* text, size_t size) {
+  ExchangeReader reader;
+  // Line by line as the file is read: a line ends at LF, a CR before it goes with it, and
+  // a NUL byte ends the line's text.
+  std::string line;
+  for (size_t at = 0; at < size;) {
+    const void* nl = std::memchr(text + at, '\n', size - at);
+    const size_t end = nl ? static_cast<size_t>(static_cast<const char*>(nl) - text) : size;
+    line.assign(text + at, end - at);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    readExchangeLine(line.c_str(), &reader);
+    at = end + 1;
+  }
+  sysObjSet* set = reader.set;
+  reader.set = nullptr;
+  return set;
 }
 
 PLTstatus x7ReadFileToObjMgr(VYDConstString host, VYDConstString user, VYDConstString fileName,

@@ -274,10 +274,8 @@ PLTstatus x7CreateSoftLink(VYDConstString sourcefile, VYDConstString targetfile,
   static const char func[] = "x7CreateSoftLink";
   *mfail = 0;
   *a_rtncode = 0;
-  // The program gets a missing host or account as the text "Null"; the file calls take
-  // them as given (none is the server's own).
-  const char* h = host ? host : "Null";
-  const char* u = user ? user : "Null";
+  // The link is made on the host as the account, none being the server's own, for the
+  // program as for the file calls: a host named "Null" would be no host at all.
   // The link is made under a temporary name beside the target and renamed over it, so the
   // target is never missing, and a failed link leaves the former one in place.
   string head = x7GetPathHead(host, user, targetfile);
@@ -294,7 +292,7 @@ PLTstatus x7CreateSoftLink(VYDConstString sourcefile, VYDConstString targetfile,
     // as they stand, and "--" ends the options: a name beginning with "-" is a name.
     char* argv[] = {const_cast<char*>("ln"), const_cast<char*>("-f"), const_cast<char*>("-s"),
                     const_cast<char*>("--"), source, link, nullptr};
-    made = osExecuteSync(h, u, "ln", argv) == 0;
+    made = osExecuteSync(host, user, "ln", argv) == 0;
     if (made && osRename(host, user, temp, x7GetPathTail(host, user, targetfile)) != 0) {
       feput_trace(func, "osRename of the new link failed");
       made = false;

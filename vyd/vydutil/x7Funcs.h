@@ -221,9 +221,10 @@ struct FileSet {
   SetOfStrings sHosts, sUsers, sFullPaths, dHosts, dUsers, dFullPaths;
 };
 
-/* A fatal argument error (status 10, "file sets of unequal size") when a set's size
- * differs from dFullPaths': a shorter set would leave a file without its host or account,
- * which would then be taken for the server's own. 0 when they agree. */
+/* A fatal argument error (status 10, "file sets shorter than the targets") when a set holds
+ * fewer elements than dFullPaths: a shorter set would leave a file without its host or
+ * account, which would then be taken for the server's own. 0 when each holds at least as
+ * many; elements beyond the targets are not copied. */
 PLTstatus x7CheckFileSetSizes(const FileSet& f, const char* func);
 
 /* Copies the set pairwise (x7CopyWorklocDir, no backup name, mode 0): a known transfer

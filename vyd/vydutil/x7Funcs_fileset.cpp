@@ -42,9 +42,11 @@ PLTstatus collectFailure(const char* func, const char* unit, const char* id, con
 namespace x7 {
 
 PLTstatus x7CheckFileSetSizes(const FileSet& f, const char* func) {
+  // The targets count the copies: every other set must reach as far, and what a longer one
+  // holds beyond them is not copied.
   const int n = f.dFullPaths ? low_set_size(f.dFullPaths) : 0;
   for (SetOfStrings s : {f.sHosts, f.sUsers, f.sFullPaths, f.dHosts, f.dUsers})
-    if (s && low_set_size(s) != n) return uiShowFatalError(PLT_ERR_ARG, "file sets of unequal size", func, __LINE__);
+    if (s && low_set_size(s) < n) return uiShowFatalError(PLT_ERR_ARG, "file sets shorter than the targets", func, __LINE__);
   return 0;
 }
 

@@ -16,6 +16,7 @@
 #include "sysutil/sys_objset.h"
 #include "vyd/msg/vydmess.h"
 #include "vyd/vydutil/x7Funcs.h"
+#include "vyd/vydutil/x7Supplier.h"
 
 using g0tree::Obj;
 using g0tree::attr;
@@ -75,98 +76,41 @@ SetOfObjects displayRelations(ObjectPtr ctx) {
   return list;
 }
 
-// The flagged products of one part, each found in the database by its OBID; a class that
-// is not a CATIA product's is not looked up, so a returned file cannot reach other objects.
-PLTstatus collectProducts(const char* label, sysObjSet* objMgr, sysObj* part, bool useDbName, SetOfObjects* prdSet,
-                          integer* mfail) {
-  for (const std::string& key : listOf(part, "PRODUCT")) {
-    sysObj* prd = sys_objset_obj_get(objMgr, key.c_str());
-    const std::string id = slotText(prd, "ID");
-    if (!flagged(prd, "S_VYD_CHANGED_PRD") || id == "SVYD_DUMMY_OBID") continue;
-    const std::string cls = slotText(prd, "CLASSNAME");
-    if (cls.empty() || g0tree::isUnderParent(cls.c_str(), "x0CatPrd") != 1) {
-      feput_trace(label, "product [%s] of class [%s] not looked up", id.c_str(), cls.c_str());
-      continue;
-    }
-    Obj found, rel;
-    if (useDbName && sys_obj_slot_exists(prd, "DB_NAME"))
-      G0_STEP(label, "g3GetObjViaObidAndDB",
-              _g3GetObjViaObidAndDB(kGenWB, 0, kGenWB, cls.c_str(), id.c_str(), slotText(prd, "DB_NAME").c_str(),
-                                    nullptr, nullptr, nullptr, found.out(), rel.out(), mfail));
-    else
-      G0_STEP(label, "g3GetObjectViaObid",
-              _g3GetObjectViaObid(kGenWB, 0, kGenWB, cls.c_str(), id.c_str(), nullptr, nullptr, nullptr, found.out(),
-                                  rel.out(), mfail));
-    if (found.p) G0_CALL(label, "ulyCopyObjectToSet", ulyCopyObjectToSet(prdSet, found.p));
+// A flagged product found in the database by its OBID; a class that is not a CATIA
+// product's is not looked up, so a returned file cannot reach other objects.
+PLTstatus collectProduct(const char* label, sysObj* prd, bool useDbName, SetOfObjects* prdSet, integer* mfail) {
+  const std::string id = slotText(prd, "ID");
+  const std::string cls = slotText(prd, "CLASSNAME");
+  if (cls.empty() || g0tree::isUnderParent(cls.c_str(), "x0CatPrd") != 1) {
+    feput_trace(label, "product [%s] of class [%s] not looked up", id.c_str(), cls.c_str());
+    return 0;
   }
+  Obj found, rel;
+  if (useDbName && sys_obj_slot_exists(prd, "DB_NAME"))
+    G0_STEP(label, "g3GetObjViaObidAndDB",
+            _g3GetObjViaObidAndDB(kGenWB, 0, kGenWB, cls.c_str(), id.c_str(), slotText(prd, "DB_NAME").c_str(),
+                                  nullptr, nullptr, nullptr, found.out(), rel.out(), mfail));
+  else
+    G0_STEP(label, "g3GetObjectViaObid",
+            _g3GetObjectViaObid(kGenWB, 0, kGenWB, cls.c_str(), id.c_str(), nullptr, nullptr, nullptr, found.out(),
+                                rel.out(), mfail));
+  if (found.p) G0_CALL(label, "ulyCopyObjectToSet", ulyCopyObjectToSet(prdSet, found.p));
   return 0;
 }
 
-struct Walk {
-  sysObjSet* objMgr;
-  ObjectPtr ctx;
-  SetOfObjects *geo, *pos, *prd, *replace;
-  integer* mfail;
-  std::set<sysObj*> path;  // the parts above the one being walked
-};
-
-PLTstatus markBelow(Walk& w, sysObj* part);
-
-// One occurrence below a part: its relation marked and listed when flagged, then the
-// child part walked.
-PLTstatus markOccurrence(Walk& w, sysObj* occ, bool useDbName) {
-  static const char label[] = "x7MarkMgrSubAss";
-  integer* mfail = w.mfail;
-  const std::vector<std::string> children = listOf(occ, "SUBASSRELATIONS");
-  if (children.empty()) return 0;
-  if (children.size() != 1) {
-    feput_trace(label, "occurrence with %zu parts", children.size());
-    *mfail = kFailed;
-    return 0;
-  }
-  if (flagged(occ, "S_VYD_CHANGED_POS")) {
-    const std::string nha = slotText(occ, "NHA_ID");
-    Obj rel;
-    if (useDbName && sys_obj_slot_exists(occ, "REL_DB_NAME"))
-      G0_STEP(label, "x3GetRelevRelViaObidDb",
-              _x3GetRelevRelViaObidDb(kWkBnch, 0, kWkBnch, nha.c_str(), slotText(occ, "REL_DB_NAME").c_str(),
-                                      rel.out(), mfail));
-    else
-      G0_STEP(label, "x3GetRelevRelViaObid", _x3GetRelevRelViaObid(kWkBnch, 0, kWkBnch, nha.c_str(), rel.out(), mfail));
-    if (rel.p) G0_CALL(label, "ulyCopyObjectToSet", ulyCopyObjectToSet(w.pos, rel.p));
-    G0_CALL(label, "x7MarkImportPart", x7MarkImportPart(nha.c_str(), w.ctx, w.pos, w.replace, mfail));
-    if (*mfail) return 0;
-  }
-  sysObj* child = sys_objset_obj_get(w.objMgr, children[0].c_str());
-  return child ? markBelow(w, child) : 0;
-}
-
-PLTstatus markBelow(Walk& w, sysObj* part) {
-  static const char label[] = "x7MarkMgrSubAss";
-  integer* mfail = w.mfail;
-  // A returned file is not ours: a part that holds itself would be walked for ever.
-  if (!w.path.insert(part).second) {
-    feput_trace(label, "part below itself");
-    *mfail = kFailed;
-    return 0;
-  }
-  const bool useDbName = configOn("VYD_USE_DB_NAME");
-  G0_CALL(label, "products", collectProducts(label, w.objMgr, part, useDbName, w.prd, mfail));
-  if (*mfail) return 0;
-  for (const std::string& key : listOf(part, "DOCCOMS")) {
-    sysObj* doc = sys_objset_obj_get(w.objMgr, key.c_str());
-    if (!flagged(doc, "S_VYD_CHANGED_GEO")) continue;
-    G0_CALL(label, "x7MarkImportModel",
-            x7MarkImportModel(slotText(doc, "ID").c_str(), w.ctx, w.geo, w.replace, mfail));
-    if (*mfail) return 0;
-  }
-  for (const std::string& key : listOf(part, "SUBASSRELATIONS")) {
-    sysObj* occ = sys_objset_obj_get(w.objMgr, key.c_str());
-    if (!occ) continue;
-    G0_CALL(label, "occurrence", markOccurrence(w, occ, useDbName));
-    if (*mfail) return 0;
-  }
-  w.path.erase(part);
+// A flagged position: its relation listed and its workbench item marked.
+PLTstatus markPosition(const char* label, sysObj* occ, bool useDbName, ObjectPtr ctx, SetOfObjects* pos,
+                       SetOfObjects* replace, integer* mfail) {
+  const std::string nha = slotText(occ, "NHA_ID");
+  Obj rel;
+  if (useDbName && sys_obj_slot_exists(occ, "REL_DB_NAME"))
+    G0_STEP(label, "x3GetRelevRelViaObidDb",
+            _x3GetRelevRelViaObidDb(kWkBnch, 0, kWkBnch, nha.c_str(), slotText(occ, "REL_DB_NAME").c_str(), rel.out(),
+                                    mfail));
+  else
+    G0_STEP(label, "x3GetRelevRelViaObid", _x3GetRelevRelViaObid(kWkBnch, 0, kWkBnch, nha.c_str(), rel.out(), mfail));
+  if (rel.p) G0_CALL(label, "ulyCopyObjectToSet", ulyCopyObjectToSet(pos, rel.p));
+  G0_CALL(label, "x7MarkImportPart", x7MarkImportPart(nha.c_str(), ctx, pos, replace, mfail));
   return 0;
 }
 
@@ -250,9 +194,33 @@ PLTstatus x7MarkImportPart(VYDConstString relObid, ObjectPtr ctxObj, SetOfObject
 
 PLTstatus x7MarkMgrSubAss(sysObjSet* objMgr, sysObj* partObj, ObjectPtr ctxObj, SetOfObjects* geoSet,
                           SetOfObjects* posSet, SetOfObjects* prdSet, SetOfObjects* replaceSet, integer* mfail) {
+  static const char label[] = "x7MarkMgrSubAss";
   *mfail = 0;
-  Walk w{objMgr, ctxObj, geoSet, posSet, prdSet, replaceSet, mfail, {}};
-  return partObj ? markBelow(w, partObj) : 0;
+  if (!partObj) return 0;
+  const bool useDbName = configOn("VYD_USE_DB_NAME");
+  // The structure is walked first, then each change it flags is marked in the order met.
+  for (const x7::SupplierMark& m : x7::x7SupplierMarks(objMgr, partObj)) {
+    PLTstatus dstat = 0;
+    switch (m.kind) {
+      case x7::SupplierMark::Product:
+        dstat = collectProduct(label, m.obj, useDbName, prdSet, mfail);
+        break;
+      case x7::SupplierMark::Model:
+        dstat = x7MarkImportModel(slotText(m.obj, "ID").c_str(), ctxObj, geoSet, replaceSet, mfail);
+        break;
+      case x7::SupplierMark::Position:
+        dstat = markPosition(label, m.obj, useDbName, ctxObj, posSet, replaceSet, mfail);
+        break;
+      case x7::SupplierMark::Refused:
+        // A returned file is not ours: an occurrence of several parts, or a part below
+        // itself, cannot be placed in the tree.
+        feput_trace(label, "the structure cannot be walked here");
+        *mfail = kFailed;
+        break;
+    }
+    if (dstat != 0 || *mfail != 0) return dstat;
+  }
+  return 0;
 }
 
 PLTstatus x7MarkRootModels(sysObjSet* objMgr, sysObj* rootObj, ObjectPtr /*ctxObj*/, SetOfObjects* geoSet,
