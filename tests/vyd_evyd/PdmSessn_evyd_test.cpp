@@ -1,7 +1,7 @@
 // The e-variant save through the session class's stub, on the real passes: the structure
 // text's line rules as the ticket carries them back, the ticket's lines exact, a missing
-// ROOT and a cycle, the removals' texts, and a CATPart saved with its document whose
-// objects stay in the store.
+// ROOT and a cycle, the removals' texts, a CATPart saved with its document whose objects
+// stay in the store; structures deeper than any stack and shared level by level.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -32,7 +32,7 @@ class EVariant : public plttest::PltHomeTest {
     ux_ = dir_ + "/hosts/ux";
     std::filesystem::create_directories(ux_ + "/evyd");
     std::ofstream(ux_ + "/evyd/a.CATPart") << "part";
-    addConfig("\n[host ux]\nPLT_HOST_ROOT=" + ux_ + "\nPLT_HOST_OSTYPE=UNIX\n");
+    addConfig(homeConfig() + "\n[host ux]\nPLT_HOST_ROOT=" + ux_ + "\nPLT_HOST_OSTYPE=UNIX\n");
     openHome();
     ASSERT_EQ(smSetSession(nullptr, "ux", "local"), 0);
     registerLookup(lookup);
@@ -41,6 +41,8 @@ class EVariant : public plttest::PltHomeTest {
     integer mfail = -1;
     ASSERT_EQ(_g3GlobVarPut("g0GenWB", 0, "g0GenWB", "g0ExchMp", "g0Exmap", "/evyd", &mfail), 0);
   }
+  // Keys of the home a fixture adds.
+  virtual std::string homeConfig() const { return ""; }
   struct Answer {
     PLTstatus status = -1;
     integer mfail = -1;
@@ -169,6 +171,116 @@ TEST_F(EVariant, AStepsStatusEndsTheSaveWithoutTicket) {
   auto a = send({"@ROOT", "{SUBASSEMBLIES} {A}", "@A", "{CLASSNAME} Part", "{UPD_MATRIX} 1"});
   EXPECT_NE(a.mfail, 0);
   EXPECT_FALSE(a.ticket);
+}
+
+// A chain of parts each below the one before, as deep as the CAD side likes; the node
+// below the last ("BOTTOM") has the lines given.
+Lines chain(int depth, const Lines& bottom) {
+  Lines t = {"@ROOT", depth > 0 ? "{SUBASSEMBLIES} N0" : "{SUBASSEMBLIES} BOTTOM", "@TICKET_EVYD"};
+  for (int i = 0; i < depth; ++i) {
+    const std::string n = std::to_string(i);
+    t.insert(t.end(), {"@N" + n, "{CLASSNAME} Part", "{PARTNUMBER} P-" + n,
+                       "{SUBASSEMBLIES} " + (i + 1 < depth ? "N" + std::to_string(i + 1) : std::string("BOTTOM"))});
+  }
+  t.push_back("@BOTTOM");
+  t.insert(t.end(), bottom.begin(), bottom.end());
+  return t;
+}
+
+TEST_F(EVariant, AHundredThousandLevelsAreWalkedByBothPassesToTheBottom) {
+  const int depth = 100000;
+  const std::string last = "P-" + std::to_string(depth - 1);
+  struct Case {
+    const char* what;
+    Lines bottom, answer;
+  } cases[] = {
+      // The post pass asks the bottom's relation to a part the PDM does not have.
+      {"the post pass reaches the bottom",
+       {"{CLASSNAME} Part", "{PARTNUMBER} P-BOTTOM", "{CREATE_PART_RELATION_ONLY} 1"},
+       {"@TICKET_EVYD",
+        "{ERRORS} {No part P-BOTTOM was found for the relation.} {The relation from " + last +
+            " to P-BOTTOM could not be made.}",
+        "{SUCCESS} 0", "{WARNINGS} {Not every relation below " + last + " could be made.}"}},
+      {"the driver finds the cycle at the bottom", {"{CLASSNAME} Part", "{PARTNUMBER} P-BOTTOM", "{SUBASSEMBLIES} N0"},
+       {"@TICKET_EVYD", "{ERRORS} {P-0 contains itself; the structure is not saved below it.}", "{SUCCESS} 0"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto a = send(chain(depth, c.bottom));
+    EXPECT_EQ(a.status, 0);
+    EXPECT_EQ(a.mfail, 0);
+    EXPECT_EQ(a.lines, c.answer);
+    EXPECT_EQ(dbOpenFrames(), 0);
+  }
+}
+
+// Parts A and B of the PDM share their child C, which asks to be created with its
+// relation: the driver walks C below both, the second time with the OBID the first wrote.
+TEST_F(EVariant, ASubtreeSharedByTwoParentsIsWalkedBelowEach) {
+  const std::string a = store("Part", {{"PartNumber", "PN-A"}, {"Revision", "A"}});
+  const std::string b = store("Part", {{"PartNumber", "PN-B"}, {"Revision", "A"}});
+  auto answer = send({"@ROOT", "{SUBASSEMBLIES} A B", "@TICKET_EVYD", "@A", "{CLASSNAME} Part", "{OBID} " + a,
+                      "{PARTNUMBER} PN-A", "{SUBASSEMBLIES} C", "@B", "{CLASSNAME} Part", "{OBID} " + b,
+                      "{PARTNUMBER} PN-B", "{SUBASSEMBLIES} C", "@C", "{CLASSNAME} Part", "{PARTNUMBER} PN-C",
+                      "{CREATE_PRODUCT_AND_PART} 1", "{CREATE_NEW_RELATION} 1", "{INSTANCENAME} C.1",
+                      "{VEC_OF_NAMES_PART} {PartNumber Revision}", "{VEC_OF_VALUES_PART} {PN-C A}"});
+  EXPECT_EQ(answer.status, 0);
+  EXPECT_EQ(answer.mfail, 0);
+  EXPECT_EQ(answer.lines, (Lines{"@TICKET_EVYD", "{SUCCESS} 1"}));
+  EXPECT_EQ(count("Part", "PartNumber", "PN-C"), 1);
+  EXPECT_EQ(count("AssmStrc", "Left", a.c_str()), 1);
+  EXPECT_EQ(count("AssmStrc", "Left", b.c_str()), 0) << "below B, C has its OBID and asks for nothing more";
+  EXPECT_EQ(dbOpenFrames(), 0);
+}
+
+// Two parts on each level, each using both parts of the next: every level doubles the
+// walk, some 2^27 steps for 26 levels.
+TEST_F(EVariant, LevelsThatShareTheirPartsEndTheSaveWithAnError) {
+  const int levels = 26;
+  Lines text = {"@ROOT", "{SUBASSEMBLIES} L0a L0b", "@TICKET_EVYD"};
+  for (int i = 0; i < levels; ++i) {
+    const std::string next = std::to_string(i + 1);
+    for (const char* side : {"a", "b"}) {
+      text.insert(text.end(), {"@L" + std::to_string(i) + side, "{CLASSNAME} Part", "{PARTNUMBER} P"});
+      if (i + 1 < levels) text.push_back("{SUBASSEMBLIES} L" + next + "a L" + next + "b");
+    }
+  }
+  auto a = send(text);
+  EXPECT_EQ(a.status, 0);
+  EXPECT_EQ(a.mfail, 0);
+  EXPECT_EQ(a.lines, (Lines{"@TICKET_EVYD",
+                            "{ERRORS} {The structure takes more than 1000000 steps to walk; the rest of it is not saved.}",
+                            "{SUCCESS} 0"}));
+  EXPECT_EQ(dbOpenFrames(), 0);
+}
+
+// A home that allows a run three steps: both walks of one run draw on them.
+class EVariantBudget : public EVariant {
+ protected:
+  std::string homeConfig() const override { return "VYD_EVYD_MAX_VISITS=3\n"; }
+};
+
+TEST_F(EVariantBudget, BothWalksOfARunDrawOnOneBudget) {
+  const std::string driver = "{ERRORS} {The structure takes more than 3 steps to walk; the rest of it is not saved.}";
+  const std::string post =
+      "{ERRORS} {The structure takes more than 3 steps to walk; the rest of its relations are not made.}";
+  struct Case {
+    int depth;  // each walk takes depth + 1 steps: the chain's parts and its bottom
+    Lines answer;
+  } cases[] = {
+      {0, {"@TICKET_EVYD", "{SUCCESS} 1"}},
+      {1, {"@TICKET_EVYD", post, "{SUCCESS} 0"}},
+      {2, {"@TICKET_EVYD", post, "{SUCCESS} 0"}},
+      {3, {"@TICKET_EVYD", driver, "{SUCCESS} 0"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.depth);
+    auto a = send(chain(c.depth, {"{CLASSNAME} Part", "{PARTNUMBER} P-BOTTOM"}));
+    EXPECT_EQ(a.status, 0);
+    EXPECT_EQ(a.mfail, 0);
+    EXPECT_EQ(a.lines, c.answer);
+    EXPECT_EQ(dbOpenFrames(), 0);
+  }
 }
 
 }  // namespace

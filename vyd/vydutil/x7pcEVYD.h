@@ -26,7 +26,9 @@ PLTstatus x7AppendStringSetErrorToObjMgr(sysObjSet* vObjMgr, SetOfStrings messag
 
 /* The steps of the e-variant update that the session's e-variant save runs in order on
  * the parsed structure: the update below RootID, its post pass, and the removals listed
- * by an object. Each brackets its own changes in its frames. */
+ * by an object. Each brackets its own changes in its frames. The two walks keep their path
+ * off the stack and share one budget of steps per run (VYD_EVYD_MAX_VISITS, default
+ * 1,000,000 children taken): past it the walk ends with an error and mfail 1001. */
 PLTstatus x7PrcV5UpdFileEVYD(sysObjSet* vObjMgr, VYDConstString strRootID, integer* mfail);
 PLTstatus x7PrcV5UpdateFileEVYDPost(sysObjSet* vObjMgr, VYDConstString RootID, integer* mfail);
 PLTstatus x7PrcV5DeletedPartsEVYD(sysObjSet* vObjMgr, sysObj* vObjParent, MetaPtr meta, integer* mfail);
