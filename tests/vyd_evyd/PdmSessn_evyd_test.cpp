@@ -1,7 +1,8 @@
 // The e-variant save through the session class's stub, on the real passes: the structure
 // text's line rules as the ticket carries them back, the ticket's lines exact, a missing
 // ROOT and a cycle, the removals' texts, a CATPart saved with its document whose objects
-// stay in the store; structures deeper than any stack and shared level by level.
+// stay in the store; structures deeper than any stack and shared level by level, and
+// files the structure places outside the exchange map.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -281,6 +282,74 @@ TEST_F(EVariantBudget, BothWalksOfARunDrawOnOneBudget) {
     EXPECT_EQ(a.lines, c.answer);
     EXPECT_EQ(dbOpenFrames(), 0);
   }
+}
+
+// The exchange map "/evyd" of the host, a file outside it and a link from inside to it.
+class EVariantPlaces : public EVariant {
+ protected:
+  void SetUp() override {
+    EVariant::SetUp();
+    std::filesystem::create_directories(ux_ + "/elsewhere");
+    std::ofstream(ux_ + "/elsewhere/b.CATPart") << "not of the map";
+    std::ofstream(ux_ + "/elsewhere/p.CATProduct") << "not of the map";
+    std::filesystem::create_symlink(ux_ + "/elsewhere/b.CATPart", ux_ + "/evyd/link.CATPart");
+    part_ = store("Part", {{"PartNumber", "P1"}, {"Revision", "A"}});
+  }
+  std::string part_;
+};
+
+TEST_F(EVariantPlaces, ACatPartIsRegisteredOnlyFromTheExchangeMap) {
+  struct Case {
+    const char* name;  // EXTERNAL_LOCATION
+    const char* path;  // EVYD_LOCATION
+    Lines answer;
+  } cases[] = {
+      {"a.CATPart", "/evyd/a.CATPart", {"@TICKET_EVYD", "{SUCCESS} 1"}},
+      {"/evyd/a.CATPart", "/elsewhere/b.CATPart",
+       {"@TICKET_EVYD",
+        "{ERRORS} {The file /elsewhere/b.CATPart is not a file of the exchange map; it is not registered.}",
+        "{SUCCESS} 0", "{WARNINGS} {The CATPart /evyd/a.CATPart of P1 could not be saved.}"}},
+      {"b.CATPart", "/evyd/../elsewhere/b.CATPart",
+       {"@TICKET_EVYD",
+        "{ERRORS} {The file /evyd/../elsewhere/b.CATPart is not a file of the exchange map; it is not registered.}",
+        "{SUCCESS} 0", "{WARNINGS} {The CATPart b.CATPart of P1 could not be saved.}"}},
+      {"link.CATPart", "/evyd/link.CATPart",
+       {"@TICKET_EVYD",
+        "{ERRORS} {The file /evyd/link.CATPart is not a file of the exchange map; it is not registered.}",
+        "{SUCCESS} 0", "{WARNINGS} {The CATPart link.CATPart of P1 could not be saved.}"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    const size_t shown = shownTexts().size();
+    auto a = send({"@ROOT", "{OBID} " + part_, "{PARTNUMBER} P1", "{CLASSNAME} Part", "{SUBASSEMBLIES} C1",
+                   "@TICKET_EVYD", "@C1", "{CLASSNAME} x0CatPrt", std::string("{EXTERNAL_LOCATION} ") + c.name,
+                   "{PATHFORMAT} UNIX", std::string("{EVYD_LOCATION} ") + c.path, "{CREATE_CATPART_AND_DOCUMENT} 1",
+                   "{CLASSNAME_DOC} x0PrdDoc", "{DOCUMENT_NAME} DOC-A", "{MODEL_SIZE} 12", "{LAST_UPDATE} 2026"});
+    EXPECT_EQ(a.status, 0);
+    EXPECT_EQ(a.mfail, 0);
+    EXPECT_EQ(a.lines, c.answer);
+    EXPECT_EQ(shownTexts().size(), shown) << "the ticket alone says why";
+    EXPECT_EQ(count("x0CatPrt", "FullPath", c.path), c.answer.size() == 2 ? 1 : 0);
+    EXPECT_EQ(dbOpenFrames(), 0);
+  }
+  EXPECT_EQ(count("x0CatPrt", "RelativePath", "b.CATPart"), 0);
+}
+
+TEST_F(EVariantPlaces, AProductIsRegisteredOnlyFromTheExchangeMap) {
+  const size_t shown = shownTexts().size();
+  auto a = send({"@ROOT", "{OBID} " + part_, "{PARTNUMBER} P1", "{CLASSNAME} Part", "{PRODUCT} PRD", "@TICKET_EVYD",
+                 "@PRD", "{CHANGEABLE} 1", "{CREATE_PRODUCT_FOR_PART} 1", "{PATHFORMAT} UNIX",
+                 "{EVYD_LOCATION} /elsewhere/p.CATProduct", "{EXTERNAL_LOCATION} p.CATProduct"});
+  EXPECT_EQ(a.status, 0);
+  EXPECT_EQ(a.mfail, 0);
+  EXPECT_EQ(a.lines,
+            (Lines{"@TICKET_EVYD",
+                   "{ERRORS} {The product file /elsewhere/p.CATProduct is not a file of the exchange map; it is not "
+                   "registered.}",
+                   "{SUCCESS} 0", "{WARNINGS} {The product of P1 could not be saved.}"}));
+  EXPECT_EQ(shownTexts().size(), shown) << "the ticket alone says why";
+  EXPECT_EQ(count("x0CatPrd", "FullPath", "/elsewhere/p.CATProduct"), 0);
+  EXPECT_EQ(dbOpenFrames(), 0);
 }
 
 }  // namespace
