@@ -74,9 +74,10 @@ class EVariant : public plttest::PltHomeTest {
     objDispose(o);
     return out;
   }
+  // The stored objects of the class whose attribute has the value; "*" any value.
   static int count(const char* cls, const char* attr, const char* value) {
     SetOfObjects found = nullptr;
-    dbQueryAttr(cls, attr, 0, value, &found);
+    dbQueryAttr(cls, attr, std::string(value) == "*" ? 1 : 0, value, &found);
     const int n = low_set_size(found);
     ulyObjDisposeAll(&found);
     return n;
@@ -335,21 +336,46 @@ TEST_F(EVariantPlaces, ACatPartIsRegisteredOnlyFromTheExchangeMap) {
   EXPECT_EQ(count("x0CatPrt", "RelativePath", "b.CATPart"), 0);
 }
 
-TEST_F(EVariantPlaces, AProductIsRegisteredOnlyFromTheExchangeMap) {
-  const size_t shown = shownTexts().size();
-  auto a = send({"@ROOT", "{OBID} " + part_, "{PARTNUMBER} P1", "{CLASSNAME} Part", "{PRODUCT} PRD", "@TICKET_EVYD",
-                 "@PRD", "{CHANGEABLE} 1", "{CREATE_PRODUCT_FOR_PART} 1", "{PATHFORMAT} UNIX",
-                 "{EVYD_LOCATION} /elsewhere/p.CATProduct", "{EXTERNAL_LOCATION} p.CATProduct"});
-  EXPECT_EQ(a.status, 0);
-  EXPECT_EQ(a.mfail, 0);
-  EXPECT_EQ(a.lines,
-            (Lines{"@TICKET_EVYD",
-                   "{ERRORS} {The product file /elsewhere/p.CATProduct is not a file of the exchange map; it is not "
-                   "registered.}",
-                   "{SUCCESS} 0", "{WARNINGS} {The product of P1 could not be saved.}"}));
-  EXPECT_EQ(shownTexts().size(), shown) << "the ticket alone says why";
-  EXPECT_EQ(count("x0CatPrd", "FullPath", "/elsewhere/p.CATProduct"), 0);
-  EXPECT_EQ(dbOpenFrames(), 0);
+// A part's product registered where it lies, and a saved session's product copied into the
+// work location: both only from the exchange map.
+TEST_F(EVariantPlaces, AProductIsTakenOnlyFromTheExchangeMap) {
+  ObjectPtr wb = nullptr;
+  ASSERT_EQ(objNew("x0WkBnch", &wb), 0);
+  integer mfail = -1;
+  ASSERT_EQ(_g3GlobPtrPut("x0WkBnch", 0, "x0WkBnch", "x0WkBnch", wb, &mfail), 0);
+  objDispose(wb);
+  struct Case {
+    const char* what;
+    Lines text;
+    Lines answer;
+  } cases[] = {
+      {"a part's product",
+       {"@ROOT", "{OBID} " + part_, "{PARTNUMBER} P1", "{CLASSNAME} Part", "{PRODUCT} PRD", "@TICKET_EVYD", "@PRD",
+        "{CHANGEABLE} 1", "{CREATE_PRODUCT_FOR_PART} 1", "{PATHFORMAT} UNIX", "{EVYD_LOCATION} /elsewhere/p.CATProduct",
+        "{EXTERNAL_LOCATION} p.CATProduct"},
+       {"@TICKET_EVYD",
+        "{ERRORS} {The product file /elsewhere/p.CATProduct is not a file of the exchange map; it is not registered.}",
+        "{SUCCESS} 0", "{WARNINGS} {The product of P1 could not be saved.}"}},
+      {"a saved session's product",
+       {"@ROOT", "{VIRTUALROOT} 1", "{CREATE_PRD_REL} 1", "{PARTNUMBER} SESSION", "{PRODUCT} PRD", "@TICKET_EVYD",
+        "@PRD", "{CHANGEABLE} 1", "{PATHFORMAT} UNIX", "{PATH} /elsewhere/p.CATProduct"},
+       {"@TICKET_EVYD",
+        "{ERRORS} {The product file /elsewhere/p.CATProduct of the saved session is not a file of the exchange map; it "
+        "is not saved.}",
+        "{SUCCESS} 0"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const size_t shown = shownTexts().size();
+    auto a = send(c.text);
+    EXPECT_EQ(a.status, 0);
+    EXPECT_EQ(a.mfail, 0);
+    EXPECT_EQ(a.lines, c.answer);
+    EXPECT_EQ(shownTexts().size(), shown) << "the ticket alone says why";
+    EXPECT_EQ(count("x0CatPrd", "OBID", "*"), 0);
+    EXPECT_EQ(count("x0WbSess", "OBID", "*"), 0) << "no session made for it";
+    EXPECT_EQ(dbOpenFrames(), 0);
+  }
 }
 
 }  // namespace
