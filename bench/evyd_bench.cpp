@@ -122,8 +122,24 @@ void runWalks(benchmark::State& state, sysObjSet* (*build)(int)) {
 void BM_DeepChain(benchmark::State& state) { runWalks(state, chain); }
 BENCHMARK(BM_DeepChain)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
+// The shared levels whose parts have one product that names no class: every step adds
+// two errors and a warning to the ticket.
+sysObjSet* failingLevels(int levels) {
+  sysObjSet* mgr = sharedLevels(levels);
+  sysObj* o = nullptr;
+  sys_objset_obj_create(mgr, "PRD", &o);
+  sys_obj_slot_set(o, "CHANGEABLE", "1");
+  sys_obj_slot_set(o, "OBID", "x");
+  for (int i = 0; i < levels; ++i)
+    for (const char* side : {"a", "b"})
+      sys_obj_slot_set(sys_objset_obj_get(mgr, ("L" + std::to_string(i) + side).c_str()), "PRODUCT", "PRD");
+  return mgr;
+}
 void BM_SharedLevels(benchmark::State& state) { runWalks(state, sharedLevels); }
 BENCHMARK(BM_SharedLevels)->Arg(16)->Arg(18)->Arg(20)->Arg(26)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_FailingSharedLevels(benchmark::State& state) { runWalks(state, failingLevels); }
+BENCHMARK(BM_FailingSharedLevels)->Arg(12)->Arg(14)->Arg(16)->Arg(26)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 

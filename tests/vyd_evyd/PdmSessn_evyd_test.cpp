@@ -16,6 +16,7 @@
 #include "platform/msg/pltmess.h"
 #include "plt/plt.h"
 #include "support/plthome.h"
+#include "sysutil/sys_list.h"
 #include "vyd/msg/evydmess.h"
 
 extern "C" PLTstatus _vydPdmSessnx3UpdateForEVYD(void** args);
@@ -119,6 +120,8 @@ TEST_F(EVariant, TheTicketAnswersWhatThePassesFound) {
   } cases[] = {
       {"nothing to do", {"@ROOT"}, {"@TICKET_EVYD", "{SUCCESS} 1"}},
       {"no ROOT, and no ticket in the text", {"@P1", "{CLASSNAME} Part"},
+       {"@TICKET_EVYD", "{ERRORS} {The structure names no ROOT.}", "{SUCCESS} 0"}},
+      {"the run's own count of texts is not the text's to set", {"@P1", "@TICKET_EVYD", "{\x01" "ERRORS} 5000"},
        {"@TICKET_EVYD", "{ERRORS} {The structure names no ROOT.}", "{SUCCESS} 0"}},
       {"a part that contains itself",
        {"@ROOT", "{SUBASSEMBLIES} {A}", "@A", "{CLASSNAME} Part", "{PARTNUMBER} P-A", "{SUBASSEMBLIES} {B}", "@B",
@@ -283,6 +286,38 @@ TEST_F(EVariantBudget, BothWalksOfARunDrawOnOneBudget) {
     EXPECT_EQ(a.lines, c.answer);
     EXPECT_EQ(dbOpenFrames(), 0);
   }
+}
+
+// A home that allows a run 5,000 steps.
+class EVariantSteps : public EVariant {
+ protected:
+  std::string homeConfig() const override { return "VYD_EVYD_MAX_VISITS=5000\n"; }
+};
+
+// Shared levels whose parts all have a product that names no class: every step adds two
+// errors and a warning, and the ticket keeps a thousand of each.
+TEST_F(EVariantSteps, ARunThatFailsAtEveryStepKeepsItsTicketBounded) {
+  const int levels = 14;
+  Lines text = {"@ROOT", "{SUBASSEMBLIES} L0a L0b", "@TICKET_EVYD", "@PRD", "{CHANGEABLE} 1", "{OBID} x"};
+  for (int i = 0; i < levels; ++i) {
+    const std::string next = std::to_string(i + 1);
+    for (const char* side : {"a", "b"}) {
+      text.insert(text.end(), {"@L" + std::to_string(i) + side, "{CLASSNAME} Part", "{PARTNUMBER} P", "{PRODUCT} PRD"});
+      if (i + 1 < levels) text.push_back("{SUBASSEMBLIES} L" + next + "a L" + next + "b");
+    }
+  }
+  auto a = send(text);
+  EXPECT_EQ(a.status, 0);
+  EXPECT_EQ(a.mfail, 0);
+  ASSERT_EQ(a.lines.size(), 4u);
+  EXPECT_EQ(a.lines[2], "{SUCCESS} 0");
+  for (const std::string& line : {a.lines[1], a.lines[3]}) {
+    const std::string list = line.substr(line.find('}') + 2);
+    SCOPED_TRACE(line.substr(0, line.find('}') + 1));
+    EXPECT_EQ(sys_strlist_len(list.c_str()), 1001);
+    EXPECT_STREQ(sys_strlist_index(list.c_str(), 1000), "Further texts of this save were left out.");
+  }
+  EXPECT_EQ(dbOpenFrames(), 0);
 }
 
 // The exchange map "/evyd" of the host, a file outside it and a link from inside to it.

@@ -11,6 +11,10 @@ namespace evyd {
 
 namespace {
 
+// Names that begin with "\x01" are the run's own (its index, its count of steps and
+// texts): the text cannot bring them.
+bool reserved(const char* name) { return name && name[0] == '\x01'; }
+
 // One line into the set; *current is the object the slot lines fill.
 void readLine(sysObjSet* objs, sysObj** current, const char* raw) {
   const std::string line = sys_string_trim(raw ? raw : "");
@@ -19,6 +23,7 @@ void readLine(sysObjSet* objs, sysObj** current, const char* raw) {
     *current = nullptr;
     if (line.size() == 1) return;
     const std::string key = line.substr(1);
+    if (reserved(key.c_str())) return;
     *current = sys_objset_obj_get(objs, key.c_str());
     if (!*current) sys_objset_obj_create(objs, key.c_str(), current);
     return;
@@ -26,7 +31,7 @@ void readLine(sysObjSet* objs, sysObj** current, const char* raw) {
   if (!*current) return;
   char* name = nullptr;
   char* value = nullptr;
-  if (sys_conf_line_split_2args(line.c_str(), &name, &value) && name && value && *value)
+  if (sys_conf_line_split_2args(line.c_str(), &name, &value) && name && value && *value && !reserved(name))
     sys_obj_slot_set(*current, name, value);
 }
 

@@ -10,7 +10,8 @@ namespace evyd {
 
 // "@KEY" opens (or reopens) an object, "@" alone closes it, "{NAME} value" sets a slot of
 // the open object (a later value wins; an empty one sets nothing); blank and comment
-// lines, and slot lines outside an object, are skipped. Each line is read on its own, so
+// lines, slot lines outside an object, and keys and slot names that begin with "\x01"
+// (the run's own) are skipped. Each line is read on its own, so
 // no text can make the reading deeper or slower than its length. The caller owns the set.
 sysObjSet* readStructure(SetOfStrings lines);
 
