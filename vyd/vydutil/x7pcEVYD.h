@@ -17,7 +17,8 @@ PLTstatus x7AppendMessageTextToSet(SetOfStrings* messageText, VYDConstString str
 /* The ticket of the update data ("TICKET_EVYD", made by the first text when the structure
  * brought none): one text of the catalogue, trimmed at the right, or every text of a set,
  * as a list element of WARNINGS or ERRORS. An empty warning is dropped, an empty error
- * kept. A text whose braces do not pair up stands in double quotes, backslashed. The
+ * kept. A text whose braces do not pair up stands in double quotes, backslashed. A list
+ * keeps at most 1,000 texts and then one that says the rest were left out. The
  * single ones answer the lookup's status, the set ones 0; *mfail is 0 first. */
 PLTstatus x7AppendWarningToObjMgr(sysObjSet* vObjMgr, VYDConstString strTextId, NVSET textInserts, integer* mfail);
 PLTstatus x7AppendErrorToObjMgr(sysObjSet* vObjMgr, VYDConstString strTextId, NVSET textInserts, integer* mfail);
