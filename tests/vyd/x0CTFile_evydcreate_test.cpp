@@ -47,6 +47,7 @@ class EvydCreate : public ExchTest {
     spit(ux_ + "/evyd/a.CATPart", "part");
     open();
     registerLookup(getMethodPtr);
+    putExchVar("g0Exmap", "/evyd");
   }
   void TearDown() override {
     low_set_destroy(&texts_);
@@ -158,8 +159,8 @@ TEST_F(EvydCreate, ARefusedRegistrationNamesTheFileAndHandsBackNoObject) {
        "The file a.CATPart could not be registered."},
       {"x0CTFileRegisterUnmanaged", refusedRegistration, "", "/evyd/a.CATPart", "<null> 4711",
        "The file /evyd/a.CATPart could not be registered."},
-      {"x0CTFileConstructArgsRegUnMan", refusedArguments, "", "", "<null> 4712",
-       "The file File Name missing could not be registered."},
+      {"x0CTFileConstructArgsRegUnMan", refusedArguments, "", "/evyd/a.CATPart", "<null> 4712",
+       "The file /evyd/a.CATPart could not be registered."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.key) + " [" + c.name + "] [" + c.path + "]");
@@ -195,6 +196,26 @@ TEST_F(EvydCreate, NoFileAtThePathRegistersNothing) {
   EXPECT_EQ(create("none.CATPart", "/evyd/none.CATPart"), "<null> 0");
   EXPECT_TRUE(texts().empty());
   EXPECT_EQ(registeredAt("/evyd/none.CATPart"), 0);
+}
+
+// The path is what is registered: it must lie in the exchange map, whatever the name says;
+// the refusal is the sender's text alone.
+TEST_F(EvydCreate, APathOutsideTheExchangeMapIsRefused) {
+  fs::create_directories(ux_ + "/elsewhere");
+  spit(ux_ + "/elsewhere/a.CATPart", "not of the map");
+  for (const char* path : {"/elsewhere/a.CATPart", "/evyd/../elsewhere/a.CATPart", ""}) {
+    SCOPED_TRACE(path);
+    added_ = 0;
+    low_set_destroy(&texts_);
+    texts_ = low_set_create_str(2);
+    const size_t shown = shownTexts().size();
+    EXPECT_EQ(create("a.CATPart", path), "<null> 1001");
+    EXPECT_EQ(added_, 1);
+    EXPECT_EQ(texts(), (std::vector<std::string>{std::string("The file ") + (*path ? path : "File Name missing") +
+                                                  " is not a file of the exchange map; it is not registered."}));
+    EXPECT_EQ(shownTexts().size(), shown);
+    EXPECT_EQ(registeredAt(path), 0);
+  }
 }
 
 TEST_F(EvydCreate, ARefusedDuplicateCheckRegistersNothing) {

@@ -194,6 +194,7 @@ TEST_F(PrdFile, AProductIsNotOpenedFromTheDesktop) {
 }
 
 TEST_F(PrdFile, TheEVariantsProductIsRegisteredWhereItLiesOrNamedInItsText) {
+  putExchVar("g0Exmap", "/evyd");
   struct Case {
     const char* key;
     methodPtr_t row;
@@ -206,8 +207,10 @@ TEST_F(PrdFile, TheEVariantsProductIsRegisteredWhereItLiesOrNamedInItsText) {
        {"The product file /evyd/e.CATProduct could not be registered."}},
       {nullptr, nullptr, "/evyd/e.CATProduct", 0, "/evyd/e.CATProduct 0", {}},
       {nullptr, nullptr, "/evyd/none.CATProduct", 0, "<null> 0", {}},
-      {"x0CatPrdConstructArgsRegUnMan", refusedArguments, "", 0, "<null> 4712",
-       {"The product file File Name missing could not be registered."}},
+      {nullptr, nullptr, "/xmap/p.CATProduct", 0, "<null> 1001",
+       {"The product file /xmap/p.CATProduct is not a file of the exchange map; it is not registered."}},
+      {"x0CatPrdConstructArgsRegUnMan", refusedArguments, "/evyd/e.CATProduct", 0, "<null> 4712",
+       {"The product file /evyd/e.CATProduct could not be registered."}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.key ? c.key : "real") + " [" + c.path + "]");

@@ -42,8 +42,8 @@ TEST_F(EvydFiles, ARefusedCreationIsOneErrorAndRegistersNothing) {
   } cases[] = {
       {"a class outside the CATIA files", "CLASSNAME", "Part", generic},
       {"no class", "CLASSNAME", "", generic},
-      {"a file outside the exchange map", "EXTERNAL_LOCATION", "/elsewhere/a.CATPart",
-       "{The CATIA file /elsewhere/a.CATPart could not be created in the PDM.}"},
+      {"a file outside the exchange map", "EVYD_LOCATION", "/elsewhere/a.CATPart",
+       "{The file /elsewhere/a.CATPart is not a file of the exchange map; it is not registered.}"},
       {"the registration's own text and no other", "EXTERNAL_LOCATION", "/evyd/a.CATPart",
        "{The file /evyd/a.CATPart is registered already.}"},
   };

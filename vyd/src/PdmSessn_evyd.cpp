@@ -8,42 +8,15 @@
 #include "fep/svr/methodentry.h"
 #include "plt/plt.h"
 #include "sysutil/feput_debug.h"
-#include "sysutil/sys_file.h"
 #include "sysutil/sys_list.h"
 #include "sysutil/sys_objset.h"
-#include "sysutil/sys_string.h"
 #include "vyd/src/PdmSessn.h"
 #include "vyd/vydutil/x7pcEVYD.h"
+#include "vyd/vydutil/x7pcEVYD_text.h"
 
 using namespace pdms;
 
 namespace {
-
-// The structure text: "@KEY" opens (or reopens) an object, "@" alone closes it, "{NAME}
-// value" sets a slot of the open object; blank and comment lines are skipped.
-sysObjSet* parseStructure(SetOfStrings lines) {
-  sysObjSet* objs = sys_objset_create();
-  sysObj* current = nullptr;
-  for (int i = 0, n = low_set_size(lines); i < n; ++i) {
-    const char* raw = low_set_get_str(lines, i);
-    const std::string line = sys_string_trim(raw ? raw : "");
-    if (line.empty() || sys_conf_line_is_comment_or_empty(line.c_str())) continue;
-    if (line[0] == '@') {
-      current = nullptr;
-      if (line.size() == 1) continue;
-      const std::string key = line.substr(1);
-      current = sys_objset_obj_get(objs, key.c_str());
-      if (!current) sys_objset_obj_create(objs, key.c_str(), &current);
-      continue;
-    }
-    if (!current) continue;
-    char* name = nullptr;
-    char* value = nullptr;
-    if (sys_conf_line_split_2args(line.c_str(), &name, &value) && name && value && *value)
-      sys_obj_slot_set(current, name, value);
-  }
-  return objs;
-}
 
 // The ticket: the warnings and errors the steps collected, and SUCCESS "0" when there is
 // an error or a step failed, else "1"; one line per slot after the object line.
@@ -94,7 +67,7 @@ extern "C" PLTstatus vydPdmSessnx3UpdateForEVYD(PLTconstString className, SetOfS
                               "ticketObject"))
     return a;
   Shape shape(impl, "PdmSessn:x3UpdateForEVYD", ticketObject, mfail);
-  sysObjSet* objs = parseStructure(structureFile);
+  sysObjSet* objs = evyd::readStructure(structureFile);
   PLTstatus dstat = evariantSteps(shape.label(), objs, mfail);
   if (dstat == 0) *ticketObject = ticketLines(objs, *mfail != 0);
   sys_objset_rm(&objs);

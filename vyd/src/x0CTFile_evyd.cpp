@@ -1,8 +1,8 @@
 // The CATIA file class x0CTFile: files that reach the PDM outside the save road. The
-// e-variant processing's file registered where it lies, unless its name or path is
-// registered already, and its model information written into a file object; the same for
-// the e-variant's products (x0CatPrd), registered in place and saved. Texts of failures go
-// to the sender's message-text set, never to the user.
+// e-variant processing's file registered where it lies in the exchange map, unless its
+// name or path is registered already, and its model information written into a file
+// object; the same for the e-variant's products (x0CatPrd), registered in place and saved.
+// Texts of failures go to the sender's message-text set, never to the user.
 #include <string>
 
 #include "vyd/src/x3Custom.h"
@@ -18,6 +18,7 @@
 #include "sysutil/feput_debug.h"
 #include "sysutil/sys_list.h"
 #include "vyd/msg/evydmess.h"
+#include "vyd/vydutil/x7Exmap.h"
 #include "vyd/vydutil/x7pcEVYD.h"
 
 namespace {
@@ -140,6 +141,29 @@ PLTstatus refuseDuplicates(const char* label, const char* cls, const char* fileN
   return dstat;
 }
 
+// The text of a failure added once; a failure to add it is the method's failure code.
+PLTstatus reportFailure(const char* id, const std::string& file, SetOfStrings* messageText, int* messageAdded,
+                        integer* mfail) {
+  const integer failed = *mfail;
+  integer textFail = 0;
+  PLTstatus dstat = appendFileText(id, file, messageText, messageAdded, &textFail);
+  if (dstat == 0) *mfail = textFail ? textFail : failed;
+  return dstat;
+}
+
+// Only a file of the session's exchange map is registered: the path is the CAD side's, and
+// a file from anywhere else would become a CATIA file of the PDM. A refusal is the text
+// `id` in the sender's set with mfail 1001, never a text shown: the sender files it in its
+// ticket.
+PLTstatus refuseOutsideMap(const char* id, const char* pathFormat, const char* path, SetOfStrings* messageText,
+                           int* messageAdded, integer* mfail) {
+  int inside = 0;
+  PLTstatus dstat = x7ExchgFileIsInMap(path, nullptr, pathFormat, &inside, mfail);
+  if (dstat || *mfail || inside) return dstat;
+  *mfail = kFailed;
+  return reportFailure(id, path, messageText, messageAdded, mfail);
+}
+
 // The unmanaged registration of the file at `path`; a failed one hands back no object.
 PLTstatus registerInPlace(const char* cls, const char* pathFormat, const char* path, ObjectPtr* regObj,
                           integer* mfail) {
@@ -173,7 +197,9 @@ extern "C" PLTstatus vydx0CTFilex3CreateFileForEVYD(PLTconstString className, PL
   feput_trace_start(label);
   *mfail = 0;
   *newRegFileObj = nullptr;
-  PLTstatus dstat = refuseDuplicates(label, className, fileName, path, messageText, messageAdded, mfail);
+  PLTstatus dstat = refuseOutsideMap("x3CreateFileForEVYD003", pathFormat, path, messageText, messageAdded, mfail);
+  if (dstat == 0 && *mfail == 0)
+    dstat = refuseDuplicates(label, className, fileName, path, messageText, messageAdded, mfail);
   if (dstat == 0 && *mfail == 0) dstat = registerInPlace(className, pathFormat, path, newRegFileObj, mfail);
   if (dstat == 0 && *mfail && *messageAdded == 0)
     dstat = appendFileText("x3CreateFileForEVYD002", *fileName ? fileName : path, messageText, messageAdded);
@@ -208,18 +234,6 @@ extern "C" PLTstatus vydx0CTFilex3UpdateFileForEVYD(ObjectPtr thisObj, PLTconstS
 }
 METHOD_ENTRY(vydx0CTFilex3UpdateFileForEVYD)
 
-namespace {
-// The text of a failure added once; a failure to add it is the method's failure code.
-PLTstatus reportFailure(const char* id, const std::string& file, SetOfStrings* messageText, int* messageAdded,
-                        integer* mfail) {
-  const integer failed = *mfail;
-  integer textFail = 0;
-  PLTstatus dstat = appendFileText(id, file, messageText, messageAdded, &textFail);
-  if (dstat == 0) *mfail = textFail ? textFail : failed;
-  return dstat;
-}
-}  // namespace
-
 extern "C" PLTstatus vydx0CatPrdx3CreateCatPrdForEVYD(PLTconstString className, PLTconstString pathFormat,
                                                      PLTconstString path, ObjectPtr* newRegFileObj,
                                                      SetOfStrings* messageText, int* messageAdded, integer* mfail) {
@@ -235,9 +249,12 @@ extern "C" PLTstatus vydx0CatPrdx3CreateCatPrdForEVYD(PLTconstString className, 
   feput_trace_start(label);
   *mfail = 0;
   *newRegFileObj = nullptr;
-  PLTstatus dstat = registerInPlace(className, pathFormat, path, newRegFileObj, mfail);
-  // A refused registration is reported whatever was reported before.
-  if (dstat == 0 && *mfail) dstat = reportFailure("x3CreateCatPrdForEVYD001", path, messageText, messageAdded, mfail);
+  PLTstatus dstat = refuseOutsideMap("x3CreateCatPrdForEVYD002", pathFormat, path, messageText, messageAdded, mfail);
+  if (dstat == 0 && *mfail == 0) {
+    dstat = registerInPlace(className, pathFormat, path, newRegFileObj, mfail);
+    // A refused registration is reported whatever was reported before.
+    if (dstat == 0 && *mfail) dstat = reportFailure("x3CreateCatPrdForEVYD001", path, messageText, messageAdded, mfail);
+  }
   feput_trace_end(label, dstat, *mfail);
   return dstat;
 }

@@ -692,29 +692,54 @@ cleanup:
   return dstat;
 }
 
-PLTstatus x7CheckExchgFileName(VYDConstString name, VYDConstString dir, integer* mfail) {
-  static const char func[] = "x7CheckExchgFileName";
+namespace {
+
+// The check itself, showing nothing: *within the directory it was made against.
+PLTstatus acceptedInMap(VYDConstString name, VYDConstString dir, bool windowsToo, bool* inside, std::string* within,
+                        integer* mfail) {
   string host = nullptr;
-  std::string within, real;
-  bool inside = false;
+  std::string real;
+  *inside = false;
   *mfail = 0;
   PLTstatus dstat = x7GetExmapHost(&host, mfail);
   if (dstat || *mfail) return dstat;
-  if (dir) within = dir;
-  else if ((dstat = sessionMap(&within, mfail)) != 0 || *mfail) return dstat;
-  if (namedInside(isWindowsHost(host), within, name)) {
+  if (dir) *within = dir;
+  else if ((dstat = sessionMap(within, mfail)) != 0 || *mfail) return dstat;
+  const bool windows = isWindowsHost(host);
+  if (namedInside(windows, *within, name) && (!windowsToo || windows || namedInside(true, *within, name))) {
     real = realPlace(host, name);
-    if (within.empty()) {
+    if (within->empty()) {
       string local = nullptr;
       osLocalPath(host, nullptr, name, &local);
-      inside = !real.empty() && local && real == local;  // no link on the way
+      *inside = !real.empty() && local && real == local;  // no link on the way
       nlsStrFree(local);
     } else {
-      inside = placedWithin(real, realPlace(host, within.c_str()));
+      *inside = placedWithin(real, realPlace(host, within->c_str()));
     }
-    if (!inside && !real.empty() && (dstat = inOwnerDirectory(real, &inside)) != 0) return dstat;
+    if (!*inside && !real.empty()) dstat = inOwnerDirectory(real, inside);
   }
-  if (inside) return 0;
+  return dstat;
+}
+
+}  // namespace
+
+PLTstatus x7ExchgFileIsInMap(VYDConstString name, VYDConstString dir, VYDConstString pathFormat, int* inside,
+                             integer* mfail) {
+  std::string within;
+  bool accepted = false;
+  PLTstatus dstat = acceptedInMap(name, dir, sysIndPathFormatFromStr(pathFormat) == PLT_PATH_WINDOWS, &accepted,
+                                  &within, mfail);
+  *inside = dstat == 0 && *mfail == 0 && accepted;
+  if (!*inside) feput_trace("x7ExchgFileIsInMap", "not a file of the exchange map [%s] (map [%s])", name ? name : "", within.c_str());
+  return dstat;
+}
+
+PLTstatus x7CheckExchgFileName(VYDConstString name, VYDConstString dir, integer* mfail) {
+  static const char func[] = "x7CheckExchgFileName";
+  std::string within;
+  bool inside = false;
+  PLTstatus dstat = acceptedInMap(name, dir, false, &inside, &within, mfail);
+  if (dstat || *mfail || inside) return dstat;
   feput_trace(func, "not a file of the exchange map [%s] (map [%s])", name ? name : "", within.c_str());
   dstat = showFileMessage(2, name, kFailed, func, __LINE__);
   if (dstat == 0) *mfail = kFailed;

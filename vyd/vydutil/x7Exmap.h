@@ -41,6 +41,12 @@ PLTstatus x7GetSvrExchgFileName(VYDConstString oldXmapFilename, string* newXmapF
  * on its way followed, it stays there or lies in a vault or work location of the home.
  * Otherwise it fails as a missing file: "23x0WkBnch028" with FILE and mfail 1001. */
 PLTstatus x7CheckExchgFileName(VYDConstString name, VYDConstString dir, integer* mfail);
+/* The same check for a caller that reports through texts of its own, showing nothing:
+ * *inside 1 when the name is accepted, else 0; only a failure to learn the map or its
+ * host is a status or mfail. A `pathFormat` of "WINDOWS" parts the name at "\" as well,
+ * whatever the host's type. */
+PLTstatus x7ExchgFileIsInMap(VYDConstString name, VYDConstString dir, VYDConstString pathFormat, int* inside,
+                             integer* mfail);
 /* x7GetSvrExchgFileName for a file that an exchange file names, handed out only when
  * x7CheckExchgFileName accepts it in the session's exchange map; no name or an empty one
  * is handed on as x7GetSvrExchgFileName gives it. */

@@ -4,6 +4,7 @@
 // a trace: the administrator text in a set of its own.
 #include "vyd/vydutil/x7pcEVYD.h"
 
+#include <cstdlib>
 #include <string>
 
 #include "plt/nls.h"
@@ -51,12 +52,39 @@ void appendToList(sysObj* ticket, const char* slot, const std::string& text) {
   sys_obj_slot_set(ticket, slot, old ? (std::string(old) + " " + quoted).c_str() : quoted.c_str());
 }
 
+// The texts a list of the ticket holds at most: a run that fails at every step of a
+// structure that shares its parts would otherwise grow it with every step, and each text
+// appended costs the length of the list. Past it one text says that the rest were left
+// out; the list stays non-empty, so an error still counts.
+constexpr long kMaxTexts = 1000;
+const char kLeftOut[] = "x7AppendToObjMgr001";
+
+// How many texts the list holds, kept beside it under a name the structure text cannot
+// bring ("\x01" and the list's name); counted once from a list the structure brought.
+long textCount(sysObj* ticket, const std::string& countSlot, const char* slot) {
+  const char* kept = sys_obj_slotvalue_get(ticket, countSlot.c_str());
+  if (kept) return std::strtol(kept, nullptr, 10);
+  const char* list = sys_obj_slotvalue_get(ticket, slot);
+  return list ? sys_strlist_len(list) : 0;
+}
+
 // The ticket comes with the structure text; a text appended without one starts it, so
 // that no error of the run is lost and the answer still counts it.
 void appendToTicket(sysObjSet* vObjMgr, const char* slot, string text) {
   sysObj* ticket = sys_objset_obj_get(vObjMgr, kTicket);
   if (!ticket) sys_objset_obj_create(vObjMgr, kTicket, &ticket);
-  appendToList(ticket, slot, low_trimwr(text) ? text : "");
+  const std::string countSlot = std::string("\x01") + slot;
+  const long count = textCount(ticket, countSlot, slot);
+  if (count > kMaxTexts) return;
+  sys_obj_slot_set(ticket, countSlot.c_str(), std::to_string(count + 1).c_str());
+  if (count < kMaxTexts) {
+    appendToList(ticket, slot, low_trimwr(text) ? text : "");
+    return;
+  }
+  string leftOut = nullptr;
+  nlsGetText(kLeftOut, nullptr, &leftOut);
+  appendToList(ticket, slot, leftOut ? leftOut : kLeftOut);
+  nlsStrFree(leftOut);
 }
 
 PLTstatus appendText(sysObjSet* vObjMgr, const char* slot, bool keepEmpty, VYDConstString strTextId,

@@ -17,7 +17,8 @@ PLTstatus x7AppendMessageTextToSet(SetOfStrings* messageText, VYDConstString str
 /* The ticket of the update data ("TICKET_EVYD", made by the first text when the structure
  * brought none): one text of the catalogue, trimmed at the right, or every text of a set,
  * as a list element of WARNINGS or ERRORS. An empty warning is dropped, an empty error
- * kept. A text whose braces do not pair up stands in double quotes, backslashed. The
+ * kept. A text whose braces do not pair up stands in double quotes, backslashed. A list
+ * keeps at most 1,000 texts and then one that says the rest were left out. The
  * single ones answer the lookup's status, the set ones 0; *mfail is 0 first. */
 PLTstatus x7AppendWarningToObjMgr(sysObjSet* vObjMgr, VYDConstString strTextId, NVSET textInserts, integer* mfail);
 PLTstatus x7AppendErrorToObjMgr(sysObjSet* vObjMgr, VYDConstString strTextId, NVSET textInserts, integer* mfail);
@@ -26,7 +27,9 @@ PLTstatus x7AppendStringSetErrorToObjMgr(sysObjSet* vObjMgr, SetOfStrings messag
 
 /* The steps of the e-variant update that the session's e-variant save runs in order on
  * the parsed structure: the update below RootID, its post pass, and the removals listed
- * by an object. Each brackets its own changes in its frames. */
+ * by an object. Each brackets its own changes in its frames. The two walks keep their path
+ * off the stack and share one budget of steps per run (VYD_EVYD_MAX_VISITS, default
+ * 1,000,000 children taken): past it the walk ends with an error and mfail 1001. */
 PLTstatus x7PrcV5UpdFileEVYD(sysObjSet* vObjMgr, VYDConstString strRootID, integer* mfail);
 PLTstatus x7PrcV5UpdateFileEVYDPost(sysObjSet* vObjMgr, VYDConstString RootID, integer* mfail);
 PLTstatus x7PrcV5DeletedPartsEVYD(sysObjSet* vObjMgr, sysObj* vObjParent, MetaPtr meta, integer* mfail);

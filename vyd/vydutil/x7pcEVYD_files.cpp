@@ -16,7 +16,6 @@
 #include "sysutil/sys_list.h"
 #include "vyd/msg/evydmess.h"
 #include "vyd/msg/vydmess.h"
-#include "vyd/vydutil/x7Exmap.h"
 #include "vyd/vydutil/x7pcEVYD.h"
 #include "vyd/vydutil/x7pcEVYD_node.h"
 
@@ -51,12 +50,6 @@ PLTstatus postExit(Run& r, ObjectPtr obj) {
   return r.afterMessage(sent, true);
 }
 
-// The file the node names must be one of the session's exchange map before it is
-// registered; the check says why it is not.
-PLTstatus checkExternalLocation(sysObj* node, integer* mfail) {
-  return x7CheckExchgFileName(slot(node, "EXTERNAL_LOCATION").c_str(), nullptr, mfail);
-}
-
 }  // namespace
 
 extern "C" PLTstatus x7CreateCatPartEVYD(sysObj* vObjCatPart, sysObjSet* vObjMgr, ObjectPtr* newModelObject,
@@ -68,8 +61,9 @@ extern "C" PLTstatus x7CreateCatPartEVYD(sysObj* vObjCatPart, sysObjSet* vObjMgr
   const std::string cls = slot(vObjCatPart, "CLASSNAME"), file = slot(vObjCatPart, "EXTERNAL_LOCATION");
   PLTstatus dstat = 0;
   if (!evyd::classIsUnder(cls, kFileClass)) *mfail = kFailed;  // no message to a class the structure made up
-  if (*mfail == 0) dstat = checkExternalLocation(vObjCatPart, mfail);
-  if (dstat == 0 && *mfail == 0) {
+  // The registration takes only a file of the exchange map, and says so in its texts:
+  // EVYD_LOCATION is what it registers, EXTERNAL_LOCATION only the file's name.
+  if (*mfail == 0) {
     PLTstatus sent = _x3CreateFileForEVYD(cls.c_str(), 0, cls.c_str(), file.c_str(),
                                           slot(vObjCatPart, "PATHFORMAT").c_str(),
                                           slot(vObjCatPart, "EVYD_LOCATION").c_str(), newModelObject, r.texts.fresh(),

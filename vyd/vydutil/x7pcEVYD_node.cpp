@@ -116,7 +116,7 @@ namespace {
 // lives and goes with it: one slot per class and key, the node keys as a list. Built for a
 // key slot at its first use; the passes never change CLASSNAME, EXTERNAL_LOCATION or
 // PARTNUMBER of a node a creation can match, and every hit is checked again on writing.
-const char kIndex[] = "\x01EVYD_INDEX";
+const char kIndex[] = "\x01" "EVYD_INDEX";
 
 std::string indexSlot(const char* keySlot, const std::string& cls, const std::string& key) {
   return std::string(keySlot) + '\x1f' + cls + '\x1f' + key;

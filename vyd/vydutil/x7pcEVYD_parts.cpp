@@ -161,8 +161,8 @@ PLTstatus storeInstanceNames(sysObjSet* objs, sysObj* partNode, sysObj* productN
 extern "C" PLTstatus x7ProcessV5PartEVYD(sysObjSet* vObjMgr, sysObj* vObjPart, sysObj* vObjProduct, integer* mfail) {
   static const char label[] = "x7ProcessV5PartEVYD";
   *mfail = 0;
-  if (g7UseCmponentDataModel() && is(vObjPart, "ISCOMPONENT", "1")) return 0;
   if (!vObjMgr || !vObjPart || slot(vObjPart, "OBID").empty() || !vObjProduct) return 0;
+  if (g7UseCmponentDataModel() && is(vObjPart, "ISCOMPONENT", "1")) return 0;
   feput_trace_start(label);
   PLTstatus dstat = storeInstanceNames(vObjMgr, vObjPart, vObjProduct, mfail);
   *mfail = 0;  // a failure here ends the step quietly

@@ -80,7 +80,10 @@ extern "C" PLTstatus x7CreateCatPrdEVYD(sysObj* vObjProduct, sysObj* vObjParent,
                            slot(vObjProduct, "EVYD_LOCATION").c_str(), newPrdDataObject, r.texts.fresh(),
                            &r.messageAdded, &refused);
     if (refused) {
+      // What the registration refused (a file outside the exchange map among it) is an
+      // error of the ticket: the CAD side must not take the product as saved.
       r.frame.clear();
+      dstat = r.texts.toErrors(vObjMgr, mfail);
       *mfail = refused;
     } else {
       dstat = r.frame.end(mfail);

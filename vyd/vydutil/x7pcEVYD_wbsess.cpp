@@ -14,6 +14,7 @@
 #include "sysutil/feput_debug.h"
 #include "vyd/msg/evydmess.h"
 #include "vyd/msg/vydmess.h"
+#include "vyd/vydutil/x7Exmap.h"
 #include "vyd/vydutil/x7Funcs.h"
 #include "vyd/vydutil/x7SaveFrame.h"
 #include "vyd/vydutil/x7pcEVYD.h"
@@ -145,6 +146,16 @@ PLTstatus registerProduct(SessionProduct& s, const std::string& fileName) {
   return _RefreshDbObjectAtClass(nullptr, 0, s.data, s.mfail);
 }
 
+// The product file is copied from PATH into the work location: only a file of the
+// exchange map is taken, and its refusal is the ticket's alone, before a session is made.
+PLTstatus outsideMap(SessionProduct& s, bool* outside) {
+  int inside = 0;
+  PLTstatus dstat = x7ExchgFileIsInMap(slot(s.product, "PATH").c_str(), nullptr, slot(s.product, "PATHFORMAT").c_str(),
+                                       &inside, s.mfail);
+  *outside = dstat == 0 && *s.mfail == 0 && !inside;
+  return dstat;
+}
+
 PLTstatus createProduct(SessionProduct& s) {
   // Asked first: a product that may not be related leaves no new session behind.
   if (!is(s.root, "CREATE_PRD_REL", "1")) return s.report("x7PrcV5CatPrdWBSessEVYD002", false);
@@ -152,6 +163,10 @@ PLTstatus createProduct(SessionProduct& s) {
   if (dstat == 0 && *s.mfail == 0)
     dstat = _g3GlobPtrGet(s.wb.c_str(), 0, s.wb.c_str(), "x0WkBnch", &s.workbench, s.mfail);
   if (dstat || *s.mfail || !s.workbench) return dstat ? dstat : s.report("x7PrcV5CatPrdWBSessEVYD001", true);
+  bool outside = false;
+  dstat = outsideMap(s, &outside);
+  if (dstat || *s.mfail) return dstat ? dstat : s.report("x7PrcV5CatPrdWBSessEVYD001", true);
+  if (outside) return s.report("x7PrcV5CatPrdWBSessEVYD003", true);
   std::string fileName, sessObid;
   bool refused = false;
   dstat = takeSession(s, &fileName, &sessObid, &refused);
