@@ -127,7 +127,7 @@ struct Home {
 };
 
 Home* home();  // null when no home is open
-PLTstatus readConfig(Home& h);
+PLTstatus readConfig(Home& h, std::string* why = nullptr);  // why: the line that is malformed
 PLTstatus readCatalogue(Home& h);
 PLTstatus openStore(Home& h);
 void closeStore(Home& h);
