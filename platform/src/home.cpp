@@ -117,6 +117,8 @@ PLTstatus pltHomeOpen(PLTconstString dir, PLTconstString schemaDir) {
     plt::disposeSchema(h->meta);
     return st;
   }
+  static unsigned long openings = 0;
+  h->opening = ++openings;
   current = std::move(h);
   cfgSetHostName(nullptr);
   string local = nullptr;

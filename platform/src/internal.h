@@ -124,6 +124,9 @@ struct Home {
   int nextFrame = 1;
   int msgDepth = 0;
   size_t framesAtEntry = 0;  // frames open when the outermost message began
+  // Which opening of a home in this process this is: what a process caches for one
+  // opening (routes through its schema) does not hold for the next.
+  unsigned long opening = 0;
 };
 
 Home* home();  // null when no home is open
