@@ -56,6 +56,9 @@ struct ClassDef {
   // nearest declaration of a name winning, in the order allAttrs gives them, and by name.
   std::vector<const AttrDef*> allAttrs;
   std::map<std::string, const AttrDef*> attrsByName;
+  // Also made then: the class and every class below it, by name, for the queries that
+  // cover a class and its subclasses.
+  std::vector<std::string> andSubclasses;
 };
 
 // Schema lookups used by objects, the store and routing.
