@@ -1002,6 +1002,17 @@ void expectServed(const std::string& sock, const char* while_) {
   EXPECT_EQ(readAnswer(by.fd, &closed), kCountsAnswer) << while_;
 }
 
+// Idle connections to the server until its log says that it is out of descriptors (at
+// most 64 of them).
+std::vector<std::unique_ptr<Peer>> fillDescriptors(const std::string& sock, const std::string& log) {
+  std::vector<std::unique_ptr<Peer>> peers;
+  while (peers.size() < 64 && slurp(log).find("out of file descriptors") == std::string::npos) {
+    peers.push_back(std::make_unique<Peer>(sock));
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return peers;
+}
+
 // True once the process has ended, within `seconds`; its exit status in *status.
 bool endsWithin(pid_t pid, int seconds, int* status) {
   for (int i = 0; i < seconds * 100; ++i) {
@@ -1301,11 +1312,7 @@ TEST_F(E2eServer, OutOfDescriptorsTheServerWaitsQuietlyAndAcceptsAgainLater) {
   ASSERT_EQ(stopServer(), 0);
   startServer(VYD_BIN_DIR "/vydsvr", 32);
   const std::string full = "out of file descriptors";
-  std::vector<std::unique_ptr<Peer>> peers;
-  while (peers.size() < 64 && serverLog().find(full) == std::string::npos) {
-    peers.push_back(std::make_unique<Peer>(sock()));
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
+  std::vector<std::unique_ptr<Peer>> peers = fillDescriptors(sock(), dir_ + "/server.log");
   ASSERT_NE(serverLog().find(full), std::string::npos) << serverLog();
   // Waiting clients do not make it spin: a second of waiting costs it a small part of one.
   long before = cpuTicks(server_);
@@ -1332,13 +1339,8 @@ TEST_F(E2eServer, AtTheDescriptorLimitTheConnectionIdleLongestMakesRoomForANewCl
   Peer unfinished(sock()), unread(sock());
   ASSERT_TRUE(sendAll(unfinished.fd, counts.substr(0, counts.size() - 1)));
   ASSERT_TRUE(sendAll(unread.fd, blobRequest(4 << 20)));  // far more than its socket takes
-  std::vector<std::unique_ptr<Peer>> idle;
-  const std::string full = "out of file descriptors";
-  while (idle.size() < 64 && serverLog().find(full) == std::string::npos) {
-    idle.push_back(std::make_unique<Peer>(sock()));
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  ASSERT_NE(serverLog().find(full), std::string::npos) << serverLog();
+  std::vector<std::unique_ptr<Peer>> idle = fillDescriptors(sock(), dir_ + "/server.log");
+  ASSERT_NE(serverLog().find("out of file descriptors"), std::string::npos) << serverLog();
   // The last one waits to be accepted until the first idle one has been idle a second;
   // the bystander takes the place of the next.
   expectServed(sock(), "while idle connections fill the descriptors");
@@ -1361,13 +1363,8 @@ TEST_F(E2eServer, AtTheDescriptorLimitANewClientIsAnsweredAtOnceWhenOthersHaveId
   ASSERT_EQ(stopServer(), 0);
   startServer(VYD_BIN_DIR "/vydsvr", 32);
   const auto first = std::chrono::steady_clock::now();
-  std::vector<std::unique_ptr<Peer>> idle;
-  const std::string full = "out of file descriptors";
-  while (idle.size() < 64 && serverLog().find(full) == std::string::npos) {
-    idle.push_back(std::make_unique<Peer>(sock()));
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  ASSERT_NE(serverLog().find(full), std::string::npos) << serverLog();
+  std::vector<std::unique_ptr<Peer>> idle = fillDescriptors(sock(), dir_ + "/server.log");
+  ASSERT_NE(serverLog().find("out of file descriptors"), std::string::npos) << serverLog();
   std::this_thread::sleep_until(first + std::chrono::seconds(6));
   Peer late(sock(), 1);
   ASSERT_GE(late.fd, 0);
