@@ -69,6 +69,7 @@ struct Home {
   std::set<std::string> dirs;                // and its directories
   std::map<std::string, std::string> ids;    // the data set's OBIDs by label
   sqlite3* journal = nullptr;                // the journal at start, in memory
+  std::map<std::string, struct stat> written;  // each host file as its last restore left it
 };
 
 // The session of every input: one name, so that no text or key differs between inputs.
@@ -212,6 +213,17 @@ inline void start() {
   std::fprintf(stderr, "\n");
 }
 
+// Whether the file is the one the last restore wrote, untouched since: the same inode,
+// size, mode and modification time (a write, a rename onto it or a new file changes one).
+inline bool asWritten(const std::string& path) {
+  auto w = home().written.find(path);
+  struct stat now {};
+  if (w == home().written.end() || lstat(path.c_str(), &now) != 0) return false;
+  const struct stat& was = w->second;
+  return now.st_ino == was.st_ino && now.st_size == was.st_size && now.st_mode == was.st_mode &&
+         now.st_mtim.tv_sec == was.st_mtim.tv_sec && now.st_mtim.tv_nsec == was.st_mtim.tv_nsec;
+}
+
 // The host's files as they were at start: what a run made goes, what it changed or
 // removed comes back.
 inline void restoreFiles() {
@@ -235,8 +247,10 @@ inline void restoreFiles() {
     chmod(d.c_str(), 0700);
   }
   for (const auto& [p, text] : h.files) {
+    if (asWritten(p)) continue;
     chmod(p.c_str(), 0600);
     std::ofstream(p, std::ios::binary | std::ios::trunc) << text;
+    if (lstat(p.c_str(), &h.written[p]) != 0) h.written.erase(p);
   }
 }
 
