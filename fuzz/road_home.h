@@ -8,8 +8,14 @@
  * Each input is one client's session: a fresh session with the CATIA workbench launched,
  * inside a database frame the run opens before the message and undoes after it, so that
  * the store is as it was; the session then ends as when its client goes (its cached
- * workbench variables with it), and the host's files are put back as they were. Programs
- * are not found: PATH names an empty directory of the home, so that no input starts one. */
+ * workbench variables with it), the journal (what frames do not undo: windows, recorded
+ * texts, the counter of unique names) is copied back from its state at start, and the
+ * host's files are put back as they were. Every input thus meets the same process: the
+ * same session name, the same store and files, the same unique names, and the clock
+ * pinned to one moment, so that an input found here does what it did when it is run
+ * alone. Nothing grows from input to input, so the fuzzer's leak check runs only for an
+ * input that keeps memory. Programs are not found: PATH names an empty directory of the
+ * home, so that no input starts one. */
 #ifndef FUZZ_ROAD_HOME_H
 #define FUZZ_ROAD_HOME_H
 
@@ -31,8 +37,11 @@
 #include <string>
 #include <vector>
 
+#include <sqlite3.h>
+
 #include "fep/msg/fepmethod.h"
 #include "platform/msg/pltmess.h"
+#include "platform/src/internal.h"
 #include "plt/plt.h"
 #include "vyd/msg/vydmess.h"
 
@@ -59,14 +68,12 @@ struct Home {
   std::map<std::string, std::string> files;  // the host's files at start, by path
   std::set<std::string> dirs;                // and its directories
   std::map<std::string, std::string> ids;    // the data set's OBIDs by label
-  long runs = 0;
+  sqlite3* journal = nullptr;                // the journal at start, in memory
+  std::map<std::string, struct stat> written;  // each host file as its last restore left it
 };
 
-// The journal keeps per session what frames do not undo (windows, recorded texts): every
-// input has a session of its own, and the store's files go back to their state at start
-// after this many.
-constexpr long kRunsPerJournal = 2000;
-constexpr const char* kStoreFiles[] = {"home.db", "journal.db"};
+// The session of every input: one name, so that no text or key differs between inputs.
+constexpr const char* kSession = "fz";
 
 inline Home& home() {
   static Home h;
@@ -114,16 +121,21 @@ inline void reopen() {
   require(pltHomeOpen(home().dir.c_str(), VYD_TOP "/schema") == 0, "pltHomeOpen");
 }
 
-// The store's files as they were at start, the journal's per-session rows with them.
-inline void restoreStore() {
-  Home& h = home();
-  require(pltHomeClose() == 0, "pltHomeClose");
-  for (const char* f : kStoreFiles) {
-    std::error_code ec;
-    for (const char* tail : {"-wal", "-shm"}) fs::remove(h.dir + "/" + f + tail, ec);
-    fs::copy_file(h.top + "/" + f, h.dir + "/" + f, fs::copy_options::overwrite_existing);
-  }
-  reopen();
+// Copies the whole database `from` into `to`, page by page.
+inline void copyDatabase(sqlite3* to, sqlite3* from, const char* what) {
+  sqlite3_backup* b = sqlite3_backup_init(to, "main", from, "main");
+  require(b != nullptr, what);
+  const int rc = sqlite3_backup_step(b, -1);
+  require(sqlite3_backup_finish(b) == SQLITE_OK && rc == SQLITE_DONE, what);
+}
+
+// The journal as it was at start, and the unique names drawn from its counter again: the
+// next input is given the names this one was given.
+inline void restoreJournal() {
+  plt::Home* p = plt::home();
+  require(p && p->journal, "the open journal");
+  copyDatabase(p->journal, home().journal, "the journal's restore");
+  p->uniqueNext = p->uniqueEnd = 0;
 }
 
 // The home, its libraries, the data set and the host's files; what the host holds then is
@@ -146,12 +158,15 @@ inline void start() {
   prctl(PR_SET_CHILD_SUBREAPER, 1);
   std::atexit([] {
     pltHomeClose();
+    sqlite3_close(home().journal);
     std::error_code ec;
     fs::remove_all(home().top, ec);
   });
   fs::create_directories(top + "/nobin");
   setenv("PATH", (top + "/nobin").c_str(), 1);
   reopen();
+  // One moment for every stamp and date an input makes, whichever input it follows.
+  require(sysPinClock(2026, 1, 5, 10, 0, 0) == 0, "sysPinClock");
   const passwd* pw = getpwuid(geteuid());
   require(pw != nullptr, "getpwuid");
   h.user = pw->pw_name;
@@ -178,10 +193,12 @@ inline void start() {
   spit(h.root + "/supplier/a.model", "model a");
   spit(h.root + "/supplier/b.CATPart", "part b");
   fs::create_directories(h.root + "/work");
-  // The store as it is now is what every input starts from.
-  require(pltHomeClose() == 0, "pltHomeClose");
-  for (const char* f : kStoreFiles) fs::copy_file(h.dir + "/" + f, h.top + "/" + f);
-  reopen();
+  // The store as it is now is what every input starts from: the objects by the frame of
+  // each input, the journal by a copy of it.
+  require(sqlite3_open(":memory:", &h.journal) == SQLITE_OK, "the journal's copy");
+  require(plt::home() && plt::home()->journal, "the open journal");
+  copyDatabase(h.journal, plt::home()->journal, "the journal's copy");
+  plt::home()->uniqueNext = plt::home()->uniqueEnd = 0;
   for (const auto& e : fs::recursive_directory_iterator(h.root)) {
     const std::string p = e.path().string();
     if (e.is_directory()) {
@@ -194,6 +211,17 @@ inline void start() {
   std::fprintf(stderr, "road home: %s; data set", h.dir.c_str());
   for (const auto& [label, obid] : h.ids) std::fprintf(stderr, " %s=%s", label.c_str(), obid.c_str());
   std::fprintf(stderr, "\n");
+}
+
+// Whether the file is the one the last restore wrote, untouched since: the same inode,
+// size, mode and modification time (a write, a rename onto it or a new file changes one).
+inline bool asWritten(const std::string& path) {
+  auto w = home().written.find(path);
+  struct stat now {};
+  if (w == home().written.end() || lstat(path.c_str(), &now) != 0) return false;
+  const struct stat& was = w->second;
+  return now.st_ino == was.st_ino && now.st_size == was.st_size && now.st_mode == was.st_mode &&
+         now.st_mtim.tv_sec == was.st_mtim.tv_sec && now.st_mtim.tv_nsec == was.st_mtim.tv_nsec;
 }
 
 // The host's files as they were at start: what a run made goes, what it changed or
@@ -219,8 +247,10 @@ inline void restoreFiles() {
     chmod(d.c_str(), 0700);
   }
   for (const auto& [p, text] : h.files) {
+    if (asWritten(p)) continue;
     chmod(p.c_str(), 0600);
     std::ofstream(p, std::ios::binary | std::ios::trunc) << text;
+    if (lstat(p.c_str(), &h.written[p]) != 0) h.written.erase(p);
   }
 }
 
@@ -277,7 +307,7 @@ inline void run(const uint8_t* data, size_t size, const char* file, Stub stub, c
     std::ofstream out(h.root + file, std::ios::binary | std::ios::trunc);
     if (size) out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
   }
-  const std::string session = "fz" + std::to_string(++h.runs);
+  const std::string session = kSession;
   int frame = 0;
   require(dbBeginFrame(&frame) == 0, "dbBeginFrame");
   openSession(session);
@@ -292,10 +322,10 @@ inline void run(const uint8_t* data, size_t size, const char* file, Stub stub, c
   require(dbOpenFrames() == 1, "the message leaves the frame it runs in alone");
   require(dbClearFrame(frame) == 0, "dbClearFrame");
   plt::endSession(session);
+  restoreJournal();
   restoreFiles();
   while (waitpid(-1, nullptr, WNOHANG) > 0) {
   }
-  if (h.runs % kRunsPerJournal == 0) restoreStore();
 }
 
 // The home and, before the first input, one run of an empty file through the message: what

@@ -24,25 +24,33 @@ std::string trim(const std::string& s) {
 
 namespace plt {
 
-PLTstatus readConfig(Home& h) {
+PLTstatus readConfig(Home& h, std::string* why) {
   h.cfg.clear();
   std::ifstream in(h.dir + "/plt.cfg");
   if (!in) return 0;  // a home without configuration answers no value for every key
   std::string line, section;
-  while (std::getline(in, line)) {
+  // Names the line that cannot be read, so that the one who wrote it finds it at once.
+  auto refuse = [&](int number, const char* expected) {
+    std::string shown = trim(line);
+    if (shown.size() > 80) shown = shown.substr(0, 77) + "...";
+    if (why) *why = "line " + std::to_string(number) + " \"" + shown + "\" is " + expected;
+    return PLT_ERR_ARG;
+  };
+  for (int number = 1; std::getline(in, line); ++number) {
     std::string t = trim(line);
     if (t.empty() || t[0] == '#') continue;
     if (t.front() == '[' && t.back() == ']') {
       std::string inner = trim(t.substr(1, t.size() - 2));
-      if (inner.rfind("host", 0) != 0 || inner.size() < 5 || (inner[4] != ' ' && inner[4] != '\t'))
-        return PLT_ERR_ARG;
+      if (inner == "host") return refuse(number, "a section without a host name: write [host NAME]");
+      if (inner.rfind("host", 0) != 0 || (inner[4] != ' ' && inner[4] != '\t'))
+        return refuse(number, "no section: a section line is [host NAME]");
       section = trim(inner.substr(4));
-      if (section.empty()) return PLT_ERR_ARG;
       h.cfg[section];
       continue;
     }
     size_t eq = t.find('=');
-    if (eq == std::string::npos || eq == 0) return PLT_ERR_ARG;
+    if (eq == std::string::npos) return refuse(number, "neither KEY=VALUE, a [host NAME] line nor a # comment");
+    if (eq == 0) return refuse(number, "a value without a key: write KEY=VALUE");
     h.cfg[section][trim(t.substr(0, eq))] = trim(t.substr(eq + 1));
   }
   return 0;

@@ -105,8 +105,8 @@ PLTstatus pltHomeOpen(PLTconstString dir, PLTconstString schemaDir) {
     std::fprintf(stderr, "plt.cfg of %s cannot be read\n", dir);
     return PLT_ERR_IO;
   }
-  PLTstatus st = plt::readConfig(*h);
-  if (st) std::fprintf(stderr, "plt.cfg of %s is malformed\n", dir);
+  PLTstatus st = plt::readConfig(*h, &error);
+  if (st) std::fprintf(stderr, "plt.cfg of %s is malformed: %s\n", dir, error.c_str());
   if (st == 0 && (st = plt::loadSchemaDir(h->schemaDir, &h->meta, &error)))
     std::fprintf(stderr, "schema: %s\n", error.c_str());
   if (st == 0 && (st = plt::readCatalogue(*h)))
@@ -117,6 +117,8 @@ PLTstatus pltHomeOpen(PLTconstString dir, PLTconstString schemaDir) {
     plt::disposeSchema(h->meta);
     return st;
   }
+  static unsigned long openings = 0;
+  h->opening = ++openings;
   current = std::move(h);
   cfgSetHostName(nullptr);
   string local = nullptr;

@@ -56,6 +56,9 @@ struct ClassDef {
   // nearest declaration of a name winning, in the order allAttrs gives them, and by name.
   std::vector<const AttrDef*> allAttrs;
   std::map<std::string, const AttrDef*> attrsByName;
+  // Also made then: the class and every class below it, by name, for the queries that
+  // cover a class and its subclasses.
+  std::vector<std::string> andSubclasses;
 };
 
 // Schema lookups used by objects, the store and routing.
@@ -127,10 +130,13 @@ struct Home {
   int nextFrame = 1;
   int msgDepth = 0;
   size_t framesAtEntry = 0;  // frames open when the outermost message began
+  // Which opening of a home in this process this is: what a process caches for one
+  // opening (routes through its schema) does not hold for the next.
+  unsigned long opening = 0;
 };
 
 Home* home();  // null when no home is open
-PLTstatus readConfig(Home& h);
+PLTstatus readConfig(Home& h, std::string* why = nullptr);  // why: the line that is malformed
 PLTstatus readCatalogue(Home& h);
 PLTstatus openStore(Home& h);
 void closeStore(Home& h);

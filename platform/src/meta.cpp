@@ -256,13 +256,17 @@ PLTstatus translateValue(MetaPtr meta, PLTconstString cls, PLTconstString attr, 
 }
 
 // Every class's own table of the attributes it has through its ancestors, so that a
-// lookup is one search instead of one per class level.
+// lookup is one search instead of one per class level; and every class's list of itself
+// and the classes below it, in name order, since every query of a class walked the whole
+// schema for it.
 void flattenAttrs(MetaPtr meta) {
   for (auto& [name, c] : meta->classes) {
     for (const ClassDef* p = &c; p; p = parentOf(meta, p))
       for (auto& [n, a] : p->attrs)
         if (c.attrsByName.emplace(n, &a).second) c.allAttrs.push_back(&a);
   }
+  for (auto& [name, c] : meta->classes)
+    for (ClassDef* p = &c; p; p = const_cast<ClassDef*>(parentOf(meta, p))) p->andSubclasses.push_back(name);
 }
 
 }  // namespace
@@ -288,13 +292,8 @@ std::vector<const AttrDef*> allAttrs(MetaPtr meta, const std::string& cls) {
 }
 
 std::vector<std::string> classAndSubclasses(MetaPtr meta, const std::string& cls) {
-  std::vector<std::string> out;
-  if (!meta) return out;
-  for (auto& [name, c] : meta->classes) {
-    for (const ClassDef* p = &c; p; p = parentOf(meta, p))
-      if (p->name == cls) { out.push_back(name); break; }
-  }
-  return out;
+  const ClassDef* c = findClass(meta, cls);
+  return c ? c->andSubclasses : std::vector<std::string>();
 }
 
 bool masterOf(MetaPtr meta, const std::string& cls, std::string* master, std::string* relation) {

@@ -239,9 +239,10 @@ PLTstatus walk(MetaPtr meta, const std::string& start, PLTconstString msg, Found
 }
 
 // Each walk is remembered by the class it was asked for, the message and the parent flag,
-// with what it found (or that it found nothing). The answers hold for one schema of one
-// home and one state of the registered lookups: registering or unregistering a lookup and
-// closing the home each bump the generation, which empties the cache.
+// with what it found (or that it found nothing). The answers hold for one opening of a
+// home and one state of the registered lookups: registering or unregistering a lookup bumps
+// the generation, and either empties the cache. A session's end leaves it: routes do not
+// depend on the session, and a server whose clients come and go would walk again for each.
 struct RouteCache {
   struct Entry {
     PLTstatus status;
@@ -249,7 +250,7 @@ struct RouteCache {
   };
   std::unordered_map<std::string, Entry> entries;
   std::string key;  // reused, so that a hit builds no new string
-  const void* home = nullptr;
+  unsigned long opening = 0;
   MetaPtr meta = nullptr;
   unsigned long generation = ~0ul;
   // The last walk answered, compared by content: a sender repeating its message finds it
@@ -257,33 +258,19 @@ struct RouteCache {
   std::string lastClass, lastMsg;
   int lastParent = -1;
   const Entry* last = nullptr;
-  PLTcache watch = nullptr;  // a registered cache whose emptying tells that the home closed
 
   void validate(const plt::Home* h, MetaPtr m) {
-    if (home == h && meta == m && generation == lookupGeneration) return;
+    if (opening == h->opening && meta == m && generation == lookupGeneration) return;
     entries.clear();
     last = nullptr;
-    home = h, meta = m;
-    watchHome();
+    opening = h->opening, meta = m;
     generation = lookupGeneration;
   }
-  void watchHome();
 };
 
 RouteCache& routeCache() {
   static RouteCache c;
   return c;
-}
-
-// The registry empties its caches when the home closes; the entry's release is the sign.
-void homeClosed(char* key, void*) {
-  std::free(key);
-  ++lookupGeneration;
-}
-
-void RouteCache::watchHome() {
-  if (!watch && (watch = cacheNew(1, homeClosed))) ulyCacheRegister(watch);
-  if (watch && cacheSize(watch) == 0) cacheAdd(watch, strdup("routing"), nullptr);
 }
 
 PLTstatus route(plt::Home* h, PLTconstString msg, PLTconstString cls, int getParent, ObjectPtr obj,

@@ -15,6 +15,7 @@
 #include <sys/stat.h>
 #include <sys/time.h>
 #include <sys/un.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -24,6 +25,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <string>
 #include <unordered_map>
@@ -34,6 +36,7 @@
 #include "plt/home.h"
 #include "plt/msg.h"
 #include "plt/nls.h"
+#include "plt/obj.h"
 #include "plt/sm.h"
 #include "tools/stubgen/msgdecl.h"
 #include "wire.h"
@@ -60,8 +63,12 @@ constexpr size_t kAnswerBudget = 256u << 20;
 constexpr size_t kDecodeBudget = 256u << 20;
 // Out of descriptors, a connection that has neither sent nor taken anything for this long,
 // and holds neither an unfinished request nor an unsent answer, may be closed to let a new
-// client in (PLT_SERVER_IDLE_SECONDS in the home's configuration sets another time).
-constexpr long long kIdleCloseMs = 60000;
+// client in (PLT_SERVER_IDLE_SECONDS in the home's configuration sets another time). A
+// client that waits for a minute behind connections nobody uses takes the server for dead.
+constexpr long long kIdleCloseMs = 5000;
+// A stop asked while a message runs waits this long for it to end before the server exits
+// at once (PLT_SERVER_STOP_GRACE_SECONDS sets another time).
+constexpr int kStopGraceSeconds = 10;
 // Out of descriptors, the listener rests this long before accepting again.
 constexpr int kAcceptPauseMs = 100;
 
@@ -83,24 +90,109 @@ void logUnanswered(PLTconstString cls, PLTconstString msg, int getParent) {
   say("unanswered send: %s %s%s", cls, msg, getParent ? " (parent)" : "");
 }
 
-void onStop(int) {
+// The stop of a message that runs. The lines are made before the message starts, since a
+// signal handler may only write what is ready. A message that does not end in time, or a
+// second signal, ends the process at once: the frames the message ended are in the store
+// already, its open one is rolled back by the store as after a crash, and no answer was
+// given for it.
+volatile sig_atomic_t messageRuns = 0;
+volatile sig_atomic_t stopsWhileRunning = 0;
+volatile sig_atomic_t firstStop = 0;
+char askedLine[640], abortLine[640];
+size_t askedLen = 0, abortLen = 0;
+int stopGraceSeconds = kStopGraceSeconds;
+timer_t graceTimer;
+bool graceTimerMade = false;
+const int kGraceSignal = SIGRTMIN + 3;
+
+void writeLine(const char* line, size_t len) {
+  while (len > 0) {
+    ssize_t n = write(2, line, len);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    line += n;
+    len -= static_cast<size_t>(n);
+  }
+}
+
+[[noreturn]] void stopAtOnce() {
+  writeLine(abortLine, abortLen);
+  _exit(128 + (firstStop ? firstStop : SIGTERM));
+}
+
+void onStop(int sig) {
+  const int saved = errno;
   char c = 1;
   ssize_t n = write(wakeFd[1], &c, 1);
   (void)n;
+  if (messageRuns) {
+    const bool again = stopsWhileRunning > 0;
+    stopsWhileRunning = 1;
+    if (again || stopGraceSeconds == 0) {
+      if (!again) firstStop = sig;
+      stopAtOnce();
+    }
+    firstStop = sig;
+    writeLine(askedLine, askedLen);
+    if (graceTimerMade) {
+      itimerspec in{};
+      in.it_value.tv_sec = stopGraceSeconds;
+      timer_settime(graceTimer, 0, &in, nullptr);
+    }
+  }
+  errno = saved;
 }
+
+void onGraceOver(int) {
+  if (messageRuns && stopsWhileRunning > 0) stopAtOnce();
+}
+
+// Marks the message that runs for the stop: while it lives, a stop is logged at once with
+// the message's class and name, and a second one (or the grace period) ends the process.
+class RunningMessage {
+ public:
+  RunningMessage(const char* cls, const char* msg, int pid) {
+    const int asked = std::snprintf(askedLine, sizeof askedLine,
+                                    "%s: a stop was asked while %s %s of pid %d runs; stopping after it, or at once "
+                                    "after %d s or at a second signal\n",
+                                    progName.c_str(), cls, msg, pid, stopGraceSeconds);
+    const int abort = std::snprintf(abortLine, sizeof abortLine,
+                                    "%s: stopping at once while %s %s of pid %d runs: it is not answered, and "
+                                    "the store rolls back the frame it left open\n",
+                                    progName.c_str(), cls, msg, pid);
+    askedLen = std::min(sizeof askedLine - 1, static_cast<size_t>(std::max(asked, 0)));
+    abortLen = std::min(sizeof abortLine - 1, static_cast<size_t>(std::max(abort, 0)));
+    stopsWhileRunning = 0;
+    std::atomic_signal_fence(std::memory_order_seq_cst);  // the lines are whole before the handler may write them
+    messageRuns = 1;
+  }
+  ~RunningMessage() {
+    messageRuns = 0;
+    if (graceTimerMade && stopsWhileRunning > 0) {
+      itimerspec off{};
+      timer_settime(graceTimer, 0, &off, nullptr);
+    }
+  }
+  RunningMessage(const RunningMessage&) = delete;
+  RunningMessage& operator=(const RunningMessage&) = delete;
+};
 
 const char* serves = "the platform's own messages";
 
 void usage(FILE* to) {
   std::fprintf(to,
                "usage: %s [--home DIR] [--help]\n"
-               "Serves %s to the clients of the platform home DIR\n"
-               "(default $PLT_HOME) on the socket DIR/server.sock, one message at a time.\n"
+               "Serves the clients of the platform home DIR (default $PLT_HOME) on the socket\n"
+               "DIR/server.sock, one message at a time.\n"
+               "It serves %s.\n"
                "The home's plt.cfg may list further method libraries to load in\n"
                "PLT_METHOD_LIBRARIES and a site's in PLT_SITE_METHOD_LIBRARIES (top-level\n"
                "keys, before any [host NAME] line). Out of file descriptors, a connection idle\n"
-               "for PLT_SERVER_IDLE_SECONDS (default 60) may be closed to let a new client in.\n"
-               "The log goes to stderr. SIGTERM or SIGINT stops the server.\n",
+               "for PLT_SERVER_IDLE_SECONDS (default 5) may be closed to let a new client in.\n"
+               "The log goes to stderr. SIGTERM or SIGINT stops the server after the message\n"
+               "that runs; a second one, or the first once the message has gone on for\n"
+               "PLT_SERVER_STOP_GRACE_SECONDS (default 10), stops it at once: that message is\n"
+               "not answered and what it left unfinished in the store is rolled back.\n",
                progName.c_str(), serves);
 }
 
@@ -144,7 +236,7 @@ long long nowMs() {
 
 struct Server {
   std::string home, sock;
-  int lockFd = -1, listenFd = -1;
+  int lockFd = -1, listenFd = -1, reserveFd = -1;
   bool socketMade = false;
   std::vector<void*> libraries;
   std::vector<getMethodPtr_t> lookups, siteLookups;
@@ -161,6 +253,7 @@ struct Server {
   ~Server() {
     for (Client& c : clients) close(c.fd);
     if (listenFd >= 0) close(listenFd);
+    if (reserveFd >= 0) close(reserveFd);
     if (socketMade) unlink(sock.c_str());
     for (getMethodPtr_t fn : lookups) msgUnregisterGetMethodPtr(fn);
     for (getMethodPtr_t fn : siteLookups) msgUnregisterSiteGetMethodPtr(fn);
@@ -234,26 +327,36 @@ struct Server {
     if (!h) return;
     for (const auto& [section, keys] : h->cfg)
       for (const char* key : {"PLT_METHOD_LIBRARIES", "PLT_SITE_METHOD_LIBRARIES", "PLT_LOCAL_HOST",
-                              "PLT_SERVER_IDLE_SECONDS", "PLT_DB_NAME"})
+                              "PLT_SERVER_IDLE_SECONDS", "PLT_SERVER_STOP_GRACE_SECONDS",
+                              "PLT_DB_NAME"})
         if (!section.empty() && keys.count(key))
           say("warning: plt.cfg sets %s in [host %s], where it has no effect; set it before the first [host ...] line",
               key, section.c_str());
   }
 
-  // How long a connection is idle before it may be closed at the descriptor limit.
-  void readIdleTime() {
+  // A number of seconds the configuration sets under `key`, or `otherwise` (with a warning
+  // saying `what` when the value is no such number).
+  static long long readSeconds(const char* key, long long most, long long otherwise, const char* what) {
     string value = nullptr;
-    cfgGetValue("PLT_SERVER_IDLE_SECONDS", &value);
-    if (!value) return;
+    cfgGetValue(key, &value);
+    if (!value) return otherwise;
     char* end = nullptr;
     errno = 0;
     long long seconds = std::strtoll(value, &end, 10);
-    if (end == value || *end || errno || seconds < 0 || seconds > LLONG_MAX / 1000) {
-      say("warning: PLT_SERVER_IDLE_SECONDS=%s is not a number of seconds; idle connections wait %lld s",
-          value, kIdleCloseMs / 1000);
-      return;
+    if (end == value || *end || errno || seconds < 0 || seconds > most) {
+      say("warning: %s=%s is not a number of seconds; %s %lld s", key, value, what, otherwise);
+      return otherwise;
     }
-    idleCloseMs = seconds * 1000;
+    return seconds;
+  }
+
+  // How long a connection is idle before it may be closed at the descriptor limit, and
+  // how long a stop waits for the message that runs.
+  void readTimes() {
+    idleCloseMs = readSeconds("PLT_SERVER_IDLE_SECONDS", LLONG_MAX / 1000, kIdleCloseMs / 1000,
+                              "idle connections wait") * 1000;
+    stopGraceSeconds = static_cast<int>(
+        readSeconds("PLT_SERVER_STOP_GRACE_SECONDS", 86400, kStopGraceSeconds, "a stop waits for a message"));
   }
 
   // The message declarations of the home's schema, from which the stubs are generated: a
@@ -327,13 +430,34 @@ struct Server {
       return false;
     }
     socketMade = true;
+    holdReserve();
     return true;
+  }
+
+  // A descriptor held back for the moment the others are all taken: it lets the new client
+  // in before a connection makes room for it, so that one whose peer is refused, or gone
+  // already, costs no connection its place.
+  void holdReserve() {
+    if (reserveFd < 0) reserveFd = open("/dev/null", O_RDONLY | O_CLOEXEC);
   }
 
   void accept() {
     int fd = accept4(listenFd, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
-    if (fd < 0 && (errno == EMFILE || errno == ENFILE) && closeIdle())
+    size_t makesRoom = clients.size();
+    if (fd < 0 && (errno == EMFILE || errno == ENFILE) && (makesRoom = idlest()) < clients.size()) {
+      if (reserveFd >= 0) {
+        close(reserveFd);
+        reserveFd = -1;
+      } else {
+        closeIdle(makesRoom);  // no reserve: the room is made first
+        makesRoom = clients.size();
+      }
       fd = accept4(listenFd, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+    }
+    struct Reserve {
+      Server& s;
+      ~Reserve() { s.holdReserve(); }
+    } backAfter{*this};  // once the new client is in or turned away
     if (fd < 0) {
       // The waiting client stays in the backlog; polling the listener again at once would
       // only spin until a descriptor is free.
@@ -368,13 +492,21 @@ struct Server {
     smGetHostName(&host);
     c.host = host ? host : "";
     c.session = "peer-" + std::to_string(cred.pid);
+    if (makesRoom < clients.size()) {
+      char byte;
+      if (recv(fd, &byte, 1, MSG_PEEK | MSG_DONTWAIT) == 0) {  // it went while it waited
+        close(fd);
+        return;
+      }
+      closeIdle(makesRoom);
+    }
     clients.push_back(c);
   }
 
-  // Out of descriptors: closes the connection idle longest, if one has been idle long
-  // enough and has nothing on its way in or out, so that a waiting client gets in. False
+  // Out of descriptors: the connection idle longest, if one has been idle long enough and
+  // has nothing on its way in or out, so that a waiting client gets in; clients.size()
   // when there is none.
-  bool closeIdle() {
+  size_t idlest() const {
     const long long now = nowMs();
     size_t idle = clients.size();
     for (size_t i = 0; i < clients.size(); ++i) {
@@ -382,11 +514,13 @@ struct Server {
       if (c.closing || !c.in.empty() || c.unsent() > 0 || now - c.lastActive < idleCloseMs) continue;
       if (idle == clients.size() || c.lastActive < clients[idle].lastActive) idle = i;
     }
-    if (idle == clients.size()) return false;
+    return idle;
+  }
+
+  void closeIdle(size_t idle) {
     say("out of file descriptors: closing the connection of pid %d, idle for %lld s, to let a new client in",
-        static_cast<int>(clients[idle].pid), (now - clients[idle].lastActive) / 1000);
+        static_cast<int>(clients[idle].pid), (nowMs() - clients[idle].lastActive) / 1000);
     drop(idle);
-    return true;
   }
 
   // Reads what the client has sent into its buffer, where requests wait to be served; a
@@ -523,8 +657,14 @@ struct Server {
       return answer(c, PLT_ERR_ARG, 0, nullptr);
     }
     PLTstatus mstat = 0;
-    st = msgSend(req.msg.c_str(), req.hasCls ? req.cls.c_str() : nullptr, nullptr, nullptr, req.getParent,
-                 req.obj, 0, 0, 0, req.args.data(), req.types.data(), static_cast<int>(req.args.size()), &mstat);
+    {
+      string objCls = nullptr;
+      if (!req.hasCls && req.obj) objGetClass(req.obj, &objCls);
+      const RunningMessage running(req.hasCls ? req.cls.c_str() : objCls ? objCls : "(no class)", req.msg.c_str(),
+                                   static_cast<int>(c.pid));
+      st = msgSend(req.msg.c_str(), req.hasCls ? req.cls.c_str() : nullptr, nullptr, nullptr, req.getParent,
+                   req.obj, 0, 0, 0, req.args.data(), req.types.data(), static_cast<int>(req.args.size()), &mstat);
+    }
     return answer(c, st, mstat, &req);
   }
 
@@ -680,10 +820,16 @@ extern "C" int pltServerMain(int argc, char** argv, getMethodPtr_t own) {
     if (a == "--help" || a == "-h") {
       usage(stdout);
       return 0;
-    } else if (a == "--home" && i + 1 < argc) {
-      home = argv[++i];
-    } else if (a.rfind("--home=", 0) == 0) {
-      home = a.substr(7);
+    } else if (a == "--home" || a.rfind("--home=", 0) == 0) {
+      // What follows a bare --home is its value unless it is the next option.
+      const bool joined = a.size() > 6;
+      const bool given = joined ? a.size() > 7 : i + 1 < argc && std::strncmp(argv[i + 1], "--", 2) != 0;
+      if (!given) {
+        say("--home needs a directory: --home DIR or --home=DIR, the platform home to serve");
+        usage(stderr);
+        return 2;
+      }
+      home = joined ? a.substr(7) : argv[++i];
     } else {
       say("unknown option %s", a.c_str());
       usage(stderr);
@@ -718,6 +864,17 @@ extern "C" int pltServerMain(int argc, char** argv, getMethodPtr_t own) {
   sigaction(SIGTERM, &sa, nullptr);
   sigaction(SIGINT, &sa, nullptr);
   signal(SIGPIPE, SIG_IGN);
+  // The grace period of a stop has a timer of its own: the utility library's time-outs
+  // use SIGALRM.
+  struct sigaction grace {};
+  grace.sa_handler = onGraceOver;
+  sigemptyset(&grace.sa_mask);
+  sigaction(kGraceSignal, &grace, nullptr);
+  sigevent ev{};
+  ev.sigev_notify = SIGEV_SIGNAL;
+  ev.sigev_signo = kGraceSignal;
+  graceTimerMade = timer_create(CLOCK_MONOTONIC, &ev, &graceTimer) == 0;
+  if (!graceTimerMade) say("warning: no timer for the grace period of a stop (%s)", std::strerror(errno));
   int rc = 1;
   {
     Server s;
@@ -726,7 +883,7 @@ extern "C" int pltServerMain(int argc, char** argv, getMethodPtr_t own) {
       PLTstatus st = pltHomeOpen(s.home.c_str(), nullptr);
       if (st) say("cannot open home %s (status %d)", s.home.c_str(), st);
       if (st == 0 && own) msgRegisterGetMethodPtr(own), s.lookups.push_back(own);
-      if (st == 0) s.warnMisplacedKeys(), s.readIdleTime();
+      if (st == 0) s.warnMisplacedKeys(), s.readTimes();
       if (st == 0 && s.loadDeclarations() && s.loadLibraries() && s.listen()) {
         say("serving %s on %s (pid %d)", s.home.c_str(), s.sock.c_str(), static_cast<int>(getpid()));
         msgSetUnansweredHook(logUnanswered);
@@ -739,5 +896,7 @@ extern "C" int pltServerMain(int argc, char** argv, getMethodPtr_t own) {
   close(wakeFd[0]);
   close(wakeFd[1]);
   wakeFd[0] = wakeFd[1] = -1;
+  if (graceTimerMade) timer_delete(graceTimer);
+  graceTimerMade = false;
   return rc;
 }

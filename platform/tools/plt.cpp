@@ -61,6 +61,16 @@ const char kHelp[] =
     "  plt answer DIALOG TEXT    queue an answer for the next dialog DIALOG\n"
     "  plt load FILE             store a data set (format below)\n"
     "\n"
+    "Statuses that send prints (a method may answer others of its own):\n"
+    "   0 success              40 the store failed\n"
+    "  10 a missing or invalid argument, or a request the server refused\n"
+    "  20 no method answered: no class on the receiver's chain implements the message\n"
+    "  30 unknown class, attribute, key or object\n"
+    "  50 a file or socket failed   60 a text the message catalogue does not list\n"
+    "  70 no server: none serves the home, or it did not answer\n"
+    "mfail is the method's own failure (0 none). The tool exits 0 when the message was\n"
+    "delivered and its status is 0, 2 when no command is given, else 1.\n"
+    "\n"
     "dump, ui, answer and load open the home directly; they may run beside the server.\n"
     "Each send is a session of its own; PLT_SESSION=NAME keeps one session (and what the\n"
     "server holds for it) across sends.\n"
@@ -943,8 +953,11 @@ int main(int argc, char** argv) {
   std::vector<std::string> a(argv + 1, argv + argc);
   if (const char* env = std::getenv("PLT_HOME")) homeDir = env;
   while (!a.empty() && a[0].rfind("--home", 0) == 0) {
-    if (a[0] == "--home") {
-      if (a.size() < 2) return failLine("--home needs a directory");
+    // What follows a bare --home is its value unless it is the next option.
+    const bool bare = a[0] == "--home";
+    if ((bare && (a.size() < 2 || a[1].rfind("--", 0) == 0)) || a[0] == "--home=")
+      return failLine("--home needs a directory: --home DIR or --home=DIR, the platform home");
+    if (bare) {
       homeDir = a[1];
       a.erase(a.begin(), a.begin() + 2);
     } else if (a[0].rfind("--home=", 0) == 0) {

@@ -34,9 +34,12 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
+#include "platform/msg/pltmess.h"
 #include "plt/plt.h"
 #include "support/testfiles.h"
+#include "vyd/msg/vydmess.h"
 #include "tools/stubgen/msgdecl.h"
 
 namespace {
@@ -999,6 +1002,17 @@ void expectServed(const std::string& sock, const char* while_) {
   EXPECT_EQ(readAnswer(by.fd, &closed), kCountsAnswer) << while_;
 }
 
+// Idle connections to the server until its log says that it is out of descriptors (at
+// most 64 of them).
+std::vector<std::unique_ptr<Peer>> fillDescriptors(const std::string& sock, const std::string& log) {
+  std::vector<std::unique_ptr<Peer>> peers;
+  while (peers.size() < 64 && slurp(log).find("out of file descriptors") == std::string::npos) {
+    peers.push_back(std::make_unique<Peer>(sock));
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return peers;
+}
+
 // True once the process has ended, within `seconds`; its exit status in *status.
 bool endsWithin(pid_t pid, int seconds, int* status) {
   for (int i = 0; i < seconds * 100; ++i) {
@@ -1212,6 +1226,11 @@ TEST_F(E2eServer, ClientsThatNeverReadTheirLargeAnswersAreBoundedTogether) {
   EXPECT_LE(whole, 5) << "more answers were kept than the budget holds";
 }
 
+struct ToolRun {
+  int rc;
+  std::string out, err;
+};
+
 TEST(ServerHelp, EachServerSaysWhatItServesWhereItLogsAndHowItStops) {
   const struct {
     const char* program;
@@ -1230,8 +1249,49 @@ TEST(ServerHelp, EachServerSaysWhatItServesWhereItLogsAndHowItStops) {
       for (const char* want : {"libsvyd", "libsfep", "VYD_USE_ZYR"})
         EXPECT_NE(help.find(want), std::string::npos) << "zyrsvr --help lacks " << want << ":\n" << help;
     }
+    // What it serves is a sentence of its own, ended before the next begins.
+    const size_t serves = help.find("It serves ");
+    ASSERT_NE(serves, std::string::npos) << help;
+    const size_t next = help.find("\nThe home's plt.cfg", serves);
+    ASSERT_NE(next, std::string::npos) << help;
+    EXPECT_EQ(help[next - 1], '.') << sv.program << ":\n" << help;
+    EXPECT_EQ(help.find("server to the"), std::string::npos) << sv.program << ":\n" << help;
     plttest::removeTree(fs::path(out).parent_path().string());
   }
+}
+
+// The programs' output of `args`, standard output and error together, and its exit status.
+ToolRun runProgram(const std::string& args) {
+  const std::string dir = plttest::makeTempDir("/tmp/pltargs-");
+  const std::string out = dir + "/out.txt";
+  const int rc = std::system((args + " >" + out + " 2>&1").c_str());
+  ToolRun r{WIFEXITED(rc) ? WEXITSTATUS(rc) : -1, slurp(out), ""};
+  plttest::removeTree(dir);
+  return r;
+}
+
+// --home without a directory is not an unknown option: it says what it lacks.
+TEST(ServerOptions, HomeWithoutADirectorySaysThatItNeedsOne) {
+  const struct {
+    const char* program;
+    int rc;
+  } programs[] = {{"fepsvr", 2}, {"vydsvr", 2}, {"zyrsvr", 2}, {"plt", 1}};
+  for (const auto& p : programs)
+    for (const char* tail : {"--home", "--home=", "--home --help"}) {
+      ToolRun r = runProgram(std::string("env -u PLT_HOME " VYD_BIN_DIR "/") + p.program + " " + tail);
+      EXPECT_EQ(r.rc, p.rc) << p.program << " " << tail << ":\n" << r.out;
+      EXPECT_NE(r.out.find("--home needs a directory"), std::string::npos) << p.program << " " << tail << ":\n" << r.out;
+      EXPECT_EQ(r.out.find("unknown option"), std::string::npos) << p.program << " " << tail << ":\n" << r.out;
+    }
+}
+
+TEST(PltHelp, SaysWhatTheStatusesItPrintsMean) {
+  ToolRun r = runProgram(VYD_BIN_DIR "/plt --help");
+  EXPECT_EQ(r.rc, 0);
+  for (const char* want : {"10 a missing or invalid argument", "20 no method answered", "30 unknown class",
+                           "40 the store failed", "50 a file or socket failed", "60 a text the message catalogue",
+                           "70 no server", "mfail is the method's own failure"})
+    EXPECT_NE(r.out.find(want), std::string::npos) << "plt --help lacks " << want << ":\n" << r.out;
 }
 
 // The CPU time the process has used, in clock ticks.
@@ -1252,11 +1312,7 @@ TEST_F(E2eServer, OutOfDescriptorsTheServerWaitsQuietlyAndAcceptsAgainLater) {
   ASSERT_EQ(stopServer(), 0);
   startServer(VYD_BIN_DIR "/vydsvr", 32);
   const std::string full = "out of file descriptors";
-  std::vector<std::unique_ptr<Peer>> peers;
-  while (peers.size() < 64 && serverLog().find(full) == std::string::npos) {
-    peers.push_back(std::make_unique<Peer>(sock()));
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
+  std::vector<std::unique_ptr<Peer>> peers = fillDescriptors(sock(), dir_ + "/server.log");
   ASSERT_NE(serverLog().find(full), std::string::npos) << serverLog();
   // Waiting clients do not make it spin: a second of waiting costs it a small part of one.
   long before = cpuTicks(server_);
@@ -1283,13 +1339,8 @@ TEST_F(E2eServer, AtTheDescriptorLimitTheConnectionIdleLongestMakesRoomForANewCl
   Peer unfinished(sock()), unread(sock());
   ASSERT_TRUE(sendAll(unfinished.fd, counts.substr(0, counts.size() - 1)));
   ASSERT_TRUE(sendAll(unread.fd, blobRequest(4 << 20)));  // far more than its socket takes
-  std::vector<std::unique_ptr<Peer>> idle;
-  const std::string full = "out of file descriptors";
-  while (idle.size() < 64 && serverLog().find(full) == std::string::npos) {
-    idle.push_back(std::make_unique<Peer>(sock()));
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  ASSERT_NE(serverLog().find(full), std::string::npos) << serverLog();
+  std::vector<std::unique_ptr<Peer>> idle = fillDescriptors(sock(), dir_ + "/server.log");
+  ASSERT_NE(serverLog().find("out of file descriptors"), std::string::npos) << serverLog();
   // The last one waits to be accepted until the first idle one has been idle a second;
   // the bystander takes the place of the next.
   expectServed(sock(), "while idle connections fill the descriptors");
@@ -1304,6 +1355,25 @@ TEST_F(E2eServer, AtTheDescriptorLimitTheConnectionIdleLongestMakesRoomForANewCl
   EXPECT_EQ(readAnswer(unfinished.fd, &closed), kCountsAnswer);
   EXPECT_GT(readAnswer(unread.fd, &closed).size(), 4u << 20);
   EXPECT_FALSE(closed);
+}
+
+// With the configuration's default, connections that nobody has used for a few seconds
+// make room at once: a new client at the limit does not wait a minute for its answer.
+TEST_F(E2eServer, AtTheDescriptorLimitANewClientIsAnsweredAtOnceWhenOthersHaveIdledAFewSeconds) {
+  ASSERT_EQ(stopServer(), 0);
+  startServer(VYD_BIN_DIR "/vydsvr", 32);
+  const auto first = std::chrono::steady_clock::now();
+  std::vector<std::unique_ptr<Peer>> idle = fillDescriptors(sock(), dir_ + "/server.log");
+  ASSERT_NE(serverLog().find("out of file descriptors"), std::string::npos) << serverLog();
+  std::this_thread::sleep_until(first + std::chrono::seconds(6));
+  Peer late(sock(), 1);
+  ASSERT_GE(late.fd, 0);
+  ASSERT_TRUE(sendAll(late.fd, countsRequest()));
+  bool closed = false;
+  EXPECT_EQ(readAnswer(late.fd, &closed), kCountsAnswer) << "no answer within a second\n" << serverLog();
+  EXPECT_NE(serverLog().find("closing the connection of pid " + std::to_string(getpid()) + ", idle for"),
+            std::string::npos)
+      << serverLog();
 }
 
 // A session's hello and Remember (className, key, integer* count out, mfail) through the raw wire.
@@ -1458,11 +1528,6 @@ TEST_F(E2eServer, AHomeOtherUsersCanWriteIsNotServed) {
 }
 
 // ---- the plt tool against the same server and home
-
-struct ToolRun {
-  int rc;
-  std::string out, err;
-};
 
 class PltTool : public E2eServer {
  protected:
@@ -1662,6 +1727,84 @@ TEST_F(PltTool, NamesTheSessionsHomeStoreObjectsAndPreferences) {
   }
 }
 
+// What `sql` answers of the SQLite file `path`, its rows' first columns joined by newlines.
+std::string sqlAnswer(const std::string& path, const char* sql) {
+  sqlite3* db = nullptr;
+  std::string out;
+  if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+    sqlite3_exec(
+        db, sql,
+        [](void* to, int n, char** values, char**) {
+          auto* text = static_cast<std::string*>(to);
+          if (n > 0) *text += (text->empty() ? "" : "\n") + std::string(values[0] ? values[0] : "NULL");
+          return 0;
+        },
+        &out, nullptr);
+  }
+  sqlite3_close(db);
+  return out;
+}
+
+// A stop asked while a message runs that does not end: a second signal, or the first once
+// the grace period has passed, ends the server without waiting for it. What was
+// acknowledged before stays, as does the frame the message ended; the frame it left open
+// is rolled back, and the store is whole.
+TEST_F(PltTool, AStopThatAMessageDoesNotLetHappenEndsTheServerAndKeepsWhatWasAcknowledged) {
+  const struct {
+    const char* what;
+    int signals;
+    const char* grace;
+  } cases[] = {{"a second signal", 2, "600"}, {"the grace period", 1, "1"}};
+  const std::string cfg = slurp(dir_ + "/plt.cfg");
+  int round = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_EQ(stopServer(), 0);
+    fs::remove(dir_ + "/hanging");
+    std::ofstream(dir_ + "/plt.cfg", std::ios::trunc) << "PLT_SERVER_STOP_GRACE_SECONDS=" << c.grace << "\n" << cfg;
+    startServer();
+    connectClient();
+    const std::string acknowledged = "acknowledged " + std::to_string(++round);
+    ObjectPtr dialog = item(acknowledged.c_str()), made = nullptr;
+    integer mfail = -1;
+    ASSERT_EQ(_CreateObject("E2eItem", 0, "E2eItem", dialog, &made, &mfail), 0) << clLastError();
+    ASSERT_EQ(mfail, 0);
+    objDispose(dialog);
+    objDispose(made);
+
+    std::thread stopper([&] {
+      for (int i = 0; i < 2000 && !fs::exists(dir_ + "/hanging"); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      kill(server_, SIGTERM);
+      const std::string asked = "a stop was asked while x0WkBnch x3CheckWBvsCatiaPrefs of pid " + std::to_string(getpid());
+      for (int i = 0; i < 2000 && serverLog().find(asked) == std::string::npos; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      if (c.signals > 1) kill(server_, SIGTERM);
+    });
+    int goOn = -1;
+    mfail = -1;
+    EXPECT_EQ(_x3CheckWBvsCatiaPrefs("x0WkBnch", 0, "x0WkBnch", &goOn, &mfail), PLT_ERR_SEND)
+        << "the message that did not end is not answered";
+    stopper.join();
+    int status = 0;
+    ASSERT_TRUE(endsWithin(server_, 10, &status)) << serverLog();
+    server_ = -1;
+    disconnectClient();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 128 + SIGTERM) << status;
+    const std::string log = serverLog();
+    EXPECT_NE(log.find("stopping at once while x0WkBnch x3CheckWBvsCatiaPrefs"), std::string::npos) << log;
+    for (const char* f : {"home.db", "journal.db"})
+      EXPECT_EQ(sqlAnswer(dir_ + "/" + f, "PRAGMA integrity_check"), "ok") << f;
+    ToolRun r = plt("dump E2eItem");
+    EXPECT_EQ(r.rc, 0) << r.err;
+    for (int k = 1; k <= round; ++k)
+      EXPECT_NE(r.out.find("acknowledged " + std::to_string(k)), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("site check begun"), std::string::npos) << "the frame it ended stays\n" << r.out;
+    EXPECT_EQ(r.out.find("site check running"), std::string::npos) << "the frame it left open goes\n" << r.out;
+    startServer();
+  }
+}
+
 TEST_F(PltTool, AConfigurationThatCannotBeReadStopsServerAndTool) {
   ASSERT_EQ(stopServer(), 0);
   fs::rename(dir_ + "/plt.cfg", dir_ + "/plt.cfg.saved");
@@ -1677,6 +1820,39 @@ TEST_F(PltTool, AConfigurationThatCannotBeReadStopsServerAndTool) {
   EXPECT_NE(r.err.find("cannot be read"), std::string::npos) << r.err;
   fs::remove(dir_ + "/plt.cfg");
   fs::rename(dir_ + "/plt.cfg.saved", dir_ + "/plt.cfg");
+}
+
+// A line of plt.cfg that cannot be read is named by its number and text, by server and tool.
+TEST_F(PltTool, AMalformedConfigurationLineIsNamedWithItsNumber) {
+  ASSERT_EQ(stopServer(), 0);
+  const std::string cfg = slurp(dir_ + "/plt.cfg");
+  const int lines = static_cast<int>(std::count(cfg.begin(), cfg.end(), '\n'));
+  const struct {
+    const char* line;
+    const char* says;
+  } cases[] = {
+      {"PLT_DB_NAME db1", "neither KEY=VALUE"},
+      {"=value", "a value without a key"},
+      {"[section two]", "no section"},
+      {"[host ]", "a section without a host name"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    std::ofstream(dir_ + "/plt.cfg", std::ios::trunc) << cfg << "\n# a comment\n" << c.line << "\nKEY=1\n";
+    const std::string want = "plt.cfg of " + dir_ + " is malformed: line " + std::to_string(lines + 3) + " \"" +
+                             c.line + "\" is " + c.says;
+    pid_t server = spawn({VYD_BIN_DIR "/vydsvr", "--home", dir_}, dir_ + "/refused.log");
+    int status = 0;
+    waitpid(server, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1);
+    EXPECT_NE(slurp(dir_ + "/refused.log").find(want), std::string::npos) << slurp(dir_ + "/refused.log");
+    ToolRun r = plt("dump");
+    EXPECT_NE(r.rc, 0);
+    EXPECT_NE(r.err.find(want), std::string::npos) << r.err;
+    std::remove((dir_ + "/refused.log").c_str());
+  }
+  std::ofstream(dir_ + "/plt.cfg", std::ios::trunc) << cfg;
+  startServer();
 }
 
 TEST_F(E2eServer, AKeyOnlyTheTopOfTheConfigurationGivesIsWarnedAboutInAHostSection) {

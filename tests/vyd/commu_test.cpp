@@ -166,6 +166,43 @@ TEST(ListenerAnswerSelect, UnknownCodeOpensNoConnectionAndNoListenerIsNoFailure)
   EXPECT_EQ(vydut_server_send_answer_to_listener(nullptr, port, 110, nullptr), 0);
 }
 
+/* An answer that does not reach a listener reports nothing to its caller, but the server's
+ * error output names it (code, host, port, why) whether tracing is on or not; one that is
+ * delivered adds nothing there. */
+TEST(ListenerAnswerSelect, AnAnswerThatIsNotDeliveredIsNamedOnTheErrorOutput) {
+  int closed = 0, sock = 0;
+  ASSERT_EQ(serv_init_on_free_port(&closed, &sock), 1);
+  serv_close(&sock);  // the listener that was registered there has exited
+  const std::string at = std::to_string(closed);
+  RawListener listener;
+  const struct {
+    const char* host;
+    int port, code;
+    std::string line;  // empty: nothing written
+  } cases[] = {
+      {"127.0.0.1", closed, 110, "listener answer 110 VYD_CANCEL not delivered to 127.0.0.1 port " + at +
+                                     ": the connection was refused; the listener has exited or never listened there "
+                                     "(code -12)\n"},
+      {"127.0.0.1", closed, 100, "listener answer 100 VYD_SELECT_OK not delivered to 127.0.0.1 port " + at + ": "},
+      {"", 0, 100, "listener answer 100 VYD_SELECT_OK not delivered: no listener is registered (host none, port 0, code -1)\n"},
+      {nullptr, 0, 105, "listener answer 105 VYD_STORE_OK not delivered: no listener is registered"},
+      {"127.0.0.1", listener.port, 110, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(vydut_server_send_answer_to_listener(c.host, c.port, c.code, nullptr), 0);
+    const std::string err = testing::internal::GetCapturedStderr();
+    if (c.line.empty()) {
+      EXPECT_EQ(err, "");
+    } else {
+      EXPECT_NE(err.find(c.line), std::string::npos) << err;
+      EXPECT_EQ(err.find("unanswered send"), std::string::npos) << err;
+    }
+  }
+  EXPECT_TRUE(listener.called());
+}
+
 /* ---- the request handshake ---- */
 
 /* The CATIA host as the home declares it: this machine under its loopback address, with

@@ -27,6 +27,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <chrono>
 #include <cstdarg>
 #include <cstdio>
@@ -55,6 +56,27 @@ vydMsg g_answers[] = {
     {130, const_cast<char*>("VYD_PARTIAL_OK"), 130, 0},
     {0, nullptr, 0, 0},
 };
+
+/* A listener answer that did not reach the listener, on the server's error output whether
+ * tracing is on or not: the caller hears nothing of it, and the one who runs the server
+ * is the only one who can tell why CATIA received nothing. */
+void report_undelivered(const char* host, int port, const vydMsg& row, const char* what, int code) {
+  if (!host || !*host)
+    std::fprintf(stderr, "%s: listener answer %d %s not delivered: no listener is registered (host none, port %d, code %d)\n",
+                 program_invocation_short_name, row.code, row.msg, port, code);
+  else
+    std::fprintf(stderr, "%s: listener answer %d %s not delivered to %s port %d: %s (code %d)\n",
+                 program_invocation_short_name, row.code, row.msg, host, port, what, code);
+  std::fflush(stderr);
+}
+
+const char* connect_failure(int code) {
+  switch (code) {
+    case NET_ERR_CONNECT: return "the connection was refused; the listener has exited or never listened there";
+    case NET_ERR_SOCKET: return "no socket could be made";
+    default: return "the host is unknown";
+  }
+}
 
 /* The handshake's trace lines for the limits that the CAD side left out. */
 const char* const kLimitMissing[] = {"Couldn't get Catia_Max_Data Slot", "Couldn't get Catia_Max_Index Slot",
@@ -469,23 +491,31 @@ sysBool vydut_server_send_answer_to_listener(const char* vHost, int vPort, int v
   if (vHost) feput_trace(kAnswerLabel, "before connect with Host %s, Port %d\n", vHost, vPort);
   else feput_trace(kAnswerLabel, "before connect with Host NULL, Port %d\n", vPort);
   int sock = 0;
-  if (clnt_server_connect(vHost, vPort, &sock) != 1) {
+  int rc = clnt_server_connect(vHost, vPort, &sock);
+  if (rc != 1) {
     feput_trace(kAnswerLabel, "error while establishing client/server connect\n");
+    report_undelivered(vHost, vPort, *row, connect_failure(rc), rc);
   } else {
     feput_trace(kAnswerLabel, "vClientSocket %d\n", sock);
-    if (net_psend_code_string(sock, row->caxcode, "%s", row->msg) != 1) {
+    if ((rc = net_psend_code_string(sock, row->caxcode, "%s", row->msg)) != 1) {
       feput_trace(kAnswerLabel, "error - send failed\n");
+      report_undelivered(vHost, vPort, *row, "the code could not be sent", rc);
     } else {
       feput_trace(kAnswerLabel, "before sending objset or codes\n");
       if (row->objset == 1) {
         feput_trace(kAnswerLabel, "sending objset\n");
-        if (net_psend_objset(sock, vObjMgr) == 1) feput_trace(kAnswerLabel, "sending objset done\n");
-        else feput_trace(kAnswerLabel, "error - objset failed\n");
-      } else if (net_psend_code_string(sock, row->caxcode, "%s", row->msg) == 1) {
+        if ((rc = net_psend_objset(sock, vObjMgr)) == 1) {
+          feput_trace(kAnswerLabel, "sending objset done\n");
+        } else {
+          feput_trace(kAnswerLabel, "error - objset failed\n");
+          report_undelivered(vHost, vPort, *row, "the object set could not be sent", rc);
+        }
+      } else if ((rc = net_psend_code_string(sock, row->caxcode, "%s", row->msg)) == 1) {
         feput_trace(kAnswerLabel, "sending objset done\n");
       } else {
         feput_trace(kAnswerLabel, "sending code\n");
         feput_trace(kAnswerLabel, "error - codesend failed\n");
+        report_undelivered(vHost, vPort, *row, "the code could not be sent a second time", rc);
       }
     }
   }

@@ -86,7 +86,8 @@ extern "C" PLTstatus zyrx0WkBZYRx3AnswerToListener(PLTconstString className, PLT
   WB_REQUIRE(vHostIpAdr);
   WB_REQUIRE(mfail);
   if (dstat != 0) return dstat;
-  // An unreachable listener and a failed send are only traced by the answer itself.
+  // An unreachable listener and a failed send are traced and logged by the answer itself;
+  // its caller hears nothing of them.
   return traced(label, mfail, [&] { return commu::answerListener(vHostIpAdr, port, answer, objMgrSet); });
 }
 

@@ -6,10 +6,10 @@ extern "C" PLTstatus getMethodPtr(char* method, methodPtr_t* a_mrp);
 
 int main(int argc, char** argv) {
   pltServerDescribe(
-      "the communication-server add-on's workbench class x0WkBZYR (libszyr)\n"
-      "and, with libsvyd and libsfep listed in PLT_METHOD_LIBRARIES, every other\n"
-      "message of the product; VYD_USE_ZYR \"True\" for a work host sends that host's\n"
-      "listener answers, handshakes and host-to-host copies to x0WkBZYR, so that they run\n"
-      "in this server");
+      "the communication-server add-on's workbench class x0WkBZYR\n"
+      "(libszyr) and, with libsvyd and libsfep listed in PLT_METHOD_LIBRARIES, every\n"
+      "other message of the product. VYD_USE_ZYR \"True\" for a work host sends that\n"
+      "host's listener answers, handshakes and host-to-host copies to x0WkBZYR, so that\n"
+      "they run in this server");
   return pltServerMain(argc, argv, getMethodPtr);
 }
