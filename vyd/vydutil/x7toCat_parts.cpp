@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 #include <unordered_set>
+#include <vector>
 
 #include "fep/msg/fepdynmess.h"
 #include "fep/src/g0Tree.h"
@@ -20,6 +21,7 @@
 #include "vyd/vydutil/x7Funcs.h"
 #include "vyd/vydutil/x7ipc.h"
 #include "vyd/vydutil/x7toCat.h"
+#include "vyd/vydutil/x7toCat_levels.h"
 #include "vyd/vydutil/x7toView.h"
 
 using namespace g0tree;
@@ -213,6 +215,10 @@ PLTstatus assemblyChildren(const Walk& w, ObjectPtr item, sysObj* obj, const cha
   G0_STEP(label, "_x3HasSendingObjsAtClass", _x3HasSendingObjsAtClass(nullptr, 0, item, &sending, mfail));
   // The children of an item with sending objects are described only on a temporary read.
   if (sending == 1 && !isTmpRead(w.request)) return 0;
+  std::vector<std::string> relObids;
+  for (int i = 0; i < rels.size(); ++i)
+    if (const char* harvo = rels.at(i) ? attr(rels.at(i), "harvoOBID") : nullptr) relObids.push_back(harvo);
+  const x7levels::Level level(relObids);
   for (int i = 0; i < kids.size(); ++i) {
     if (!kids.at(i) || !static_cast<ObjectPtr>(low_set_get(rels.p, i))) {
       feput_trace(label, "child or display relation %d missing", i);
