@@ -1,9 +1,11 @@
-// The parts pass reads the stored relations of an item's children in one go: every child
-// still sends its relation lookup (a site's lookup sees each one and its answer wins), the
-// product's lookup answers what a query by the child's OBID answers, and a store written
+// The parts pass reads the stored parts and relations of an item's children in one go:
+// every child still sends its lookups (a site's lookup sees each one and its answer wins),
+// the default lookups answer what a read by the child's OBID answers, and a store written
 // while the children are walked is read again.
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <utility>
@@ -20,8 +22,10 @@ struct Asked {
   std::vector<std::string> obids;        // what each child's lookup was asked, in order
   std::string renameOn, renameRel;       // on the lookup of renameOn, renameRel is renamed in the store
   std::string dropOn, dropRel;           // on the lookup of dropOn, dropRel leaves the store
+  std::string dbOn, dbPart;              // on the lookup of dbOn, dbPart moves to the database "db2"
   std::string siteAnswers;               // the site answers this OBID itself
-  bool byQuery = false;                  // the lookup queries the store by the one OBID itself
+  bool byQuery = false;                  // the lookups read the store by the one OBID themselves
+  std::vector<std::string> partsAsked;   // the items whose part was asked for
 };
 
 Asked& asked() {
@@ -60,6 +64,13 @@ PLTstatus siteLookup(void** args) {
     EXPECT_EQ(dbStoreObject(rel), 0);
     objDispose(rel);
   }
+  if (obid == asked().dbOn) {
+    ObjectPtr part = nullptr;
+    EXPECT_EQ(dbLoadObject(asked().dbPart.c_str(), &part), 0);
+    objSetAttribute(part, "CurDbName", "db2");
+    EXPECT_EQ(dbStoreObject(part), 0);
+    objDispose(part);
+  }
   if (obid == asked().dropOn) {
     EXPECT_EQ(dbDeleteObject(asked().dropRel.c_str()), 0);
   }
@@ -75,12 +86,42 @@ PLTstatus siteLookup(void** args) {
   return product ? product(args) : PLT_ERR_NOMETHOD;
 }
 
+// A site's lookup of an item's part: it records the item, then reads the part as the
+// generic layer's default does without any read ahead (the origin's part, else a load of
+// its OBID), or leaves the answer to the default.
+PLTstatus sitePart(void** args) {
+  ObjectPtr item = arg<ObjectPtr>(args, 0);
+  asked().partsAsked.push_back(obidOf(item));
+  if (!asked().byQuery) {
+    // The generic layer's library, loaded by the fixture, has the default.
+    void* lib = dlopen("libsfep.so", RTLD_NOW | RTLD_NOLOAD);
+    auto lookup = lib ? reinterpret_cast<getMethodPtr_t>(dlsym(lib, "getMethodPtr")) : nullptr;
+    char key[] = "g0GenItmg3GetPartFromGenItem";
+    methodPtr_t generic = nullptr;
+    if (lib) dlclose(lib);
+    return lookup && lookup(key, &generic) == 0 && generic ? generic(args) : PLT_ERR_NOMETHOD;
+  }
+  ObjectPtr* out = arg<ObjectPtr*>(args, 1);
+  *out = nullptr;
+  SetOfObjects orig = nullptr;
+  objGetSetOfObjects(item, "g2GIOrigObjSet", &orig);
+  ObjectPtr origin = static_cast<ObjectPtr>(low_set_get(orig, 0)), part = nullptr;
+  string right = nullptr;
+  if (origin) objGetObject(origin, "RightMember", &part);
+  if (origin) objGetAttribute(origin, "Right", &right);
+  if (part) objCopy(part, out);
+  else if (right) dbLoadObject(right, out);
+  arg<integer*>(args, 2) = 0;
+  return 0;
+}
+
 class LevelLoad : public TransferTest {
  protected:
   void SetUp() override {
     TransferTest::SetUp();
     asked() = Asked{};
     site_.replace("x0WkBnchx3CusGetRlvRelViaObid", siteLookup);
+    site_.replace("x0CTItemg3GetPartFromGenItem", sitePart);
   }
   // Two levels below A: B and C (assembly relations), E (a part-to-element relation) and
   // L (no stored relation); B has F and G below it.
@@ -126,6 +167,8 @@ TEST_F(LevelLoad, EveryChildAsksAndTheProductAnswersAsAQueryByItsObidDoes) {
   ASSERT_EQ(parts("ASSEMBLY_READ", 0, "V4", &mfail), 0);
   EXPECT_EQ(mfail, 0);
   EXPECT_EQ(asked().obids, (std::vector<std::string>{"RB", "RF", "RG", "RC", "RE", "RL"}));
+  const std::vector<std::string> partsAsked = asked().partsAsked;
+  EXPECT_FALSE(partsAsked.empty());
   const auto level = written();
   ASSERT_EQ(level.size(), 7u);
   const std::vector<std::string> items = collected();
@@ -140,6 +183,7 @@ TEST_F(LevelLoad, EveryChildAsksAndTheProductAnswersAsAQueryByItsObidDoes) {
   ASSERT_EQ(parts("ASSEMBLY_READ", 0, "V4", &mfail), 0);
   EXPECT_EQ(written(), level);
   EXPECT_EQ(collected(), items);
+  EXPECT_EQ(asked().partsAsked, partsAsked);
   EXPECT_EQ(level.count("L"), 0u) << "a child without a stored relation is left out";
   EXPECT_EQ(instanceOf("A", "E"), "E.1");
   EXPECT_EQ(instanceOf("B", "G"), "G.1");
@@ -154,11 +198,13 @@ TEST_F(LevelLoad, ASitesAnswerWins) {
   EXPECT_EQ(instanceOf("A", "B"), "B.1");
 }
 
-// A write on the lookup of `on`: `rel` renamed, or (drop) taken out of the store.
+// What a site's lookup of `on` changes in the store.
+enum class Change { Rename, Drop, PartDb };
+
 struct Write {
   const char* on;
-  const char* rel;
-  bool drop;
+  const char* what;  // the relation renamed or taken out, or the part moved to "db2"
+  Change change;
   const char* parent;
   const char* child;
 };
@@ -168,22 +214,40 @@ class LevelLoadWritten : public LevelLoad, public ::testing::WithParamInterface<
 TEST_P(LevelLoadWritten, AStoreWrittenDuringTheWalkIsReadAgain) {
   const Write& w = GetParam();
   build();
-  (w.drop ? asked().dropOn : asked().renameOn) = w.on;
-  (w.drop ? asked().dropRel : asked().renameRel) = w.rel;
+  switch (w.change) {
+    case Change::Rename: asked().renameOn = w.on, asked().renameRel = w.what; break;
+    case Change::Drop: asked().dropOn = w.on, asked().dropRel = w.what; break;
+    case Change::PartDb: asked().dbOn = w.on, asked().dbPart = w.what; break;
+  }
   integer mfail = -1;
   ASSERT_EQ(parts("ASSEMBLY_READ", 0, "V4", &mfail), 0);
-  EXPECT_EQ(instanceOf(w.parent, w.child), w.drop ? "<no relation>" : "renamed");
-  EXPECT_EQ(all().count(w.child), w.drop ? 0u : 1u);
+  switch (w.change) {
+    case Change::Rename: EXPECT_EQ(instanceOf(w.parent, w.child), "renamed"); break;
+    case Change::Drop:
+      EXPECT_EQ(instanceOf(w.parent, w.child), "<no relation>");
+      EXPECT_EQ(all().count(w.child), 0u);
+      break;
+    case Change::PartDb: EXPECT_EQ(slots(w.child)["DB_NAME"], "db2"); break;
+  }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, LevelLoadWritten,
-                         ::testing::Values(Write{"RB", "RC", false, "A", "C"},   // later in the same level
-                                           Write{"RF", "RG", false, "B", "G"},   // later in the level below
-                                           Write{"RG", "RC", false, "A", "C"},   // the level above, the one below done
-                                           Write{"RB", "RE", true, "A", "E"},    // a part-to-element relation gone
-                                           Write{"RF", "RC", true, "A", "C"}),  // gone while the level below is walked
-                         [](const ::testing::TestParamInfo<Write>& i) {
-                           return std::string("On") + i.param.on + (i.param.drop ? "Gone" : "Renamed") + i.param.rel;
-                         });
+std::string nameOf(const ::testing::TestParamInfo<Write>& i) {
+  const char* kinds[] = {"Renamed", "Gone", "MovedPart"};
+  std::string what = i.param.what;
+  what.erase(std::remove(what.begin(), what.end(), '-'), what.end());
+  return std::string("On") + i.param.on + kinds[static_cast<int>(i.param.change)] + what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LevelLoadWritten,
+    ::testing::Values(Write{"RB", "RC", Change::Rename, "A", "C"},   // later in the same level
+                      Write{"RF", "RG", Change::Rename, "B", "G"},   // later in the level below
+                      Write{"RG", "RC", Change::Rename, "A", "C"},   // the level above, the one below done
+                      Write{"RB", "RE", Change::Drop, "A", "E"},     // a part-to-element relation gone
+                      Write{"RF", "RC", Change::Drop, "A", "C"},     // gone while the level below is walked
+                      Write{"RB", "P-C", Change::PartDb, "A", "C"},  // a later child's part
+                      Write{"RF", "P-G", Change::PartDb, "B", "G"},  // a part of the level below
+                      Write{"RG", "P-E", Change::PartDb, "A", "E"}),
+    nameOf);
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "fep/msg/fepdynmess.h"
 #include "fep/src/g0Tree.h"
 #include "platform/msg/pltmess.h"
+#include "plt/preload.h"
 #include "plt/query.h"
 #include "plt/set.h"
 #include "plt/storestamp.h"
@@ -70,16 +71,35 @@ PLTstatus queryByObids(const char* cls, const std::vector<std::string>& obids,
   return st;
 }
 
+// The OBIDs each once, in order, without empty ones.
+std::vector<std::string> distinct(const std::vector<std::string>& obids) {
+  std::vector<std::string> out;
+  std::unordered_set<std::string> seen;
+  for (const std::string& o : obids)
+    if (!o.empty() && seen.insert(o).second) out.push_back(o);
+  return out;
+}
+
 }  // namespace
 
-Level::Level(const std::vector<std::string>& relObids) : id_(loads().nextLevel++) {
-  std::vector<std::string> wanted;
-  std::unordered_set<std::string> seen;
-  for (const std::string& o : relObids)
-    if (!o.empty() && seen.insert(o).second) wanted.push_back(o);
-  if (wanted.empty()) return;
+Level::Level(const std::vector<std::string>& partObids) : id_(loads().nextLevel++) {
+  const std::vector<std::string> wanted = distinct(partObids);
   PLTstoreStamp stamp{};
-  if (dbStoreStamp(&stamp) != 0) return;
+  if (wanted.empty() || dbStoreStamp(&stamp) != 0) return;
+  std::unordered_map<std::string, ObjectPtr> found;
+  PLTstatus st = queryByObids("Part", wanted, &found);
+  PLTstoreStamp after{};
+  const bool kept = st == 0 && dbStoreStamp(&after) == 0 && dbSameStoreStamp(&stamp, &after);
+  for (auto& [obid, part] : found) {
+    if (kept && dbPreloadKeep(part, &stamp) == 0) parts_.push_back(obid);
+    objDispose(part);
+  }
+}
+
+void Level::relations(const std::vector<std::string>& relObids) {
+  const std::vector<std::string> wanted = distinct(relObids);
+  PLTstoreStamp stamp{};
+  if (wanted.empty() || dbStoreStamp(&stamp) != 0) return;
   std::unordered_map<std::string, ObjectPtr> found;
   PLTstatus st = queryByObids("AssmStrc", wanted, &found);
   std::vector<std::string> missing;
@@ -105,6 +125,7 @@ Level::Level(const std::vector<std::string>& relObids) : id_(loads().nextLevel++
 }
 
 Level::~Level() {
+  for (const std::string& obid : parts_) dbPreloadDrop(obid.c_str());
   Loads& l = loads();
   for (auto it = l.byObid.begin(); it != l.byObid.end();) {
     if (it->second.level != id_) {
