@@ -12,6 +12,7 @@
 #include "fep/src/g0Tree.h"
 #include "fep/svr/methodentry.h"
 #include "platform/msg/pltmess.h"
+#include "plt/preload.h"
 
 using namespace g0tree;
 
@@ -229,7 +230,9 @@ extern "C" PLTstatus fepg0GenItmg3GetPartFromGenItem(ObjectPtr itemObj, ObjectPt
       }
       // A relation class that keeps no right member still names the stored part.
       const char* right = attr(static_cast<ObjectPtr>(low_set_get(orig, 0)), "Right");
-      if (right && dbLoadObject(right, PartObj) == 0) {
+      // A walk that read its level's parts ahead answers from that read while the store
+      // is as it was.
+      if (right && (dbPreloaded(right, PartObj) == 1 || dbLoadObject(right, PartObj) == 0)) {
         feput_trace(label, "Have Part from GenItem");
         return 0;
       }

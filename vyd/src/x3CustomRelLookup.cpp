@@ -12,6 +12,7 @@
 #include "vyd/msg/vydmess.h"
 #include "vyd/src/x3Custom.h"
 #include "vyd/src/x3Positions.h"
+#include "vyd/vydutil/x7toCat_levels.h"
 
 using namespace g0tree;
 using x3pos::present;
@@ -62,6 +63,11 @@ extern "C" PLTstatus vydx0WkBnchx3GetRelevRelViaObid(PLTconstString ClassName, P
   feput_trace_start(label);
   *mfail = 0;
   *Relation = nullptr;
+  // Within a transfer's walk the level of the child has read its relation already.
+  if (x7levels::storedRelation(RelOBID, Relation)) {
+    feput_trace_end(label, 0, *mfail);
+    return 0;
+  }
   PLTstatus dstat = byObid("AssmStrc", RelOBID, nullptr, Relation, mfail);
   if (dstat == 0 && *mfail == 0 && !*Relation) dstat = byObid("g2PEStrc", RelOBID, nullptr, Relation, mfail);
   feput_trace_end(label, dstat, *mfail);

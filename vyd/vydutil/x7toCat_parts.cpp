@@ -3,8 +3,10 @@
 // writes one exchange object per item and one relation object per matrix row of each
 // occurrence, and collects the items the later passes work through.
 #include <cstring>
+#include <optional>
 #include <string>
 #include <unordered_set>
+#include <vector>
 
 #include "fep/msg/fepdynmess.h"
 #include "fep/src/g0Tree.h"
@@ -20,6 +22,7 @@
 #include "vyd/vydutil/x7Funcs.h"
 #include "vyd/vydutil/x7ipc.h"
 #include "vyd/vydutil/x7toCat.h"
+#include "vyd/vydutil/x7toCat_levels.h"
 #include "vyd/vydutil/x7toView.h"
 
 using namespace g0tree;
@@ -115,11 +118,18 @@ PLTstatus itemSlots(ObjectPtr item, sysObj* obj, const char* partOBID, integer* 
 
 // The children of an item, with their display relations, as far as the marks and the
 // site's filter let them through.
-PLTstatus children(const Walk& w, ObjectPtr item, Objs& kids, Objs& rels, integer* mfail) {
+// The children's parts are read in one go before the filter asks for them; the level lives
+// while the caller visits the children.
+PLTstatus children(const Walk& w, ObjectPtr item, Objs& kids, Objs& rels, std::optional<x7levels::Level>& level,
+                   integer* mfail) {
   static const char label[] = "x7ProcessPartsForToCatia";
   G0_STEP(label, "_x3GetItemsOfItemAtClass",
           _x3GetItemsOfItemAtClass(nullptr, 0, w.wb, item, kids.out(), rels.out(), mfail));
   if (w.useMarks) G0_STEP(label, "x7FilterUnmarkedComponents", x7FilterUnmarkedComponents(kids.out(), rels.out(), mfail));
+  std::vector<std::string> partObids;
+  for (int i = 0; i < kids.size(); ++i)
+    if (const char* part = kids.at(i) ? partObidOf(kids.at(i)) : nullptr) partObids.push_back(part);
+  level.emplace(partObids);
   G0_STEP(label, "x7FilterItemsToSend", x7FilterItemsToSend(w.cadSystem, kids.out(), rels.out(), mfail));
   return 0;
 }
@@ -131,7 +141,8 @@ PLTstatus rootChildren(const Walk& w, ObjectPtr item, sysObj* obj, const char* O
   sys_obj_slot_set(obj, "VYDVER", "830");
   if (useCmpModel == 1) sys_obj_slot_set(obj, "CMPONENTDATAMODEL", "1");
   Objs kids, rels;
-  PLTstatus dstat = children(w, item, kids, rels, mfail);
+  std::optional<x7levels::Level> level;
+  PLTstatus dstat = children(w, item, kids, rels, level, mfail);
   if (dstat || *mfail) return dstat;
   for (int i = 0; i < kids.size(); ++i) {
     ObjectPtr kid = kids.at(i);
@@ -207,12 +218,17 @@ PLTstatus assemblyChildren(const Walk& w, ObjectPtr item, sysObj* obj, const cha
                            integer* mfail) {
   static const char label[] = "x7ProcessPartsForToCatia";
   Objs kids, rels;
-  PLTstatus dstat = children(w, item, kids, rels, mfail);
+  std::optional<x7levels::Level> level;
+  PLTstatus dstat = children(w, item, kids, rels, level, mfail);
   if (dstat || *mfail) return dstat;
   int sending = 0;
   G0_STEP(label, "_x3HasSendingObjsAtClass", _x3HasSendingObjsAtClass(nullptr, 0, item, &sending, mfail));
   // The children of an item with sending objects are described only on a temporary read.
   if (sending == 1 && !isTmpRead(w.request)) return 0;
+  std::vector<std::string> relObids;
+  for (int i = 0; i < rels.size(); ++i)
+    if (const char* harvo = rels.at(i) ? attr(rels.at(i), "harvoOBID") : nullptr) relObids.push_back(harvo);
+  if (level) level->relations(relObids);
   for (int i = 0; i < kids.size(); ++i) {
     if (!kids.at(i) || !static_cast<ObjectPtr>(low_set_get(rels.p, i))) {
       feput_trace(label, "child or display relation %d missing", i);
