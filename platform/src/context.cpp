@@ -141,28 +141,49 @@ int compareRevisions(const std::string& a, const std::string& b) {
 // highest Sequence, among the revisions it sees. One query for all masters.
 PLTstatus selectRevisions(ObjectPtr ctx, const std::vector<std::string>& masters,
                           std::map<std::string, ObjectPtr>* chosen) {
-  std::vector<ObjectPtr> links;
-  PLTstatus st = relationsAt(kRevisionOfMaster, "Right", masters, &links);
-  std::vector<std::string> revIds;
-  for (ObjectPtr l : links) revIds.push_back(plt::textOf(l, "Left"));
+  // The links are read for their two ends alone and go before the revisions are loaded.
+  std::vector<std::string> revIds, masterOf;
+  {
+    std::vector<ObjectPtr> links;
+    PLTstatus st = relationsAt(kRevisionOfMaster, "Right", masters, &links);
+    revIds.reserve(links.size());
+    masterOf.reserve(links.size());
+    for (ObjectPtr l : links) {
+      revIds.push_back(plt::textOf(l, "Left"));
+      masterOf.push_back(plt::textOf(l, "Right"));
+    }
+    disposeAll(links);
+    if (st) return st;
+  }
   std::map<std::string, ObjectPtr> revisions;
-  if (st == 0) st = loadOnce(revIds, &revisions);
-  for (size_t i = 0; st == 0 && i < links.size(); ++i) {
+  PLTstatus st = loadOnce(revIds, &revisions);
+  // A loaded revision is taken as it is by the last link that reaches it, which no one
+  // else then holds; an earlier link to it (a revision of two masters) takes a copy.
+  std::map<std::string, int> linksTo;
+  for (const std::string& id : revIds) ++linksTo[id];
+  for (size_t i = 0; st == 0 && i < revIds.size(); ++i) {
     auto r = revisions.find(revIds[i]);
-    if (r == revisions.end() || !contextSees(ctx, r->second)) continue;
-    const std::string master = plt::textOf(links[i], "Right");
-    ObjectPtr& best = (*chosen)[master];
+    if (r == revisions.end()) continue;
+    const bool last = --linksTo[revIds[i]] == 0;
+    ObjectPtr revision = r->second;
+    if (!contextSees(ctx, revision)) continue;
+    ObjectPtr& best = (*chosen)[masterOf[i]];
     if (best) {
-      int c = compareRevisions(plt::textOf(r->second, "Revision"), plt::textOf(best, "Revision"));
-      if (c == 0) c = compareRevisions(plt::textOf(r->second, "Sequence"), plt::textOf(best, "Sequence"));
+      int c = compareRevisions(plt::textOf(revision, "Revision"), plt::textOf(best, "Revision"));
+      if (c == 0) c = compareRevisions(plt::textOf(revision, "Sequence"), plt::textOf(best, "Sequence"));
       if (c <= 0) continue;
       objDispose(best);
+      best = nullptr;
     }
-    st = objCopy(r->second, &best);
+    if (last) {
+      best = revision;
+      revisions.erase(r);
+    } else {
+      st = objCopy(revision, &best);
+    }
   }
   for (auto it = chosen->begin(); it != chosen->end();)
     it = it->second ? std::next(it) : chosen->erase(it);
-  disposeAll(links);
   disposeAll(revisions);
   return st;
 }

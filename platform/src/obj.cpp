@@ -399,6 +399,13 @@ class Attrs {
     return std::lower_bound(order_.cbegin(), order_.cend(), name,
                             [](const Attr* a, std::string_view n) { return compareName(a->name, n) < 0; });
   }
+  // The places in all blocks. A new block adds half of them: the unused end of the last
+  // block stays within a third of the object's slots, where doubling left up to half.
+  uint32_t slots() const {
+    uint32_t n = 0;
+    for (const Block* b = blocks_; b; b = b->next) n += b->cap;
+    return n;
+  }
   void grow(uint32_t cap) {
     auto* b = static_cast<Block*>(take(Block::bytes(cap)));
     b->next = blocks_;
@@ -413,7 +420,7 @@ class Attrs {
       return p;
     }
     if (!blocks_) grow(kFirst);
-    else if (blocks_->used == blocks_->cap) grow(std::min(std::max(blocks_->cap * 2, kFirst), kLargest));
+    else if (blocks_->used == blocks_->cap) grow(std::min(std::max(slots() / 2, kFirst), kLargest));
     return blocks_->slot(blocks_->used++);
   }
   template <class Name>
@@ -455,6 +462,35 @@ struct pltObject {
 };
 
 namespace {
+
+// How many slots the objects of a class came to have: an object made empty and filled a
+// slot at a time grew its blocks and its order by doubling, up to half of both unused for
+// the object's life, and objects of one class mostly end with the same slots. The last
+// count a copy or a disposal saw of the class (by its kept name) sizes the next new
+// object's first block and order; one that then takes more grows as before, and one that
+// takes fewer leaves the rest of its block unused. Per thread and trivially destroyed, as
+// the spare blocks are; a slot of the table is the last class hashed to it.
+struct SlotHints {
+  static constexpr size_t kSize = 64;
+  static constexpr uint32_t kMost = 256;  // no larger first block than this
+  struct Entry {
+    const char* cls;
+    uint32_t slots;
+  };
+  Entry entries[kSize];
+  static size_t at(const char* cls) { return (reinterpret_cast<uintptr_t>(cls) >> 4) % kSize; }
+};
+thread_local SlotHints slotHints{};
+
+void learnSlots(const pltObject& o) {
+  if (o.ownClass || o.attrs.empty()) return;
+  slotHints.entries[SlotHints::at(o.cls)] = {o.cls, static_cast<uint32_t>(std::min<size_t>(o.attrs.size(), SlotHints::kMost))};
+}
+
+uint32_t slotsOf(const char* cls) {
+  const SlotHints::Entry& e = slotHints.entries[SlotHints::at(cls)];
+  return e.cls == cls ? e.slots : 0;
+}
 
 // Attributes that every object has whatever the schema says: its identity and class.
 bool builtIn(const std::string& attr) { return attr == "OBID" || attr == "Class"; }
@@ -594,6 +630,7 @@ PLTstatus objNew(PLTconstString cls, ObjectPtr* obj) {
   if (!plt::findClass(meta, cls)) return PLT_ERR_NOTFOUND;
   auto* o = new pltObject;
   o->named(cls);
+  if (!o->ownClass) o->attrs.reserve(slotsOf(o->cls));
   setText(o->attrs.get("Class").value, cls);
   for (const plt::AttrDef* a : plt::allAttrs(meta, cls))
     if (a->hasDefault && textKind(a->kind)) setText(slot(o, a->name.c_str(), a->kind), a->defaultValue.c_str());
@@ -768,6 +805,7 @@ PLTstatus objCopy(ObjectPtr obj, ObjectPtr* copy) {
   o->classOf(*obj);
   PLTstatus st = 0;
   o->attrs.reserve(obj->attrs.size());
+  learnSlots(*obj);
   for (auto it = obj->attrs.begin(); st == 0 && it != obj->attrs.end(); ++it)
     st = copyValue((*it)->value, &o->attrs.append(**it).value);
   if (st) {
@@ -784,6 +822,7 @@ PLTstatus objDispose(ObjectPtr obj) {
     --obj->owners;
     return 0;
   }
+  learnSlots(*obj);
   for (Attr* a : obj->attrs) clear(a->value);
   delete obj;
   return 0;

@@ -178,6 +178,25 @@ TEST_F(Context, TheStructureGivesTheRevisionTheContextSelectsWithTheStoredPositi
   (void)r10a;
 }
 
+TEST_F(Context, ARevisionOfTwoMastersComesAsAPartOfItsOwnForEachUse) {
+  const std::string assembly = store("tstRev", {{"Revision", "A"}, {"CurDbName", "main"}});
+  const std::string m1 = store("PartMstr", {{"PartNumber", "M1"}});
+  const std::string m2 = store("PartMstr", {{"PartNumber", "M2"}});
+  const std::string shared = revision(m1, "3", "1");
+  relate("ItmRvPsm", shared, m2);
+  relate("AssmStrc", assembly, m1);
+  relate("AssmStrc", assembly, m2);
+
+  ASSERT_EQ(uses("AsRevRev", setOf({assembly}), "PartsInAssembly", context({"main"})), 0);
+  ASSERT_EQ(obids(objs_), (std::vector<std::string>{shared, shared}));
+  ObjectPtr first = static_cast<ObjectPtr>(low_set_get(objs_, 0)), second = static_cast<ObjectPtr>(low_set_get(objs_, 1));
+  ASSERT_NE(first, second);
+  ASSERT_EQ(objSetAttribute(first, "Revision", "changed"), 0);
+  EXPECT_EQ(text(second, "Revision"), "3");
+  objDispose(static_cast<ObjectPtr>(low_set_remove(objs_, 0)));
+  EXPECT_EQ(text(second, "Sequence"), "1");
+}
+
 TEST_F(Context, TheReverseGivesTheUsingRevisionsAndNoHitGivesNullSets) {
   const std::string a1 = store("tstRev", {{"Revision", "A"}});
   const std::string a2 = store("tstRevSub", {{"Revision", "B"}});

@@ -169,6 +169,33 @@ TEST_F(ObjSlotTest, SlotsKeepTheirPlacesWhileMoreAreMadeAndRemoved) {
   objDispose(copy);
 }
 
+// Objects of one class that end with more and with fewer slots than the one made and
+// disposed before them: every text given out stays where it was given, and a copy holds
+// what the object holds and no more.
+TEST_F(ObjSlotTest, ObjectsOfAClassTakeMoreOrFewerSlotsThanTheOneBefore) {
+  for (int count : {40, 3, 150, 1, 70}) {
+    SCOPED_TRACE(count);
+    ObjectPtr o = nullptr;
+    ASSERT_EQ(objNew("tMany", &o), 0);
+    std::vector<std::pair<std::string, string>> given;
+    for (int i = 0; i < count; ++i) {
+      const std::string name = "s" + std::to_string(1000 + (i * 37) % 150), text = "a text past a slot's own bytes " + std::to_string(i);
+      ASSERT_EQ(objSetAttribute(o, name.c_str(), text.c_str()), 0);
+      string v = nullptr;
+      ASSERT_EQ(objGetAttribute(o, name.c_str(), &v), 0);
+      given.emplace_back(text, v);
+    }
+    for (const auto& [text, v] : given) EXPECT_EQ(text, v);
+    EXPECT_EQ(objAttributeCount(o), count + 1);
+    ObjectPtr copy = nullptr;
+    ASSERT_EQ(objCopy(o, &copy), 0);
+    EXPECT_EQ(texts(copy), texts(o));
+    EXPECT_EQ(objAttributeCount(copy), count + 1);
+    objDispose(o);
+    objDispose(copy);
+  }
+}
+
 // The names of the object's slots, each with "=" when it holds a value.
 std::vector<std::string> slots(ObjectPtr o) {
   std::vector<std::string> out;
