@@ -29,16 +29,17 @@ const char kTables[] =
 Stmt prepared(const char* sql, std::initializer_list<const char*> texts, PLTstatus* st) {
   plt::Session* s = nullptr;
   sqlite3* db = plt::sessionJournal(kTables, &s);
-  sqlite3_stmt* raw = nullptr;
-  *st = !db ? PLT_ERR_NOTFOUND : sqlite3_prepare_v2(db, sql, -1, &raw, nullptr) != SQLITE_OK ? PLT_ERR_DB : 0;
+  Stmt q = db ? plt::cachedStmt(db, sql) : Stmt();
+  *st = !db ? PLT_ERR_NOTFOUND : !q ? PLT_ERR_DB : 0;
   if (*st) return Stmt();
+  sqlite3_stmt* raw = q.get();
   sqlite3_bind_text(raw, 1, s->name.c_str(), -1, SQLITE_TRANSIENT);
   int i = 2;
   for (const char* t : texts) {
     if (t) sqlite3_bind_text(raw, i, t, -1, SQLITE_TRANSIENT);
     ++i;
   }
-  return Stmt(raw);
+  return q;
 }
 
 PLTstatus exec(const char* sql, std::initializer_list<const char*> texts) {

@@ -76,9 +76,8 @@ PLTstatus relationsAt(const char* relClass, const char* end, const std::vector<s
     sql += plt::scopeCondition(scope, static_cast<int>(params.size()) + 1);
     params.insert(params.end(), scope.begin(), scope.end());
     sql += " ORDER BY o.seq";
-    sqlite3_stmt* raw = nullptr;
-    if (sqlite3_prepare_v2(h->db, sql.c_str(), -1, &raw, nullptr) != SQLITE_OK) return PLT_ERR_DB;
-    plt::Stmt q(raw);
+    plt::Stmt q = plt::cachedStmt(h->db, sql);
+    if (!q) return PLT_ERR_DB;
     for (size_t i = 0; i < params.size(); ++i)
       sqlite3_bind_text(q.get(), static_cast<int>(i) + 1, params[i].c_str(), -1, SQLITE_TRANSIENT);
     std::vector<std::string> found;

@@ -63,11 +63,9 @@ PLTstatus metaGetDb(MetaPtr meta, SetOfStrings* databases) {
   *databases = nullptr;
   plt::Home* h = plt::home();
   if (!h || !h->db) return PLT_ERR_NOTFOUND;
-  sqlite3_stmt* raw = nullptr;
-  if (sqlite3_prepare_v2(h->db, "SELECT DISTINCT value FROM attrs WHERE name = 'CurDbName' AND value <> '' ORDER BY value",
-                         -1, &raw, nullptr) != SQLITE_OK)
-    return PLT_ERR_DB;
-  plt::Stmt q(raw);
+  plt::Stmt q =
+      plt::cachedStmt(h->db, "SELECT DISTINCT value FROM attrs WHERE name = 'CurDbName' AND value <> '' ORDER BY value");
+  if (!q) return PLT_ERR_DB;
   *databases = low_set_create_str(4);
   while (sqlite3_step(q.get()) == SQLITE_ROW)
     low_set_add_str(*databases, reinterpret_cast<const char*>(sqlite3_column_text(q.get(), 0)));

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <initializer_list>
 #include <memory>
+#include <set>
 #include <string>
 #include <unordered_map>
 
@@ -188,7 +189,7 @@ PLTstatus storeItems(Prepared* p, const std::string& id, ObjectPtr obj, const pl
 // The list entries and table cells of a loaded object; those of attributes or columns
 // dropped from the schema since they were stored are left out.
 PLTstatus loadItems(sqlite3* db, const plt::ClassDef* c, PLTconstString obid, ObjectPtr o) {
-  Stmt q = prepare(db, "SELECT name, pos, col, value FROM attr_items WHERE obid = ?1 ORDER BY name, pos, col");
+  Stmt q = plt::cachedStmt(db, "SELECT name, pos, col, value FROM attr_items WHERE obid = ?1 ORDER BY name, pos, col");
   if (!q) return PLT_ERR_DB;
   bind(q.get(), 1, obid);
   int rc;
@@ -262,6 +263,9 @@ void keepLoaded(const std::string& obid, long long stamp, ObjectPtr obj) {
 
 namespace plt {
 
+// The table statements sessionJournal ran on the open journal (a text of its callers each).
+static std::set<const char*> g_tablesMade;
+
 PLTstatus openStore(Home& h) {
   PLTstatus st = openOne(h.dir + "/home.db", kStoreSchema, &h.db);
   // A store made before objects had stamps gets the column; its objects have none yet.
@@ -278,6 +282,9 @@ void closeStore(Home& h) {
   if (h.db && !h.frames.empty()) exec(h.db, "ROLLBACK");
   closeFrameFiles(h, 0, true);
   h.frames.clear();
+  forgetStatements(h.db);
+  forgetStatements(h.journal);
+  g_tablesMade.clear();
   sqlite3_close(h.db);
   sqlite3_close(h.journal);
   h.db = h.journal = nullptr;
@@ -294,7 +301,7 @@ PLTstatus nextUniqueNumber(long long* n) {
   if (!h || !h->journal) return PLT_ERR_NOTFOUND;
   constexpr long long kBlock = 256;
   if (h->uniqueNext == h->uniqueEnd) {
-    Stmt s = prepare(h->journal, "UPDATE counter SET next = next + 256 WHERE id = 1 RETURNING next - 256");
+    Stmt s = cachedStmt(h->journal, "UPDATE counter SET next = next + 256 WHERE id = 1 RETURNING next - 256");
     if (!s || sqlite3_step(s.get()) != SQLITE_ROW) return PLT_ERR_DB;
     h->uniqueNext = sqlite3_column_int64(s.get(), 0);
     h->uniqueEnd = h->uniqueNext + kBlock;
@@ -309,7 +316,7 @@ static PLTstatus nextStamp(long long* n) {
   if (!h || !h->journal) return PLT_ERR_NOTFOUND;
   constexpr long long kBlock = 1 << 20;  // a commit of the journal for a million stores
   if (h->stampNext == h->stampEnd) {
-    Stmt s = prepare(h->journal, "UPDATE stamp_counter SET next = next + 1048576 WHERE id = 1 RETURNING next - 1048576");
+    Stmt s = cachedStmt(h->journal, "UPDATE stamp_counter SET next = next + 1048576 WHERE id = 1 RETURNING next - 1048576");
     if (!s || sqlite3_step(s.get()) != SQLITE_ROW) return PLT_ERR_DB;
     h->stampNext = sqlite3_column_int64(s.get(), 0);
     h->stampEnd = h->stampNext + kBlock;
@@ -322,7 +329,11 @@ sqlite3* sessionJournal(const char* tables, Session** session) {
   Home* h = home();
   *session = currentSession();
   if (!h || !h->journal || !*session) return nullptr;
-  return sqlite3_exec(h->journal, tables, nullptr, nullptr, nullptr) == SQLITE_OK ? h->journal : nullptr;
+  // The tables are made once for the connection: their statements parse anew on each run.
+  if (g_tablesMade.count(tables)) return h->journal;
+  if (sqlite3_exec(h->journal, tables, nullptr, nullptr, nullptr) != SQLITE_OK) return nullptr;
+  g_tablesMade.insert(tables);
+  return h->journal;
 }
 
 }  // namespace plt
@@ -531,7 +542,7 @@ PLTstatus dbQueryAttr(PLTconstString cls, PLTconstString attr, int like, PLTcons
   std::vector<std::string> scope;
   sql += plt::scopeCondition(scope, scopeParam);
   sql += " ORDER BY o.seq";
-  Stmt q = prepare(h->db, sql.c_str());
+  Stmt q = plt::cachedStmt(h->db, sql);
   if (!q) return PLT_ERR_DB;
   bind(q.get(), 1, like ? likePattern(value) : std::string(value));
   if (!builtIn) bind(q.get(), 2, attr);
@@ -601,7 +612,7 @@ bool fewObjectsOf(sqlite3* db, const std::vector<std::string>& classes) {
   std::string sql = "SELECT count(*) FROM (SELECT 1 FROM objects WHERE class IN (";
   for (size_t i = 0; i < classes.size(); ++i) sql += i ? ",?" + std::to_string(i + 1) : "?" + std::to_string(i + 1);
   sql += ") LIMIT " + std::to_string(kFew) + ")";
-  Stmt q = prepare(db, sql.c_str());
+  Stmt q = cachedStmt(db, sql);
   if (!q || classes.empty()) return false;
   for (size_t i = 0; i < classes.size(); ++i) bind(q.get(), static_cast<int>(i) + 1, classes[i]);
   return sqlite3_step(q.get()) == SQLITE_ROW && sqlite3_column_int(q.get(), 0) < kFew;

@@ -155,10 +155,17 @@ void endSession(const std::string& name);
 // session; null without a home, a journal or a session, or when the tables cannot be made.
 sqlite3* sessionJournal(const char* tables, Session** session);
 
+// A statement from cachedStmt goes back to its connection's idle ones, reset; any other is
+// finalized (stmtcache.cpp).
 struct StmtDeleter {
-  void operator()(sqlite3_stmt* s) const { sqlite3_finalize(s); }
+  void operator()(sqlite3_stmt* s) const;
 };
 using Stmt = std::unique_ptr<sqlite3_stmt, StmtDeleter>;
+// The statement of the connection for the SQL text: an idle one prepared earlier, else a new
+// one; never one handed out and not yet given back. Empty when the text does not prepare.
+Stmt cachedStmt(sqlite3* db, const std::string& sql);
+// Finalizes what the connection keeps prepared; before it closes (stmtcache.cpp).
+void forgetStatements(sqlite3* db);
 // Keeps one browser level in the session's record of levels shown (browser.cpp).
 void recordExpansion(SetOfObjects objects, SetOfObjects relations, ObjectPtr parent,
                      PLTconstString relationship);

@@ -216,9 +216,9 @@ PLTstatus dbQuerySelect(PLTconstString cls, SqlPtr select, PLTconstString dbName
     sql += (i ? ",?" : "?") + std::to_string(t.params.size());
   }
   sql += ") ORDER BY o.seq";
-  sqlite3_stmt* raw = nullptr;
-  if (sqlite3_prepare_v2(h->db, sql.c_str(), -1, &raw, nullptr) != SQLITE_OK) return PLT_ERR_DB;
-  std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> q(raw, sqlite3_finalize);
+  plt::Stmt q = plt::cachedStmt(h->db, sql);
+  if (!q) return PLT_ERR_DB;
+  sqlite3_stmt* raw = q.get();
   for (size_t i = 0; i < t.params.size(); ++i)
     sqlite3_bind_text(raw, static_cast<int>(i + 1), t.params[i].c_str(), -1, SQLITE_TRANSIENT);
   // The ids first: loading an object runs statements of its own.

@@ -41,8 +41,9 @@ sqlite3* journal(std::string* session) {
 // Prepares `sql` with ?1 bound to the session and the further texts to ?2, ?3 ...
 template <class... T>
 Stmt prepare(sqlite3* db, const char* sql, const std::string& session, T... texts) {
-  sqlite3_stmt* s = nullptr;
-  if (sqlite3_prepare_v2(db, sql, -1, &s, nullptr) != SQLITE_OK) return Stmt();
+  Stmt q = plt::cachedStmt(db, sql);
+  sqlite3_stmt* s = q.get();
+  if (!s) return Stmt();
   sqlite3_bind_text(s, 1, session.c_str(), -1, SQLITE_TRANSIENT);
   int i = 2;
   const std::vector<const char*> bound{texts...};
@@ -50,7 +51,7 @@ Stmt prepare(sqlite3* db, const char* sql, const std::string& session, T... text
     if (t) sqlite3_bind_text(s, i, t, -1, SQLITE_TRANSIENT);
     ++i;
   }
-  return Stmt(s);
+  return q;
 }
 
 PLTstatus run(Stmt s) { return s && sqlite3_step(s.get()) == SQLITE_DONE ? 0 : PLT_ERR_DB; }
