@@ -2,6 +2,11 @@
 // user still reads that the workbench went to CATIA (the answer reports nothing to its
 // caller), and the server's error output says which answer did not reach which listener
 // and why, so that the one who runs the server can tell.
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -49,6 +54,20 @@ TEST_F(ListenerGone, AnAnswerToAListenerThatHasExitedIsNamedOnTheServersErrorOut
   const long pid = std::strtol(slurp(record_ + ".pid").c_str(), nullptr, 10);
   for (int i = 0; i < 1000 && running(pid); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
   ASSERT_FALSE(running(pid)) << "the listener stays";
+  // The port stays bound here without listening, so that a connection to it is refused
+  // and no other program of a busy machine can take it over before the answer is sent.
+  const int held = socket(AF_INET, SOCK_STREAM, 0);
+  ASSERT_GE(held, 0);
+  const int on = 1;
+  setsockopt(held, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+  sockaddr_in at{};
+  at.sin_family = AF_INET;
+  at.sin_port = htons(static_cast<uint16_t>(std::atoi(port.c_str())));
+  at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  if (bind(held, reinterpret_cast<sockaddr*>(&at), sizeof at) != 0) {
+    close(held);
+    GTEST_SKIP() << "another program took the listener's port " << port << " over";
+  }
   mfail = -1;
   EXPECT_EQ(_x3MarkedToCatia("x0WkBnch", 0, "x0WkBnch", &mfail), 0);
   EXPECT_EQ(mfail, 0) << "the caller hears nothing of it";
@@ -58,6 +77,7 @@ TEST_F(ListenerGone, AnAnswerToAListenerThatHasExitedIsNamedOnTheServersErrorOut
             std::string::npos)
       << log;
   EXPECT_TRUE(e2e::noSendUnanswered(dir_)) << "it does not read as a send that found no method";
+  close(held);
 }
 
 }  // namespace
