@@ -21,6 +21,9 @@
 using g0tree::Obj;
 using g0tree::attr;
 using g0tree::same;
+using x7::flagged;
+using x7::listOf;
+using x7::slotText;
 
 namespace {
 
@@ -28,28 +31,6 @@ constexpr integer kFailed = 1001;
 const char kGenWB[] = "g0GenWB";
 const char kWkBnch[] = "x0WkBnch";
 const char kMarkOn[] = "x4MarkOn";
-
-bool flagged(sysObj* o, const char* slot) {
-  const char* v = o ? sys_obj_slotvalue_get(o, slot) : nullptr;
-  return v && std::strcmp(v, "1") == 0;
-}
-
-// A slot's text, empty when the slot is missing.
-std::string slotText(sysObj* o, const char* slot) {
-  const char* v = o ? sys_obj_slotvalue_get(o, slot) : nullptr;
-  return v ? v : "";
-}
-
-// The elements of a list slot; a missing or empty slot is an empty list.
-std::vector<std::string> listOf(sysObj* o, const char* slot) {
-  std::vector<std::string> out;
-  const std::string list = slotText(o, slot);
-  for (int i = 0, n = sys_strlist_len(list.c_str()); i < n; ++i) {
-    const char* e = sys_strlist_index(list.c_str(), i);
-    out.emplace_back(e ? e : "");
-  }
-  return out;
-}
 
 bool configOn(const char* key) {
   string v = nullptr;

@@ -8,7 +8,7 @@
 
 #include "sysutil/sys_list.h"
 
-namespace {
+namespace x7 {
 
 bool flagged(sysObj* o, const char* slot) {
   const char* v = o ? sys_obj_slotvalue_get(o, slot) : nullptr;
@@ -30,10 +30,6 @@ std::vector<std::string> listOf(sysObj* o, const char* slot) {
   }
   return out;
 }
-
-}  // namespace
-
-namespace x7 {
 
 std::vector<SupplierMark> x7SupplierMarks(sysObjSet* objMgr, sysObj* part) {
   std::vector<SupplierMark> out;

@@ -6,11 +6,19 @@
 #define VYD_VYDUTIL_X7SUPPLIER_H
 
 #include <cstddef>
+#include <string>
 #include <vector>
 
 #include "sysutil/sys_objset.h"
 
 namespace x7 {
+
+/* Whether a slot of `o` holds exactly "1" (a change flag). */
+bool flagged(sysObj* o, const char* slot);
+/* A slot's text, empty when the slot or the object is missing. */
+std::string slotText(sysObj* o, const char* slot);
+/* The elements of a list slot; a missing or empty slot is an empty list. */
+std::vector<std::string> listOf(sysObj* o, const char* slot);
 
 /* One change the walk met, in the order it met them: a flagged product of a part (its
  * "ID" not the dummy), a flagged model of a part's documents, a flagged position (the
