@@ -110,6 +110,30 @@ PLTstatus trafo(void** a) {
   return 0;
 }
 
+// A site's own names for the rows (index, out name, mfail): "site-" and the index, the
+// indexes asked recorded.
+std::vector<std::string> namesAsked;
+PLTstatus siteRowName(void** a) {
+  const std::string index = arg<PLTconstString>(a, 1);
+  namesAsked.push_back(index);
+  *arg<string*>(a, 2) = nlsStrDup(("site-" + index).c_str());
+  *arg<integer*>(a, 3) = 0;
+  return 0;
+}
+
+// A site's own trafos of a relation (this, indexes, matrices, unit, mfail): index 7 at
+// a matrix of its own.
+PLTstatus siteTrafos(void** a) {
+  SetOfStrings indexes = low_set_create_str(1), matrices = low_set_create_str(1);
+  low_set_add_str(indexes, "7");
+  low_set_add_str(matrices, "site ");
+  *arg<SetOfStrings*>(a, 1) = indexes;
+  *arg<SetOfStrings*>(a, 2) = matrices;
+  *arg<string*>(a, 3) = nlsStrDup("inch");
+  *arg<integer*>(a, 4) = 0;
+  return 0;
+}
+
 const char kIdentity[] = "1 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1 ";
 
 class InstInfos : public ExitsTest {
@@ -185,6 +209,16 @@ class InstInfos : public ExitsTest {
     dlow_nvs_destroy(&nvs);
     return e;
   }
+  // The answer to the request for an instance, which succeeds without a failure.
+  Entries answered(const char* instance) {
+    const char* what = instance ? instance : "no name";
+    PLTstatus st = -1;
+    integer mfail = -1;
+    Entries e = ask(request(instance), &st, &mfail);
+    EXPECT_EQ(st, 0) << what;
+    EXPECT_EQ(mfail, 0) << what;
+    return e;
+  }
   static Entries request(const char* instance, const char* childClass = "Part") {
     Entries e{{"OBID", "PC"}, {"DB_NAME", "cdb"}, {"CLASSNAME", childClass},
               {"PARENT_OBID", "PA"}, {"PARENT_DB_NAME", "pdb"}, {"PARENT_CLASSNAME", "Part"}};
@@ -240,15 +274,50 @@ TEST_F(InstInfos, StoredNamesFindTheRowByItsOwnNameAndSkipFreeRows) {
     std::string index;
   } cases[] = {{"right", "7"}, {"left", "4"}, {"Bolt#4", "<absent>"}};
   for (const Case& c : cases) {
-    PLTstatus st = -1;
-    integer mfail = -1;
-    Entries e = ask(request(c.instance), &st, &mfail);
-    ASSERT_EQ(st, 0) << c.instance;
-    EXPECT_EQ(mfail, 0) << c.instance;
+    Entries e = answered(c.instance);
     EXPECT_EQ(value(e, "RELATION_MATRIX_INDEX"), c.index) << c.instance;
     if (c.index != "<absent>") {
       EXPECT_EQ(value(e, "RELATION_USE_HASH"), "0");
     }
+  }
+}
+
+// A row's name is what x3GetInstNameForIndex answers for its index: the name of the last
+// row holding that index, the relation's name composed with the index for a row without
+// one, none for a free row (which an absent name matches).
+TEST_F(InstInfos, StoredNamesAreTheNamesAnsweredForTheRowsIndexes) {
+  ASSERT_EQ(cfgSetHostName("stored"), 0);
+  w.parts = {w.child};
+  w.rels = {poq("R1", "Bolt", {"4", "", "5", "4", "7"}, {"first", "loose", nullptr, "second", "right"})};
+  struct Case {
+    const char* instance;
+    std::string obid, index;
+  } cases[] = {{"right", "R1", "7"},         {"Bolt#5", "R1", "5"},          {"second", "R1", "4"},
+               {"first", "<absent>", "<absent>"}, {"loose", "<absent>", "<absent>"}, {nullptr, "R1", "<absent>"}};
+  for (const Case& c : cases) {
+    const char* what = c.instance ? c.instance : "no name";
+    Entries e = answered(c.instance);
+    EXPECT_EQ(value(e, "RELATION_OBID"), c.obid) << what;
+    EXPECT_EQ(value(e, "RELATION_MATRIX_INDEX"), c.index) << what;
+  }
+}
+
+// A site's own names for the rows are asked of every row up to the one that matches.
+TEST_F(InstInfos, ASitesRowNamesAreAskedOfEveryRowWalked) {
+  ASSERT_EQ(cfgSetHostName("stored"), 0);
+  site_.replace("x2AsmPoQx3GetInstNameForIndex", siteRowName);
+  w.parts = {w.child};
+  w.rels = {poq("R1", "Bolt", {"", "4", "7", "9"}, {nullptr, "left", "right", "far"})};
+  struct Case {
+    const char* instance;
+    std::string index;
+    std::vector<std::string> asked;
+  } cases[] = {{"site-7", "7", {"", "4", "7"}}, {"right", "<absent>", {"", "4", "7", "9"}}};
+  for (const Case& c : cases) {
+    namesAsked.clear();
+    Entries e = answered(c.instance);
+    EXPECT_EQ(value(e, "RELATION_MATRIX_INDEX"), c.index) << c.instance;
+    EXPECT_EQ(namesAsked, c.asked) << c.instance;
   }
 }
 
@@ -286,6 +355,22 @@ TEST_F(InstInfos, AStoredRelationIsAskedAsItStandsNow) {
   EXPECT_EQ(found("left"), "<absent> / <absent>");
   w.renamed.clear();
   EXPECT_EQ(found("left"), at7);
+
+  // Rows stored under a frame that is then cleared: the rows stored before it answer again.
+  int frame = 0;
+  ASSERT_EQ(dbBeginFrame(&frame), 0);
+  ASSERT_EQ(objSetTableAttribute(r, "x0TrafoList", 2, "g0InstanceName", "moved"), 0);
+  ASSERT_EQ(objSetTableAttribute(r, "x0TrafoList", 2, "TMatrix14", "8"), 0);
+  ASSERT_EQ(dbStoreObject(r), 0);
+  EXPECT_EQ(found("moved"), "7 / 1 0 0 8 0 1 0 0 0 0 1 0 0 0 0 1 ");
+  EXPECT_EQ(found("left"), "<absent> / <absent>");
+  ASSERT_EQ(dbClearFrame(frame), 0);
+  EXPECT_EQ(found("moved"), "<absent> / <absent>");
+  EXPECT_EQ(found("left"), at7);
+
+  // A site's own trafos of the relation answer in place of the kept ones.
+  site_.replace("x2AsmPoQx3GetTrafos", siteTrafos);
+  EXPECT_EQ(found("left"), "7 / site ");
 }
 
 TEST_F(InstInfos, APlainRelationMatchesItsInstanceNameAndAnAbsentNameMatchesOnlyAnAbsentOne) {

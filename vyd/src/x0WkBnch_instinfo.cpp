@@ -3,8 +3,10 @@
 // their positions, a part child through the parent's assembly relations; a position and
 // quantity relation holds one row per occurrence, named "name#index" (composed) or by the
 // name stored with the row. A value the relation does not have leaves its pair out.
+#include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "fep/feputil/g7trafo.h"
 #include "fep/msg/fepdynmess.h"
@@ -37,7 +39,7 @@ struct Value {
   bool filled() const { return present && !text.empty(); }
 };
 
-bool equal(const char* a, const char* b) { return a && b && std::string(a) == b; }
+bool equal(const char* a, const char* b) { return a && b && std::strcmp(a, b) == 0; }
 // Two absent names count as equal.
 bool equalOrBothAbsent(const char* a, const char* b) { return (!a && !b) || equal(a, b); }
 
@@ -147,42 +149,103 @@ bool passesArchiveFilter(const Request& r, ObjectPtr rel) {
   return a != "+";
 }
 
+// The answer of x3GetTrafos: the sets it sent back or, when the relation's own method
+// would answer the trafos it keeps of the stored rows without asking anything, those
+// (shared, not copied per query) with the relation's unit.
 struct Trafos {
   Strs indexes, matrices;
   Str unit;
+  std::shared_ptr<const x2tab::TrafoTexts> kept;
+  Value keptUnit;
+  int size() const { return kept ? static_cast<int>(kept->indexes.size()) : indexes.size(); }
+  int matrixCount() const { return kept ? static_cast<int>(kept->matrices.size()) : matrices.size(); }
+  const char* index(int k) const { return kept ? kept->indexes[static_cast<size_t>(k)].c_str() : indexes.at(k); }
+  const char* matrix(int k) const { return kept ? kept->matrices[static_cast<size_t>(k)].c_str() : matrices.at(k); }
+  const char* unitText() const { return kept ? keptUnit.c() : unit.c(); }
 };
 
+PLTstatus trafosOf(ObjectPtr rel, bool poq, Trafos& t, integer* mfail) {
+  if (poq && (t.kept = x2tab::keptTrafos(rel))) {
+    string unit = nullptr;
+    G0_CALL(kLabel, "objGetAttribute g0TUnit", objGetAttribute(rel, "g0TUnit", &unit));
+    t.keptUnit.text = unit ? unit : "";
+    t.keptUnit.present = unit != nullptr;
+    return 0;
+  }
+  G0_STEP(kLabel, "_x3GetTrafosAtClass",
+          _x3GetTrafosAtClass(nullptr, 0, rel, &t.indexes.p, &t.matrices.p, t.unit.out(), mfail));
+  return 0;
+}
+
+// The name x3GetInstNameForIndex answers for a row (a failure, as for a free row, counts
+// as no name).
+PLTstatus nameOfRow(ObjectPtr rel, const char* index, Str& name) {
+  integer own = 0;
+  G0_CALL(kLabel, "_x3GetInstNameForIndexAtClass",
+          _x3GetInstNameForIndexAtClass(nullptr, 0, rel, index, name.out(), &own));
+  if (own) name.reset();
+  return 0;
+}
+
+// The index text of row k, from the table's open index (from the table itself past the
+// rows the index knows).
+PLTstatus indexOfRow(ObjectPtr rel, const std::vector<x2tab::RowName>& names, int k, std::string& index) {
+  if (k < static_cast<int>(names.size())) {
+    index = names[static_cast<size_t>(k)].index;
+    return 0;
+  }
+  string text = nullptr;
+  G0_CALL(kLabel, "objGetTableAttribute x0TrafoIndex", objGetTableAttribute(rel, "x0TrafoList", k, "x0TrafoIndex", &text));
+  index = text ? text : "";
+  return 0;
+}
+
 // The row of a position and quantity relation that holds the instance (*found), with its
-// x0TrafoIndex.
-PLTstatus matchingRow(const Request& r, ObjectPtr rel, bool* found, Value& row, integer* mfail) {
+// x0TrafoIndex, the rows walked in order by the table's open index. In stored mode, when
+// the relation's names are this unit's own, a row whose name the index holds is passed over
+// without asking when that name differs, and so is a free row when a name is asked for: the
+// message goes only to a row that may match, and its answer decides.
+PLTstatus matchingRow(const Request& r, ObjectPtr rel, x2tab::Scope& table, bool* found, Value& row,
+                      integer* mfail) {
   int rows = 0;
   G0_CALL(kLabel, "objGetTableSize x0TrafoList", objGetTableSize(rel, "x0TrafoList", &rows));
   Str relName;
   if (r.useHash)
     G0_STEP(kLabel, "_g3GetInstanceNameAtClass", _g3GetInstanceNameAtClass(nullptr, 0, rel, relName.out(), mfail));
-  for (int k = 0; k < rows; ++k) {
-    string index = nullptr;
-    G0_CALL(kLabel, "objGetTableAttribute x0TrafoIndex",
-            objGetTableAttribute(rel, "x0TrafoList", k, "x0TrafoIndex", &index));
+  // In composed mode the index that "name#index" asks for, once: a relation without an
+  // instance name composes no name.
+  const std::string prefix = relName.c() ? std::string(relName.c()) + "#" : std::string();
+  const bool composes = relName.c() && r.instanceName.present && r.instanceName.text.starts_with(prefix);
+  const std::string wanted = composes ? r.instanceName.text.substr(prefix.size()) : std::string();
+  // Held, and taken again after each send: a message sent may change the rows.
+  std::shared_ptr<const std::vector<x2tab::RowName>> names = x2tab::rowNames(table.index());
+  const bool known = !r.useHash && x2tab::ownInstNameForIndex(rel);
+  std::string index;
+  int at = -1;
+  for (int k = 0; k < rows && at < 0; ++k) {
+    if (known && k < static_cast<int>(names->size())) {
+      const x2tab::RowName& n = (*names)[static_cast<size_t>(k)];
+      if (n.free && r.instanceName.present) continue;
+      if (n.named && !(r.instanceName.present && n.name == r.instanceName.text)) continue;
+    }
+    if (PLTstatus s = indexOfRow(rel, *names, k, index)) return s;
     if (r.useHash) {
-      // A relation without an instance name composes no name.
-      *found = relName.c() && r.instanceName.present &&
-              std::string(relName.c()) + "#" + (index ? index : "") == r.instanceName.text;
-    } else {
-      // A free row (no index) has no name: its failure is no failure of the query.
-      Str rowName;
-      integer own = 0;
-      G0_CALL(kLabel, "_x3GetInstNameForIndexAtClass",
-              _x3GetInstNameForIndexAtClass(nullptr, 0, rel, index ? index : "", rowName.out(), &own));
-      if (own) rowName.reset();
-      *found = equalOrBothAbsent(rowName.c(), r.instanceName.c());
+      if (composes && index == wanted) at = k;
+      continue;
     }
-    if (*found) {
-      row.text = index ? index : "";
-      row.present = index != nullptr;
-      return 0;
-    }
+    Str rowName;
+    if (PLTstatus s = nameOfRow(rel, index.c_str(), rowName)) return s;
+    if (equalOrBothAbsent(rowName.c(), r.instanceName.c())) at = k;
+    names = x2tab::rowNames(table.index());
   }
+  if (at < 0) return 0;
+  // The index as the row holds it: a free row's may be empty or unset.
+  string text = nullptr;
+  G0_CALL(kLabel, "objGetTableAttribute x0TrafoIndex",
+          objGetTableAttribute(rel, "x0TrafoList", at, "x0TrafoIndex", &text));
+  *found = true;
+  row.text = text ? text : "";
+  row.present = text != nullptr;
   return 0;
 }
 
@@ -201,26 +264,26 @@ PLTstatus partChild(const Request& r, ObjectPtr parent, integer* mfail) {
     G0_CALL(kLabel, "objGetClass", objGetClass(rel, &cls));
     const bool poq = isUnderParent(cls, "x2AsmPoQ");
     // The table's index lives while this relation is asked, so that the trafos and the
-    // name of every row are read without scanning the table again per row.
+    // name of every row are read without scanning the table again per row, and the rows
+    // are walked by it.
     std::unique_ptr<x2tab::Scope> table;
     if (poq) {
       table = std::make_unique<x2tab::Scope>(rel);
       G0_CALL(kLabel, "x0TrafoList", table->status());
     }
     Trafos t;
-    G0_STEP(kLabel, "_x3GetTrafosAtClass",
-            _x3GetTrafosAtClass(nullptr, 0, rel, &t.indexes.p, &t.matrices.p, t.unit.out(), mfail));
+    G0_STEP(kLabel, "x3GetTrafos", trafosOf(rel, poq, t, mfail));
     if (poq) {
       Value row;
       bool matched = false;
-      G0_STEP(kLabel, "position and quantity rows", matchingRow(r, rel, &matched, row, mfail));
+      G0_STEP(kLabel, "position and quantity rows", matchingRow(r, rel, *table, &matched, row, mfail));
       if (!matched) continue;
       PUT("RELATION_OBID", attr(rel, "OBID"));
       PUT("RELATION_DB_NAME", attr(rel, "CurDbName"));
       PUT("RELATION_MATRIX_INDEX", row.c());
-      for (int k = 0; k < t.indexes.size(); ++k)
-        if (equal(t.indexes.at(k), row.c()) && k < t.matrices.size()) PUT("RELATION_MATRIX", t.matrices.at(k));
-      PUT("RELATION_UNIT", t.unit.c());
+      for (int k = 0; k < t.size(); ++k)
+        if (equal(t.index(k), row.c()) && k < t.matrixCount()) PUT("RELATION_MATRIX", t.matrix(k));
+      PUT("RELATION_UNIT", t.unitText());
       PUT("RELATION_USE_HASH", r.useHash ? "1" : "0");
       return 0;
     }
@@ -229,8 +292,8 @@ PLTstatus partChild(const Request& r, ObjectPtr parent, integer* mfail) {
     if (!equalOrBothAbsent(name.c(), r.instanceName.c())) continue;
     PUT("RELATION_OBID", attr(rel, "OBID"));
     PUT("RELATION_DB_NAME", attr(rel, "CurDbName"));
-    PUT("RELATION_MATRIX", t.matrices.size() > 0 ? t.matrices.at(0) : nullptr);
-    PUT("RELATION_UNIT", t.unit.c());
+    PUT("RELATION_MATRIX", t.matrixCount() > 0 ? t.matrix(0) : nullptr);
+    PUT("RELATION_UNIT", t.unitText());
     return 0;
   }
   return 0;

@@ -89,6 +89,7 @@ void count(std::unordered_map<std::string, int>& m, const std::string& name, int
 
 // Row `row` leaves (by -1) or enters (by +1) the index as it stands in `ix`.
 void account(Index& ix, int row, int by) {
+  ix.rows_.reset();
   auto n = ix.nameOf.find(row);
   auto i = ix.indexOf.find(row);
   if (n != ix.nameOf.end()) {
@@ -461,7 +462,7 @@ void freeTrafoSets(SetOfObjects* sets) {
 // every query of one relation asks them of the same rows.
 struct KeptTrafos {
   long long stamp = 0;
-  std::vector<std::string> indexes, matrices;
+  std::shared_ptr<const x2tab::TrafoTexts> texts;
   unsigned long long used = 0;
 };
 constexpr size_t kKeptTrafos = 32;
@@ -512,10 +513,35 @@ void keepTrafos(const std::string& obid, long long stamp, SetOfStrings indexes, 
       if (it->second.used < oldest->second.used) oldest = it;
     k.erase(oldest);
   }
-  k[obid] = KeptTrafos{stamp, texts(indexes), texts(matrices), ++uses};
+  k[obid] = KeptTrafos{stamp, std::make_shared<x2tab::TrafoTexts>(x2tab::TrafoTexts{texts(indexes), texts(matrices)}),
+                       ++uses};
+}
+
+// The trafos kept of the relation's stored rows, when this unit's own x3GetTrafosOfTable
+// answers the relation; null otherwise.
+std::shared_ptr<const x2tab::TrafoTexts> keptTrafosOf(ObjectPtr rel) {
+  std::string obid;
+  const long long stamp = x2tab::storedRows(rel, &obid);
+  if (!stamp || !ownTrafosOfTable(rel)) return nullptr;
+  auto known = keptTrafos().find(obid);
+  if (known == keptTrafos().end() || known->second.stamp != stamp) return nullptr;
+  return known->second.texts;
 }
 
 }  // namespace
+
+extern "C" PLTstatus _vydx2AsmPoQx3GetTrafos(void** args);
+
+namespace x2tab {
+
+std::shared_ptr<const TrafoTexts> keptTrafos(ObjectPtr rel) {
+  methodPtr_t entry = nullptr;
+  if (msgResolve("x3GetTrafos", nullptr, 0, rel, &entry, nullptr) != 0 || entry != &_vydx2AsmPoQx3GetTrafos)
+    return nullptr;
+  return keptTrafosOf(rel);
+}
+
+}  // namespace x2tab
 
 extern "C" PLTstatus vydx2AsmPoQx3GetTrafos(ObjectPtr this_, SetOfStrings* indexSet, SetOfStrings* trafoSet,
                                             string* unit, integer* mfail) {
@@ -529,15 +555,14 @@ extern "C" PLTstatus vydx2AsmPoQx3GetTrafos(ObjectPtr this_, SetOfStrings* index
   SetOfObjects sets = nullptr;
   auto body = [&]() -> PLTstatus {
     G0_CALL(label, "g0TUnit", x3::attrCopy(this_, "g0TUnit", unit));
+    if (auto known = keptTrafosOf(this_)) {
+      *indexSet = stringSet(known->indexes);
+      *trafoSet = stringSet(known->matrices);
+      return 0;
+    }
     std::string obid;
     long long stamp = x2tab::storedRows(this_, &obid);
     if (stamp && !ownTrafosOfTable(this_)) stamp = 0;
-    auto known = stamp ? keptTrafos().find(obid) : keptTrafos().end();
-    if (known != keptTrafos().end() && known->second.stamp == stamp) {
-      *indexSet = stringSet(known->second.indexes);
-      *trafoSet = stringSet(known->second.matrices);
-      return 0;
-    }
     G0_STEP(label, "x3GetTrafosOfTable", _x3GetTrafosOfTableAtClass(nullptr, 0, this_, indexSet, &sets, mfail));
     *trafoSet = low_set_create_str(low_set_size(sets));
     for (int i = 0; i < low_set_size(sets); ++i) {

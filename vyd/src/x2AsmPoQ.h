@@ -11,6 +11,7 @@
 #include <set>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "plt/types.h"
 
@@ -27,6 +28,14 @@ extern const char kIndexCol[];
 extern const char kNameCol[];
 extern const char* const kCells[16];
 
+// A row as x3GetInstNameForIndex of this unit sees it: its index text (empty for a free
+// row, which no index finds) and, when the row that holds that index (the last of several)
+// has a name of its own, that name, the method's answer.
+struct RowName {
+  std::string index, name;
+  bool free = false, named = false;
+};
+
 // What the table of one relation holds, by index text and by name.
 struct Index {
   int rows = 0;
@@ -38,6 +47,8 @@ struct Index {
   std::map<int, std::string> nameOf;                   // row -> its set name
   bool numberKnown = false;                            // the component's part number, once asked
   std::string componentNumber;
+  // Every row in order, made when first asked (rowNames) and dropped by any change of a row.
+  mutable std::shared_ptr<const std::vector<RowName>> rows_;
 };
 
 // The index of the relation's table while a scope on it is open (built by the outermost
@@ -73,6 +84,23 @@ PLTstatus rebuild(ObjectPtr rel);
 PLTstatus put(ObjectPtr rel, int row, const char* column, const char* value);
 // The cell as the object holds it, null when unset.
 PLTstatus get(ObjectPtr rel, int row, const char* column, const char** value);
+
+// Whether x3GetInstNameForIndex sent to the relation runs this unit's own method (no
+// site's row or class in between): its answer for an index whose row has a name of its own
+// is then that name, which rowNames holds.
+bool ownInstNameForIndex(ObjectPtr rel);
+// The rows of the index in order, kept with it until a row changes.
+std::shared_ptr<const std::vector<RowName>> rowNames(const Index& ix);
+
+// The index and matrix strings of the rows at the same positions, as x3GetTrafos answers
+// them.
+struct TrafoTexts {
+  std::vector<std::string> indexes, matrices;
+};
+// What x3GetTrafos sent to the relation answers without asking anything, when the send
+// reaches this unit's own method and that keeps the trafos of the relation's stored rows
+// (the same rows, by their stamp); null otherwise: only a send then tells.
+std::shared_ptr<const TrafoTexts> keptTrafos(ObjectPtr rel);
 
 // The decimal value of a text's leading digits (an optional sign first); 0 for none.
 long leadingInt(const char* text);

@@ -2,7 +2,9 @@
 // set, read and tested per row), the plain structure relation's and the model exit's
 // answers to the same question, the validation that refuses a second position relation
 // to a component the assembly already uses, and the quantity dialog's validation.
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "fep/msg/fepdynmess.h"
 #include "fep/src/g0Tree.h"
@@ -15,17 +17,46 @@
 using namespace g0tree;
 using x2tab::present;
 
+extern "C" PLTstatus _vydx2AsmPoQx3GetInstNameForIndex(void** args);
+
 namespace {
 
 const char kClass[] = "x2AsmPoQ";
 
 // The row of `index` (the last of several), -1 when no occupied row has it.
-int rowOf(const x2tab::Index& ix, const char* index) {
-  auto it = ix.byIndex.find(index ? index : "");
+int rowOf(const x2tab::Index& ix, const std::string& index) {
+  auto it = ix.byIndex.find(index);
   return it == ix.byIndex.end() ? -1 : *it->second.rbegin();
 }
+int rowOf(const x2tab::Index& ix, const char* index) { return rowOf(ix, std::string(index ? index : "")); }
 
 }  // namespace
+
+namespace x2tab {
+
+bool ownInstNameForIndex(ObjectPtr rel) {
+  methodPtr_t entry = nullptr;
+  return msgResolve("x3GetInstNameForIndex", nullptr, 0, rel, &entry, nullptr) == 0 &&
+         entry == &_vydx2AsmPoQx3GetInstNameForIndex;
+}
+
+std::shared_ptr<const std::vector<RowName>> rowNames(const Index& ix) {
+  if (ix.rows_) return ix.rows_;
+  auto rows = std::make_shared<std::vector<RowName>>(static_cast<size_t>(ix.rows));
+  for (const auto& [row, index] : ix.indexOf) {
+    if (row < 0 || row >= ix.rows) continue;
+    RowName& r = (*rows)[static_cast<size_t>(row)];
+    r.index = index;
+    auto named = ix.nameOf.find(rowOf(ix, index));
+    r.named = named != ix.nameOf.end() && !named->second.empty();
+    if (r.named) r.name = named->second;
+  }
+  for (RowName& r : *rows) r.free = r.index.empty();
+  ix.rows_ = rows;
+  return ix.rows_;
+}
+
+}  // namespace x2tab
 
 extern "C" PLTstatus vydx2AsmPoQx3GetInstNameForIndex(ObjectPtr thisObj, PLTconstString index, string* sInstanceName,
                                                       integer* mfail) {
