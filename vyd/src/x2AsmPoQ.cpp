@@ -89,7 +89,7 @@ void count(std::unordered_map<std::string, int>& m, const std::string& name, int
 
 // Row `row` leaves (by -1) or enters (by +1) the index as it stands in `ix`.
 void account(Index& ix, int row, int by) {
-  ix.rows_.reset();
+  ix.rowList.reset();
   auto n = ix.nameOf.find(row);
   auto i = ix.indexOf.find(row);
   if (n != ix.nameOf.end()) {

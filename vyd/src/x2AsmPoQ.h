@@ -48,7 +48,7 @@ struct Index {
   bool numberKnown = false;                            // the component's part number, once asked
   std::string componentNumber;
   // Every row in order, made when first asked (rowNames) and dropped by any change of a row.
-  mutable std::shared_ptr<const std::vector<RowName>> rows_;
+  mutable std::shared_ptr<const std::vector<RowName>> rowList;
 };
 
 // The index of the relation's table while a scope on it is open (built by the outermost

@@ -41,7 +41,7 @@ bool ownInstNameForIndex(ObjectPtr rel) {
 }
 
 std::shared_ptr<const std::vector<RowName>> rowNames(const Index& ix) {
-  if (ix.rows_) return ix.rows_;
+  if (ix.rowList) return ix.rowList;
   auto rows = std::make_shared<std::vector<RowName>>(static_cast<size_t>(ix.rows));
   for (const auto& [row, index] : ix.indexOf) {
     if (row < 0 || row >= ix.rows) continue;
@@ -52,8 +52,8 @@ std::shared_ptr<const std::vector<RowName>> rowNames(const Index& ix) {
     if (r.named) r.name = named->second;
   }
   for (RowName& r : *rows) r.free = r.index.empty();
-  ix.rows_ = rows;
-  return ix.rows_;
+  ix.rowList = rows;
+  return ix.rowList;
 }
 
 }  // namespace x2tab
