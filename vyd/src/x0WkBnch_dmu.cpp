@@ -666,6 +666,7 @@ PLTstatus writeFile(const Target& t, const std::string& suffix, SetOfStrings lin
 PLTstatus createDmuData(const char* partNumber, const char* revision, const char* filePath, const char* protPath,
                         const char* dHost, const char* dUser, SetOfStrings protSet, integer* mfail) {
   const char* label = kLabel;
+  const x7::ProtStampScope stamps;
   string sepValue = nullptr;  // the configuration's own text
   G0_CALL(label, "cfgGetValue", cfgGetValue("VYD_DMU_FILENAME_SEP", &sepValue));
   const std::string sep = sepValue && *sepValue ? sepValue : "_";
