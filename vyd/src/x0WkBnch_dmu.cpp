@@ -12,6 +12,7 @@
 #include <cstring>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "fep/feputil/g7trafo.h"
@@ -49,20 +50,27 @@ void protocol(SetOfStrings prot, const std::string& text) {
 // "%23.16e" keeps every other finite value whole; infinity or NaN would read back as 0.
 double asWritten(double v) { return (v > -2e-15 && v < 2e-15) || !std::isfinite(v) ? 0 : v; }
 
-// "%23.16e" with "." whatever the locale; values within 2e-15 of 0 are 0. The texts of the
-// values met last are kept: a structure's placements are made of few values (0, 1, -1, the
-// same moves again), and writing a number is the dearest part of a line.
-void appendNumber(std::string& out, double v) {
+// The texts of the numbers met last, by their bits: a structure's placements are made of
+// few values (0, 1, -1, the same moves again), and writing a number is the dearest part of
+// a line.
+struct NumberText {
+  std::uint64_t bits = 0;
+  unsigned char length = 0;  // 0: none yet
+  char text[31];
+};
+using NumberTexts = std::array<NumberText, 1024>;
+
+NumberTexts& numberTexts() {
+  thread_local NumberTexts kept;
+  return kept;
+}
+
+// "%23.16e" with "." whatever the locale; values within 2e-15 of 0 are 0.
+void appendNumber(std::string& out, double v, NumberTexts& kept = numberTexts()) {
   if (v > -2e-15 && v < 2e-15) v = 0;
-  struct Slot {
-    std::uint64_t bits = 0;
-    unsigned char length = 0;  // 0: none yet
-    char text[31];
-  };
-  thread_local std::array<Slot, 1024> kept;
   std::uint64_t bits = 0;
   std::memcpy(&bits, &v, sizeof bits);
-  Slot& slot = kept[(bits * 0x9E3779B97F4A7C15ull) >> 54];
+  NumberText& slot = kept[(bits * 0x9E3779B97F4A7C15ull) >> 54];
   if (slot.length == 0 || slot.bits != bits) {
     char buf[32];
     const auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific, 16);
@@ -90,10 +98,11 @@ void appendElement(std::string& list, const std::string& element) {
 
 // The matrix string of a placement appended: its 12 values column by column, each braced.
 void appendMatrix(std::string& out, double m[3][4]) {
+  NumberTexts& kept = numberTexts();
   for (int c = 0; c < 4; ++c)
     for (int r = 0; r < 3; ++r) {
       out += c || r ? " {" : "{";
-      appendNumber(out, m[r][c]);
+      appendNumber(out, m[r][c], kept);
       out += '}';
     }
 }
@@ -182,8 +191,15 @@ struct PartCache {
   std::vector<Use> uses;
 };
 
+// The texts a line and its protocol entry are composed in, kept for the whole export so
+// that a line allocates nothing of its own beyond the copies the sets keep.
+struct LineTexts {
+  std::string line, entry, partPlacement, modelPlacement, tail;
+};
+
 struct ExportCache {
   std::map<std::string, PartCache> parts;
+  LineTexts texts;
   ~ExportCache() {
     for (auto& [obid, p] : parts)
       for (Use& u : p.uses) objDispose(u.part);
@@ -364,31 +380,39 @@ PLTstatus linesOfPart(SetOfStrings protSet, int* objCount, Lines& lines, ObjectP
   if (lines.models.empty() && !lines.product) return 0;
   VYDPlacement written;
   double(*placed)[4] = at;
+  LineTexts& t = gCache->texts;
   if (!matrixStr) {
     readBack(at, written);
     placed = written;
+    t.partPlacement.clear();
+    appendMatrix(t.partPlacement, at);
   }
-  const std::string partString = matrixStr ? matrixStr : matrixString(at);
-  std::string tail = ";";
-  tail += prtWay ? prtWay : "";
-  tail += ';';
-  tail += way ? way : "";
-  const std::string counted = lines.number + ",";
-  std::string line;
-  auto write = [&](const std::string& name, const std::string& partObid, const std::string& modelObid,
-                   const std::string& placement, const std::string& box) {
-    line = "{";
-    line += std::to_string(*objCount);
+  const std::string_view partString = matrixStr ? std::string_view(matrixStr) : std::string_view(t.partPlacement);
+  t.tail.assign(1, ';');
+  t.tail += prtWay ? prtWay : "";
+  t.tail += ';';
+  t.tail += way ? way : "";
+  auto write = [&](std::string_view name, std::string_view partObid, std::string_view modelObid,
+                   std::string_view placement, std::string_view box) {
+    std::string& line = t.line;
+    char digits[16];
+    const auto counted = std::to_chars(digits, digits + sizeof digits, *objCount);
+    line.assign(1, '{');
+    line.append(digits, counted.ptr);
     line += "};";
-    for (const std::string* f : {&name, &partObid, &modelObid, &placement}) {
-      line += *f;
+    for (std::string_view f : {name, partObid, modelObid, placement}) {
+      line += f;
       line += ';';
     }
     line += box;
-    line += tail;
+    line += t.tail;
     low_set_add_str(exportLines, line.c_str());
     ++*objCount;
-    protocol(protSet, "Record created for " + counted + name);
+    t.entry.assign("Record created for ");
+    t.entry += lines.number;
+    t.entry += ',';
+    t.entry += name;
+    protocol(protSet, t.entry);
   };
   if (lines.product) write(lines.productName, "", "", partString, lines.productBox);
   for (ModelLine& m : lines.models) {
@@ -396,7 +420,9 @@ PLTstatus linesOfPart(SetOfStrings protSet, int* objCount, Lines& lines, ObjectP
     if (m.position == 1 && placed) {
       VYDPlacement modelAt;
       mult_gis_matrix(placed, m.placement, modelAt);
-      write(m.name, lines.obid, m.obid, matrixString(modelAt), m.box);
+      t.modelPlacement.clear();
+      appendMatrix(t.modelPlacement, modelAt);
+      write(m.name, lines.obid, m.obid, t.modelPlacement, m.box);
     } else {
       write(m.name, lines.obid, m.obid, partString, m.box);
     }
