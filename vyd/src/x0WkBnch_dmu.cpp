@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <deque>
 #include <map>
 #include <string>
 #include <string_view>
@@ -66,7 +67,7 @@ NumberTexts& numberTexts() {
 }
 
 // "%23.16e" with "." whatever the locale; values within 2e-15 of 0 are 0.
-void appendNumber(std::string& out, double v, NumberTexts& kept = numberTexts()) {
+const NumberText& numberText(double v, NumberTexts& kept) {
   if (v > -2e-15 && v < 2e-15) v = 0;
   std::uint64_t bits = 0;
   std::memcpy(&bits, &v, sizeof bits);
@@ -80,7 +81,12 @@ void appendNumber(std::string& out, double v, NumberTexts& kept = numberTexts())
     slot.length = static_cast<unsigned char>(pad + n);
     slot.bits = bits;
   }
-  out.append(slot.text, slot.length);
+  return slot;
+}
+
+void appendNumber(std::string& out, double v) {
+  const NumberText& t = numberText(v, numberTexts());
+  out.append(t.text, t.length);
 }
 
 std::string number(double v) {
@@ -99,12 +105,18 @@ void appendElement(std::string& list, const std::string& element) {
 // The matrix string of a placement appended: its 12 values column by column, each braced.
 void appendMatrix(std::string& out, double m[3][4]) {
   NumberTexts& kept = numberTexts();
+  char text[12 * (sizeof NumberText::text + 3)];
+  char* at = text;
   for (int c = 0; c < 4; ++c)
     for (int r = 0; r < 3; ++r) {
-      out += c || r ? " {" : "{";
-      appendNumber(out, m[r][c], kept);
-      out += '}';
+      if (c || r) *at++ = ' ';
+      *at++ = '{';
+      const NumberText& t = numberText(m[r][c], kept);
+      std::memcpy(at, t.text, t.length);
+      at += t.length;
+      *at++ = '}';
     }
+  out.append(text, static_cast<size_t>(at - text));
 }
 
 // A name keeps its place in the line: its field separators and line breaks become blanks.
@@ -197,9 +209,16 @@ struct LineTexts {
   std::string line, entry, partPlacement, modelPlacement, tail;
 };
 
+// The ways of the parts used below one depth of the walk, reused by each of its uses.
+struct Ways {
+  std::string part, relation;
+};
+
 struct ExportCache {
   std::map<std::string, PartCache> parts;
   LineTexts texts;
+  std::deque<Ways> ways;  // by depth; an element stays where it is while the walk goes deeper
+  size_t depth = 0;
   ~ExportCache() {
     for (auto& [obid, p] : parts)
       for (Use& u : p.uses) objDispose(u.part);
@@ -314,12 +333,12 @@ PLTstatus readUses(const char* label, ObjectPtr part, std::vector<Use>& uses, in
   return 0;
 }
 
-bool onWay(const std::string& prtWay, const std::string& obid) {
+bool onWay(std::string_view prtWay, const std::string& obid) {
   size_t at = 0;
   for (;;) {
     const size_t comma = prtWay.find(',', at);
-    if (prtWay.compare(at, comma == std::string::npos ? std::string::npos : comma - at, obid) == 0) return true;
-    if (comma == std::string::npos) return false;
+    if (prtWay.substr(at, comma == std::string_view::npos ? std::string_view::npos : comma - at) == obid) return true;
+    if (comma == std::string_view::npos) return false;
     at = comma + 1;
   }
 }
@@ -441,13 +460,25 @@ PLTstatus partEntry(SetOfStrings protSet, int* objCount, int level, PartCache& h
     G0_STEP(label, "readUses", readUses(label, prtObj, here.uses, mfail));
     here.usesRead = true;
   }
-  const std::string partWay = prtWay ? prtWay : "", relWay = way ? way : "";
+  if (here.uses.empty()) return 0;
+  const std::string_view partWay = prtWay ? prtWay : "", relWay = way ? way : "";
+  struct Deeper {
+    size_t depth = gCache->depth++;
+    ~Deeper() { --gCache->depth; }
+  } deeper;
+  if (gCache->ways.size() <= deeper.depth) gCache->ways.resize(deeper.depth + 1);
+  std::string& newWay = gCache->ways[deeper.depth].part;
+  std::string& newRelWay = gCache->ways[deeper.depth].relation;
   // The map grows below, but its entries stay where they are.
   for (Use& u : here.uses) {
     if (!u.related) continue;
     if (!u.used) u.used = &gCache->parts[u.obid];
-    const std::string newWay = partWay + "," + u.obid;
-    const std::string newRelWay = relWay.empty() ? u.relObid : relWay + "," + u.relObid;
+    newWay.assign(partWay);
+    newWay += ',';
+    newWay += u.obid;
+    newRelWay.assign(relWay);
+    if (!relWay.empty()) newRelWay += ',';
+    newRelWay += u.relObid;
     const bool ownWay = onWay(partWay, u.obid);
     for (Occurrence& o : u.trafos) {
       VYDPlacement at;
