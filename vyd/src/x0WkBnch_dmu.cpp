@@ -8,6 +8,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <deque>
@@ -56,9 +57,10 @@ double asWritten(double v) { return (v > -2e-15 && v < 2e-15) || !std::isfinite(
 // a line.
 struct NumberText {
   std::uint64_t bits = 0;
-  unsigned char length = 0;  // 0: none yet
   char text[31];
+  unsigned char length = 0;  // 0: none yet; right behind the text, so that a copy of 32 stays inside
 };
+static_assert(offsetof(NumberText, text) + 32 <= sizeof(NumberText));
 using NumberTexts = std::array<NumberText, 1024>;
 
 NumberTexts& numberTexts() {
@@ -105,14 +107,15 @@ void appendElement(std::string& list, const std::string& element) {
 // The matrix string of a placement appended: its 12 values column by column, each braced.
 void appendMatrix(std::string& out, double m[3][4]) {
   NumberTexts& kept = numberTexts();
-  char text[12 * (sizeof NumberText::text + 3)];
+  char text[12 * (sizeof NumberText::text + 3) + 1];
   char* at = text;
   for (int c = 0; c < 4; ++c)
     for (int r = 0; r < 3; ++r) {
       if (c || r) *at++ = ' ';
       *at++ = '{';
+      // Every text with what follows it at once: one fixed copy is cheaper than one of its length.
       const NumberText& t = numberText(m[r][c], kept);
-      std::memcpy(at, t.text, t.length);
+      std::memcpy(at, t.text, 32);
       at += t.length;
       *at++ = '}';
     }
