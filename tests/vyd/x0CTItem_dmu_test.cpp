@@ -4,10 +4,12 @@
 // anything is written, and the window around it.
 #include <filesystem>
 #include <algorithm>
+#include <chrono>
 #include <regex>
 #include <sstream>
 #include <tuple>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "dmu_fixture.h"
@@ -168,6 +170,67 @@ TEST(ProtocolEntry, EachEntryIsTheTimeStampABlankAndTheTextAndTheSetKeepsItsCopy
   EXPECT_TRUE(std::regex_match(std::string(low_set_get_str(prot, 1)),
                                std::regex(R"(\d{4}/\d\d/\d\d-\d\d:\d\d:\d\d:\d{3} line\nwith a break)")))
       << low_set_get_str(prot, 1);
+  low_set_destroy(&prot);
+}
+
+std::string gmtNow() {
+  string now = nullptr;
+  EXPECT_EQ(sysGetGMTDateTime(&now), 0);
+  const std::string text = now ? now : "";
+  nlsStrFree(now);
+  return text;
+}
+
+std::string stampOf(SetOfStrings prot, int i) {
+  const std::string entry = low_set_get_str(prot, i);
+  return entry.substr(0, entry.find(' '));
+}
+
+// While an export keeps the second's date and time, each entry still carries the clock's
+// moment: the next second, the next year, the same second again.
+TEST(ProtocolEntry, AKeptSecondGivesTheStampTheClockReadsAtEachEntry) {
+  struct Unpin {
+    ~Unpin() { sysPinClock(0, 0, 0, 0, 0, 0); }
+  } unpin;
+  const struct {
+    integer year, month, day, hour, minutes, seconds;
+  } moments[] = {{2027, 3, 1, 9, 5, 42}, {2027, 3, 1, 9, 5, 43}, {2027, 3, 1, 9, 5, 43},
+                 {2027, 12, 31, 23, 59, 59}, {2028, 1, 1, 0, 0, 0}, {2028, 1, 1, 0, 1, 0}};
+  SetOfStrings prot = low_set_create_str(8);
+  const x7::ProtStampScope scope;
+  std::vector<std::string> expected;
+  for (const auto& m : moments) {
+    ASSERT_EQ(sysPinClock(m.year, m.month, m.day, m.hour, m.minutes, m.seconds), 0);
+    expected.push_back(gmtNow());
+    std::string text = "pinned";
+    x7AddProtFileEntry(prot, text.data());
+  }
+  for (size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(stampOf(prot, static_cast<int>(i)), expected[i]) << i;
+  low_set_destroy(&prot);
+}
+
+TEST(ProtocolEntry, AKeptSecondGivesTheRunningClocksMillisecondsAndMovesOnWithIt) {
+  SetOfStrings prot = low_set_create_str(64);
+  const x7::ProtStampScope scope;
+  const std::string first = gmtNow();
+  std::vector<std::pair<std::string, std::string>> around;
+  // Entries every few hundred microseconds until the clock has passed into the next
+  // second and on a little further.
+  for (int after = 0; after < 50;) {
+    std::this_thread::sleep_for(std::chrono::microseconds(300));
+    const std::string before = gmtNow();
+    std::string text = "running";
+    x7AddProtFileEntry(prot, text.data());
+    around.emplace_back(before, gmtNow());
+    if (around.back().second.compare(0, 19, first, 0, 19) != 0) ++after;
+  }
+  const std::regex form(R"(\d{4}/\d\d/\d\d-\d\d:\d\d:\d\d:\d{3})");
+  for (size_t i = 0; i < around.size(); ++i) {
+    const std::string stamp = stampOf(prot, static_cast<int>(i));
+    ASSERT_TRUE(std::regex_match(stamp, form)) << stamp;
+    EXPECT_LE(around[i].first, stamp) << i;
+    EXPECT_LE(stamp, around[i].second) << i;
+  }
   low_set_destroy(&prot);
 }
 

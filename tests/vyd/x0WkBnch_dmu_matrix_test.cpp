@@ -4,6 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cmath>
+#include <cstdio>
+#include <iterator>
+#include <limits>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -55,6 +60,42 @@ TEST(DmuMatrix, NumbersAreWrittenInTheirFormAndTinyOnesAsZero) {
     double m[3][4] = {};
     m[0][0] = c.v;
     EXPECT_EQ(written(m).substr(1, 23), c.text) << c.v;
+  }
+}
+
+// The matrix string as printf writes it, element by element.
+std::string printed(double m[3][4]) {
+  std::string s;
+  for (int c = 0; c < 4; ++c)
+    for (int r = 0; r < 3; ++r) {
+      const double v = m[r][c] > -2e-15 && m[r][c] < 2e-15 ? 0 : m[r][c];
+      char buf[64];
+      std::snprintf(buf, sizeof buf, "%23.16e", v);
+      s += (c || r ? " {" : "{") + std::string(buf) + "}";
+    }
+  return s;
+}
+
+TEST(DmuMatrix, EveryNumberIsWrittenAsPrintfWritesIt) {
+  const double edges[] = {-0.0, 0.0, 1.9999999999999998e-15, -1.9999999999999998e-15, 2e-15, 0.1, 1.0 / 3,
+                          -2.0 / 3, 0.5, 1e16, 9.9999999999999999e22, 123456789012345678.0,
+                          std::numeric_limits<double>::max(), -std::numeric_limits<double>::max(),
+                          std::numeric_limits<double>::min(), -std::numeric_limits<double>::denorm_min(),
+                          1e-300, -1e300, 1e100, std::numeric_limits<double>::infinity(),
+                          -std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN()};
+  const size_t n = std::size(edges);
+  for (size_t first = 0; first < n; ++first) {
+    double m[3][4];
+    for (int k = 0; k < 12; ++k) m[k % 3][k / 3] = edges[(first + static_cast<size_t>(k)) % n];
+    EXPECT_EQ(written(m), printed(m)) << edges[first];
+  }
+  // Many values met once each, as the kept texts of earlier ones are taken over.
+  std::mt19937_64 random(7);
+  std::uniform_real_distribution<double> moves(-1e4, 1e4);
+  for (int i = 0; i < 2000; ++i) {
+    double m[3][4];
+    for (int k = 0; k < 12; ++k) m[k % 3][k / 3] = i % 2 ? moves(random) : std::ldexp(moves(random), i % 600 - 300);
+    ASSERT_EQ(written(m), printed(m)) << i;
   }
 }
 

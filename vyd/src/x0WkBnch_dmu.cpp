@@ -8,10 +8,13 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <deque>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "fep/feputil/g7trafo.h"
@@ -49,20 +52,28 @@ void protocol(SetOfStrings prot, const std::string& text) {
 // "%23.16e" keeps every other finite value whole; infinity or NaN would read back as 0.
 double asWritten(double v) { return (v > -2e-15 && v < 2e-15) || !std::isfinite(v) ? 0 : v; }
 
-// "%23.16e" with "." whatever the locale; values within 2e-15 of 0 are 0. The texts of the
-// values met last are kept: a structure's placements are made of few values (0, 1, -1, the
-// same moves again), and writing a number is the dearest part of a line.
-void appendNumber(std::string& out, double v) {
+// The texts of the numbers met last, by their bits: a structure's placements are made of
+// few values (0, 1, -1, the same moves again), and writing a number is the dearest part of
+// a line.
+struct NumberText {
+  std::uint64_t bits = 0;
+  char text[31];
+  unsigned char length = 0;  // 0: none yet; right behind the text, so that a copy of 32 stays inside
+};
+static_assert(offsetof(NumberText, text) + 32 <= sizeof(NumberText));
+using NumberTexts = std::array<NumberText, 1024>;
+
+NumberTexts& numberTexts() {
+  thread_local NumberTexts kept;
+  return kept;
+}
+
+// "%23.16e" with "." whatever the locale; values within 2e-15 of 0 are 0.
+const NumberText& numberText(double v, NumberTexts& kept) {
   if (v > -2e-15 && v < 2e-15) v = 0;
-  struct Slot {
-    std::uint64_t bits = 0;
-    unsigned char length = 0;  // 0: none yet
-    char text[31];
-  };
-  thread_local std::array<Slot, 1024> kept;
   std::uint64_t bits = 0;
   std::memcpy(&bits, &v, sizeof bits);
-  Slot& slot = kept[(bits * 0x9E3779B97F4A7C15ull) >> 54];
+  NumberText& slot = kept[(bits * 0x9E3779B97F4A7C15ull) >> 54];
   if (slot.length == 0 || slot.bits != bits) {
     char buf[32];
     const auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific, 16);
@@ -72,7 +83,12 @@ void appendNumber(std::string& out, double v) {
     slot.length = static_cast<unsigned char>(pad + n);
     slot.bits = bits;
   }
-  out.append(slot.text, slot.length);
+  return slot;
+}
+
+void appendNumber(std::string& out, double v) {
+  const NumberText& t = numberText(v, numberTexts());
+  out.append(t.text, t.length);
 }
 
 std::string number(double v) {
@@ -90,12 +106,20 @@ void appendElement(std::string& list, const std::string& element) {
 
 // The matrix string of a placement appended: its 12 values column by column, each braced.
 void appendMatrix(std::string& out, double m[3][4]) {
+  NumberTexts& kept = numberTexts();
+  char text[12 * (sizeof NumberText::text + 3) + 1];
+  char* at = text;
   for (int c = 0; c < 4; ++c)
     for (int r = 0; r < 3; ++r) {
-      out += c || r ? " {" : "{";
-      appendNumber(out, m[r][c]);
-      out += '}';
+      if (c || r) *at++ = ' ';
+      *at++ = '{';
+      // Every text with what follows it at once: one fixed copy is cheaper than one of its length.
+      const NumberText& t = numberText(m[r][c], kept);
+      std::memcpy(at, t.text, 32);
+      at += t.length;
+      *at++ = '}';
     }
+  out.append(text, static_cast<size_t>(at - text));
 }
 
 // A name keeps its place in the line: its field separators and line breaks become blanks.
@@ -182,8 +206,22 @@ struct PartCache {
   std::vector<Use> uses;
 };
 
+// The texts a line and its protocol entry are composed in, kept for the whole export so
+// that a line allocates nothing of its own beyond the copies the sets keep.
+struct LineTexts {
+  std::string line, entry, partPlacement, modelPlacement, tail;
+};
+
+// The ways of the parts used below one depth of the walk, reused by each of its uses.
+struct Ways {
+  std::string part, relation;
+};
+
 struct ExportCache {
   std::map<std::string, PartCache> parts;
+  LineTexts texts;
+  std::deque<Ways> ways;  // by depth; an element stays where it is while the walk goes deeper
+  size_t depth = 0;
   ~ExportCache() {
     for (auto& [obid, p] : parts)
       for (Use& u : p.uses) objDispose(u.part);
@@ -298,12 +336,12 @@ PLTstatus readUses(const char* label, ObjectPtr part, std::vector<Use>& uses, in
   return 0;
 }
 
-bool onWay(const std::string& prtWay, const std::string& obid) {
+bool onWay(std::string_view prtWay, const std::string& obid) {
   size_t at = 0;
   for (;;) {
     const size_t comma = prtWay.find(',', at);
-    if (prtWay.compare(at, comma == std::string::npos ? std::string::npos : comma - at, obid) == 0) return true;
-    if (comma == std::string::npos) return false;
+    if (prtWay.substr(at, comma == std::string_view::npos ? std::string_view::npos : comma - at) == obid) return true;
+    if (comma == std::string_view::npos) return false;
     at = comma + 1;
   }
 }
@@ -364,31 +402,39 @@ PLTstatus linesOfPart(SetOfStrings protSet, int* objCount, Lines& lines, ObjectP
   if (lines.models.empty() && !lines.product) return 0;
   VYDPlacement written;
   double(*placed)[4] = at;
+  LineTexts& t = gCache->texts;
   if (!matrixStr) {
     readBack(at, written);
     placed = written;
+    t.partPlacement.clear();
+    appendMatrix(t.partPlacement, at);
   }
-  const std::string partString = matrixStr ? matrixStr : matrixString(at);
-  std::string tail = ";";
-  tail += prtWay ? prtWay : "";
-  tail += ';';
-  tail += way ? way : "";
-  const std::string counted = lines.number + ",";
-  std::string line;
-  auto write = [&](const std::string& name, const std::string& partObid, const std::string& modelObid,
-                   const std::string& placement, const std::string& box) {
-    line = "{";
-    line += std::to_string(*objCount);
+  const std::string_view partString = matrixStr ? std::string_view(matrixStr) : std::string_view(t.partPlacement);
+  t.tail.assign(1, ';');
+  t.tail += prtWay ? prtWay : "";
+  t.tail += ';';
+  t.tail += way ? way : "";
+  auto write = [&](std::string_view name, std::string_view partObid, std::string_view modelObid,
+                   std::string_view placement, std::string_view box) {
+    std::string& line = t.line;
+    char digits[16];
+    const auto counted = std::to_chars(digits, digits + sizeof digits, *objCount);
+    line.assign(1, '{');
+    line.append(digits, counted.ptr);
     line += "};";
-    for (const std::string* f : {&name, &partObid, &modelObid, &placement}) {
-      line += *f;
+    for (std::string_view f : {name, partObid, modelObid, placement}) {
+      line += f;
       line += ';';
     }
     line += box;
-    line += tail;
+    line += t.tail;
     low_set_add_str(exportLines, line.c_str());
     ++*objCount;
-    protocol(protSet, "Record created for " + counted + name);
+    t.entry.assign("Record created for ");
+    t.entry += lines.number;
+    t.entry += ',';
+    t.entry += name;
+    protocol(protSet, t.entry);
   };
   if (lines.product) write(lines.productName, "", "", partString, lines.productBox);
   for (ModelLine& m : lines.models) {
@@ -396,7 +442,9 @@ PLTstatus linesOfPart(SetOfStrings protSet, int* objCount, Lines& lines, ObjectP
     if (m.position == 1 && placed) {
       VYDPlacement modelAt;
       mult_gis_matrix(placed, m.placement, modelAt);
-      write(m.name, lines.obid, m.obid, matrixString(modelAt), m.box);
+      t.modelPlacement.clear();
+      appendMatrix(t.modelPlacement, modelAt);
+      write(m.name, lines.obid, m.obid, t.modelPlacement, m.box);
     } else {
       write(m.name, lines.obid, m.obid, partString, m.box);
     }
@@ -415,13 +463,25 @@ PLTstatus partEntry(SetOfStrings protSet, int* objCount, int level, PartCache& h
     G0_STEP(label, "readUses", readUses(label, prtObj, here.uses, mfail));
     here.usesRead = true;
   }
-  const std::string partWay = prtWay ? prtWay : "", relWay = way ? way : "";
+  if (here.uses.empty()) return 0;
+  const std::string_view partWay = prtWay ? prtWay : "", relWay = way ? way : "";
+  struct Deeper {
+    size_t depth = gCache->depth++;
+    ~Deeper() { --gCache->depth; }
+  } deeper;
+  if (gCache->ways.size() <= deeper.depth) gCache->ways.resize(deeper.depth + 1);
+  std::string& newWay = gCache->ways[deeper.depth].part;
+  std::string& newRelWay = gCache->ways[deeper.depth].relation;
   // The map grows below, but its entries stay where they are.
   for (Use& u : here.uses) {
     if (!u.related) continue;
     if (!u.used) u.used = &gCache->parts[u.obid];
-    const std::string newWay = partWay + "," + u.obid;
-    const std::string newRelWay = relWay.empty() ? u.relObid : relWay + "," + u.relObid;
+    newWay.assign(partWay);
+    newWay += ',';
+    newWay += u.obid;
+    newRelWay.assign(relWay);
+    if (!relWay.empty()) newRelWay += ',';
+    newRelWay += u.relObid;
     const bool ownWay = onWay(partWay, u.obid);
     for (Occurrence& o : u.trafos) {
       VYDPlacement at;
@@ -666,6 +726,7 @@ PLTstatus writeFile(const Target& t, const std::string& suffix, SetOfStrings lin
 PLTstatus createDmuData(const char* partNumber, const char* revision, const char* filePath, const char* protPath,
                         const char* dHost, const char* dUser, SetOfStrings protSet, integer* mfail) {
   const char* label = kLabel;
+  const x7::ProtStampScope stamps;
   string sepValue = nullptr;  // the configuration's own text
   G0_CALL(label, "cfgGetValue", cfgGetValue("VYD_DMU_FILENAME_SEP", &sepValue));
   const std::string sep = sepValue && *sepValue ? sepValue : "_";

@@ -25,4 +25,23 @@ PLTstatus x7ShowDmuNameRefusal(const char* id, const char* what, const char* sep
                                const char* unit, const char* function, int line);
 
 PLT_END_C
+
+#ifdef __cplusplus
+namespace x7 {
+
+/* While one is open, the protocol entries of this thread read the clock's seconds and
+ * milliseconds alone and take the date and time up to the second from the last entry
+ * that read them in full, so long as that was the same second: an export stamps thousands
+ * of entries a second, and each still carries the moment it was added. The clock may not
+ * be pinned anew to another day at the same time of day while one is open. Scopes nest. */
+class ProtStampScope {
+ public:
+  ProtStampScope();
+  ~ProtStampScope();
+  ProtStampScope(const ProtStampScope&) = delete;
+  ProtStampScope& operator=(const ProtStampScope&) = delete;
+};
+
+}  // namespace x7
+#endif
 #endif
