@@ -67,7 +67,10 @@ bool isSetKind(plt::Kind k) { return k == plt::Kind::Objects || k == plt::Kind::
 class Value {
  public:
   static constexpr size_t kSmall = 22;  // bytes of a text kept in the slot, its zero included
-  static constexpr uint8_t kInline = 1, kOwnName = 2;
+  // kLent: the slot's part (an object, a set or a list) was handed out to be changed in
+  // place. kHole: a slot of shared slots whose lent part each holder keeps in a slot of its
+  // own of that name.
+  static constexpr uint8_t kInline = 1, kOwnName = 2, kHole = 4, kLent = 8;
 
   Value() { part_.any = nullptr; }
   Value(const Value&) = delete;
@@ -91,6 +94,13 @@ class Value {
   void hold(SetPtr set) { part_.set = set; }
   void hold(NVSET nvs) { part_.nvs = nvs; }
   void hold(Table* t) { part_.table = t; }
+  // The part of `from` (an object, a set or a list, never a short text) comes to this
+  // empty slot, of its kind; `from` holds nothing after.
+  void takePart(Value& from) {
+    kind_ = from.kind_;
+    part_.any = from.part_.any;
+    from.part_.any = nullptr;
+  }
 
   // The text becomes the n bytes at s (no zero among them) in an empty slot.
   void holdText(const char* s, size_t n) {
@@ -436,12 +446,36 @@ class Attrs {
 
 }  // namespace
 
+namespace {
+
+// The slots of an object and its copies, read in common until one of them writes. A copy
+// costs no slots then: a relation copied into every item it reaches, an item into each of
+// its display relations, each takes its source's slots as they stand.
+struct Shared {
+  Attrs attrs;
+  std::atomic<unsigned> holders{1};
+  static void* operator new(size_t n) { return take(n); }
+  static void operator delete(void* p, size_t n) { give(p, n); }
+};
+
+}  // namespace
+
 struct pltObject {
   const char* cls = "";  // kept as attribute names are, or the object's own (ownClass)
+  // The object's own slots; while it reads shared ones, only those of their holes.
   Attrs attrs;
+  // The slots it reads in common with its copies, and the shared ones it left by writing:
+  // the texts and names it handed out of those stay where the caller was given them, as
+  // they would in slots of its own.
+  Shared* shared = nullptr;
+  struct Left {
+    Shared* slots;
+    Left* next;
+  }* left = nullptr;
   uint64_t seen = 0;  // the last walk of plt::wire::disposeEach that met the object
   unsigned owners = 0;  // owners besides the first (objRetain)
   bool ownClass = false;
+  bool read = false;  // a text or name of the slots it reads now was handed out
   pltObject() = default;
   pltObject(const pltObject&) = delete;
   pltObject& operator=(const pltObject&) = delete;
@@ -482,9 +516,13 @@ struct SlotHints {
 };
 thread_local SlotHints slotHints{};
 
+// The slots the object reads: its own or those it shares.
+const Attrs& slots(const pltObject& o) { return o.shared ? o.shared->attrs : o.attrs; }
+
 void learnSlots(const pltObject& o) {
-  if (o.ownClass || o.attrs.empty()) return;
-  slotHints.entries[SlotHints::at(o.cls)] = {o.cls, static_cast<uint32_t>(std::min<size_t>(o.attrs.size(), SlotHints::kMost))};
+  const Attrs& a = slots(o);
+  if (o.ownClass || a.empty()) return;
+  slotHints.entries[SlotHints::at(o.cls)] = {o.cls, static_cast<uint32_t>(std::min<size_t>(a.size(), SlotHints::kMost))};
 }
 
 uint32_t slotsOf(const char* cls) {
@@ -580,6 +618,84 @@ PLTstatus copyValue(const Value& from, Value* to) {
   return st;
 }
 
+// Whether a caller was handed the slot's part to change in place.
+bool changedInPlace(const Value& v) { return (v.flags & Value::kLent) && (v.object() || v.set()); }
+
+// The value the object reads in one of the slots it reads: a hole's is its own.
+const Value& valueOf(const pltObject& o, const Attr& a) {
+  return (a.value.flags & Value::kHole) ? o.attrs.find(a.name)->value : a.value;
+}
+
+// One holder lets go of shared slots; the last frees them with what they hold.
+void release(Shared* s) {
+  if (!s || s->holders.fetch_sub(1) > 1) return;
+  for (Attr* a : s->attrs) clear(a->value);
+  delete s;
+}
+
+// The object's slots become shared ones, where they stand, and the parts a caller was
+// handed to change in place stay the object's own in the holes.
+Shared* share(ObjectPtr o) {
+  if (o->shared) return o->shared;
+  auto* s = new Shared;
+  s->attrs.swap(o->attrs);
+  for (Attr* a : s->attrs)
+    if (changedInPlace(a->value)) {
+      Value& own = o->attrs.append(*a).value;
+      own.takePart(a->value);
+      own.flags |= Value::kLent;
+      a->value.flags |= Value::kHole;
+    }
+  o->shared = s;
+  return s;
+}
+
+// The object's slots for writing: shared ones become its own first, taken as they stand
+// when no other holder is left, else copied (a nested object shares its source's slots in
+// turn), the holes filled with the object's lent parts. The shared ones it handed texts out of
+// are kept with the object while it lives.
+Attrs& own(ObjectPtr o) {
+  Shared* s = o->shared;
+  if (!s) return o->attrs;
+  o->shared = nullptr;
+  Attrs holes;
+  holes.swap(o->attrs);
+  const bool alone = s->holders.load() == 1;
+  if (!alone) o->attrs.reserve(s->attrs.size());
+  for (Attr* a : s->attrs) {
+    Value& to = alone ? a->value : o->attrs.append(*a).value;
+    if (a->value.flags & Value::kHole) {
+      if (alone) a->value.flags &= static_cast<uint8_t>(~Value::kHole);
+      to.takePart(holes.find(a->name)->value);
+      to.flags |= Value::kLent;
+    } else if (!alone) {
+      // A copy fails only for want of memory, which the next write would meet as well.
+      (void)copyValue(a->value, &to);
+    }
+  }
+  if (alone) {
+    o->attrs.swap(s->attrs);
+    delete s;
+  } else if (o->read) {
+    o->left = new pltObject::Left{s, o->left};
+    o->read = false;
+  } else {
+    release(s);
+  }
+  return o->attrs;
+}
+
+// The object's own part of the attribute, handed out to be changed in place: one its
+// copies share becomes its own first. Null when the attribute holds none.
+Value* lend(ObjectPtr obj, const char* attr) {
+  const Attr* a = slots(*obj).find(attr);
+  if (!a || !holds(valueOf(*obj, *a))) return nullptr;
+  if (obj->shared && !(a->value.flags & Value::kHole)) a = own(obj).find(attr);
+  auto& v = const_cast<Value&>(valueOf(*obj, *a));
+  v.flags |= Value::kLent;
+  return &v;
+}
+
 // The declared kind of an attribute of the object's class. Without a loaded schema every
 // attribute is taken as the kind the caller uses.
 PLTstatus attrKind(ObjectPtr obj, const char* attr, plt::Kind wanted, plt::Kind* kind) {
@@ -604,7 +720,7 @@ PLTstatus kindIs(ObjectPtr obj, const char* attr, plt::Kind wanted) {
 
 // The attribute's value slot for writing, created with its kind.
 Value& slot(ObjectPtr obj, const char* attr, plt::Kind kind) {
-  Value& v = obj->attrs.get(attr).value;
+  Value& v = own(obj).get(attr).value;
   if (v.kind() != kind) {
     clear(v);  // frees by the old kind before the slot changes kind
     v.setKind(kind);
@@ -613,8 +729,8 @@ Value& slot(ObjectPtr obj, const char* attr, plt::Kind kind) {
 }
 
 const Value* find(ObjectPtr obj, const char* attr) {
-  const Attr* a = obj->attrs.find(attr);
-  return a ? &a->value : nullptr;
+  const Attr* a = slots(*obj).find(attr);
+  return a ? &valueOf(*obj, *a) : nullptr;
 }
 
 }  // namespace
@@ -653,6 +769,7 @@ PLTstatus objGetAttribute(ObjectPtr obj, PLTconstString attr, string* value) {
   if (!textKind(k)) return PLT_ERR_ARG;
   const Value* v = find(obj, attr);
   if (v) *value = const_cast<char*>(v->text());
+  if (*value) obj->read = true;
   return 0;
 }
 
@@ -686,8 +803,7 @@ PLTstatus objGetObject(ObjectPtr obj, PLTconstString attr, ObjectPtr* value) {
   *value = nullptr;
   PLTstatus st = kindIs(obj, attr, plt::Kind::Object);
   if (st) return st;
-  const Value* v = find(obj, attr);
-  if (v) *value = v->object();
+  if (const Value* v = lend(obj, attr)) *value = v->object();
   return 0;
 }
 
@@ -710,8 +826,7 @@ PLTstatus objGetSetOfObjects(ObjectPtr obj, PLTconstString attr, SetOfObjects* v
   *value = nullptr;
   PLTstatus st = kindIs(obj, attr, plt::Kind::Objects);
   if (st) return st;
-  const Value* v = find(obj, attr);
-  if (v) *value = v->set();
+  if (const Value* v = lend(obj, attr)) *value = v->set();
   return 0;
 }
 
@@ -738,6 +853,7 @@ PLTstatus objNameValueGet(ObjectPtr obj, PLTconstString attr, PLTconstString nam
   if (st) return st;
   const Value* v = find(obj, attr);
   if (v) dlow_nvs_get(v->nvs(), name, value);
+  if (*value) obj->read = true;
   return 0;
 }
 
@@ -762,8 +878,7 @@ PLTstatus objNameValueRemove(ObjectPtr obj, PLTconstString attr, PLTconstString 
   if (!name) return PLT_ERR_ARG;
   PLTstatus st = kindIs(obj, attr, plt::Kind::Nvs);
   if (st) return st;
-  const Value* v = find(obj, attr);
-  if (v) plt::nvsRemove(v->nvs(), name);
+  if (find(obj, attr)) plt::nvsRemove(slot(obj, attr, plt::Kind::Nvs).nvs(), name);
   return 0;
 }
 
@@ -773,6 +888,7 @@ PLTstatus objNameValueGet_byi(ObjectPtr obj, PLTconstString attr, int i, string*
   PLTstatus st = kindIs(obj, attr, plt::Kind::Nvs);
   if (st) return st;
   const Value* v = find(obj, attr);
+  obj->read = true;
   return dlow_nvs_get_byi(v ? v->nvs() : nullptr, i, name, value);
 }
 
@@ -804,10 +920,16 @@ PLTstatus objCopy(ObjectPtr obj, ObjectPtr* copy) {
   auto* o = new pltObject;
   o->classOf(*obj);
   PLTstatus st = 0;
-  o->attrs.reserve(obj->attrs.size());
   learnSlots(*obj);
-  for (auto it = obj->attrs.begin(); st == 0 && it != obj->attrs.end(); ++it)
-    st = copyValue((*it)->value, &o->attrs.append(**it).value);
+  if (!slots(*obj).empty()) {
+    // The copy reads the object's slots until either writes, with parts of its own in the
+    // holes.
+    Shared* s = share(obj);
+    ++s->holders;
+    o->shared = s;
+    for (auto it = obj->attrs.begin(); st == 0 && it != obj->attrs.end(); ++it)
+      st = copyValue((*it)->value, &o->attrs.append(**it).value);
+  }
   if (st) {
     objDispose(o);
     return st;
@@ -824,6 +946,12 @@ PLTstatus objDispose(ObjectPtr obj) {
   }
   learnSlots(*obj);
   for (Attr* a : obj->attrs) clear(a->value);
+  release(obj->shared);
+  while (pltObject::Left* l = obj->left) {
+    obj->left = l->next;
+    release(l->slots);
+    delete l;
+  }
   delete obj;
   return 0;
 }
@@ -885,7 +1013,7 @@ PLTstatus copyText(ObjectPtr obj, PLTconstString attr, PLTconstString value) {
 }
 
 void stampTables(ObjectPtr obj, long long stamp) {
-  for (Attr* a : obj->attrs)
+  for (Attr* a : own(obj))
     if (Table* t = a->value.table(); t && t->sharers.load() == 0) t->stamp = stamp;
 }
 
@@ -925,8 +1053,7 @@ PLTstatus objListGetList(ObjectPtr obj, PLTconstString attr, SetOfStrings* list)
   plt::Kind k;
   PLTstatus st = listKind(obj, attr, &k);
   if (st) return st;
-  const Value* v = find(obj, attr);
-  if (v) *list = v->set();
+  if (const Value* v = lend(obj, attr)) *list = v->set();
   return 0;
 }
 
@@ -966,9 +1093,11 @@ PLTstatus objListDispose(ObjectPtr obj, PLTconstString attr) {
   plt::Kind k;
   PLTstatus st = listKind(obj, attr, &k);
   if (st) return st;
-  if (Attr* a = obj->attrs.find(attr)) {
+  if (find(obj, attr)) {
+    Attrs& own_ = own(obj);
+    Attr* a = own_.find(attr);
     clear(a->value);
-    obj->attrs.erase(a);
+    own_.erase(a);
   }
   return 0;
 }
@@ -1031,6 +1160,7 @@ PLTstatus objGetTableAttribute(ObjectPtr obj, PLTconstString attr, int row, PLTc
   size_t at = 0;
   PLTstatus st = cellOf(obj, attr, row, column, false, &at);
   if (st == 0) *value = find(obj, attr)->table()->cells[at];
+  if (*value) obj->read = true;
   return st;
 }
 
@@ -1088,14 +1218,15 @@ PLTstatus objSetTable(ObjectPtr obj, PLTconstString attr, int rows, const PLTcon
 
 extern "C" {
 
-int objAttributeCount(ObjectPtr obj) { return obj ? static_cast<int>(obj->attrs.size()) : 0; }
+int objAttributeCount(ObjectPtr obj) { return obj ? static_cast<int>(slots(*obj).size()) : 0; }
 
 PLTstatus objGetAttributeName_byi(ObjectPtr obj, int i, string* name, int* isNull) {
   if (!obj || !name || i < 0 || i >= objAttributeCount(obj)) return PLT_ERR_ARG;
-  const Attr& a = obj->attrs.at(static_cast<size_t>(i));
+  const Attr& a = slots(*obj).at(static_cast<size_t>(i));
   *name = const_cast<char*>(a.name);
+  obj->read = true;
   if (isNull) {
-    *isNull = !holds(a.value);
+    *isNull = !holds(valueOf(*obj, a));
   }
   return 0;
 }
@@ -1177,9 +1308,10 @@ void putObject(Writer& out, ObjectPtr obj) {
   w.u8(obj ? 1 : 0);
   if (!obj) return;
   w.bytes(obj->cls, std::strlen(obj->cls));
-  w.u32(static_cast<uint32_t>(obj->attrs.size()));
-  for (const Attr* a : obj->attrs) {
-    const Value& v = a->value;
+  const Attrs& attrs = slots(*obj);
+  w.u32(static_cast<uint32_t>(attrs.size()));
+  for (const Attr* a : attrs) {
+    const Value& v = valueOf(*obj, *a);
     w.bytes(a->name, std::strlen(a->name));
     w.u8(static_cast<uint8_t>(v.kind()));
     w.u8(v.holds() ? partBit(v.kind()) : 0);
@@ -1379,6 +1511,9 @@ void assignObject(ObjectPtr dst, ObjectPtr src) {
   std::swap(dst->cls, src->cls);
   std::swap(dst->ownClass, src->ownClass);
   dst->attrs.swap(src->attrs);
+  std::swap(dst->shared, src->shared);
+  std::swap(dst->left, src->left);
+  std::swap(dst->read, src->read);
   objDispose(src);
 }
 
