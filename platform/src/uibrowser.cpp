@@ -1,9 +1,11 @@
 // The headless browser tree: per session, the objects shown below each parent with the
-// relationship and relation that reach them, how often each was redrawn, and the name,
+// relationship that reaches them, how often each was redrawn, and the name,
 // icons and mark each was last drawn with. Parents and children are known by OBID; a child
 // may be shown below several parents.
 #include <algorithm>
 #include <map>
+#include <mutex>
+#include <set>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -17,9 +19,19 @@
 
 namespace {
 
+// A tree of an assembly's size shows a few relationships: each is kept once (the relations
+// that reach the objects are in the session's record of the levels).
 struct Shown {
-  std::string obid, relationship, relation;
+  std::string obid;
+  const std::string* relationship;
 };
+
+const std::string* keptRelationship(const char* relationship) {
+  static std::set<std::string> kept;
+  static std::mutex mutex;
+  std::lock_guard<std::mutex> lock(mutex);
+  return &*kept.emplace(relationship).first;
+}
 
 // What an object was last drawn with: its DisplayedName, its DisplayedIcons entries as
 // NAME=VALUE lines, and the value of the attribute that its class's BrowserMarkAttrC
@@ -103,7 +115,7 @@ void dump(const Tree& t, const std::string& parent, int depth, std::string& out,
   if (it == t.below.end()) return;
   for (const Shown& s : it->second) {
     out.append(static_cast<size_t>(depth) * 2, ' ');
-    out += s.obid + " (" + s.relationship + ")\n";
+    out += s.obid + " (" + *s.relationship + ")\n";
     if (std::find(path.begin(), path.end(), s.obid) != path.end()) continue;  // a cycle is shown once
     path.push_back(s.obid);
     dump(t, s.obid, depth + 1, out, path);
@@ -125,9 +137,10 @@ PLTstatus uiExpandObject(SetOfObjects objects, SetOfObjects relations, ObjectPtr
   const std::string p = obidOf(parent);
   if (t->below.find(p) == t->below.end()) t->firstExpanded.push_back(p);
   auto& kids = t->below[p];
+  const std::string* kept = keptRelationship(relationship);
   for (int i = 0; i < low_set_size(objects); ++i) {
     draw(*t, low_set_get(objects, i));
-    Shown s{obidOf(low_set_get(objects, i)), relationship, obidOf(low_set_get(relations, i))};
+    Shown s{obidOf(low_set_get(objects, i)), kept};
     auto same = std::find_if(kids.begin(), kids.end(), [&](const Shown& k) { return k.obid == s.obid; });
     if (same != kids.end()) {
       *same = s;
