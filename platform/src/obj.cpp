@@ -12,6 +12,7 @@
 #include <new>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -66,11 +67,11 @@ bool isSetKind(plt::Kind k) { return k == plt::Kind::Objects || k == plt::Kind::
 // of a short value stays where a caller was given it.
 class Value {
  public:
-  static constexpr size_t kSmall = 22;  // bytes of a text kept in the slot, its zero included
+  static constexpr size_t kSmall = 18;  // bytes of a text kept in the slot, its zero included
   // kLent: the slot's part (an object, a set or a list) was handed out to be changed in
   // place. kHole: a slot of shared slots whose lent part each holder keeps in a slot of its
   // own of that name.
-  static constexpr uint8_t kInline = 1, kOwnName = 2, kHole = 4, kLent = 8;
+  static constexpr uint8_t kInline = 1, kHole = 4, kLent = 8;
 
   Value() { part_.any = nullptr; }
   Value(const Value&) = delete;
@@ -157,9 +158,10 @@ class Value {
   uint8_t kind_ = static_cast<uint8_t>(plt::Kind::String);
 
  public:
-  uint8_t flags = 0;  // kInline, and the slot's kOwnName
+  uint8_t flags = 0;  // kInline, kHole, kLent
+  uint32_t nameId = 0;  // the name of the slot that holds the value (see Names)
 };
-static_assert(sizeof(Value) == 3 * sizeof(void*), "a slot's value is one pointer and a short text's bytes");
+static_assert(sizeof(Value) == 3 * sizeof(void*), "a slot is one pointer, a short text's bytes and its name's id");
 
 // The slot's text becomes the one at s, which may lie in the slot's own text.
 void setText(Value& v, const char* s) {
@@ -257,64 +259,114 @@ struct Recycled {
   bool operator!=(const Recycled<U>&) const { return false; }
 };
 
-// Attribute names: objects by the ten thousand share a few hundred names, so a slot points
-// at the one copy the process keeps of its name. Past kKept names a slot keeps a copy of
-// its own, so that names a peer makes up cannot grow the kept ones without bound. The
-// kept names live as long as the process (slots of objects still alive when a thread or
-// the home ends point at them).
+// Attribute names: objects by the ten thousand share a few hundred names, so a slot holds
+// the id of the one copy the process keeps of its name, in four bytes where a pointer took
+// eight. Past kKept names a slot has a copy of its own under an id of its own, so that
+// names a peer makes up cannot grow the kept ones without bound; an own id is given again
+// once its slot is gone. The kept names live as long as the process (slots of objects
+// still alive when a thread or the home ends have their ids), and so do the tables of ids,
+// whose entries never move: a name is read by its id without a lock.
 class Names {
  public:
-  static constexpr size_t kKept = 1u << 16;
-  // The kept copy of the name; null when no more are kept.
-  static const char* kept(std::string_view name) {
-    static Names* names = new Names;  // never destroyed: see above
-    std::lock_guard<std::mutex> lock(names->mutex_);
-    auto it = names->kept_.find(name);
-    if (it != names->kept_.end()) return it->data();
-    if (names->kept_.size() >= kKept) return nullptr;
-    char* copy = new char[name.size() + 1];
-    std::memcpy(copy, name.data(), name.size());
-    copy[name.size()] = 0;
-    return names->kept_.emplace(copy, name.size()).first->data();
+  static constexpr uint32_t kKept = 1u << 16;
+  static bool own(uint32_t id) { return id >= kKept; }
+  static const char* at(uint32_t id) { return entry(id).load(std::memory_order_acquire); }
+  // The kept copy of the name; kNone when no more are kept.
+  static constexpr uint32_t kNone = ~0u;
+  static uint32_t kept(std::string_view name) {
+    Names& n = the();
+    std::lock_guard<std::mutex> lock(n.mutex_);
+    auto it = n.kept_.find(name);
+    if (it != n.kept_.end()) return it->second;
+    if (n.kept_.size() >= kKept) return kNone;
+    const auto id = static_cast<uint32_t>(n.kept_.size());
+    n.kept_.emplace(publish(id, name), id);
+    return id;
+  }
+  // The kept copy's id, else an id of the slot's own for a copy of its own.
+  static uint32_t idOf(std::string_view name) {
+    const uint32_t id = kept(name);
+    return id != kNone ? id : ownId(name);
+  }
+  static uint32_t ownId(std::string_view name) {
+    Names& n = the();
+    std::lock_guard<std::mutex> lock(n.mutex_);
+    uint32_t id = n.next_;
+    if (!n.free_.empty()) {
+      id = n.free_.back();
+      n.free_.pop_back();
+    } else {
+      ++n.next_;
+    }
+    publish(id, name);
+    return id;
+  }
+  // An own id's copy goes, and the id may be given again.
+  static void drop(uint32_t id) {
+    Names& n = the();
+    std::lock_guard<std::mutex> lock(n.mutex_);
+    delete[] entry(id).exchange(nullptr);
+    n.free_.push_back(id);
   }
 
  private:
+  static constexpr uint32_t kChunk = 1u << 12;
+  using Entry = std::atomic<const char*>;
+  static Names& the() {
+    static Names* names = new Names;  // never destroyed: see above
+    return *names;
+  }
+  // The id's entry; its chunk is made when the first id of it is given (under the lock).
+  static Entry& entry(uint32_t id) {
+    Entry* chunk = chunks_[id / kChunk].load(std::memory_order_acquire);
+    if (!chunk) {
+      chunk = new Entry[kChunk]();
+      chunks_[id / kChunk].store(chunk, std::memory_order_release);
+    }
+    return chunk[id % kChunk];
+  }
+  // A copy of the name under the id (the lock held); the copy.
+  static std::string_view publish(uint32_t id, std::string_view name) {
+    char* copy = new char[name.size() + 1];
+    std::memcpy(copy, name.data(), name.size());
+    copy[name.size()] = 0;
+    entry(id).store(copy, std::memory_order_release);
+    return {copy, name.size()};
+  }
+  static std::atomic<Entry*> chunks_[(uint64_t{1} << 32) / kChunk];  // zero: no page is made until used
   std::mutex mutex_;
-  std::unordered_set<std::string_view> kept_;
+  std::unordered_map<std::string_view, uint32_t> kept_;
+  std::vector<uint32_t> free_;
+  uint32_t next_ = kKept;
 };
+std::atomic<Names::Entry*> Names::chunks_[(uint64_t{1} << 32) / Names::kChunk];
 
 // The kept copy of a name, else (*own set) a copy of its own to be freed with delete[].
 const char* keptName(std::string_view n, bool* own) {
-  const char* kept = Names::kept(n);
-  *own = !kept;
-  if (kept) return kept;
+  const uint32_t id = Names::kept(n);
+  *own = id == Names::kNone;
+  if (!*own) return Names::at(id);
   char* copy = new char[n.size() + 1];
   std::memcpy(copy, n.data(), n.size());
   copy[n.size()] = 0;
   return copy;
 }
 
+// A slot: its value, with its name's id in the value's last bytes.
 struct Attr {
-  const char* name;
   Value value;
-  explicit Attr(std::string_view n) { named(n); }
+  explicit Attr(std::string_view n) { value.nameId = Names::idOf(n); }
   // A slot of the name of another object's slot: a kept name is shared as it stands.
-  explicit Attr(const Attr& like) : name(like.name) {
-    if (like.value.flags & Value::kOwnName) named(like.name);
+  explicit Attr(const Attr& like) {
+    value.nameId = Names::own(like.value.nameId) ? Names::ownId(like.name()) : like.value.nameId;
   }
   Attr& operator=(const Attr&) = delete;
   ~Attr() {
-    if (value.flags & Value::kOwnName) delete[] name;
+    if (Names::own(value.nameId)) Names::drop(value.nameId);
   }
-
- private:
-  void named(std::string_view n) {
-    bool own = false;
-    name = keptName(n, &own);
-    if (own) value.flags |= Value::kOwnName;
-  }
+  const char* name() const { return Names::at(value.nameId); }
 };
-static_assert(sizeof(Attr) == 4 * sizeof(void*), "an attribute slot is a name and a value");
+static_assert(sizeof(Attr) == 3 * sizeof(void*), "an attribute slot is its value, its name's id within");
 
 // Names compared as they sort: byte by byte, a shorter one before the longer it begins.
 int compareName(const char* a, std::string_view b) {
@@ -325,13 +377,64 @@ int compareName(const char* a, std::string_view b) {
   return a[i] ? 1 : 0;
 }
 
+// An object's slots in name order: pointers in one block of the thread's spares, with the
+// count and the room in four bytes each, where a vector took eight bytes more an object.
+class Order {
+ public:
+  Order() = default;
+  Order(const Order&) = delete;
+  Order& operator=(const Order&) = delete;
+  ~Order() {
+    if (data_) give(data_, cap_ * sizeof(Attr*));
+  }
+  size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  Attr* const* begin() const { return data_; }
+  Attr* const* end() const { return data_ + size_; }
+  Attr* operator[](size_t i) const { return data_[i]; }
+  Attr* back() const { return data_[size_ - 1]; }
+  void reserve(size_t n) {
+    if (n > cap_) regrow(n);
+  }
+  Attr* insert(Attr* const* pos, Attr* a) {
+    const size_t at = static_cast<size_t>(pos - data_);
+    if (size_ == cap_) regrow(cap_ ? 2 * size_t{cap_} : 4);
+    std::memmove(data_ + at + 1, data_ + at, (size_ - at) * sizeof(Attr*));
+    data_[at] = a;
+    ++size_;
+    return a;
+  }
+  Attr* push_back(Attr* a) { return insert(end(), a); }
+  void erase(Attr* const* pos) {
+    const size_t at = static_cast<size_t>(pos - data_);
+    std::memmove(data_ + at, data_ + at + 1, (size_ - at - 1) * sizeof(Attr*));
+    --size_;
+  }
+  void clear() { size_ = 0; }
+  void swap(Order& o) noexcept {
+    std::swap(data_, o.data_);
+    std::swap(size_, o.size_);
+    std::swap(cap_, o.cap_);
+  }
+
+ private:
+  void regrow(size_t n) {
+    auto** fresh = static_cast<Attr**>(take(n * sizeof(Attr*)));
+    if (size_) std::memcpy(fresh, data_, size_ * sizeof(Attr*));
+    if (data_) give(data_, cap_ * sizeof(Attr*));
+    data_ = fresh;
+    cap_ = static_cast<uint32_t>(n);
+  }
+  Attr** data_ = nullptr;
+  uint32_t size_ = 0, cap_ = 0;
+};
+
 // An object's attribute slots in name order. A slot never moves once made (callers keep
 // the texts and names they were given), so the order is one of pointers to slots. The
 // slots stand in a few blocks of the object's, each twice the one before, or all in one
 // when the count is known ahead (a copy, an object off the wire): one allocation for many
 // slots rather than one each. A removed slot's place is taken by the next slot made.
 class Attrs {
-  using Order = std::vector<Attr*, Recycled<Attr*>>;
   struct Block {
     Block* next;
     uint32_t cap, used;
@@ -349,38 +452,38 @@ class Attrs {
 
   size_t size() const { return order_.size(); }
   bool empty() const { return order_.empty(); }
-  Attr* const* begin() const { return order_.data(); }
-  Attr* const* end() const { return order_.data() + order_.size(); }
+  Attr* const* begin() const { return order_.begin(); }
+  Attr* const* end() const { return order_.end(); }
   Attr& at(size_t i) const { return *order_[i]; }
 
   Attr* find(std::string_view name) const {
     auto it = lower(name);
-    return it != order_.end() && compareName((*it)->name, name) == 0 ? *it : nullptr;
+    return it != order_.end() && compareName((*it)->name(), name) == 0 ? *it : nullptr;
   }
   // The slot of `name`, made empty when there is none.
   Attr& get(std::string_view name) {
     auto it = lower(name);
-    if (it != order_.end() && compareName((*it)->name, name) == 0) return **it;
-    return **order_.insert(it, make(name));
+    if (it != order_.end() && compareName((*it)->name(), name) == 0) return **it;
+    return *order_.insert(it, make(name));
   }
   // A new slot of `name`; null when there is one already. Names that come in order go
   // in at the end at once.
   Attr* add(std::string_view name) {
-    if (order_.empty() || compareName(order_.back()->name, name) < 0) return order_.emplace_back(make(name));
+    if (order_.empty() || compareName(order_.back()->name(), name) < 0) return order_.push_back(make(name));
     auto it = lower(name);
-    if (it != order_.end() && compareName((*it)->name, name) == 0) return nullptr;
-    return *order_.insert(it, make(name));
+    if (it != order_.end() && compareName((*it)->name(), name) == 0) return nullptr;
+    return order_.insert(it, make(name));
   }
   // A new last slot with the name of `like`, a slot of another object whose name comes
   // after every name here.
-  Attr& append(const Attr& like) { return *order_.emplace_back(make(like)); }
+  Attr& append(const Attr& like) { return *order_.push_back(make(like)); }
   // Room for the first n slots to come, in one block (the value is not cleared here).
   void reserve(size_t n) {
     order_.reserve(n);
     if (!blocks_ && n > 0) grow(static_cast<uint32_t>(n));
   }
   void erase(Attr* a) {
-    order_.erase(lower(a->name));
+    order_.erase(lower(a->name()));
     destroy(a);
   }
   void swap(Attrs& o) noexcept {
@@ -405,9 +508,9 @@ class Attrs {
   Block* blocks_ = nullptr;  // the newest first
   Attr* spare_ = nullptr;    // places of removed slots, each holding the next
 
-  Order::const_iterator lower(std::string_view name) const {
-    return std::lower_bound(order_.cbegin(), order_.cend(), name,
-                            [](const Attr* a, std::string_view n) { return compareName(a->name, n) < 0; });
+  Attr* const* lower(std::string_view name) const {
+    return std::lower_bound(order_.begin(), order_.end(), name,
+                            [](const Attr* a, std::string_view n) { return compareName(a->name(), n) < 0; });
   }
   // The places in all blocks. A new block adds half of them: the unused end of the last
   // block stays within a third of the object's slots, where doubling left up to half.
@@ -472,7 +575,6 @@ struct pltObject {
     Shared* slots;
     Left* next;
   }* left = nullptr;
-  uint64_t seen = 0;  // the last walk of plt::wire::disposeEach that met the object
   unsigned owners = 0;  // owners besides the first (objRetain)
   bool ownClass = false;
   bool read = false;  // a text or name of the slots it reads now was handed out
@@ -494,6 +596,8 @@ struct pltObject {
   static void* operator new(size_t n) { return take(n); }
   static void operator delete(void* p, size_t n) { give(p, n); }
 };
+// Objects travel by the hundred thousand: one stays within a spare block of 64 bytes.
+static_assert(sizeof(pltObject) <= 64, "an object is its class, its slots and what it shares");
 
 namespace {
 
@@ -623,7 +727,7 @@ bool changedInPlace(const Value& v) { return (v.flags & Value::kLent) && (v.obje
 
 // The value the object reads in one of the slots it reads: a hole's is its own.
 const Value& valueOf(const pltObject& o, const Attr& a) {
-  return (a.value.flags & Value::kHole) ? o.attrs.find(a.name)->value : a.value;
+  return (a.value.flags & Value::kHole) ? o.attrs.find(a.name())->value : a.value;
 }
 
 // One holder lets go of shared slots; the last frees them with what they hold.
@@ -666,7 +770,7 @@ Attrs& own(ObjectPtr o) {
     Value& to = alone ? a->value : o->attrs.append(*a).value;
     if (a->value.flags & Value::kHole) {
       if (alone) a->value.flags &= static_cast<uint8_t>(~Value::kHole);
-      to.takePart(holes.find(a->name)->value);
+      to.takePart(holes.find(a->name())->value);
       to.flags |= Value::kLent;
     } else if (!alone) {
       // A copy fails only for want of memory, which the next write would meet as well.
@@ -1223,7 +1327,7 @@ int objAttributeCount(ObjectPtr obj) { return obj ? static_cast<int>(slots(*obj)
 PLTstatus objGetAttributeName_byi(ObjectPtr obj, int i, string* name, int* isNull) {
   if (!obj || !name || i < 0 || i >= objAttributeCount(obj)) return PLT_ERR_ARG;
   const Attr& a = slots(*obj).at(static_cast<size_t>(i));
-  *name = const_cast<char*>(a.name);
+  *name = const_cast<char*>(a.name());
   obj->read = true;
   if (isNull) {
     *isNull = !holds(valueOf(*obj, a));
@@ -1312,7 +1416,8 @@ void putObject(Writer& out, ObjectPtr obj) {
   w.u32(static_cast<uint32_t>(attrs.size()));
   for (const Attr* a : attrs) {
     const Value& v = valueOf(*obj, *a);
-    w.bytes(a->name, std::strlen(a->name));
+    const char* name = a->name();
+    w.bytes(name, std::strlen(name));
     w.u8(static_cast<uint8_t>(v.kind()));
     w.u8(v.holds() ? partBit(v.kind()) : 0);
     if (!v.holds()) continue;
@@ -1494,15 +1599,11 @@ ObjectPtr getObject(Reader& r) {
 }
 
 void disposeEach(const std::vector<ObjectPtr>& objects) {
-  static std::atomic<uint64_t> walks{0};
-  const uint64_t walk = ++walks;
+  std::unordered_set<ObjectPtr> met;
   std::vector<ObjectPtr> once;
   once.reserve(objects.size());
   for (ObjectPtr o : objects)
-    if (o && o->seen != walk) {
-      o->seen = walk;
-      once.push_back(o);
-    }
+    if (o && met.insert(o).second) once.push_back(o);
   for (ObjectPtr o : once) objDispose(o);
 }
 
