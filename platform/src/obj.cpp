@@ -269,7 +269,8 @@ struct Recycled {
 class Names {
  public:
   static constexpr uint32_t kKept = 1u << 16;
-  static bool own(uint32_t id) { return id >= kKept; }
+  static constexpr uint32_t kGone = ~0u - 1;  // the place of a removed slot
+  static bool own(uint32_t id) { return id >= kKept && id < kGone; }
   static const char* at(uint32_t id) { return entry(id).load(std::memory_order_acquire); }
   // The kept copy of the name; kNone when no more are kept.
   static constexpr uint32_t kNone = ~0u;
@@ -365,6 +366,10 @@ struct Attr {
     if (Names::own(value.nameId)) Names::drop(value.nameId);
   }
   const char* name() const { return Names::at(value.nameId); }
+  // The place of a removed slot, to be taken by the next one made.
+  struct Gone {};
+  explicit Attr(Gone) { value.nameId = Names::kGone; }
+  bool gone() const { return value.nameId == Names::kGone; }
 };
 static_assert(sizeof(Attr) == 3 * sizeof(void*), "an attribute slot is its value, its name's id within");
 
@@ -433,9 +438,11 @@ class Order {
 // the texts and names they were given), so the order is one of pointers to slots. The
 // slots stand in a few blocks of the object's, each twice the one before, or all in one
 // when the count is known ahead (a copy, an object off the wire): one allocation for many
-// slots rather than one each. A removed slot's place is taken by the next slot made.
+// slots rather than one each. A removed slot's place is taken by the next slot made (its
+// block marked as holding one, as objects mostly have none).
 class Attrs {
   struct Block {
+    static constexpr uint32_t kHasGone = 1u << 31;  // in `used`
     Block* next;
     uint32_t cap, used;
     Attr* slot(uint32_t i) { return reinterpret_cast<Attr*>(this + 1) + i; }
@@ -489,7 +496,6 @@ class Attrs {
   void swap(Attrs& o) noexcept {
     order_.swap(o.order_);
     std::swap(blocks_, o.blocks_);
-    std::swap(spare_, o.spare_);
   }
   // Every slot goes; their values must have been cleared.
   void reset() {
@@ -500,13 +506,11 @@ class Attrs {
       blocks_ = b->next;
       give(b, Block::bytes(b->cap));
     }
-    spare_ = nullptr;
   }
 
  private:
   Order order_;
   Block* blocks_ = nullptr;  // the newest first
-  Attr* spare_ = nullptr;    // places of removed slots, each holding the next
 
   Attr* const* lower(std::string_view name) const {
     return std::lower_bound(order_.begin(), order_.end(), name,
@@ -527,11 +531,19 @@ class Attrs {
     blocks_ = b;
   }
   void* room() {
-    if (spare_) {
-      void* p = spare_;
-      spare_ = *static_cast<Attr**>(p);
-      return p;
-    }
+    for (Block* b = blocks_; b; b = b->next)
+      if (b->used & Block::kHasGone) {
+        const uint32_t used = b->used & ~Block::kHasGone;
+        Attr* place = nullptr;
+        bool more = false;
+        for (uint32_t i = 0; i < used && !more; ++i)
+          if (b->slot(i)->gone()) {
+            if (place) more = true;
+            else place = b->slot(i);
+          }
+        if (!more) b->used = used;
+        if (place) return place;
+      }
     if (!blocks_) grow(kFirst);
     else if (blocks_->used == blocks_->cap) grow(std::min(std::max(slots() / 2, kFirst), kLargest));
     return blocks_->slot(blocks_->used++);
@@ -542,8 +554,9 @@ class Attrs {
   }
   void destroy(Attr* a) {
     a->~Attr();
-    *reinterpret_cast<Attr**>(a) = spare_;
-    spare_ = a;
+    new (a) Attr(Attr::Gone{});
+    for (Block* b = blocks_; b; b = b->next)
+      if (a >= b->slot(0) && a < b->slot(b->cap)) b->used |= Block::kHasGone;
   }
 };
 
@@ -567,17 +580,14 @@ struct pltObject {
   const char* cls = "";  // kept as attribute names are, or the object's own (ownClass)
   // The object's own slots; while it reads shared ones, only those of their holes.
   Attrs attrs;
-  // The slots it reads in common with its copies, and the shared ones it left by writing:
-  // the texts and names it handed out of those stay where the caller was given them, as
-  // they would in slots of its own.
+  // The slots it reads in common with its copies. Those it left by writing, when it handed
+  // texts or names out of them, are kept for it apart (left): the texts stay where the
+  // caller was given them, as they would in slots of its own.
   Shared* shared = nullptr;
-  struct Left {
-    Shared* slots;
-    Left* next;
-  }* left = nullptr;
   unsigned owners = 0;  // owners besides the first (objRetain)
   bool ownClass = false;
   bool read = false;  // a text or name of the slots it reads now was handed out
+  bool left = false;
   pltObject() = default;
   pltObject(const pltObject&) = delete;
   pltObject& operator=(const pltObject&) = delete;
@@ -596,8 +606,8 @@ struct pltObject {
   static void* operator new(size_t n) { return take(n); }
   static void operator delete(void* p, size_t n) { give(p, n); }
 };
-// Objects travel by the hundred thousand: one stays within a spare block of 64 bytes.
-static_assert(sizeof(pltObject) <= 64, "an object is its class, its slots and what it shares");
+// Objects travel by the hundred thousand: one stays within a spare block of 48 bytes.
+static_assert(sizeof(pltObject) <= 48, "an object is its class, its slots and what it shares");
 
 namespace {
 
@@ -737,6 +747,44 @@ void release(Shared* s) {
   delete s;
 }
 
+// The shared slots that objects left by writing, kept while each object lives: few objects
+// have any, so they stand apart rather than in every object.
+struct LeftBehind {
+  std::mutex mutex;
+  std::unordered_map<const pltObject*, std::vector<Shared*>> of;
+  static LeftBehind& the() {
+    static auto* l = new LeftBehind;  // objects may go after the statics do
+    return *l;
+  }
+};
+
+void leaveBehind(ObjectPtr o, Shared* s) {
+  LeftBehind& l = LeftBehind::the();
+  std::lock_guard<std::mutex> lock(l.mutex);
+  l.of[o].push_back(s);
+  o->left = true;
+}
+
+std::vector<Shared*> takeLeft(ObjectPtr o) {
+  LeftBehind& l = LeftBehind::the();
+  std::lock_guard<std::mutex> lock(l.mutex);
+  std::vector<Shared*> out;
+  if (auto it = l.of.find(o); it != l.of.end()) {
+    out.swap(it->second);
+    l.of.erase(it);
+  }
+  o->left = false;
+  return out;
+}
+
+// What the two objects left goes with their slots, as they trade them.
+void swapLeft(ObjectPtr a, ObjectPtr b) {
+  if (!a->left && !b->left) return;
+  std::vector<Shared*> ofA = takeLeft(a), ofB = takeLeft(b);
+  for (Shared* s : ofB) leaveBehind(a, s);
+  for (Shared* s : ofA) leaveBehind(b, s);
+}
+
 // The object's slots become shared ones, where they stand, and the parts a caller was
 // handed to change in place stay the object's own in the holes.
 Shared* share(ObjectPtr o) {
@@ -781,7 +829,7 @@ Attrs& own(ObjectPtr o) {
     o->attrs.swap(s->attrs);
     delete s;
   } else if (o->read) {
-    o->left = new pltObject::Left{s, o->left};
+    leaveBehind(o, s);
     o->read = false;
   } else {
     release(s);
@@ -1051,11 +1099,8 @@ PLTstatus objDispose(ObjectPtr obj) {
   learnSlots(*obj);
   for (Attr* a : obj->attrs) clear(a->value);
   release(obj->shared);
-  while (pltObject::Left* l = obj->left) {
-    obj->left = l->next;
-    release(l->slots);
-    delete l;
-  }
+  if (obj->left)
+    for (Shared* s : takeLeft(obj)) release(s);
   delete obj;
   return 0;
 }
@@ -1613,7 +1658,7 @@ void assignObject(ObjectPtr dst, ObjectPtr src) {
   std::swap(dst->ownClass, src->ownClass);
   dst->attrs.swap(src->attrs);
   std::swap(dst->shared, src->shared);
-  std::swap(dst->left, src->left);
+  swapLeft(dst, src);
   std::swap(dst->read, src->read);
   objDispose(src);
 }
