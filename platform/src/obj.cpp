@@ -1600,6 +1600,7 @@ ObjectPtr getObject(Reader& r) {
     size_t len = 0;
     r.view(at, len);
     r.charge(kSlotCost);
+    if (!r.ok) break;  // a name past the budget is not there to be read
     std::string_view name(at, len);
     uint8_t kind = r.u8(), mask = r.u8();
     // A slot holds at most the one part of its kind (a slot is one pointer). The sender
