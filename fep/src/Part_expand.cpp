@@ -6,6 +6,8 @@
 #include <map>
 #include <string>
 #include <unordered_set>
+#include <utility>
+#include <vector>
 
 #include "fep/feputil/g7Funcs.h"
 #include "fep/msg/fepdynmess.h"
@@ -306,6 +308,23 @@ extern "C" PLTstatus fepPartg3ProcessGISetMulti(PLTconstString ClassName, SetOfO
   Obj pref;
   Shell accepted, nextParts;
   Objs children, rels, nextItems;
+  // The level's relations, taken out of their set so that each can go on its own.
+  struct LevelRels {
+    std::vector<ObjectPtr> v;
+    ~LevelRels() { dropAll(); }
+    void take(SetOfObjects* set) {
+      for (int i = 0; i < low_set_size(*set); ++i) v.push_back(static_cast<ObjectPtr>(low_set_get(*set, i)));
+      low_set_destroy(set);
+    }
+    ObjectPtr at(int i) const { return v[static_cast<size_t>(i)]; }
+    void drop(int i) {
+      objDispose(v[static_cast<size_t>(i)]);
+      v[static_cast<size_t>(i)] = nullptr;
+    }
+    void dropAll() {
+      for (ObjectPtr& o : v) objDispose(std::exchange(o, nullptr));
+    }
+  } levelRels;
   Str prcClass;
   const char* wbClass = attr(WkBnchObj, "Class");
   auto body = [&]() -> PLTstatus {
@@ -320,12 +339,18 @@ extern "C" PLTstatus fepPartg3ProcessGISetMulti(PLTconstString ClassName, SetOfO
       if (bExpRef == 1) G0_STEP(label, "references", appendReferences(label, wbClass, accepted.p, children, rels, mfail));
       if (children.size() > 0) G0_CALL(label, "uiShowText 23g0Part101", showCount(func, children.size(), mfail));
     }
-    // The children of each parent, found by the OBID of their relation's left end.
+    // The children of each parent, found by the OBID of their relation's left end, and the
+    // last of the parents of one OBID: a child's relation goes once that parent is done, so
+    // that the deepest level does not hold all its relations beside all its items.
     std::multimap<std::string, int> byParent;
+    std::map<std::string, int> lastParent;
     for (int i = 0; i < children.size(); ++i) {
       const char* left = attr(at(rels.p, i), "Left");
       if (left && *left) byParent.emplace(left, i);
     }
+    for (int k = 0; k < low_set_size(ctitem_objs); ++k)
+      if (const char* obid = attr(at(Parts, k), "OBID"); obid && *obid) lastParent[obid] = k;
+    levelRels.take(rels.out());
     G0_CALL(label, "newSet", newSet(nextParts.out()));
     G0_CALL(label, "newSet", newSet(nextItems.out()));
     for (int k = 0; k < low_set_size(ctitem_objs); ++k) {
@@ -340,13 +365,15 @@ extern "C" PLTstatus fepPartg3ProcessGISetMulti(PLTconstString ClassName, SetOfO
       for (auto it = range.first; it != range.second; ++it) {
         const int i = it->second;
         ObjectPtr item = nullptr, newRel = nullptr;
-        PLTstatus st = makeChild(lv, children.at(i), at(rels.p, i), parentItem, Inflate::Around, &item, &newRel, mfail);
+        PLTstatus st = makeChild(lv, children.at(i), levelRels.at(i), parentItem, Inflate::Around, &item, &newRel, mfail);
         if (item && low_set_add(nextItems.p, item) < 0) objDispose(item);
         if (st == 0 && item && *mfail == 0) st = ulyCopyObjectToSet(itemSet.out(), item);
         if (low_set_add(relSet.p, newRel) < 0) objDispose(newRel);
         if (st || *mfail) return st;
         if (low_set_add(nextParts.p, children.at(i)) < 0) return PLT_ERR_ARG;
       }
+      if (range.first != range.second && lastParent[parentObid] == k)
+        for (auto it = range.first; it != range.second; ++it) levelRels.drop(it->second);
       if (itemSet.size() > 0 && relSet.size() > 0)
         G0_STEP(label, "showBelow", showBelow(label, itemSet.p, relSet.p, parentItem, mfail));
       int show = 1;
@@ -357,7 +384,7 @@ extern "C" PLTstatus fepPartg3ProcessGISetMulti(PLTconstString ClassName, SetOfO
     }
     // The level's relations are done with once its items stand: the next levels get its
     // parts and items alone, so that the deepest level does not hold every level's relations.
-    ulyObjDisposeAll(rels.out());
+    levelRels.dropAll();
     low_set_destroy(accepted.out());
     if (low_set_size(nextParts.p) > 0)
       G0_CALL(label, "g3ProcessGISetMulti",

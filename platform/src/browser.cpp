@@ -9,16 +9,6 @@
 #include "plt/set.h"
 #include "plt/ui.h"
 
-namespace {
-
-std::string joined(const std::vector<std::string>& v) {
-  std::string out;
-  for (size_t i = 0; i < v.size(); ++i) out += (i ? "\n" : "") + v[i];
-  return out;
-}
-
-}  // namespace
-
 namespace plt {
 
 // Every level that uiExpandObject shows is also kept in the order shown, so that a test
@@ -30,10 +20,15 @@ void recordExpansion(SetOfObjects objects, SetOfObjects relations, ObjectPtr par
   Expansion e;
   e.parent = obidOf(parent);
   e.relationship = relationship;
+  // The OBIDs go in as the record hands them out, one a line: a level of an assembly's
+  // size is one text each rather than a text an OBID.
   for (int i = 0; i < low_set_size(objects); ++i) {
-    e.objects.push_back(obidOf(static_cast<ObjectPtr>(low_set_get(objects, i))));
-    e.relations.push_back(obidOf(static_cast<ObjectPtr>(low_set_get(relations, i))));
+    const char* sep = i ? "\n" : "";
+    e.objects += sep + obidOf(static_cast<ObjectPtr>(low_set_get(objects, i)));
+    e.relations += sep + obidOf(static_cast<ObjectPtr>(low_set_get(relations, i)));
   }
+  e.objects.shrink_to_fit();
+  e.relations.shrink_to_fit();
   s->expansions.push_back(std::move(e));
 }
 
@@ -55,8 +50,8 @@ PLTstatus uiGetExpansion(int i, PLTuiExpansion* rec) {
   const plt::Expansion& e = s->expansions[static_cast<size_t>(i)];
   rec->parent = nlsStrDup(e.parent.c_str());
   rec->relationship = nlsStrDup(e.relationship.c_str());
-  rec->objects = nlsStrDup(joined(e.objects).c_str());
-  rec->relations = nlsStrDup(joined(e.relations).c_str());
+  rec->objects = nlsStrDup(e.objects.c_str());
+  rec->relations = nlsStrDup(e.relations.c_str());
   return 0;
 }
 

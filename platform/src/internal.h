@@ -72,7 +72,7 @@ void disposeSchema(MetaPtr meta);
 // One level shown in the browser: objects below a parent through a relationship.
 struct Expansion {
   std::string parent, relationship;
-  std::vector<std::string> objects, relations;  // OBIDs in set order
+  std::string objects, relations;  // OBIDs in set order, one a line
 };
 
 struct Session {

@@ -12,6 +12,7 @@
 #include <new>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -66,8 +67,11 @@ bool isSetKind(plt::Kind k) { return k == plt::Kind::Objects || k == plt::Kind::
 // of a short value stays where a caller was given it.
 class Value {
  public:
-  static constexpr size_t kSmall = 22;  // bytes of a text kept in the slot, its zero included
-  static constexpr uint8_t kInline = 1, kOwnName = 2;
+  static constexpr size_t kSmall = 18;  // bytes of a text kept in the slot, its zero included
+  // kLent: the slot's part (an object, a set or a list) was handed out to be changed in
+  // place. kHole: a slot of shared slots whose lent part each holder keeps in a slot of its
+  // own of that name.
+  static constexpr uint8_t kInline = 1, kHole = 4, kLent = 8;
 
   Value() { part_.any = nullptr; }
   Value(const Value&) = delete;
@@ -91,6 +95,13 @@ class Value {
   void hold(SetPtr set) { part_.set = set; }
   void hold(NVSET nvs) { part_.nvs = nvs; }
   void hold(Table* t) { part_.table = t; }
+  // The part of `from` (an object, a set or a list, never a short text) comes to this
+  // empty slot, of its kind; `from` holds nothing after.
+  void takePart(Value& from) {
+    kind_ = from.kind_;
+    part_.any = from.part_.any;
+    from.part_.any = nullptr;
+  }
 
   // The text becomes the n bytes at s (no zero among them) in an empty slot.
   void holdText(const char* s, size_t n) {
@@ -147,9 +158,10 @@ class Value {
   uint8_t kind_ = static_cast<uint8_t>(plt::Kind::String);
 
  public:
-  uint8_t flags = 0;  // kInline, and the slot's kOwnName
+  uint8_t flags = 0;  // kInline, kHole, kLent
+  uint32_t nameId = 0;  // the name of the slot that holds the value (see Names)
 };
-static_assert(sizeof(Value) == 3 * sizeof(void*), "a slot's value is one pointer and a short text's bytes");
+static_assert(sizeof(Value) == 3 * sizeof(void*), "a slot is one pointer, a short text's bytes and its name's id");
 
 // The slot's text becomes the one at s, which may lie in the slot's own text.
 void setText(Value& v, const char* s) {
@@ -247,64 +259,119 @@ struct Recycled {
   bool operator!=(const Recycled<U>&) const { return false; }
 };
 
-// Attribute names: objects by the ten thousand share a few hundred names, so a slot points
-// at the one copy the process keeps of its name. Past kKept names a slot keeps a copy of
-// its own, so that names a peer makes up cannot grow the kept ones without bound. The
-// kept names live as long as the process (slots of objects still alive when a thread or
-// the home ends point at them).
+// Attribute names: objects by the ten thousand share a few hundred names, so a slot holds
+// the id of the one copy the process keeps of its name, in four bytes where a pointer took
+// eight. Past kKept names a slot has a copy of its own under an id of its own, so that
+// names a peer makes up cannot grow the kept ones without bound; an own id is given again
+// once its slot is gone. The kept names live as long as the process (slots of objects
+// still alive when a thread or the home ends have their ids), and so do the tables of ids,
+// whose entries never move: a name is read by its id without a lock.
 class Names {
  public:
-  static constexpr size_t kKept = 1u << 16;
-  // The kept copy of the name; null when no more are kept.
-  static const char* kept(std::string_view name) {
-    static Names* names = new Names;  // never destroyed: see above
-    std::lock_guard<std::mutex> lock(names->mutex_);
-    auto it = names->kept_.find(name);
-    if (it != names->kept_.end()) return it->data();
-    if (names->kept_.size() >= kKept) return nullptr;
-    char* copy = new char[name.size() + 1];
-    std::memcpy(copy, name.data(), name.size());
-    copy[name.size()] = 0;
-    return names->kept_.emplace(copy, name.size()).first->data();
+  static constexpr uint32_t kKept = 1u << 16;
+  static constexpr uint32_t kGone = ~0u - 1;  // the place of a removed slot
+  static bool own(uint32_t id) { return id >= kKept && id < kGone; }
+  static const char* at(uint32_t id) { return entry(id).load(std::memory_order_acquire); }
+  // The kept copy of the name; kNone when no more are kept.
+  static constexpr uint32_t kNone = ~0u;
+  static uint32_t kept(std::string_view name) {
+    Names& n = the();
+    std::lock_guard<std::mutex> lock(n.mutex_);
+    auto it = n.kept_.find(name);
+    if (it != n.kept_.end()) return it->second;
+    if (n.kept_.size() >= kKept) return kNone;
+    const auto id = static_cast<uint32_t>(n.kept_.size());
+    n.kept_.emplace(publish(id, name), id);
+    return id;
+  }
+  // The kept copy's id, else an id of the slot's own for a copy of its own.
+  static uint32_t idOf(std::string_view name) {
+    const uint32_t id = kept(name);
+    return id != kNone ? id : ownId(name);
+  }
+  static uint32_t ownId(std::string_view name) {
+    Names& n = the();
+    std::lock_guard<std::mutex> lock(n.mutex_);
+    uint32_t id = n.next_;
+    if (!n.free_.empty()) {
+      id = n.free_.back();
+      n.free_.pop_back();
+    } else {
+      ++n.next_;
+    }
+    publish(id, name);
+    return id;
+  }
+  // An own id's copy goes, and the id may be given again.
+  static void drop(uint32_t id) {
+    Names& n = the();
+    std::lock_guard<std::mutex> lock(n.mutex_);
+    delete[] entry(id).exchange(nullptr);
+    n.free_.push_back(id);
   }
 
  private:
+  static constexpr uint32_t kChunk = 1u << 12;
+  using Entry = std::atomic<const char*>;
+  static Names& the() {
+    static Names* names = new Names;  // never destroyed: see above
+    return *names;
+  }
+  // The id's entry; its chunk is made when the first id of it is given (under the lock).
+  static Entry& entry(uint32_t id) {
+    Entry* chunk = chunks_[id / kChunk].load(std::memory_order_acquire);
+    if (!chunk) {
+      chunk = new Entry[kChunk]();
+      chunks_[id / kChunk].store(chunk, std::memory_order_release);
+    }
+    return chunk[id % kChunk];
+  }
+  // A copy of the name under the id (the lock held); the copy.
+  static std::string_view publish(uint32_t id, std::string_view name) {
+    char* copy = new char[name.size() + 1];
+    std::memcpy(copy, name.data(), name.size());
+    copy[name.size()] = 0;
+    entry(id).store(copy, std::memory_order_release);
+    return {copy, name.size()};
+  }
+  static std::atomic<Entry*> chunks_[(uint64_t{1} << 32) / kChunk];  // zero: no page is made until used
   std::mutex mutex_;
-  std::unordered_set<std::string_view> kept_;
+  std::unordered_map<std::string_view, uint32_t> kept_;
+  std::vector<uint32_t> free_;
+  uint32_t next_ = kKept;
 };
+std::atomic<Names::Entry*> Names::chunks_[(uint64_t{1} << 32) / Names::kChunk];
 
 // The kept copy of a name, else (*own set) a copy of its own to be freed with delete[].
 const char* keptName(std::string_view n, bool* own) {
-  const char* kept = Names::kept(n);
-  *own = !kept;
-  if (kept) return kept;
+  const uint32_t id = Names::kept(n);
+  *own = id == Names::kNone;
+  if (!*own) return Names::at(id);
   char* copy = new char[n.size() + 1];
   std::memcpy(copy, n.data(), n.size());
   copy[n.size()] = 0;
   return copy;
 }
 
+// A slot: its value, with its name's id in the value's last bytes.
 struct Attr {
-  const char* name;
   Value value;
-  explicit Attr(std::string_view n) { named(n); }
+  explicit Attr(std::string_view n) { value.nameId = Names::idOf(n); }
   // A slot of the name of another object's slot: a kept name is shared as it stands.
-  explicit Attr(const Attr& like) : name(like.name) {
-    if (like.value.flags & Value::kOwnName) named(like.name);
+  explicit Attr(const Attr& like) {
+    value.nameId = Names::own(like.value.nameId) ? Names::ownId(like.name()) : like.value.nameId;
   }
   Attr& operator=(const Attr&) = delete;
   ~Attr() {
-    if (value.flags & Value::kOwnName) delete[] name;
+    if (Names::own(value.nameId)) Names::drop(value.nameId);
   }
-
- private:
-  void named(std::string_view n) {
-    bool own = false;
-    name = keptName(n, &own);
-    if (own) value.flags |= Value::kOwnName;
-  }
+  const char* name() const { return Names::at(value.nameId); }
+  // The place of a removed slot, to be taken by the next one made.
+  struct Gone {};
+  explicit Attr(Gone) { value.nameId = Names::kGone; }
+  bool gone() const { return value.nameId == Names::kGone; }
 };
-static_assert(sizeof(Attr) == 4 * sizeof(void*), "an attribute slot is a name and a value");
+static_assert(sizeof(Attr) == 3 * sizeof(void*), "an attribute slot is its value, its name's id within");
 
 // Names compared as they sort: byte by byte, a shorter one before the longer it begins.
 int compareName(const char* a, std::string_view b) {
@@ -315,14 +382,67 @@ int compareName(const char* a, std::string_view b) {
   return a[i] ? 1 : 0;
 }
 
+// An object's slots in name order: pointers in one block of the thread's spares, with the
+// count and the room in four bytes each, where a vector took eight bytes more an object.
+class Order {
+ public:
+  Order() = default;
+  Order(const Order&) = delete;
+  Order& operator=(const Order&) = delete;
+  ~Order() {
+    if (data_) give(data_, cap_ * sizeof(Attr*));
+  }
+  size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  Attr* const* begin() const { return data_; }
+  Attr* const* end() const { return data_ + size_; }
+  Attr* operator[](size_t i) const { return data_[i]; }
+  Attr* back() const { return data_[size_ - 1]; }
+  void reserve(size_t n) {
+    if (n > cap_) regrow(n);
+  }
+  Attr* insert(Attr* const* pos, Attr* a) {
+    const size_t at = static_cast<size_t>(pos - data_);
+    if (size_ == cap_) regrow(cap_ ? 2 * size_t{cap_} : 4);
+    std::memmove(data_ + at + 1, data_ + at, (size_ - at) * sizeof(Attr*));
+    data_[at] = a;
+    ++size_;
+    return a;
+  }
+  Attr* push_back(Attr* a) { return insert(end(), a); }
+  void erase(Attr* const* pos) {
+    const size_t at = static_cast<size_t>(pos - data_);
+    std::memmove(data_ + at, data_ + at + 1, (size_ - at - 1) * sizeof(Attr*));
+    --size_;
+  }
+  void clear() { size_ = 0; }
+  void swap(Order& o) noexcept {
+    std::swap(data_, o.data_);
+    std::swap(size_, o.size_);
+    std::swap(cap_, o.cap_);
+  }
+
+ private:
+  void regrow(size_t n) {
+    auto** fresh = static_cast<Attr**>(take(n * sizeof(Attr*)));
+    if (size_) std::memcpy(fresh, data_, size_ * sizeof(Attr*));
+    if (data_) give(data_, cap_ * sizeof(Attr*));
+    data_ = fresh;
+    cap_ = static_cast<uint32_t>(n);
+  }
+  Attr** data_ = nullptr;
+  uint32_t size_ = 0, cap_ = 0;
+};
+
 // An object's attribute slots in name order. A slot never moves once made (callers keep
 // the texts and names they were given), so the order is one of pointers to slots. The
 // slots stand in a few blocks of the object's, each twice the one before, or all in one
 // when the count is known ahead (a copy, an object off the wire): one allocation for many
-// slots rather than one each. A removed slot's place is taken by the next slot made.
+// slots rather than one each. A removed slot's place is taken by the next slot made (its
+// block marked as holding one, as objects mostly have none).
 class Attrs {
-  using Order = std::vector<Attr*, Recycled<Attr*>>;
   struct Block {
+    static constexpr uint32_t kHasGone = 1u << 31;  // in `used`
     Block* next;
     uint32_t cap, used;
     Attr* slot(uint32_t i) { return reinterpret_cast<Attr*>(this + 1) + i; }
@@ -339,44 +459,43 @@ class Attrs {
 
   size_t size() const { return order_.size(); }
   bool empty() const { return order_.empty(); }
-  Attr* const* begin() const { return order_.data(); }
-  Attr* const* end() const { return order_.data() + order_.size(); }
+  Attr* const* begin() const { return order_.begin(); }
+  Attr* const* end() const { return order_.end(); }
   Attr& at(size_t i) const { return *order_[i]; }
 
   Attr* find(std::string_view name) const {
     auto it = lower(name);
-    return it != order_.end() && compareName((*it)->name, name) == 0 ? *it : nullptr;
+    return it != order_.end() && compareName((*it)->name(), name) == 0 ? *it : nullptr;
   }
   // The slot of `name`, made empty when there is none.
   Attr& get(std::string_view name) {
     auto it = lower(name);
-    if (it != order_.end() && compareName((*it)->name, name) == 0) return **it;
-    return **order_.insert(it, make(name));
+    if (it != order_.end() && compareName((*it)->name(), name) == 0) return **it;
+    return *order_.insert(it, make(name));
   }
   // A new slot of `name`; null when there is one already. Names that come in order go
   // in at the end at once.
   Attr* add(std::string_view name) {
-    if (order_.empty() || compareName(order_.back()->name, name) < 0) return order_.emplace_back(make(name));
+    if (order_.empty() || compareName(order_.back()->name(), name) < 0) return order_.push_back(make(name));
     auto it = lower(name);
-    if (it != order_.end() && compareName((*it)->name, name) == 0) return nullptr;
-    return *order_.insert(it, make(name));
+    if (it != order_.end() && compareName((*it)->name(), name) == 0) return nullptr;
+    return order_.insert(it, make(name));
   }
   // A new last slot with the name of `like`, a slot of another object whose name comes
   // after every name here.
-  Attr& append(const Attr& like) { return *order_.emplace_back(make(like)); }
+  Attr& append(const Attr& like) { return *order_.push_back(make(like)); }
   // Room for the first n slots to come, in one block (the value is not cleared here).
   void reserve(size_t n) {
     order_.reserve(n);
     if (!blocks_ && n > 0) grow(static_cast<uint32_t>(n));
   }
   void erase(Attr* a) {
-    order_.erase(lower(a->name));
+    order_.erase(lower(a->name()));
     destroy(a);
   }
   void swap(Attrs& o) noexcept {
     order_.swap(o.order_);
     std::swap(blocks_, o.blocks_);
-    std::swap(spare_, o.spare_);
   }
   // Every slot goes; their values must have been cleared.
   void reset() {
@@ -387,17 +506,15 @@ class Attrs {
       blocks_ = b->next;
       give(b, Block::bytes(b->cap));
     }
-    spare_ = nullptr;
   }
 
  private:
   Order order_;
   Block* blocks_ = nullptr;  // the newest first
-  Attr* spare_ = nullptr;    // places of removed slots, each holding the next
 
-  Order::const_iterator lower(std::string_view name) const {
-    return std::lower_bound(order_.cbegin(), order_.cend(), name,
-                            [](const Attr* a, std::string_view n) { return compareName(a->name, n) < 0; });
+  Attr* const* lower(std::string_view name) const {
+    return std::lower_bound(order_.begin(), order_.end(), name,
+                            [](const Attr* a, std::string_view n) { return compareName(a->name(), n) < 0; });
   }
   // The places in all blocks. A new block adds half of them: the unused end of the last
   // block stays within a third of the object's slots, where doubling left up to half.
@@ -414,11 +531,19 @@ class Attrs {
     blocks_ = b;
   }
   void* room() {
-    if (spare_) {
-      void* p = spare_;
-      spare_ = *static_cast<Attr**>(p);
-      return p;
-    }
+    for (Block* b = blocks_; b; b = b->next)
+      if (b->used & Block::kHasGone) {
+        const uint32_t used = b->used & ~Block::kHasGone;
+        Attr* place = nullptr;
+        bool more = false;
+        for (uint32_t i = 0; i < used && !more; ++i)
+          if (b->slot(i)->gone()) {
+            if (place) more = true;
+            else place = b->slot(i);
+          }
+        if (!more) b->used = used;
+        if (place) return place;
+      }
     if (!blocks_) grow(kFirst);
     else if (blocks_->used == blocks_->cap) grow(std::min(std::max(slots() / 2, kFirst), kLargest));
     return blocks_->slot(blocks_->used++);
@@ -429,19 +554,40 @@ class Attrs {
   }
   void destroy(Attr* a) {
     a->~Attr();
-    *reinterpret_cast<Attr**>(a) = spare_;
-    spare_ = a;
+    new (a) Attr(Attr::Gone{});
+    for (Block* b = blocks_; b; b = b->next)
+      if (a >= b->slot(0) && a < b->slot(b->cap)) b->used |= Block::kHasGone;
   }
+};
+
+}  // namespace
+
+namespace {
+
+// The slots of an object and its copies, read in common until one of them writes. A copy
+// costs no slots then: a relation copied into every item it reaches, an item into each of
+// its display relations, each takes its source's slots as they stand.
+struct Shared {
+  Attrs attrs;
+  std::atomic<unsigned> holders{1};
+  static void* operator new(size_t n) { return take(n); }
+  static void operator delete(void* p, size_t n) { give(p, n); }
 };
 
 }  // namespace
 
 struct pltObject {
   const char* cls = "";  // kept as attribute names are, or the object's own (ownClass)
+  // The object's own slots; while it reads shared ones, only those of their holes.
   Attrs attrs;
-  uint64_t seen = 0;  // the last walk of plt::wire::disposeEach that met the object
+  // The slots it reads in common with its copies. Those it left by writing, when it handed
+  // texts or names out of them, are kept for it apart (left): the texts stay where the
+  // caller was given them, as they would in slots of its own.
+  Shared* shared = nullptr;
   unsigned owners = 0;  // owners besides the first (objRetain)
   bool ownClass = false;
+  bool read = false;  // a text or name of the slots it reads now was handed out
+  bool left = false;
   pltObject() = default;
   pltObject(const pltObject&) = delete;
   pltObject& operator=(const pltObject&) = delete;
@@ -460,6 +606,8 @@ struct pltObject {
   static void* operator new(size_t n) { return take(n); }
   static void operator delete(void* p, size_t n) { give(p, n); }
 };
+// Objects travel by the hundred thousand: one stays within a spare block of 48 bytes.
+static_assert(sizeof(pltObject) <= 48, "an object is its class, its slots and what it shares");
 
 namespace {
 
@@ -482,9 +630,13 @@ struct SlotHints {
 };
 thread_local SlotHints slotHints{};
 
+// The slots the object reads: its own or those it shares.
+const Attrs& slots(const pltObject& o) { return o.shared ? o.shared->attrs : o.attrs; }
+
 void learnSlots(const pltObject& o) {
-  if (o.ownClass || o.attrs.empty()) return;
-  slotHints.entries[SlotHints::at(o.cls)] = {o.cls, static_cast<uint32_t>(std::min<size_t>(o.attrs.size(), SlotHints::kMost))};
+  const Attrs& a = slots(o);
+  if (o.ownClass || a.empty()) return;
+  slotHints.entries[SlotHints::at(o.cls)] = {o.cls, static_cast<uint32_t>(std::min<size_t>(a.size(), SlotHints::kMost))};
 }
 
 uint32_t slotsOf(const char* cls) {
@@ -580,6 +732,122 @@ PLTstatus copyValue(const Value& from, Value* to) {
   return st;
 }
 
+// Whether a caller was handed the slot's part to change in place.
+bool changedInPlace(const Value& v) { return (v.flags & Value::kLent) && (v.object() || v.set()); }
+
+// The value the object reads in one of the slots it reads: a hole's is its own.
+const Value& valueOf(const pltObject& o, const Attr& a) {
+  return (a.value.flags & Value::kHole) ? o.attrs.find(a.name())->value : a.value;
+}
+
+// One holder lets go of shared slots; the last frees them with what they hold.
+void release(Shared* s) {
+  if (!s || s->holders.fetch_sub(1) > 1) return;
+  for (Attr* a : s->attrs) clear(a->value);
+  delete s;
+}
+
+// The shared slots that objects left by writing, kept while each object lives: few objects
+// have any, so they stand apart rather than in every object.
+struct LeftBehind {
+  std::mutex mutex;
+  std::unordered_map<const pltObject*, std::vector<Shared*>> of;
+  static LeftBehind& the() {
+    static auto* l = new LeftBehind;  // objects may go after the statics do
+    return *l;
+  }
+};
+
+void leaveBehind(ObjectPtr o, Shared* s) {
+  LeftBehind& l = LeftBehind::the();
+  std::lock_guard<std::mutex> lock(l.mutex);
+  l.of[o].push_back(s);
+  o->left = true;
+}
+
+std::vector<Shared*> takeLeft(ObjectPtr o) {
+  LeftBehind& l = LeftBehind::the();
+  std::lock_guard<std::mutex> lock(l.mutex);
+  std::vector<Shared*> out;
+  if (auto it = l.of.find(o); it != l.of.end()) {
+    out.swap(it->second);
+    l.of.erase(it);
+  }
+  o->left = false;
+  return out;
+}
+
+// What the two objects left goes with their slots, as they trade them.
+void swapLeft(ObjectPtr a, ObjectPtr b) {
+  if (!a->left && !b->left) return;
+  std::vector<Shared*> ofA = takeLeft(a), ofB = takeLeft(b);
+  for (Shared* s : ofB) leaveBehind(a, s);
+  for (Shared* s : ofA) leaveBehind(b, s);
+}
+
+// The object's slots become shared ones, where they stand, and the parts a caller was
+// handed to change in place stay the object's own in the holes.
+Shared* share(ObjectPtr o) {
+  if (o->shared) return o->shared;
+  auto* s = new Shared;
+  s->attrs.swap(o->attrs);
+  for (Attr* a : s->attrs)
+    if (changedInPlace(a->value)) {
+      Value& own = o->attrs.append(*a).value;
+      own.takePart(a->value);
+      own.flags |= Value::kLent;
+      a->value.flags |= Value::kHole;
+    }
+  o->shared = s;
+  return s;
+}
+
+// The object's slots for writing: shared ones become its own first, taken as they stand
+// when no other holder is left, else copied (a nested object shares its source's slots in
+// turn), the holes filled with the object's lent parts. The shared ones it handed texts out of
+// are kept with the object while it lives.
+Attrs& own(ObjectPtr o) {
+  Shared* s = o->shared;
+  if (!s) return o->attrs;
+  o->shared = nullptr;
+  Attrs holes;
+  holes.swap(o->attrs);
+  const bool alone = s->holders.load() == 1;
+  if (!alone) o->attrs.reserve(s->attrs.size());
+  for (Attr* a : s->attrs) {
+    Value& to = alone ? a->value : o->attrs.append(*a).value;
+    if (a->value.flags & Value::kHole) {
+      if (alone) a->value.flags &= static_cast<uint8_t>(~Value::kHole);
+      to.takePart(holes.find(a->name())->value);
+      to.flags |= Value::kLent;
+    } else if (!alone) {
+      // A copy fails only for want of memory, which the next write would meet as well.
+      (void)copyValue(a->value, &to);
+    }
+  }
+  if (alone) {
+    o->attrs.swap(s->attrs);
+    delete s;
+  } else if (o->read) {
+    leaveBehind(o, s);
+    o->read = false;
+  } else {
+    release(s);
+  }
+  return o->attrs;
+}
+
+// The object's own part of the attribute, handed out to be changed in place: one its
+// copies share becomes its own first. Null when the attribute holds none.
+Value* lend(ObjectPtr obj, const char* attr) {
+  const Attr* a = slots(*obj).find(attr);
+  if (!a || !holds(valueOf(*obj, *a))) return nullptr;
+  if (obj->shared && !(a->value.flags & Value::kHole)) a = own(obj).find(attr);
+  auto& v = const_cast<Value&>(valueOf(*obj, *a));
+  v.flags |= Value::kLent;
+  return &v;
+}
+
 // The declared kind of an attribute of the object's class. Without a loaded schema every
 // attribute is taken as the kind the caller uses.
 PLTstatus attrKind(ObjectPtr obj, const char* attr, plt::Kind wanted, plt::Kind* kind) {
@@ -604,7 +872,7 @@ PLTstatus kindIs(ObjectPtr obj, const char* attr, plt::Kind wanted) {
 
 // The attribute's value slot for writing, created with its kind.
 Value& slot(ObjectPtr obj, const char* attr, plt::Kind kind) {
-  Value& v = obj->attrs.get(attr).value;
+  Value& v = own(obj).get(attr).value;
   if (v.kind() != kind) {
     clear(v);  // frees by the old kind before the slot changes kind
     v.setKind(kind);
@@ -613,8 +881,8 @@ Value& slot(ObjectPtr obj, const char* attr, plt::Kind kind) {
 }
 
 const Value* find(ObjectPtr obj, const char* attr) {
-  const Attr* a = obj->attrs.find(attr);
-  return a ? &a->value : nullptr;
+  const Attr* a = slots(*obj).find(attr);
+  return a ? &valueOf(*obj, *a) : nullptr;
 }
 
 }  // namespace
@@ -653,6 +921,7 @@ PLTstatus objGetAttribute(ObjectPtr obj, PLTconstString attr, string* value) {
   if (!textKind(k)) return PLT_ERR_ARG;
   const Value* v = find(obj, attr);
   if (v) *value = const_cast<char*>(v->text());
+  if (*value) obj->read = true;
   return 0;
 }
 
@@ -686,8 +955,7 @@ PLTstatus objGetObject(ObjectPtr obj, PLTconstString attr, ObjectPtr* value) {
   *value = nullptr;
   PLTstatus st = kindIs(obj, attr, plt::Kind::Object);
   if (st) return st;
-  const Value* v = find(obj, attr);
-  if (v) *value = v->object();
+  if (const Value* v = lend(obj, attr)) *value = v->object();
   return 0;
 }
 
@@ -710,8 +978,7 @@ PLTstatus objGetSetOfObjects(ObjectPtr obj, PLTconstString attr, SetOfObjects* v
   *value = nullptr;
   PLTstatus st = kindIs(obj, attr, plt::Kind::Objects);
   if (st) return st;
-  const Value* v = find(obj, attr);
-  if (v) *value = v->set();
+  if (const Value* v = lend(obj, attr)) *value = v->set();
   return 0;
 }
 
@@ -738,6 +1005,7 @@ PLTstatus objNameValueGet(ObjectPtr obj, PLTconstString attr, PLTconstString nam
   if (st) return st;
   const Value* v = find(obj, attr);
   if (v) dlow_nvs_get(v->nvs(), name, value);
+  if (*value) obj->read = true;
   return 0;
 }
 
@@ -762,8 +1030,7 @@ PLTstatus objNameValueRemove(ObjectPtr obj, PLTconstString attr, PLTconstString 
   if (!name) return PLT_ERR_ARG;
   PLTstatus st = kindIs(obj, attr, plt::Kind::Nvs);
   if (st) return st;
-  const Value* v = find(obj, attr);
-  if (v) plt::nvsRemove(v->nvs(), name);
+  if (find(obj, attr)) plt::nvsRemove(slot(obj, attr, plt::Kind::Nvs).nvs(), name);
   return 0;
 }
 
@@ -773,6 +1040,7 @@ PLTstatus objNameValueGet_byi(ObjectPtr obj, PLTconstString attr, int i, string*
   PLTstatus st = kindIs(obj, attr, plt::Kind::Nvs);
   if (st) return st;
   const Value* v = find(obj, attr);
+  obj->read = true;
   return dlow_nvs_get_byi(v ? v->nvs() : nullptr, i, name, value);
 }
 
@@ -804,10 +1072,16 @@ PLTstatus objCopy(ObjectPtr obj, ObjectPtr* copy) {
   auto* o = new pltObject;
   o->classOf(*obj);
   PLTstatus st = 0;
-  o->attrs.reserve(obj->attrs.size());
   learnSlots(*obj);
-  for (auto it = obj->attrs.begin(); st == 0 && it != obj->attrs.end(); ++it)
-    st = copyValue((*it)->value, &o->attrs.append(**it).value);
+  if (!slots(*obj).empty()) {
+    // The copy reads the object's slots until either writes, with parts of its own in the
+    // holes.
+    Shared* s = share(obj);
+    ++s->holders;
+    o->shared = s;
+    for (auto it = obj->attrs.begin(); st == 0 && it != obj->attrs.end(); ++it)
+      st = copyValue((*it)->value, &o->attrs.append(**it).value);
+  }
   if (st) {
     objDispose(o);
     return st;
@@ -824,6 +1098,9 @@ PLTstatus objDispose(ObjectPtr obj) {
   }
   learnSlots(*obj);
   for (Attr* a : obj->attrs) clear(a->value);
+  release(obj->shared);
+  if (obj->left)
+    for (Shared* s : takeLeft(obj)) release(s);
   delete obj;
   return 0;
 }
@@ -885,7 +1162,7 @@ PLTstatus copyText(ObjectPtr obj, PLTconstString attr, PLTconstString value) {
 }
 
 void stampTables(ObjectPtr obj, long long stamp) {
-  for (Attr* a : obj->attrs)
+  for (Attr* a : own(obj))
     if (Table* t = a->value.table(); t && t->sharers.load() == 0) t->stamp = stamp;
 }
 
@@ -925,8 +1202,7 @@ PLTstatus objListGetList(ObjectPtr obj, PLTconstString attr, SetOfStrings* list)
   plt::Kind k;
   PLTstatus st = listKind(obj, attr, &k);
   if (st) return st;
-  const Value* v = find(obj, attr);
-  if (v) *list = v->set();
+  if (const Value* v = lend(obj, attr)) *list = v->set();
   return 0;
 }
 
@@ -966,9 +1242,11 @@ PLTstatus objListDispose(ObjectPtr obj, PLTconstString attr) {
   plt::Kind k;
   PLTstatus st = listKind(obj, attr, &k);
   if (st) return st;
-  if (Attr* a = obj->attrs.find(attr)) {
+  if (find(obj, attr)) {
+    Attrs& own_ = own(obj);
+    Attr* a = own_.find(attr);
     clear(a->value);
-    obj->attrs.erase(a);
+    own_.erase(a);
   }
   return 0;
 }
@@ -1031,6 +1309,7 @@ PLTstatus objGetTableAttribute(ObjectPtr obj, PLTconstString attr, int row, PLTc
   size_t at = 0;
   PLTstatus st = cellOf(obj, attr, row, column, false, &at);
   if (st == 0) *value = find(obj, attr)->table()->cells[at];
+  if (*value) obj->read = true;
   return st;
 }
 
@@ -1088,14 +1367,15 @@ PLTstatus objSetTable(ObjectPtr obj, PLTconstString attr, int rows, const PLTcon
 
 extern "C" {
 
-int objAttributeCount(ObjectPtr obj) { return obj ? static_cast<int>(obj->attrs.size()) : 0; }
+int objAttributeCount(ObjectPtr obj) { return obj ? static_cast<int>(slots(*obj).size()) : 0; }
 
 PLTstatus objGetAttributeName_byi(ObjectPtr obj, int i, string* name, int* isNull) {
   if (!obj || !name || i < 0 || i >= objAttributeCount(obj)) return PLT_ERR_ARG;
-  const Attr& a = obj->attrs.at(static_cast<size_t>(i));
-  *name = const_cast<char*>(a.name);
+  const Attr& a = slots(*obj).at(static_cast<size_t>(i));
+  *name = const_cast<char*>(a.name());
+  obj->read = true;
   if (isNull) {
-    *isNull = !holds(a.value);
+    *isNull = !holds(valueOf(*obj, a));
   }
   return 0;
 }
@@ -1177,10 +1457,12 @@ void putObject(Writer& out, ObjectPtr obj) {
   w.u8(obj ? 1 : 0);
   if (!obj) return;
   w.bytes(obj->cls, std::strlen(obj->cls));
-  w.u32(static_cast<uint32_t>(obj->attrs.size()));
-  for (const Attr* a : obj->attrs) {
-    const Value& v = a->value;
-    w.bytes(a->name, std::strlen(a->name));
+  const Attrs& attrs = slots(*obj);
+  w.u32(static_cast<uint32_t>(attrs.size()));
+  for (const Attr* a : attrs) {
+    const Value& v = valueOf(*obj, *a);
+    const char* name = a->name();
+    w.bytes(name, std::strlen(name));
     w.u8(static_cast<uint8_t>(v.kind()));
     w.u8(v.holds() ? partBit(v.kind()) : 0);
     if (!v.holds()) continue;
@@ -1318,6 +1600,7 @@ ObjectPtr getObject(Reader& r) {
     size_t len = 0;
     r.view(at, len);
     r.charge(kSlotCost);
+    if (!r.ok) break;  // a name past the budget is not there to be read
     std::string_view name(at, len);
     uint8_t kind = r.u8(), mask = r.u8();
     // A slot holds at most the one part of its kind (a slot is one pointer). The sender
@@ -1362,15 +1645,11 @@ ObjectPtr getObject(Reader& r) {
 }
 
 void disposeEach(const std::vector<ObjectPtr>& objects) {
-  static std::atomic<uint64_t> walks{0};
-  const uint64_t walk = ++walks;
+  std::unordered_set<ObjectPtr> met;
   std::vector<ObjectPtr> once;
   once.reserve(objects.size());
   for (ObjectPtr o : objects)
-    if (o && o->seen != walk) {
-      o->seen = walk;
-      once.push_back(o);
-    }
+    if (o && met.insert(o).second) once.push_back(o);
   for (ObjectPtr o : once) objDispose(o);
 }
 
@@ -1379,6 +1658,9 @@ void assignObject(ObjectPtr dst, ObjectPtr src) {
   std::swap(dst->cls, src->cls);
   std::swap(dst->ownClass, src->ownClass);
   dst->attrs.swap(src->attrs);
+  std::swap(dst->shared, src->shared);
+  swapLeft(dst, src);
+  std::swap(dst->read, src->read);
   objDispose(src);
 }
 

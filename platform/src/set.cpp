@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -37,8 +38,13 @@ struct pltSet {
   // compares a member's text only where the hash halves agree. The texts are the set's own
   // copies; a removal drops the index, since the positions behind it move, and the next
   // search builds it again.
-  std::vector<uint64_t> index;
-  size_t indexed = 0;  // texts in the index
+  // Sets of a member or two travel by the hundred thousand: the index stands apart, made
+  // for a set that is searched.
+  struct Index {
+    std::vector<uint64_t> table;
+    size_t indexed = 0;  // texts in the table
+  };
+  std::unique_ptr<Index> index;
 };
 
 namespace {
@@ -49,9 +55,10 @@ size_t positionIn(uint64_t slot) { return static_cast<size_t>(slot & 0xffffffffu
 // The slot of `text` in the index: its position when the text is there, else the free
 // slot where it would go, as -(slot + 1).
 long probe(const pltSet* set, const char* text, uint64_t hash) {
-  const size_t mask = set->index.size() - 1;
+  const std::vector<uint64_t>& table = set->index->table;
+  const size_t mask = table.size() - 1;
   for (size_t i = (hash >> 32) & mask;; i = (i + 1) & mask) {
-    const uint64_t slot = set->index[i];
+    const uint64_t slot = table[i];
     if (slot == 0) return -static_cast<long>(i) - 1;
     if (slot >> 32 == hash >> 32 &&
         std::strcmp(static_cast<const char*>(set->items[positionIn(slot)]), text) == 0)
@@ -61,28 +68,28 @@ long probe(const pltSet* set, const char* text, uint64_t hash) {
 
 // Enters the member at `position` unless an earlier one has the same text.
 void indexAdd(pltSet* set, size_t position) {
-  if ((set->indexed + 1) * 2 > set->index.size()) {
-    std::vector<uint64_t> old(set->index.size() ? set->index.size() * 2 : 64, 0);
-    old.swap(set->index);
-    const size_t mask = set->index.size() - 1;
+  pltSet::Index& x = *set->index;
+  if ((x.indexed + 1) * 2 > x.table.size()) {
+    std::vector<uint64_t> old(x.table.size() ? x.table.size() * 2 : 64, 0);
+    old.swap(x.table);
+    const size_t mask = x.table.size() - 1;
     for (uint64_t slot : old) {
       if (slot == 0) continue;
       size_t i = (slot >> 32) & mask;  // the place comes from the kept hash half: no text is read
-      while (set->index[i] != 0) i = (i + 1) & mask;
-      set->index[i] = slot;
+      while (x.table[i] != 0) i = (i + 1) & mask;
+      x.table[i] = slot;
     }
   }
   const char* text = static_cast<const char*>(set->items[position]);
   const uint64_t hash = hashOf(text);
   const long at = probe(set, text, hash);
   if (at >= 0) return;
-  set->index[static_cast<size_t>(-at - 1)] = slotOf(hash, position);
-  ++set->indexed;
+  x.table[static_cast<size_t>(-at - 1)] = slotOf(hash, position);
+  ++x.indexed;
 }
 
 void indexDrop(pltSet* set) {
-  set->index = {};
-  set->indexed = 0;
+  set->index.reset();
 }
 
 int setPush(SetPtr set, void* element, bool owned) {
@@ -92,7 +99,7 @@ int setPush(SetPtr set, void* element, bool owned) {
   if (!owned) {
     ++set->unowned;
     indexDrop(set);
-  } else if (!set->index.empty()) {
+  } else if (set->index) {
     indexAdd(set, at);
   }
   return static_cast<int>(at);
@@ -101,11 +108,12 @@ int setPush(SetPtr set, void* element, bool owned) {
 // Builds the index of a set whose members are all its own copies and that is large enough
 // to be worth it; false when the set is searched by walking it.
 bool setIndexed(SetPtr set) {
-  if (!set->index.empty()) return true;
+  if (set->index) return true;
   if (set->unowned != 0 || set->items.size() < kIndexFrom || set->items.size() >= 0x7fffffffu) return false;
   size_t size = 64;
   while (size < set->items.size() * 2) size *= 2;
-  set->index.assign(size, 0);
+  set->index = std::make_unique<pltSet::Index>();
+  set->index->table.assign(size, 0);
   for (size_t i = 0; i < set->items.size(); ++i) indexAdd(set, i);
   return true;
 }

@@ -1,9 +1,11 @@
 // The headless browser tree: per session, the objects shown below each parent with the
-// relationship and relation that reach them, how often each was redrawn, and the name,
+// relationship that reaches them, how often each was redrawn, and the name,
 // icons and mark each was last drawn with. Parents and children are known by OBID; a child
 // may be shown below several parents.
 #include <algorithm>
 #include <map>
+#include <mutex>
+#include <set>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -17,9 +19,20 @@
 
 namespace {
 
+// A tree of an assembly's size shows a few relationships: each is kept once (the relations
+// that reach the objects are in the session's record of the levels), and the OBID is the
+// one of what the object was drawn with, which stays as long as the tree.
 struct Shown {
-  std::string obid, relationship, relation;
+  const std::string* obid;
+  const std::string* relationship;
 };
+
+const std::string* keptRelationship(const char* relationship) {
+  static std::set<std::string> kept;
+  static std::mutex mutex;
+  std::lock_guard<std::mutex> lock(mutex);
+  return &*kept.emplace(relationship).first;
+}
 
 // What an object was last drawn with: its DisplayedName, its DisplayedIcons entries as
 // NAME=VALUE lines, and the value of the attribute that its class's BrowserMarkAttrC
@@ -59,7 +72,7 @@ void removeShown(Tree& t, const std::string& obid) {
   if (up != t.above.end()) {
     for (const std::string& parent : up->second) {
       auto& kids = t.below[parent];
-      kids.erase(std::remove_if(kids.begin(), kids.end(), [&](const Shown& s) { return s.obid == obid; }),
+      kids.erase(std::remove_if(kids.begin(), kids.end(), [&](const Shown& s) { return *s.obid == obid; }),
                  kids.end());
     }
     t.above.erase(up);
@@ -69,9 +82,9 @@ void removeShown(Tree& t, const std::string& obid) {
   std::vector<Shown> kids = std::move(down->second);
   t.below.erase(down);
   for (const Shown& k : kids) {
-    auto ku = t.above.find(k.obid);
+    auto ku = t.above.find(*k.obid);
     if (ku != t.above.end()) eraseOne(ku->second, obid);
-    if (ku == t.above.end() || ku->second.empty()) removeShown(t, k.obid);
+    if (ku == t.above.end() || ku->second.empty()) removeShown(t, *k.obid);
   }
 }
 
@@ -93,9 +106,14 @@ Drawn drawnFace(ObjectPtr obj) {
   return d;
 }
 
-void draw(Tree& t, void* obj) {
-  const std::string id = obidOf(obj);
-  if (!id.empty()) t.drawn[id] = drawnFace(static_cast<ObjectPtr>(obj));
+// The object's face is kept by its OBID; that kept OBID (an empty one for an object without).
+const std::string* draw(Tree& t, void* obj) {
+  static const std::string none;
+  std::string id = obidOf(obj);
+  if (id.empty()) return &none;
+  auto kept = t.drawn.try_emplace(std::move(id)).first;
+  kept->second = drawnFace(static_cast<ObjectPtr>(obj));
+  return &kept->first;
 }
 
 void dump(const Tree& t, const std::string& parent, int depth, std::string& out, std::vector<std::string>& path) {
@@ -103,10 +121,10 @@ void dump(const Tree& t, const std::string& parent, int depth, std::string& out,
   if (it == t.below.end()) return;
   for (const Shown& s : it->second) {
     out.append(static_cast<size_t>(depth) * 2, ' ');
-    out += s.obid + " (" + s.relationship + ")\n";
-    if (std::find(path.begin(), path.end(), s.obid) != path.end()) continue;  // a cycle is shown once
-    path.push_back(s.obid);
-    dump(t, s.obid, depth + 1, out, path);
+    out += *s.obid + " (" + *s.relationship + ")\n";
+    if (std::find(path.begin(), path.end(), *s.obid) != path.end()) continue;  // a cycle is shown once
+    path.push_back(*s.obid);
+    dump(t, *s.obid, depth + 1, out, path);
     path.pop_back();
   }
 }
@@ -125,16 +143,16 @@ PLTstatus uiExpandObject(SetOfObjects objects, SetOfObjects relations, ObjectPtr
   const std::string p = obidOf(parent);
   if (t->below.find(p) == t->below.end()) t->firstExpanded.push_back(p);
   auto& kids = t->below[p];
+  const std::string* kept = keptRelationship(relationship);
   for (int i = 0; i < low_set_size(objects); ++i) {
-    draw(*t, low_set_get(objects, i));
-    Shown s{obidOf(low_set_get(objects, i)), relationship, obidOf(low_set_get(relations, i))};
-    auto same = std::find_if(kids.begin(), kids.end(), [&](const Shown& k) { return k.obid == s.obid; });
+    Shown s{draw(*t, low_set_get(objects, i)), kept};
+    auto same = std::find_if(kids.begin(), kids.end(), [&](const Shown& k) { return *k.obid == *s.obid; });
     if (same != kids.end()) {
       *same = s;
       continue;
     }
     kids.push_back(s);
-    t->above[s.obid].push_back(p);
+    t->above[*s.obid].push_back(p);
   }
   return 0;
 }
@@ -180,7 +198,7 @@ PLTstatus uiBrowserChildren(PLTconstString parent, string* text) {
   std::string out;
   auto it = t->below.find(parent);
   if (it != t->below.end())
-    for (const Shown& s : it->second) out += (out.empty() ? "" : "\n") + s.obid;
+    for (const Shown& s : it->second) out += (out.empty() ? "" : "\n") + *s.obid;
   *text = nlsStrDup(out.c_str());
   return 0;
 }

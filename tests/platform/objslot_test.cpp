@@ -261,6 +261,32 @@ TEST_F(ObjSlotTest, AClassWithAZeroInItIsRefused) {
 // Names the schema does not declare travel with an object of a class it knows; past the
 // names the process keeps, a slot keeps its name itself, and either way the names read
 // back and walk in order.
+// However few bytes of budget are left, wherever in an object they run out, the object is
+// refused whole and nothing is read past them.
+TEST_F(ObjSlotTest, ABudgetRunningOutAnywhereRefusesTheObject) {
+  ObjectPtr o = nullptr;
+  ASSERT_EQ(objNew("tSlot", &o), 0);
+  ASSERT_EQ(objSetAttribute(o, "a", "short"), 0);
+  ASSERT_EQ(objSetAttribute(o, "b", textOf(40, 'b').c_str()), 0);
+  ASSERT_EQ(objListAdd(o, "tags", "t"), 0);
+  Writer w;
+  plt::wire::putObject(w, o);
+  objDispose(o);
+  size_t whole = 0;
+  for (size_t budget = 0;; ++budget) {
+    Reader r(w.buf);
+    r.budget = budget;
+    ObjectPtr back = plt::wire::getObject(r);
+    EXPECT_EQ(back != nullptr, r.ok) << budget;
+    objDispose(back);
+    if (r.ok) {
+      whole = budget;
+      break;
+    }
+  }
+  EXPECT_GT(whole, w.buf.size());  // a slot costs more than its bytes of wire
+}
+
 TEST_F(ObjSlotTest, UndeclaredNamesTravelPastTheKeptOnes) {
   const int kNames = 70000;  // beyond the names the process keeps, whatever came before
   Writer w;

@@ -1,0 +1,277 @@
+// Copies of objects read their source's slots until one of them writes: every change to an
+// object, its source, a copy or a copy of a copy, through a setter or through an object,
+// set or list handed out to be changed in place, before or after the copy was made, is
+// seen by that object alone, and the objects go in any order. A deep copy made apart
+// stands for what each should read.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/src/wire.h"
+#include "plt/objlist.h"
+#include "plt/objtable.h"
+#include "support/plthome.h"
+
+namespace {
+
+const char* kShare =
+    "class tShare PltRoot dynamic\n"
+    "attr tShare name string\n"
+    "attr tShare note string\n"
+    "attr tShare inner object\n"
+    "attr tShare members objects\n"
+    "attr tShare props nvs\n"
+    "attr tShare tags list\n"
+    "attr tShare rows table(a,b)\n";
+
+const char kLong[] = "a text too long to stand in the slot itself";
+
+class ObjShareTest : public plttest::PltHomeTest {
+ protected:
+  bool openInSetUp() const override { return false; }
+  void SetUp() override {
+    PltHomeTest::SetUp();
+    addSchema(kShare);
+    openHome();
+  }
+
+  static ObjectPtr leaf(const char* name) {
+    ObjectPtr o = nullptr;
+    EXPECT_EQ(objNew("tShare", &o), 0);
+    EXPECT_EQ(objSetAttribute(o, "name", name), 0);
+    return o;
+  }
+  // An object holding a part of every kind, with an inner object that holds a set itself.
+  static ObjectPtr full() {
+    ObjectPtr o = leaf("top");
+    EXPECT_EQ(objSetAttribute(o, "note", kLong), 0);
+    ObjectPtr inner = leaf("inner");
+    ObjectPtr deep = leaf("deep");
+    EXPECT_EQ(objAddObjectToSet(inner, "members", deep), 0);
+    objDispose(deep);
+    EXPECT_EQ(objSetObject(o, "inner", inner), 0);
+    objDispose(inner);
+    for (const char* m : {"m0", "m1"}) {
+      ObjectPtr member = leaf(m);
+      EXPECT_EQ(objAddObjectToSet(o, "members", member), 0);
+      objDispose(member);
+    }
+    EXPECT_EQ(objNameValueSet(o, "props", "k", "v"), 0);
+    EXPECT_EQ(objListAdd(o, "tags", "t0"), 0);
+    EXPECT_EQ(objSetTableAttribute(o, "rows", 0, "a", "a0"), 0);
+    return o;
+  }
+
+  // The object as it goes over the wire, read without handing anything out.
+  static std::string sent(ObjectPtr o) {
+    plt::wire::Writer w;
+    plt::wire::putObject(w, o);
+    return w.buf;
+  }
+  // Everything the object reads through its getters, nested objects and members followed.
+  static std::string seen(ObjectPtr o) {
+    if (!o) return "-";
+    std::string out = "{";
+    for (int i = 0; i < objAttributeCount(o); ++i) {
+      string name = nullptr;
+      int isNull = 1;
+      EXPECT_EQ(objGetAttributeName_byi(o, i, &name, &isNull), 0);
+      out += std::string(name) + (isNull ? "~ " : " ");
+    }
+    string v = nullptr;
+    for (const char* a : {"name", "note"}) {
+      objGetAttribute(o, a, &v);
+      out += std::string(a) + "=" + (v ? v : "-") + " ";
+    }
+    int n = 0;
+    objNameValueSize(o, "props", &n);
+    for (int i = 0; i < n; ++i) {
+      string k = nullptr;
+      objNameValueGet_byi(o, "props", i, &k, &v);
+      out += std::string(k) + ":" + (v ? v : "-") + " ";
+    }
+    objListSize(o, "tags", &n);
+    SetOfStrings tags = nullptr;
+    objListGetList(o, "tags", &tags);
+    for (int i = 0; i < n; ++i) out += std::string("#") + low_set_get_str(tags, i) + " ";
+    objGetTableSize(o, "rows", &n);
+    for (int i = 0; i < n; ++i)
+      for (const char* c : {"a", "b"}) {
+        objGetTableAttribute(o, "rows", i, c, &v);
+        out += std::string(c) + (v ? v : "-") + " ";
+      }
+    ObjectPtr inner = nullptr;
+    objGetObject(o, "inner", &inner);
+    out += "inner" + seen(inner);
+    SetOfObjects members = nullptr;
+    objGetSetOfObjects(o, "members", &members);
+    for (int i = 0; i < low_set_size(members); ++i) out += seen(static_cast<ObjectPtr>(low_set_get(members, i)));
+    return out + "}";
+  }
+
+  using Change = std::function<void(ObjectPtr)>;
+  // Each way an object is changed: through its setters, and through what it hands out.
+  static std::vector<std::pair<const char*, Change>> changes() {
+    return {
+        {"set a short text", [](ObjectPtr o) { EXPECT_EQ(objSetAttribute(o, "name", "other"), 0); }},
+        {"set a long text", [](ObjectPtr o) { EXPECT_EQ(objSetAttribute(o, "note", "a long text again, longer than a slot"), 0); }},
+        {"unset a text", [](ObjectPtr o) { EXPECT_EQ(objSetAttribute(o, "note", nullptr), 0); }},
+        {"replace the inner object",
+         [](ObjectPtr o) {
+           ObjectPtr other = leaf("replaced");
+           EXPECT_EQ(objSetObject(o, "inner", other), 0);
+           objDispose(other);
+         }},
+        {"change the inner object in place",
+         [](ObjectPtr o) {
+           ObjectPtr inner = nullptr;
+           EXPECT_EQ(objGetObject(o, "inner", &inner), 0);
+           EXPECT_EQ(objSetAttribute(inner, "name", "changed"), 0);
+         }},
+        {"change the inner object's set in place",
+         [](ObjectPtr o) {
+           ObjectPtr inner = nullptr;
+           SetOfObjects set = nullptr;
+           EXPECT_EQ(objGetObject(o, "inner", &inner), 0);
+           EXPECT_EQ(objGetSetOfObjects(inner, "members", &set), 0);
+           EXPECT_EQ(objSetAttribute(static_cast<ObjectPtr>(low_set_get(set, 0)), "note", "deeper"), 0);
+           objDispose(static_cast<ObjectPtr>(low_set_remove(set, 0)));
+         }},
+        {"change a member in place",
+         [](ObjectPtr o) {
+           SetOfObjects set = nullptr;
+           EXPECT_EQ(objGetSetOfObjects(o, "members", &set), 0);
+           ObjectPtr last = static_cast<ObjectPtr>(low_set_get(set, low_set_size(set) - 1));
+           EXPECT_EQ(objSetAttribute(last, "name", "changed"), 0);
+         }},
+        {"take a member out and add one",
+         [](ObjectPtr o) {
+           SetOfObjects set = nullptr;
+           EXPECT_EQ(objGetSetOfObjects(o, "members", &set), 0);
+           objDispose(static_cast<ObjectPtr>(low_set_remove(set, 0)));
+           low_set_add(set, leaf("added"));
+         }},
+        {"add to the list in place",
+         [](ObjectPtr o) {
+           SetOfStrings tags = nullptr;
+           EXPECT_EQ(objListGetList(o, "tags", &tags), 0);
+           low_set_add_str(tags, "t1");
+         }},
+        {"add to the list", [](ObjectPtr o) { EXPECT_EQ(objListAdd(o, "tags", "t2"), 0); }},
+        {"dispose of the list", [](ObjectPtr o) { EXPECT_EQ(objListDispose(o, "tags"), 0); }},
+        {"set and remove name-values",
+         [](ObjectPtr o) {
+           EXPECT_EQ(objNameValueSet(o, "props", "k2", "v2"), 0);
+           EXPECT_EQ(objNameValueRemove(o, "props", "k"), 0);
+         }},
+        {"write a cell", [](ObjectPtr o) { EXPECT_EQ(objSetTableAttribute(o, "rows", 0, "b", "b0"), 0); }},
+    };
+  }
+};
+
+}  // namespace
+
+TEST_F(ObjShareTest, AChangeIsSeenByTheChangedObjectAloneAndTheObjectsGoInAnyOrder) {
+  ObjectPtr model = full();
+  const int orders[][3] = {{0, 1, 2}, {1, 0, 2}, {2, 1, 0}, {1, 2, 0}};
+  for (const auto& [what, change] : changes())
+    for (int writer = 0; writer < 3; ++writer)
+      for (const auto& order : orders) {
+        SCOPED_TRACE(std::string(what) + ", written: " + std::to_string(writer) + ", first gone: " +
+                     std::to_string(order[0]));
+        ObjectPtr expected = full();
+        change(expected);
+        ObjectPtr o[3] = {full(), nullptr, nullptr};
+        ASSERT_EQ(objCopy(o[0], &o[1]), 0);
+        ASSERT_EQ(objCopy(o[1], &o[2]), 0);
+        change(o[writer]);
+        for (int i = 0; i < 3; ++i) EXPECT_EQ(sent(o[i]), sent(i == writer ? expected : model)) << i;
+        for (int gone = 0; gone < 2; ++gone) {
+          objDispose(o[order[gone]]);
+          o[order[gone]] = nullptr;
+          for (int i = 0; i < 3; ++i)
+            if (o[i]) {
+              EXPECT_EQ(sent(o[i]), sent(i == writer ? expected : model)) << i;
+            }
+        }
+        // The last one left, read through its getters.
+        const int last = order[2];
+        EXPECT_EQ(seen(o[last]), seen(last == writer ? expected : model));
+        objDispose(o[last]);
+        objDispose(expected);
+      }
+  objDispose(model);
+}
+
+TEST_F(ObjShareTest, WhatWasHandedOutBeforeTheCopyStaysTheSourcesAlone) {
+  for (const auto& [what, change] : changes()) {
+    SCOPED_TRACE(what);
+    ObjectPtr source = full();
+    const std::string before = seen(source);  // hands out the inner object, members and list
+    ObjectPtr inner = nullptr, copy = nullptr;
+    SetOfObjects members = nullptr;
+    SetOfStrings tags = nullptr;
+    ASSERT_EQ(objGetObject(source, "inner", &inner), 0);
+    ASSERT_EQ(objGetSetOfObjects(source, "members", &members), 0);
+    ASSERT_EQ(objListGetList(source, "tags", &tags), 0);
+    ASSERT_EQ(objCopy(source, &copy), 0);
+    // The handles still reach the source's own parts after the copy was made.
+    ASSERT_EQ(objSetAttribute(inner, "name", "through the handle"), 0);
+    objDispose(static_cast<ObjectPtr>(low_set_remove(members, 0)));
+    low_set_add_str(tags, "through the handle");
+    ObjectPtr got = nullptr;
+    SetOfObjects gotMembers = nullptr;
+    SetOfStrings gotTags = nullptr;
+    ASSERT_EQ(objGetObject(source, "inner", &got), 0);
+    ASSERT_EQ(objGetSetOfObjects(source, "members", &gotMembers), 0);
+    ASSERT_EQ(objListGetList(source, "tags", &gotTags), 0);
+    EXPECT_EQ(got, inner);
+    EXPECT_EQ(gotMembers, members);
+    EXPECT_EQ(gotTags, tags);
+    EXPECT_EQ(seen(copy), before);
+    const std::string handled = seen(source);
+    EXPECT_NE(handled, before);
+    // A further change of either leaves the other as it was.
+    change(copy);
+    EXPECT_EQ(seen(source), handled);
+    change(source);
+    objDispose(source);
+    ObjectPtr expected = full();
+    change(expected);
+    EXPECT_EQ(seen(copy), seen(expected));
+    objDispose(expected);
+    objDispose(copy);
+  }
+}
+
+// A text or name handed out stays readable while its object does not write that
+// attribute, whatever becomes of the objects it was copied from or to.
+TEST_F(ObjShareTest, TextsHandedOutOutliveTheOtherHolders) {
+  for (int reader = 0; reader < 2; ++reader)
+    for (bool copyFirst : {true, false}) {
+      if (!copyFirst && reader) continue;  // before the copy only the source can read
+      SCOPED_TRACE(std::string(reader ? "the copy" : "the source") + (copyFirst ? " read after the copy" : " read before"));
+      ObjectPtr o[2] = {full(), nullptr};
+      if (copyFirst) {
+        ASSERT_EQ(objCopy(o[0], &o[1]), 0);
+      }
+      string note = nullptr, slot = nullptr, value = nullptr, cell = nullptr;
+      ObjectPtr holder = o[copyFirst ? reader : 0];
+      ASSERT_EQ(objGetAttribute(holder, "note", &note), 0);
+      ASSERT_EQ(objGetAttributeName_byi(holder, 0, &slot, nullptr), 0);
+      ASSERT_EQ(objNameValueGet(holder, "props", "k", &value), 0);
+      ASSERT_EQ(objGetTableAttribute(holder, "rows", 0, "a", &cell), 0);
+      if (!copyFirst) {
+        ASSERT_EQ(objCopy(o[0], &o[1]), 0);
+      }
+      // The holder writes another attribute, then the other object goes.
+      ASSERT_EQ(objSetAttribute(holder, "name", "written"), 0);
+      ObjectPtr other = holder == o[0] ? o[1] : o[0];
+      objDispose(other);
+      EXPECT_STREQ(note, kLong);
+      EXPECT_STREQ(slot, "Class");
+      EXPECT_STREQ(value, "v");
+      EXPECT_STREQ(cell, "a0");
+      objDispose(holder);
+    }
+}
