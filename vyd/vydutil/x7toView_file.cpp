@@ -211,7 +211,7 @@ struct Pieces {
 
 // A piece of lines: enough that the appends cost little beside composing the lines, few
 // enough that the piece stays in cache and the next piece takes the same memory.
-constexpr int kPieceLines = 2048;
+constexpr int kPieceLines = 8192;
 
 // Appends the lines to the file and empties the list for the next piece; 1001 when the
 // file cannot take them (the platform cuts off what it appended of them).

@@ -102,6 +102,42 @@ void bringUp(sysObjSet* mgr, sysObj* occurrence, sysObj* index, const Kind& kind
 
 PLTstatus argumentMissing(const char* label) { return uiShowFatalError(PLT_ERR_ARG, "argument", label, __LINE__); }
 
+// One occurrence into the index. `again`: where the walk gathers the items met again, to
+// list them in MULTIPLE_USE at once when it ends; appended one by one, the growing list
+// would be read whole for every item of a large structure. Null appends each at once.
+PLTstatus storeNode(sysObjSet* mgr, sysObjSet* indexSet, sysObj* item, std::string* again) {
+  static const char label[] = "x7StoreInstancesNode";
+  const std::string key = keyOf(item);
+  sysObj* index = sys_objset_obj_get(indexSet, key.c_str());
+  if (index && !sys_obj_slot_exists(index, kListed)) {
+    sysObj* root = sys_objset_obj_get(indexSet, "ROOT");
+    if (!root) sys_objset_obj_create(indexSet, "ROOT", &root);
+    if (again) ((again->append(again->empty() ? "{" : " {")) += key) += '}';
+    else sys_obj_slot_append(root, kMultipleUse, key.c_str());
+    sys_obj_slot_set(index, kListed, "1");
+  } else if (!index) {
+    sys_objset_obj_create(indexSet, key.c_str(), &index);
+  }
+  if (!index) return uiShowFatalError(PLT_ERR_ARG, "index object", label, __LINE__);
+  recordNames(mgr, item, index, kRelations);
+  recordNames(mgr, item, index, kComponents);
+  return 0;
+}
+
+// The items met again, gathered by the walk, after what MULTIPLE_USE lists already.
+void listMetAgain(sysObjSet* indexSet, const std::string& again) {
+  if (again.empty()) return;
+  sysObj* root = sys_objset_obj_get(indexSet, "ROOT");
+  const char* had = slot(root, kMultipleUse);
+  if (!had || !*had) {
+    sys_obj_slot_set(root, kMultipleUse, again.c_str());
+    return;
+  }
+  std::string all(had);
+  (all += ' ') += again;
+  sys_obj_slot_set(root, kMultipleUse, all.c_str());
+}
+
 }  // namespace
 
 extern "C" {
@@ -111,20 +147,7 @@ PLTstatus x7StoreInstancesNode(sysObjSet* vObjMgr, sysObjSet* vNewObjMgr, sysObj
   if (!vObjMgr || !vNewObjMgr || !mfail) return argumentMissing(label);
   *mfail = 0;
   if (!vActObj) return 0;
-  const std::string key = keyOf(vActObj);
-  sysObj* index = sys_objset_obj_get(vNewObjMgr, key.c_str());
-  if (index && !sys_obj_slot_exists(index, kListed)) {
-    sysObj* root = sys_objset_obj_get(vNewObjMgr, "ROOT");
-    if (!root) sys_objset_obj_create(vNewObjMgr, "ROOT", &root);
-    sys_obj_slot_append(root, kMultipleUse, key.c_str());
-    sys_obj_slot_set(index, kListed, "1");
-  } else if (!index) {
-    sys_objset_obj_create(vNewObjMgr, key.c_str(), &index);
-  }
-  if (!index) return uiShowFatalError(PLT_ERR_ARG, "index object", label, __LINE__);
-  recordNames(vObjMgr, vActObj, index, kRelations);
-  recordNames(vObjMgr, vActObj, index, kComponents);
-  return 0;
+  return storeNode(vObjMgr, vNewObjMgr, vActObj, nullptr);
 }
 
 PLTstatus x7StoreInstancesRec(sysObjSet* vObjMgr, sysObjSet* vNewObjMgr, sysObj* vParentObj, integer* mfail) {
@@ -141,7 +164,8 @@ PLTstatus x7StoreInstancesRec(sysObjSet* vObjMgr, sysObjSet* vNewObjMgr, sysObj*
   };
   std::vector<Level> levels;
   std::unordered_set<sysObj*> onPath;
-  PLTstatus dstat = x7StoreInstancesNode(vObjMgr, vNewObjMgr, vParentObj, mfail);
+  std::string again;
+  PLTstatus dstat = storeNode(vObjMgr, vNewObjMgr, vParentObj, &again);
   if (dstat == 0) {
     levels.push_back({vParentObj, ListElements(slot(vParentObj, "SUBASSRELATIONS")), 0});
     onPath.insert(vParentObj);
@@ -161,9 +185,10 @@ PLTstatus x7StoreInstancesRec(sysObjSet* vObjMgr, sysObjSet* vNewObjMgr, sysObj*
       feput_trace(label, "Item [%s] is below itself, left out", childKey);
       continue;
     }
-    dstat = x7StoreInstancesNode(vObjMgr, vNewObjMgr, child, mfail);
+    dstat = storeNode(vObjMgr, vNewObjMgr, child, &again);
     levels.push_back({child, ListElements(slot(child, "SUBASSRELATIONS")), 0});
   }
+  listMetAgain(vNewObjMgr, again);
   return dstat;
 }
 
