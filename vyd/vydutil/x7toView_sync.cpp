@@ -9,6 +9,8 @@
 // names in the order met; its object "ROOT" lists the items met more than once. The names
 // stand in the lists as list elements, so that no name breaks a list or takes the place
 // of one. The walk keeps its own stack: no depth of a structure reaches the machine's.
+#include <algorithm>
+#include <functional>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -217,16 +219,23 @@ PLTstatus x7SyncMultiInstances(sysObjSet* vObjMgr, sysObjSet* vNewObjMgr, intege
   listed.reserve(static_cast<size_t>(multiple.size()));
   for (int i = 0; i < multiple.size(); ++i) listed.insert(multiple[i]);
   feput_trace(label, "%d items used more than once", multiple.size());
-  PLTstatus dstat = 0;
+  // The objects in the order of their memory rather than of their keys' hashes: a set
+  // larger than the cache is then read in passes that the processor sees coming. The
+  // order does not change what an object gets.
+  std::vector<sysObj*> objects;
+  objects.reserve(static_cast<size_t>(sys_objset_obj_count(vObjMgr)));
   sysHTabGenCursor* cursor = nullptr;
-  while (dstat == 0 && sys_objset_cursor_next(vObjMgr, &cursor)) {
-    sysObj* obj = sys_objset_obj_cget(cursor);
+  while (sys_objset_cursor_next(vObjMgr, &cursor)) objects.push_back(sys_objset_obj_cget(cursor));
+  sys_objset_cursor_rm(&cursor);
+  std::sort(objects.begin(), objects.end(), std::less<sysObj*>());
+  PLTstatus dstat = 0;
+  for (size_t i = 0; dstat == 0 && i < objects.size(); ++i) {
+    sysObj* obj = objects[i];
     if (empty(slot(obj, "DESCRIPTION"))) continue;
     const std::string key = keyOf(obj);
     if (listed.count(key))
       dstat = x7SyncObject(vObjMgr, obj, vNewObjMgr, sys_objset_obj_get(vNewObjMgr, key.c_str()), mfail);
   }
-  sys_objset_cursor_rm(&cursor);
   return dstat;
 }
 
