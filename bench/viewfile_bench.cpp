@@ -144,7 +144,7 @@ void BM_Xmllint(benchmark::State& state) {
 
 void sizes(benchmark::internal::Benchmark* b) {
   for (int which : {0, 1})
-    for (int items : {1000, 5000, 20000}) b->Args({which, items});
+    for (int items : {1000, 2000, 5000, 20000}) b->Args({which, items});
 }
 
 // Each row runs for half a second at least, so that the small sizes have iterations

@@ -362,4 +362,50 @@ TEST_F(ViewFile, FailuresLeaveAnEmptyFile) {
   EXPECT_EQ(mfail, 1001) << "a file that cannot be created";
 }
 
+// A root with 1,000 items below it, each with one viewer file: some ten thousand lines
+// in either format, which reach the file in several appends.
+class LargeViewFile : public ViewFile {
+ protected:
+  void manyChildren() {
+    std::string rels;
+    for (int i = 0; i < 1000; ++i) {
+      const std::string n = std::to_string(i);
+      rels += "{R" + n + "} ";
+      put("R" + n, {{"INSTANCE_NAME", "c." + n}, {"MATRIX", kIdentity}, {"SUBASSRELATIONS", "C" + n},
+                    {"ASS_ITEM_ID", "W" + n}});
+      put("C" + n, {{"EDESC_ID", "P" + n}, {"DESCRIPTION", "Part " + n}, {"DOCCOMS", "{D" + n + "}"}});
+      put("D" + n, {{"DESCRIPTION", "model " + n}, {"DOCREL_DESC", "m.1"}, {"EXTERNAL_LOCATION", "/v/" + n + ".jt"},
+                    {"MATRIX", kIdentity}, {"CUSTOM_ATTRS", "{WbObid}"}, {"CUSTOM_VALS", "{M" + n + "}"}});
+    }
+    put("ROOT", {{"EDESC_ID", "ROOT"}, {"DESCRIPTION", "ROOT"}, {"SUBASSRELATIONS", rels}});
+  }
+};
+
+TEST_F(LargeViewFile, IsTheTextComposedWhole) {
+  manyChildren();
+  for (const char* format : {"x1PlmXml", "x13DXml"}) {
+    integer mfail = -1;
+    const std::string file = write(format, &mfail);
+    EXPECT_EQ(mfail, 0);
+    // The same steps into one line list, the set synchronised already.
+    Lists whole;
+    ASSERT_EQ(x7WriteViewHeader(mgr_, whole.fileSet, format, &mfail), 0);
+    ASSERT_EQ(x7WriteViewProductStructure(mgr_, whole.fileSet, format, &mfail), 0);
+    ASSERT_EQ(x7WriteViewFooter(mgr_, whole.fileSet, format, &mfail), 0);
+    ASSERT_GT(low_set_size(whole.fileSet), 10000) << format;
+    EXPECT_TRUE(file == whole.lines()) << format << ": " << file.size() << " bytes against " << whole.lines().size();
+  }
+}
+
+TEST_F(LargeViewFile, AFailureLateInItLeavesItEmpty) {
+  manyChildren();
+  sys_obj_slot_set(sys_objset_obj_get(mgr_, "R999"), "MATRIX", "1 0 0");
+  for (const char* format : {"x1PlmXml", "x13DXml"}) {
+    integer mfail = -1;
+    EXPECT_EQ(write(format, &mfail), "") << format;
+    EXPECT_EQ(mfail, 1001);
+    EXPECT_TRUE(std::filesystem::exists(ux_ + "/v/out.x"));
+  }
+}
+
 }  // namespace

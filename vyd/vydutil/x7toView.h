@@ -54,8 +54,9 @@ PLTstatus x7ProcessModelsForToView(ObjectPtr WkBnchObj, sysObjSet* vObjMgr, VYDC
                                    integer* mfail);
 
 /* The writer: the file is created (an old one removed first), synchronised for PLMXML,
- * composed and appended in one transfer; after a failure it stays empty. An unknown
- * format gives an empty file. mfail 1001 when it cannot be created or appended to. */
+ * composed and appended a piece of lines at a time as the walk makes them; after a
+ * failure it is left empty. An unknown format gives an empty file. mfail 1001 when it
+ * cannot be created or appended to. */
 PLTstatus x7WriteViewFile(sysObjSet* vObjMgr, VYDConstString dhost, VYDConstString duser, VYDConstString viewer_file,
                           VYDConstString viewFormat, integer* mfail);
 PLTstatus x7WriteViewHeader(sysObjSet* vObjMgr, SetOfStrings fileSet, VYDConstString viewFormat, integer* mfail);

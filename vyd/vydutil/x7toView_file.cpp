@@ -1,16 +1,23 @@
 // The viewer file writer: the exchange set walked from "ROOT" into the elements of one
 // PLMXML or 3DXML file, every id drawn from one counter, one reference per item shared by
-// all its occurrences, the whole text composed in memory and appended in one transfer.
+// all its occurrences. The lines are composed in memory and appended to the file a piece
+// at a time as the walk makes them, so that a large structure holds one piece of lines,
+// not its whole text; a failure after a piece empties the file again, as one that came
+// before any append leaves it.
 // Items are told apart by part and description together; their names stay descriptions.
 // The walk below an item keeps its own stack, so no depth of a structure reaches the
 // machine's.
 #include <charconv>
+#include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <unordered_set>
 #include <vector>
 
 #include "plt/ft.h"
+#include "plt/nls.h"
 #include "plt/nvs.h"
 #include "plt/os.h"
 #include "plt/set.h"
@@ -57,24 +64,110 @@ struct Nv {
   ~Nv() { dlow_nvs_destroy(&p); }
 };
 
-// An id that RefList or InstList holds for the key (decimal text); 0 for none.
-int listedId(NVSET nv, const std::string& key) {
-  string v = nullptr;
-  if (dlow_nvs_get(nv, key.c_str(), &v) != 0 || !v) return 0;
-  int id = 0;
-  std::from_chars(v, v + std::char_traits<char>::length(v), id);
-  return id;
-}
+// RefList or InstList of one file: key to id, the keys in one text and the entries in
+// one array, found through one open-addressed array of entry numbers that is sized for
+// the exchange set up front. A file's tables are then a few blocks to fill and to free,
+// however many entries they get, where a name-value set holds several small blocks an
+// entry that are freed one by one at the end. Entries stay in the order they came.
+class IdTable {
+ public:
+  explicit IdTable(size_t expected) {
+    size_t room = 64;
+    while (room < expected * 2) room *= 2;
+    slots_.assign(room, 0);
+    entries_.reserve(expected);
+  }
+  // The id the table holds for the key; 0 for none.
+  int find(std::string_view key) const {
+    const long at = probe(key, hashOf(key));
+    return at >= 0 ? entries_[static_cast<size_t>(at)].id : 0;
+  }
+  void put(std::string_view key, int id) {
+    const uint64_t hash = hashOf(key);
+    long at = probe(key, hash);
+    if (at >= 0) {
+      entries_[static_cast<size_t>(at)].id = id;
+      entries_[static_cast<size_t>(at)].changed = true;
+      return;
+    }
+    if ((entries_.size() + 1) * 2 > slots_.size()) {
+      grow();
+      at = probe(key, hash);
+    }
+    slots_[static_cast<size_t>(-at - 1)] = static_cast<uint32_t>(entries_.size() + 1);
+    entries_.push_back(Entry{hash, keys_.size(), key.size(), id, false});
+    keys_.append(key);
+  }
+  size_t size() const { return entries_.size(); }
+  std::string key(size_t i) const { return keys_.substr(entries_[i].at, entries_[i].len); }
+  int id(size_t i) const { return entries_[i].id; }
+  // Given another id after it was entered.
+  bool changed(size_t i) const { return entries_[i].changed; }
 
-// A set made here by its first entry is indexed at once: lookups by name stay constant.
-PLTstatus listId(NVSET* nv, const std::string& key, int id) {
-  char buf[16];
-  std::snprintf(buf, sizeof buf, "%d", id);
-  const bool fresh = !*nv;
-  PLTstatus dstat = dlow_nvs_set(nv, key.c_str(), buf);
-  if (dstat == 0 && fresh) dstat = dlow_nvs_hash(nv, 64);
-  return dstat;
-}
+ private:
+  struct Entry {
+    uint64_t hash;
+    size_t at, len;  // the key in keys_
+    int id;
+    bool changed;
+  };
+  static uint64_t hashOf(std::string_view key) { return std::hash<std::string_view>{}(key); }
+  // The entry of the key, or the free slot where it would go as -(slot + 1).
+  long probe(std::string_view key, uint64_t hash) const {
+    const size_t mask = slots_.size() - 1;
+    for (size_t i = hash & mask;; i = (i + 1) & mask) {
+      const uint32_t s = slots_[i];
+      if (s == 0) return -static_cast<long>(i) - 1;
+      const Entry& e = entries_[s - 1];
+      if (e.hash == hash && std::string_view(keys_).substr(e.at, e.len) == key) return static_cast<long>(s - 1);
+    }
+  }
+  void grow() {
+    std::vector<uint32_t> slots(slots_.size() * 2, 0);
+    const size_t mask = slots.size() - 1;
+    for (size_t k = 0; k < entries_.size(); ++k) {
+      size_t i = entries_[k].hash & mask;
+      while (slots[i] != 0) i = (i + 1) & mask;
+      slots[i] = static_cast<uint32_t>(k + 1);
+    }
+    slots_.swap(slots);
+  }
+  std::vector<uint32_t> slots_;  // entry number plus one; 0 is free; at most half in use
+  std::vector<Entry> entries_;
+  std::string keys_;
+};
+
+// A caller's RefList or InstList as name-value sets of decimal ids: read into a table for
+// the step, and what the step added written back on every way out.
+class ListedIds {
+ public:
+  explicit ListedIds(NVSET* nv) : nv_(nv), table_(static_cast<size_t>(dlow_nvs_size(*nv)) + 16) {
+    for (int i = 0, n = dlow_nvs_size(*nv); i < n; ++i) {
+      string name = nullptr, value = nullptr;
+      if (dlow_nvs_get_byi(*nv, i, &name, &value) != 0 || !name) continue;
+      int id = 0;
+      if (value) std::from_chars(value, value + std::char_traits<char>::length(value), id);
+      table_.put(name, id);
+    }
+    read_ = table_.size();
+  }
+  IdTable& table() { return table_; }
+  PLTstatus writeBack() {
+    for (size_t i = 0; i < table_.size(); ++i) {
+      if (i < read_ && !table_.changed(i)) continue;
+      char buf[16];
+      std::snprintf(buf, sizeof buf, "%d", table_.id(i));
+      PLTstatus dstat = dlow_nvs_set(nv_, table_.key(i).c_str(), buf);
+      if (dstat) return dstat;
+    }
+    return 0;
+  }
+
+ private:
+  NVSET* nv_;
+  IdTable table_;
+  size_t read_ = 0;
+};
 
 PLTstatus addId(SetOfStrings ids, int id) {
   char buf[16];
@@ -108,15 +201,49 @@ std::string instanceName(sysObj* rel, sysObj* child) {
   return name;
 }
 
-// What every step of one file shares.
+// The file that the lines go to while the walk makes them, a piece at a time.
+struct Pieces {
+  const char* host;
+  const char* user;
+  const char* path;
+  bool appended = false;  // some lines are in the file
+};
+
+// A piece of lines: enough that the appends cost little beside composing the lines, few
+// enough that the piece stays in cache and the next piece takes the same memory.
+constexpr int kPieceLines = 8192;
+
+// Appends the lines to the file and empties the list for the next piece; 1001 when the
+// file cannot take them (the platform cuts off what it appended of them).
+PLTstatus appendPiece(Pieces& out, SetOfStrings lines, integer* mfail) {
+  static const char label[] = "x7WriteViewFile";
+  integer ft = 0;
+  PLTstatus dstat = ftAppendStringSet(out.host, out.user, out.path, lines, &ft);
+  if (dstat) return dstat;
+  if (ft == 1) {
+    feput_trace(label, "Error while writing viewing File");
+    *mfail = kFailed;
+    return 0;
+  }
+  out.appended = out.appended || low_set_size(lines) > 0;
+  for (int i = low_set_size(lines) - 1; i >= 0; --i) nlsStrFree(static_cast<string>(low_set_remove(lines, i)));
+  return 0;
+}
+
+// What every step of one file shares; `out` is null where the lines stay in the list for
+// the caller.
 struct Composer {
   sysObjSet* mgr;
   int* counter;
   SetOfStrings fileSet;
-  NVSET* refs;
-  NVSET* insts;
+  IdTable* refs;
+  IdTable* insts;
   const char* format;
+  Pieces* out = nullptr;
   int draw() { return (*counter)++; }
+  PLTstatus pieceDone(integer* mfail) {
+    return out && low_set_size(fileSet) >= kPieceLines ? appendPiece(*out, fileSet, mfail) : 0;
+  }
 };
 
 // `owner`: the item's key.
@@ -136,14 +263,14 @@ PLTstatus writeDoccoms(Composer& c, sysObj* item, const std::string& owner, int 
     descr = text(doc, "DESCRIPTION");
     if (descr == refName || descr == "-") descr = refName + "Rep";
     (((key = owner) += '@') += name) += std::to_string(i);
-    if (const int id = listedId(*c.insts, key)) {
+    if (const int id = c.insts->find(key)) {
       PLTstatus dstat = addId(childIds, id);
       if (dstat) return dstat;
       continue;
     }
     const int inst = c.draw(), ref = c.draw(), instRep = c.draw(), refRep = c.draw();
-    PLTstatus dstat = listId(c.insts, key, inst);
-    if (dstat == 0) dstat = addId(childIds, inst);
+    c.insts->put(key, inst);
+    PLTstatus dstat = addId(childIds, inst);
     if (dstat) return dstat;
     Nv nv;
     dstat = customAttrs(label, doc, &nv.p, mfail);
@@ -182,8 +309,8 @@ PLTstatus closeLevel(Composer& c, Level& l, integer* mfail) {
     if (dstat || *mfail) return dstat;
   }
   if (l.newRef) {
-    dstat = listId(c.refs, l.owner, l.refId);
-    if (dstat == 0) dstat = x7WriteViewReference(l.refId, l.descr.c_str(), c.fileSet, c.format, l.childIds, mfail);
+    c.refs->put(l.owner, l.refId);
+    dstat = x7WriteViewReference(l.refId, l.descr.c_str(), c.fileSet, c.format, l.childIds, mfail);
   }
   return dstat;
 }
@@ -204,12 +331,12 @@ PLTstatus openChild(Composer& c, Level& parent, const char* relKey, const std::u
   }
   const std::string name = instanceName(rel, child);
   const std::string childItem = keyOf(child);
-  const int known = listedId(*c.refs, childItem);
+  const int known = c.refs->find(childItem);
   const int refId = known ? known : c.draw();
   const std::string descr = text(child, "DESCRIPTION");
   if (known) feput_trace(label, "Reusing Reference: [%s]", descr.c_str());
   const std::string instKey = parent.owner + "@" + name;
-  const int listed = listedId(*c.insts, instKey);
+  const int listed = c.insts->find(instKey);
   const int instId = listed ? listed : c.draw();
   if (listed) feput_trace(label, "Instance available: [%s]", instKey.c_str());
   PLTstatus dstat = addId(parent.childIds, instId);
@@ -218,8 +345,7 @@ PLTstatus openChild(Composer& c, Level& parent, const char* relKey, const std::u
     Nv nv;
     dstat = customAttrs(label, child, &nv.p, mfail);
     if (dstat || *mfail) return dstat;
-    dstat = listId(c.insts, instKey, instId);
-    if (dstat) return dstat;
+    c.insts->put(instKey, instId);
     dstat = x7WriteViewInstance(parent.refId, instId, refId, name.c_str(), slot(rel, "MATRIX"),
                                 slot(child, "EDESC_ID"), slot(rel, "ASS_ITEM_ID"), c.counter, nv.p, c.fileSet,
                                 c.format, mfail);
@@ -254,7 +380,31 @@ PLTstatus writeChilds(Composer& c, sysObj* item, int parentId, SetOfStrings chil
     if (levels.size() > 1) dstat = closeLevel(c, top, mfail);
     onPath.erase(top.item);
     levels.pop_back();
+    if (dstat == 0 && *mfail == 0) dstat = c.pieceDone(mfail);
   }
+  return dstat;
+}
+
+// The walk from "ROOT": the root's components, its children and the root reference last.
+PLTstatus writeProductStructure(sysObjSet* mgr, SetOfStrings fileSet, const char* format, Pieces* out,
+                                integer* mfail) {
+  sysObj* root = sys_objset_obj_get(mgr, "ROOT");
+  int counter = 1;
+  const int rootId = counter++;
+  counter = 3;  // id 2 is the fixed representation of the 3DXML footer
+  // Both lists grow by an entry for most objects of the set.
+  const size_t room = static_cast<size_t>(sys_objset_obj_count(mgr)) + 2;
+  IdTable refs(room), insts(room);
+  Ids ids;
+  int written = 0;
+  refs.put(keyOf(root), rootId);
+  insts.put(itemKey("ROOT", "ROOT") + "@ROOT", rootId);
+  Composer c{mgr, &counter, fileSet, &refs, &insts, format, out};
+  PLTstatus dstat = 0;
+  if (root) dstat = writeDoccoms(c, root, keyOf(root), rootId, "ROOT", &written, ids.p, mfail);
+  if (dstat == 0 && *mfail == 0 && root) dstat = writeChilds(c, root, rootId, ids.p, mfail);
+  if (dstat == 0 && *mfail == 0)
+    dstat = x7WriteViewReference(rootId, "CATIA-Workbench", fileSet, format, ids.p, mfail);
   return dstat;
 }
 
@@ -332,8 +482,12 @@ PLTstatus x7WriteViewDoccoms(sysObj* vActObj, sysObjSet* vObjMgr, int parentId, 
   *mfail = 0;
   *bDoccomWritten = 0;
   if (!vActObj) return 0;
-  Composer c{vObjMgr, counter, fileSet, RefList, InstList, viewFormat};
-  return writeDoccoms(c, vActObj, keyOf(vActObj), parentId, refName ? refName : "", bDoccomWritten, childIds, mfail);
+  ListedIds insts(InstList);
+  Composer c{vObjMgr, counter, fileSet, nullptr, &insts.table(), viewFormat};
+  PLTstatus dstat =
+      writeDoccoms(c, vActObj, keyOf(vActObj), parentId, refName ? refName : "", bDoccomWritten, childIds, mfail);
+  const PLTstatus kept = insts.writeBack();
+  return dstat ? dstat : kept;
 }
 
 PLTstatus x7WriteViewChilds(sysObj* vActObj, sysObjSet* vObjMgr, int parentId, int* counter, SetOfStrings fileSet,
@@ -343,14 +497,14 @@ PLTstatus x7WriteViewChilds(sysObj* vActObj, sysObjSet* vObjMgr, int parentId, i
   if (!vObjMgr || !counter || !RefList || !InstList || !childIds || !mfail) return argumentMissing(label);
   *mfail = 0;
   if (!vActObj) return 0;
-  // Both lists grow by an entry for most objects of the set: their index is sized once.
-  const int room = sys_objset_obj_count(vObjMgr) + 2;
-  for (NVSET* nv : {RefList, InstList}) {
-    PLTstatus dstat = *nv ? dlow_nvs_hash(nv, room) : 0;
-    if (dstat) return dstat;
+  ListedIds refs(RefList), insts(InstList);
+  Composer c{vObjMgr, counter, fileSet, &refs.table(), &insts.table(), viewFormat};
+  PLTstatus dstat = writeChilds(c, vActObj, parentId, childIds, mfail);
+  for (ListedIds* l : {&refs, &insts}) {
+    const PLTstatus kept = l->writeBack();
+    if (dstat == 0) dstat = kept;
   }
-  Composer c{vObjMgr, counter, fileSet, RefList, InstList, viewFormat};
-  return writeChilds(c, vActObj, parentId, childIds, mfail);
+  return dstat;
 }
 
 PLTstatus x7WriteViewProductStructure(sysObjSet* vObjMgr, SetOfStrings fileSet, VYDConstString viewFormat,
@@ -358,22 +512,7 @@ PLTstatus x7WriteViewProductStructure(sysObjSet* vObjMgr, SetOfStrings fileSet, 
   static const char label[] = "x7WriteViewProductStructure";
   *mfail = 0;
   if (!known(viewFormat)) return 0;
-  sysObj* root = sys_objset_obj_get(vObjMgr, "ROOT");
-  int counter = 1;
-  const int rootId = counter++;
-  counter = 3;  // id 2 is the fixed representation of the 3DXML footer
-  Nv refs, insts;
-  Ids ids;
-  int written = 0;
-  PLTstatus dstat = listId(&refs.p, keyOf(root), rootId);
-  if (dstat == 0) dstat = listId(&insts.p, itemKey("ROOT", "ROOT") + "@ROOT", rootId);
-  if (dstat == 0)
-    dstat = x7WriteViewDoccoms(root, vObjMgr, rootId, "ROOT", &counter, fileSet, &refs.p, &insts.p, &written,
-                               viewFormat, ids.p, mfail);
-  if (dstat == 0 && *mfail == 0)
-    dstat = x7WriteViewChilds(root, vObjMgr, rootId, &counter, fileSet, &refs.p, &insts.p, viewFormat, ids.p, mfail);
-  if (dstat == 0 && *mfail == 0)
-    dstat = x7WriteViewReference(rootId, "CATIA-Workbench", fileSet, viewFormat, ids.p, mfail);
+  PLTstatus dstat = writeProductStructure(vObjMgr, fileSet, viewFormat, nullptr, mfail);
   if (dstat) feput_trace_failed(label, "the product structure");
   return dstat;
 }
@@ -383,8 +522,8 @@ PLTstatus x7WriteViewFile(sysObjSet* vObjMgr, VYDConstString dhost, VYDConstStri
   static const char label[] = "x7WriteViewFile";
   *mfail = 0;
   feput_trace_start(label);
-  // Some lines for each object of the set: the list is sized once for all of them.
-  Ids fileSet(low_set_create_str(8 * sys_objset_obj_count(vObjMgr) + 32));
+  Ids fileSet(low_set_create_str(kPieceLines + 64));
+  Pieces out{dhost, duser, viewer_file};
   integer code = -1;
   if (osAccess(dhost, duser, viewer_file, PLT_OS_WRITE, &code) == 0 && code == 0)
     osRemove(dhost, duser, viewer_file);  // an old file that cannot go makes the creation fail
@@ -396,15 +535,17 @@ PLTstatus x7WriteViewFile(sysObjSet* vObjMgr, VYDConstString dhost, VYDConstStri
   if (*mfail == 0 && same(viewFormat, kPlm)) dstat = x7SyncInstances(vObjMgr, mfail);
   if (dstat == 0 && *mfail == 0 && feput_check_debug()) sys_objset_file_write1_stream(vObjMgr, stdout);
   if (dstat == 0 && *mfail == 0) dstat = x7WriteViewHeader(vObjMgr, fileSet.p, viewFormat, mfail);
-  if (dstat == 0 && *mfail == 0) dstat = x7WriteViewProductStructure(vObjMgr, fileSet.p, viewFormat, mfail);
+  if (dstat == 0 && *mfail == 0 && known(viewFormat)) {
+    dstat = writeProductStructure(vObjMgr, fileSet.p, viewFormat, &out, mfail);
+    if (dstat) feput_trace_failed(label, "the product structure");
+  }
   if (dstat == 0 && *mfail == 0) dstat = x7WriteViewFooter(vObjMgr, fileSet.p, viewFormat, mfail);
-  if (dstat == 0 && *mfail == 0) {
+  if (dstat == 0 && *mfail == 0) dstat = appendPiece(out, fileSet.p, mfail);
+  if ((dstat || *mfail) && out.appended) {
+    // The pieces already appended go again: a failed writing leaves the file empty.
     integer ft = 0;
-    dstat = ftAppendStringSet(dhost, duser, viewer_file, fileSet.p, &ft);
-    if (dstat == 0 && ft == 1) {
-      feput_trace(label, "Error while writing viewing File");
-      *mfail = kFailed;
-    }
+    if (ftWriteStringSet(dhost, duser, viewer_file, nullptr, &ft) != 0 || ft != 0)
+      feput_trace(label, "Error while emptying viewing File");
   }
   feput_trace_end(label, dstat, *mfail);
   return dstat;

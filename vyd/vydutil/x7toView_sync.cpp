@@ -9,6 +9,8 @@
 // names in the order met; its object "ROOT" lists the items met more than once. The names
 // stand in the lists as list elements, so that no name breaks a list or takes the place
 // of one. The walk keeps its own stack: no depth of a structure reaches the machine's.
+#include <algorithm>
+#include <functional>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -102,6 +104,42 @@ void bringUp(sysObjSet* mgr, sysObj* occurrence, sysObj* index, const Kind& kind
 
 PLTstatus argumentMissing(const char* label) { return uiShowFatalError(PLT_ERR_ARG, "argument", label, __LINE__); }
 
+// One occurrence into the index. `again`: where the walk gathers the items met again, to
+// list them in MULTIPLE_USE at once when it ends; appended one by one, the growing list
+// would be read whole for every item of a large structure. Null appends each at once.
+PLTstatus storeNode(sysObjSet* mgr, sysObjSet* indexSet, sysObj* item, std::string* again) {
+  static const char label[] = "x7StoreInstancesNode";
+  const std::string key = keyOf(item);
+  sysObj* index = sys_objset_obj_get(indexSet, key.c_str());
+  if (index && !sys_obj_slot_exists(index, kListed)) {
+    sysObj* root = sys_objset_obj_get(indexSet, "ROOT");
+    if (!root) sys_objset_obj_create(indexSet, "ROOT", &root);
+    if (again) ((again->append(again->empty() ? "{" : " {")) += key) += '}';
+    else sys_obj_slot_append(root, kMultipleUse, key.c_str());
+    sys_obj_slot_set(index, kListed, "1");
+  } else if (!index) {
+    sys_objset_obj_create(indexSet, key.c_str(), &index);
+  }
+  if (!index) return uiShowFatalError(PLT_ERR_ARG, "index object", label, __LINE__);
+  recordNames(mgr, item, index, kRelations);
+  recordNames(mgr, item, index, kComponents);
+  return 0;
+}
+
+// The items met again, gathered by the walk, after what MULTIPLE_USE lists already.
+void listMetAgain(sysObjSet* indexSet, const std::string& again) {
+  if (again.empty()) return;
+  sysObj* root = sys_objset_obj_get(indexSet, "ROOT");
+  const char* had = slot(root, kMultipleUse);
+  if (!had || !*had) {
+    sys_obj_slot_set(root, kMultipleUse, again.c_str());
+    return;
+  }
+  std::string all(had);
+  (all += ' ') += again;
+  sys_obj_slot_set(root, kMultipleUse, all.c_str());
+}
+
 }  // namespace
 
 extern "C" {
@@ -111,20 +149,7 @@ PLTstatus x7StoreInstancesNode(sysObjSet* vObjMgr, sysObjSet* vNewObjMgr, sysObj
   if (!vObjMgr || !vNewObjMgr || !mfail) return argumentMissing(label);
   *mfail = 0;
   if (!vActObj) return 0;
-  const std::string key = keyOf(vActObj);
-  sysObj* index = sys_objset_obj_get(vNewObjMgr, key.c_str());
-  if (index && !sys_obj_slot_exists(index, kListed)) {
-    sysObj* root = sys_objset_obj_get(vNewObjMgr, "ROOT");
-    if (!root) sys_objset_obj_create(vNewObjMgr, "ROOT", &root);
-    sys_obj_slot_append(root, kMultipleUse, key.c_str());
-    sys_obj_slot_set(index, kListed, "1");
-  } else if (!index) {
-    sys_objset_obj_create(vNewObjMgr, key.c_str(), &index);
-  }
-  if (!index) return uiShowFatalError(PLT_ERR_ARG, "index object", label, __LINE__);
-  recordNames(vObjMgr, vActObj, index, kRelations);
-  recordNames(vObjMgr, vActObj, index, kComponents);
-  return 0;
+  return storeNode(vObjMgr, vNewObjMgr, vActObj, nullptr);
 }
 
 PLTstatus x7StoreInstancesRec(sysObjSet* vObjMgr, sysObjSet* vNewObjMgr, sysObj* vParentObj, integer* mfail) {
@@ -141,7 +166,8 @@ PLTstatus x7StoreInstancesRec(sysObjSet* vObjMgr, sysObjSet* vNewObjMgr, sysObj*
   };
   std::vector<Level> levels;
   std::unordered_set<sysObj*> onPath;
-  PLTstatus dstat = x7StoreInstancesNode(vObjMgr, vNewObjMgr, vParentObj, mfail);
+  std::string again;
+  PLTstatus dstat = storeNode(vObjMgr, vNewObjMgr, vParentObj, &again);
   if (dstat == 0) {
     levels.push_back({vParentObj, ListElements(slot(vParentObj, "SUBASSRELATIONS")), 0});
     onPath.insert(vParentObj);
@@ -161,9 +187,10 @@ PLTstatus x7StoreInstancesRec(sysObjSet* vObjMgr, sysObjSet* vNewObjMgr, sysObj*
       feput_trace(label, "Item [%s] is below itself, left out", childKey);
       continue;
     }
-    dstat = x7StoreInstancesNode(vObjMgr, vNewObjMgr, child, mfail);
+    dstat = storeNode(vObjMgr, vNewObjMgr, child, &again);
     levels.push_back({child, ListElements(slot(child, "SUBASSRELATIONS")), 0});
   }
+  listMetAgain(vNewObjMgr, again);
   return dstat;
 }
 
@@ -192,16 +219,23 @@ PLTstatus x7SyncMultiInstances(sysObjSet* vObjMgr, sysObjSet* vNewObjMgr, intege
   listed.reserve(static_cast<size_t>(multiple.size()));
   for (int i = 0; i < multiple.size(); ++i) listed.insert(multiple[i]);
   feput_trace(label, "%d items used more than once", multiple.size());
-  PLTstatus dstat = 0;
+  // The objects in the order of their memory rather than of their keys' hashes: a set
+  // larger than the cache is then read in passes that the processor sees coming. The
+  // order does not change what an object gets.
+  std::vector<sysObj*> objects;
+  objects.reserve(static_cast<size_t>(sys_objset_obj_count(vObjMgr)));
   sysHTabGenCursor* cursor = nullptr;
-  while (dstat == 0 && sys_objset_cursor_next(vObjMgr, &cursor)) {
-    sysObj* obj = sys_objset_obj_cget(cursor);
+  while (sys_objset_cursor_next(vObjMgr, &cursor)) objects.push_back(sys_objset_obj_cget(cursor));
+  sys_objset_cursor_rm(&cursor);
+  std::sort(objects.begin(), objects.end(), std::less<sysObj*>());
+  PLTstatus dstat = 0;
+  for (size_t i = 0; dstat == 0 && i < objects.size(); ++i) {
+    sysObj* obj = objects[i];
     if (empty(slot(obj, "DESCRIPTION"))) continue;
     const std::string key = keyOf(obj);
     if (listed.count(key))
       dstat = x7SyncObject(vObjMgr, obj, vNewObjMgr, sys_objset_obj_get(vNewObjMgr, key.c_str()), mfail);
   }
-  sys_objset_cursor_rm(&cursor);
   return dstat;
 }
 
