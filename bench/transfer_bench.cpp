@@ -24,5 +24,5 @@ int main(int argc, char** argv) {
        {"BM_ReadTreeV4/20000/iterations:1", "BM_ReadTreeV4/1000/iterations:1", "growth, 20 is linear"},
        {"BM_ReadTreeV4/1000/iterations:1", "BM_PlainWriterV4/1000/iterations:3", "against a plain writer"},
        {"BM_ReadTreeV4/20000/iterations:1", "BM_PlainWriterV4/20000/iterations:3",
-        "against a plain writer, within 20"}});
+        "against a plain writer, within 5 the aim"}});
 }

@@ -48,11 +48,9 @@ PLTstatus interactWithDialog(void** a) {
   plt::Session* s = nullptr;
   sqlite3* db = plt::sessionJournal(kTables, &s);
   if (!db) return PLT_ERR_NOTFOUND;
-  sqlite3_stmt* raw = nullptr;
-  if (sqlite3_prepare_v2(db, "INSERT INTO ui_dialogs_shown(session, class, fields) VALUES(?1, ?2, ?3)", -1, &raw,
-                         nullptr) != SQLITE_OK)
-    return PLT_ERR_DB;
-  Stmt q(raw);
+  Stmt q = plt::cachedStmt(db, "INSERT INTO ui_dialogs_shown(session, class, fields) VALUES(?1, ?2, ?3)");
+  if (!q) return PLT_ERR_DB;
+  sqlite3_stmt* raw = q.get();
   const std::string text = fields(dialog, cls);
   sqlite3_bind_text(raw, 1, s->name.c_str(), -1, SQLITE_TRANSIENT);
   sqlite3_bind_text(raw, 2, cls, -1, SQLITE_TRANSIENT);

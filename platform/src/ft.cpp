@@ -277,6 +277,16 @@ PLTstatus ftWriteDataAsBinary(PLTconstString host, PLTconstString account, PLTco
   return 0;
 }
 
+PLTstatus ftBeginCopyRun(void) {
+  plt::beginResolveRun();
+  return 0;
+}
+
+PLTstatus ftEndCopyRun(void) {
+  plt::endResolveRun();
+  return 0;
+}
+
 PLTstatus ftTransferAsBinary(PLTconstString sourceHost, PLTconstString sourceAccount,
                              PLTconstString sourcePath, PLTconstString targetHost,
                              PLTconstString targetAccount, PLTconstString targetPath, integer* ftstat) {

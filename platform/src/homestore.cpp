@@ -361,18 +361,26 @@ const char kTable[] =
 
 sqlite3* journal(plt::Session** s) { return plt::sessionJournal(kTable, s); }
 
+// Runs a statement without rows (a savepoint's begin or end) through the connection's
+// prepared ones.
+bool step(sqlite3* db, const char* sql) {
+  plt::Stmt q = plt::cachedStmt(db, sql);
+  return q && sqlite3_step(q.get()) == SQLITE_DONE;
+}
+
 // The object stored under the session's name, read from its blob in pieces; null when
 // none is stored.
 PLTstatus readStored(sqlite3* db, const std::string& session, PLTconstString name, ObjectPtr* obj) {
-  sqlite3_stmt* q = nullptr;
-  if (sqlite3_prepare_v2(db, "SELECT rowid FROM home_store WHERE session = ?1 AND name = ?2", -1, &q, nullptr) !=
-      SQLITE_OK)
-    return PLT_ERR_DB;
-  sqlite3_bind_text(q, 1, session.c_str(), -1, SQLITE_TRANSIENT);
-  sqlite3_bind_text(q, 2, name, -1, SQLITE_TRANSIENT);
-  const int rc = sqlite3_step(q);
-  const sqlite3_int64 row = rc == SQLITE_ROW ? sqlite3_column_int64(q, 0) : 0;
-  sqlite3_finalize(q);
+  int rc = SQLITE_ERROR;
+  sqlite3_int64 row = 0;
+  {
+    plt::Stmt q = plt::cachedStmt(db, "SELECT rowid FROM home_store WHERE session = ?1 AND name = ?2");
+    if (!q) return PLT_ERR_DB;
+    sqlite3_bind_text(q.get(), 1, session.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_text(q.get(), 2, name, -1, SQLITE_TRANSIENT);
+    rc = sqlite3_step(q.get());
+    if (rc == SQLITE_ROW) row = sqlite3_column_int64(q.get(), 0);
+  }
   if (rc == SQLITE_DONE) return 0;
   if (rc != SQLITE_ROW) return PLT_ERR_DB;
   sqlite3_blob* blob = nullptr;
@@ -440,18 +448,19 @@ PLTstatus uiSetMethodObjectAtHome(PLTconstString name, ObjectPtr obj) {
   // The row is made at its size and its blob then written in pieces, all in one savepoint:
   // no reader sees a part of it, and neither this process nor the store holds the encoded
   // object whole beside the object.
-  if (sqlite3_exec(db, "SAVEPOINT home_store", nullptr, nullptr, nullptr) != SQLITE_OK) return PLT_ERR_DB;
-  sqlite3_stmt* q = nullptr;
-  const char* sql = obj ? "INSERT OR REPLACE INTO home_store(session, name, data) VALUES(?1, ?2, zeroblob(?3))"
-                        : "DELETE FROM home_store WHERE session = ?1 AND name = ?2";
-  PLTstatus st = sqlite3_prepare_v2(db, sql, -1, &q, nullptr) == SQLITE_OK ? 0 : PLT_ERR_DB;
-  if (st == 0) {
-    sqlite3_bind_text(q, 1, s->name.c_str(), -1, SQLITE_TRANSIENT);
-    sqlite3_bind_text(q, 2, name, -1, SQLITE_TRANSIENT);
-    if (obj) sqlite3_bind_int64(q, 3, static_cast<sqlite3_int64>(bytes));
-    if (sqlite3_step(q) != SQLITE_DONE) st = PLT_ERR_DB;
+  if (!step(db, "SAVEPOINT home_store")) return PLT_ERR_DB;
+  PLTstatus st = 0;
+  {
+    plt::Stmt q = plt::cachedStmt(db, obj ? "INSERT OR REPLACE INTO home_store(session, name, data) VALUES(?1, ?2, zeroblob(?3))"
+                                          : "DELETE FROM home_store WHERE session = ?1 AND name = ?2");
+    if (!q) st = PLT_ERR_DB;
+    if (st == 0) {
+      sqlite3_bind_text(q.get(), 1, s->name.c_str(), -1, SQLITE_TRANSIENT);
+      sqlite3_bind_text(q.get(), 2, name, -1, SQLITE_TRANSIENT);
+      if (obj) sqlite3_bind_int64(q.get(), 3, static_cast<sqlite3_int64>(bytes));
+      if (sqlite3_step(q.get()) != SQLITE_DONE) st = PLT_ERR_DB;
+    }
   }
-  sqlite3_finalize(q);
   if (st == 0 && obj && bytes > 0) {
     sqlite3_blob* blob = nullptr;
     if (sqlite3_blob_open(db, "main", "home_store", "data", sqlite3_last_insert_rowid(db), 1, &blob) != SQLITE_OK) {
@@ -463,8 +472,8 @@ PLTstatus uiSetMethodObjectAtHome(PLTconstString name, ObjectPtr obj) {
     }
     if (sqlite3_blob_close(blob) != SQLITE_OK && st == 0) st = PLT_ERR_DB;
   }
-  if (st) sqlite3_exec(db, "ROLLBACK TO home_store", nullptr, nullptr, nullptr);
-  sqlite3_exec(db, "RELEASE home_store", nullptr, nullptr, nullptr);
+  if (st) step(db, "ROLLBACK TO home_store");
+  step(db, "RELEASE home_store");
   return st;
 }
 
@@ -476,9 +485,9 @@ PLTstatus uiGetMethodObjectFromHome(PLTconstString name, ObjectPtr* obj) {
   if (!db) return PLT_ERR_NOTFOUND;
   // The row is found and read in one read transaction, so that a write in between by
   // another process cannot take it away.
-  if (sqlite3_exec(db, "SAVEPOINT home_read", nullptr, nullptr, nullptr) != SQLITE_OK) return PLT_ERR_DB;
+  if (!step(db, "SAVEPOINT home_read")) return PLT_ERR_DB;
   PLTstatus st = readStored(db, s->name, name, obj);
-  sqlite3_exec(db, "RELEASE home_read", nullptr, nullptr, nullptr);
+  step(db, "RELEASE home_read");
   return st;
 }
 

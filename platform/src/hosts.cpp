@@ -13,11 +13,36 @@
 #include <cctype>
 #include <cstring>
 #include <filesystem>
+#include <unordered_map>
 
 #include "internal.h"
+#include "plt/msg.h"
 #include "plt/os.h"
 
 namespace {
+
+// What a resolve run keeps: a copy of a file set asks for the same two accounts and host
+// roots at every file, and the account database's lookups (the user, then every group of
+// the machine for the user's groups) and the root's real path were most of a copy's time.
+struct Run {
+  int depth = 0;
+  std::unordered_map<std::string, plt::Account> accounts;  // by the name asked; "" the server's own
+  std::unordered_map<std::string, std::string> roots;      // a host root and its real path
+};
+
+Run& run() {
+  static auto* r = new Run;  // never destroyed: the end-of-message hook may run at exit
+  return *r;
+}
+
+void dropRun() {
+  Run& r = run();
+  r.depth = 0;
+  r.accounts.clear();
+  r.roots.clear();
+}
+
+[[maybe_unused]] const bool kRunDropped = msgRegisterEndOfMessage(dropRun) == 0;
 
 const std::string* sectionValue(const plt::Home& h, const std::string& section, const char* key) {
   auto s = h.cfg.find(section);
@@ -108,13 +133,29 @@ bool walkLinks(fs::path from, const fs::path& rest, const fs::path* fence, fs::p
   return true;
 }
 
+// Whether the real path kept for a root still names the directory the root leads to: a
+// root moved or pointed elsewhere in a run is looked up again.
+bool sameDirectory(const std::string& root, const std::string& real) {
+  struct stat a{}, b{};
+  return stat(root.c_str(), &a) == 0 && stat(real.c_str(), &b) == 0 && S_ISDIR(a.st_mode) && a.st_dev == b.st_dev &&
+         a.st_ino == b.st_ino;
+}
+
 // Whether `local` (below `root` as written) stays below the root once every symbolic link
 // on its way is followed; for a path that does not exist yet, the part that exists (so a
 // file made through a link lands below it too).
 bool staysBelow(const std::string& root, const std::string& local) {
-  std::error_code ec;
-  const fs::path realRoot = fs::canonical(root, ec);
-  if (ec) return true;  // no root on this machine: nothing below it to lead anywhere
+  Run& r = run();
+  auto kept = r.depth ? r.roots.find(root) : r.roots.end();
+  fs::path realRoot;
+  if (kept != r.roots.end() && sameDirectory(root, kept->second)) {
+    realRoot = kept->second;
+  } else {
+    std::error_code ec;
+    realRoot = fs::canonical(root, ec);
+    if (ec) return true;  // no root on this machine: nothing below it to lead anywhere
+    if (r.depth) r.roots[root] = realRoot.string();
+  }
   fs::path real;
   return walkLinks(realRoot, local.substr(root.size()), &realRoot, &real) && within(real, realRoot);
 }
@@ -146,8 +187,28 @@ bool resolveHost(const char* host, HostInfo* out) {
 
 bool resolveAccount(const char* account, Account* out) {
   // The trusted user is the server's own account wherever an account is named.
-  if (!account || !*account || std::strcmp(account, PLT_TRUSTED_USER) == 0) return fillAccount(getpwuid(geteuid()), out);
-  return fillAccount(getpwnam(account), out);
+  const bool own = !account || !*account || std::strcmp(account, PLT_TRUSTED_USER) == 0;
+  Run& r = run();
+  const std::string key = own ? "" : account;
+  if (r.depth) {
+    auto kept = r.accounts.find(key);
+    if (kept != r.accounts.end()) {
+      *out = kept->second;
+      return true;
+    }
+  }
+  // An account the machine does not know is asked again: it may be made in between.
+  if (!fillAccount(own ? getpwuid(geteuid()) : getpwnam(account), out)) return false;
+  if (r.depth) r.accounts.emplace(key, *out);
+  return true;
+}
+
+void beginResolveRun() { ++run().depth; }
+
+void endResolveRun() {
+  Run& r = run();
+  if (r.depth > 1) --r.depth;
+  else dropRun();
 }
 
 char hostSeparator(const HostInfo& h) { return h.windows ? '\\' : '/'; }

@@ -28,6 +28,11 @@ struct Account {
 bool resolveHost(const char* host, HostInfo* out);
 // Null or empty: the server's own account. False for an account the machine does not know.
 bool resolveAccount(const char* account, Account* out);
+// A resolve run (runs nest): while one is open, an account and the real path of a host's
+// root are looked up once and kept until the outermost run ends, or at the latest the
+// outermost message; everything below a root is walked again at every call.
+void beginResolveRun();
+void endResolveRun();
 // The local path for a host's path; false for a path that leaves the host's root.
 bool mapPath(const HostInfo& h, const char* path, std::string* local);
 // The local path `local` once every symbolic link on its way is followed, wherever it

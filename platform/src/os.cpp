@@ -78,18 +78,19 @@ void recordRun(const char* host, const char* account, const char* program, const
                bool sync, int result) {
   plt::Home* h = plt::home();
   if (!h || !h->journal) return;
-  if (sqlite3_exec(h->journal, kRunsSchema, nullptr, nullptr, nullptr) != SQLITE_OK) return;
   std::string joined;
   for (size_t i = 0; i < args.size(); ++i) {
     if (i) joined += kArgSep;
     joined += args[i];
   }
-  sqlite3_stmt* st = nullptr;
-  if (sqlite3_prepare_v2(h->journal,
-                         "INSERT INTO os_runs(host, account, program, argc, argv, sync, result)"
-                         " VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7)",
-                         -1, &st, nullptr) != SQLITE_OK)
-    return;
+  const char kInsert[] =
+      "INSERT INTO os_runs(host, account, program, argc, argv, sync, result) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7)";
+  plt::Stmt q = plt::cachedStmt(h->journal, kInsert);
+  // The table is made with the first start a journal records.
+  if (!q && sqlite3_exec(h->journal, kRunsSchema, nullptr, nullptr, nullptr) == SQLITE_OK)
+    q = plt::cachedStmt(h->journal, kInsert);
+  if (!q) return;
+  sqlite3_stmt* st = q.get();
   const std::string hs = orEmpty(host), as = orEmpty(account), ps = orEmpty(program);
   sqlite3_bind_text(st, 1, hs.c_str(), -1, SQLITE_TRANSIENT);
   sqlite3_bind_text(st, 2, as.c_str(), -1, SQLITE_TRANSIENT);
@@ -99,7 +100,6 @@ void recordRun(const char* host, const char* account, const char* program, const
   sqlite3_bind_int(st, 6, sync ? 1 : 0);
   sqlite3_bind_int(st, 7, result);
   sqlite3_step(st);
-  sqlite3_finalize(st);
 }
 
 bool readAll(int fd, void* buf, size_t n) {

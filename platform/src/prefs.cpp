@@ -70,18 +70,18 @@ PLTstatus msgSetPrefInSesObj(void** args, int*, int count) {
   string data = nullptr;
   PLTstatus st = objEncode(pref, &data);
   if (st) return st;
-  sqlite3_stmt* q = nullptr;
-  if (sqlite3_prepare_v2(db, "INSERT OR REPLACE INTO session_prefs(session, class, purpose, data)"
-                             " VALUES(?1, ?2, ?3, ?4)", -1, &q, nullptr) != SQLITE_OK) {
+  plt::Stmt stmt =
+      plt::cachedStmt(db, "INSERT OR REPLACE INTO session_prefs(session, class, purpose, data) VALUES(?1, ?2, ?3, ?4)");
+  if (!stmt) {
     nlsStrFree(data);
     return PLT_ERR_DB;
   }
+  sqlite3_stmt* q = stmt.get();
   sqlite3_bind_text(q, 1, s->name.c_str(), -1, SQLITE_TRANSIENT);
   sqlite3_bind_text(q, 2, cls, -1, SQLITE_TRANSIENT);
   if (purpose) sqlite3_bind_text(q, 3, purpose, -1, SQLITE_TRANSIENT);
   sqlite3_bind_blob(q, 4, data, static_cast<int>(std::string(data).size()), SQLITE_TRANSIENT);
   st = sqlite3_step(q) == SQLITE_DONE ? 0 : PLT_ERR_DB;
-  sqlite3_finalize(q);
   nlsStrFree(data);
   return st;
 }

@@ -73,12 +73,11 @@ PLTstatus record(const char* id, const std::string& inserts, int kind, integer m
   s->lastText = text;
   s->hasLastText = true;
   ++s->shownTexts;
-  sqlite3_stmt* st = nullptr;
-  if (sqlite3_prepare_v2(h->journal,
-                         "INSERT INTO ui_texts(session, id, inserts, kind, mfail, unit, function, line, text)"
-                         " VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)",
-                         -1, &st, nullptr) != SQLITE_OK)
-    return PLT_ERR_DB;
+  plt::Stmt q = plt::cachedStmt(h->journal,
+                                "INSERT INTO ui_texts(session, id, inserts, kind, mfail, unit, function, line, text)"
+                                " VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)");
+  if (!q) return PLT_ERR_DB;
+  sqlite3_stmt* st = q.get();
   sqlite3_bind_text(st, 1, s->name.c_str(), -1, SQLITE_TRANSIENT);
   if (id) sqlite3_bind_text(st, 2, id, -1, SQLITE_TRANSIENT);
   sqlite3_bind_text(st, 3, inserts.c_str(), -1, SQLITE_TRANSIENT);
@@ -88,9 +87,7 @@ PLTstatus record(const char* id, const std::string& inserts, int kind, integer m
   if (function) sqlite3_bind_text(st, 7, function, -1, SQLITE_TRANSIENT);
   sqlite3_bind_int(st, 8, line);
   sqlite3_bind_text(st, 9, text.c_str(), -1, SQLITE_TRANSIENT);
-  int rc = sqlite3_step(st);
-  sqlite3_finalize(st);
-  return rc == SQLITE_DONE ? 0 : PLT_ERR_DB;
+  return sqlite3_step(st) == SQLITE_DONE ? 0 : PLT_ERR_DB;
 }
 
 string dupColumn(sqlite3_stmt* st, int col) {
@@ -287,15 +284,11 @@ PLTstatus uiQueueAnswer(PLTconstString dialog, PLTconstString answer) {
   if (!dialog || !answer) return PLT_ERR_ARG;
   plt::Home* h = plt::home();
   if (!h || !h->journal) return PLT_ERR_NOTFOUND;
-  sqlite3_stmt* st = nullptr;
-  if (sqlite3_prepare_v2(h->journal, "INSERT INTO dialog_answers(dialog, answer) VALUES(?1, ?2)", -1, &st,
-                         nullptr) != SQLITE_OK)
-    return PLT_ERR_DB;
-  sqlite3_bind_text(st, 1, dialog, -1, SQLITE_TRANSIENT);
-  sqlite3_bind_text(st, 2, answer, -1, SQLITE_TRANSIENT);
-  int rc = sqlite3_step(st);
-  sqlite3_finalize(st);
-  return rc == SQLITE_DONE ? 0 : PLT_ERR_DB;
+  plt::Stmt q = plt::cachedStmt(h->journal, "INSERT INTO dialog_answers(dialog, answer) VALUES(?1, ?2)");
+  if (!q) return PLT_ERR_DB;
+  sqlite3_bind_text(q.get(), 1, dialog, -1, SQLITE_TRANSIENT);
+  sqlite3_bind_text(q.get(), 2, answer, -1, SQLITE_TRANSIENT);
+  return sqlite3_step(q.get()) == SQLITE_DONE ? 0 : PLT_ERR_DB;
 }
 
 PLTstatus uiTakeAnswer(PLTconstString dialog, string* answer) {
@@ -303,12 +296,11 @@ PLTstatus uiTakeAnswer(PLTconstString dialog, string* answer) {
   *answer = nullptr;
   plt::Home* h = plt::home();
   if (!h || !h->journal) return PLT_ERR_NOTFOUND;
-  sqlite3_stmt* st = nullptr;
-  if (sqlite3_prepare_v2(h->journal,
-                         "DELETE FROM dialog_answers WHERE seq = (SELECT min(seq) FROM dialog_answers"
-                         " WHERE dialog = ?1) RETURNING answer",
-                         -1, &st, nullptr) != SQLITE_OK)
-    return PLT_ERR_DB;
+  plt::Stmt q = plt::cachedStmt(h->journal,
+                                "DELETE FROM dialog_answers WHERE seq = (SELECT min(seq) FROM dialog_answers"
+                                " WHERE dialog = ?1) RETURNING answer");
+  if (!q) return PLT_ERR_DB;
+  sqlite3_stmt* st = q.get();
   sqlite3_bind_text(st, 1, dialog, -1, SQLITE_TRANSIENT);
   PLTstatus result = PLT_ERR_NOTFOUND;
   int rc = sqlite3_step(st);
@@ -318,7 +310,6 @@ PLTstatus uiTakeAnswer(PLTconstString dialog, string* answer) {
   } else if (rc != SQLITE_DONE) {
     result = PLT_ERR_DB;
   }
-  sqlite3_finalize(st);
   return result;
 }
 

@@ -2,6 +2,7 @@
 // between a revision and its child's master comes back as revision-to-revision relations
 // of the revisions the context selects; access rules, both ends of a relation, the second
 // store of CreateRelation2, the bound on nested sends and the browser window close.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -254,6 +255,33 @@ TEST_F(Context, AnObjectOutsideTheContextIsRefusedForExpansion) {
   }
 }
 
+// What a test runs inside one outermost message, as a server's message runs its walk.
+std::function<void()> g_inMessage;
+PLTstatus inMessage(void**) {
+  g_inMessage();
+  return 0;
+}
+const plttest::TestRow kInMessage[] = {{"tstThingtstInMessage", inMessage}};
+PLTstatus inMessageLookup(char* k, methodPtr_t* e) { return plttest::lookupIn(kInMessage, k, e); }
+
+PLTstatus sendInMessage(ObjectPtr obj, std::function<void()> body) {
+  g_inMessage = std::move(body);
+  void* args[] = {&obj};
+  int types[] = {0x10B};
+  PLTstatus mstat = 0;
+  const PLTstatus st = msgSend("tstInMessage", nullptr, nullptr, nullptr, 0, obj, 0, 0, 0, args, types, 1, &mstat);
+  return st ? st : mstat;
+}
+
+integer accessFailure(const char* user, ObjectPtr obj, const char* message) {
+  EXPECT_EQ(smSetSession(user, nullptr, user), 0);
+  integer mfail = -1;
+  EXPECT_EQ(_ValidateMsgAccessAtClass(nullptr, 0, obj, message, &mfail), 0);
+  return mfail;
+}
+
+// Each message on its own, and all of them within one outermost message, where the refusals
+// read for one user and message must not answer for another.
 TEST_F(Context, AStoredRuleRefusesTheUserTheMessageOnTheClassAndBelow) {
   ASSERT_EQ(pltAddAccessRule("bob", "tstRev", "g3UpdateTrafo"), 0);
   ASSERT_EQ(pltAddAccessRule("*", "tstThing", "g3Other"), 0);
@@ -268,13 +296,35 @@ TEST_F(Context, AStoredRuleRefusesTheUserTheMessageOnTheClassAndBelow) {
   } cases[] = {{"bob", sub, "g3UpdateTrafo", 1001}, {"alice", sub, "g3UpdateTrafo", 0},
                {"bob", deep, "g3UpdateTrafo", 1001}, {"alice", deep, "g3UpdateTrafo", 0},
                {"bob", sub, "g3Other", 0},          {"bob", thing, "g3UpdateTrafo", 0},
-               {"alice", thing, "g3Other", 1001}};
-  for (const Case& c : cases) {
-    ASSERT_EQ(smSetSession(c.user, nullptr, c.user), 0);
-    integer mfail = -1;
-    EXPECT_EQ(_ValidateMsgAccessAtClass(nullptr, 0, c.obj, c.message, &mfail), 0);
-    EXPECT_EQ(mfail, c.want) << c.user << " " << c.message;
-  }
+               {"alice", thing, "g3Other", 1001},    {"bob", sub, "g3UpdateTrafo", 1001}};
+  for (const Case& c : cases) EXPECT_EQ(accessFailure(c.user, c.obj, c.message), c.want) << c.user << " " << c.message;
+  registerLookup(inMessageLookup);
+  EXPECT_EQ(sendInMessage(thing, [&] {
+              for (const Case& c : cases)
+                EXPECT_EQ(accessFailure(c.user, c.obj, c.message), c.want) << "in one message: " << c.user << " " << c.message;
+            }),
+            0);
+}
+
+// A rule stored while a message runs refuses the very next check of that message, whether
+// this process stored it or another process of the home did: a cached answer is never
+// stale.
+TEST_F(Context, ARuleStoredDuringAMessageRefusesItsNextCheck) {
+  ObjectPtr sub = load(store("tstRevSub", {}));
+  ObjectPtr thing = load(store("tstThing", {}));
+  registerLookup(inMessageLookup);
+  EXPECT_EQ(sendInMessage(thing, [&] {
+              EXPECT_EQ(accessFailure("bob", sub, "Edit"), 0);
+              EXPECT_EQ(pltAddAccessRule("bob", "tstRev", "Edit"), 0);
+              EXPECT_EQ(accessFailure("bob", sub, "Edit"), 1001);
+              EXPECT_EQ(accessFailure("bob", thing, "Edit"), 0);
+              EXPECT_EQ(accessFailure("alice", thing, "Edit"), 0);
+              std::string err;
+              EXPECT_EQ(loadDataSet("rule * PdmItem Edit\n", &err), 0) << err;  // the plt tool: another process
+              EXPECT_EQ(accessFailure("alice", thing, "Edit"), 1001);
+              EXPECT_EQ(accessFailure("bob", thing, "Edit"), 1001);
+            }),
+            0);
 }
 
 TEST_F(Context, BothEndsOfARelationComeAsCopiesAndAnUnstoredEndIsNull) {

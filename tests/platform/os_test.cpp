@@ -349,6 +349,70 @@ TEST_F(OtherFileSystem, BinaryTransferCopiesEveryByteAcrossFileSystemsAndOverALo
   }
 }
 
+// A host whose root is a link, and a copy run around several copies, as a file set's copy
+// makes one: what it keeps of accounts and roots must never answer for a file, a directory
+// or a root changed between two copies of the run.
+class CopyRun : public OsTest {
+ protected:
+  void SetUp() override {
+    OsTest::SetUp();
+    fs::create_directories(dir_ + "/hosts/first/dst");
+    fs::create_directories(dir_ + "/hosts/second/dst");
+    fs::create_directory_symlink(dir_ + "/hosts/first", dir_ + "/hosts/linked");
+    std::ofstream(dir_ + "/plt.cfg", std::ios::app) << "\n[host linked]\nPLT_HOST_ROOT=" << dir_
+                                                    << "/hosts/linked\nPLT_HOST_OSTYPE=UNIX\n";
+    reopen();
+    outside_ = dir_ + "/outside";
+    fs::create_directories(outside_);
+    spit(unix_ + "/src/a", "a", fs::perms(0604));
+    fs::create_directories(unix_ + "/dst");
+    ASSERT_EQ(ftBeginCopyRun(), 0);
+  }
+  void TearDown() override {
+    ftEndCopyRun();
+    OsTest::TearDown();
+  }
+  integer copy(const char* sourceAccount, const char* target, const char* host = "ux") {
+    integer ftstat = 99;
+    const PLTstatus st = ftTransferAsBinary("ux", sourceAccount, "/src/a", host, nullptr, target, &ftstat);
+    return st ? -st : ftstat;
+  }
+  std::string outside_;
+};
+
+TEST_F(CopyRun, AFileMadeUnreadableBetweenTwoCopiesIsRefused) {
+  EXPECT_EQ(copy("nobody", "/dst/a"), 0);
+  fs::permissions(unix_ + "/src/a", fs::perms(0600));
+  EXPECT_EQ(copy("nobody", "/dst/b"), 13);
+  EXPECT_EQ(access("ux", "nobody", "/src/a", PLT_OS_READ), 13);
+  EXPECT_FALSE(fs::exists(unix_ + "/dst/b"));
+  EXPECT_EQ(copy(nullptr, "/dst/c"), 0);
+}
+
+TEST_F(CopyRun, ADirectoryTurnedIntoALinkOutOfTheRootBetweenTwoCopiesIsRefused) {
+  EXPECT_EQ(copy(nullptr, "/dst/a"), 0);
+  fs::rename(unix_ + "/dst", unix_ + "/dst.before");
+  fs::create_directory_symlink(outside_, unix_ + "/dst");
+  EXPECT_NE(copy(nullptr, "/dst/b"), 0);
+  EXPECT_EQ(access("ux", nullptr, "/dst/b", 0), -1);
+  EXPECT_FALSE(fs::exists(outside_ + "/b"));
+}
+
+TEST_F(CopyRun, ARootPointedElsewhereBetweenTwoCopiesIsFollowed) {
+  EXPECT_EQ(copy(nullptr, "/dst/a", "linked"), 0);
+  EXPECT_TRUE(fs::exists(dir_ + "/hosts/first/dst/a"));
+  // The root's directory moved away and the root pointed at another one; inside that one,
+  // a link that would lead out of the root as it was.
+  fs::rename(dir_ + "/hosts/first", dir_ + "/hosts/moved");
+  fs::remove(dir_ + "/hosts/linked");
+  fs::create_directory_symlink(dir_ + "/hosts/second", dir_ + "/hosts/linked");
+  fs::create_directory_symlink(dir_ + "/hosts/moved/dst", dir_ + "/hosts/second/old");
+  EXPECT_EQ(copy(nullptr, "/dst/b", "linked"), 0);
+  EXPECT_TRUE(fs::exists(dir_ + "/hosts/second/dst/b"));
+  EXPECT_NE(copy(nullptr, "/old/c", "linked"), 0);
+  EXPECT_FALSE(fs::exists(dir_ + "/hosts/moved/dst/c"));
+}
+
 // A program that writes its working directory, account and arguments, one a line.
 class ExecTest : public OsTest {
  protected:

@@ -37,6 +37,15 @@ PLTstatus collectFailure(const char* func, const char* unit, const char* id, con
   return dstat ? dstat : shown.append(lines);
 }
 
+// The copy run of one file set: its accounts and host roots are looked up once, and the
+// run ends on every way out.
+struct CopyRun {
+  CopyRun() { ftBeginCopyRun(); }
+  ~CopyRun() { ftEndCopyRun(); }
+  CopyRun(const CopyRun&) = delete;
+  CopyRun& operator=(const CopyRun&) = delete;
+};
+
 }  // namespace
 
 namespace x7 {
@@ -52,6 +61,7 @@ PLTstatus x7CheckFileSetSizes(const FileSet& f, const char* func) {
 
 PLTstatus x7CopyFileSet(const char* func, const char* label, const char* unit, const FileSet& f, int* bReadOk,
                         SetOfStrings lines, integer* mfail) {
+  const CopyRun run;
   for (int i = 0, n = low_set_size(f.dFullPaths); i < n; ++i) {
     const char* source = low_set_get_str(f.sFullPaths, i);
     const char* target = low_set_get_str(f.dFullPaths, i);

@@ -43,6 +43,13 @@ PLTstatus ftTransferAsBinary(PLTconstString sourceHost, PLTconstString sourceAcc
                              PLTconstString sourcePath, PLTconstString targetHost,
                              PLTconstString targetAccount, PLTconstString targetPath, ftStatus_t* ftstat);
 
+/* A copy run around the copies of one file set (runs nest): within it the accounts named
+ * and the real paths of the hosts' roots are looked up once, and kept until the outermost
+ * run ends or, at the latest, the outermost message does. Access to each file and every
+ * directory on its way is checked again at every call. */
+PLTstatus ftBeginCopyRun(void);
+PLTstatus ftEndCopyRun(void);
+
 /* Copies a text file from one host and account to another, line by line: the lines as
  * ftReadStringSet reads them, written with the target host's line ends as ftWriteStringSet
  * writes them. */
