@@ -5,6 +5,11 @@
 // subtree again, as the writer is specified to; the figures show wall time, the peak
 // resident memory of the process and the size of the file, beside xmllint reading the
 // same file (--noout) in the same run.
+//
+// In the server the exchange set is built from the store and written later, its objects
+// long out of the caches; `BM_Write` empties the caches between building the set and
+// writing it (untimed), so that every size starts cold alike. `BM_WriteWarm` writes the set
+// just built, which at the small sizes is still in the cache whole.
 #include <benchmark/benchmark.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -84,19 +89,40 @@ sysObjSet* exchangeSet(int items) {
   return mgr;
 }
 
+// A buffer of 96 MB, three times the last level cache, allocated and touched once for the
+// program. Walking it a write to every cache line pushes out whatever the building of the
+// set left there. It stays resident from the first row on: `peak_MB` leaves it out.
+constexpr size_t kEvictBytes = size_t{96} << 20;
+unsigned char* evictBuffer() {
+  static unsigned char* b = [] {
+    auto* made = new unsigned char[kEvictBytes];
+    for (size_t i = 0; i < kEvictBytes; i += 64) made[i] = 1;
+    return made;
+  }();
+  return b;
+}
+void evictCaches() {
+  unsigned char* b = evictBuffer();
+  for (size_t i = 0; i < kEvictBytes; i += 64) b[i] = static_cast<unsigned char>(b[i] + 1);
+  benchmark::DoNotOptimize(b);
+  benchmark::ClobberMemory();
+}
+
 const char* formatOf(int which) { return which == 0 ? "x1PlmXml" : "x13DXml"; }
 std::string pathOf(int which, int items) { return "/v/" + std::to_string(items) + (which == 0 ? ".plmxml" : ".3dxml"); }
 
 // A run that fails goes on to the end of its iterations and is reported as failed after
 // them: every repetition of a row then has the same number of iterations, which the
 // statistics of repetitions require in whatever order the rows run.
-void BM_Write(benchmark::State& state) {
+void writeRows(benchmark::State& state, bool cold) {
   const int which = static_cast<int>(state.range(0)), items = static_cast<int>(state.range(1));
   Home& h = home();
+  evictBuffer();
   bool failed = false;
   for (auto _ : state) {
     state.PauseTiming();
     sysObjSet* mgr = exchangeSet(items);
+    if (cold) evictCaches();
     state.ResumeTiming();
     integer mfail = 0;
     failed |= x7WriteViewFile(mgr, "ux", nullptr, pathOf(which, items).c_str(), formatOf(which), &mfail) != 0 ||
@@ -110,9 +136,12 @@ void BM_Write(benchmark::State& state) {
   getrusage(RUSAGE_SELF, &ru);
   state.counters["items"] = items;
   state.counters["file_MB"] = static_cast<double>(std::filesystem::file_size(h.ux + pathOf(which, items))) / 1e6;
-  // The process's peak so far: the row's own where the rows run in their order.
-  state.counters["peak_MB"] = static_cast<double>(ru.ru_maxrss) / 1024.0;
+  // The process's peak so far, the eviction buffer left out: the row's own where the rows
+  // run in their order.
+  state.counters["peak_MB"] = static_cast<double>(ru.ru_maxrss) / 1024.0 - static_cast<double>(kEvictBytes >> 20);
 }
+void BM_Write(benchmark::State& state) { writeRows(state, true); }
+void BM_WriteWarm(benchmark::State& state) { writeRows(state, false); }
 
 // xmllint reading the file the writer wrote: the reference each write is read against.
 // Under random interleaving it may run before any write of its size: it writes the file
@@ -150,18 +179,21 @@ void sizes(benchmark::internal::Benchmark* b) {
 // Each row runs for half a second at least, so that the small sizes have iterations
 // enough to be compared with the large ones.
 BENCHMARK(BM_Write)->Apply(sizes)->Unit(benchmark::kMillisecond)->MinTime(0.5);
+BENCHMARK(BM_WriteWarm)->Apply(sizes)->Unit(benchmark::kMillisecond)->MinTime(0.5);
 BENCHMARK(BM_Xmllint)->Apply(sizes)->Unit(benchmark::kMillisecond)->MinTime(0.5);
 
 }  // namespace
 
-// Growth from 1,000 to 20,000 occurrences (20 is linear, the aim is below 25) and each
-// write against xmllint reading the file (the aim is below 5).
+// Growth from 1,000 to 20,000 occurrences (20 is linear, the aim is below 25), cold and
+// warm, and each cold write against xmllint reading the file (the aim is below 5).
 int main(int argc, char** argv) {
   std::vector<bench::Ratio> ratios;
   for (int which : {0, 1}) {
     const std::string w = std::to_string(which);
     ratios.push_back({"BM_Write/" + w + "/20000/min_time:0.500", "BM_Write/" + w + "/1000/min_time:0.500",
-                      "growth, 20 is linear, aim < 25"});
+                      "growth, caches emptied, 20 is linear, aim < 25"});
+    ratios.push_back({"BM_WriteWarm/" + w + "/20000/min_time:0.500", "BM_WriteWarm/" + w + "/1000/min_time:0.500",
+                      "growth, set in cache, 20 is linear"});
     for (int items : {1000, 5000, 20000})
       ratios.push_back({"BM_Write/" + w + "/" + std::to_string(items) + "/min_time:0.500",
                         "BM_Xmllint/" + w + "/" + std::to_string(items) + "/min_time:0.500", "against xmllint, aim < 5",

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <functional>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -43,8 +44,10 @@ std::string keyOf(sysObj* item) { return itemKey(slot(item, "EDESC_ID"), slot(it
 std::string instanceName(sysObj* rel) {
   const char* n = slot(rel, "INSTANCE_NAME");
   std::string name = n ? n : "";
-  const char* index = slot(rel, "MATRIX_INDEX");
-  if (!name.empty() && !same(slot(rel, "USE_HASH"), "0") && !empty(index)) (name += '#') += index;
+  // Most relations have no position index: its absence spares the read of USE_HASH.
+  if (!name.empty())
+    if (const char* index = slot(rel, "MATRIX_INDEX"); !empty(index) && !same(slot(rel, "USE_HASH"), "0"))
+      (name += '#') += index;
   return listElement(name);
 }
 
@@ -65,12 +68,17 @@ const Kind kRelations{"SUBASSRELATIONS", "INST:", instanceName};
 const Kind kComponents{"DOCCOMS", "COMP:", componentName};
 
 // Each key of the occurrence's list that names an object, by name, into the index object
-// unless the index names a living object for that name already.
-void recordNames(sysObjSet* mgr, sysObj* occurrence, sysObj* index, const Kind& kind) {
+// unless the index names a living object for that name already. `found`, where given,
+// gets the object of every key (null for none) in the list's order, so that the walk
+// goes on through the relations without looking their keys up again.
+void recordNames(sysObjSet* mgr, sysObj* occurrence, sysObj* index, const Kind& kind,
+                 std::vector<sysObj*>* found = nullptr) {
   const ListElements keys(slot(occurrence, kind.list));
+  if (found) found->reserve(static_cast<size_t>(keys.size()));
   std::string name;
   for (int i = 0; i < keys.size(); ++i) {
     sysObj* o = sys_objset_obj_get(mgr, keys[i]);
+    if (found) found->push_back(o);
     if (!o) continue;
     const std::string element = kind.nameOf(o);
     name.assign(kind.prefix).append(element);
@@ -107,7 +115,9 @@ PLTstatus argumentMissing(const char* label) { return uiShowFatalError(PLT_ERR_A
 // One occurrence into the index. `again`: where the walk gathers the items met again, to
 // list them in MULTIPLE_USE at once when it ends; appended one by one, the growing list
 // would be read whole for every item of a large structure. Null appends each at once.
-PLTstatus storeNode(sysObjSet* mgr, sysObjSet* indexSet, sysObj* item, std::string* again) {
+// `rels`: where the walk takes the item's relation objects, as recordNames finds them.
+PLTstatus storeNode(sysObjSet* mgr, sysObjSet* indexSet, sysObj* item, std::string* again,
+                    std::vector<sysObj*>* rels = nullptr) {
   static const char label[] = "x7StoreInstancesNode";
   const std::string key = keyOf(item);
   sysObj* index = sys_objset_obj_get(indexSet, key.c_str());
@@ -121,7 +131,7 @@ PLTstatus storeNode(sysObjSet* mgr, sysObjSet* indexSet, sysObj* item, std::stri
     sys_objset_obj_create(indexSet, key.c_str(), &index);
   }
   if (!index) return uiShowFatalError(PLT_ERR_ARG, "index object", label, __LINE__);
-  recordNames(mgr, item, index, kRelations);
+  recordNames(mgr, item, index, kRelations, rels);
   recordNames(mgr, item, index, kComponents);
   return 0;
 }
@@ -161,15 +171,16 @@ PLTstatus x7StoreInstancesRec(sysObjSet* vObjMgr, sysObjSet* vNewObjMgr, sysObj*
   // is recorded once for each. A relation back to an item of the path is left out.
   struct Level {
     sysObj* item;
-    ListElements rels;
-    int next;
+    std::vector<sysObj*> rels;
+    size_t next;
   };
   std::vector<Level> levels;
   std::unordered_set<sysObj*> onPath;
   std::string again;
-  PLTstatus dstat = storeNode(vObjMgr, vNewObjMgr, vParentObj, &again);
+  std::vector<sysObj*> rels;
+  PLTstatus dstat = storeNode(vObjMgr, vNewObjMgr, vParentObj, &again, &rels);
   if (dstat == 0) {
-    levels.push_back({vParentObj, ListElements(slot(vParentObj, "SUBASSRELATIONS")), 0});
+    levels.push_back({vParentObj, std::move(rels), 0});
     onPath.insert(vParentObj);
   }
   while (dstat == 0 && !levels.empty()) {
@@ -179,7 +190,7 @@ PLTstatus x7StoreInstancesRec(sysObjSet* vObjMgr, sysObjSet* vNewObjMgr, sysObj*
       levels.pop_back();
       continue;
     }
-    sysObj* rel = sys_objset_obj_get(vObjMgr, top.rels[top.next++]);
+    sysObj* rel = top.rels[top.next++];
     const char* childKey = slot(rel, "SUBASSRELATIONS");
     sysObj* child = childKey ? sys_objset_obj_get(vObjMgr, childKey) : nullptr;
     if (!child) continue;
@@ -187,8 +198,9 @@ PLTstatus x7StoreInstancesRec(sysObjSet* vObjMgr, sysObjSet* vNewObjMgr, sysObj*
       feput_trace(label, "Item [%s] is below itself, left out", childKey);
       continue;
     }
-    dstat = storeNode(vObjMgr, vNewObjMgr, child, &again);
-    levels.push_back({child, ListElements(slot(child, "SUBASSRELATIONS")), 0});
+    rels.clear();
+    dstat = storeNode(vObjMgr, vNewObjMgr, child, &again, &rels);
+    levels.push_back({child, std::move(rels), 0});
   }
   listMetAgain(vNewObjMgr, again);
   return dstat;
@@ -215,9 +227,11 @@ PLTstatus x7SyncMultiInstances(sysObjSet* vObjMgr, sysObjSet* vNewObjMgr, intege
     return kNoList;
   }
   if (multiple.size() == 0) return 0;
-  std::unordered_set<std::string_view> listed;
+  // Each listed key with its index object, found once here rather than again for every
+  // object of the set that bears it.
+  std::unordered_map<std::string_view, sysObj*> listed;
   listed.reserve(static_cast<size_t>(multiple.size()));
-  for (int i = 0; i < multiple.size(); ++i) listed.insert(multiple[i]);
+  for (int i = 0; i < multiple.size(); ++i) listed.emplace(multiple[i], sys_objset_obj_get(vNewObjMgr, multiple[i]));
   feput_trace(label, "%d items used more than once", multiple.size());
   // The objects in the order of their memory rather than of their keys' hashes: a set
   // larger than the cache is then read in passes that the processor sees coming. The
@@ -231,10 +245,10 @@ PLTstatus x7SyncMultiInstances(sysObjSet* vObjMgr, sysObjSet* vNewObjMgr, intege
   PLTstatus dstat = 0;
   for (size_t i = 0; dstat == 0 && i < objects.size(); ++i) {
     sysObj* obj = objects[i];
-    if (empty(slot(obj, "DESCRIPTION"))) continue;
-    const std::string key = keyOf(obj);
-    if (listed.count(key))
-      dstat = x7SyncObject(vObjMgr, obj, vNewObjMgr, sys_objset_obj_get(vNewObjMgr, key.c_str()), mfail);
+    const char* description = slot(obj, "DESCRIPTION");
+    if (empty(description)) continue;
+    const auto index = listed.find(itemKey(slot(obj, "EDESC_ID"), description));
+    if (index != listed.end()) dstat = x7SyncObject(vObjMgr, obj, vNewObjMgr, index->second, mfail);
   }
   return dstat;
 }
