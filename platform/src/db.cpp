@@ -618,4 +618,18 @@ bool fewObjectsOf(sqlite3* db, const std::vector<std::string>& classes) {
   return sqlite3_step(q.get()) == SQLITE_ROW && sqlite3_column_int(q.get(), 0) < kFew;
 }
 
+bool isStored(const std::string& obid) {
+  plt::Home* h = store();
+  if (!h || obid.empty()) return false;
+  Prepared* p = prepared(h->db);
+  if (!p) return false;
+  sqlite3_stmt* c = p->classOf.get();
+  bind(c, 1, obid);
+  const bool found = sqlite3_step(c) == SQLITE_ROW &&
+                     plt::findClass(h->meta, reinterpret_cast<const char*>(sqlite3_column_text(c, 0)));
+  sqlite3_reset(c);
+  sqlite3_clear_bindings(c);
+  return found;
+}
+
 }  // namespace plt

@@ -201,6 +201,9 @@ void useQueryPlan(QueryPlan plan);
 // (the work locations) whose attribute values every file repeats would otherwise have
 // each query read every file. Counts at most that few (db.cpp).
 bool fewObjectsOf(sqlite3* db, const std::vector<std::string>& classes);
+// Whether the OBID is stored as an object of a class the schema knows (what a load would
+// find), without loading it.
+bool isStored(const std::string& obid);
 
 // The stored relations of `relClass` and below that leave `obj` through `relationship`
 // and the objects at their other end, as two new parallel sets in creation order (null
