@@ -394,6 +394,7 @@ PLTstatus expandSet(void** a, bool uses) {
   if (st) return st;
   if (side == 0) return PLT_ERR_NOTFOUND;
   e.down = side == 1;
+  plt::ReadSnapshot snapshot;
   st = under(e.relClass, kRevRev) ? expandStructure(e) : expandPlain(e);
   if (st) {
     ulyObjDisposeAll(e.objs);
