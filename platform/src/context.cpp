@@ -48,11 +48,14 @@ std::string classOf(ObjectPtr o) {
   return plt::orEmpty(c);
 }
 
-// Stored relations of `relClass` and below whose `end` ("Left" or "Right") is one of the
-// OBIDs, in creation order: one query for the whole set (in chunks the engine's variable
-// limit allows), within the session's database scope.
-PLTstatus relationsAt(const char* relClass, const char* end, const std::vector<std::string>& obids,
-                      std::vector<ObjectPtr>* out) {
+// Steps the stored relations of `relClass` and below whose `end` ("Left" or "Right") is
+// one of the OBIDs, in creation order, handing each row of `select` (columns of the
+// relation `o` and of what `joins` adds to it) to `row`: one query for the whole set (in chunks the engine's variable
+// limit allows), within the session's database scope. The rows of a chunk are taken before
+// `row` sees them, so that it may load objects on the same connection.
+template <class Row>
+PLTstatus eachRelationAt(const char* relClass, const char* end, const std::vector<std::string>& obids,
+                         const char* select, const char* joins, int columns, Row row) {
   plt::Home* h = plt::home();
   if (!h || !h->db) return PLT_ERR_NOTFOUND;
   if (!plt::findClass(h->meta, relClass)) return PLT_ERR_NOTFOUND;
@@ -61,7 +64,8 @@ PLTstatus relationsAt(const char* relClass, const char* end, const std::vector<s
   for (size_t from = 0; from < obids.size(); from += kChunk) {
     const size_t to = std::min(obids.size(), from + kChunk);
     std::vector<std::string> params{end};
-    std::string sql = "SELECT o.obid FROM attrs a JOIN objects o ON o.obid = a.obid WHERE a.name = ?1 AND a.value IN (";
+    std::string sql = std::string("SELECT ") + select + " FROM attrs a JOIN objects o ON o.obid = a.obid" + joins +
+                      " WHERE a.name = ?1 AND a.value IN (";
     for (size_t i = from; i < to; ++i) {
       params.push_back(obids[i]);
       sql += (i > from ? ",?" : "?") + std::to_string(params.size());
@@ -80,18 +84,47 @@ PLTstatus relationsAt(const char* relClass, const char* end, const std::vector<s
     if (!q) return PLT_ERR_DB;
     for (size_t i = 0; i < params.size(); ++i)
       sqlite3_bind_text(q.get(), static_cast<int>(i) + 1, params[i].c_str(), -1, SQLITE_TRANSIENT);
-    std::vector<std::string> found;
+    std::vector<std::vector<std::string>> found;
     int rc;
-    while ((rc = sqlite3_step(q.get())) == SQLITE_ROW) found.push_back(reinterpret_cast<const char*>(sqlite3_column_text(q.get(), 0)));
-    if (rc != SQLITE_DONE) return PLT_ERR_DB;
-    for (const std::string& id : found) {
-      ObjectPtr o = nullptr;
-      PLTstatus st = dbLoadObject(id.c_str(), &o);
-      if (st) return st;
-      out->push_back(o);
+    while ((rc = sqlite3_step(q.get())) == SQLITE_ROW) {
+      std::vector<std::string>& r = found.emplace_back(columns);
+      for (int c = 0; c < columns; ++c) {
+        const unsigned char* v = sqlite3_column_text(q.get(), c);
+        if (v) r[c] = reinterpret_cast<const char*>(v);
+      }
     }
+    if (rc != SQLITE_DONE) return PLT_ERR_DB;
+    for (const std::vector<std::string>& r : found)
+      if (PLTstatus st = row(r)) return st;
   }
   return 0;
+}
+
+// The stored relations of `relClass` and below whose `end` is one of the OBIDs, loaded.
+PLTstatus relationsAt(const char* relClass, const char* end, const std::vector<std::string>& obids,
+                      std::vector<ObjectPtr>* out) {
+  return eachRelationAt(relClass, end, obids, "o.obid", "", 1, [&](const std::vector<std::string>& r) {
+    ObjectPtr o = nullptr;
+    PLTstatus st = dbLoadObject(r[0].c_str(), &o);
+    if (st == 0) out->push_back(o);
+    return st;
+  });
+}
+
+// The two ends of those relations, for links read for their ends alone: nothing of them is
+// loaded. An end that is not set reads as empty, as it does on a loaded relation.
+struct Ends {
+  std::string left, right;
+};
+PLTstatus endsAt(const char* relClass, const char* end, const std::vector<std::string>& obids,
+                 std::vector<Ends>* out) {
+  static const char kJoins[] =
+      " LEFT JOIN attrs l ON l.obid = o.obid AND l.name = 'Left'"
+      " LEFT JOIN attrs r ON r.obid = o.obid AND r.name = 'Right'";
+  return eachRelationAt(relClass, end, obids, "l.value, r.value", kJoins, 2, [&](const std::vector<std::string>& r) {
+    out->push_back(Ends{r[0], r[1]});
+    return PLTstatus{0};
+  });
 }
 
 void disposeAll(std::vector<ObjectPtr>& v) {
@@ -140,19 +173,18 @@ int compareRevisions(const std::string& a, const std::string& b) {
 // highest Sequence, among the revisions it sees. One query for all masters.
 PLTstatus selectRevisions(ObjectPtr ctx, const std::vector<std::string>& masters,
                           std::map<std::string, ObjectPtr>* chosen) {
-  // The links are read for their two ends alone and go before the revisions are loaded.
+  // The links are read for their two ends alone.
   std::vector<std::string> revIds, masterOf;
   {
-    std::vector<ObjectPtr> links;
-    PLTstatus st = relationsAt(kRevisionOfMaster, "Right", masters, &links);
+    std::vector<Ends> links;
+    PLTstatus st = endsAt(kRevisionOfMaster, "Right", masters, &links);
+    if (st) return st;
     revIds.reserve(links.size());
     masterOf.reserve(links.size());
-    for (ObjectPtr l : links) {
-      revIds.push_back(plt::textOf(l, "Left"));
-      masterOf.push_back(plt::textOf(l, "Right"));
+    for (Ends& l : links) {
+      revIds.push_back(std::move(l.left));
+      masterOf.push_back(std::move(l.right));
     }
-    disposeAll(links);
-    if (st) return st;
   }
   std::map<std::string, ObjectPtr> revisions;
   PLTstatus st = loadOnce(revIds, &revisions);
@@ -251,12 +283,12 @@ std::vector<std::string> memberIds(SetOfObjects members) {
 // relations that use them, whose Left is the using revision.
 PLTstatus expandStructure(Expansion& e) {
   std::vector<std::string> ids = memberIds(e.members);
-  std::vector<ObjectPtr> masterLinks;
+  std::vector<Ends> masterLinks;
   PLTstatus st = 0;
   if (!e.down) {
-    st = relationsAt(kRevisionOfMaster, "Left", ids, &masterLinks);
+    st = endsAt(kRevisionOfMaster, "Left", ids, &masterLinks);
     ids.clear();
-    for (ObjectPtr l : masterLinks) ids.push_back(plt::textOf(l, "Right"));
+    for (const Ends& l : masterLinks) ids.push_back(l.right);
   }
   std::vector<ObjectPtr> structure;
   if (st == 0) st = relationsAt(kStructure, e.down ? "Left" : "Right", ids, &structure);
@@ -278,7 +310,7 @@ PLTstatus expandStructure(Expansion& e) {
     }
   // Up, each structure relation leads from a master back to the revisions given.
   std::multimap<std::string, std::string> revisionsOfMaster;
-  for (ObjectPtr l : masterLinks) revisionsOfMaster.emplace(plt::textOf(l, "Right"), plt::textOf(l, "Left"));
+  for (const Ends& l : masterLinks) revisionsOfMaster.emplace(l.right, l.left);
   for (size_t i = 0; st == 0 && i < structure.size(); ++i) {
     ObjectPtr s = structure[i];
     const std::string left = plt::textOf(s, "Left"), right = plt::textOf(s, "Right");
@@ -306,7 +338,6 @@ PLTstatus expandStructure(Expansion& e) {
       if (st == 0) st = add(e, end->second, rel);
     }
   }
-  disposeAll(masterLinks);
   disposeAll(structure);
   disposeAll(ends);
   return st;
@@ -363,6 +394,7 @@ PLTstatus expandSet(void** a, bool uses) {
   if (st) return st;
   if (side == 0) return PLT_ERR_NOTFOUND;
   e.down = side == 1;
+  plt::ReadSnapshot snapshot;
   st = under(e.relClass, kRevRev) ? expandStructure(e) : expandPlain(e);
   if (st) {
     ulyObjDisposeAll(e.objs);

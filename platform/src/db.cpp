@@ -529,6 +529,7 @@ PLTstatus dbQueryAttr(PLTconstString cls, PLTconstString attr, int like, PLTcons
   else sql += " JOIN attrs a ON a.obid = o.obid AND a.name = ?2 WHERE a.value";
   sql += like ? " LIKE ?1 ESCAPE '\\'" : " = ?1";
   const auto classes = plt::classAndSubclasses(h->meta, cls);
+  plt::ReadSnapshot snapshot;  // the count, the query and a load of each row
   // An equal value picks its rows from its index, and the class only sifts them ("+" keeps
   // the planner off the class index, which for a class of its own would have it read every
   // object of the class for each query); a class of few objects is read first ("CROSS
@@ -616,6 +617,33 @@ bool fewObjectsOf(sqlite3* db, const std::vector<std::string>& classes) {
   if (!q || classes.empty()) return false;
   for (size_t i = 0; i < classes.size(); ++i) bind(q.get(), static_cast<int>(i) + 1, classes[i]);
   return sqlite3_step(q.get()) == SQLITE_ROW && sqlite3_column_int(q.get(), 0) < kFew;
+}
+
+ReadSnapshot::ReadSnapshot() {
+  plt::Home* h = store();
+  if (!h || !h->db || !sqlite3_get_autocommit(h->db)) return;
+  Stmt begin = cachedStmt(h->db, "SAVEPOINT pltread");
+  if (begin && sqlite3_step(begin.get()) == SQLITE_DONE) db_ = h->db;
+}
+
+ReadSnapshot::~ReadSnapshot() {
+  if (!db_) return;
+  Stmt end = cachedStmt(db_, "RELEASE pltread");
+  if (!end || sqlite3_step(end.get()) != SQLITE_DONE) exec(db_, "ROLLBACK TO pltread; RELEASE pltread");
+}
+
+bool isStored(const std::string& obid) {
+  plt::Home* h = store();
+  if (!h || obid.empty()) return false;
+  Prepared* p = prepared(h->db);
+  if (!p) return false;
+  sqlite3_stmt* c = p->classOf.get();
+  bind(c, 1, obid);
+  const bool found = sqlite3_step(c) == SQLITE_ROW &&
+                     plt::findClass(h->meta, reinterpret_cast<const char*>(sqlite3_column_text(c, 0)));
+  sqlite3_reset(c);
+  sqlite3_clear_bindings(c);
+  return found;
 }
 
 }  // namespace plt

@@ -127,10 +127,7 @@ PLTstatus setUpContext(void** a) {
   ObjectPtr* ctx = arg<ObjectPtr*>(a, 2);
   *arg<integer*>(a, 3) = 0;
   *ctx = nullptr;
-  const std::string obid = plt::obidOf(obj);
-  ObjectPtr stored = nullptr;
-  if (obid.empty() || dbLoadObject(obid.c_str(), &stored) != 0) return 0;
-  objDispose(stored);
+  if (!plt::isStored(plt::obidOf(obj))) return 0;
   PLTstatus st = objNew(kCtxClass, ctx);
   plt::Session* s = plt::currentSession();
   if (st == 0 && s && s->dbScoped) {

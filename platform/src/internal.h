@@ -201,6 +201,23 @@ void useQueryPlan(QueryPlan plan);
 // (the work locations) whose attribute values every file repeats would otherwise have
 // each query read every file. Counts at most that few (db.cpp).
 bool fewObjectsOf(sqlite3* db, const std::vector<std::string>& classes);
+// Whether the OBID is stored as an object of a class the schema knows (what a load would
+// find), without loading it.
+bool isStored(const std::string& obid);
+// Holds one read transaction of the store over a lookup of many statements, when none is
+// open: each statement outside a transaction takes and gives back the store's read lock
+// on its own, and the lookup reads one state of the store throughout. Only for lookups
+// that store nothing; a store after it ends is seen by the next one (db.cpp).
+class ReadSnapshot {
+ public:
+  ReadSnapshot();
+  ~ReadSnapshot();
+  ReadSnapshot(const ReadSnapshot&) = delete;
+  ReadSnapshot& operator=(const ReadSnapshot&) = delete;
+
+ private:
+  sqlite3* db_ = nullptr;
+};
 
 // The stored relations of `relClass` and below that leave `obj` through `relationship`
 // and the objects at their other end, as two new parallel sets in creation order (null

@@ -36,10 +36,10 @@ PLTstatus msgGetPrefFromSesObj(void** args, int*, int count) {
   Session* s = nullptr;
   sqlite3* db = journal(&s);
   if (!db) return PLT_ERR_NOTFOUND;
-  sqlite3_stmt* q = nullptr;
-  if (sqlite3_prepare_v2(db, "SELECT data FROM session_prefs WHERE session = ?1 AND class = ?2", -1, &q,
-                         nullptr) != SQLITE_OK)
-    return PLT_ERR_DB;
+  // Asked once a part by the generic layer's model lookup: prepared once per connection.
+  Stmt held = cachedStmt(db, "SELECT data FROM session_prefs WHERE session = ?1 AND class = ?2");
+  sqlite3_stmt* q = held.get();
+  if (!q) return PLT_ERR_DB;
   sqlite3_bind_text(q, 1, s->name.c_str(), -1, SQLITE_TRANSIENT);
   sqlite3_bind_text(q, 2, cls, -1, SQLITE_TRANSIENT);
   PLTstatus st = 0;
@@ -50,7 +50,6 @@ PLTstatus msgGetPrefFromSesObj(void** args, int*, int count) {
   } else if (rc != SQLITE_DONE) {
     st = PLT_ERR_DB;
   }
-  sqlite3_finalize(q);
   return st;
 }
 

@@ -206,6 +206,7 @@ PLTstatus expandStored(PLTconstString relClass, ObjectPtr obj, PLTconstString re
   if (st || side == 0) return st ? st : PLT_ERR_NOTFOUND;
   const std::string obid = plt::textOf(obj, "OBID");
   if (!persistent || obid.empty()) return 0;  // relations in memory are the holder's business
+  plt::ReadSnapshot snapshot;
   SetOfObjects found = nullptr;
   st = dbQueryAttr(relClass, side == 1 ? "Left" : "Right", 0, obid.c_str(), &found);
   for (int i = 0; st == 0 && i < low_set_size(found); ++i) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/msg/pltmess.h"
+#include "platform/src/internal.h"
 #include "support/plthome.h"
 
 namespace {
@@ -177,6 +178,33 @@ TEST_F(Context, TheStructureGivesTheRevisionTheContextSelectsWithTheStoredPositi
   EXPECT_EQ(obids(objs_).size(), 3u);
   EXPECT_EQ(obids(objs_)[1], m2only);
   (void)r10a;
+}
+
+// An expansion reads the store in one read transaction of its own: it ends with the
+// expansion, so what is stored next is seen, and inside a frame the frame's own rows are.
+TEST_F(Context, AnExpansionSeesWhatIsStoredBetweenTwoAndLeavesNoTransactionOpen) {
+  const std::string assembly = store("tstRev", {{"Revision", "A"}, {"CurDbName", "main"}});
+  const std::string m1 = store("PartMstr", {{"PartNumber", "M1"}});
+  const std::string r1 = revision(m1, "1", "1");
+  relate("AssmStrc", assembly, m1);
+  ASSERT_EQ(uses("AsRevRev", setOf({assembly}), "PartsInAssembly", context({"main"})), 0);
+  EXPECT_EQ(obids(objs_), (std::vector<std::string>{r1}));
+  EXPECT_TRUE(sqlite3_get_autocommit(plt::home()->db)) << "no transaction left open";
+
+  const std::string r2 = revision(m1, "2", "1");
+  ASSERT_EQ(uses("AsRevRev", setOf({assembly}), "PartsInAssembly", context({"main"})), 0);
+  EXPECT_EQ(obids(objs_), (std::vector<std::string>{r2})) << "the newer revision stored since";
+
+  int frame = 0;
+  ASSERT_EQ(dbBeginFrame(&frame), 0);
+  const std::string r3 = revision(m1, "3", "1");
+  ASSERT_EQ(uses("AsRevRev", setOf({assembly}), "PartsInAssembly", context({"main"})), 0);
+  EXPECT_EQ(obids(objs_), (std::vector<std::string>{r3})) << "the frame's own revision";
+  ASSERT_EQ(dbClearFrame(frame), 0);
+  EXPECT_EQ(dbOpenFrames(), 0);
+  ASSERT_EQ(uses("AsRevRev", setOf({assembly}), "PartsInAssembly", context({"main"})), 0);
+  EXPECT_EQ(obids(objs_), (std::vector<std::string>{r2})) << "the frame undone";
+  EXPECT_TRUE(sqlite3_get_autocommit(plt::home()->db));
 }
 
 TEST_F(Context, ARevisionOfTwoMastersComesAsAPartOfItsOwnForEachUse) {
