@@ -221,4 +221,121 @@ TEST_F(Walks, ChainsThatShareTheirBottom) {
   check("chains");
 }
 
+// The structures a viewer file refuses: the user reads that the structure has too many
+// occurrences, mfail is 1001 and the file stays empty.
+class Refusals : public Walks {
+ protected:
+  // The text of too many occurrences shown since `before`, its insert; "" for none.
+  std::string toldOccurrences(size_t before) {
+    const auto texts = shownTexts();
+    std::string told;
+    for (size_t i = before; i < texts.size(); ++i) {
+      if (texts[i].id != "103x0WkBnch03") continue;
+      EXPECT_EQ(told, "") << "told once";
+      const std::string& in = texts[i].inserts;
+      const size_t at = in.find("OCCURRENCES=");
+      told = at == std::string::npos ? "<no insert>" : in.substr(at + 12, in.find('\n', at) - at - 12);
+    }
+    return told;
+  }
+  // Writes the structure made: its text, mfail in *mfail, what the user was told in *told.
+  std::string refusedOrNot(const char* format, integer* mfail, std::string* told) {
+    const size_t before = shownTexts().size();
+    const std::string file = write(format, mfail, "/v/r.x");
+    *told = toldOccurrences(before);
+    return file;
+  }
+};
+
+// The lists of one file as a site holds them for the writer's own steps.
+struct Lists {
+  int counter = 3;
+  NVSET refs = nullptr, insts = nullptr;
+  SetOfStrings fileSet = low_set_create_str(2), ids = low_set_create_str(4);
+  ~Lists() {
+    dlow_nvs_destroy(&refs);
+    dlow_nvs_destroy(&insts);
+    low_set_destroy(&fileSet);
+    low_set_destroy(&ids);
+  }
+};
+
+class SmallBudget : public Refusals {
+ protected:
+  void SetUp() override {
+    config_ = "VYD_VIEWER_MAX_VISITS=1\n";
+    Refusals::SetUp();
+  }
+  int objects() { return sys_objset_obj_count(mgr_); }
+};
+
+// A budget of the set's objects and one more: four levels of three uses (121 occurrences
+// in 20 objects) pass in PLMXML, whose walks go down each item object once, and are
+// refused in 3DXML, whose file holds every occurrence; with a relation from the leaf back
+// to the top every walk is made, and the synchronisation stops at the budget.
+TEST_F(SmallBudget, TheWalksStopAtTheBudget) {
+  root();
+  chain("L", 4, 3, {4});
+  rel("ROOT", "R-top", "ROOT", "L0");
+  const int limit = objects() + 1;
+  ASSERT_EQ(limit, 21);
+  integer mfail = -1;
+  std::string told;
+  EXPECT_NE(refusedOrNot("x1PlmXml", &mfail, &told), "");
+  EXPECT_EQ(mfail, 0);
+  EXPECT_EQ(told, "");
+  EXPECT_EQ(refusedOrNot("x13DXml", &mfail, &told), "");
+  EXPECT_EQ(mfail, 1001);
+  ASSERT_NE(told, "");
+  EXPECT_GT(std::stoi(told), limit) << "more than the budget";
+  EXPECT_LE(std::stoi(told), 121) << "and no more than there are";
+  rel("L4", "R-back", "back", "L0");
+  const std::string before = dump(mgr_);
+  EXPECT_EQ(refusedOrNot("x1PlmXml", &mfail, &told), "");
+  EXPECT_EQ(mfail, 1001);
+  const int more = objects() + 1;  // the budget of the set with the new relation
+  EXPECT_EQ(told, std::to_string(more + 1));
+  EXPECT_EQ(dump(mgr_), before) << "the synchronisation stopped before it changed the set";
+  // The writer's own walk stops as well, the set synchronised or not.
+  Lists l;
+  const size_t shown = shownTexts().size();
+  ASSERT_EQ(x7WriteViewChilds(sys_objset_obj_get(mgr_, "ROOT"), mgr_, 1, &l.counter, l.fileSet, &l.refs, &l.insts,
+                              "x1PlmXml", l.ids, &mfail),
+            0);
+  EXPECT_EQ(mfail, 1001);
+  EXPECT_EQ(toldOccurrences(shown), std::to_string(more + 1));
+}
+
+// The default budget: 10 levels of 6 uses (72.6 million occurrences in 11 items) are
+// written as PLMXML and refused as 3DXML; 10 levels of 10 uses need more ids in PLMXML
+// than a file numbers, 10 of 9 (870 million) do not.
+TEST_F(Refusals, LargeSharedStructures) {
+  struct Case {
+    const char* format;
+    int uses;
+    bool refused;
+  } cases[] = {
+      {"x1PlmXml", 6, false}, {"x13DXml", 6, true}, {"x1PlmXml", 9, false}, {"x1PlmXml", 10, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.format) + " " + std::to_string(c.uses));
+    sys_objset_rm(&mgr_);
+    mgr_ = sys_objset_create();
+    root();
+    chain("L", 10, c.uses, {10});
+    rel("ROOT", "R-top", "ROOT", "L0");
+    integer mfail = -1;
+    std::string told;
+    const std::string file = refusedOrNot(c.format, &mfail, &told);
+    EXPECT_EQ(mfail, c.refused ? 1001 : 0);
+    EXPECT_EQ(file.empty(), c.refused);
+    EXPECT_EQ(told.empty(), !c.refused);
+    if (c.refused) {
+      EXPECT_GT(std::stoll(told), 1000000);
+    } else {
+      EXPECT_EQ(viewertest::xmllint(ux_ + "/v/r.x", "plmxml.rng"), "");
+    }
+  }
+}
+
 }  // namespace
