@@ -6,6 +6,12 @@
 // resident memory of the process and the size of the file, beside xmllint reading the
 // same file (--noout) in the same run.
 //
+// `BM_SharedUses` writes a chain of item objects, each using the next one several times
+// (one relation object a position): an item met again after its walk closed is not walked
+// again in PLMXML, and a structure past the walks' budget (3DXML, whose file holds every
+// occurrence) or past the ids a file numbers is refused; its rows have no reference, the
+// aim is a millisecond scale where the walk of every occurrence took minutes.
+//
 // In the server the exchange set is built from the store and written later, its objects
 // long out of the caches; `BM_Write` empties the caches between building the set and
 // writing it (untimed), so that every size starts cold alike. `BM_WriteWarm` writes the set
@@ -171,6 +177,64 @@ void BM_Xmllint(benchmark::State& state) {
   if (failed) state.SkipWithError(failed);
 }
 
+// A chain of `levels` relations below the root's child, each item using the next `uses`
+// times (one relation object a position, the same child item object); the leaf has one
+// viewer file. 10 levels of 6 uses are some 72 million occurrences in 11 items.
+sysObjSet* sharedUses(int levels, int uses, bool loop = false) {
+  sysObjSet* mgr = sys_objset_create();
+  put(mgr, "ROOT", {{"EDESC_ID", "ROOT"}, {"CTITEM_ID", "ROOT"}, {"DESCRIPTION", "ROOT"}, {"SUBASSRELATIONS", "{R}"}});
+  put(mgr, "R", {{"INSTANCE_NAME", "ROOT"}, {"MATRIX", kIdentity}, {"SUBASSRELATIONS", "I0"}, {"ASS_ITEM_ID", "WR"}});
+  for (int k = 0; k <= levels; ++k) {
+    const std::string id = "I" + std::to_string(k);
+    put(mgr, id, {{"EDESC_ID", "P" + id}, {"CTITEM_ID", id}, {"DESCRIPTION", "Part " + id}});
+    if (k < levels) {
+      std::string rels;
+      for (int u = 1; u <= uses; ++u) {
+        const std::string rel = "R" + id + "." + std::to_string(u);
+        put(mgr, rel, {{"INSTANCE_NAME", "i." + std::to_string(k + 1)}, {"MATRIX_INDEX", std::to_string(u)},
+                       {"MATRIX", kIdentity}, {"SUBASSRELATIONS", "I" + std::to_string(k + 1)},
+                       {"ASS_ITEM_ID", "W" + rel}});
+        rels += "{" + rel + "} ";
+      }
+      sys_obj_slot_set(sys_objset_obj_get(mgr, id.c_str()), "SUBASSRELATIONS", rels.c_str());
+    } else {
+      sys_obj_slot_set(sys_objset_obj_get(mgr, id.c_str()), "DOCCOMS", "{D}");
+      put(mgr, "D", {{"DESCRIPTION", "leaf model"}, {"DOCREL_DESC", "m.1"}, {"EXTERNAL_LOCATION", "/v/leaf.jt"},
+                     {"MATRIX", kIdentity}, {"CUSTOM_ATTRS", "{WbObid}"}, {"CUSTOM_VALS", "{MD}"}});
+    }
+  }
+  if (loop) {
+    // A relation from the leaf back to the top: no walk is the same whatever the way down.
+    put(mgr, "RB",
+        {{"INSTANCE_NAME", "back"}, {"MATRIX", kIdentity}, {"SUBASSRELATIONS", "I0"}, {"ASS_ITEM_ID", "WRB"}});
+    sys_obj_slot_set(sys_objset_obj_get(mgr, ("I" + std::to_string(levels)).c_str()), "SUBASSRELATIONS", "{RB}");
+  }
+  return mgr;
+}
+
+// The writer on a chain of shared uses (format, levels, uses, a loop or not). `refused` is
+// 1 where the writer refused the structure (mfail 1001, the file empty).
+void BM_SharedUses(benchmark::State& state) {
+  const int which = static_cast<int>(state.range(0));
+  const int levels = static_cast<int>(state.range(1)), uses = static_cast<int>(state.range(2));
+  Home& h = home();
+  const std::string path = "/v/shared" + std::string(which == 0 ? ".plmxml" : ".3dxml");
+  bool failed = false;
+  integer mfail = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    sysObjSet* mgr = sharedUses(levels, uses, state.range(3) != 0);
+    state.ResumeTiming();
+    failed |= x7WriteViewFile(mgr, "ux", nullptr, path.c_str(), formatOf(which), &mfail) != 0;
+    state.PauseTiming();
+    sys_objset_rm(&mgr);
+    state.ResumeTiming();
+  }
+  if (failed) state.SkipWithError("the writer failed");
+  state.counters["refused"] = mfail == 1001 ? 1 : 0;
+  state.counters["file_KB"] = static_cast<double>(std::filesystem::file_size(h.ux + path)) / 1e3;
+}
+
 void sizes(benchmark::internal::Benchmark* b) {
   for (int which : {0, 1})
     for (int items : {1000, 2000, 5000, 20000}) b->Args({which, items});
@@ -181,6 +245,19 @@ void sizes(benchmark::internal::Benchmark* b) {
 BENCHMARK(BM_Write)->Apply(sizes)->Unit(benchmark::kMillisecond)->MinTime(0.5);
 BENCHMARK(BM_WriteWarm)->Apply(sizes)->Unit(benchmark::kMillisecond)->MinTime(0.5);
 BENCHMARK(BM_Xmllint)->Apply(sizes)->Unit(benchmark::kMillisecond)->MinTime(0.5);
+// Both formats 4 levels of 6 uses; PLMXML 10 levels of 5 and 6 uses, and of 10 uses (more
+// ids than a file numbers); 3DXML 10 levels of 6 uses (an empty representation at each of
+// its occurrences); PLMXML 10 levels of 6 uses with a loop (every walk made, up to the
+// budget).
+BENCHMARK(BM_SharedUses)
+    ->Args({0, 4, 6, 0})
+    ->Args({1, 4, 6, 0})
+    ->Args({0, 10, 5, 0})
+    ->Args({0, 10, 6, 0})
+    ->Args({0, 10, 10, 0})
+    ->Args({1, 10, 6, 0})
+    ->Args({0, 10, 6, 1})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -377,6 +377,46 @@ TEST_F(ToViewer, AFailingWalkPutsTheFilterBackAndStartsNothing) {
   objDispose(filter);
 }
 
+// Ten levels of parts, each using the next six times through one relation of six
+// positions: some 72 million occurrences in 11 items. As 3DXML, whose file would hold
+// every occurrence, the user reads that the structure has too many occurrences and then
+// that no viewer file was written, and the file made stays empty; as PLMXML it is written.
+TEST_F(ToViewer, AStructureOfTooManyOccurrences) {
+  std::vector<ObjectPtr> parts;
+  for (int k = 0; k <= 10; ++k) {
+    const std::string id = "L" + std::to_string(k);
+    parts.push_back(itemOf(id.c_str(), ("Part " + id).c_str(), "P-" + id));
+  }
+  link(root_, parts[0], "D-L0", "R-L0");
+  for (int k = 0; k < 10; ++k) {
+    std::vector<transfertest::Row> rows;
+    for (int u = 1; u <= 6; ++u)
+      rows.push_back({std::to_string(u), "1 0 0 0 0 1 0 0 0 0 1 0 " + std::to_string(10 * u) + " 0 0 1", ""});
+    const std::string n = std::to_string(k + 1);
+    link(parts[k], parts[k + 1], ("D-L" + n).c_str(), ("R-L" + n).c_str(), "x2AsmPoQ", rows,
+         {{"g0InstanceName", "Use"}, {"Quantity", "6"}});
+  }
+  viewerPref("x13DXml");
+  integer mfail = -1;
+  ASSERT_EQ(allToView(&mfail), 0);
+  EXPECT_EQ(mfail, 1001);
+  EXPECT_EQ(shownIds(), (std::vector<std::string>{"103x0WkBnch03", "103x0WkBnch01"}));
+  EXPECT_EQ(storedViewerFile(), "");
+  EXPECT_EQ(osRunCount(), 0);
+  std::vector<std::string> made;
+  for (const auto& e : std::filesystem::directory_iterator(ux_ + viewDir_))
+    if (e.path().extension() == ".3dxml") made.push_back(e.path().string());
+  ASSERT_EQ(made.size(), 1u);
+  EXPECT_EQ(std::filesystem::file_size(made[0]), 0u);
+  viewerPref("x1PlmXml");
+  mfail = -1;
+  ASSERT_EQ(allToView(&mfail), 0);
+  EXPECT_EQ(mfail, 0);
+  const std::string file = storedViewerFile();
+  ASSERT_NE(file, "");
+  EXPECT_EQ(viewertest::xmllint(ux_ + file, "plmxml.rng"), "");
+}
+
 TEST_F(ToViewer, TheFilterIsPublicWhileTheWalkRuns) {
   smallWorkbench();
   static std::string seen;

@@ -56,7 +56,8 @@ PLTstatus x7ProcessModelsForToView(ObjectPtr WkBnchObj, sysObjSet* vObjMgr, VYDC
 /* The writer: the file is created (an old one removed first), synchronised for PLMXML,
  * composed and appended a piece of lines at a time as the walk makes them; after a
  * failure it is left empty. An unknown format gives an empty file. mfail 1001 when it
- * cannot be created or appended to. */
+ * cannot be created or appended to, or when the structure has too many occurrences for one
+ * file (the user is told, see x7WriteViewChilds). */
 PLTstatus x7WriteViewFile(sysObjSet* vObjMgr, VYDConstString dhost, VYDConstString duser, VYDConstString viewer_file,
                           VYDConstString viewFormat, integer* mfail);
 PLTstatus x7WriteViewHeader(sysObjSet* vObjMgr, SetOfStrings fileSet, VYDConstString viewFormat, integer* mfail);
@@ -86,9 +87,13 @@ PLTstatus x7WriteViewEmptyRep(int referenceId, int instRepId, int refRepId, SetO
 PLTstatus x7WriteViewDoccoms(sysObj* vActObj, sysObjSet* vObjMgr, int parentId, VYDConstString refName, int* counter,
                              SetOfStrings fileSet, NVSET* RefList, NVSET* InstList, int* bDoccomWritten,
                              VYDConstString viewFormat, SetOfStrings childIds, integer* mfail);
-/* The child items of the item with their whole subtrees: each occurrence walks its subtree
- * again, and what the lists hold already is not written twice. A relation back to an item
- * above it on the way is left out. */
+/* The child items of the item with their whole subtrees: what the lists hold already is
+ * not written twice. A relation back to an item above it on the way is left out. In
+ * PLMXML an item object met again after its walk closed with no relation left out is not
+ * walked again (that walk would write nothing); the counter goes on by the two ids of each
+ * item without components it would have met. Past the walk's budget, or past the ids a
+ * file numbers, the user is told that the structure has too many occurrences and mfail is
+ * 1001; in 3DXML the occurrences are counted before the walk. */
 PLTstatus x7WriteViewChilds(sysObj* vActObj, sysObjSet* vObjMgr, int parentId, int* counter, SetOfStrings fileSet,
                             NVSET* RefList, NVSET* InstList, VYDConstString viewFormat, SetOfStrings childIds,
                             integer* mfail);
@@ -97,11 +102,20 @@ PLTstatus x7WriteViewChilds(sysObj* vActObj, sysObjSet* vObjMgr, int parentId, i
  * occurrences (before a PLMXML file only). The steps below work on the instance index
  * vNewObjMgr, an object manager the caller creates empty: one index object per item met
  * (keyed by part and description as the writer keys items), whose object "ROOT" lists in
- * MULTIPLE_USE the items met more than once. Keys naming no object are skipped; none sets
- * mfail; a MULTIPLE_USE that is no list gives status 20. */
+ * MULTIPLE_USE the items met more than once. An index object's slots:
+ *   "INST:" and an instance name: the key of the relation object that first supplied that
+ *     name, its list SUBASSRELATIONS the instance names in the order first met;
+ *   "COMP:" and a component name: the key of the document-component object that first
+ *     supplied it, its list DOCCOMS the component names in that order;
+ *   MET_AGAIN: "1" once the item is listed in MULTIPLE_USE.
+ * The names stand in the lists and after the prefixes as list elements (x7toView_text.h).
+ * Keys naming no object are skipped; a MULTIPLE_USE that is no list gives status 20. Only
+ * a walk past its budget sets mfail (1001, the user told of too many occurrences). */
 PLTstatus x7SyncInstances(sysObjSet* vObjMgr, integer* mfail);
 /* Records an item and everything below it, depth first, once for each relation that
- * reaches it. */
+ * reaches it; an item object met again whose walk closed with no relation left out as
+ * leading back up records nothing new, so it and the items below it are only listed as
+ * met again, in the order that walk would meet them, without the walk. */
 PLTstatus x7StoreInstancesRec(sysObjSet* vObjMgr, sysObjSet* vNewObjMgr, sysObj* vParentObj, integer* mfail);
 /* Records one item: listed as met again when its index object exists, and the names of
  * its relations and components that the index object lacks added. */

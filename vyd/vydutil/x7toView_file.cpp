@@ -7,12 +7,23 @@
 // Items are told apart by part and description together; their names stay descriptions.
 // The walk below an item keeps its own stack, so no depth of a structure reaches the
 // machine's.
+//
+// An item object met again once its first walk has closed, with no relation below it left
+// out as leading back up, is walked again the same whatever the way to it: every instance,
+// component and reference below it is in the lists already, so such a walk writes nothing
+// in PLMXML but the empty representations, which PLMXML leaves out. It is not made: the
+// counter goes on by the two ids of an empty representation for each item without
+// components that it would have met, and the file stays the same. In 3DXML every such
+// occurrence is a line of the file: the occurrences are counted first, and a structure
+// with more than the walks' budget is refused before a line is composed.
 #include <charconv>
+#include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <functional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -26,10 +37,14 @@
 #include "sysutil/sys_objset.h"
 #include "sysutil/sys_objset_form.h"
 #include "vyd/vydutil/x7toView.h"
+#include "vyd/vydutil/x7toView_budget.h"
 #include "vyd/vydutil/x7toView_text.h"
 
+using x7view::addCapped;
 using x7view::itemKey;
 using x7view::ListElements;
+using x7view::tooManyOccurrences;
+using x7view::WalkBudget;
 
 namespace {
 
@@ -231,7 +246,8 @@ PLTstatus appendPiece(Pieces& out, SetOfStrings lines, integer* mfail) {
 }
 
 // What every step of one file shares; `out` is null where the lines stay in the list for
-// the caller.
+// the caller. `occurrences`: those met so far, the ones of the walks not made included.
+// An id past the counter's range is not drawn (0 instead) and leaves `pastRange` set.
 struct Composer {
   sysObjSet* mgr;
   int* counter;
@@ -240,7 +256,20 @@ struct Composer {
   IdTable* insts;
   const char* format;
   Pieces* out = nullptr;
-  int draw() { return (*counter)++; }
+  bool pastRange = false;
+  uint64_t occurrences = 0;
+  int draw() {
+    if (*counter == INT_MAX) {
+      pastRange = true;
+      return 0;
+    }
+    return (*counter)++;
+  }
+  // The counter on by `ids`, counted in 64 bits.
+  void advance(uint64_t ids) {
+    if (ids > static_cast<uint64_t>(INT_MAX - *counter)) pastRange = true;
+    else *counter += static_cast<int>(ids);
+  }
   PLTstatus pieceDone(integer* mfail) {
     return out && low_set_size(fileSet) >= kPieceLines ? appendPiece(*out, fileSet, mfail) : 0;
   }
@@ -297,7 +326,18 @@ struct Level {
   std::string owner, descr;
   bool newRef = false;
   int written = 0;
+  // What the walk of the child met, itself included (the caller's item counts none): its
+  // occurrences and those of them without components; and whether a relation below it was
+  // left out as leading back up.
+  uint64_t occurrences = 0, empties = 0;
+  bool cut = false;
 };
+
+// What the closed walk of an item object met, for a further walk of it that is not made.
+struct Walked {
+  uint64_t occurrences, empties;
+};
+using WalkedItems = std::unordered_map<sysObj*, Walked>;
 
 // The empty representation and the reference of a child occurrence whose children are
 // written.
@@ -318,8 +358,9 @@ PLTstatus closeLevel(Composer& c, Level& l, integer* mfail) {
 // One relation of the item of `parent`: its instance (written once per instance key) and
 // the child's level, whose components are written already; none for a relation whose
 // child is absent or is the item of a level below (a structure that holds itself).
+// `walked`: the items whose further walks are not made (null where every walk is made).
 PLTstatus openChild(Composer& c, Level& parent, const char* relKey, const std::unordered_set<sysObj*>& onPath,
-                    std::vector<Level>& levels, integer* mfail) {
+                    const WalkedItems* walked, WalkBudget& budget, std::vector<Level>& levels, integer* mfail) {
   static const char label[] = "x7WriteViewChilds";
   sysObj* rel = sys_objset_obj_get(c.mgr, relKey);
   const char* childKey = slot(rel, "SUBASSRELATIONS");
@@ -327,8 +368,10 @@ PLTstatus openChild(Composer& c, Level& parent, const char* relKey, const std::u
   if (!child) return 0;
   if (onPath.count(child)) {
     feput_trace(label, "Item [%s] is below itself, left out", childKey);
+    parent.cut = true;
     return 0;
   }
+  if (!budget.take()) return tooManyOccurrences(label, budget.limit() + 1, mfail);
   const std::string name = instanceName(rel, child);
   const std::string childItem = keyOf(child);
   const int known = c.refs->find(childItem);
@@ -346,15 +389,29 @@ PLTstatus openChild(Composer& c, Level& parent, const char* relKey, const std::u
     dstat = customAttrs(label, child, &nv.p, mfail);
     if (dstat || *mfail) return dstat;
     c.insts->put(instKey, instId);
+    if (same(c.format, kPlm) && *c.counter == INT_MAX) c.pastRange = true;  // the user-data id
+    if (c.pastRange) return 0;
     dstat = x7WriteViewInstance(parent.refId, instId, refId, name.c_str(), slot(rel, "MATRIX"),
                                 slot(child, "EDESC_ID"), slot(rel, "ASS_ITEM_ID"), c.counter, nv.p, c.fileSet,
                                 c.format, mfail);
     if (dstat || *mfail) return dstat;
   }
+  if (walked) {
+    const auto w = walked->find(child);
+    if (w != walked->end()) {
+      parent.occurrences = addCapped(parent.occurrences, w->second.occurrences);
+      parent.empties = addCapped(parent.empties, w->second.empties);
+      c.occurrences = addCapped(c.occurrences, w->second.occurrences);
+      c.advance(2 * w->second.empties);
+      return 0;
+    }
+  }
+  c.occurrences = addCapped(c.occurrences, 1);
   SetOfStrings own = low_set_create_str(4);
   Level l(child, refId, own, own, childItem);
   l.descr = descr;
   l.newRef = !known;
+  l.occurrences = 1;
   dstat = writeDoccoms(c, child, l.owner, refId, descr, &l.written, l.childIds, mfail);
   if (dstat || *mfail) return dstat;
   levels.push_back(std::move(l));
@@ -362,27 +419,99 @@ PLTstatus openChild(Composer& c, Level& parent, const char* relKey, const std::u
 }
 
 // Depth first as the recursion of the writer goes: each child's instance, its components,
-// its children, its empty representation and its reference, before the next child.
+// its children, its empty representation and its reference, before the next child. In
+// PLMXML an item whose walk closed with no relation left out is not walked again.
 PLTstatus writeChilds(Composer& c, sysObj* item, int parentId, SetOfStrings childIds, integer* mfail) {
+  static const char label[] = "x7WriteViewChilds";
   std::vector<Level> levels;
   levels.reserve(16);
   levels.emplace_back(item, parentId, childIds, nullptr, keyOf(item));
   std::unordered_set<sysObj*> onPath{item};
+  WalkedItems walked;
+  const bool skip = same(c.format, kPlm);
+  WalkBudget budget(c.mgr);
   PLTstatus dstat = 0;
   while (!levels.empty() && dstat == 0 && *mfail == 0) {
     Level& top = levels.back();
     if (top.next < top.rels.size()) {
       const size_t depth = levels.size();
-      dstat = openChild(c, top, top.rels[top.next++], onPath, levels, mfail);
+      dstat = openChild(c, top, top.rels[top.next++], onPath, skip ? &walked : nullptr, budget, levels, mfail);
       if (levels.size() > depth) onPath.insert(levels.back().item);
+      if (dstat == 0 && *mfail == 0 && c.pastRange) dstat = tooManyOccurrences(label, c.occurrences, mfail);
       continue;
     }
-    if (levels.size() > 1) dstat = closeLevel(c, top, mfail);
+    if (levels.size() > 1) {
+      dstat = closeLevel(c, top, mfail);
+      if (!top.written) top.empties = addCapped(top.empties, 1);
+      if (skip && !top.cut) walked.emplace(top.item, Walked{top.occurrences, top.empties});
+    }
+    if (dstat == 0 && *mfail == 0 && c.pastRange) dstat = tooManyOccurrences(label, c.occurrences, mfail);
+    const Walked done{top.occurrences, top.empties};
+    const bool cut = top.cut;
     onPath.erase(top.item);
     levels.pop_back();
+    if (!levels.empty()) {
+      Level& parent = levels.back();
+      parent.occurrences = addCapped(parent.occurrences, done.occurrences);
+      parent.empties = addCapped(parent.empties, done.empties);
+      parent.cut = parent.cut || cut;
+    }
     if (dstat == 0 && *mfail == 0) dstat = c.pieceDone(mfail);
   }
   return dstat;
+}
+
+// The occurrences that a walk of every occurrence from `item` meets, counted without
+// composing a line (an item whose walk closed with no relation left out counts what it
+// met before); past the budget the structure is refused.
+PLTstatus countOccurrences(sysObjSet* mgr, sysObj* item, integer* mfail) {
+  static const char label[] = "x7WriteViewProductStructure";
+  struct Counted {
+    sysObj* item;
+    ListElements rels;
+    int next;
+    uint64_t occurrences;
+    bool cut;
+  };
+  std::vector<Counted> levels;
+  levels.push_back(Counted{item, ListElements(slot(item, "SUBASSRELATIONS")), 0, 0, false});
+  std::unordered_set<sysObj*> onPath{item};
+  std::unordered_map<sysObj*, uint64_t> walked;
+  const uint64_t limit = WalkBudget(mgr).limit();
+  uint64_t all = 0;
+  while (!levels.empty()) {
+    Counted& top = levels.back();
+    if (top.next == top.rels.size()) {
+      const uint64_t done = top.occurrences;
+      const bool cut = top.cut;
+      if (!cut && levels.size() > 1) walked.emplace(top.item, done);
+      onPath.erase(top.item);
+      levels.pop_back();
+      if (!levels.empty()) {
+        levels.back().occurrences = addCapped(levels.back().occurrences, done);
+        levels.back().cut = levels.back().cut || cut;
+      }
+      continue;
+    }
+    const char* childKey = slot(sys_objset_obj_get(mgr, top.rels[top.next++]), "SUBASSRELATIONS");
+    sysObj* child = childKey ? sys_objset_obj_get(mgr, childKey) : nullptr;
+    if (!child) continue;
+    if (onPath.count(child)) {
+      top.cut = true;
+      continue;
+    }
+    const auto w = walked.find(child);
+    if (w != walked.end()) {
+      top.occurrences = addCapped(top.occurrences, w->second);
+      all = addCapped(all, w->second);
+    } else {
+      all = addCapped(all, 1);
+      onPath.insert(child);
+      levels.push_back(Counted{child, ListElements(slot(child, "SUBASSRELATIONS")), 0, 1, false});
+    }
+    if (all > limit) return tooManyOccurrences(label, all, mfail);
+  }
+  return 0;
 }
 
 // The walk from "ROOT": the root's components, its children and the root reference last.
@@ -401,7 +530,9 @@ PLTstatus writeProductStructure(sysObjSet* mgr, SetOfStrings fileSet, const char
   insts.put(itemKey("ROOT", "ROOT") + "@ROOT", rootId);
   Composer c{mgr, &counter, fileSet, &refs, &insts, format, out};
   PLTstatus dstat = 0;
-  if (root) dstat = writeDoccoms(c, root, keyOf(root), rootId, "ROOT", &written, ids.p, mfail);
+  if (root && same(format, k3d)) dstat = countOccurrences(mgr, root, mfail);
+  if (dstat == 0 && *mfail == 0 && root)
+    dstat = writeDoccoms(c, root, keyOf(root), rootId, "ROOT", &written, ids.p, mfail);
   if (dstat == 0 && *mfail == 0 && root) dstat = writeChilds(c, root, rootId, ids.p, mfail);
   if (dstat == 0 && *mfail == 0)
     dstat = x7WriteViewReference(rootId, "CATIA-Workbench", fileSet, format, ids.p, mfail);
@@ -486,6 +617,7 @@ PLTstatus x7WriteViewDoccoms(sysObj* vActObj, sysObjSet* vObjMgr, int parentId, 
   Composer c{vObjMgr, counter, fileSet, nullptr, &insts.table(), viewFormat};
   PLTstatus dstat =
       writeDoccoms(c, vActObj, keyOf(vActObj), parentId, refName ? refName : "", bDoccomWritten, childIds, mfail);
+  if (dstat == 0 && *mfail == 0 && c.pastRange) dstat = tooManyOccurrences(label, 1, mfail);
   const PLTstatus kept = insts.writeBack();
   return dstat ? dstat : kept;
 }

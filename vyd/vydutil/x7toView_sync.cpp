@@ -9,6 +9,12 @@
 // names in the order met; its object "ROOT" lists the items met more than once. The names
 // stand in the lists as list elements, so that no name breaks a list or takes the place
 // of one. The walk keeps its own stack: no depth of a structure reaches the machine's.
+//
+// An item object met again once its first walk has closed, with no relation below it left
+// out as leading back up, would record nothing new a second time: its names are in the
+// index already. What such a walk adds is only that every item below it is met again, so
+// those are listed without the walk, and the recording grows with the objects of the set
+// rather than with the occurrences of a structure that shares its uses level by level.
 #include <algorithm>
 #include <functional>
 #include <string>
@@ -21,6 +27,7 @@
 #include "sysutil/sys_list.h"
 #include "sysutil/sys_objset.h"
 #include "vyd/vydutil/x7toView.h"
+#include "vyd/vydutil/x7toView_budget.h"
 #include "vyd/vydutil/x7toView_text.h"
 
 using x7view::itemKey;
@@ -112,28 +119,70 @@ void bringUp(sysObjSet* mgr, sysObj* occurrence, sysObj* index, const Kind& kind
 
 PLTstatus argumentMissing(const char* label) { return uiShowFatalError(PLT_ERR_ARG, "argument", label, __LINE__); }
 
-// One occurrence into the index. `again`: where the walk gathers the items met again, to
-// list them in MULTIPLE_USE at once when it ends; appended one by one, the growing list
-// would be read whole for every item of a large structure. Null appends each at once.
-// `rels`: where the walk takes the item's relation objects, as recordNames finds them.
+// The item of an index object met again: listed in MULTIPLE_USE once. `again`: where the
+// walk gathers the items met again, to list them at once when it ends; appended one by
+// one, the growing list would be read whole for every item of a large structure. Null
+// appends each at once.
+void metAgain(sysObjSet* indexSet, sysObj* index, const std::string& key, std::string* again) {
+  if (sys_obj_slot_exists(index, kListed)) return;
+  sysObj* root = sys_objset_obj_get(indexSet, "ROOT");
+  if (!root) sys_objset_obj_create(indexSet, "ROOT", &root);
+  if (again) ((again->append(again->empty() ? "{" : " {")) += key) += '}';
+  else sys_obj_slot_append(root, kMultipleUse, key.c_str());
+  sys_obj_slot_set(index, kListed, "1");
+}
+
+// One occurrence into the index. `rels`: where the walk takes the item's relation
+// objects, as recordNames finds them.
 PLTstatus storeNode(sysObjSet* mgr, sysObjSet* indexSet, sysObj* item, std::string* again,
                     std::vector<sysObj*>* rels = nullptr) {
   static const char label[] = "x7StoreInstancesNode";
   const std::string key = keyOf(item);
   sysObj* index = sys_objset_obj_get(indexSet, key.c_str());
-  if (index && !sys_obj_slot_exists(index, kListed)) {
-    sysObj* root = sys_objset_obj_get(indexSet, "ROOT");
-    if (!root) sys_objset_obj_create(indexSet, "ROOT", &root);
-    if (again) ((again->append(again->empty() ? "{" : " {")) += key) += '}';
-    else sys_obj_slot_append(root, kMultipleUse, key.c_str());
-    sys_obj_slot_set(index, kListed, "1");
-  } else if (!index) {
-    sys_objset_obj_create(indexSet, key.c_str(), &index);
-  }
+  if (index) metAgain(indexSet, index, key, again);
+  else sys_objset_obj_create(indexSet, key.c_str(), &index);
   if (!index) return uiShowFatalError(PLT_ERR_ARG, "index object", label, __LINE__);
   recordNames(mgr, item, index, kRelations, rels);
   recordNames(mgr, item, index, kComponents);
   return 0;
+}
+
+// An item met again whose walk closed without leaving a relation out: it and every item
+// below it are met again, in the order a walk would meet them. Below an item whose items
+// are all listed already nothing is left to list, so `listedBelow` keeps those, and each
+// item is gone through here once however often it is met. All of them were recorded by
+// the first walk; the names they would record again are in the index already.
+PLTstatus metAgainBelow(sysObjSet* mgr, sysObjSet* indexSet, sysObj* item, std::string* again,
+                        std::unordered_set<sysObj*>& listedBelow) {
+  static const char label[] = "x7StoreInstancesRec";
+  auto list = [&](sysObj* o) -> PLTstatus {
+    const std::string key = keyOf(o);
+    sysObj* index = sys_objset_obj_get(indexSet, key.c_str());
+    if (!index) return uiShowFatalError(PLT_ERR_ARG, "index object", label, __LINE__);
+    metAgain(indexSet, index, key, again);
+    return 0;
+  };
+  PLTstatus dstat = list(item);
+  if (dstat || !listedBelow.insert(item).second) return dstat;
+  struct Down {
+    ListElements rels;
+    int next;
+  };
+  std::vector<Down> path;
+  path.push_back(Down{ListElements(slot(item, "SUBASSRELATIONS")), 0});
+  while (dstat == 0 && !path.empty()) {
+    Down& d = path.back();
+    if (d.next == d.rels.size()) {
+      path.pop_back();
+      continue;
+    }
+    const char* childKey = slot(sys_objset_obj_get(mgr, d.rels[d.next++]), "SUBASSRELATIONS");
+    sysObj* child = childKey ? sys_objset_obj_get(mgr, childKey) : nullptr;
+    if (!child || !listedBelow.insert(child).second) continue;
+    dstat = list(child);
+    path.push_back(Down{ListElements(slot(child, "SUBASSRELATIONS")), 0});
+  }
+  return dstat;
 }
 
 // The items met again, gathered by the walk, after what MULTIPLE_USE lists already.
@@ -168,39 +217,55 @@ PLTstatus x7StoreInstancesRec(sysObjSet* vObjMgr, sysObjSet* vNewObjMgr, sysObj*
   *mfail = 0;
   if (!vParentObj) return 0;
   // Depth first, an item before its children; an item reached through several relations
-  // is recorded once for each. A relation back to an item of the path is left out.
+  // is recorded once for each. A relation back to an item of the path is left out, and
+  // every item above it on the path keeps that mark (`cut`) when its walk closes.
   struct Level {
     sysObj* item;
     std::vector<sysObj*> rels;
     size_t next;
+    bool cut;
   };
   std::vector<Level> levels;
-  std::unordered_set<sysObj*> onPath;
+  std::unordered_set<sysObj*> onPath, closed, listedBelow;  // closed: walked whole, no relation left out
+  x7view::WalkBudget budget(vObjMgr);
   std::string again;
   std::vector<sysObj*> rels;
   PLTstatus dstat = storeNode(vObjMgr, vNewObjMgr, vParentObj, &again, &rels);
   if (dstat == 0) {
-    levels.push_back({vParentObj, std::move(rels), 0});
+    levels.push_back({vParentObj, std::move(rels), 0, false});
     onPath.insert(vParentObj);
   }
-  while (dstat == 0 && !levels.empty()) {
+  while (dstat == 0 && *mfail == 0 && !levels.empty()) {
     Level& top = levels.back();
     if (top.next == top.rels.size()) {
+      const bool cut = top.cut;
       onPath.erase(top.item);
+      if (!cut) closed.insert(top.item);
       levels.pop_back();
+      if (cut && !levels.empty()) levels.back().cut = true;
       continue;
     }
     sysObj* rel = top.rels[top.next++];
     const char* childKey = slot(rel, "SUBASSRELATIONS");
     sysObj* child = childKey ? sys_objset_obj_get(vObjMgr, childKey) : nullptr;
     if (!child) continue;
-    if (!onPath.insert(child).second) {
+    if (onPath.count(child)) {
       feput_trace(label, "Item [%s] is below itself, left out", childKey);
+      top.cut = true;
       continue;
     }
+    if (!budget.take()) {
+      dstat = x7view::tooManyOccurrences(label, budget.limit() + 1, mfail);
+      break;
+    }
+    if (closed.count(child)) {
+      dstat = metAgainBelow(vObjMgr, vNewObjMgr, child, &again, listedBelow);
+      continue;
+    }
+    onPath.insert(child);
     rels.clear();
     dstat = storeNode(vObjMgr, vNewObjMgr, child, &again, &rels);
-    levels.push_back({child, std::move(rels), 0});
+    levels.push_back({child, std::move(rels), 0, false});
   }
   listMetAgain(vNewObjMgr, again);
   return dstat;
@@ -260,7 +325,7 @@ PLTstatus x7SyncInstances(sysObjSet* vObjMgr, integer* mfail) {
   feput_trace_start(label);
   sysObjSet* index = sys_objset_create_blocks();
   PLTstatus dstat = x7StoreInstancesRec(vObjMgr, index, sys_objset_obj_get(vObjMgr, "ROOT"), mfail);
-  if (dstat == 0) dstat = x7SyncMultiInstances(vObjMgr, index, mfail);
+  if (dstat == 0 && *mfail == 0) dstat = x7SyncMultiInstances(vObjMgr, index, mfail);
   sys_objset_rm(&index);
   feput_trace_end(label, dstat, *mfail);
   return dstat;
