@@ -82,6 +82,21 @@ PLTstatus show(const char* id, std::initializer_list<std::pair<const char*, std:
   return st;
 }
 
+// The texts the server showed for the export, from the session's record on: they are the
+// reasons of a failed export, which the user of a command line sees nowhere else. Written
+// as the program's own texts are.
+void tellServerTexts(int from) {
+  for (int i = from, n = uiRecordCount(); i < n; ++i) {
+    PLTuiRecord rec;
+    if (uiGetRecord(i, &rec)) continue;
+    if (rec.kind == PLT_UI_FATAL)
+      std::fprintf(stderr, "fatal %d: %s\n", rec.mfail, rec.text ? rec.text : "");
+    else
+      std::fprintf(stderr, "%s [%s]: %s\n", rec.id ? rec.id : "", rec.inserts ? rec.inserts : "",
+                   rec.text ? rec.text : "");
+    uiFreeRecord(&rec);
+  }
+}
 
 struct Run {
   std::string number, revision, context;
@@ -218,9 +233,11 @@ PLTstatus exportPart(Run& r) {
     if ((st = objSetAttribute(r.prefs, a, v))) return st;
   if ((st = _SetPrefInSesObj("x0Prefs", 0, "x0Prefs", "OmfSesGbl", r.prefs, &mfail))) return st;
   if (mfail) return r.exit = kExportFailed, 0;
-  if ((st = _x3CreateDmuData("x0WkBnch", 0, "x0WkBnch", r.number.c_str(), r.revision.c_str(), dmuPath.c_str(),
-                             protPath.c_str(), host.c_str(), user.c_str(), r.prot, &mfail)))
-    return st;
+  const int shownBefore = uiRecordCount();
+  st = _x3CreateDmuData("x0WkBnch", 0, "x0WkBnch", r.number.c_str(), r.revision.c_str(), dmuPath.c_str(),
+                        protPath.c_str(), host.c_str(), user.c_str(), r.prot, &mfail);
+  tellServerTexts(shownBefore);
+  if (st) return st;
   if (mfail) {
     r.exit = kExportFailed;
     std::fprintf(stderr, "%s: the export failed (%d)\n", ProgName, mfail);

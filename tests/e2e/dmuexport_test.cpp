@@ -42,8 +42,8 @@ class DmuBatch : public ::testing::Test {
   }
   virtual std::string config() const { return "VYD_DMU_VAULT_LOC=v1\n"; }
   // The program with the arguments, the home named on its command line.
-  Ran run(const std::vector<std::string>& args, bool home = true) {
-    std::string cmd = VYD_BIN_DIR "/vydDorOdaruzir";
+  Ran run(const std::vector<std::string>& args, bool home = true, const std::string& env = "") {
+    std::string cmd = env + VYD_BIN_DIR "/vydDorOdaruzir";
     for (const std::string& a : args) cmd += " '" + a + "'";
     if (home) cmd += " --home " + dir_;
     cmd += " >" + dir_ + "/batch.out 2>" + dir_ + "/batch.err";
@@ -112,6 +112,10 @@ TEST_F(DmuBatch, AnExportWritesTheProtocolAndTellsByItsStatus) {
   Ran r = run({"-p", "4711", "-r", "B"});
   EXPECT_EQ(r.status, 4) << r.out << r.err;
   EXPECT_TRUE(files().empty());
+  // The reason the server gave, where the command line's user reads it, before the failure.
+  const size_t reason = r.err.find("32Neighbour035 []: No model with a bounding box was found");
+  EXPECT_NE(reason, std::string::npos) << r.err;
+  EXPECT_LT(reason, r.err.find("the export failed (1001)")) << r.err;
   // No such revision: the protocol alone.
   r = run({"-p", "4711", "-r", "Z"});
   EXPECT_EQ(r.status, 5) << r.out << r.err;
@@ -135,6 +139,20 @@ TEST_F(DmuBatch, AnExportWritesTheProtocolAndTellsByItsStatus) {
   EXPECT_NE(r.err.find("Neighbour036 [CONTEXT=nope]"), std::string::npos) << r.err;
   EXPECT_EQ(files(), (std::vector<std::string>{"4711_Z.rpt", "4711_Z_ctx1.rpt"}));
   EXPECT_TRUE(e2e::noSendUnanswered(dir_));
+}
+
+// A session that a later client resumes keeps the texts of the earlier exports: each run
+// tells only those of its own.
+TEST_F(DmuBatch, AResumedSessionTellsEachExportsOwnTexts) {
+  const std::string reason = "32Neighbour035 []: No model with a bounding box was found";
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    const Ran r = run({"-p", "4711", "-r", "B"}, true, "PLT_SESSION=batch ");
+    EXPECT_EQ(r.status, 4) << r.err;
+    const size_t at = r.err.find(reason);
+    ASSERT_NE(at, std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find(reason, at + 1), std::string::npos) << r.err;
+  }
 }
 
 // Each refusal comes before any file is named, with the text of what refuses the name.

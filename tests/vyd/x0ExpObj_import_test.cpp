@@ -238,6 +238,40 @@ TEST_F(SupplierImport, RefusalsLeaveTheWorkbenchCleared) {
   }
 }
 
+// With no workbench there is nothing to empty: the import goes on to what it finds in the
+// transfer directory (the stored session launches a workbench when it opens).
+TEST_F(SupplierImport, WithoutAWorkbenchTheImportGoesOn) {
+  open();
+  fs::create_directories(ux_ + "/data/xfer");
+  struct Case {
+    const char* name;
+    bool closed;  // a workbench launched and deleted, else none ever
+    const char* dir;
+    const char* shown;
+    integer mfail;
+  } cases[] = {
+      {"no transfer directory", false, "", "23x0ExpObj004", 1001},
+      {"no ticket", false, "/data/xfer", "23x0ExpObj001", 0},
+      {"no ticket, the workbench deleted", true, "/data/xfer", "23x0ExpObj001", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.closed) {
+      launch();
+      integer mfail = -1;
+      ASSERT_EQ(_g3GlobPtrDel("g0GenWB", 0, "g0GenWB", "x0WkBnch", &mfail), 0);
+    }
+    prefer(c.dir, nullptr, "V5");
+    writeFile("ux", "/data/xfer/sVYDstructure", {{"ROOT", {{"PRODUCT", "{P1}"}}}, {"P1", {{"ID", "x"}}}});
+    const size_t before = shownIds().size();
+    Run r = import();
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.mfail, c.mfail);
+    EXPECT_EQ(shownSince(before), V{c.shown});
+    EXPECT_EQ(plttest::windowEvents().back(), "activate");
+  }
+}
+
 TEST_F(SupplierImport, SettingsThatDifferNameTheSessionsValues) {
   exported("S-1", "V5", "UNDEFINED", [](Objects&) {});
   prefer("/data/xfer", nullptr, "V4");

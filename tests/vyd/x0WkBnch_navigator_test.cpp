@@ -302,26 +302,44 @@ TEST_F(FromNavigator, AHundredThousandNestedBlocksAreReadAndTheNextReadingAnswer
 }
 
 // A scene naming thousands of parts the workbench lacks would hold the server while each
-// text is recorded: the first twenty are told, the rest passed over, and the reading goes on.
-TEST_F(FromNavigator, OnlyTheFirstTwentyUnknownPartsAreTold) {
+// text is recorded: the first twenty are told, then one text with how many more were
+// passed over, and the reading goes on.
+TEST_F(FromNavigator, OnlyTheFirstTwentyUnknownPartsAreToldAndTheRestCounted) {
   const std::string scene = expected("small.wrl");
-  std::string unknown;
-  for (int i = 0; i < 30; ++i) unknown += "Separator\n{\n definition \"Z" + std::to_string(i) + "_x\"\n}\n";
-  workbench(false);
-  const size_t before = shownTexts().size();
-  integer mfail = -1;
-  EXPECT_EQ(read(edited(scene, "Separator\n{ #--- Begin of the Part B", unknown + "Separator\n{ #--- Begin of the Part B"),
-                 &mfail),
-            0);
-  EXPECT_EQ(mfail, 0);
-  EXPECT_EQ(marked(), (V{"REP-M-ROOT", "REP-M-BOLT"}));
-  V told;
-  for (size_t i = before; i < shownTexts().size(); ++i)
-    if (shownTexts()[i].id == "23x0WkBnch043") told.push_back(shownTexts()[i].inserts);
-  ASSERT_EQ(told.size(), 20u);
-  EXPECT_EQ(told.front(), "DESCRIPTION=Z0_x");
-  EXPECT_EQ(told.back(), "DESCRIPTION=Z19_x");
-  EXPECT_EQ(shownIds().back(), "23x0WkBnch040");
+  struct Case {
+    int unknown;
+    const char* leftOut;  // the closing text's insert, or none
+  } cases[] = {{20, nullptr}, {25, "COUNT=5"}, {30, "COUNT=10"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.unknown);
+    std::string unknown;
+    for (int i = 0; i < c.unknown; ++i) unknown += "Separator\n{\n definition \"Z" + std::to_string(i) + "_x\"\n}\n";
+    workbench(false);
+    const size_t before = shownTexts().size();
+    integer mfail = -1;
+    EXPECT_EQ(read(edited(scene, "Separator\n{ #--- Begin of the Part B",
+                          unknown + "Separator\n{ #--- Begin of the Part B"),
+                   &mfail),
+              0);
+    EXPECT_EQ(mfail, 0);
+    EXPECT_EQ(marked(), (V{"REP-M-ROOT", "REP-M-BOLT"}));
+    V told, counted, order;
+    const auto texts = shownTexts();
+    for (size_t i = before; i < texts.size(); ++i) {
+      const auto& t = texts[i];
+      if (t.id == "23x0WkBnch043") told.push_back(t.inserts);
+      if (t.id == "23x0WkBnch062") counted.push_back(t.inserts);
+      if (t.id != "23WorkItem001") order.push_back(t.id);  // the unmarking's own
+    }
+    ASSERT_EQ(told.size(), 20u);
+    EXPECT_EQ(told.front(), "DESCRIPTION=Z0_x");
+    EXPECT_EQ(told.back(), "DESCRIPTION=Z19_x");
+    EXPECT_EQ(counted, c.leftOut ? V{c.leftOut} : V{});
+    // The count closes the list of parts told, before the reading's own end.
+    ASSERT_GE(order.size(), 2u);
+    EXPECT_EQ(order[order.size() - 2], c.leftOut ? "23x0WkBnch062" : "23x0WkBnch043");
+    EXPECT_EQ(order.back(), "23x0WkBnch040");
+  }
 }
 
 // `text` grown by a last line, after the scene's end, to exactly `size` bytes.

@@ -572,8 +572,15 @@ PLTstatus importFromSupplier(Import& m) {
   integer* mfail = m.mfail;
   uiDeactivateWindow();
   // The workbench is emptied first, whatever the import comes to: the stored tree it
-  // showed stays stored.
-  G0_STEP(kImpLabel, "x3ClrWkBnch", _x3ClrWkBnch(kWkBnch, 0, kWkBnch, mfail));
+  // showed stays stored. Without a workbench there is nothing to empty, and the import
+  // goes on: the stored session launches one when it opens.
+  bool open = false;
+  {
+    Obj wb;
+    G0_STEP(kImpLabel, "g3GlobPtrGet", _g3GlobPtrGet(kWkBnch, 0, kWkBnch, kWkBnch, wb.out(), mfail));
+    open = wb.p != nullptr;
+  }
+  if (open) G0_STEP(kImpLabel, "x3ClrWkBnch", _x3ClrWkBnch(kWkBnch, 0, kWkBnch, mfail));
   PLTstatus dstat = readReturned(m);
   if (dstat != 0 || *mfail != 0) return dstat;
   bool go = false;

@@ -114,6 +114,13 @@ class MarkSink : public navscene::Sink {
     feput_trace(kItemLabel, "too many opening brackets !");
   }
   void emptyBlock() override { feput_trace(kItemLabel, "Here a major error appeared with the Scene-file!"); }
+  // After the reading: one text with the number of unknown parts passed over, so that the
+  // user knows the list told is not the whole of them.
+  PLTstatus tellLeftOut(integer* mfail) const {
+    if (unknown_ <= kUnknownTold) return 0;
+    return uiShowText1("23x0WkBnch062", "COUNT", std::to_string(unknown_ - kUnknownTold).c_str(), 1, *mfail, kUnit,
+                       kItemLabel, __LINE__);
+  }
 
  private:
   static constexpr int kUnknownTold = 20;
@@ -132,7 +139,9 @@ extern "C" PLTstatus x7Handle4DNavItem(SetOfStrings fileContents, integer* count
                         .result();
   if (dstat) return dstat;
   MarkSink sink;
-  return navscene::readBlock(fileContents, countLinesInFile, bVisibilityOfFather, sink, mfail);
+  dstat = navscene::readBlock(fileContents, countLinesInFile, bVisibilityOfFather, sink, mfail);
+  if (dstat == 0) dstat = sink.tellLeftOut(mfail);
+  return dstat;
 }
 
 extern "C" PLTstatus x7Mark4DNavModel(ObjectPtr ctitemObj, VYDConstString buf, integer* mfail) {

@@ -1,0 +1,76 @@
+// The build script against the source tree: a kind it does not know is refused with its
+// usage before anything is configured (a tree of that name would be built whole), and the
+// targets the README's by-hand lines are built with are targets of the build.
+#include <sys/wait.h>
+
+#include <filesystem>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "support/testfiles.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using plttest::slurp;
+
+struct Ran {
+  int status = -1;
+  std::string out, err;
+};
+
+Ran run(const std::string& dir, const std::string& command) {
+  const std::string cmd = command + " >" + dir + "/out.txt 2>" + dir + "/err.txt";
+  const int rc = std::system(cmd.c_str());
+  return {WIFEXITED(rc) ? WEXITSTATUS(rc) : -1, slurp(dir + "/out.txt"), slurp(dir + "/err.txt")};
+}
+
+class BuildScript : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = plttest::makeTempDir("/tmp/vydbuildscript-");
+    ASSERT_FALSE(dir_.empty());
+  }
+  void TearDown() override { plttest::removeTree(dir_); }
+  std::string dir_;
+};
+
+TEST_F(BuildScript, AnUnknownKindIsRefusedWithTheUsageAndNothingConfigured) {
+  struct Case {
+    const char* kind;
+    int status;
+    bool usageOnError;  // the usage on standard error, else on standard output
+  } cases[] = {{"--help", 0, false}, {"-h", 0, false}, {"nonsense", 2, true}, {"vydsvr", 2, true}, {"-j4", 2, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kind);
+    const Ran r = run(dir_, std::string(VYD_SOURCE_DIR "/scripts/build '") + c.kind + "'");
+    EXPECT_EQ(r.status, c.status) << r.out << r.err;
+    const std::string& usage = c.usageOnError ? r.err : r.out;
+    EXPECT_NE(usage.find("usage: scripts/build [normal|asan] [TARGET...]"), std::string::npos) << usage;
+    if (c.usageOnError) {
+      EXPECT_NE(r.err.find(std::string("unknown kind \"") + c.kind + "\""), std::string::npos) << r.err;
+    }
+    EXPECT_FALSE(fs::exists(std::string(VYD_SOURCE_DIR "/build/") + c.kind)) << "a tree was configured";
+  }
+}
+
+// The by-hand section names the targets to build before its lines: each is one the
+// build knows, so that the command it gives builds.
+TEST_F(BuildScript, TheByHandSectionsTargetsAreTargetsOfTheBuild) {
+  const std::string readme = slurp(VYD_SOURCE_DIR "/README.md");
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(readme, m, std::regex("after `scripts/build normal ([^`]+)`"))) << "no build line";
+  const Ran r = run(dir_, "cmake --build " + fs::path(VYD_BIN_DIR).parent_path().string() + " --target help");
+  ASSERT_EQ(r.status, 0) << r.err;
+  std::istringstream targets(m[1].str());
+  int named = 0;
+  for (std::string t; targets >> t; ++named)
+    EXPECT_NE(r.out.find("... " + t + "\n"), std::string::npos) << t << " is no target of the build";
+  EXPECT_GT(named, 0);
+}
+
+}  // namespace
