@@ -4,6 +4,7 @@
 #ifndef PLT_SRC_HOSTS_H
 #define PLT_SRC_HOSTS_H
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <string>
@@ -40,6 +41,41 @@ bool mapPath(const HostInfo& h, const char* path, std::string* local);
 bool followLinks(const std::string& local, std::string* real);
 // The separator of the host's paths: "\" for "WINDOWS", else "/".
 char hostSeparator(const HostInfo& h);
+
+// An entry below a host's root as a walk beneath a descriptor of the root reaches it: the
+// directory that holds it, opened beneath the root, and its name there ("." for the root
+// itself). Each part of the path is opened from the directory before it without following
+// it; a link is read and its target walked in its place, again beneath the root (an
+// absolute target from the root, when it names a place below it as the machine would), at
+// most 40 links. A link swapped in anywhere on the way at any moment thus leads nowhere
+// out of the root: the walk follows it below the root or refuses. Work on the entry goes
+// through the *at calls on dir() and name(), never through the path's name.
+class Beneath {
+ public:
+  Beneath() = default;
+  ~Beneath();
+  Beneath(const Beneath&) = delete;
+  Beneath& operator=(const Beneath&) = delete;
+  // False, errno set, when a directory on the way is missing (ENOENT) or none (ENOTDIR),
+  // a link leads out of the root (EXDEV), or too many links are on the way (ELOOP). The
+  // last part may be missing; a link there is followed only with `followLast`.
+  bool reach(const HostInfo& h, const std::string& local, bool followLast);
+  int dir() const { return dir_; }
+  const char* name() const { return name_.c_str(); }
+
+ private:
+  int dir_ = -1;
+  std::string name_;
+};
+
+// The file `local` opened with `flags` (O_CLOEXEC and O_NOFOLLOW added), every link on the
+// way and at its end followed beneath the root; -1 with errno. A link that appears at the
+// last part between the walk and the open is walked again. `at`, when given, holds the
+// entry that was opened (so that a write can remove what it made).
+int openBeneath(const HostInfo& h, const std::string& local, int flags, mode_t mode = 0, Beneath* at = nullptr);
+// The file status of `local`, its last link followed or not, reached beneath the root:
+// 0, or -1 with errno.
+int statBeneath(const HostInfo& h, const std::string& local, struct stat* st, bool follow = true);
 
 // 0 granted, 2 missing, 13 denied for `mode` (PLT_OS_* bits) on the local path, checking
 // the search right of every directory between the host's root and the path.
