@@ -36,6 +36,12 @@ struct Run {
   int depth = 0;
   std::unordered_map<std::string, plt::Account> accounts;  // by the name asked; "" the server's own
   std::unordered_map<std::string, std::string> roots;      // a host root and its real path
+  struct RootFd {
+    int fd;
+    dev_t dev;
+    ino_t ino;
+  };
+  std::unordered_map<std::string, RootFd> rootFds;  // a host root and a descriptor of its directory
 };
 
 Run& run() {
@@ -48,6 +54,8 @@ void dropRun() {
   r.depth = 0;
   r.accounts.clear();
   r.roots.clear();
+  for (const auto& [root, kept] : r.rootFds) close(kept.fd);
+  r.rootFds.clear();
 }
 
 [[maybe_unused]] const bool kRunDropped = msgRegisterEndOfMessage(dropRun) == 0;
@@ -82,22 +90,6 @@ int classBits(const struct stat& st, const plt::Account& a) {
   for (gid_t g : a.groups)
     if (g == st.st_gid) return (st.st_mode >> 3) & 7;
   return st.st_mode & 7;
-}
-
-// Search right on every directory strictly below the root down to `dir` itself.
-int searchCode(const plt::HostInfo& h, const plt::Account& a, const std::string& dir) {
-  std::string at = h.root;
-  size_t pos = h.root.size();
-  while (pos < dir.size()) {
-    size_t next = dir.find('/', pos + 1);
-    if (next == std::string::npos) next = dir.size();
-    at = dir.substr(0, next);
-    pos = next;
-    struct stat st{};
-    if (plt::statBeneath(h, at, &st) != 0 || !S_ISDIR(st.st_mode)) return 2;
-    if (!(classBits(st, a) & PLT_OS_EXEC)) return 13;
-  }
-  return 0;
 }
 
 namespace fs = std::filesystem;
@@ -213,9 +205,9 @@ bool belowRoot(const plt::HostInfo& h, const std::string& target, std::string* r
   return true;
 }
 
-bool readTarget(int link, std::string* target) {
+bool readTarget(int dir, const char* name, std::string* target) {
   char buf[PATH_MAX];
-  const ssize_t n = readlinkat(link, "", buf, sizeof buf);
+  const ssize_t n = readlinkat(dir, name, buf, sizeof buf);
   if (n < 0) return false;
   if (n == 0 || static_cast<size_t>(n) == sizeof buf) {
     errno = n ? ENAMETOOLONG : ENOENT;
@@ -228,11 +220,12 @@ bool readTarget(int link, std::string* target) {
 // The directories a walk went down from the root, each opened beneath the one before it
 // (as a path only: no right but to look up below it), with the name it has there.
 struct Trail {
-  std::vector<int> fds;
+  std::vector<int> fds;  // the root's first
   std::vector<std::string> names;
+  bool ownsRoot = true;  // false for the descriptor a run keeps
   ~Trail() {
-    for (int fd : fds)
-      if (fd >= 0) close(fd);
+    for (size_t i = ownsRoot ? 0 : 1; i < fds.size(); ++i)
+      if (fds[i] >= 0) close(fds[i]);
   }
   void push(int fd, std::string name) {
     fds.push_back(fd);
@@ -244,6 +237,7 @@ struct Trail {
     names.pop_back();
   }
   int take(size_t i) {
+    if (i == 0 && !ownsRoot) return fcntl(fds[0], F_DUPFD_CLOEXEC, 0);
     const int fd = fds[i];
     fds[i] = -1;
     return fd;
@@ -266,8 +260,10 @@ int kernelDir(int root, const std::string& rest) {
   return fd < 0 ? -1 : static_cast<int>(fd);
 }
 
-// The root's descriptor and the path below it; -1 when `local` is not below the root.
-int openRoot(const plt::HostInfo& h, const std::string& local, std::string* rest) {
+// The root's descriptor and the path below it; -1 when `local` is not below the root. In a
+// resolve run the descriptor is kept (*owned false) while the root still leads to the same
+// directory: a copy of a file set reaches every file from it.
+int openRoot(const plt::HostInfo& h, const std::string& local, std::string* rest, bool* owned) {
   const std::string& root = h.root;
   const bool below = local.compare(0, root.size(), root) == 0 &&
                      (local.size() == root.size() ? !root.empty() : local[root.size()] == '/');
@@ -276,7 +272,35 @@ int openRoot(const plt::HostInfo& h, const std::string& local, std::string* rest
     return -1;
   }
   *rest = local.substr(root.size());
-  return open(root.empty() ? "/" : root.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  const char* path = root.empty() ? "/" : root.c_str();
+  Run& r = run();
+  auto kept = r.depth ? r.rootFds.find(root) : r.rootFds.end();
+  struct stat st{};
+  *owned = kept == r.rootFds.end();
+  if (!*owned && stat(path, &st) == 0 && st.st_dev == kept->second.dev && st.st_ino == kept->second.ino)
+    return kept->second.fd;
+  const int fd = open(path, O_PATH | O_DIRECTORY | O_CLOEXEC);
+  *owned = !r.depth || fd < 0 || fstat(fd, &st) != 0;
+  if (*owned) return fd;
+  if (kept != r.rootFds.end()) close(kept->second.fd);
+  r.rootFds[root] = Run::RootFd{fd, st.st_dev, st.st_ino};
+  return fd;
+}
+
+// The status of `local`, its links followed, as a walk beneath the root reaches it, once
+// every directory the walk passed below the root grants the account the right to search
+// it: 0; 13 when one of them denies it; 2 when a directory on the way or the entry itself
+// is missing.
+int passCode(const plt::HostInfo& h, const plt::Account& a, const std::string& local, struct stat* st) {
+  std::vector<struct stat> passed;
+  plt::Beneath b;
+  const bool reached = b.reach(h, local, true, &passed);
+  if (reached && b.seen()) *st = *b.seen();
+  const bool there = reached && (b.seen() || fstatat(b.dir(), b.name(), st, AT_SYMLINK_NOFOLLOW) == 0) &&
+                     !S_ISLNK(st->st_mode);  // a link there now was put there since the walk
+  for (const struct stat& d : passed)
+    if (!(classBits(d, a) & PLT_OS_EXEC)) return 13;
+  return there ? 0 : 2;
 }
 
 }  // namespace
@@ -370,14 +394,17 @@ Beneath::~Beneath() {
   if (dir_ >= 0) close(dir_);
 }
 
-bool Beneath::reach(const HostInfo& h, const std::string& local, bool followLast) {
+bool Beneath::reach(const HostInfo& h, const std::string& local, bool followLast, std::vector<struct stat>* passed) {
   if (dir_ >= 0) close(dir_);
   dir_ = -1;
   name_.clear();
+  known_ = false;
   std::string rest;
-  const int root = openRoot(h, local, &rest);
+  bool owned = true;
+  const int root = openRoot(h, local, &rest, &owned);
   if (root < 0) return false;
   Trail trail;
+  trail.ownsRoot = owned;
   trail.push(root, ".");
   std::vector<std::string> todo;
   pushParts(rest, &todo);
@@ -388,14 +415,14 @@ bool Beneath::reach(const HostInfo& h, const std::string& local, bool followLast
     plain = todo[i] != "." && todo[i] != "..";
     if (i > 0) dirPath += todo[i] + "/";
   }
-  if (const int dir = plain ? kernelDir(root, dirPath) : -1; dir >= 0) {
+  if (const int dir = plain && !passed ? kernelDir(root, dirPath) : -1; dir >= 0) {
     struct stat st{};
-    bool served = true;
-    if (followLast)
-      served = fstatat(dir, todo.front().c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 ? !S_ISLNK(st.st_mode) : errno == ENOENT;
-    if (served) {
+    const bool looked = followLast && fstatat(dir, todo.front().c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+    if (!followLast || (looked ? !S_ISLNK(st.st_mode) : errno == ENOENT)) {
       dir_ = dir;
       name_ = todo.front();
+      seen_ = st;
+      known_ = looked;
       return true;
     }
     close(dir);
@@ -415,21 +442,24 @@ bool Beneath::reach(const HostInfo& h, const std::string& local, bool followLast
       continue;
     }
     const bool last = todo.empty();
-    const int fd = openat(trail.fds.back(), part.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0 && errno == ENOENT && last) {
+    // A directory on the way is opened and looked at as opened; the last part is looked at
+    // where it is, and left to its user to open.
+    struct stat st{};
+    const int fd = last ? -1 : openat(trail.fds.back(), part.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+    int err = 0;
+    if (last ? fstatat(trail.fds.back(), part.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 : fd < 0 || fstat(fd, &st) != 0)
+      err = errno;
+    if (err == ENOENT && last) {
       name_ = std::move(part);  // a file still to be made
       named = true;
       break;
     }
-    if (fd < 0) return false;
-    struct stat st{};
-    int err = fstat(fd, &st) == 0 ? 0 : errno;
     std::string target;
     const bool link = !err && S_ISLNK(st.st_mode) && (!last || followLast);
     if (link && ++links > kMaxLinks) err = ELOOP;
-    else if (link && !readTarget(fd, &target)) err = errno;
+    else if (link && !readTarget(fd >= 0 ? fd : trail.fds.back(), fd >= 0 ? "" : part.c_str(), &target)) err = errno;
     else if (!err && !link && !last && !S_ISDIR(st.st_mode)) err = ENOTDIR;
-    if (err || link || last) close(fd);
+    if (fd >= 0 && (err || link)) close(fd);
     if (err) {
       errno = err;
       return false;
@@ -448,7 +478,10 @@ bool Beneath::reach(const HostInfo& h, const std::string& local, bool followLast
     } else if (last) {
       name_ = std::move(part);
       named = true;
+      seen_ = st;
+      known_ = true;
     } else {
+      if (passed) passed->push_back(st);
       trail.push(fd, std::move(part));
     }
   }
@@ -482,7 +515,9 @@ int openBeneath(const HostInfo& h, const std::string& local, int flags, mode_t m
 int statBeneath(const HostInfo& h, const std::string& local, struct stat* st, bool follow) {
   Beneath b;
   for (int tries = 0; tries <= kMaxLinks; ++tries) {
-    if (!b.reach(h, local, follow) || fstatat(b.dir(), b.name(), st, AT_SYMLINK_NOFOLLOW) != 0) return -1;
+    if (!b.reach(h, local, follow)) return -1;
+    if (b.seen()) *st = *b.seen();
+    else if (fstatat(b.dir(), b.name(), st, AT_SYMLINK_NOFOLLOW) != 0) return -1;
     if (!follow || !S_ISLNK(st->st_mode)) return 0;
   }
   errno = ELOOP;
@@ -508,22 +543,22 @@ std::string localName(const std::string& local) {
 }
 
 int accessCode(const HostInfo& h, const Account& a, const std::string& local, int mode) {
-  int code = searchCode(h, a, localDir(local));
-  if (code) return code;
   struct stat st{};
-  if (statBeneath(h, local, &st) != 0) return 2;
+  if (const int code = passCode(h, a, local, &st)) return code;
   int want = mode & (PLT_OS_READ | PLT_OS_WRITE | PLT_OS_EXEC);
   return (classBits(st, a) & want) == want ? 0 : 13;
 }
 
 int dirWriteCode(const HostInfo& h, const Account& a, const std::string& local) {
   const std::string dir = localDir(local);
-  int code = searchCode(h, a, dir);
-  if (code) return code;
   struct stat st{};
   // The root's own directory lies outside it: it is asked by its name.
-  const bool outside = local == h.root;
-  if ((outside ? stat(dir.c_str(), &st) : statBeneath(h, dir, &st)) != 0 || !S_ISDIR(st.st_mode)) return 2;
+  if (local == h.root) {
+    if (stat(dir.c_str(), &st) != 0) return 2;
+  } else if (const int code = passCode(h, a, dir, &st)) {
+    return code;
+  }
+  if (!S_ISDIR(st.st_mode)) return 2;
   return (classBits(st, a) & (PLT_OS_WRITE | PLT_OS_EXEC)) == (PLT_OS_WRITE | PLT_OS_EXEC) ? 0 : 13;
 }
 

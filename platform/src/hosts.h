@@ -59,13 +59,20 @@ class Beneath {
   // False, errno set, when a directory on the way is missing (ENOENT) or none (ENOTDIR),
   // a link leads out of the root (EXDEV), or too many links are on the way (ELOOP). The
   // last part may be missing; a link there is followed only with `followLast`.
-  bool reach(const HostInfo& h, const std::string& local, bool followLast);
+  // With `passed`, the status of every directory the walk went through below the root,
+  // in its order, is added to it (the last part's own is not).
+  bool reach(const HostInfo& h, const std::string& local, bool followLast, std::vector<struct stat>* passed = nullptr);
   int dir() const { return dir_; }
   const char* name() const { return name_.c_str(); }
+  // The entry's status as the walk saw it, when it looked at it (null when it did not, or
+  // found nothing there): what is there now may differ, as for any status.
+  const struct stat* seen() const { return known_ ? &seen_ : nullptr; }
 
  private:
   int dir_ = -1;
   std::string name_;
+  struct stat seen_{};
+  bool known_ = false;
 };
 
 // The file `local` opened with `flags` (O_CLOEXEC and O_NOFOLLOW added), every link on the
@@ -78,7 +85,8 @@ int openBeneath(const HostInfo& h, const std::string& local, int flags, mode_t m
 int statBeneath(const HostInfo& h, const std::string& local, struct stat* st, bool follow = true);
 
 // 0 granted, 2 missing, 13 denied for `mode` (PLT_OS_* bits) on the local path, checking
-// the search right of every directory between the host's root and the path.
+// the search right of every directory below the host's root on the way to the path (those
+// a link on the way leads through included).
 int accessCode(const HostInfo& h, const Account& a, const std::string& local, int mode);
 // Whether the account may create or remove entries of the directory holding `local`:
 // 0 yes, 2 the directory is missing, 13 denied.
