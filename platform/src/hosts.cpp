@@ -497,7 +497,7 @@ bool Beneath::reach(const HostInfo& h, const std::string& local, bool followLast
     dir_ = trail.take(n - 2);
     name_ = trail.names.back();
   }
-  return true;
+  return dir_ >= 0;
 }
 
 int openBeneath(const HostInfo& h, const std::string& local, int flags, mode_t mode, Beneath* at) {

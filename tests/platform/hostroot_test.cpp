@@ -60,8 +60,8 @@ class SwappedDirectory : public plttest::PltHomeTest {
     PltHomeTest::TearDown();
   }
   // Starts the exchanges and comes back once the first one is done, so that the rounds
-  // after it all run against them.
-  void startSwapping() {
+  // after it all run against them; false when the machine cannot exchange the two.
+  bool startSwapping() {
     swapper_ = std::thread([this] {
       const std::string a = root_ + "/dst", b = root_ + "/swap";
       long n = 0;
@@ -71,8 +71,10 @@ class SwappedDirectory : public plttest::PltHomeTest {
       }
       if (n % 2 && renameat2(AT_FDCWD, a.c_str(), AT_FDCWD, b.c_str(), RENAME_EXCHANGE) == 0) ++n;
       swaps_.store(n);
+      ended_.store(true);
     });
-    while (swaps_.load() == 0 && swapper_.joinable() && !stop_.load()) std::this_thread::yield();
+    while (swaps_.load() == 0 && !ended_.load()) std::this_thread::yield();
+    return swaps_.load() > 0;
   }
   // Ends the exchanges with dst the directory again; false when an exchange failed.
   bool stopSwapping() {
@@ -84,7 +86,7 @@ class SwappedDirectory : public plttest::PltHomeTest {
 
   std::string root_, outside_;
   std::thread swapper_;
-  std::atomic<bool> stop_{false};
+  std::atomic<bool> stop_{false}, ended_{false};
   std::atomic<long> swaps_{0};
 };
 
@@ -130,7 +132,7 @@ TEST_F(SwappedDirectory, WhatIsMadeLandsInTheRootOrIsRefused) {
   };
   constexpr int kMakers = sizeof makers / sizeof makers[0];
   std::vector<bool> made(kRounds);
-  startSwapping();
+  ASSERT_TRUE(startSwapping());
   for (int i = 0; i < kRounds; ++i) {
     const std::string name = "f" + std::to_string(i);
     made[i] = makers[i % kMakers].make("/dst/" + name, "line " + std::to_string(i));
@@ -156,7 +158,7 @@ void collect(PLTconstString line, void* data) { static_cast<std::vector<std::str
 TEST_F(SwappedDirectory, WhatIsReadComesFromTheRootOrIsRefused) {
   spit(root_ + "/dst/f.txt", "mine\n");
   spit(outside_ + "/f.txt", "secret\n");
-  startSwapping();
+  ASSERT_TRUE(startSwapping());
   std::vector<std::string> bad;
   for (int i = 0; i < kRounds; ++i) {
     std::vector<std::string> lines;
@@ -200,7 +202,7 @@ TEST_F(SwappedDirectory, WhatIsRemovedOrRenamedIsBelowTheRootOrIsRefused) {
     spit(outside_ + "/r" + std::to_string(i), "out\n");
   }
   std::vector<bool> done(kRounds);
-  startSwapping();
+  ASSERT_TRUE(startSwapping());
   for (int i = 0; i < kRounds; ++i) {
     const std::string path = "/dst/r" + std::to_string(i), to = "m" + std::to_string(i);
     done[i] = i % 2 ? osRename("ux", nullptr, path.c_str(), to.c_str()) == 0 : osRemove("ux", nullptr, path.c_str()) == 0;
