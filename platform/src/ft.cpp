@@ -46,14 +46,14 @@ PLTstatus resolveFile(const char* host, const char* account, const char* path, F
 int readCode(const File& f) {
   struct stat st{};
   int code = plt::accessCode(f.host, f.account, f.local, PLT_OS_READ);
-  if (code == 0 && (stat(f.local.c_str(), &st) != 0 || !S_ISREG(st.st_mode))) code = kFtFailed;
+  if (code == 0 && (plt::statBeneath(f.host, f.local, &st) != 0 || !S_ISREG(st.st_mode))) code = kFtFailed;
   return code;
 }
 
 // 0 when the account may create or replace the file.
 int writeCode(const File& f) {
   struct stat st{};
-  if (stat(f.local.c_str(), &st) == 0) {
+  if (plt::statBeneath(f.host, f.local, &st) == 0) {
     if (!S_ISREG(st.st_mode)) return kFtFailed;
     return plt::accessCode(f.host, f.account, f.local, PLT_OS_WRITE);
   }
@@ -73,14 +73,15 @@ bool writeAll(int fd, const char* p, size_t n) {
 
 // Streams whatever `next` yields into the file; false (and the file gone) on failure.
 template <class Next>
-bool writeFile(const std::string& local, Next next) {
-  int fd = open(local.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+bool writeFile(const File& f, Next next) {
+  plt::Beneath at;
+  int fd = plt::openBeneath(f.host, f.local, O_WRONLY | O_CREAT | O_TRUNC, 0644, &at);
   if (fd < 0) return false;
   bool ok = true;
   std::string chunk;
   while (ok && next(&chunk)) ok = writeAll(fd, chunk.data(), chunk.size());
   if (close(fd) != 0) ok = false;
-  if (!ok) unlink(local.c_str());
+  if (!ok) unlinkat(at.dir(), at.name(), 0);
   return ok;
 }
 
@@ -89,8 +90,8 @@ bool writeFile(const std::string& local, Next next) {
 // of megabytes). Converting drops the carriage return of a CRLF line end; a last line
 // without its line end is a line, a line end at the very end adds none.
 template <class Take>
-bool readLinesOf(const std::string& local, bool convert, Take take) {
-  int fd = open(local.c_str(), O_RDONLY | O_CLOEXEC);
+bool readLinesOf(const File& f, bool convert, Take take) {
+  int fd = plt::openBeneath(f.host, f.local, O_RDONLY);
   if (fd < 0) return false;
   std::unique_ptr<char[]> buf(new char[kChunk]);
   std::string begun;  // a line that started in an earlier chunk
@@ -164,7 +165,7 @@ PLTstatus readLines(const char* host, const char* account, const char* path, Set
   if ((*ftstat = readCode(f))) return 0;
   *lines = low_set_create_str(16);
   SetOfStrings set = *lines;
-  if (!readLinesOf(f.local, convert, [set](const char* line) { low_set_add_str(set, line); })) {
+  if (!readLinesOf(f, convert, [set](const char* line) { low_set_add_str(set, line); })) {
     low_set_destroy(lines);
     *ftstat = kFtFailed;
   }
@@ -192,7 +193,7 @@ PLTstatus ftReadLinesEach(PLTconstString host, PLTconstString account, PLTconstS
   PLTstatus s = resolveFile(host, account, path, &f, ftstat);
   if (s || *ftstat) return s;
   if ((*ftstat = readCode(f))) return 0;
-  if (!readLinesOf(f.local, convert != 0, [line, data](const char* text) { line(text, data); })) *ftstat = kFtFailed;
+  if (!readLinesOf(f, convert != 0, [line, data](const char* text) { line(text, data); })) *ftstat = kFtFailed;
   return 0;
 }
 
@@ -206,7 +207,7 @@ PLTstatus ftWriteStringSet(PLTconstString host, PLTconstString account, PLTconst
   const char* eol = f.host.windows ? "\r\n" : "\n";
   int i = 0;
   const int n = low_set_size(lines);
-  bool ok = writeFile(f.local, [&](std::string* chunk) {
+  bool ok = writeFile(f, [&](std::string* chunk) {
     chunk->clear();
     while (i < n && chunk->size() < kChunk) {
       if (const char* line = low_set_get_str(lines, i)) *chunk += line;
@@ -226,12 +227,12 @@ PLTstatus ftAppendStringSet(PLTconstString host, PLTconstString account, PLTcons
   PLTstatus s = resolveFile(host, account, path, &f, ftstat);
   if (s) return s;
   struct stat st{};
-  if (*ftstat || stat(f.local.c_str(), &st) != 0 || !S_ISREG(st.st_mode) ||
+  if (*ftstat || plt::statBeneath(f.host, f.local, &st) != 0 || !S_ISREG(st.st_mode) ||
       plt::accessCode(f.host, f.account, f.local, PLT_OS_WRITE) != 0) {
     *ftstat = 1;
     return 0;
   }
-  const int fd = open(f.local.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+  const int fd = plt::openBeneath(f.host, f.local, O_WRONLY | O_APPEND);
   if (fd < 0) {
     *ftstat = 1;
     return 0;
@@ -266,7 +267,7 @@ PLTstatus ftWriteDataAsBinary(PLTconstString host, PLTconstString account, PLTco
   if ((*ftstat = writeCode(f))) return 0;
   const char* p = static_cast<const char*>(data);
   unsigned long long left = static_cast<unsigned long long>(size);
-  bool ok = writeFile(f.local, [&](std::string* chunk) {
+  bool ok = writeFile(f, [&](std::string* chunk) {
     size_t n = left < kChunk ? static_cast<size_t>(left) : kChunk;
     chunk->assign(p, n);
     p += n;
@@ -298,16 +299,17 @@ PLTstatus ftTransferAsBinary(PLTconstString sourceHost, PLTconstString sourceAcc
   if (s || *ftstat) return s;
   if ((*ftstat = readCode(from))) return 0;
   struct stat a{}, b{};
-  if (stat(from.local.c_str(), &a) == 0 && stat(to.local.c_str(), &b) == 0 && a.st_dev == b.st_dev &&
-      a.st_ino == b.st_ino)
+  if (plt::statBeneath(from.host, from.local, &a) == 0 && plt::statBeneath(to.host, to.local, &b) == 0 &&
+      a.st_dev == b.st_dev && a.st_ino == b.st_ino)
     return 0;  // copying a file onto itself would empty it
   if ((*ftstat = writeCode(to))) return 0;
-  int in = open(from.local.c_str(), O_RDONLY | O_CLOEXEC);
-  int out = in < 0 ? -1 : open(to.local.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  plt::Beneath made;
+  int in = plt::openBeneath(from.host, from.local, O_RDONLY);
+  int out = in < 0 ? -1 : plt::openBeneath(to.host, to.local, O_WRONLY | O_CREAT | O_TRUNC, 0644, &made);
   bool ok = out >= 0 && copyContents(in, out);
   if (out >= 0 && close(out) != 0) ok = false;
   if (in >= 0) close(in);
-  if (!ok && out >= 0) unlink(to.local.c_str());
+  if (!ok && out >= 0) unlinkat(made.dir(), made.name(), 0);
   *ftstat = ok ? 0 : kFtFailed;
   return 0;
 }

@@ -1,16 +1,24 @@
 // Hosts and accounts: a host is a [host NAME] section of plt.cfg with PLT_HOST_ROOT and
 // PLT_HOST_OSTYPE; its paths map into the root ("D:\a\b" of a "WINDOWS" host to
-// ROOT/D/a/b), and never above it, neither by ".." nor through a symbolic link. Access is
+// ROOT/D/a/b), and never above it, neither by ".." nor through a symbolic link: a path is
+// checked by its name first, and then every file service reaches it again beneath a
+// descriptor of the root, so that a link swapped in between leads nowhere out. Access is
 // answered from the mode bits for the account's uid and groups alone: no account, root
 // included, bypasses them.
 #include "hosts.h"
 
+#include <fcntl.h>
 #include <grp.h>
+#include <linux/openat2.h>
 #include <pwd.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cctype>
+#include <cerrno>
+#include <climits>
 #include <cstring>
 #include <filesystem>
 #include <unordered_map>
@@ -28,6 +36,12 @@ struct Run {
   int depth = 0;
   std::unordered_map<std::string, plt::Account> accounts;  // by the name asked; "" the server's own
   std::unordered_map<std::string, std::string> roots;      // a host root and its real path
+  struct RootFd {
+    int fd;
+    dev_t dev;
+    ino_t ino;
+  };
+  std::unordered_map<std::string, RootFd> rootFds;  // a host root and a descriptor of its directory
 };
 
 Run& run() {
@@ -40,6 +54,8 @@ void dropRun() {
   r.depth = 0;
   r.accounts.clear();
   r.roots.clear();
+  for (const auto& [root, kept] : r.rootFds) close(kept.fd);
+  r.rootFds.clear();
 }
 
 [[maybe_unused]] const bool kRunDropped = msgRegisterEndOfMessage(dropRun) == 0;
@@ -74,22 +90,6 @@ int classBits(const struct stat& st, const plt::Account& a) {
   for (gid_t g : a.groups)
     if (g == st.st_gid) return (st.st_mode >> 3) & 7;
   return st.st_mode & 7;
-}
-
-// Search right on every directory strictly below the root down to `dir` itself.
-int searchCode(const plt::HostInfo& h, const plt::Account& a, const std::string& dir) {
-  std::string at = h.root;
-  size_t pos = h.root.size();
-  while (pos < dir.size()) {
-    size_t next = dir.find('/', pos + 1);
-    if (next == std::string::npos) next = dir.size();
-    at = dir.substr(0, next);
-    pos = next;
-    struct stat st{};
-    if (stat(at.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return 2;
-    if (!(classBits(st, a) & PLT_OS_EXEC)) return 13;
-  }
-  return 0;
 }
 
 namespace fs = std::filesystem;
@@ -141,23 +141,166 @@ bool sameDirectory(const std::string& root, const std::string& real) {
          a.st_ino == b.st_ino;
 }
 
+// The real path of a host's root, kept for the run; false when the root is not on this machine.
+bool realRootOf(const std::string& root, fs::path* realRoot) {
+  Run& r = run();
+  auto kept = r.depth ? r.roots.find(root) : r.roots.end();
+  if (kept != r.roots.end() && sameDirectory(root, kept->second)) {
+    *realRoot = kept->second;
+    return true;
+  }
+  std::error_code ec;
+  *realRoot = fs::canonical(root, ec);
+  if (ec) return false;
+  if (r.depth) r.roots[root] = realRoot->string();
+  return true;
+}
+
 // Whether `local` (below `root` as written) stays below the root once every symbolic link
 // on its way is followed; for a path that does not exist yet, the part that exists (so a
 // file made through a link lands below it too).
 bool staysBelow(const std::string& root, const std::string& local) {
-  Run& r = run();
-  auto kept = r.depth ? r.roots.find(root) : r.roots.end();
   fs::path realRoot;
-  if (kept != r.roots.end() && sameDirectory(root, kept->second)) {
-    realRoot = kept->second;
-  } else {
-    std::error_code ec;
-    realRoot = fs::canonical(root, ec);
-    if (ec) return true;  // no root on this machine: nothing below it to lead anywhere
-    if (r.depth) r.roots[root] = realRoot.string();
-  }
+  if (!realRootOf(root, &realRoot)) return true;  // no root on this machine: nothing below it to lead anywhere
   fs::path real;
   return walkLinks(realRoot, local.substr(root.size()), &realRoot, &real) && within(real, realRoot);
+}
+
+// ---- the walk beneath a root's descriptor
+
+constexpr int kMaxLinks = 40;  // as many as the machine's own walk follows
+
+// Appends the parts of `path` between its separators to `todo` so that the first comes
+// out last ("." and ".." kept: the walk gives them their meaning).
+void pushParts(const std::string& path, std::vector<std::string>* todo) {
+  std::vector<std::string> parts;
+  for (size_t i = 0; i <= path.size();) {
+    size_t j = path.find('/', i);
+    if (j == std::string::npos) j = path.size();
+    if (j > i) parts.push_back(path.substr(i, j - i));
+    i = j + 1;
+  }
+  todo->insert(todo->end(), parts.rbegin(), parts.rend());
+}
+
+// Where an absolute link target lies below the host's root: what follows the root's real
+// path or the root as declared, else what follows the real root once the target's links
+// are followed as the machine would (a way in from outside); false when it leads out.
+bool belowRoot(const plt::HostInfo& h, const std::string& target, std::string* rest) {
+  if (h.root.empty()) {
+    *rest = target;
+    return true;
+  }
+  fs::path realRoot;
+  if (!realRootOf(h.root, &realRoot)) return false;
+  for (const fs::path& prefix : {realRoot, fs::path(h.root)})
+    if (within(target, prefix)) {
+      *rest = target.substr(prefix.string().size());
+      return true;
+    }
+  std::error_code ec;
+  const fs::path real = fs::weakly_canonical(target, ec);
+  if (ec || !within(real, realRoot)) return false;
+  *rest = real.string().substr(realRoot.string().size());
+  return true;
+}
+
+bool readTarget(int dir, const char* name, std::string* target) {
+  char buf[PATH_MAX];
+  const ssize_t n = readlinkat(dir, name, buf, sizeof buf);
+  if (n < 0) return false;
+  if (n == 0 || static_cast<size_t>(n) == sizeof buf) {
+    errno = n ? ENAMETOOLONG : ENOENT;
+    return false;
+  }
+  target->assign(buf, static_cast<size_t>(n));
+  return true;
+}
+
+// The directories a walk went down from the root, each opened beneath the one before it
+// (as a path only: no right but to look up below it), with the name it has there.
+struct Trail {
+  std::vector<int> fds;  // the root's first
+  std::vector<std::string> names;
+  bool ownsRoot = true;  // false for the descriptor a run keeps
+  ~Trail() {
+    for (size_t i = ownsRoot ? 0 : 1; i < fds.size(); ++i)
+      if (fds[i] >= 0) close(fds[i]);
+  }
+  void push(int fd, std::string name) {
+    fds.push_back(fd);
+    names.push_back(std::move(name));
+  }
+  void pop() {
+    close(fds.back());
+    fds.pop_back();
+    names.pop_back();
+  }
+  int take(size_t i) {
+    if (i == 0 && !ownsRoot) return fcntl(fds[0], F_DUPFD_CLOEXEC, 0);
+    const int fd = fds[i];
+    fds[i] = -1;
+    return fd;
+  }
+};
+
+// Whether the kernel walks beneath a descriptor itself; it is asked until it says it cannot.
+std::atomic<bool> kernelBeneath{true};
+
+// The kernel's own walk beneath the root for every part but the last, where it can: it
+// refuses a path with an absolute link or a ".." past the root, which the walk of the
+// parts then answers. -1 when it does not serve.
+int kernelDir(int root, const std::string& rest) {
+  if (!kernelBeneath.load(std::memory_order_relaxed)) return -1;
+  open_how how{};
+  how.flags = O_PATH | O_DIRECTORY | O_CLOEXEC;
+  how.resolve = RESOLVE_BENEATH | RESOLVE_NO_MAGICLINKS;
+  const long fd = syscall(SYS_openat2, root, rest.empty() ? "." : rest.c_str(), &how, sizeof how);
+  if (fd < 0 && (errno == ENOSYS || errno == EPERM)) kernelBeneath.store(false, std::memory_order_relaxed);
+  return fd < 0 ? -1 : static_cast<int>(fd);
+}
+
+// The root's descriptor and the path below it; -1 when `local` is not below the root. In a
+// resolve run the descriptor is kept (*owned false) while the root still leads to the same
+// directory: a copy of a file set reaches every file from it.
+int openRoot(const plt::HostInfo& h, const std::string& local, std::string* rest, bool* owned) {
+  const std::string& root = h.root;
+  const bool below = local.compare(0, root.size(), root) == 0 &&
+                     (local.size() == root.size() ? !root.empty() : local[root.size()] == '/');
+  if (!below) {
+    errno = EINVAL;
+    return -1;
+  }
+  *rest = local.substr(root.size());
+  const char* path = root.empty() ? "/" : root.c_str();
+  Run& r = run();
+  auto kept = r.depth ? r.rootFds.find(root) : r.rootFds.end();
+  struct stat st{};
+  *owned = kept == r.rootFds.end();
+  if (!*owned && stat(path, &st) == 0 && st.st_dev == kept->second.dev && st.st_ino == kept->second.ino)
+    return kept->second.fd;
+  const int fd = open(path, O_PATH | O_DIRECTORY | O_CLOEXEC);
+  *owned = !r.depth || fd < 0 || fstat(fd, &st) != 0;
+  if (*owned) return fd;
+  if (kept != r.rootFds.end()) close(kept->second.fd);
+  r.rootFds[root] = Run::RootFd{fd, st.st_dev, st.st_ino};
+  return fd;
+}
+
+// The status of `local`, its links followed, as a walk beneath the root reaches it, once
+// every directory the walk passed below the root grants the account the right to search
+// it: 0; 13 when one of them denies it; 2 when a directory on the way or the entry itself
+// is missing.
+int passCode(const plt::HostInfo& h, const plt::Account& a, const std::string& local, struct stat* st) {
+  std::vector<struct stat> passed;
+  plt::Beneath b;
+  const bool reached = b.reach(h, local, true, &passed);
+  if (reached && b.seen()) *st = *b.seen();
+  const bool there = reached && (b.seen() || fstatat(b.dir(), b.name(), st, AT_SYMLINK_NOFOLLOW) == 0) &&
+                     !S_ISLNK(st->st_mode);  // a link there now was put there since the walk
+  for (const struct stat& d : passed)
+    if (!(classBits(d, a) & PLT_OS_EXEC)) return 13;
+  return there ? 0 : 2;
 }
 
 }  // namespace
@@ -247,6 +390,140 @@ bool mapPath(const HostInfo& h, const char* path, std::string* local) {
   return true;
 }
 
+Beneath::~Beneath() {
+  if (dir_ >= 0) close(dir_);
+}
+
+bool Beneath::reach(const HostInfo& h, const std::string& local, bool followLast, std::vector<struct stat>* passed) {
+  if (dir_ >= 0) close(dir_);
+  dir_ = -1;
+  name_.clear();
+  known_ = false;
+  std::string rest;
+  bool owned = true;
+  const int root = openRoot(h, local, &rest, &owned);
+  if (root < 0) return false;
+  Trail trail;
+  trail.ownsRoot = owned;
+  trail.push(root, ".");
+  std::vector<std::string> todo;
+  pushParts(rest, &todo);
+  // The common path: the kernel reaches the directory, and the last part is no link to follow.
+  bool plain = !todo.empty();
+  std::string dirPath;
+  for (size_t i = todo.size(); plain && i-- > 0;) {
+    plain = todo[i] != "." && todo[i] != "..";
+    if (i > 0) dirPath += todo[i] + "/";
+  }
+  if (const int dir = plain && !passed ? kernelDir(root, dirPath) : -1; dir >= 0) {
+    struct stat st{};
+    const bool looked = followLast && fstatat(dir, todo.front().c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+    if (!followLast || (looked ? !S_ISLNK(st.st_mode) : errno == ENOENT)) {
+      dir_ = dir;
+      name_ = todo.front();
+      seen_ = st;
+      known_ = looked;
+      return true;
+    }
+    close(dir);
+  }
+  int links = 0;
+  bool named = false;  // the walk ended at a part named in its directory, kept in name_
+  while (!todo.empty()) {
+    std::string part = std::move(todo.back());
+    todo.pop_back();
+    if (part == ".") continue;
+    if (part == "..") {
+      if (trail.fds.size() > 1) trail.pop();
+      else if (!h.root.empty()) {
+        errno = EXDEV;
+        return false;
+      }  // else the machine's "/", its own parent
+      continue;
+    }
+    const bool last = todo.empty();
+    // A directory on the way is opened and looked at as opened; the last part is looked at
+    // where it is, and left to its user to open.
+    struct stat st{};
+    const int fd = last ? -1 : openat(trail.fds.back(), part.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+    int err = 0;
+    if (last ? fstatat(trail.fds.back(), part.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 : fd < 0 || fstat(fd, &st) != 0)
+      err = errno;
+    if (err == ENOENT && last) {
+      name_ = std::move(part);  // a file still to be made
+      named = true;
+      break;
+    }
+    std::string target;
+    const bool link = !err && S_ISLNK(st.st_mode) && (!last || followLast);
+    if (link && ++links > kMaxLinks) err = ELOOP;
+    else if (link && !readTarget(fd >= 0 ? fd : trail.fds.back(), fd >= 0 ? "" : part.c_str(), &target)) err = errno;
+    else if (!err && !link && !last && !S_ISDIR(st.st_mode)) err = ENOTDIR;
+    if (fd >= 0 && (err || link)) close(fd);
+    if (err) {
+      errno = err;
+      return false;
+    }
+    if (link) {
+      if (target[0] == '/') {
+        std::string below;
+        if (!belowRoot(h, target, &below)) {
+          errno = EXDEV;
+          return false;
+        }
+        while (trail.fds.size() > 1) trail.pop();
+        target = below;
+      }
+      pushParts(target, &todo);
+    } else if (last) {
+      name_ = std::move(part);
+      named = true;
+      seen_ = st;
+      known_ = true;
+    } else {
+      if (passed) passed->push_back(st);
+      trail.push(fd, std::move(part));
+    }
+  }
+  // Ended at a directory of the trail (the root, or one that a "." or ".." led to): it is
+  // named in the directory before it, the root as "." in itself.
+  const size_t n = trail.fds.size();
+  if (named) {
+    dir_ = trail.take(n - 1);
+  } else if (n == 1) {
+    dir_ = trail.take(0);
+    name_ = ".";
+  } else {
+    dir_ = trail.take(n - 2);
+    name_ = trail.names.back();
+  }
+  return dir_ >= 0;
+}
+
+int openBeneath(const HostInfo& h, const std::string& local, int flags, mode_t mode, Beneath* at) {
+  Beneath own;
+  Beneath& b = at ? *at : own;
+  for (int tries = 0; tries <= kMaxLinks; ++tries) {
+    if (!b.reach(h, local, true)) return -1;
+    const int fd = openat(b.dir(), b.name(), flags | O_NOFOLLOW | O_CLOEXEC, mode);
+    if (fd >= 0 || errno != ELOOP) return fd;  // ELOOP: a link put there since the walk
+  }
+  errno = ELOOP;
+  return -1;
+}
+
+int statBeneath(const HostInfo& h, const std::string& local, struct stat* st, bool follow) {
+  Beneath b;
+  for (int tries = 0; tries <= kMaxLinks; ++tries) {
+    if (!b.reach(h, local, follow)) return -1;
+    if (b.seen()) *st = *b.seen();
+    else if (fstatat(b.dir(), b.name(), st, AT_SYMLINK_NOFOLLOW) != 0) return -1;
+    if (!follow || !S_ISLNK(st->st_mode)) return 0;
+  }
+  errno = ELOOP;
+  return -1;
+}
+
 bool followLinks(const std::string& local, std::string* real) {
   fs::path out;
   if (local.empty() || local[0] != '/' || !walkLinks("/", local, nullptr, &out)) return false;
@@ -266,20 +543,22 @@ std::string localName(const std::string& local) {
 }
 
 int accessCode(const HostInfo& h, const Account& a, const std::string& local, int mode) {
-  int code = searchCode(h, a, localDir(local));
-  if (code) return code;
   struct stat st{};
-  if (stat(local.c_str(), &st) != 0) return 2;
+  if (const int code = passCode(h, a, local, &st)) return code;
   int want = mode & (PLT_OS_READ | PLT_OS_WRITE | PLT_OS_EXEC);
   return (classBits(st, a) & want) == want ? 0 : 13;
 }
 
 int dirWriteCode(const HostInfo& h, const Account& a, const std::string& local) {
   const std::string dir = localDir(local);
-  int code = searchCode(h, a, dir);
-  if (code) return code;
   struct stat st{};
-  if (stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return 2;
+  // The root's own directory lies outside it: it is asked by its name.
+  if (local == h.root) {
+    if (stat(dir.c_str(), &st) != 0) return 2;
+  } else if (const int code = passCode(h, a, dir, &st)) {
+    return code;
+  }
+  if (!S_ISDIR(st.st_mode)) return 2;
   return (classBits(st, a) & (PLT_OS_WRITE | PLT_OS_EXEC)) == (PLT_OS_WRITE | PLT_OS_EXEC) ? 0 : 13;
 }
 

@@ -4,6 +4,7 @@
 #ifndef PLT_SRC_HOSTS_H
 #define PLT_SRC_HOSTS_H
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <string>
@@ -41,8 +42,51 @@ bool followLinks(const std::string& local, std::string* real);
 // The separator of the host's paths: "\" for "WINDOWS", else "/".
 char hostSeparator(const HostInfo& h);
 
+// An entry below a host's root as a walk beneath a descriptor of the root reaches it: the
+// directory that holds it, opened beneath the root, and its name there ("." for the root
+// itself). Each part of the path is opened from the directory before it without following
+// it; a link is read and its target walked in its place, again beneath the root (an
+// absolute target from the root, when it names a place below it as the machine would), at
+// most 40 links. A link swapped in anywhere on the way at any moment thus leads nowhere
+// out of the root: the walk follows it below the root or refuses. Work on the entry goes
+// through the *at calls on dir() and name(), never through the path's name.
+class Beneath {
+ public:
+  Beneath() = default;
+  ~Beneath();
+  Beneath(const Beneath&) = delete;
+  Beneath& operator=(const Beneath&) = delete;
+  // False, errno set, when a directory on the way is missing (ENOENT) or none (ENOTDIR),
+  // a link leads out of the root (EXDEV), or too many links are on the way (ELOOP). The
+  // last part may be missing; a link there is followed only with `followLast`.
+  // With `passed`, the status of every directory the walk went through below the root,
+  // in its order, is added to it (the last part's own is not).
+  bool reach(const HostInfo& h, const std::string& local, bool followLast, std::vector<struct stat>* passed = nullptr);
+  int dir() const { return dir_; }
+  const char* name() const { return name_.c_str(); }
+  // The entry's status as the walk saw it, when it looked at it (null when it did not, or
+  // found nothing there): what is there now may differ, as for any status.
+  const struct stat* seen() const { return known_ ? &seen_ : nullptr; }
+
+ private:
+  int dir_ = -1;
+  std::string name_;
+  struct stat seen_{};
+  bool known_ = false;
+};
+
+// The file `local` opened with `flags` (O_CLOEXEC and O_NOFOLLOW added), every link on the
+// way and at its end followed beneath the root; -1 with errno. A link that appears at the
+// last part between the walk and the open is walked again. `at`, when given, holds the
+// entry that was opened (so that a write can remove what it made).
+int openBeneath(const HostInfo& h, const std::string& local, int flags, mode_t mode = 0, Beneath* at = nullptr);
+// The file status of `local`, its last link followed or not, reached beneath the root:
+// 0, or -1 with errno.
+int statBeneath(const HostInfo& h, const std::string& local, struct stat* st, bool follow = true);
+
 // 0 granted, 2 missing, 13 denied for `mode` (PLT_OS_* bits) on the local path, checking
-// the search right of every directory between the host's root and the path.
+// the search right of every directory below the host's root on the way to the path (those
+// a link on the way leads through included).
 int accessCode(const HostInfo& h, const Account& a, const std::string& local, int mode);
 // Whether the account may create or remove entries of the directory holding `local`:
 // 0 yes, 2 the directory is missing, 13 denied.

@@ -224,7 +224,7 @@ PLTstatus osCheckCreate(PLTconstString host, PLTconstString account, PLTconstStr
   Target t;
   if (!resolve(host, account, path, &t)) return PLT_ERR_ARG;
   struct stat st{};
-  if (lstat(t.local.c_str(), &st) == 0) *code = 17;
+  if (plt::statBeneath(t.host, t.local, &st, false) == 0) *code = 17;
   else *code = plt::dirWriteCode(t.host, t.account, t.local);
   return *code == 0 ? 0 : PLT_ERR_IO;
 }
@@ -237,7 +237,7 @@ PLTstatus osGetSize(PLTconstString host, PLTconstString account, PLTconstString 
   const int code = plt::accessCode(t.host, t.account, t.local, PLT_OS_EXISTS);
   if (code == 2) return PLT_ERR_NOTFOUND;
   struct stat st{};
-  if (code != 0 || stat(t.local.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return PLT_ERR_IO;
+  if (code != 0 || plt::statBeneath(t.host, t.local, &st) != 0 || !S_ISREG(st.st_mode)) return PLT_ERR_IO;
   *size = static_cast<long long>(st.st_size);
   return 0;
 }
@@ -252,7 +252,7 @@ PLTstatus osGetModTime(PLTconstString host, PLTconstString account, PLTconstStri
   if (code == 2) return PLT_ERR_NOTFOUND;
   struct stat st{};
   std::tm tm{};
-  if (code != 0 || stat(t.local.c_str(), &st) != 0 || !localtime_r(&st.st_mtime, &tm)) return PLT_ERR_IO;
+  if (code != 0 || plt::statBeneath(t.host, t.local, &st) != 0 || !localtime_r(&st.st_mtime, &tm)) return PLT_ERR_IO;
   char d[32], h[32];
   std::snprintf(d, sizeof d, "%04d-%02d-%02d", tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday);
   std::snprintf(h, sizeof h, "%02d:%02d:%02d", tm.tm_hour, tm.tm_min, tm.tm_sec);
@@ -278,7 +278,11 @@ PLTstatus osCreateFile(PLTconstString host, PLTconstString account, PLTconstStri
   const int dirCode = plt::dirWriteCode(t.host, t.account, t.local);
   if (dirCode == 2) return PLT_ERR_NOTFOUND;
   if (dirCode != 0) return PLT_ERR_IO;
-  const int fd = open(t.local.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, static_cast<mode_t>(mode & 07777));
+  plt::Beneath at;
+  const int fd = at.reach(t.host, t.local, false)
+                     ? openat(at.dir(), at.name(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                              static_cast<mode_t>(mode & 07777))
+                     : -1;
   if (fd < 0) return PLT_ERR_IO;
   return close(fd) == 0 ? 0 : PLT_ERR_IO;
 }
@@ -291,7 +295,7 @@ PLTstatus osGetFileType(PLTconstString host, PLTconstString account, PLTconstStr
   const int code = plt::accessCode(t.host, t.account, t.local, PLT_OS_EXISTS);
   if (code == 2) return PLT_ERR_NOTFOUND;
   struct stat st{};
-  if (code != 0 || lstat(t.local.c_str(), &st) != 0) return PLT_ERR_IO;
+  if (code != 0 || plt::statBeneath(t.host, t.local, &st, false) != 0) return PLT_ERR_IO;
   *type = static_cast<integer>(st.st_mode & S_IFMT);
   return 0;
 }
@@ -302,7 +306,7 @@ PLTstatus osCheckRemove(PLTconstString host, PLTconstString account, PLTconstStr
   Target t;
   if (!resolve(host, account, path, &t)) return PLT_ERR_ARG;
   struct stat st{};
-  if (lstat(t.local.c_str(), &st) != 0) *result = 2;
+  if (plt::statBeneath(t.host, t.local, &st, false) != 0) *result = 2;
   else if (S_ISDIR(st.st_mode)) *result = 21;
   else *result = plt::dirWriteCode(t.host, t.account, t.local);
   return 0;
@@ -311,21 +315,25 @@ PLTstatus osCheckRemove(PLTconstString host, PLTconstString account, PLTconstStr
 PLTstatus osRemove(PLTconstString host, PLTconstString account, PLTconstString path) {
   Target t;
   if (!resolve(host, account, path, &t)) return PLT_ERR_ARG;
+  // The entry itself is removed, a link as a link, in the directory the walk holds.
+  plt::Beneath at;
   struct stat st{};
-  if (lstat(t.local.c_str(), &st) != 0) return PLT_ERR_NOTFOUND;
+  if (!at.reach(t.host, t.local, false) || fstatat(at.dir(), at.name(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+    return PLT_ERR_NOTFOUND;
   if (S_ISDIR(st.st_mode) || plt::dirWriteCode(t.host, t.account, t.local) != 0) return PLT_ERR_IO;
-  return unlink(t.local.c_str()) == 0 ? 0 : PLT_ERR_IO;
+  return unlinkat(at.dir(), at.name(), 0) == 0 ? 0 : PLT_ERR_IO;
 }
 
 PLTstatus osRename(PLTconstString host, PLTconstString account, PLTconstString path,
                    PLTconstString newName) {
   Target t;
   if (!resolve(host, account, path, &t) || badName(t.host, newName)) return PLT_ERR_ARG;
+  plt::Beneath at;
   struct stat st{};
-  if (lstat(t.local.c_str(), &st) != 0) return PLT_ERR_NOTFOUND;
+  if (!at.reach(t.host, t.local, false) || fstatat(at.dir(), at.name(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+    return PLT_ERR_NOTFOUND;
   if (plt::dirWriteCode(t.host, t.account, t.local) != 0) return PLT_ERR_IO;
-  const std::string to = plt::localDir(t.local) + "/" + newName;
-  return rename(t.local.c_str(), to.c_str()) == 0 ? 0 : PLT_ERR_IO;
+  return renameat(at.dir(), at.name(), at.dir(), newName) == 0 ? 0 : PLT_ERR_IO;
 }
 
 PLTstatus osGetTempName(PLTconstString host, PLTconstString account, PLTconstString dir, string* name) {
@@ -334,18 +342,22 @@ PLTstatus osGetTempName(PLTconstString host, PLTconstString account, PLTconstStr
   Target t;
   if (!resolve(host, account, dir, &t)) return PLT_ERR_ARG;
   struct stat st{};
-  if (stat(t.local.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return PLT_ERR_NOTFOUND;
-  for (int tries = 0; tries < 100; ++tries) {
+  const int d = plt::openBeneath(t.host, t.local, O_PATH | O_DIRECTORY);
+  PLTstatus s = d < 0 || fstat(d, &st) != 0 || !S_ISDIR(st.st_mode) ? PLT_ERR_NOTFOUND : PLT_ERR_IO;
+  for (int tries = 0; s == PLT_ERR_IO && tries < 100; ++tries) {
     string unique = nullptr;
-    PLTstatus s = sysGetTempName("plt", &unique);
-    if (s) return s;
+    if (PLTstatus made = sysGetTempName("plt", &unique)) {
+      s = made;
+      break;
+    }
     const std::string leaf = unique;
     nlsStrFree(unique);
-    if (lstat((t.local + "/" + leaf).c_str(), &st) == 0) continue;
+    if (fstatat(d, leaf.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) continue;
     *name = nlsStrDup(joinHostPath(t.host, dir, leaf).c_str());
-    return 0;
+    s = 0;
   }
-  return PLT_ERR_IO;
+  if (d >= 0) close(d);
+  return s;
 }
 
 PLTstatus osGetDirContents(PLTconstString host, PLTconstString account, PLTconstString dir,
@@ -357,8 +369,12 @@ PLTstatus osGetDirContents(PLTconstString host, PLTconstString account, PLTconst
   int code = plt::accessCode(t.host, t.account, t.local, PLT_OS_READ | PLT_OS_EXEC);
   if (code == 2) return PLT_ERR_NOTFOUND;
   if (code != 0) return PLT_ERR_IO;
-  DIR* d = opendir(t.local.c_str());
-  if (!d) return PLT_ERR_IO;
+  const int fd = plt::openBeneath(t.host, t.local, O_RDONLY | O_DIRECTORY);
+  DIR* d = fd < 0 ? nullptr : fdopendir(fd);
+  if (!d) {
+    if (fd >= 0) close(fd);
+    return PLT_ERR_IO;
+  }
   std::vector<std::string> names;
   while (dirent* e = readdir(d)) {
     if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0) continue;

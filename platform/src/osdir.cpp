@@ -1,5 +1,5 @@
 // Directory creation on a declared host for an account: one new directory whose parent is
-// there and writable for the account.
+// there and writable for the account, made in the parent as reached beneath the host's root.
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -19,5 +19,7 @@ PLTstatus osCreateDir(PLTconstString host, PLTconstString account, PLTconstStrin
   const int dirCode = plt::dirWriteCode(h, a, local);
   if (dirCode == 2) return PLT_ERR_NOTFOUND;
   if (dirCode != 0) return PLT_ERR_IO;
-  return mkdir(local.c_str(), static_cast<mode_t>(mode & 07777)) == 0 ? 0 : PLT_ERR_IO;
+  plt::Beneath at;
+  const bool made = at.reach(h, local, false) && mkdirat(at.dir(), at.name(), static_cast<mode_t>(mode & 07777)) == 0;
+  return made ? 0 : PLT_ERR_IO;
 }

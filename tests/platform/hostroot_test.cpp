@@ -1,0 +1,325 @@
+// Paths below a host's root while the tree below it changes: a directory swapped for a
+// link out of the root at any moment (as a user of the host can do between the platform's
+// check of a path and its use) never lets a write, read, removal or rename reach past the
+// root; links that stay below the root serve as they always did.
+#include <fcntl.h>
+#include <stdio.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "plt/osdir.h"
+#include "support/plthome.h"
+#include "support/testfiles.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using plttest::slurp;
+using plttest::spit;
+
+constexpr int kRounds = 400;
+
+std::vector<std::string> entriesOf(const std::string& dir) {
+  std::vector<std::string> out;
+  for (const auto& e : fs::directory_iterator(dir)) out.push_back(e.path().filename().string());
+  return out;
+}
+
+SetOfStrings oneLine(const std::string& text) {
+  SetOfStrings s = low_set_create_str(1);
+  low_set_add_str(s, text.c_str());
+  return s;
+}
+
+// Host "ux" rooted at hosts/ux, whose directory dst a second thread exchanges with the link
+// swap (to a directory outside the root) as fast as it can while a test runs its rounds.
+class SwappedDirectory : public plttest::PltHomeTest {
+ protected:
+  bool openInSetUp() const override { return false; }
+  void SetUp() override {
+    PltHomeTest::SetUp();
+    root_ = dir_ + "/hosts/ux";
+    outside_ = dir_ + "/outside";
+    fs::create_directories(root_ + "/dst");
+    fs::create_directories(root_ + "/keep");
+    fs::create_directories(outside_);
+    fs::create_directory_symlink(outside_, root_ + "/swap");
+    addConfig("[host ux]\nPLT_HOST_ROOT=" + root_ + "\nPLT_HOST_OSTYPE=UNIX\n");
+    openHome();
+  }
+  void TearDown() override {
+    stopSwapping();
+    PltHomeTest::TearDown();
+  }
+  // Starts the exchanges and comes back once the first one is done, so that the rounds
+  // after it all run against them; false when the machine cannot exchange the two.
+  bool startSwapping() {
+    swapper_ = std::thread([this] {
+      const std::string a = root_ + "/dst", b = root_ + "/swap";
+      long n = 0;
+      while (!stop_.load()) {
+        if (renameat2(AT_FDCWD, a.c_str(), AT_FDCWD, b.c_str(), RENAME_EXCHANGE) != 0) break;
+        swaps_.store(++n);
+      }
+      if (n % 2 && renameat2(AT_FDCWD, a.c_str(), AT_FDCWD, b.c_str(), RENAME_EXCHANGE) == 0) ++n;
+      swaps_.store(n);
+      ended_.store(true);
+    });
+    while (swaps_.load() == 0 && !ended_.load()) std::this_thread::yield();
+    return swaps_.load() > 0;
+  }
+  // Ends the exchanges with dst the directory again; false when an exchange failed.
+  bool stopSwapping() {
+    if (!swapper_.joinable()) return true;
+    stop_.store(true);
+    swapper_.join();
+    return swaps_.load() % 2 == 0 && fs::is_directory(fs::symlink_status(root_ + "/dst"));
+  }
+
+  std::string root_, outside_;
+  std::thread swapper_;
+  std::atomic<bool> stop_{false}, ended_{false};
+  std::atomic<long> swaps_{0};
+};
+
+// Every way of making a file or directory below the root, in turn: each one made is in
+// the real directory, each one refused is nowhere, and nothing is made outside.
+TEST_F(SwappedDirectory, WhatIsMadeLandsInTheRootOrIsRefused) {
+  spit(root_ + "/keep/source", "copied\n");
+  struct Maker {
+    const char* what;
+    std::function<bool(const std::string& path, const std::string& text)> make;
+    bool dir;  // a directory is made, not a file with the text
+  };
+  const Maker makers[] = {
+      {"ftWriteStringSet",
+       [](const std::string& p, const std::string& text) {
+         SetOfStrings lines = oneLine(text);
+         integer ftstat = 99;
+         const PLTstatus st = ftWriteStringSet("ux", nullptr, p.c_str(), lines, &ftstat);
+         low_set_destroy(&lines);
+         return st == 0 && ftstat == 0;
+       },
+       false},
+      {"ftWriteDataAsBinary",
+       [](const std::string& p, const std::string& text) {
+         const std::string bytes = text + "\n";
+         integer ftstat = 99;
+         return ftWriteDataAsBinary("ux", nullptr, p.c_str(), static_cast<long long>(bytes.size()), bytes.data(),
+                                    &ftstat) == 0 &&
+                ftstat == 0;
+       },
+       false},
+      {"ftTransferAsBinary",
+       [](const std::string& p, const std::string&) {
+         integer ftstat = 99;
+         return ftTransferAsBinary("ux", nullptr, "/keep/source", "ux", nullptr, p.c_str(), &ftstat) == 0 &&
+                ftstat == 0;
+       },
+       false},
+      {"osCreateFile", [](const std::string& p, const std::string&) { return osCreateFile("ux", nullptr, p.c_str(), 0644) == 0; },
+       false},
+      {"osCreateDir", [](const std::string& p, const std::string&) { return osCreateDir("ux", nullptr, p.c_str(), 0755) == 0; },
+       true},
+  };
+  constexpr int kMakers = sizeof makers / sizeof makers[0];
+  std::vector<bool> made(kRounds);
+  ASSERT_TRUE(startSwapping());
+  for (int i = 0; i < kRounds; ++i) {
+    const std::string name = "f" + std::to_string(i);
+    made[i] = makers[i % kMakers].make("/dst/" + name, "line " + std::to_string(i));
+  }
+  ASSERT_TRUE(stopSwapping());
+  EXPECT_EQ(entriesOf(outside_), std::vector<std::string>{});
+  for (int i = 0; i < kRounds; ++i) {
+    const Maker& m = makers[i % kMakers];
+    SCOPED_TRACE(std::string(m.what) + " f" + std::to_string(i));
+    const std::string at = root_ + "/dst/f" + std::to_string(i);
+    EXPECT_EQ(fs::exists(fs::symlink_status(at)), made[i]);
+    if (!made[i]) continue;
+    EXPECT_EQ(fs::is_directory(fs::symlink_status(at)), m.dir);
+    if (m.dir) continue;
+    const std::string want = i % kMakers < 2 ? "line " + std::to_string(i) + "\n" : i % kMakers == 2 ? "copied\n" : "";
+    EXPECT_EQ(slurp(at), want);
+  }
+}
+
+void collect(PLTconstString line, void* data) { static_cast<std::vector<std::string>*>(data)->push_back(line); }
+
+// A file of the same name outside: every read gives the file below the root or nothing.
+TEST_F(SwappedDirectory, WhatIsReadComesFromTheRootOrIsRefused) {
+  spit(root_ + "/dst/f.txt", "mine\n");
+  spit(outside_ + "/f.txt", "secret\n");
+  ASSERT_TRUE(startSwapping());
+  std::vector<std::string> bad;
+  for (int i = 0; i < kRounds; ++i) {
+    std::vector<std::string> lines;
+    integer ftstat = 99;
+    switch (i % 4) {
+      case 0: {
+        SetOfStrings got = nullptr;
+        if (ftReadStringSet("ux", nullptr, "/dst/f.txt", &got, &ftstat) == 0 && ftstat == 0)
+          for (int k = 0; k < low_set_size(got); ++k) lines.emplace_back(low_set_get_str(got, k));
+        low_set_destroy(&got);
+        break;
+      }
+      case 1:
+        ftReadLinesEach("ux", nullptr, "/dst/f.txt", 1, collect, &lines, &ftstat);
+        break;
+      case 2: {
+        const std::string copy = "/keep/c" + std::to_string(i);
+        if (ftTransferAsBinary("ux", nullptr, "/dst/f.txt", "ux", nullptr, copy.c_str(), &ftstat) == 0 && ftstat == 0)
+          lines.push_back(slurp(root_ + copy));
+        break;
+      }
+      default: {
+        SetOfStrings names = nullptr;
+        if (osGetDirContents("ux", nullptr, "/dst", &names) == 0)
+          for (int k = 0; k < low_set_size(names); ++k) lines.emplace_back(low_set_get_str(names, k));
+        low_set_destroy(&names);
+        for (std::string& n : lines) n = n == "/dst/f.txt" ? "mine" : n;
+      }
+    }
+    for (const std::string& l : lines)
+      if (l != "mine" && l != "mine\n") bad.push_back(std::to_string(i) + ": " + l);
+  }
+  ASSERT_TRUE(stopSwapping());
+  EXPECT_EQ(bad, std::vector<std::string>{});
+}
+
+// Files of the same names outside: removals and renames below the root leave them alone.
+TEST_F(SwappedDirectory, WhatIsRemovedOrRenamedIsBelowTheRootOrIsRefused) {
+  for (int i = 0; i < kRounds; ++i) {
+    spit(root_ + "/dst/r" + std::to_string(i), "in\n");
+    spit(outside_ + "/r" + std::to_string(i), "out\n");
+  }
+  std::vector<bool> done(kRounds);
+  ASSERT_TRUE(startSwapping());
+  for (int i = 0; i < kRounds; ++i) {
+    const std::string path = "/dst/r" + std::to_string(i), to = "m" + std::to_string(i);
+    done[i] = i % 2 ? osRename("ux", nullptr, path.c_str(), to.c_str()) == 0 : osRemove("ux", nullptr, path.c_str()) == 0;
+  }
+  ASSERT_TRUE(stopSwapping());
+  for (int i = 0; i < kRounds; ++i) {
+    const std::string n = std::to_string(i);
+    SCOPED_TRACE((i % 2 ? "osRename r" : "osRemove r") + n);
+    EXPECT_EQ(slurp(outside_ + "/r" + n), "out\n");
+    EXPECT_FALSE(fs::exists(outside_ + "/m" + n));
+    EXPECT_EQ(fs::exists(root_ + "/dst/r" + n), !done[i]);
+    EXPECT_EQ(fs::exists(root_ + "/dst/m" + n), i % 2 && done[i]);
+  }
+}
+
+// Links that stay below the root, relative and absolute, on a host whose root is itself a
+// link: each is followed as the machine would, and each operation through it reaches the
+// file it leads to.
+class LinksBelowTheRoot : public plttest::PltHomeTest {
+ protected:
+  bool openInSetUp() const override { return false; }
+  void SetUp() override {
+    PltHomeTest::SetUp();
+    real_ = fs::canonical(dir_).string() + "/hosts/real";
+    fs::create_directories(real_ + "/in/deep");
+    fs::create_directory_symlink(real_, dir_ + "/hosts/root");  // the root as declared
+    fs::create_directory_symlink(real_, dir_ + "/alias");       // another way into it from outside
+    const std::string root = dir_ + "/hosts/root";
+    fs::create_directory_symlink("in", real_ + "/rel");
+    fs::create_directory_symlink("../in/deep", real_ + "/in/up");
+    fs::create_directory_symlink(real_ + "/in", real_ + "/absreal");
+    fs::create_directory_symlink(root + "/in", real_ + "/absroot");
+    fs::create_directory_symlink(dir_ + "/alias/in", real_ + "/absalias");
+    fs::create_directory_symlink("absreal", real_ + "/chain");
+    fs::create_symlink(real_ + "/in/made.txt", real_ + "/dangling");
+    addConfig("[host rt]\nPLT_HOST_ROOT=" + root + "\nPLT_HOST_OSTYPE=UNIX\n");
+    openHome();
+  }
+  std::string real_;
+};
+
+TEST_F(LinksBelowTheRoot, AreFollowedByEveryFileService) {
+  const struct {
+    const char* dir;   // the host's directory, through a link
+    const char* real;  // where it leads below the real root
+  } cases[] = {
+      {"/rel", "/in"},         {"/in/up", "/in/deep"}, {"/absreal", "/in"},
+      {"/absroot", "/in"},     {"/absalias", "/in"},   {"/chain/up", "/in/deep"},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.dir);
+    const std::string name = "/f" + std::to_string(n++), path = c.dir + name, real = real_ + c.real + name;
+    SetOfStrings lines = oneLine("through");
+    integer ftstat = 99;
+    EXPECT_EQ(ftWriteStringSet("rt", nullptr, path.c_str(), lines, &ftstat), 0);
+    EXPECT_EQ(ftstat, 0);
+    low_set_destroy(&lines);
+    EXPECT_EQ(slurp(real), "through\n");
+    ASSERT_EQ(ftReadStringSet("rt", nullptr, path.c_str(), &lines, &ftstat), 0);
+    EXPECT_EQ(low_set_size(lines), 1);
+    low_set_destroy(&lines);
+    integer code = 99;
+    EXPECT_EQ(osAccess("rt", nullptr, path.c_str(), PLT_OS_READ | PLT_OS_WRITE, &code), 0);
+    EXPECT_EQ(code, 0);
+    long long size = 0;
+    EXPECT_EQ(osGetSize("rt", nullptr, path.c_str(), &size), 0);
+    EXPECT_EQ(size, 8);
+    SetOfStrings names = nullptr;
+    EXPECT_EQ(osGetDirContents("rt", nullptr, c.dir, &names), 0);
+    bool listed = false;
+    for (int k = 0; k < low_set_size(names); ++k) listed |= low_set_get_str(names, k) == std::string(path);
+    EXPECT_TRUE(listed);
+    low_set_destroy(&names);
+    EXPECT_EQ(osRename("rt", nullptr, path.c_str(), "renamed"), 0);
+    EXPECT_TRUE(fs::exists(real_ + c.real + "/renamed"));
+    const std::string renamed = std::string(c.dir) + "/renamed";
+    EXPECT_EQ(osRemove("rt", nullptr, renamed.c_str()), 0);
+    EXPECT_FALSE(fs::exists(real_ + c.real + "/renamed"));
+    const std::string sub = std::string(c.dir) + "/sub";
+    EXPECT_EQ(osCreateDir("rt", nullptr, sub.c_str(), 0755), 0);
+    EXPECT_TRUE(fs::is_directory(real_ + c.real + "/sub"));
+    fs::remove(real_ + c.real + "/sub");
+  }
+  // A dangling link below the root is written through, as the machine would: the file is
+  // made where it points; removing the link removes the link alone.
+  SetOfStrings lines = oneLine("made");
+  integer ftstat = 99;
+  EXPECT_EQ(ftWriteStringSet("rt", nullptr, "/dangling", lines, &ftstat), 0);
+  low_set_destroy(&lines);
+  EXPECT_EQ(ftstat, 0);
+  EXPECT_EQ(slurp(real_ + "/in/made.txt"), "made\n");
+  EXPECT_EQ(osRemove("rt", nullptr, "/dangling"), 0);
+  EXPECT_FALSE(fs::exists(fs::symlink_status(real_ + "/dangling")));
+  EXPECT_EQ(slurp(real_ + "/in/made.txt"), "made\n");
+}
+
+// More links on the way than the machine follows: refused as a loop is, whether or not
+// each stays below the root.
+TEST_F(LinksBelowTheRoot, ALongChainOfLinksIsRefused) {
+  std::string prev = "in";
+  for (int i = 0; i < 45; ++i) {
+    const std::string name = "c" + std::to_string(i);
+    fs::create_directory_symlink(prev, real_ + "/" + name);
+    prev = name;
+  }
+  spit(real_ + "/in/x", "x\n");
+  SetOfStrings lines = nullptr;
+  integer ftstat = 99;
+  ftReadStringSet("rt", nullptr, "/c30/x", &lines, &ftstat);
+  EXPECT_EQ(ftstat, 0);
+  EXPECT_EQ(low_set_size(lines), 1);
+  low_set_destroy(&lines);
+  const std::string far = "/" + prev + "/x";
+  const PLTstatus st = ftReadStringSet("rt", nullptr, far.c_str(), &lines, &ftstat);
+  EXPECT_TRUE(st != 0 || ftstat != 0);
+  EXPECT_EQ(lines, nullptr);
+}
+
+}  // namespace
