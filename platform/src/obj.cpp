@@ -735,6 +735,7 @@ PLTstatus copyValue(const Value& from, Value* to) {
     case plt::Kind::Nvs: {
       NVSET copy = nullptr;
       st = copyNvs(from.nvs(), &copy);
+      if (st == 0 && !copy) copy = plt::wire::newNvs();  // a set whose entries all went is still set
       to->hold(copy);
       break;
     }

@@ -356,3 +356,25 @@ TEST_F(ObjShareTest, ACellOfALoadedObjectOutlivesTheCopyTheStoreKept) {
   objDispose(third);
   objDispose(second);
 }
+// A name-value set whose entries were all removed is still set, and so it is in a copy,
+// whichever of the two writes first.
+TEST_F(ObjShareTest, ANameValueSetEmptiedStaysSetInItsCopies) {
+  for (int writer = 0; writer < 3; ++writer) {
+    SCOPED_TRACE("written: " + std::to_string(writer));  // 2: neither
+    ObjectPtr o[2] = {full(), nullptr};
+    ASSERT_EQ(objNameValueRemove(o[0], "props", "k"), 0);
+    ASSERT_EQ(objCopy(o[0], &o[1]), 0);
+    if (writer < 2) {
+      ASSERT_EQ(objSetAttribute(o[writer], "name", "written"), 0);
+    }
+    for (ObjectPtr each : o) {
+      int isNull = -1, n = -1;
+      ASSERT_EQ(objIsAttributeNull(each, "props", &isNull), 0);
+      EXPECT_EQ(isNull, 0);
+      ASSERT_EQ(objNameValueSize(each, "props", &n), 0);
+      EXPECT_EQ(n, 0);
+    }
+    objDispose(o[0]);
+    objDispose(o[1]);
+  }
+}
