@@ -1,15 +1,18 @@
 /* Fuzz target: the object interface on several holders at once. The input is a sequence of
  * operations: new objects, copies (of a holder or of an object nested in one), disposals in
- * any order, reads and writes of text, list, name-value, table and nested attributes, and
- * stores and loads through the home's store. A model of plain deep copies stands beside
- * every object, and each read must answer what the model holds. Every text, cell and name
- * handed out is kept and checked again after each later operation, until its holder writes
- * that very value or goes: copies share slots and rows until written, and what one holder
- * was given must not move or change whatever the other holders do. One home per process;
- * each input runs in a frame of the store that is undone after it. */
+ * any order, reads and writes of text, list, name-value, table, nested-object and
+ * object-set attributes, and stores and loads through the home's store. A model of plain
+ * deep copies stands beside every object, and each read must answer what the model holds.
+ * Every text, cell and name handed out is kept and checked again after each later
+ * operation, until its holder writes that very value or goes: copies share slots and rows
+ * until written, and what one holder was given must not move or change whatever the other
+ * holders do. One home per process; each input runs in a frame of the store that is undone
+ * after it. */
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -43,7 +46,8 @@ const char* const kSchema =
     "attr fzObj names list\n"
     "attr fzObj props nvs\n"
     "attr fzObj rows table(a,b)\n"
-    "attr fzObj inner object\n";
+    "attr fzObj inner object\n"
+    "attr fzObj members objects\n";
 const char* const kTexts[] = {"t0", "t1"};
 const char* const kColumns[] = {"a", "b"};
 // Short names stand in the entry, long ones apart from it.
@@ -52,6 +56,7 @@ constexpr size_t kHolders = 5;   // top-level holders at once
 constexpr size_t kEntities = 12;  // holders and nested objects handed out
 constexpr size_t kHanded = 200;  // texts kept for checking
 constexpr int kMaxDepth = 3;     // nested objects below a holder
+constexpr size_t kMembers = 3;   // members of a set attribute
 constexpr int kMaxSteps = 400;
 
 using Cell = std::optional<std::string>;
@@ -66,6 +71,8 @@ struct Model {
   bool hasTable = false;
   std::vector<std::array<Cell, 2>> rows;
   std::unique_ptr<Model> inner;
+  bool hasMembers = false;
+  std::vector<std::unique_ptr<Model>> members;
 
   std::unique_ptr<Model> clone() const {
     auto m = std::make_unique<Model>();
@@ -77,9 +84,16 @@ struct Model {
     m->hasTable = hasTable;
     m->rows = rows;
     if (inner) m->inner = inner->clone();
+    m->hasMembers = hasMembers;
+    for (const auto& x : members) m->members.push_back(x->clone());
     return m;
   }
-  int depth() const { return inner ? 1 + inner->depth() : 0; }
+  // The levels of objects below this one, through nested objects and members.
+  int depth() const {
+    int d = inner ? 1 + inner->depth() : 0;
+    for (const auto& x : members) d = std::max(d, 1 + x->depth());
+    return d;
+  }
   std::pair<std::string, Cell>* entry(const std::string& name) {
     for (auto& e : nvs)
       if (e.first == name) return &e;
@@ -88,11 +102,13 @@ struct Model {
 };
 
 // An object the input works on: a holder of its own, or an object nested in another one
-// (handed out by objGetObject, the parent's to keep).
+// (handed out by objGetObject, or a member of a set handed out by objGetSetOfObjects, the
+// parent's to keep).
 struct Entity {
   unsigned id;
   unsigned parent;  // 0 for a holder
   int level;        // 0 for a holder
+  bool member;      // a member of the parent's set, else its nested object
   ObjectPtr obj;
   Model* model;
   std::unique_ptr<Model> own;  // a holder's model
@@ -177,7 +193,7 @@ struct Run {
   }
 
   unsigned add(ObjectPtr obj, std::unique_ptr<Model> model) {
-    Entity e{next++, 0, 0, obj, model.get(), std::move(model)};
+    Entity e{next++, 0, 0, false, obj, model.get(), std::move(model)};
     ents.push_back(std::move(e));
     return ents.back().id;
   }
@@ -271,6 +287,7 @@ void Run::readAll(Entity& e) {
                {"props", e.model->hasNvs},
                {"rows", e.model->hasTable},
                {"inner", e.model->inner != nullptr},
+               {"members", e.model->hasMembers},
                {"t0", e.model->texts.count("t0") > 0}};
   for (const auto& p : parts) {
     int isNull = -1;
@@ -282,6 +299,9 @@ void Run::readAll(Entity& e) {
     fuzz::check(objGetAttributeName_byi(e.obj, i, &name, nullptr) == 0 && name, "a slot has a name");
     hand(e, What::AttrName, name, i, -1, name);
   }
+  SetOfObjects set = nullptr;
+  fuzz::check(objGetSetOfObjects(e.obj, "members", &set) == 0, "a set is handed out");
+  fuzz::check(low_set_size(set) == static_cast<int>(e.model->members.size()), "a set has its members");
   string cls = nullptr;
   fuzz::check(objGetClass(e.obj, &cls) == 0 && cls && std::strcmp(cls, kClass) == 0, "the class stays");
   hand(e, What::Class, "", -1, -1, cls);
@@ -308,7 +328,7 @@ void Run::store(Entity& e) {
 }
 
 void Run::step() {
-  const uint8_t op = in.byte() % 24;
+  const uint8_t op = in.byte() % 26;
   if (g_show) std::fprintf(stderr, "op %d (%zu objects, %zu texts kept)\n", op, ents.size(), handed.size());
   std::string buf, buf2;
   switch (op) {
@@ -521,12 +541,12 @@ void Run::step() {
         break;
       }
       fuzz::check(st == 0, "a nested object is set");
-      if (from && from->parent == e->id) break;  // its own nested object: nothing changes
+      if (from && from->parent == e->id && !from->member) break;  // its own nested object: nothing changes
       std::unique_ptr<Model> inner = from ? from->model->clone() : nullptr;
       // The nested objects handed out go with the one replaced (e may move as they go).
       std::vector<unsigned> nested;
       for (const Entity& x : ents)
-        if (x.parent == e->id) nested.push_back(x.id);
+        if (x.parent == e->id && !x.member) nested.push_back(x.id);
       Model* model = e->model;
       for (unsigned n : nested) drop(n);
       model->inner = std::move(inner);
@@ -541,12 +561,12 @@ void Run::step() {
       if (!inner) break;
       bool known = false;
       for (const Entity& x : ents)
-        if (x.parent == e->id) {
+        if (x.parent == e->id && !x.member) {
           fuzz::check(x.obj == inner, "the nested object handed out is the same one each time");
           known = true;
         }
       if (known || ents.size() >= kEntities) break;
-      Entity n{next++, e->id, e->level + 1, inner, e->model->inner.get(), nullptr};
+      Entity n{next++, e->id, e->level + 1, false, inner, e->model->inner.get(), nullptr};
       ents.push_back(std::move(n));
       break;
     }
@@ -592,6 +612,73 @@ void Run::step() {
                             e->model->texts.count("t1") > 0};
       fuzz::check(objIsAttributeNull(e->obj, attr[which], &isNull) == 0, "an attribute answers whether it is set");
       fuzz::check(isNull == (there[which] ? 0 : 1), "an attribute is set as written");
+      break;
+    }
+    case 22: {  // a copy of an object added to the set
+      Entity* e = pick();
+      Entity* from = pick();
+      if (!e || e->model->members.size() >= kMembers || e->level + 1 + from->model->depth() > kMaxDepth) break;
+      std::unique_ptr<Model> member = from->model->clone();
+      fuzz::check(objAddObjectToSet(e->obj, "members", from->obj) == 0, "a member is added");
+      e->model->hasMembers = true;
+      e->model->members.push_back(std::move(member));
+      break;
+    }
+    case 23: {  // the set handed out, and one of its members to be read and written in place
+      Entity* e = pick();
+      if (!e) break;
+      SetOfObjects set = nullptr;
+      fuzz::check(objGetSetOfObjects(e->obj, "members", &set) == 0, "a set is handed out");
+      fuzz::check((set != nullptr) == e->model->hasMembers, "a set is there as set");
+      fuzz::check(low_set_size(set) == static_cast<int>(e->model->members.size()), "a set has its members");
+      if (!set || e->model->members.empty() || ents.size() >= kEntities) break;
+      const size_t i = in.byte() % e->model->members.size();
+      Model* model = e->model->members[i].get();
+      ObjectPtr member = static_cast<ObjectPtr>(low_set_get(set, static_cast<int>(i)));
+      bool known = false;
+      for (const Entity& x : ents)
+        if (x.model == model) {
+          fuzz::check(x.obj == member, "a member handed out is the same one each time");
+          known = true;
+        }
+      if (!known) ents.push_back(Entity{next++, e->id, e->level + 1, true, member, model, nullptr});
+      break;
+    }
+    case 24: {  // a member taken out of the set in place, or the whole set replaced
+      Entity* e = pick();
+      if (!e) break;
+      const uint8_t how = in.byte() % 3;
+      std::vector<unsigned> gone;
+      if (how == 0) {
+        SetOfObjects set = nullptr;
+        fuzz::check(objGetSetOfObjects(e->obj, "members", &set) == 0, "a set is handed out");
+        if (!set || e->model->members.empty()) break;
+        const size_t i = in.byte() % e->model->members.size();
+        objDispose(static_cast<ObjectPtr>(low_set_remove(set, static_cast<int>(i))));
+        for (const Entity& x : ents)
+          if (x.model == e->model->members[i].get()) gone.push_back(x.id);
+        Model* model = e->model;
+        for (unsigned g : gone) drop(g);
+        model->members.erase(model->members.begin() + static_cast<std::ptrdiff_t>(i));
+        break;
+      }
+      Entity* from = how == 1 ? pick() : nullptr;
+      if (from && e->level + 1 + from->model->depth() > kMaxDepth) break;
+      std::vector<std::unique_ptr<Model>> members;
+      SetOfObjects set = nullptr;
+      if (from) {
+        members.push_back(from->model->clone());
+        set = low_set_create(1);
+        low_set_add(set, from->obj);
+      }
+      fuzz::check(objSetSetOfObjects(e->obj, "members", set) == 0, "a set is replaced");
+      low_set_destroy(&set);  // its member stays where it was
+      for (const Entity& x : ents)
+        if (x.parent == e->id && x.member) gone.push_back(x.id);
+      Model* model = e->model;
+      for (unsigned g : gone) drop(g);
+      model->hasMembers = from != nullptr;
+      model->members = std::move(members);
       break;
     }
     default: {  // a slot's name by its place
