@@ -35,12 +35,13 @@ struct Table {
   std::vector<char*> cells;
   std::atomic<unsigned> sharers{0};  // holders besides the first
   long long stamp = 0;
+  // The shared rows this one was copied from, when its holder had handed cells out of
+  // them: those cells stay where the caller was given them while the copy lives.
+  Table* before = nullptr;
   Table() = default;
   Table(const Table&) = delete;
   Table& operator=(const Table&) = delete;
-  ~Table() {
-    for (char* c : cells) nlsStrFree(c);
-  }
+  ~Table();
   int rows() const { return columns.empty() ? 0 : static_cast<int>(cells.size() / columns.size()); }
 };
 
@@ -48,6 +49,11 @@ struct Table {
 void release(Table* t) {
   if (t->sharers.load() > 0) --t->sharers;
   else delete t;
+}
+
+Table::~Table() {
+  for (char* c : cells) nlsStrFree(c);
+  if (before) release(before);
 }
 
 // The column's place among the columns, -1 when there is none of that name.
@@ -70,8 +76,8 @@ class Value {
   static constexpr size_t kSmall = 18;  // bytes of a text kept in the slot, its zero included
   // kLent: the slot's part (an object, a set or a list) was handed out to be changed in
   // place. kHole: a slot of shared slots whose lent part each holder keeps in a slot of its
-  // own of that name.
-  static constexpr uint8_t kInline = 1, kHole = 4, kLent = 8;
+  // own of that name. kCells: a cell of the slot's table was handed out.
+  static constexpr uint8_t kInline = 1, kCells = 2, kHole = 4, kLent = 8;
 
   Value() { part_.any = nullptr; }
   Value(const Value&) = delete;
@@ -122,6 +128,7 @@ class Value {
   }
   // The slot holds nothing again: its part freed by its kind.
   void clear() {
+    flags &= static_cast<uint8_t>(~kCells);
     if (flags & kInline) {
       flags &= static_cast<uint8_t>(~kInline);
       part_.any = nullptr;
@@ -158,7 +165,7 @@ class Value {
   uint8_t kind_ = static_cast<uint8_t>(plt::Kind::String);
 
  public:
-  uint8_t flags = 0;  // kInline, kHole, kLent
+  uint8_t flags = 0;  // kInline, kCells, kHole, kLent
   uint32_t nameId = 0;  // the name of the slot that holds the value (see Names)
 };
 static_assert(sizeof(Value) == 3 * sizeof(void*), "a slot is one pointer, a short text's bytes and its name's id");
@@ -656,7 +663,9 @@ Table* copyTable(Table* from) {
   return from;
 }
 
-// The table of the slot, rows of its own when it shares them, about to be written.
+// The table of the slot, rows of its own when it shares them, about to be written. The
+// shared rows go with the copy when cells were handed out of them, since the other holders
+// may let go of them before this one writes those cells.
 Table* ownTable(Value& v) {
   Table* t = v.table();
   if (t->sharers.load() > 0) {
@@ -664,7 +673,9 @@ Table* ownTable(Value& v) {
     own->columns = t->columns;
     own->cells.reserve(t->cells.size());
     for (const char* c : t->cells) own->cells.push_back(nlsStrDup(c));
-    release(t);
+    if (v.flags & Value::kCells) own->before = t;
+    else release(t);
+    v.flags &= static_cast<uint8_t>(~Value::kCells);
     v.hold(own);
     t = own;
   }
@@ -724,6 +735,7 @@ PLTstatus copyValue(const Value& from, Value* to) {
     case plt::Kind::Nvs: {
       NVSET copy = nullptr;
       st = copyNvs(from.nvs(), &copy);
+      if (st == 0 && !copy) copy = plt::wire::newNvs();  // a set whose entries all went is still set
       to->hold(copy);
       break;
     }
@@ -823,6 +835,10 @@ Attrs& own(ObjectPtr o) {
     } else if (!alone) {
       // A copy fails only for want of memory, which the next write would meet as well.
       (void)copyValue(a->value, &to);
+    } else if (o->read && to.table()) {
+      // Cells it handed out of the shared slots may be in this table (another holder may
+      // still share its rows).
+      to.flags |= Value::kCells;
     }
   }
   if (alone) {
@@ -1308,9 +1324,14 @@ PLTstatus objGetTableAttribute(ObjectPtr obj, PLTconstString attr, int row, PLTc
   *value = nullptr;
   size_t at = 0;
   PLTstatus st = cellOf(obj, attr, row, column, false, &at);
-  if (st == 0) *value = find(obj, attr)->table()->cells[at];
-  if (*value) obj->read = true;
-  return st;
+  if (st) return st;
+  const Value* v = find(obj, attr);
+  *value = v->table()->cells[at];
+  if (!*value) return 0;
+  obj->read = true;
+  // A slot of the object's own is marked; shared slots are kept for it by their read mark.
+  if (!obj->shared) const_cast<Value*>(v)->flags |= Value::kCells;
+  return 0;
 }
 
 PLTstatus objSetTableAttribute(ObjectPtr obj, PLTconstString attr, int row, PLTconstString column,

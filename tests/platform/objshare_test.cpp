@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/src/wire.h"
+#include "plt/db.h"
 #include "plt/objlist.h"
 #include "plt/objtable.h"
 #include "support/plthome.h"
@@ -22,7 +23,10 @@ const char* kShare =
     "attr tShare members objects\n"
     "attr tShare props nvs\n"
     "attr tShare tags list\n"
-    "attr tShare rows table(a,b)\n";
+    "attr tShare rows table(a,b)\n"
+    "class tShareKept PltRoot persistent\n"
+    "attr tShareKept name string\n"
+    "attr tShareKept rows table(a,b)\n";
 
 const char kLong[] = "a text too long to stand in the slot itself";
 
@@ -274,4 +278,103 @@ TEST_F(ObjShareTest, TextsHandedOutOutliveTheOtherHolders) {
       EXPECT_STREQ(cell, "a0");
       objDispose(holder);
     }
+}
+
+// A cell handed out stays readable while its holder writes other cells and attributes,
+// whichever holder took slots or rows of its own first and whenever the other one goes.
+// The steps act on the holder x and on y, the other holder: "copy" makes y a copy of x
+// (the y before goes), "x name" and "y name" write a text, "read" hands out x's cell
+// (0,a), "x 0b", "x 1b" and "y 0a" write a cell, "y gone" disposes of y.
+TEST_F(ObjShareTest, ACellHandedOutOutlivesTheOtherHolderAndWritesOfOtherCells) {
+  const std::vector<std::vector<std::string>> cases = {
+      {"copy", "x name", "read", "x 0b", "y gone"},  // slots of its own, rows still shared
+      {"copy", "read", "y name", "x 1b", "y gone"},  // the shared slots left to the holder alone
+      {"read", "copy", "y name", "x 0b", "y gone"},
+      {"read", "copy", "x name", "x 1b", "y gone"},
+      {"copy", "x name", "read", "y 0a", "x 1b", "y gone"},
+      {"copy", "x name", "read", "x 0b", "copy", "x name", "x 1b", "y gone"},
+      {"copy", "x name", "read", "x 0b", "copy", "y name", "x 1b", "y gone", "copy", "x 0b", "y gone"},
+  };
+  for (const auto& steps : cases) {
+    std::string trace;
+    for (const std::string& s : steps) trace += s + "; ";
+    SCOPED_TRACE(trace);
+    ObjectPtr x = full(), y = nullptr;
+    string cell = nullptr;
+    for (const std::string& s : steps) {
+      if (s == "copy") {
+        objDispose(y);
+        ASSERT_EQ(objCopy(x, &y), 0);
+      } else if (s == "y gone") {
+        objDispose(y);
+        y = nullptr;
+      } else if (s == "read") {
+        ASSERT_EQ(objGetTableAttribute(x, "rows", 0, "a", &cell), 0);
+      } else if (s.ends_with("name")) {
+        ASSERT_EQ(objSetAttribute(s[0] == 'x' ? x : y, "name", s.c_str()), 0);
+      } else {
+        ASSERT_EQ(objSetTableAttribute(s[0] == 'x' ? x : y, "rows", s[2] - '0', s.substr(3).c_str(), s.c_str()), 0);
+      }
+    }
+    EXPECT_STREQ(cell, "a0");
+    string now = nullptr;
+    ASSERT_EQ(objGetTableAttribute(x, "rows", 0, "a", &now), 0);
+    EXPECT_STREQ(now, "a0");
+    objDispose(y);
+    objDispose(x);
+  }
+}
+
+// The store keeps a copy of an object with a table that it loaded, and a second load is a
+// copy of that one: a cell the second hands out outlives the kept copy, which goes when
+// the object is stored and loaded again.
+TEST_F(ObjShareTest, ACellOfALoadedObjectOutlivesTheCopyTheStoreKept) {
+  ObjectPtr o = nullptr;
+  ASSERT_EQ(objNew("tShareKept", &o), 0);
+  ASSERT_EQ(objSetTableAttribute(o, "rows", 0, "a", "a0"), 0);
+  ASSERT_EQ(objSetTableAttribute(o, "rows", 0, "b", "b0"), 0);
+  ASSERT_EQ(dbStoreObject(o), 0);
+  string id = nullptr;
+  ASSERT_EQ(objGetAttribute(o, "OBID", &id), 0);
+  const std::string obid = id;
+  objDispose(o);
+
+  ObjectPtr first = nullptr, second = nullptr, third = nullptr;
+  ASSERT_EQ(dbLoadObject(obid.c_str(), &first), 0);
+  objDispose(first);
+  ASSERT_EQ(dbLoadObject(obid.c_str(), &second), 0);
+  ASSERT_EQ(objSetAttribute(second, "name", "written"), 0);
+  string cell = nullptr;
+  ASSERT_EQ(objGetTableAttribute(second, "rows", 0, "a", &cell), 0);
+  ASSERT_EQ(objSetTableAttribute(second, "rows", 1, "b", "b1"), 0);
+  ASSERT_EQ(dbStoreObject(second), 0);
+  ASSERT_EQ(dbLoadObject(obid.c_str(), &third), 0);
+  EXPECT_STREQ(cell, "a0");
+  string stored = nullptr;
+  ASSERT_EQ(objGetTableAttribute(third, "rows", 1, "b", &stored), 0);
+  EXPECT_STREQ(stored, "b1");
+  objDispose(third);
+  objDispose(second);
+}
+// A name-value set whose entries were all removed is still set, and so it is in a copy,
+// whichever of the two writes first.
+TEST_F(ObjShareTest, ANameValueSetEmptiedStaysSetInItsCopies) {
+  for (int writer = 0; writer < 3; ++writer) {
+    SCOPED_TRACE("written: " + std::to_string(writer));  // 2: neither
+    ObjectPtr o[2] = {full(), nullptr};
+    ASSERT_EQ(objNameValueRemove(o[0], "props", "k"), 0);
+    ASSERT_EQ(objCopy(o[0], &o[1]), 0);
+    if (writer < 2) {
+      ASSERT_EQ(objSetAttribute(o[writer], "name", "written"), 0);
+    }
+    for (ObjectPtr each : o) {
+      int isNull = -1, n = -1;
+      ASSERT_EQ(objIsAttributeNull(each, "props", &isNull), 0);
+      EXPECT_EQ(isNull, 0);
+      ASSERT_EQ(objNameValueSize(each, "props", &n), 0);
+      EXPECT_EQ(n, 0);
+    }
+    objDispose(o[0]);
+    objDispose(o[1]);
+  }
 }
