@@ -424,9 +424,7 @@ void Run::step() {
         std::erase_if(e->model->nvs, [&](const auto& x) { return x.first == name; });
       }
       written(e->id, What::NvsValue, name);
-      // A name read by its place is the entry's own, which moves as the set grows or loses
-      // an entry: it is kept until the holder writes the set.
-      written(e->id, What::NvsName);
+      written(e->id, What::NvsName, name);
       break;
     }
     case 8: {  // the whole name-value set replaced, or unset

@@ -1,11 +1,16 @@
 // Name-value sets: entries in insertion order; a later set of a name replaces its value.
 // A set past a few entries keeps an index of its names beside the order (built when it
 // grows past them, or asked for), so that filling a set of a large file's ids costs a
-// look-up per entry, not a walk over the entries before it.
+// look-up per entry, not a walk over the entries before it. Each name lives in a block
+// of its own, so that a name handed out stays where it is while other entries come and
+// go (the entries themselves move when the order grows or loses one).
 #include "plt/nvs.h"
 
 #include <cstdio>
+#include <cstring>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -17,8 +22,15 @@ namespace {
 // Below this size a look-up walks the entries: an index would cost more than it saves.
 constexpr size_t kIndexFrom = 16;
 
+std::unique_ptr<char[]> copyName(PLTconstString name) {
+  const size_t n = std::strlen(name) + 1;
+  std::unique_ptr<char[]> p(new char[n]);
+  std::memcpy(p.get(), name, n);
+  return p;
+}
+
 struct Entry {
-  std::string name;
+  std::unique_ptr<char[]> name;
   bool isText = false;
   char* text = nullptr;  // owned copy when isText
   void* pointer = nullptr;
@@ -28,12 +40,12 @@ struct Entry {
 struct pltNvs {
   std::vector<Entry> entries;
   bool hashed = false;
-  std::unordered_map<std::string, size_t> index;
+  std::unordered_map<std::string_view, size_t> index;  // views of the entries' own names
 };
 
 static void nvsIndex(pltNvs& n) {
   n.index.clear();
-  for (size_t i = 0; i < n.entries.size(); ++i) n.index[n.entries[i].name] = i;
+  for (size_t i = 0; i < n.entries.size(); ++i) n.index[n.entries[i].name.get()] = i;
   n.hashed = true;
 }
 
@@ -41,11 +53,11 @@ static Entry* nvsFind(NVSET nvs, PLTconstString name) {
   if (!nvs || !name) return nullptr;
   if (!nvs->hashed && nvs->entries.size() >= kIndexFrom) nvsIndex(*nvs);
   if (nvs->hashed) {
-    auto it = nvs->index.find(name);
+    auto it = nvs->index.find(std::string_view(name));
     return it == nvs->index.end() ? nullptr : &nvs->entries[it->second];
   }
   for (auto& e : nvs->entries)
-    if (e.name == name) return &e;
+    if (std::strcmp(e.name.get(), name) == 0) return &e;
   return nullptr;
 }
 
@@ -58,8 +70,8 @@ static Entry* nvsPut(NVSET* nvs, PLTconstString name) {
     e->pointer = nullptr;
     return e;
   }
-  (*nvs)->entries.push_back(Entry{name});
-  if ((*nvs)->hashed) (*nvs)->index[name] = (*nvs)->entries.size() - 1;
+  (*nvs)->entries.push_back(Entry{copyName(name)});
+  if ((*nvs)->hashed) (*nvs)->index[(*nvs)->entries.back().name.get()] = (*nvs)->entries.size() - 1;
   return &(*nvs)->entries.back();
 }
 
@@ -118,7 +130,7 @@ int dlow_nvs_size(NVSET nvs) { return nvs ? static_cast<int>(nvs->entries.size()
 PLTstatus dlow_nvs_get_byi(NVSET nvs, int i, string* name, string* value) {
   if (!nvs || i < 0 || static_cast<size_t>(i) >= nvs->entries.size()) return PLT_ERR_NOTFOUND;
   Entry& e = nvs->entries[static_cast<size_t>(i)];
-  if (name) *name = const_cast<char*>(e.name.c_str());
+  if (name) *name = e.name.get();
   if (value) *value = e.isText ? e.text : nullptr;
   return 0;
 }
@@ -129,7 +141,7 @@ PLTstatus dlow_nvs_getp_byi(NVSET nvs, int i, string* name, void** pointer) {
   if (!nvs || i < 0 || static_cast<size_t>(i) >= nvs->entries.size()) return PLT_ERR_NOTFOUND;
   Entry& e = nvs->entries[static_cast<size_t>(i)];
   if (e.isText) return PLT_ERR_NOTFOUND;
-  if (name) *name = const_cast<char*>(e.name.c_str());
+  if (name) *name = e.name.get();
   *pointer = e.pointer;
   return 0;
 }
@@ -151,7 +163,7 @@ PLTstatus dlow_nvs_dump(NVSET nvs, PLTconstString label) {
   std::fprintf(f, "NvSet %s:\n", label ? label : "");
   if (nvs)
     for (const Entry& e : nvs->entries)
-      std::fprintf(f, "  %s = %s\n", e.name.c_str(), e.isText ? (e.text ? e.text : "") : "<pointer>");
+      std::fprintf(f, "  %s = %s\n", e.name.get(), e.isText ? (e.text ? e.text : "") : "<pointer>");
   std::fclose(f);
   return 0;
 }

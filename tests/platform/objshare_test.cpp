@@ -358,6 +358,30 @@ TEST_F(ObjShareTest, ACellOfALoadedObjectOutlivesTheCopyTheStoreKept) {
 }
 // A name-value set whose entries were all removed is still set, and so it is in a copy,
 // whichever of the two writes first.
+// A name read by its place belongs to its entry, not to the place: other entries added
+// (past the size where the set keeps an index) and removed around it leave it readable.
+TEST_F(ObjShareTest, ANameHandedOutOutlivesOtherEntriesComingAndGoing) {
+  ObjectPtr o = full();
+  ASSERT_EQ(objNameValueSet(o, "props", "a name too long to stand inside the entry", "v1"), 0);
+  ASSERT_EQ(objNameValueSet(o, "props", "s", "v2"), 0);
+  string shortName = nullptr, longName = nullptr, value = nullptr;
+  ASSERT_EQ(objNameValueGet_byi(o, "props", 2, &shortName, &value), 0);
+  ASSERT_EQ(objNameValueGet_byi(o, "props", 1, &longName, nullptr), 0);
+  ASSERT_STREQ(shortName, "s");
+  for (int i = 0; i < 40; ++i) {
+    ASSERT_EQ(objNameValueSet(o, "props", ("n" + std::to_string(i)).c_str(), "x"), 0);
+  }
+  ASSERT_EQ(objNameValueRemove(o, "props", "k"), 0);
+  ASSERT_EQ(objNameValueRemove(o, "props", "n3"), 0);
+  EXPECT_STREQ(shortName, "s");
+  EXPECT_STREQ(longName, "a name too long to stand inside the entry");
+  EXPECT_STREQ(value, "v2");
+  string again = nullptr;
+  ASSERT_EQ(objNameValueGet(o, "props", "n39", &again), 0);
+  EXPECT_STREQ(again, "x");
+  objDispose(o);
+}
+
 TEST_F(ObjShareTest, ANameValueSetEmptiedStaysSetInItsCopies) {
   for (int writer = 0; writer < 3; ++writer) {
     SCOPED_TRACE("written: " + std::to_string(writer));  // 2: neither
