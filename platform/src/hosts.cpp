@@ -500,13 +500,35 @@ bool Beneath::reach(const HostInfo& h, const std::string& local, bool followLast
   return dir_ >= 0;
 }
 
+// A file opened for its bytes must be a plain file: a FIFO or a device put in place of the
+// checked file would block the open or the reads, or give bytes without end. The open itself
+// does not wait (O_NONBLOCK), and the file is looked at on the descriptor it gave.
+static int keepPlainFile(int fd, int flags) {
+  struct stat st{};
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    close(fd);
+    errno = EINVAL;
+    return -1;
+  }
+  if (!(flags & O_NONBLOCK)) {
+    const int now = fcntl(fd, F_GETFL);
+    if (now < 0 || fcntl(fd, F_SETFL, now & ~O_NONBLOCK) != 0) {
+      close(fd);
+      return -1;
+    }
+  }
+  return fd;
+}
+
 int openBeneath(const HostInfo& h, const std::string& local, int flags, mode_t mode, Beneath* at) {
   Beneath own;
   Beneath& b = at ? *at : own;
+  const bool plain = !(flags & (O_PATH | O_DIRECTORY));
   for (int tries = 0; tries <= kMaxLinks; ++tries) {
     if (!b.reach(h, local, true)) return -1;
-    const int fd = openat(b.dir(), b.name(), flags | O_NOFOLLOW | O_CLOEXEC, mode);
-    if (fd >= 0 || errno != ELOOP) return fd;  // ELOOP: a link put there since the walk
+    const int fd = openat(b.dir(), b.name(), flags | O_NOFOLLOW | O_CLOEXEC | (plain ? O_NONBLOCK : 0), mode);
+    if (fd >= 0) return plain ? keepPlainFile(fd, flags) : fd;
+    if (errno != ELOOP) return fd;  // ELOOP: a link put there since the walk
   }
   errno = ELOOP;
   return -1;

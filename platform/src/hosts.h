@@ -78,7 +78,8 @@ class Beneath {
 // The file `local` opened with `flags` (O_CLOEXEC and O_NOFOLLOW added), every link on the
 // way and at its end followed beneath the root; -1 with errno. A link that appears at the
 // last part between the walk and the open is walked again. `at`, when given, holds the
-// entry that was opened (so that a write can remove what it made).
+// entry that was opened (so that a write can remove what it made). Opened for reading or
+// writing, it is a plain file or refused (EINVAL), and the open never waits for a peer.
 int openBeneath(const HostInfo& h, const std::string& local, int flags, mode_t mode = 0, Beneath* at = nullptr);
 // The file status of `local`, its last link followed or not, reached beneath the root:
 // 0, or -1 with errno.

@@ -90,6 +90,46 @@ class SwappedDirectory : public plttest::PltHomeTest {
   std::atomic<long> swaps_{0};
 };
 
+// A FIFO exchanged with the checked file between the check and the open neither holds a
+// read or a write up (there is no peer at its other end) nor is taken for the file: each
+// round reads the file's line or is refused, and writes the file or is refused.
+TEST_F(SwappedDirectory, AFifoSwappedForTheFileIsNeverWaitedOn) {
+  const std::string file = root_ + "/keep/f.txt", fifo = root_ + "/keep/pipe";
+  spit(file, "plain\n");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+  std::atomic<long> n{0};
+  std::thread swapper([&] {
+    while (!stop_.load()) {
+      if (renameat2(AT_FDCWD, file.c_str(), AT_FDCWD, fifo.c_str(), RENAME_EXCHANGE) != 0) break;
+      n.store(n.load() + 1);
+    }
+  });
+  while (n.load() == 0) std::this_thread::yield();
+  int read = 0, written = 0;
+  for (int i = 0; i < kRounds; ++i) {
+    SetOfStrings got = nullptr;
+    integer ftstat = 99;
+    if (ftReadStringSet("ux", nullptr, "/keep/f.txt", &got, &ftstat) == 0 && ftstat == 0) {
+      ASSERT_EQ(low_set_size(got), 1);
+      EXPECT_STREQ(low_set_get_str(got, 0), "plain");
+      ++read;
+    }
+    low_set_destroy(&got);
+    SetOfStrings lines = oneLine("plain");
+    if (ftWriteStringSet("ux", nullptr, "/keep/f.txt", lines, &ftstat) == 0 && ftstat == 0) ++written;
+    low_set_destroy(&lines);
+  }
+  stop_.store(true);
+  swapper.join();
+  EXPECT_GT(read + written, 0);  // the file was there for some of the rounds
+  // The two names still hold one FIFO and the file with its line, in either order.
+  struct stat a{}, b{};
+  ASSERT_EQ(lstat(file.c_str(), &a), 0);
+  ASSERT_EQ(lstat(fifo.c_str(), &b), 0);
+  EXPECT_TRUE(S_ISFIFO(a.st_mode) != S_ISFIFO(b.st_mode));
+  EXPECT_EQ(slurp(S_ISFIFO(a.st_mode) ? fifo : file), "plain\n");
+}
+
 // Every way of making a file or directory below the root, in turn: each one made is in
 // the real directory, each one refused is nowhere, and nothing is made outside.
 TEST_F(SwappedDirectory, WhatIsMadeLandsInTheRootOrIsRefused) {
