@@ -5,6 +5,7 @@
 // keep only a plain last component of the CAD side's name, and a file that the CAD side
 // names inside an exchange file is taken only from the exchange map (one check for all).
 #include "vyd/vydutil/x7Exmap.h"
+#include "vyd/vydutil/x7ReadBound.h"
 #include "vyd/vydutil/x7Supplier.h"
 
 #include <cctype>
@@ -383,8 +384,7 @@ PLTstatus x7ftReadStringSet(const char* host, const char* user, const char* path
   bool bytes = false;
   PLTstatus st = asBytes(&bytes);
   if (st) return st;
-  *mfail = bytes ? ftReadStringSetNoConvert(host, user, path, a_set, a_ftstat)
-                           : ftReadStringSet(host, user, path, a_set, a_ftstat);
+  *mfail = ftReadStringSetWithin(host, user, path, bytes ? 0 : 1, x7bound::readBound(), a_set, a_ftstat);
   return 0;
 }
 
@@ -394,7 +394,7 @@ PLTstatus x7ftReadLinesEach(const char* host, const char* user, const char* path
   bool bytes = false;
   PLTstatus st = asBytes(&bytes);
   if (st) return st;
-  *mfail = ftReadLinesEach(host, user, path, bytes ? 0 : 1, line, data, a_ftstat);
+  *mfail = ftReadLinesEachWithin(host, user, path, bytes ? 0 : 1, x7bound::readBound(), line, data, a_ftstat);
   return 0;
 }
 
@@ -476,7 +476,12 @@ PLTstatus x7ReadFileToObjMgr(VYDConstString host, VYDConstString user, VYDConstS
   // The lines build the object manager as they are read, none of them kept.
   PLTstatus dstat = asBytes(&bytes);
   if (dstat) goto cleanup;
-  *mfail = ftReadLinesEach(host, user, fileName, bytes ? 0 : 1, readExchangeLine, &reader, &ftstat);
+  *mfail = ftReadLinesEachWithin(host, user, fileName, bytes ? 0 : 1, x7bound::readBound(), readExchangeLine,
+                                  &reader, &ftstat);
+  if (*mfail == 0 && x7bound::overBound(ftstat)) {
+    dstat = x7bound::showOverBound(fileName, func, mfail);
+    goto cleanup;
+  }
   if (ftstat != 0 || *mfail != 0) {
     integer code = 0;
     osAccess(host, user, fileName, PLT_OS_READ, &code);
