@@ -206,8 +206,8 @@ PLTstatus readEach(const char* host, const char* account, const char* path, int 
   return 0;
 }
 
-// A bound the caller gives, or the platform's own for none.
-long long boundOf(long long bound) { return bound > 0 && bound < kPlatformBound ? bound : kPlatformBound; }
+// The bound the caller gives, or the platform's own for none.
+long long boundOf(long long bound) { return bound > 0 ? bound : kPlatformBound; }
 
 }  // namespace
 

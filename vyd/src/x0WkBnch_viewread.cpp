@@ -5,6 +5,7 @@
 // Parts of the file that the workbench no longer holds at their place are named to the
 // user. The file is read line by line, only in the product-view form the transfer writes,
 // within the bound of a file from outside.
+#include <cstring>
 #include <map>
 #include <string>
 #include <unordered_map>
@@ -501,7 +502,38 @@ struct Reading {
   Obj ctx;
 };
 
-void parseLine(PLTconstString line, void* parser) { static_cast<viewfile::Parser*>(parser)->line(line); }
+// An entry of the file's sets costs some hundred bytes however short its line: the lines
+// read and the entries made count against five times the read bound, and past it the rest
+// is passed over and the file refused, so that a file cannot hold the server to many
+// times its size.
+constexpr long long kEntryCost = 160;
+
+// The parse of the lines as they stream, within its budget.
+struct Streamed {
+  Streamed(Reading& r, long long budget)
+      : parser(&r.name.p, &r.instName.p, &r.partRef.p, &r.instanceRef.p, &r.harvo.p, &r.models.p),
+        sets{&r.name.p, &r.instName.p, &r.partRef.p, &r.instanceRef.p, &r.harvo.p, &r.models.p},
+        budget(budget) {}
+  viewfile::Parser parser;
+  NVSET* sets[6];
+  long long budget, spent = 0, entries = 0;
+  bool over = false;
+};
+
+void parseLine(PLTconstString line, void* data) {
+  auto* in = static_cast<Streamed*>(data);
+  if (in->over) return;
+  in->parser.line(line);
+  const size_t n = line && *line ? std::strlen(line) : 0;
+  in->spent += static_cast<long long>(n) + 1;
+  if (n && std::memchr(line, '<', n)) {  // only an element's line makes entries
+    long long entries = 0;
+    for (NVSET* set : in->sets) entries += dlow_nvs_size(*set);
+    in->spent += (entries - in->entries) * kEntryCost;
+    in->entries = entries;
+  }
+  in->over = in->spent > in->budget;
+}
 
 // Whether x3GetViewerFileContent, sent to the workbench class, runs this unit's own
 // method: a site may answer it with lines of its own choosing, which are then asked for.
@@ -529,10 +561,12 @@ PLTstatus readStructure(Reading& r, integer* mfail) {
   std::string path;
   string host = nullptr, user = nullptr;  // the platform's
   G0_STEP(kReadLabel, "chosenFile", chosenFile(&path, &host, &user, mfail));
-  viewfile::Parser parser(&r.name.p, &r.instName.p, &r.partRef.p, &r.instanceRef.p, &r.harvo.p, &r.models.p);
+  Streamed streamed(r, 5 * x7bound::readBound());
+  const viewfile::Parser& parser = streamed.parser;
   ftStatus_t ftstat = 0;
-  G0_STEP(kReadLabel, "x7ftReadLinesEach", x7ftReadLinesEach(host, user, path.c_str(), parseLine, &parser, &ftstat, mfail));
-  if (x7bound::overBound(ftstat)) return x7bound::showOverBound(path.c_str(), kReadLabel, mfail);
+  G0_STEP(kReadLabel, "x7ftReadLinesEach", x7ftReadLinesEach(host, user, path.c_str(), parseLine, &streamed, &ftstat, mfail));
+  if (x7bound::overBound(ftstat) || (ftstat == 0 && streamed.over))
+    return x7bound::showOverBound(path.c_str(), kReadLabel, mfail);
   if (ftstat != 0) {
     *mfail = kFailed;
     return 0;

@@ -26,7 +26,7 @@ PLTstatus ftReadStringSet(PLTconstString host, PLTconstString account, PLTconstS
 PLTstatus ftReadStringSetNoConvert(PLTconstString host, PLTconstString account, PLTconstString path,
                                    SetOfStrings* lines, ftStatus_t* ftstat);
 /* As ftReadStringSet (convert non-zero) or ftReadStringSetNoConvert, within `bound` bytes
- * (0 or less, or more than the platform's own: the platform's own). */
+ * (0 or less: the platform's own). */
 PLTstatus ftReadStringSetWithin(PLTconstString host, PLTconstString account, PLTconstString path, int convert,
                                 long long bound, SetOfStrings* lines, ftStatus_t* ftstat);
 /* Hands each line of the file, as ftReadStringSet (convert non-zero) or
