@@ -1,7 +1,8 @@
 // The bound of an exchange file read from outside, through the structure synchronisation
 // that reads it: the bytes actually read count, so a /proc file that states no size and
-// has no end is refused as over the bound as a large file is, with the text that names
-// the bound; lines that hold nothing are read as they stream, building nothing.
+// has no end is refused as over the bound as a large file is, and so is a file whose short
+// lines would build many times its size, with the text that names the bound; lines that
+// hold nothing are read as they stream, building nothing.
 #include <string>
 #include <vector>
 
@@ -32,14 +33,21 @@ TEST_F(BoundedExchangeFile, AFileReadPastTheBoundIsRefusedWithTheBoundNamed) {
   struct Case {
     const char* name;
     std::string path;
-    std::string padding;  // appended to a tree
+    std::string padding;  // "objects": a tree followed by objects up to the bound
   } cases[] = {
       {"a /proc file without size or end", "/proc/self/pagemap", ""},
       {"one byte over", dir_ + "/x/over.vyd", ""},
+      // Under the bound in bytes, but an object costs many times its short line.
+      {"an object a line", dir_ + "/x/objects.vyd", "objects"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    if (c.path.rfind("/proc", 0) != 0) {
+    if (c.padding == "objects") {
+      writeTree(c.path);
+      std::string text = exchtest::slurp(c.path);
+      for (int i = 0; text.size() < (1u << 20) - 16; ++i) text += "@" + std::to_string(i) + "\n";
+      exchtest::spit(c.path, text);
+    } else if (c.path.rfind("/proc", 0) != 0) {
       writeTree(c.path);
       const auto size = fs::file_size(c.path);
       exchtest::spit(c.path, exchtest::slurp(c.path) + std::string((1 << 20) + 1 - size, '\n'));

@@ -702,4 +702,20 @@ TEST_F(BoundedFromViewer, EmptyLinesUnderTheBoundAreRefusedAsASetAndStreamedByTh
   EXPECT_EQ(shownTexts().back().id, "94x0WkBnchView050");
 }
 
+// Under the bound in bytes, but instances whose every line makes two entries would hold
+// the server to many times the file: the read-back refuses it before a mark changes.
+TEST_F(BoundedFromViewer, InstancesThatBuildManyTimesTheFileAreRefusedBeforeAnyMarkChanges) {
+  workbench();
+  std::string text = plttest::slurp(VYD_SOURCE_DIR "/tests/data/viewer/productview.plmxml");
+  for (int i = 0; text.size() < (1u << 20) - 64; ++i)
+    text += "<ProductInstance id=\"x" + std::to_string(i) + "\" name=\"\" partRef=\"#\"/>\n";
+  plttest::spit(ux_ + viewDir_ + "/dense.plmxml", text);
+  integer mfail = -1;
+  ASSERT_EQ(read("dense.plmxml", &mfail), 0);
+  EXPECT_EQ(mfail, 1001);
+  EXPECT_EQ(shownTexts().back().id, "23x0WkBnch071");
+  EXPECT_EQ(marks().at("D"), "x4MarkOn") << "the marks stay";
+  EXPECT_EQ(listener_.answers(), std::vector<std::string>{}) << "nothing went to CATIA";
+}
+
 }  // namespace
