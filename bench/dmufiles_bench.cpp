@@ -27,7 +27,8 @@ extern char** environ;
 namespace {
 
 bench::Home& home() {
-  static bench::Home h("dmufiles_bench", {.config = "VYD_DMU_VAULT_LOC=dmu\n",
+  // The file of 1e6 lines is some 500 MB, past the default read bound: the bound raised.
+  static bench::Home h("dmufiles_bench", {.config = "VYD_DMU_VAULT_LOC=dmu\nVYD_MAX_READ_FILE_MB=1024\n",
                                           .hosts = {"ux"},
                                           .libraries = {VYD_LIB_DIR "/libsfep.so"}});
   static const bool ready = [] {

@@ -138,8 +138,10 @@ BENCHMARK(BM_ReadViewerFileBack)
 
 // 60 MiB of blank lines (under the default read bound) as the viewer file: read back with
 // range 0, parsed as it is read, no line kept and nothing marked; with range 1 handed out
-// line by line as x3GetViewerFileContent hands a file out to its other callers. The peak
-// is the process's, so each is run alone (--benchmark_filter=BM_BlankLines/0 and /1).
+// as x3GetViewerFileContent hands a file out to its other callers, which refuses it as
+// over the bound once its lines would cost a set more than twice the bound (`refused`).
+// The peak is the process's, so each is run alone (--benchmark_filter=BM_BlankLines/0
+// and /1).
 void BM_BlankLines(benchmark::State& state) {
   std::ofstream(home().dir / "ux" / "view" / "wb.plmxml", std::ios::trunc) << std::string(size_t{60} << 20, '\n');
   for (auto _ : state) {
@@ -147,7 +149,8 @@ void BM_BlankLines(benchmark::State& state) {
     integer mfail = 0;
     if (state.range(0)) {
       SetOfStrings lines = nullptr;
-      if (_x3GetViewerFileContent("x0WkBnch", 0, "x0WkBnch", &lines, &mfail) || mfail) state.SkipWithError("not read");
+      if (_x3GetViewerFileContent("x0WkBnch", 0, "x0WkBnch", &lines, &mfail)) state.SkipWithError("failed");
+      state.counters["refused"] = mfail == 1001 ? 1 : 0;
       low_set_destroy(&lines);
     } else if (_x3ReadViewerFile("x0WkBnch", 0, "x0WkBnch", &mfail)) {
       state.SkipWithError("the reading failed");

@@ -21,7 +21,14 @@
 namespace {
 
 constexpr int kFtFailed = 5;
+constexpr int kFtOverBound = FT_OVER_BOUND;
 constexpr size_t kChunk = 1 << 16;
+// The platform's own bound for its callers that give none: a file that says nothing of
+// its end (a /proc file) or is simply huge ends as refused, never as memory exhausted.
+constexpr long long kPlatformBound = 1LL << 30;
+// What keeping one line in a string set costs beside its bytes: the slot in the set and
+// the smallest block the allocator hands out for its copy.
+constexpr long long kLineCost = 48;
 constexpr size_t kCopyStep = size_t{1} << 30;  // one kernel copy at most, so that signals are seen between steps
 
 struct File {
@@ -89,13 +96,21 @@ bool writeFile(const File& f, Next next) {
 // held whole beside what is made of its lines (an exchange file of a large structure is tens
 // of megabytes). Converting drops the carriage return of a CRLF line end; a last line
 // without its line end is a line, a line end at the very end adds none.
+//
+// The bytes actually read count against `bound`, whatever size the file states, and so
+// does a line begun and not yet ended. With a `lineCost`, every line handed over adds it,
+// and the bytes with those costs count against twice the bound: a reader that keeps the
+// lines cannot be made to hold many times its file by lines that hold nothing. 0, or
+// kFtFailed, or kFtOverBound when the reading stopped there.
 template <class Take>
-bool readLinesOf(const File& f, bool convert, Take take) {
+int readLinesOf(const File& f, bool convert, long long bound, long long lineCost, Take take) {
   int fd = plt::openBeneath(f.host, f.local, O_RDONLY);
-  if (fd < 0) return false;
+  if (fd < 0) return kFtFailed;
   std::unique_ptr<char[]> buf(new char[kChunk]);
   std::string begun;  // a line that started in an earlier chunk
+  long long bytes = 0, kept = 0;
   auto add = [&](char* from, char* end) {
+    kept += lineCost;
     if (!begun.empty()) {
       begun.append(from, static_cast<size_t>(end - from));
       if (convert && begun.back() == '\r') begun.pop_back();
@@ -107,12 +122,18 @@ bool readLinesOf(const File& f, bool convert, Take take) {
     *end = '\0';
     take(static_cast<const char*>(from));
   };
-  bool ok = true;
-  for (;;) {
+  auto over = [&] { return bytes > bound || (lineCost > 0 && bytes + kept > 2 * bound); };
+  int result = 0;
+  while (result == 0) {
     ssize_t r = read(fd, buf.get(), kChunk);
     if (r < 0 && errno == EINTR) continue;
-    if (r < 0) ok = false;
+    if (r < 0) result = kFtFailed;
     if (r <= 0) break;
+    bytes += r;
+    if (over()) {
+      result = kFtOverBound;
+      break;
+    }
     char* p = buf.get();
     char* const end = p + r;
     while (p < end) {
@@ -123,16 +144,21 @@ bool readLinesOf(const File& f, bool convert, Take take) {
       }
       add(p, nl);
       p = nl + 1;
+      if (over()) {
+        result = kFtOverBound;
+        break;
+      }
     }
   }
   close(fd);
-  if (ok && !begun.empty()) {
+  if (result == 0 && !begun.empty()) {
     begun.push_back('\n');  // room for the terminator the last line is cut at
     std::string last;
     last.swap(begun);
     add(last.data(), last.data() + last.size() - 1);
+    if (over()) result = kFtOverBound;
   }
-  return ok;
+  return result;
 }
 
 // Copies the rest of `in` to `out`. The kernel copies where the host and the file systems
@@ -156,7 +182,7 @@ bool copyContents(int in, int out) {
 }
 
 PLTstatus readLines(const char* host, const char* account, const char* path, SetOfStrings* lines,
-                    integer* ftstat, bool convert) {
+                    integer* ftstat, bool convert, long long bound) {
   if (!lines || !ftstat) return PLT_ERR_ARG;
   *lines = nullptr;
   File f;
@@ -165,12 +191,24 @@ PLTstatus readLines(const char* host, const char* account, const char* path, Set
   if ((*ftstat = readCode(f))) return 0;
   *lines = low_set_create_str(16);
   SetOfStrings set = *lines;
-  if (!readLinesOf(f, convert, [set](const char* line) { low_set_add_str(set, line); })) {
+  if ((*ftstat = readLinesOf(f, convert, bound, kLineCost, [set](const char* line) { low_set_add_str(set, line); })))
     low_set_destroy(lines);
-    *ftstat = kFtFailed;
-  }
   return 0;
 }
+
+PLTstatus readEach(const char* host, const char* account, const char* path, int convert, long long bound,
+                   ftLineFn line, void* data, integer* ftstat) {
+  if (!line || !ftstat) return PLT_ERR_ARG;
+  File f;
+  PLTstatus s = resolveFile(host, account, path, &f, ftstat);
+  if (s || *ftstat) return s;
+  if ((*ftstat = readCode(f))) return 0;
+  *ftstat = readLinesOf(f, convert != 0, bound, 0, [line, data](const char* text) { line(text, data); });
+  return 0;
+}
+
+// The bound the caller gives, or the platform's own for none.
+long long boundOf(long long bound) { return bound > 0 ? bound : kPlatformBound; }
 
 }  // namespace
 
@@ -178,23 +216,27 @@ extern "C" {
 
 PLTstatus ftReadStringSet(PLTconstString host, PLTconstString account, PLTconstString path,
                           SetOfStrings* lines, integer* ftstat) {
-  return readLines(host, account, path, lines, ftstat, true);
+  return readLines(host, account, path, lines, ftstat, true, kPlatformBound);
 }
 
 PLTstatus ftReadStringSetNoConvert(PLTconstString host, PLTconstString account, PLTconstString path,
                                    SetOfStrings* lines, integer* ftstat) {
-  return readLines(host, account, path, lines, ftstat, false);
+  return readLines(host, account, path, lines, ftstat, false, kPlatformBound);
+}
+
+PLTstatus ftReadStringSetWithin(PLTconstString host, PLTconstString account, PLTconstString path, int convert,
+                                long long bound, SetOfStrings* lines, ftStatus_t* ftstat) {
+  return readLines(host, account, path, lines, ftstat, convert != 0, boundOf(bound));
 }
 
 PLTstatus ftReadLinesEach(PLTconstString host, PLTconstString account, PLTconstString path, int convert,
                           ftLineFn line, void* data, ftStatus_t* ftstat) {
-  if (!line || !ftstat) return PLT_ERR_ARG;
-  File f;
-  PLTstatus s = resolveFile(host, account, path, &f, ftstat);
-  if (s || *ftstat) return s;
-  if ((*ftstat = readCode(f))) return 0;
-  if (!readLinesOf(f, convert != 0, [line, data](const char* text) { line(text, data); })) *ftstat = kFtFailed;
-  return 0;
+  return readEach(host, account, path, convert, kPlatformBound, line, data, ftstat);
+}
+
+PLTstatus ftReadLinesEachWithin(PLTconstString host, PLTconstString account, PLTconstString path, int convert,
+                                long long bound, ftLineFn line, void* data, ftStatus_t* ftstat) {
+  return readEach(host, account, path, convert, boundOf(bound), line, data, ftstat);
 }
 
 PLTstatus ftWriteStringSet(PLTconstString host, PLTconstString account, PLTconstString path,

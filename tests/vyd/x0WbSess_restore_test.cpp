@@ -635,6 +635,17 @@ TEST_F(BoundedImport, AFileAtTheBoundIsImportedAndOneByteMoreRefusedBeforeItIsRe
   EXPECT_EQ(tree(), kTree);
 }
 
+// Under the bound in bytes, but kept as the session's lines they would cost many times
+// the file: refused as over the bound while it is read.
+TEST_F(BoundedImport, EmptyLinesUnderTheBoundAreRefusedWhileTheyAreRead) {
+  exchtest::spit(ux_ + "/x/empty.vyd", "1\nROOT\n0\n" + std::string(600 << 10, '\n'));
+  const Outcome r = import("/x/empty.vyd");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.mfail, 1001);
+  EXPECT_EQ(shownIds().back(), "23x0WkBnch071");
+  EXPECT_TRUE(sessions().empty());
+}
+
 TEST_F(ImportSession, TheDialogHandsItsPathOnAndACancelImportsNothing) {
   exchtest::spit(ux_ + "/x/asked.vyd", "1\nROOT\n0\n");
   integer mfail = -1;

@@ -373,4 +373,19 @@ TEST_F(BoundedFromNavigator, ASceneAtTheBoundIsReadAndOneByteMoreRefusedBeforeTh
   EXPECT_EQ(shownTexts()[before + 1].id, "23x0WkBnch044");
 }
 
+// Under the bound in bytes, but kept as the scene's lines they would cost many times the
+// file: refused as over the bound while it is read, the marks as they were.
+TEST_F(BoundedFromNavigator, EmptyLinesUnderTheBoundAreRefusedWhileTheyAreRead) {
+  workbench(true);
+  const size_t before = shownTexts().size();
+  integer mfail = -1;
+  EXPECT_EQ(read(expected("small.wrl") + std::string(600 << 10, '\n'), &mfail), 0);
+  EXPECT_EQ(mfail, 1001);
+  EXPECT_EQ(marked(), (V{"REP-M-ROOT", "REP-M-BOLT"})) << "the marks as they were";
+  ASSERT_EQ(shownTexts().size(), before + 2);
+  EXPECT_EQ(shownTexts()[before].id, "23x0WkBnch071");
+  EXPECT_EQ(shownTexts()[before].inserts, "FILE=/nav/NEW_SCENE.wrl\nLIMIT=1");
+  EXPECT_EQ(shownTexts()[before + 1].id, "23x0WkBnch044");
+}
+
 }  // namespace

@@ -614,6 +614,80 @@ TEST_F(FromViewer, SettingsAndChoicesThatStopTheReading) {
 }
 
 
+// What a site's x3GetViewerFileContent answers, and how often it was asked.
+struct SiteContent {
+  std::vector<std::string> lines;
+  integer mfail = 0;
+  int asked = 0;
+};
+SiteContent& siteContent() {
+  static SiteContent c;
+  return c;
+}
+
+// A site's choice and reading of the viewer file: its own lines, without a dialog.
+PLTstatus siteFileContent(void** args) {
+  SiteContent& c = siteContent();
+  ++c.asked;
+  SetOfStrings* out = *static_cast<SetOfStrings**>(args[1]);
+  *out = nullptr;
+  if (!c.mfail) {
+    *out = low_set_create_str(static_cast<int>(c.lines.size()) + 1);
+    for (const std::string& l : c.lines) low_set_add_str(*out, l.c_str());
+  }
+  **static_cast<integer**>(args[2]) = c.mfail;
+  return 0;
+}
+
+std::vector<std::string> linesOf(const std::string& text) {
+  std::vector<std::string> out;
+  std::istringstream in(text);
+  for (std::string l; std::getline(in, l);) out.push_back(l);
+  return out;
+}
+
+TEST_F(FromViewer, ASiteThatReplacesTheFileContentIsAskedAndItsLinesAreReadBack) {
+  workbench();
+  const std::vector<std::string> file = linesOf(plttest::slurp(VYD_SOURCE_DIR "/tests/data/viewer/productview.plmxml"));
+  site_.replace("x0WkBnchx3GetViewerFileContent", siteFileContent);
+  struct Case {
+    const char* name;
+    std::vector<std::string> lines;
+    integer siteMfail, mfail;
+    const char* lastShown;
+  } cases[] = {
+      {"the site's failure", file, 1077, 1077, nullptr},
+      {"no lines", {}, 0, 1001, "23x0WkBnch044"},
+      {"the site's lines", file, 0, 0, "94x0WkBnchView050"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    siteContent() = SiteContent{c.lines, c.siteMfail, 0};
+    const size_t before = shownTexts().size();
+    integer mfail = -1;
+    // No file is named and no dialog answered: the site chooses.
+    ASSERT_EQ(_x3ReadViewerFile("x0WkBnch", 0, "x0WkBnch", &mfail), 0);
+    EXPECT_EQ(mfail, c.mfail);
+    EXPECT_EQ(siteContent().asked, 1);
+    if (c.lastShown) {
+      ASSERT_GT(shownTexts().size(), before);
+      EXPECT_EQ(shownTexts().back().id, c.lastShown);
+    } else {
+      EXPECT_EQ(shownTexts().size(), before);
+    }
+    if (c.mfail == 0) {
+      EXPECT_EQ(marks(), (std::map<std::string, std::string>{{"A", "- M-A1=x4MarkOn M-A2=x4MarkOff"},
+                                                             {"B", "x4MarkOn"},
+                                                             {"C", "- M-C1=x4MarkOn M-C2=x4MarkOff"},
+                                                             {"D", "x4MarkOff"}}));
+      EXPECT_EQ(shownTexts().back().inserts, "NAMES=Alpha part\nZeta part");
+    } else {
+      EXPECT_EQ(marks().at("D"), "x4MarkOn") << "the marks stay";
+    }
+  }
+  EXPECT_EQ(listener_.answers(), std::vector<std::string>{"100 VYD_SELECT_OK"}) << "only the read lines went to CATIA";
+}
+
 // The read bound set to 1 MiB.
 class BoundedFromViewer : public FromViewer {
  public:
@@ -644,6 +718,44 @@ TEST_F(BoundedFromViewer, AFileAtTheBoundIsReadAndOneByteMoreRefusedBeforeAnyMar
   EXPECT_EQ(marks().at("B"), "x4MarkOn");
   EXPECT_EQ(shownTexts().back().id, "94x0WkBnchView050");
   EXPECT_EQ(listener_.answers(), std::vector<std::string>{"100 VYD_SELECT_OK"});
+}
+
+// Lines that hold nothing cost a set of them many times the file: the reading of the
+// file's lines refuses them within the bound, the read-back, which keeps none, reads them.
+TEST_F(BoundedFromViewer, EmptyLinesUnderTheBoundAreRefusedAsASetAndStreamedByTheReadBack) {
+  workbench();
+  const std::string text = plttest::slurp(VYD_SOURCE_DIR "/tests/data/viewer/productview.plmxml");
+  plttest::spit(ux_ + viewDir_ + "/empty lines.plmxml", text + std::string(600 << 10, '\n'));
+  putVar("g0ExchMp", "g0ViewerFileName", (viewDir_ + "/empty lines.plmxml").c_str());
+  ASSERT_EQ(uiQueueAnswer("x1VewFle", "OKButton"), 0);
+  SetOfStrings lines = nullptr;
+  integer mfail = -1;
+  ASSERT_EQ(_x3GetViewerFileContent("x0WkBnch", 0, "x0WkBnch", &lines, &mfail), 0);
+  EXPECT_EQ(mfail, 1001);
+  EXPECT_EQ(lines, nullptr);
+  EXPECT_EQ(shownTexts().back().id, "23x0WkBnch071");
+  EXPECT_EQ(shownTexts().back().inserts, "FILE=" + viewDir_ + "/empty lines.plmxml\nLIMIT=1");
+  mfail = -1;
+  ASSERT_EQ(read("empty lines.plmxml", &mfail), 0);
+  EXPECT_EQ(mfail, 0);
+  EXPECT_EQ(marks().at("B"), "x4MarkOn");
+  EXPECT_EQ(shownTexts().back().id, "94x0WkBnchView050");
+}
+
+// Under the bound in bytes, but instances whose every line makes two entries would hold
+// the server to many times the file: the read-back refuses it before a mark changes.
+TEST_F(BoundedFromViewer, InstancesThatBuildManyTimesTheFileAreRefusedBeforeAnyMarkChanges) {
+  workbench();
+  std::string text = plttest::slurp(VYD_SOURCE_DIR "/tests/data/viewer/productview.plmxml");
+  for (int i = 0; text.size() < (1u << 20) - 64; ++i)
+    text += "<ProductInstance id=\"x" + std::to_string(i) + "\" name=\"\" partRef=\"#\"/>\n";
+  plttest::spit(ux_ + viewDir_ + "/dense.plmxml", text);
+  integer mfail = -1;
+  ASSERT_EQ(read("dense.plmxml", &mfail), 0);
+  EXPECT_EQ(mfail, 1001);
+  EXPECT_EQ(shownTexts().back().id, "23x0WkBnch071");
+  EXPECT_EQ(marks().at("D"), "x4MarkOn") << "the marks stay";
+  EXPECT_EQ(listener_.answers(), std::vector<std::string>{}) << "nothing went to CATIA";
 }
 
 }  // namespace

@@ -136,6 +136,61 @@ TEST_F(DmuFiles, AFileIsReadWithItsLineCheckAndTheDistanceFactor) {
   }
 }
 
+// The read bound set to 1 MiB.
+class BoundedDmuFiles : public DmuFiles {
+ protected:
+  BoundedDmuFiles() { config_ += "VYD_MAX_READ_FILE_MB=1\n"; }
+  void pad(const std::string& name, const std::string& first, const std::string& padding) {
+    std::ofstream(dir_ + "/hosts/ux/data/dmu/" + name) << first << "\n" << padding;
+  }
+};
+
+// Both readers keep the file's lines: past the bound in bytes, or in lines that would cost
+// a set many times the file, the file is refused with the bound named, never taken as a
+// file without the models or without lines.
+TEST_F(BoundedDmuFiles, AFilePastTheBoundIsRefusedByBothReaders) {
+  const std::string first = std::string("{0};a;p;m1;") + kPos + ";{0} {0} {0} {1} {1} {1};p;";
+  struct Case {
+    const char* name;
+    std::string padding;
+    integer mfail;
+  } cases[] = {
+      {"empty lines under the bound", std::string(600 << 10, '\n'), 1001},
+      {"one byte over", "{1}" + std::string((1 << 20) - first.size() - 3, 'x'), 1001},
+      {"at the bound", "{1}" + std::string((1 << 20) - first.size() - 4, 'x'), 0},
+  };
+  ObjectPtr m1 = make("x0CatCgr", {{"OBID", "m1"}});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    pad("4711_B.dmu", first, c.padding);
+    const std::string shown = c.mfail ? "23x0WkBnch071 FILE=/data/dmu/4711_B.dmu\nLIMIT=1" : "";
+    SetOfStrings lines = nullptr;
+    string path = nullptr;
+    double factor = -7;
+    int found = -1;
+    integer mfail = -1;
+    size_t before = shownTexts().size();
+    ASSERT_EQ(x7GetDMUExport("4711", "B", "", &lines, &path, &factor, &found, &mfail), 0);
+    EXPECT_EQ(mfail, c.mfail);
+    EXPECT_EQ(found, c.mfail ? -1 : 1) << "a refused file is not answered as found";
+    EXPECT_EQ(lines == nullptr, c.mfail != 0);
+    EXPECT_EQ(shownTexts().size() > before ? lastShown() : "", shown);
+    low_set_destroy(&lines);
+    nlsStrFree(path);
+    SetOfObjects models = low_set_create(1);
+    low_set_add(models, m1);
+    SetOfStrings holding = nullptr;
+    mfail = -1;
+    before = shownTexts().size();
+    ASSERT_EQ(x7GetDMUPathsForModel(models, nullptr, &holding, &mfail), 0);
+    EXPECT_EQ(mfail, c.mfail);
+    EXPECT_EQ(contents(holding), c.mfail ? Strings{} : Strings{"4711_B"});
+    EXPECT_EQ(shownTexts().size() > before ? lastShown() : "", shown);
+    low_set_destroy(&holding);
+    low_set_destroy(&models);
+  }
+}
+
 TEST(DmuSplit, PiecesKeepTheirPlaces) {
   struct Case {
     const char *text, *sep;

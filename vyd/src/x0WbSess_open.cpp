@@ -167,6 +167,7 @@ PLTstatus readFile(const char* label, const char* fileName, Import& im, integer*
   ftStatus_t ft = 0;
   G0_STEP(label, "x7ftReadStringSet",
           x7ftReadStringSet(im.account.host, im.account.user, fileName, &im.lines, &ft, mfail));
+  if (x7bound::overBound(ft)) return x7bound::showOverBound(fileName, "x3ImportFileToWB", mfail);
   return 0;
 }
 

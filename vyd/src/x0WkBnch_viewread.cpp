@@ -3,7 +3,9 @@
 // instances; what the file still holds is found in the workbench tree along its structure,
 // marked alone (an item, or only the models of it that the file keeps) and sent to CATIA.
 // Parts of the file that the workbench no longer holds at their place are named to the
-// user. The file is read line by line, only in the product-view form the transfer writes.
+// user. The file is read line by line, only in the product-view form the transfer writes,
+// within the bound of a file from outside.
+#include <cstring>
 #include <map>
 #include <string>
 #include <unordered_map>
@@ -17,6 +19,7 @@
 #include "fep/svr/methodentry.h"
 #include "platform/msg/pltmess.h"
 #include "plt/constructrel.h"
+#include "plt/msg.h"
 #include "plt/setsort.h"
 #include "vyd/msg/vydmess.h"
 #include "vyd/src/x0WkBnch.h"
@@ -46,6 +49,7 @@ PLTstatus x7GetObidsToMark(VYDConstString sCurPart, VYDConstString sItemObid, Ob
 PLTstatus x7GetModelsToMark(ObjectPtr itDpObj, VYDConstString subInstId, NVSET nvPartRef, NVSET nvInstanceRef,
                             NVSET nvHarvoObid, NVSET nvModelObids, NVSET* nvModelsToMark, integer* mfail);
 PLTstatus x7MarkItemsByObids(SetOfStrings markedObids, NVSET nvModelsToMark, integer* mfail);
+PLTstatus _vydx0WkBnchx3GetViewerFileContent(void** args);
 }
 
 namespace {
@@ -463,6 +467,7 @@ PLTstatus fileContent(SetOfStrings* lines, integer* mfail) {
   G0_STEP(kContentLabel, "x7ftReadStringSet", x7ftReadStringSet(host, user, path.c_str(), lines, &ftstat, mfail));
   if (ftstat != 0) {
     low_set_destroy(lines);
+    if (x7bound::overBound(ftstat)) return x7bound::showOverBound(path.c_str(), kContentLabel, mfail);
     *mfail = kFailed;
   }
   return 0;
@@ -497,18 +502,71 @@ struct Reading {
   Obj ctx;
 };
 
-void parseLine(PLTconstString line, void* parser) { static_cast<viewfile::Parser*>(parser)->line(line); }
+// An entry of the file's sets costs some hundred bytes however short its line: the lines
+// read and the entries made count against five times the read bound, and past it the rest
+// is passed over and the file refused, so that a file cannot hold the server to many
+// times its size.
+constexpr long long kEntryCost = 160;
 
-// The chosen file parsed as it is read, the way x3GetViewerFileContent chooses it and
-// x7GetViewerFileStructure parses its lines: none of the lines is kept, so a file holds
-// the server to the entries it makes, not to a string a line.
+// The parse of the lines as they stream, within its budget.
+struct Streamed {
+  Streamed(Reading& r, long long budget)
+      : parser(&r.name.p, &r.instName.p, &r.partRef.p, &r.instanceRef.p, &r.harvo.p, &r.models.p),
+        sets{&r.name.p, &r.instName.p, &r.partRef.p, &r.instanceRef.p, &r.harvo.p, &r.models.p},
+        budget(budget) {}
+  viewfile::Parser parser;
+  NVSET* sets[6];
+  long long budget, spent = 0, entries = 0;
+  bool over = false;
+};
+
+void parseLine(PLTconstString line, void* data) {
+  auto* in = static_cast<Streamed*>(data);
+  if (in->over) return;
+  in->parser.line(line);
+  const size_t n = line && *line ? std::strlen(line) : 0;
+  in->spent += static_cast<long long>(n) + 1;
+  if (n && std::memchr(line, '<', n)) {  // only an element's line makes entries
+    long long entries = 0;
+    for (NVSET* set : in->sets) entries += dlow_nvs_size(*set);
+    in->spent += (entries - in->entries) * kEntryCost;
+    in->entries = entries;
+  }
+  in->over = in->spent > in->budget;
+}
+
+// Whether x3GetViewerFileContent, sent to the workbench class, runs this unit's own
+// method: a site may answer it with lines of its own choosing, which are then asked for.
+bool ownFileContent() {
+  methodPtr_t entry = nullptr;
+  return msgResolve("x3GetViewerFileContent", kWkBnch, 0, nullptr, &entry, nullptr) == 0 &&
+         entry == &_vydx0WkBnchx3GetViewerFileContent;
+}
+
+// The file's lines as x3GetViewerFileContent hands them out, parsed by
+// x7GetViewerFileStructure. With this unit's own method the chosen file is parsed as it
+// is read, the way that method chooses and reads it: none of the lines is kept, so a file
+// holds the server to the entries it makes, not to a string a line.
 PLTstatus readStructure(Reading& r, integer* mfail) {
+  if (!ownFileContent()) {
+    Strs lines;
+    G0_STEP(kReadLabel, "x3GetViewerFileContent", _x3GetViewerFileContent(kWkBnch, 0, kWkBnch, &lines.p, mfail));
+    if (lines.size() == 0) {
+      *mfail = kFailed;
+      return show("23x0WkBnch044", 0, *mfail, kUnit, kReadLabel);
+    }
+    return x7GetViewerFileStructure(lines.p, &r.name.p, &r.instName.p, &r.partRef.p, &r.instanceRef.p, &r.harvo.p,
+                                    &r.models.p, mfail);
+  }
   std::string path;
   string host = nullptr, user = nullptr;  // the platform's
   G0_STEP(kReadLabel, "chosenFile", chosenFile(&path, &host, &user, mfail));
-  viewfile::Parser parser(&r.name.p, &r.instName.p, &r.partRef.p, &r.instanceRef.p, &r.harvo.p, &r.models.p);
+  Streamed streamed(r, 5 * x7bound::readBound());
+  const viewfile::Parser& parser = streamed.parser;
   ftStatus_t ftstat = 0;
-  G0_STEP(kReadLabel, "x7ftReadLinesEach", x7ftReadLinesEach(host, user, path.c_str(), parseLine, &parser, &ftstat, mfail));
+  G0_STEP(kReadLabel, "x7ftReadLinesEach", x7ftReadLinesEach(host, user, path.c_str(), parseLine, &streamed, &ftstat, mfail));
+  if (x7bound::overBound(ftstat) || (ftstat == 0 && streamed.over))
+    return x7bound::showOverBound(path.c_str(), kReadLabel, mfail);
   if (ftstat != 0) {
     *mfail = kFailed;
     return 0;

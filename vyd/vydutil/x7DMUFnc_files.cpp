@@ -16,6 +16,7 @@
 #include "vyd/vydutil/x7DMUFnc_lines.h"
 #include "vyd/vydutil/x7Exmap.h"
 #include "vyd/vydutil/x7Funcs.h"
+#include "vyd/vydutil/x7ReadBound.h"
 
 namespace {
 
@@ -169,6 +170,12 @@ PLTstatus x7GetDMUPathsForModel(SetOfObjects modelObjects, SetOfStrings pathList
     ftStatus_t ftstat = 0;
     dstat = x7ftReadStringSet(loc.host.c_str(), PLT_TRUSTED_USER, entry, &lines.p, &ftstat, mfail);
     if (dstat || *mfail) break;
+    // A file past the bound is not passed over as one without the models: the answer
+    // would leave out a file that may hold them.
+    if (x7bound::overBound(ftstat)) {
+      dstat = x7bound::showOverBound(entry, func, mfail);
+      break;
+    }
     std::vector<bool> found(obids.size(), false);
     size_t left = obids.size();
     for (int l = 0; l < low_set_size(lines.p) && left; ++l) {
@@ -239,6 +246,7 @@ PLTstatus x7GetDMUExport(VYDConstString partNumber, VYDConstString rev, VYDConst
     } else {
       ftStatus_t ftstat = 0;
       dstat = x7ftReadStringSet(loc.host.c_str(), PLT_TRUSTED_USER, path, dmuList, &ftstat, mfail);
+      if (dstat == 0 && *mfail == 0 && x7bound::overBound(ftstat)) dstat = x7bound::showOverBound(path, func, mfail);
       for (int i = 0; dstat == 0 && *mfail == 0 && i < low_set_size(*dmuList); ++i) {
         const std::string pattern = "{" + std::to_string(i) + "}";
         if (std::strncmp(low_set_get_str(*dmuList, i), pattern.c_str(), pattern.size()) != 0) {

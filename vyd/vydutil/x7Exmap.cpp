@@ -5,6 +5,7 @@
 // keep only a plain last component of the CAD side's name, and a file that the CAD side
 // names inside an exchange file is taken only from the exchange map (one check for all).
 #include "vyd/vydutil/x7Exmap.h"
+#include "vyd/vydutil/x7ReadBound.h"
 #include "vyd/vydutil/x7Supplier.h"
 
 #include <cctype>
@@ -140,21 +141,36 @@ void readSlotLine(std::string_view line, sysObj* obj) {
 // (or takes up again) the object of that key, slot lines fill the current one. The set
 // cuts its objects from blocks of its own: a file of a million objects would otherwise
 // cost a table, an entry and a value each on the heap.
+//
+// An object costs some hundred bytes however short its line: with a budget, the lines
+// read and the objects made count against it, and past it the rest is passed over and
+// the reading refused, so that a file of "@key" lines cannot hold the server to many
+// times its size. Slots cost about what their lines do.
+constexpr long long kObjectCost = 128;
+
 struct ExchangeReader {
   sysObjSet* set = sys_objset_create_blocks();
   sysObj* current = nullptr;
+  long long budget = 0;  // none
+  long long spent = 0;
+  bool over = false;
 };
 
 void readExchangeLine(PLTconstString raw, void* data) {
   auto* in = static_cast<ExchangeReader*>(data);
+  if (in->over) return;
   std::string_view line = raw ? raw : "";
-  if (isSkipped(line)) return;
+  if (in->budget && (in->spent += static_cast<long long>(line.size()) + 1) > in->budget) in->over = true;
+  if (in->over || isSkipped(line)) return;
   if (line[0] == '@') {
     in->current = nullptr;
     std::string key(untilLineEnd(line.substr(1)));
     if (key.empty()) return;
     in->current = sys_objset_obj_get(in->set, key.c_str());
-    if (!in->current) sys_objset_obj_create(in->set, key.c_str(), &in->current);
+    if (!in->current) {
+      sys_objset_obj_create(in->set, key.c_str(), &in->current);
+      in->spent += kObjectCost;
+    }
     return;
   }
   if (in->current) readSlotLine(line, in->current);
@@ -383,8 +399,7 @@ PLTstatus x7ftReadStringSet(const char* host, const char* user, const char* path
   bool bytes = false;
   PLTstatus st = asBytes(&bytes);
   if (st) return st;
-  *mfail = bytes ? ftReadStringSetNoConvert(host, user, path, a_set, a_ftstat)
-                           : ftReadStringSet(host, user, path, a_set, a_ftstat);
+  *mfail = ftReadStringSetWithin(host, user, path, bytes ? 0 : 1, x7bound::readBound(), a_set, a_ftstat);
   return 0;
 }
 
@@ -394,7 +409,7 @@ PLTstatus x7ftReadLinesEach(const char* host, const char* user, const char* path
   bool bytes = false;
   PLTstatus st = asBytes(&bytes);
   if (st) return st;
-  *mfail = ftReadLinesEach(host, user, path, bytes ? 0 : 1, line, data, a_ftstat);
+  *mfail = ftReadLinesEachWithin(host, user, path, bytes ? 0 : 1, x7bound::readBound(), line, data, a_ftstat);
   return 0;
 }
 
@@ -473,10 +488,17 @@ PLTstatus x7ReadFileToObjMgr(VYDConstString host, VYDConstString user, VYDConstS
   ftStatus_t ftstat = 0;
   bool bytes = false;
   *mfail = 0;
-  // The lines build the object manager as they are read, none of them kept.
+  // The lines build the object manager as they are read, none of them kept; what they
+  // build stays within five times the bound.
   PLTstatus dstat = asBytes(&bytes);
   if (dstat) goto cleanup;
-  *mfail = ftReadLinesEach(host, user, fileName, bytes ? 0 : 1, readExchangeLine, &reader, &ftstat);
+  reader.budget = 5 * x7bound::readBound();
+  *mfail = ftReadLinesEachWithin(host, user, fileName, bytes ? 0 : 1, x7bound::readBound(), readExchangeLine,
+                                  &reader, &ftstat);
+  if (*mfail == 0 && (x7bound::overBound(ftstat) || (ftstat == 0 && reader.over))) {
+    dstat = x7bound::showOverBound(fileName, func, mfail);
+    goto cleanup;
+  }
   if (ftstat != 0 || *mfail != 0) {
     integer code = 0;
     osAccess(host, user, fileName, PLT_OS_READ, &code);

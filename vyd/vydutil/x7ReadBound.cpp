@@ -1,4 +1,4 @@
-// The size bound of the files read from outside, from the configuration.
+// The bound of the files read from outside, from the configuration.
 #include "vyd/vydutil/x7ReadBound.h"
 
 #include <cstdlib>
@@ -36,9 +36,13 @@ PLTstatus refuseLarge(const char* host, const char* user, const char* path, cons
   const long long bound = readBound();
   if (size <= bound) return 0;
   *refused = true;
+  return showOverBound(path, label, mfail);
+}
+
+PLTstatus showOverBound(const char* path, const char* label, integer* mfail) {
   *mfail = kFailed;
-  return uiShowText3("23x0WkBnch071", "FILE", path, "LIMIT", std::to_string(bound >> 20).c_str(), nullptr, nullptr,
-                     0, *mfail, "x0WkBnch", label, __LINE__);
+  return uiShowText3("23x0WkBnch071", "FILE", path ? path : "", "LIMIT", std::to_string(readBound() >> 20).c_str(),
+                     nullptr, nullptr, 0, *mfail, "x0WkBnch", label, __LINE__);
 }
 
 }  // namespace x7bound

@@ -1,9 +1,14 @@
-/* The size bound of the files the server reads from outside (a viewer file read back, a
- * navigator scene, a file imported as a saved session): a file larger than
- * VYD_MAX_READ_FILE_MB mebibytes (default 64) is refused before a byte of it is read, so
- * that no file can make the server hold many times its size or read for minutes. */
+/* The bound of the files the server reads from outside (a viewer file read back, a
+ * navigator scene, a file imported as a saved session, an exchange file or a supplier
+ * structure, a DMU file): VYD_MAX_READ_FILE_MB mebibytes (default 64) of bytes actually
+ * read, whatever size the file states, and for a reader that keeps the lines a cost per
+ * line besides (see plt/ft.h), so that no file can make the server hold many times its
+ * size or read for minutes. The text files of the exchange (x7ftReadStringSet,
+ * x7ftReadLinesEach) are read within it; a file past it ends the read with transfer
+ * status FT_OVER_BOUND. */
 #ifndef VYD_VYDUTIL_X7READBOUND_H
 #define VYD_VYDUTIL_X7READBOUND_H
+#include "plt/ft.h"
 #include "plt/types.h"
 
 namespace x7bound {
@@ -11,11 +16,18 @@ namespace x7bound {
 /* The bound in bytes. */
 long long readBound();
 
-/* *refused when the file on `host` as `user` is larger than the bound: then the user has
- * been shown "23x0WkBnch071" with FILE and LIMIT and *mfail is 1001. A file whose size
- * cannot be found is left to the reading, which fails on it as before. */
+/* *refused when the file on `host` as `user` states a size larger than the bound: then
+ * the user has been shown "23x0WkBnch071" with FILE and LIMIT and *mfail is 1001. A file
+ * whose size cannot be found is left to the reading. Only a shortcut: the reading itself
+ * bounds the bytes it reads. */
 PLTstatus refuseLarge(const char* host, const char* user, const char* path, const char* label, bool* refused,
                       integer* mfail);
+
+/* Whether a read ended past the bound. */
+inline bool overBound(ftStatus_t ftstat) { return ftstat == FT_OVER_BOUND; }
+
+/* The user shown "23x0WkBnch071" for `path` and *mfail 1001. */
+PLTstatus showOverBound(const char* path, const char* label, integer* mfail);
 
 }  // namespace x7bound
 

@@ -2,8 +2,14 @@
  * text files as string sets, binary data, and binary copies between hosts. Each call
  * answers a status (0; 10 for a missing argument; 30 for an undeclared host or a path
  * outside it) and a transfer status *ftstat: 0 done, 2 no such file or directory, 13
- * refused for the account, 5 failed otherwise (-1 with a non-zero status). Sizes are
- * 64-bit and files are streamed. */
+ * refused for the account, 27 over the bound of a read, 5 failed otherwise (-1 with a
+ * non-zero status). Sizes are 64-bit and files are streamed.
+ *
+ * A read counts the bytes it actually reads, whatever size the file states (a /proc file
+ * states none and has no end), against a bound: the caller's where it gives one, else the
+ * platform's own of 1 GiB. A read that keeps the lines as a set also counts a cost of 48
+ * bytes a line, and the bytes with those costs against twice the bound. Past either it
+ * stops with *ftstat 27 and keeps nothing. */
 #ifndef PLT_FT_H
 #define PLT_FT_H
 #include "plt/types.h"
@@ -11,12 +17,18 @@ PLT_BEGIN_C
 
 typedef integer ftStatus_t;
 
+#define FT_OVER_BOUND 27
+
 /* *lines: a new string set, one string per line without its line end; with conversion a
  * CR before the LF is dropped too. An empty file gives an empty set. */
 PLTstatus ftReadStringSet(PLTconstString host, PLTconstString account, PLTconstString path,
                           SetOfStrings* lines, ftStatus_t* ftstat);
 PLTstatus ftReadStringSetNoConvert(PLTconstString host, PLTconstString account, PLTconstString path,
                                    SetOfStrings* lines, ftStatus_t* ftstat);
+/* As ftReadStringSet (convert non-zero) or ftReadStringSetNoConvert, within `bound` bytes
+ * (0 or less: the platform's own). */
+PLTstatus ftReadStringSetWithin(PLTconstString host, PLTconstString account, PLTconstString path, int convert,
+                                long long bound, SetOfStrings* lines, ftStatus_t* ftstat);
 /* Hands each line of the file, as ftReadStringSet (convert non-zero) or
  * ftReadStringSetNoConvert reads it, to line(text, data) in order, keeping none: a large
  * file costs one chunk and its longest line, not a string per line. A read that fails
@@ -24,6 +36,10 @@ PLTstatus ftReadStringSetNoConvert(PLTconstString host, PLTconstString account, 
 typedef void (*ftLineFn)(PLTconstString line, void* data);
 PLTstatus ftReadLinesEach(PLTconstString host, PLTconstString account, PLTconstString path, int convert,
                           ftLineFn line, void* data, ftStatus_t* ftstat);
+/* As ftReadLinesEach within `bound` bytes, as ftReadStringSetWithin takes it; the lines
+ * handed over before the bound was passed are the caller's to drop. */
+PLTstatus ftReadLinesEachWithin(PLTconstString host, PLTconstString account, PLTconstString path, int convert,
+                                long long bound, ftLineFn line, void* data, ftStatus_t* ftstat);
 /* Writes each string followed by the line end of the host: CR LF for "WINDOWS", else LF.
  * A null set writes an empty file. An existing file is replaced. */
 PLTstatus ftWriteStringSet(PLTconstString host, PLTconstString account, PLTconstString path,

@@ -1,0 +1,103 @@
+// The bound of the platform's text reads: the bytes actually read count, not the size a
+// file states, and a read that keeps the lines counts a cost per line besides, so that a
+// file without an end or of lines that hold nothing ends as refused, never as memory
+// exhausted.
+#include <filesystem>
+#include <string>
+
+#include "plt/ft.h"
+#include "plt/set.h"
+#include "support/plthome.h"
+#include "support/testfiles.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr long long kBound = 1 << 20;
+
+class BoundedRead : public plttest::PltHomeTest {
+ protected:
+  bool openInSetUp() const override { return false; }
+  void SetUp() override {
+    PltHomeTest::SetUp();
+    fs::create_directories(dir_ + "/hosts/ux/x");
+    // The machine's own root, where a /proc file can be named.
+    addConfig("[host ux]\nPLT_HOST_ROOT=" + dir_ + "/hosts/ux\nPLT_HOST_OSTYPE=UNIX\n[host slash]\nPLT_HOST_ROOT=/\n" +
+              "PLT_HOST_OSTYPE=UNIX\n");
+    openHome();
+  }
+  struct Result {
+    ftStatus_t setStat = -1, eachStat = -1;
+    int setLines = -1;
+    long eachLines = 0;
+  };
+  // The file read both ways within the bound.
+  static Result read(const char* host, const std::string& path) {
+    Result r;
+    SetOfStrings lines = nullptr;
+    EXPECT_EQ(ftReadStringSetWithin(host, nullptr, path.c_str(), 1, kBound, &lines, &r.setStat), 0);
+    r.setLines = lines ? low_set_size(lines) : -1;
+    low_set_destroy(&lines);
+    auto count = [](PLTconstString, void* n) { ++*static_cast<long*>(n); };
+    EXPECT_EQ(ftReadLinesEachWithin(host, nullptr, path.c_str(), 1, kBound, count, &r.eachLines, &r.eachStat), 0);
+    return r;
+  }
+};
+
+TEST_F(BoundedRead, TheBytesReadAndTheLinesKeptCountAgainstTheBound) {
+  const std::string line(1023, 'x');
+  std::string atBound;
+  for (long long i = 0; i < kBound / 1024; ++i) atBound += line + "\n";
+  struct Case {
+    const char* name;
+    std::string text;
+    ftStatus_t setStat, eachStat;
+    int setLines;  // -1: no set
+  } cases[] = {
+      {"exactly the bound in long lines", atBound, 0, 0, static_cast<int>(kBound / 1024)},
+      {"one byte more", atBound + "y", FT_OVER_BOUND, FT_OVER_BOUND, -1},
+      {"one line longer than the bound", std::string(kBound + 1, 'z'), FT_OVER_BOUND, FT_OVER_BOUND, -1},
+      // Under the bound in bytes, but a set of them would cost many times the file.
+      {"empty lines", std::string(kBound / 2, '\n'), FT_OVER_BOUND, 0, -1},
+      {"CRLF empty lines", std::string("\r\n", 2) + std::string(kBound / 4, 'a') + "\r\n", 0, 0, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    plttest::spit(dir_ + "/hosts/ux/x/f", c.text);
+    const Result r = read("ux", "/x/f");
+    EXPECT_EQ(r.setStat, c.setStat);
+    EXPECT_EQ(r.setLines, c.setLines);
+    EXPECT_EQ(r.eachStat, c.eachStat);
+  }
+  const Result r = read("ux", "/x/f");
+  EXPECT_EQ(r.eachLines, 2) << "a read within the bound hands every line over";
+}
+
+TEST_F(BoundedRead, AProcFileThatStatesNoSizeAndHasNoEndIsRefusedAtTheBound) {
+  ASSERT_EQ(fs::file_size("/proc/self/pagemap"), 0u);
+  const Result r = read("slash", "/proc/self/pagemap");
+  EXPECT_EQ(r.setStat, FT_OVER_BOUND);
+  EXPECT_EQ(r.setLines, -1);
+  EXPECT_EQ(r.eachStat, FT_OVER_BOUND);
+}
+
+TEST_F(BoundedRead, TheOtherAnswersStayAsTheyWere) {
+  const Result missing = read("ux", "/x/none");
+  EXPECT_EQ(missing.setStat, 2);
+  EXPECT_EQ(missing.eachStat, 2);
+  plttest::spit(dir_ + "/hosts/ux/x/empty", "");
+  const Result empty = read("ux", "/x/empty");
+  EXPECT_EQ(empty.setStat, 0);
+  EXPECT_EQ(empty.setLines, 0);
+  // No bound given is the platform's own, far above this file.
+  plttest::spit(dir_ + "/hosts/ux/x/small", "a\nb\n");
+  SetOfStrings lines = nullptr;
+  ftStatus_t ft = -1;
+  ASSERT_EQ(ftReadStringSetWithin("ux", nullptr, "/x/small", 1, 0, &lines, &ft), 0);
+  EXPECT_EQ(ft, 0);
+  EXPECT_EQ(low_set_size(lines), 2);
+  low_set_destroy(&lines);
+}
+
+}  // namespace
