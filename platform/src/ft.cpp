@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <memory>
@@ -161,23 +162,38 @@ int readLinesOf(const File& f, bool convert, long long bound, long long lineCost
   return result;
 }
 
-// Copies the rest of `in` to `out`. The kernel copies where the host and the file systems
-// allow it, without the bytes passing through this process; where it cannot (another file
-// system, an older kernel), reads and writes go on from where it stopped.
+// Copies `in` to `out`. The kernel copies where the host and the file systems allow it,
+// without the bytes passing through this process; where it cannot (another file system, an
+// older kernel), reads and writes go on from where it stopped. The copy takes at most the
+// size the file stated when it was opened: a file with more behind it (a /proc file states
+// none and has no end) is refused rather than copied without end.
 bool copyContents(int in, int out) {
-  for (;;) {
-    const ssize_t n = copy_file_range(in, nullptr, out, nullptr, kCopyStep, 0);
-    if (n == 0) return true;
-    if (n > 0 || errno == EINTR) continue;
+  struct stat st{};
+  if (fstat(in, &st) != 0 || st.st_size < 0) return false;
+  long long left = st.st_size;
+  while (left > 0) {
+    const ssize_t n = copy_file_range(in, nullptr, out, nullptr, static_cast<size_t>(std::min<long long>(left, kCopyStep)), 0);
+    if (n == 0) return true;  // shorter than it said: what there is was copied
+    if (n > 0) {
+      left -= n;
+      continue;
+    }
+    if (errno == EINTR) continue;
     if (errno != EXDEV && errno != ENOSYS && errno != EINVAL && errno != EOPNOTSUPP) return false;
     break;
   }
   std::unique_ptr<char[]> buf(new char[kChunk]);
-  for (;;) {
-    const ssize_t r = read(in, buf.get(), kChunk);
+  while (left > 0) {
+    const ssize_t r = read(in, buf.get(), static_cast<size_t>(std::min<long long>(left, kChunk)));
     if (r < 0 && errno == EINTR) continue;
     if (r <= 0) return r == 0;
     if (!writeAll(out, buf.get(), static_cast<size_t>(r))) return false;
+    left -= r;
+  }
+  for (;;) {
+    const ssize_t r = read(in, buf.get(), 1);
+    if (r < 0 && errno == EINTR) continue;
+    return r == 0;
   }
 }
 

@@ -82,6 +82,20 @@ TEST_F(BoundedRead, AProcFileThatStatesNoSizeAndHasNoEndIsRefusedAtTheBound) {
   EXPECT_EQ(r.eachStat, FT_OVER_BOUND);
 }
 
+// A binary copy takes what the file states it holds: a /proc file, which states nothing
+// and has no end, is refused (and nothing is left of the copy) instead of filling the disk.
+TEST_F(BoundedRead, ABinaryCopyOfAFileWithMoreThanItStatesIsRefused) {
+  integer ft = -1;
+  ASSERT_EQ(ftTransferAsBinary("slash", nullptr, "/proc/self/pagemap", "ux", nullptr, "/x/copy", &ft), 0);
+  EXPECT_NE(ft, 0);
+  EXPECT_FALSE(fs::exists(dir_ + "/hosts/ux/x/copy"));
+  const std::string text(3 * 65536 + 17, 'q');
+  plttest::spit(dir_ + "/hosts/ux/x/plain", text);
+  ASSERT_EQ(ftTransferAsBinary("ux", nullptr, "/x/plain", "ux", nullptr, "/x/copy", &ft), 0);
+  EXPECT_EQ(ft, 0);
+  EXPECT_EQ(plttest::slurp(dir_ + "/hosts/ux/x/copy"), text);
+}
+
 TEST_F(BoundedRead, TheOtherAnswersStayAsTheyWere) {
   const Result missing = read("ux", "/x/none");
   EXPECT_EQ(missing.setStat, 2);
