@@ -75,4 +75,30 @@ TEST_F(BoundedExchangeFile, EmptyLinesUpToTheBoundAreReadAsTheyCome) {
   EXPECT_EQ(readFile("whole", dir_ + "/x/syncout.vyd").at("ROOT").at("ACTION_SUCCESS"), "1");
 }
 
+// Far under the default bound, a file of an object a line would still build many times its
+// size: what a streamed file builds stays within five times the file, whatever the bound.
+class ExchangeFileUnderTheDefaultBound : public SessnTest {
+ protected:
+  void SetUp() override {
+    SessnTest::SetUp();
+    open("[host whole]\nPLT_HOST_ROOT=/\nPLT_HOST_OSTYPE=UNIX\n", "VYDEXMAPHOST=whole\n");
+    launch();
+    fs::create_directories(dir_ + "/x");
+  }
+};
+
+TEST_F(ExchangeFileUnderTheDefaultBound, ObjectsThatBuildManyTimesTheFileAreRefused) {
+  const std::string path = dir_ + "/x/objects.vyd";
+  writeFile("whole", path, Objects{{"COMMAND", {{"EXMAP", dir_ + "/x"}}}, {"ROOT", {{"OPCODE", "UPDATE"}}}});
+  std::string text = exchtest::slurp(path);
+  for (int i = 0; text.size() < (2u << 20); ++i) text += "@" + std::to_string(i) + "\n";
+  exchtest::spit(path, text);
+  const sessntest::Result r = send(_x3SynchFromFile, {path});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.mfail, 1001);
+  ASSERT_FALSE(shownIds().empty());
+  EXPECT_EQ(shownIds().back(), "23x0WkBnch071");
+  EXPECT_FALSE(fs::exists(dir_ + "/x/syncout.vyd")) << "nothing answered";
+}
+
 }  // namespace

@@ -503,20 +503,19 @@ struct Reading {
 };
 
 // An entry of the file's sets costs some hundred bytes however short its line: the lines
-// read and the entries made count against five times the read bound, and past it the rest
+// read and the entries made count against five times the bytes read, and past it the rest
 // is passed over and the file refused, so that a file cannot hold the server to many
 // times its size.
 constexpr long long kEntryCost = 160;
 
 // The parse of the lines as they stream, within its budget.
 struct Streamed {
-  Streamed(Reading& r, long long budget)
+  explicit Streamed(Reading& r)
       : parser(&r.name.p, &r.instName.p, &r.partRef.p, &r.instanceRef.p, &r.harvo.p, &r.models.p),
-        sets{&r.name.p, &r.instName.p, &r.partRef.p, &r.instanceRef.p, &r.harvo.p, &r.models.p},
-        budget(budget) {}
+        sets{&r.name.p, &r.instName.p, &r.partRef.p, &r.instanceRef.p, &r.harvo.p, &r.models.p} {}
   viewfile::Parser parser;
   NVSET* sets[6];
-  long long budget, spent = 0, entries = 0;
+  long long bytes = 0, spent = 0, entries = 0;
   bool over = false;
 };
 
@@ -525,6 +524,7 @@ void parseLine(PLTconstString line, void* data) {
   if (in->over) return;
   in->parser.line(line);
   const size_t n = line && *line ? std::strlen(line) : 0;
+  in->bytes += static_cast<long long>(n) + 1;
   in->spent += static_cast<long long>(n) + 1;
   if (n && std::memchr(line, '<', n)) {  // only an element's line makes entries
     long long entries = 0;
@@ -532,7 +532,7 @@ void parseLine(PLTconstString line, void* data) {
     in->spent += (entries - in->entries) * kEntryCost;
     in->entries = entries;
   }
-  in->over = in->spent > in->budget;
+  in->over = x7bound::builtPastFile(in->spent, in->bytes);
 }
 
 // Whether x3GetViewerFileContent, sent to the workbench class, runs this unit's own
@@ -561,7 +561,7 @@ PLTstatus readStructure(Reading& r, integer* mfail) {
   std::string path;
   string host = nullptr, user = nullptr;  // the platform's
   G0_STEP(kReadLabel, "chosenFile", chosenFile(&path, &host, &user, mfail));
-  Streamed streamed(r, 5 * x7bound::readBound());
+  Streamed streamed(r);
   const viewfile::Parser& parser = streamed.parser;
   ftStatus_t ftstat = 0;
   G0_STEP(kReadLabel, "x7ftReadLinesEach", x7ftReadLinesEach(host, user, path.c_str(), parseLine, &streamed, &ftstat, mfail));

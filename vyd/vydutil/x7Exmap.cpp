@@ -142,17 +142,17 @@ void readSlotLine(std::string_view line, sysObj* obj) {
 // cuts its objects from blocks of its own: a file of a million objects would otherwise
 // cost a table, an entry and a value each on the heap.
 //
-// An object costs some hundred bytes however short its line: with a budget, the lines
-// read and the objects made count against it, and past it the rest is passed over and
-// the reading refused, so that a file of "@key" lines cannot hold the server to many
-// times its size. Slots cost about what their lines do.
+// An object costs some hundred bytes however short its line: when bounded, the lines read
+// and the objects made count against five times the bytes read, and past it the rest is
+// passed over and the reading refused, so that a file of "@key" lines cannot hold the
+// server to many times its size. Slots cost about what their lines do.
 constexpr long long kObjectCost = 128;
 
 struct ExchangeReader {
   sysObjSet* set = sys_objset_create_blocks();
   sysObj* current = nullptr;
-  long long budget = 0;  // none
-  long long spent = 0;
+  bool bounded = false;
+  long long spent = 0, bytes = 0;
   bool over = false;
 };
 
@@ -160,7 +160,11 @@ void readExchangeLine(PLTconstString raw, void* data) {
   auto* in = static_cast<ExchangeReader*>(data);
   if (in->over) return;
   std::string_view line = raw ? raw : "";
-  if (in->budget && (in->spent += static_cast<long long>(line.size()) + 1) > in->budget) in->over = true;
+  if (in->bounded) {
+    in->bytes += static_cast<long long>(line.size()) + 1;
+    in->spent += static_cast<long long>(line.size()) + 1;
+    in->over = x7bound::builtPastFile(in->spent, in->bytes);
+  }
   if (in->over || isSkipped(line)) return;
   if (line[0] == '@') {
     in->current = nullptr;
@@ -489,10 +493,10 @@ PLTstatus x7ReadFileToObjMgr(VYDConstString host, VYDConstString user, VYDConstS
   bool bytes = false;
   *mfail = 0;
   // The lines build the object manager as they are read, none of them kept; what they
-  // build stays within five times the bound.
+  // build stays within five times the file.
   PLTstatus dstat = asBytes(&bytes);
   if (dstat) goto cleanup;
-  reader.budget = 5 * x7bound::readBound();
+  reader.bounded = true;
   *mfail = ftReadLinesEachWithin(host, user, fileName, bytes ? 0 : 1, x7bound::readBound(), readExchangeLine,
                                   &reader, &ftstat);
   if (*mfail == 0 && (x7bound::overBound(ftstat) || (ftstat == 0 && reader.over))) {

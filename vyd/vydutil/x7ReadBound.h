@@ -26,6 +26,13 @@ PLTstatus refuseLarge(const char* host, const char* user, const char* path, cons
 /* Whether a read ended past the bound. */
 inline bool overBound(ftStatus_t ftstat) { return ftstat == FT_OVER_BOUND; }
 
+/* Whether a reader that streams has built too much: `spent` is the bytes read so far with
+ * what they built (each reader counts its own cost an entry), `bytes` the bytes read so far.
+ * What a file builds stays within five times the file, and a mebibyte besides, so that a
+ * small file of ordinary lines is never refused for the cost of its first entries. */
+constexpr long long kStreamSlack = 1LL << 20;
+inline bool builtPastFile(long long spent, long long bytes) { return spent > 5 * bytes + kStreamSlack; }
+
 /* The user shown "23x0WkBnch071" for `path` and *mfail 1001. */
 PLTstatus showOverBound(const char* path, const char* label, integer* mfail);
 
