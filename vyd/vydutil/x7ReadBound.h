@@ -36,6 +36,23 @@ inline bool builtPastFile(long long spent, long long bytes) { return spent > 5 *
 /* The user shown "23x0WkBnch071" for `path` and *mfail 1001. */
 PLTstatus showOverBound(const char* path, const char* label, integer* mfail);
 
+/* The most one read may hold, whatever a setting asks: a larger bound would let one file
+ * exhaust the server's memory. */
+constexpr long long kCeiling = 1LL << 30;
+
+/* The server's error output told, once a run for each setting, that `key` asked more than
+ * the server allows and what is taken instead. */
+void noteSettingCut(const char* key, const char* asked, const char* taken);
+
+/* The most model occurrences one DMU export writes: VYD_DMU_MAX_OCCURRENCES (default
+ * 250,000), cut to what the DMU readers' bound allows, so that every export written is read
+ * back by the system's own neighbourhood and volume searches. */
+constexpr long long kDmuLongestLine = 2000;  // a DMU line, its line end included
+long long dmuOccurrenceBudget();
+
+/* The bound of a DMU file read: the export's budget of lines of the longest length. */
+long long dmuReadBound();
+
 }  // namespace x7bound
 
 #endif
