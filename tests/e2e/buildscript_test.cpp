@@ -1,6 +1,7 @@
-// The build script against the source tree: a kind it does not know is refused with its
-// usage before anything is configured (a tree of that name would be built whole), and the
-// targets the README's by-hand lines are built with are targets of the build.
+// The build and test scripts against the source tree: a kind or an argument they do not
+// know is refused with their usage before anything is configured or built (a tree of that
+// name would be built whole, the test script would run both trees), and the targets the
+// README's by-hand lines are built with are targets of the build.
 #include <sys/wait.h>
 
 #include <filesystem>
@@ -55,6 +56,35 @@ TEST_F(BuildScript, AnUnknownKindIsRefusedWithTheUsageAndNothingConfigured) {
       EXPECT_NE(r.err.find(std::string("unknown kind \"") + c.kind + "\""), std::string::npos) << r.err;
     }
     EXPECT_FALSE(fs::exists(std::string(VYD_SOURCE_DIR "/build/") + c.kind)) << "a tree was configured";
+  }
+}
+
+// The test script takes no argument: its usage for --help, a refusal for any other, and in
+// neither case a build or a test run. cmake and ctest are stand-ins on the path that record
+// being run, so that a script that went on would end at once and say so.
+TEST_F(BuildScript, TheTestScriptAnswersHelpAndRefusesAnUnknownArgumentBuildingNothing) {
+  const std::string ran = dir_ + "/ran.txt";
+  for (const char* tool : {"cmake", "ctest"})
+    plttest::spit(dir_ + "/path/" + tool, std::string("#!/bin/sh\necho ") + tool + " \"$@\" >>" + ran + "\n",
+                  fs::perms(0755));
+  struct Case {
+    const char* arg;
+    int status;
+    bool usageOnError;  // the usage on standard error, else on standard output
+  } cases[] = {{"--help", 0, false}, {"-h", 0, false}, {"nonsense", 2, true}, {"normal", 2, true}, {"", 2, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arg);
+    const Ran r = run(dir_, "PATH=" + dir_ + "/path:\"$PATH\" timeout 60 " VYD_SOURCE_DIR "/scripts/test '" +
+                                c.arg + "'");
+    EXPECT_EQ(r.status, c.status) << r.out << r.err;
+    const std::string& usage = c.usageOnError ? r.err : r.out;
+    EXPECT_NE(usage.find("usage: scripts/test\n"), std::string::npos) << usage;
+    if (c.usageOnError) {
+      EXPECT_NE(r.err.find(std::string("unknown argument \"") + c.arg + "\""), std::string::npos) << r.err;
+    }
+    EXPECT_EQ(r.out.find("== normal build"), std::string::npos) << r.out;
+    EXPECT_FALSE(fs::exists(ran)) << slurp(ran);
+    fs::remove(ran);
   }
 }
 

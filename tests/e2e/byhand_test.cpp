@@ -3,8 +3,11 @@
 // the build's programs on the path, the deliverables alone, no option of the shell added.
 // The road ends in CATIA's answer with the dropped part's tree and its model in the
 // exchange map, with no send unanswered; the home keeps what plt init wrote, so that a
-// catalog CATIA saves on it afterwards is stored in the home's database and listed.
+// catalog CATIA saves on it afterwards is stored in the home's database and listed. Run a
+// second time on the same home, the lines change nothing of its configuration and tell how
+// that run went, not how the first one did.
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -37,20 +40,52 @@ std::string byHandLines() {
   return out;
 }
 
+// The first program of that name on the path.
+std::string onPath(const char* name) {
+  const char* path = std::getenv("PATH");
+  std::istringstream dirs(path ? path : "");
+  for (std::string d; std::getline(dirs, d, ':');)
+    if (!d.empty() && access((d + "/" + name).c_str(), X_OK) == 0) return d + "/" + name;
+  return "";
+}
+
+struct Played {
+  bool ok = false;  // the shell ended by itself with status 0
+  std::string out;  // what the shell printed, both streams
+};
+
 class ByHand : public ::testing::Test {
  protected:
   void SetUp() override {
     dir_ = plttest::makeTempDir("/tmp/vydbyhand-");
     ASSERT_FALSE(dir_.empty());
+    home_ = dir_ + "/user";
+    fs::create_directory(home_);
+    const std::string lines = byHandLines();
+    ASSERT_NE(lines.find("x3MarkedToCatia"), std::string::npos) << "no by-hand section in the README";
+    plttest::spit(dir_ + "/byhand.sh", lines);
   }
   void TearDown() override { plttest::removeTree(dir_); }
-  std::string dir_;
+
+  // Plays `script` in a shell of the user's own, as a new user would paste it: HOME their
+  // empty directory, the build's programs on the path, none of the lines' variables set.
+  // Whatever stops it part-way, the server and the listener it started end.
+  Played play(const std::string& name, const std::string& script) {
+    plttest::spit(dir_ + "/" + name + ".sh",
+                  "trap 'kill $(jobs -p) 2>/dev/null; [ -f ~/vydhome/listener.rec.pid ] && "
+                  "kill \"$(cat ~/vydhome/listener.rec.pid)\" 2>/dev/null; true' EXIT\n" +
+                      script);
+    const std::string cmd = "cd " + dir_ + " && env -u PLT_HOME -u PLT_SESSION -u VYD_LISTENER_RECORD HOME=" + home_ +
+                            " PATH=" VYD_BIN_DIR ":\"$PATH\" timeout 200 bash " + name + ".sh >" + name +
+                            ".out 2>&1";
+    const int rc = std::system(cmd.c_str());
+    return {WIFEXITED(rc) && WEXITSTATUS(rc) == 0, slurp(dir_ + "/" + name + ".out")};
+  }
+
+  std::string dir_, home_;
 };
 
 TEST_F(ByHand, TheReadmesRoadToCatiaPlaysWithTheDeliverablesAlone) {
-  const std::string lines = byHandLines();
-  ASSERT_NE(lines.find("x3MarkedToCatia"), std::string::npos) << "no by-hand section in the README";
-  plttest::spit(dir_ + "/byhand.sh", lines);
   // After the lines, in the same shell: the home served again, and CATIA saves a catalog
   // in its exchange map and has the catalog browser list the catalogs.
   plttest::spit(dir_ + "/catalog.sh",
@@ -72,19 +107,10 @@ TEST_F(ByHand, TheReadmesRoadToCatiaPlaysWithTheDeliverablesAlone) {
                 "plt send PdmSessn x3GetCatalogInfo ~/cat/exmap/list.vyd\n"
                 "kill \"$server\"\n"
                 "wait \"$server\"\n");
-  // Whatever stops the lines part-way, the server and the listener they started end.
-  plttest::spit(dir_ + "/run.sh",
-                "trap 'kill $(jobs -p) 2>/dev/null; [ -f ~/vydhome/listener.rec.pid ] && "
-                "kill \"$(cat ~/vydhome/listener.rec.pid)\" 2>/dev/null; true' EXIT\n"
-                ". ./byhand.sh\n"
-                ". ./catalog.sh\n");
-  const std::string home = dir_ + "/user";
-  fs::create_directory(home);
-  const std::string cmd = "cd " + dir_ + " && env -u PLT_HOME -u PLT_SESSION -u VYD_LISTENER_RECORD HOME=" + home +
-                          " PATH=" VYD_BIN_DIR ":\"$PATH\" timeout 200 bash run.sh >out.txt 2>&1";
-  const int rc = std::system(cmd.c_str());
-  const std::string out = slurp(dir_ + "/out.txt");
-  ASSERT_TRUE(WIFEXITED(rc) && WEXITSTATUS(rc) == 0) << out;
+  const Played run = play("run", ". ./byhand.sh\n. ./catalog.sh\n");
+  const std::string& out = run.out;
+  const std::string& home = home_;
+  ASSERT_TRUE(run.ok) << out;
   // None of the waits ran out.
   for (const char* gaveUp : {"did not start", "did not register", "got no answer"})
     EXPECT_EQ(out.find(gaveUp), std::string::npos) << gaveUp << "\n" << out;
@@ -124,6 +150,40 @@ TEST_F(ByHand, TheReadmesRoadToCatiaPlaysWithTheDeliverablesAlone) {
   EXPECT_NE(saved.find("{DB_NAME} db1\n"), std::string::npos) << saved;
   const std::string listed = slurp(home + "/cat/exmap/list.vyd");
   EXPECT_NE(listed.find("{FILENAME} tools.catalog\n"), std::string::npos) << listed << out;
+}
+
+// Pasted again on the same home, the lines go on past plt init's refusal of the used home.
+// They leave its configuration as the first run made it, and they read only what this run
+// brings about. The session's workbench is still open, so the launch starts no listener:
+// the second run must not pass its waits on the first run's record, show that record's
+// answer or say that every send was answered while the server says it did not deliver
+// CATIA's answer. Its waits are expected to run out: a `timeout` ahead of the system's on
+// the path cuts each one longer than the server's start to a few seconds.
+TEST_F(ByHand, RunAgainOnTheSameHomeTheLinesKeepItsKeysAndTellHowThisRunWent) {
+  const Played first = play("first", ". ./byhand.sh\n");
+  ASSERT_TRUE(first.ok) << first.out;
+  ASSERT_NE(first.out.find("every send was answered"), std::string::npos) << first.out;
+  const std::string cfg = slurp(home_ + "/vydhome/plt.cfg");
+
+  const std::string real = onPath("timeout");
+  ASSERT_FALSE(real.empty()) << "no timeout on the path";
+  plttest::spit(dir_ + "/short/timeout", "#!/bin/sh\ns=$1\nshift\n[ \"$s\" -gt 20 ] && s=3\nexec " + real + " \"$s\" \"$@\"\n",
+                fs::perms(0755));
+  const Played again = play("again", "PATH=" + dir_ + "/short:$PATH\n. ./byhand.sh\n");
+  const std::string& out = again.out;
+  const std::string log = slurp(home_ + "/vydhome/server.log");
+  EXPECT_TRUE(again.ok) << out;
+  EXPECT_NE(out.find("is a home already"), std::string::npos) << out;
+  EXPECT_EQ(slurp(home_ + "/vydhome/plt.cfg"), cfg) << "each key once, as the first run left them";
+
+  // How this run went: no listener registered, CATIA answered by none.
+  EXPECT_NE(out.find("the listener did not register"), std::string::npos) << out;
+  EXPECT_NE(out.find("CATIA got no answer"), std::string::npos) << out;
+  EXPECT_EQ(out.find("text VYD_SELECT_OK"), std::string::npos) << "the first run's answer shown\n" << out;
+  EXPECT_NE(log.find("listener answer 100 VYD_SELECT_OK not delivered"), std::string::npos) << log;
+  // The last check says what the server's error output says, and shows it.
+  EXPECT_EQ(out.find("every send was answered"), std::string::npos) << out;
+  EXPECT_NE(out.find("listener answer 100 VYD_SELECT_OK not delivered"), std::string::npos) << out;
 }
 
 }  // namespace
