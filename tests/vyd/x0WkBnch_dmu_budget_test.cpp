@@ -196,3 +196,54 @@ INSTANTIATE_TEST_SUITE_P(Hosts, DmuBatches,
                                            Mode{"windows, no conversion", "vw", "/hosts/win/D/dmu", "ON", "\n"}));
 
 }  // namespace
+
+namespace {
+
+// A DMU location the export cannot write into, as the batch program names its files: each
+// says the file and why, and nothing is left behind.
+struct Unwritable {
+  const char *what, *fullPath, *sep, *id, *insert;
+  size_t numberLength;
+};
+
+class DmuUnwritable : public dmu::DmuTest, public ::testing::WithParamInterface<Unwritable> {
+ protected:
+  DmuUnwritable() {
+    config_ = "VYD_DMU_VAULT_LOC=vx\n";
+    if (*GetParam().sep) config_ += std::string("VYD_DMU_FILENAME_SEP=") + GetParam().sep + "\n";
+  }
+  void SetUp() override {
+    dmu::DmuTest::SetUp();
+    store("VaultDir", {{"OwnerDirName", "vx"}, {"OwnerName", "vault"}, {"HostName", "ux"},
+                       {"FullPath", GetParam().fullPath}, {"UsrName", dmu::osUser()}});
+  }
+};
+
+TEST_P(DmuUnwritable, TheFileAndWhyItCannotBeWrittenAreShown) {
+  const Unwritable& u = GetParam();
+  const std::string number = u.numberLength ? std::string(u.numberLength, '4') : "4711";
+  const std::string full = u.fullPath, sep = *u.sep ? u.sep : "_";
+  const std::string stem = full + (full.rfind('/', 0) == 0 ? "/" : "\\") + number + sep + "B";
+  for (const bool withPart : {false, true}) {
+    if (withPart) model(part(number, "B"), "x0CatCgr", "m.cgr", {"0", "0", "0", "1", "1", "1"});
+    const auto e = exportTo(number, "B", stem + ".dmu", stem + ".rpt", "ux", dmu::osUser());
+    EXPECT_EQ(e.st, 0) << u.what;
+    EXPECT_EQ(e.mfail, 1001) << u.what;
+    ASSERT_FALSE(shownTexts().empty()) << u.what;
+    EXPECT_EQ(shownTexts().back().id, u.id) << u.what << " " << withPart;
+    const std::string inserts = shownTexts().back().inserts;
+    EXPECT_NE(inserts.find("FILE=" + stem), std::string::npos) << u.what << inserts;
+    EXPECT_NE(inserts.find(u.insert), std::string::npos) << u.what << inserts;
+    EXPECT_TRUE(files().empty()) << u.what;
+    EXPECT_TRUE(files("/hosts/ux").size() == 1 && files("/hosts/ux")[0] == "data") << u.what << ": nothing beside";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Locations, DmuUnwritable,
+    ::testing::Values(Unwritable{"a missing location", "/data/none", "", "32Neighbour043", "/hosts/ux/data/none", 0},
+                      Unwritable{"a relative location", "dmu", "", "32Neighbour042", "DIR=dmu", 0},
+                      Unwritable{"a part number of 256 bytes", "/data/dmu", "", "32Neighbour046", "LIMIT=255", 256},
+                      Unwritable{"a separator with /", "/data/dmu", "/", "32Neighbour053", "HOST=ux", 0}));
+
+}  // namespace

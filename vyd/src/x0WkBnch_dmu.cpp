@@ -314,6 +314,9 @@ PLTstatus refuseProtocol(integer* mfail) { return refuseLength("32Neighbour041",
 
 struct Target {
   std::string dir, host, psep, base;
+  // Why the location last asked does not take the files: its text, and its directory and host.
+  const char* misfit = nullptr;
+  std::string misfitDir, misfitHost;
 };
 
 std::string temporaryOf(const Target& t) { return t.dir + t.psep + "." + t.base + ".part"; }
@@ -859,10 +862,12 @@ PLTstatus showUnwritable(const Target& t, const std::string& suffix, const char*
   osCheckLocal(host, user, t.dir.c_str(), &valid);
   if (!valid) {
     id = "32Neighbour042";
+  } else if (t.base.find_first_of("/\\") != std::string::npos) {
+    id = "32Neighbour053";  // brought in by the separator: the other parts are refused such names
   } else if (temporaryOf(t).size() - t.dir.size() - t.psep.size() > kLongestName) {
     id = "32Neighbour046";
   } else if (osAccess(host, user, t.dir.c_str(), PLT_OS_EXISTS, &code), code == 2) {
-    id = "32Neighbour043";
+    id = "32Neighbour043";  // a directory of the machine is not one of the host unless it lies below its root
   } else if (osCheckCreate(host, user, temporaryOf(t).c_str(), &code), code == 13) {
     id = "32Neighbour044";
   }
@@ -873,6 +878,9 @@ PLTstatus showUnwritable(const Target& t, const std::string& suffix, const char*
   dlow_nvs_set(&p, "USER", user);
   dlow_nvs_set(&p, "HOST", host);
   dlow_nvs_set(&p, "LIMIT", std::to_string(kLongestName).c_str());
+  string local = nullptr;  // the directory as this machine names it
+  if (osLocalPath(host, user, t.dir.c_str(), &local) == 0 && local) dlow_nvs_set(&p, "LOCAL", local);
+  nlsStrFree(local);
   const PLTstatus st = uiShowText(id, p, 0, *mfail, x0wb::kUnit, "x3CreateDmuData", __LINE__);
   dlow_nvs_destroy(&p);
   return st;
@@ -898,28 +906,39 @@ bool fitsLocation(ObjectPtr loc, const std::string& base, const std::string& sep
   integer mfail = 0;
   if (_InflateAllDynamicAttrsAtClass(nullptr, 0, loc, &mfail) || mfail) return false;
   const std::string dir = textOf(loc, "FullPath"), locHost = textOf(loc, "HostName");
-  if (dir.empty() || locHost != host) return false;
+  const auto misfit = [&](const char* id) {
+    target->misfit = id;
+    target->misfitDir = dir;
+    target->misfitHost = locHost;
+    return false;
+  };
+  if (dir.empty()) return misfit("32Neighbour052");
+  if (locHost != host) return misfit("32Neighbour048");
+  // A relative directory would be taken from wherever the host's paths begin.
+  integer absolute = 0;
+  osCheckLocal(host, user, dir.c_str(), &absolute);
+  if (!absolute) return misfit("32Neighbour042");
   std::vector<std::string> users;
   accountsOf(loc, users);
   bool userFits = false;
   for (const std::string& u : users) userFits = userFits || (!u.empty() && u == user);
-  if (!userFits) return false;
+  if (!userFits) return misfit("32Neighbour049");
   const std::string psep = dir.rfind('/', 0) == 0 ? "/" : "\\";
   const std::string stem = dir + psep + base;
   const std::string file = filePath, prot = protPath;
   if (file.size() < stem.size() + 4 || file.compare(0, stem.size(), stem) != 0 ||
       file.compare(file.size() - 4, 4, ".dmu") != 0)
-    return false;
+    return misfit("32Neighbour051");
   std::string fileBase = file.substr(dir.size() + psep.size(), file.size() - 4 - dir.size() - psep.size());
   if (fileBase != base) {
     // Only a context may follow the revision, and it may not lead anywhere else.
     const std::string rest = fileBase.substr(base.size());
-    if (rest.compare(0, sep.size(), sep) != 0) return false;
+    if (rest.compare(0, sep.size(), sep) != 0) return misfit("32Neighbour051");
     const std::string ctx = rest.substr(sep.size());
-    if (ctx.empty() || !x7IsDmuNamePart(ctx.c_str(), nullptr)) return false;
+    if (ctx.empty() || !x7IsDmuNamePart(ctx.c_str(), nullptr)) return misfit("32Neighbour051");
   }
-  if (prot != dir + psep + fileBase + ".rpt") return false;
-  *target = Target{dir, locHost, psep, fileBase};
+  if (prot != dir + psep + fileBase + ".rpt") return misfit("32Neighbour051");
+  *target = Target{dir, locHost, psep, fileBase, nullptr, "", ""};
   return true;
 }
 
@@ -1042,12 +1061,20 @@ PLTstatus createDmuData(const char* partNumber, const char* revision, const char
           findTarget(std::string(partNumber) + sep + revision, sep, filePath, protPath, dHost, dUser, &target,
                      &inLocation));
   if (!inLocation) {
+    // A location that was found but does not take the files says why; none found, the
+    // files may go nowhere.
     *mfail = kFailed;
     NVSET p = nullptr;
     dlow_nvs_set(&p, "FILE", filePath);
     dlow_nvs_set(&p, "USER", dUser);
     dlow_nvs_set(&p, "HOST", dHost);
-    const PLTstatus st = uiShowText("93PdmSessn010", p, 0, *mfail, x0wb::kUnit, "x3CreateDmuData", __LINE__);
+    if (target.misfit) {
+      dlow_nvs_set(&p, "PROTOCOL", protPath);
+      dlow_nvs_set(&p, "DIR", target.misfitDir.c_str());
+      dlow_nvs_set(&p, "LOCHOST", target.misfitHost.c_str());
+    }
+    const PLTstatus st = uiShowText(target.misfit ? target.misfit : "93PdmSessn010", p, 0, *mfail, x0wb::kUnit,
+                                    "x3CreateDmuData", __LINE__);
     dlow_nvs_destroy(&p);
     return st;
   }
