@@ -5,6 +5,7 @@
 // into the file in batches, byte for byte as one write of them all, on both hosts and in
 // both modes of the writer.
 #include <filesystem>
+#include <cctype>
 #include <cstring>
 #include <fstream>
 #include <string>
@@ -193,7 +194,13 @@ INSTANTIATE_TEST_SUITE_P(Hosts, DmuBatches,
                          ::testing::Values(Mode{"unix", "v1", "/hosts/ux/data/dmu", "OFF", "\n"},
                                            Mode{"unix, no conversion", "v1", "/hosts/ux/data/dmu", "ON", "\n"},
                                            Mode{"windows", "vw", "/hosts/win/D/dmu", "OFF", "\r\n"},
-                                           Mode{"windows, no conversion", "vw", "/hosts/win/D/dmu", "ON", "\n"}));
+                                           Mode{"windows, no conversion", "vw", "/hosts/win/D/dmu", "ON", "\n"}),
+                         [](const ::testing::TestParamInfo<Mode>& i) {
+                           std::string name;
+                           for (const char* c = i.param.what; *c; ++c)
+                             name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+                           return name;
+                         });
 
 }  // namespace
 
@@ -244,6 +251,11 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(Unwritable{"a missing location", "/data/none", "", "32Neighbour043", "/hosts/ux/data/none", 0},
                       Unwritable{"a relative location", "dmu", "", "32Neighbour042", "DIR=dmu", 0},
                       Unwritable{"a part number of 256 bytes", "/data/dmu", "", "32Neighbour046", "LIMIT=255", 256},
-                      Unwritable{"a separator with /", "/data/dmu", "/", "32Neighbour053", "HOST=ux", 0}));
+                      Unwritable{"a separator with /", "/data/dmu", "/", "32Neighbour053", "HOST=ux", 0}),
+    [](const ::testing::TestParamInfo<Unwritable>& i) {
+      std::string name;
+      for (const char* c = i.param.what; *c; ++c) name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+      return name;
+    });
 
 }  // namespace
