@@ -6,15 +6,25 @@
 // wrapped; the platform has no hook on its sends, and its own messages stay uncounted)
 // and the SQL statements, both of which should grow with the parts, not the lines.
 // Reference: the same lines written with x7ftWriteStringSet alone.
+//
+// Besides, without a reference: chains of shared uses (10 levels, each part using the next
+// 4, 5 or 10 times, one model at the bottom or none) and an export of 250,000 model
+// occurrences, each with its time, what the files took and the most the process held above
+// what it held before the export.
 #include <benchmark/benchmark.h>
 #include <dlfcn.h>
+#include <malloc.h>
 #include <pwd.h>
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <map>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -167,10 +177,71 @@ struct Home : bench::Home {
     return roots_[levels] = number;
   }
 
+  // A use of `child` by `parent` moved along x by k.
+  void useOnce(const Part& parent, const Part& child, int k) {
+    static const char* const kCells[] = {"TMatrix11", "TMatrix12", "TMatrix13", "TMatrix14",
+                                         "TMatrix21", "TMatrix22", "TMatrix23", "TMatrix24",
+                                         "TMatrix31", "TMatrix32", "TMatrix33", "TMatrix34",
+                                         "TMatrix41", "TMatrix42", "TMatrix43", "TMatrix44"};
+    const std::string cells[16] = {"1", "0", "0", "0", "0", "1", "0", "0", "0", "0", "1", "0",
+                                   std::to_string(k), "0", "0", "1"};
+    std::vector<std::pair<const char*, std::string>> a{{"Left", parent.rev}, {"Right", child.master}};
+    for (int c = 0; c < 16; ++c) a.push_back({kCells[c], cells[c]});
+    stored("AssmStrc", a);
+  }
+
+  void leafModel(const Part& p, size_t k) {
+    const std::string m = stored("x0CatCgr", {{"DisplayedName", "leaf" + std::to_string(k) + ".cgr"},
+                                              {"RelativePath", "leaf" + std::to_string(k) + ".cgr"},
+                                              {"x0CatiaBndBoxMinX", "-1.5"}, {"x0CatiaBndBoxMinY", "-2"},
+                                              {"x0CatiaBndBoxMinZ", "0"}, {"x0CatiaBndBoxMaxX", "1.5"},
+                                              {"x0CatiaBndBoxMaxY", "2"}, {"x0CatiaBndBoxMaxZ", "4.25"}});
+    stored("Attach", {{"Left", p.doc}, {"Right", m}});
+  }
+
+  // `levels` parts below the root in a chain, each part using the next `uses` times, and
+  // one model at the bottom when `withModel`; the root's number, written once.
+  const std::string& chain(int levels, int uses, bool withModel) {
+    const std::string number = "C" + std::to_string(levels) + "x" + std::to_string(uses) + (withModel ? "m" : "");
+    if (chains_.count(number)) return *chains_.find(number);
+    int frame = 0;
+    dbBeginFrame(&frame);
+    Part above = part(number);
+    for (int level = 1; level <= levels; ++level) {
+      const Part below = part(number + "L" + std::to_string(level));
+      for (int k = 0; k < uses; ++k) useOnce(above, below, k);
+      above = below;
+    }
+    if (withModel) leafModel(above, 0);
+    dbEndFrame(frame);
+    return *chains_.insert(number).first;
+  }
+
+  // The root using A `wide` times, A using B `wide` times, B with one model: wide x wide
+  // model occurrences.
+  const std::string& square(int wide) {
+    const std::string number = "Q" + std::to_string(wide);
+    if (chains_.count(number)) return *chains_.find(number);
+    int frame = 0;
+    dbBeginFrame(&frame);
+    const Part root = part(number), a = part(number + "A"), b = part(number + "B");
+    for (int k = 0; k < wide; ++k) {
+      useOnce(root, a, k);
+      useOnce(a, b, k);
+    }
+    leafModel(b, 0);
+    dbEndFrame(frame);
+    return *chains_.insert(number).first;
+  }
+
   std::string file(const std::string& base, const char* suffix) const { return "/vault/" + base + suffix; }
+  std::string local(const std::string& base, const char* suffix) const {
+    return (dir / "ux" / "vault" / (base + suffix)).string();
+  }
 
  private:
   std::map<int, std::string> roots_;
+  std::set<std::string> chains_;
 };
 
 Home& home() {
@@ -243,8 +314,66 @@ void BM_WriteLines(benchmark::State& state) {
   low_set_destroy(&lines);
 }
 
+// The resident size of the process in KiB, as /proc/self/status gives it under `key`.
+long long statusKiB(const char* key) {
+  std::ifstream in("/proc/self/status");
+  for (std::string line; std::getline(in, line);)
+    if (line.rfind(key, 0) == 0) return std::atoll(line.c_str() + std::strlen(key));
+  return 0;
+}
+
+// One export of the structure `number`, its time measured, with what its files took and the
+// most the process held above what it held before (the peak reset before each run).
+void exportMeasured(benchmark::State& state, const std::string& number) {
+  const std::string base = number + "_A";
+  long long above = 0;
+  bool ok = false;
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::filesystem::remove(home().local(base, ".dmu"));
+    std::filesystem::remove(home().local(base, ".rpt"));
+    malloc_trim(0);
+    std::ofstream("/proc/self/clear_refs") << "5";
+    const long long before = statusKiB("VmRSS:");
+    state.ResumeTiming();
+    ok = exportOnce(number);
+    state.PauseTiming();
+    above = std::max(above, statusKiB("VmHWM:") - before);
+    state.ResumeTiming();
+  }
+  std::error_code ec;
+  const auto size = [&](const char* suffix) {
+    const auto n = std::filesystem::file_size(home().local(base, suffix), ec);
+    return ec ? 0.0 : static_cast<double>(n) / (1 << 20);
+  };
+  state.counters["written"] = ok ? 1 : 0;
+  state.counters["dmu_MiB"] = size(".dmu");
+  state.counters["rpt_MiB"] = size(".rpt");
+  state.counters["held_MiB"] = static_cast<double>(above) / 1024.0;
+}
+
+// 10 levels, each part using the next `uses` times; a model at the bottom or none.
+void BM_SharedUses(benchmark::State& state) {
+  exportMeasured(state, home().chain(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)),
+                                     state.range(2) != 0));
+}
+
+void BM_WideExport(benchmark::State& state) {
+  exportMeasured(state, home().square(static_cast<int>(state.range(0))));
+}
+
 BENCHMARK(BM_Export)->Arg(4)->Arg(5)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_WriteLines)->Arg(4)->Arg(5)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SharedUses)
+    ->ArgNames({"levels", "uses", "model"})
+    ->Args({10, 4, 1})
+    ->Args({10, 5, 1})
+    ->Args({10, 10, 0})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+// 500 x 500: 250,000 model occurrences, the export's default budget.
+BENCHMARK(BM_WideExport)->Arg(500)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

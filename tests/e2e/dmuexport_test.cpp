@@ -183,6 +183,36 @@ TEST_F(DmuBatch, RefusedNamesAreReportedOnStandardError) {
   EXPECT_TRUE(files().empty());
 }
 
+// 10 levels, each part using the next 5 times, a model at the bottom: 9,765,625 model
+// occurrences, refused by the server at once with its reason and no file written; the server
+// answers the next export as ever. A DMU location whose directory is gone says so.
+TEST_F(DmuBatch, AStructureTooLargeOrALocationGoneIsRefusedWithItsReason) {
+  std::string data = "object r Part PartNumber=S10 Revision=A Sequence=1\n";
+  for (int level = 1; level <= 10; ++level) {
+    const std::string n = std::to_string(level), above = level == 1 ? "r" : "p" + std::to_string(level - 1);
+    data += "object p" + n + " Part PartNumber=S10L" + n + " Revision=A Sequence=1\nobject m" + n +
+            " PartMstr PartNumber=S10L" + n + "\nrelation ItmRvPsm p" + n + " m" + n + "\n";
+    for (int k = 0; k < 5; ++k) data += "relation AssmStrc " + above + " m" + n + " TMatrix41=" + std::to_string(k) + "\n";
+  }
+  data += "object d ProdBI DocumentName=S10 Revision=A Sequence=1\nrelation PartDoc p10 d\n"
+          "object leaf x0CatCgr DisplayedName=leaf.cgr x0CatiaBndBoxMinX=0 x0CatiaBndBoxMinY=0 x0CatiaBndBoxMinZ=0 "
+          "x0CatiaBndBoxMaxX=1 x0CatiaBndBoxMaxY=1 x0CatiaBndBoxMaxZ=1\nrelation Attach d leaf\n";
+  e2e::loadDataSet(dir_, data);
+  Ran r = run({"-p", "S10", "-r", "A"});
+  EXPECT_EQ(r.status, 4) << r.out << r.err;
+  EXPECT_NE(r.err.find("32Neighbour036 [NUM=9765625\nLIMIT=250000]"), std::string::npos) << r.err;
+  EXPECT_TRUE(files().empty());
+  r = run({"-p", "4711", "-r", "B"});
+  EXPECT_EQ(r.status, 4) << r.err;
+  EXPECT_NE(r.err.find("32Neighbour035"), std::string::npos) << r.err;
+  std::filesystem::remove_all(vault_);
+  r = run({"-p", "4711", "-r", "Z"});
+  EXPECT_EQ(r.status, 4) << r.out << r.err;
+  EXPECT_NE(r.err.find("32Neighbour043 [FILE=" + vault_ + "/4711_Z.rpt"), std::string::npos) << r.err;
+  std::filesystem::create_directories(vault_);
+  EXPECT_TRUE(e2e::noSendUnanswered(dir_));
+}
+
 TEST_F(DmuBatch, WithoutAServerTheStatusIs70) {
   kill(server_, SIGTERM);
   waitpid(server_, nullptr, 0);

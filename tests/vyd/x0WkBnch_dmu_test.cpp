@@ -121,22 +121,26 @@ TEST_F(DmuExport, ASmallStructureIsWrittenByteForByte) {
 
 TEST_F(DmuExport, FilesGoOnlyIntoTheDmuLocation) {
   part("4711", "B");
+  // Each says why the location does not take them.
   struct Case {
     const char *what, *file, *prot, *host;
     std::string user;
+    const char* id;
   } cases[] = {
-      {"another directory", "/data/4711_B.dmu", "/data/4711_B.rpt", "ux", dmu::osUser()},
-      {"another part's name", "/data/dmu/4712_B.dmu", "/data/dmu/4712_B.rpt", "ux", dmu::osUser()},
-      {"a context leading out", "/data/dmu/4711_B_../x.dmu", "/data/dmu/4711_B_../x.rpt", "ux", dmu::osUser()},
-      {"the protocol elsewhere", "/data/dmu/4711_B.dmu", "/tmp/4711_B.rpt", "ux", dmu::osUser()},
-      {"another host", "/data/dmu/4711_B.dmu", "/data/dmu/4711_B.rpt", "win", dmu::osUser()},
-      {"another user", "/data/dmu/4711_B.dmu", "/data/dmu/4711_B.rpt", "ux", "nobody"},
+      {"another directory", "/data/4711_B.dmu", "/data/4711_B.rpt", "ux", dmu::osUser(), "32Neighbour051"},
+      {"another part's name", "/data/dmu/4712_B.dmu", "/data/dmu/4712_B.rpt", "ux", dmu::osUser(), "32Neighbour051"},
+      {"a context leading out", "/data/dmu/4711_B_../x.dmu", "/data/dmu/4711_B_../x.rpt", "ux", dmu::osUser(),
+       "32Neighbour051"},
+      {"the protocol elsewhere", "/data/dmu/4711_B.dmu", "/tmp/4711_B.rpt", "ux", dmu::osUser(), "32Neighbour051"},
+      {"another host", "/data/dmu/4711_B.dmu", "/data/dmu/4711_B.rpt", "win", dmu::osUser(), "32Neighbour048"},
+      {"another user", "/data/dmu/4711_B.dmu", "/data/dmu/4711_B.rpt", "ux", "nobody", "32Neighbour049"},
   };
   for (const Case& c : cases) {
     const auto e = exportTo("4711", "B", c.file, c.prot, c.host, c.user);
     EXPECT_EQ(e.st, 0) << c.what;
     EXPECT_EQ(e.mfail, 1001) << c.what;
-    EXPECT_EQ(shownTexts().back().id, "93PdmSessn010") << c.what;
+    EXPECT_EQ(shownTexts().back().id, c.id) << c.what;
+    EXPECT_NE(shownTexts().back().inserts.find("DIR=/data/dmu"), std::string::npos) << c.what;
     EXPECT_TRUE(files().empty()) << c.what;
   }
   for (const auto& [number, id] : {std::pair{"47/11", "Neighbour032"}, {"47\n11", "Neighbour032"},

@@ -1,10 +1,14 @@
 // x0WkBnch: the DMU export of one part revision (x3CreateDmuData) and its placement
 // matrices. The walk writes one line per model occurrence, placed in the root part, and a
 // protocol; what a part uses and holds is asked once per message and kept for every
-// occurrence of that part. Both files are written only into the DMU location, each to a
-// temporary file beside it that is renamed over the old one, so a failed write keeps it.
+// occurrence of that part. Before anything is written the occurrences are counted, each
+// part once, so that a structure too large for one file, or whose ways would pass what a
+// line may hold, is refused at once. Both files are written only into the DMU location,
+// each to a temporary file beside it that is renamed over the old one, so a failed or
+// refused export keeps it; the DMU lines go into the temporary file as the walk makes them.
 #include "vyd/src/x0WkBnch_dmu.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -12,6 +16,7 @@
 #include <cstdint>
 #include <cstring>
 #include <deque>
+#include <limits>
 #include <map>
 #include <string>
 #include <string_view>
@@ -30,6 +35,7 @@
 #include "vyd/vydutil/x7Exmap.h"
 #include "vyd/vydutil/x7Funcs.h"
 #include "vyd/vydutil/x7Prot.h"
+#include "vyd/vydutil/x7ReadBound.h"
 #include "vyd/vydutil/x7toCat.h"
 
 using namespace g0tree;
@@ -39,14 +45,30 @@ namespace {
 const char kLabel[] = "x0WkBnch:x3CreateDmuData";
 constexpr integer kFailed = x0wb::kFailed;
 
+// What the readers of a DMU file take: a part way and a relation way of at most 999
+// characters, a line of at most 1999.
+constexpr long long kLongestWay = 999;
+constexpr size_t kLongestLine = x7bound::kDmuLongestLine - 1;
+// The protocol goes back to the sender in the answer, whose frame takes 64 MiB: it is
+// kept well inside, whatever the budget of lines allows.
+constexpr long long kProtocolMiB = 32;
+constexpr long long kProtocolLimit = kProtocolMiB << 20;
+// An entry as the protocol holds it: its time stamp and a blank before the text, and the
+// line end it is written with.
+constexpr long long kStampedEntry = 23 + 1 + 1;
+const char kClosing[] = "End DMU-Export";
+
 std::string textOf(ObjectPtr o, const char* a) {
   const char* v = attr(o, a);
   return v ? v : "";
 }
 
-void protocol(SetOfStrings prot, const std::string& text) {
-  x7AddProtFileEntry(prot, const_cast<string>(text.c_str()));
-}
+// Counts that stop growing at a quarter of their range: the structure's shape is the
+// user's, and a product of its uses may pass any width.
+using Count = unsigned long long;
+constexpr Count kCountCap = std::numeric_limits<Count>::max() / 4;
+Count addCapped(Count a, Count b) { return b >= kCountCap || a >= kCountCap - b ? kCountCap : a + b; }
+Count mulCapped(Count a, Count b) { return a && b > kCountCap / a ? kCountCap : a * b; }
 
 // A value as the matrix string gives it back: within 2e-15 of 0 it is written as 0, and
 // "%23.16e" keeps every other finite value whole; infinity or NaN would read back as 0.
@@ -200,10 +222,20 @@ struct Use {
   PartCache* used = nullptr;  // the used part's entry, once looked up
 };
 
+// What the walk below a part writes and meets, and how much its ways grow below it (each
+// step a comma and an OBID), counted once per export. `empty` counts the occurrences of
+// parts without a line of their own: the walk spends its time on them without writing.
+struct Tally {
+  bool open = false, done = false;  // open: being counted, so on the way down
+  Count lines = 0, empty = 0;
+  long long partWay = 0, relationWay = 0;
+};
+
 struct PartCache {
   Lines lines;
   bool usesRead = false;
   std::vector<Use> uses;
+  Tally tally;
 };
 
 // The texts a line and its protocol entry are composed in, kept for the whole export so
@@ -217,11 +249,18 @@ struct Ways {
   std::string part, relation;
 };
 
+class LineSink;
+
 struct ExportCache {
   std::map<std::string, PartCache> parts;
   LineTexts texts;
   std::deque<Ways> ways;  // by depth; an element stays where it is while the walk goes deeper
   size_t depth = 0;
+  const long long budget = x7bound::dmuOccurrenceBudget();
+  long long empty = 0;        // occurrences of parts without a line walked so far
+  long long protocolBytes = kStampedEntry + sizeof kClosing - 1;  // the closing entry kept room for
+  bool refused = false;       // the walk was refused, its text shown
+  LineSink* sink = nullptr;   // the export's file; none: the lines go into the caller's set
   ~ExportCache() {
     for (auto& [obid, p] : parts)
       for (Use& u : p.uses) objDispose(u.part);
@@ -229,6 +268,131 @@ struct ExportCache {
 };
 
 ExportCache* gCache = nullptr;
+
+// An entry appended unless it would take the protocol past its limit: then false.
+bool protocol(SetOfStrings prot, const std::string& text) {
+  if (gCache) {
+    const long long bytes = kStampedEntry + static_cast<long long>(text.size());
+    if (gCache->protocolBytes + bytes > kProtocolLimit) return false;
+    gCache->protocolBytes += bytes;
+  }
+  x7AddProtFileEntry(prot, const_cast<string>(text.c_str()));
+  return true;
+}
+
+// ---- refusals: the walk stops with mfail 1001 and its reason shown -------------------
+
+PLTstatus refuse(const char* id, NVSET params, integer* mfail) {
+  *mfail = kFailed;
+  if (gCache) gCache->refused = true;
+  const PLTstatus st = uiShowText(id, params, 0, *mfail, x0wb::kUnit, "x3CreateDmuData", __LINE__);
+  dlow_nvs_destroy(&params);
+  return st;
+}
+
+PLTstatus refuseCount(const char* id, Count count, integer* mfail) {
+  NVSET p = nullptr;
+  dlow_nvs_set(&p, "NUM", std::to_string(count).c_str());
+  dlow_nvs_set(&p, "LIMIT", std::to_string(gCache->budget).c_str());
+  return refuse(id, p, mfail);
+}
+
+PLTstatus refuseModels(Count count, integer* mfail) { return refuseCount("32Neighbour036", count, mfail); }
+PLTstatus refuseOccurrences(Count count, integer* mfail) { return refuseCount("32Neighbour037", count, mfail); }
+
+PLTstatus refuseLength(const char* id, long long limit, integer* mfail) {
+  NVSET p = nullptr;
+  dlow_nvs_set(&p, "LIMIT", std::to_string(limit).c_str());
+  return refuse(id, p, mfail);
+}
+
+PLTstatus refuseWay(integer* mfail) { return refuseLength("32Neighbour038", kLongestWay, mfail); }
+PLTstatus refuseLine(integer* mfail) { return refuseLength("32Neighbour039", kLongestLine, mfail); }
+PLTstatus refuseProtocol(integer* mfail) { return refuseLength("32Neighbour041", kProtocolMiB, mfail); }
+
+// ---- the DMU file written as the walk makes its lines ---------------------------------
+
+struct Target {
+  std::string dir, host, psep, base;
+  // Why the location last asked does not take the files: its text, and its directory and host.
+  const char* misfit = nullptr;
+  std::string misfitDir, misfitHost;
+};
+
+std::string temporaryOf(const Target& t) { return t.dir + t.psep + "." + t.base + ".part"; }
+
+PLTstatus showUnwritable(const Target& t, const std::string& suffix, const char* user, integer* mfail);
+
+// The lines go into the temporary file a batch at a time: the first batch writes it anew,
+// the others are appended. Where appending would not give the same bytes, the whole file
+// is kept and written at the end.
+class LineSink {
+ public:
+  LineSink(const Target& t, const char* user) : target_(t), user_(user), path_(temporaryOf(t)) {}
+  ~LineSink() { low_set_destroy(&batch_); }
+  LineSink(const LineSink&) = delete;
+  LineSink& operator=(const LineSink&) = delete;
+
+  PLTstatus begin() { return x7ftAppendable(target_.host.c_str(), user_, &appendable_); }
+
+  PLTstatus add(const std::string& line, integer* mfail) {
+    if (!batch_) batch_ = low_set_create_str(1024);
+    low_set_add_str(batch_, line.c_str());
+    batchBytes_ += line.size() + 1;
+    ++lines_;
+    return appendable_ && batchBytes_ >= kBatch ? flush(mfail) : 0;
+  }
+
+  // The rest written and the file renamed over the DMU file.
+  PLTstatus finish(integer* mfail) {
+    G0_CALL(kLabel, "flush", flush(mfail));
+    if (*mfail) return 0;
+    if (osRename(target_.host.c_str(), user_, path_.c_str(), (target_.base + ".dmu").c_str()) == 0) return 0;
+    return showUnwritable(target_, ".dmu", user_, mfail);
+  }
+
+  // A temporary file begun is removed.
+  void drop() {
+    if (begun_) osRemove(target_.host.c_str(), user_, path_.c_str());
+    begun_ = false;
+  }
+
+  long long lines() const { return lines_; }
+
+ private:
+  static constexpr size_t kBatch = 1 << 20;
+
+  PLTstatus flush(integer* mfail) {
+    *mfail = 0;
+    if (low_set_size(batch_) == 0) return 0;
+    ftStatus_t ftstat = 0;
+    const PLTstatus st = begun_ ? x7ftAppendStringSet(target_.host.c_str(), user_, path_.c_str(), batch_, &ftstat, mfail)
+                                : x7ftWriteStringSet(target_.host.c_str(), user_, path_.c_str(), batch_, &ftstat, mfail);
+    begun_ = true;
+    low_set_destroy(&batch_);
+    batchBytes_ = 0;
+    if (st) return st;
+    if (*mfail || ftstat) return showUnwritable(target_, ".dmu", user_, mfail);
+    return 0;
+  }
+
+  const Target target_;
+  const char* const user_;
+  const std::string path_;
+  integer appendable_ = 1;
+  bool begun_ = false;
+  SetOfStrings batch_ = nullptr;
+  size_t batchBytes_ = 0;
+  long long lines_ = 0;
+};
+
+// A line into the export's file, or into the caller's set when the walk runs on its own.
+PLTstatus emit(const std::string& line, SetOfStrings exportLines, integer* mfail) {
+  if (line.size() > kLongestLine) return refuseLine(mfail);
+  if (gCache->sink) return gCache->sink->add(line, mfail);
+  low_set_add_str(exportLines, line.c_str());
+  return 0;
+}
 
 // The cache of the export being served; a walk started on its own keeps one for its call.
 struct CacheScope {
@@ -376,8 +540,55 @@ PLTstatus occurrencePlacement(const char* label, const Use& u, Occurrence& o, do
     mult_gis_matrix(parent, o.own, out);
   } else {
     std::memcpy(out, parent, sizeof(VYDPlacement));
-    if (o.placed == 2) protocol(prot, "Bad matrix:" + u.number + "," + o.refused);
+    if (o.placed == 2 && !protocol(prot, "Bad matrix:" + u.number + "," + o.refused)) return refuseProtocol(mfail);
   }
+  return 0;
+}
+
+Count ownLines(const Lines& lines) { return lines.models.size() + (lines.product ? 1 : 0); }
+
+// What the walk below `here` would write and meet, counted without a line or a placement:
+// each part is asked and counted once, a part on its own way down counted as the walk
+// takes it (its lines, nothing below). `partAt` and `relationAt` are the lengths of the
+// ways that reach it (-1: the empty relation way, whose first OBID takes no comma); a way
+// that would pass its limit refuses the structure, which also keeps the count's depth
+// within the limit.
+PLTstatus tally(PartCache& here, ObjectPtr prtObj, long long partAt, long long relationAt, integer* mfail) {
+  static const char label[] = "x7CreatePartEntry";
+  if (!here.lines.read) G0_STEP(label, "readLines", readLines(label, prtObj, here.lines, mfail));
+  if (!here.usesRead) {
+    G0_STEP(label, "readUses", readUses(label, prtObj, here.uses, mfail));
+    here.usesRead = true;
+  }
+  Tally& t = here.tally;
+  t.open = true;
+  t.lines = ownLines(here.lines);
+  for (Use& u : here.uses) {
+    if (!u.related || u.trafos.empty()) continue;
+    if (!u.used) u.used = &gCache->parts[u.obid];
+    const long long partStep = 1 + static_cast<long long>(u.obid.size());
+    const long long relationStep = 1 + static_cast<long long>(u.relObid.size());
+    if (partAt + partStep > kLongestWay || relationAt + relationStep > kLongestWay) return refuseWay(mfail);
+    const Count n = u.trafos.size();
+    const Tally& below = u.used->tally;
+    if (below.open) {
+      const Count own = ownLines(u.used->lines);
+      t.lines = addCapped(t.lines, mulCapped(n, own));
+      t.empty = addCapped(t.empty, own ? 0 : n);
+      t.partWay = std::max(t.partWay, partStep);
+      t.relationWay = std::max(t.relationWay, relationStep);
+      continue;
+    }
+    if (!below.done) G0_STEP(label, "tally", tally(*u.used, u.part, partAt + partStep, relationAt + relationStep, mfail));
+    if (partAt + partStep + below.partWay > kLongestWay || relationAt + relationStep + below.relationWay > kLongestWay)
+      return refuseWay(mfail);
+    t.lines = addCapped(t.lines, mulCapped(n, below.lines));
+    t.empty = addCapped(t.empty, mulCapped(n, addCapped(ownLines(u.used->lines) ? 0 : 1, below.empty)));
+    t.partWay = std::max(t.partWay, partStep + below.partWay);
+    t.relationWay = std::max(t.relationWay, relationStep + below.relationWay);
+  }
+  t.open = false;
+  t.done = true;
   return 0;
 }
 
@@ -398,7 +609,8 @@ PLTstatus linesOfPart(SetOfStrings protSet, int* objCount, Lines& lines, ObjectP
   static const char label[] = "x7CreateLinesForPart";
   *mfail = 0;
   if (!lines.read) G0_STEP(label, "readLines", readLines(label, prtObj, lines, mfail));
-  if (!at) protocol(protSet, "Bad matrix:" + lines.number + "," + (matrixStr ? matrixStr : ""));
+  if (!at && !protocol(protSet, "Bad matrix:" + lines.number + "," + (matrixStr ? matrixStr : "")))
+    return refuseProtocol(mfail);
   if (lines.models.empty() && !lines.product) return 0;
   VYDPlacement written;
   double(*placed)[4] = at;
@@ -415,7 +627,9 @@ PLTstatus linesOfPart(SetOfStrings protSet, int* objCount, Lines& lines, ObjectP
   t.tail += ';';
   t.tail += way ? way : "";
   auto write = [&](std::string_view name, std::string_view partObid, std::string_view modelObid,
-                   std::string_view placement, std::string_view box) {
+                   std::string_view placement, std::string_view box) -> PLTstatus {
+    // A structure that holds itself may walk further than it was counted.
+    if (*objCount >= gCache->budget) return refuseModels(static_cast<Count>(*objCount) + 1, mfail);
     std::string& line = t.line;
     char digits[16];
     const auto counted = std::to_chars(digits, digits + sizeof digits, *objCount);
@@ -428,25 +642,26 @@ PLTstatus linesOfPart(SetOfStrings protSet, int* objCount, Lines& lines, ObjectP
     }
     line += box;
     line += t.tail;
-    low_set_add_str(exportLines, line.c_str());
+    G0_STEP(label, "emit", emit(line, exportLines, mfail));
     ++*objCount;
     t.entry.assign("Record created for ");
     t.entry += lines.number;
     t.entry += ',';
     t.entry += name;
-    protocol(protSet, t.entry);
+    return protocol(protSet, t.entry) ? 0 : refuseProtocol(mfail);
   };
-  if (lines.product) write(lines.productName, "", "", partString, lines.productBox);
+  if (lines.product) G0_STEP(label, "product line", write(lines.productName, "", "", partString, lines.productBox));
   for (ModelLine& m : lines.models) {
-    if (m.position == 2) protocol(protSet, "Bad posObj matrix:" + lines.number + "," + m.refused);
+    if (m.position == 2 && !protocol(protSet, "Bad posObj matrix:" + lines.number + "," + m.refused))
+      return refuseProtocol(mfail);
     if (m.position == 1 && placed) {
       VYDPlacement modelAt;
       mult_gis_matrix(placed, m.placement, modelAt);
       t.modelPlacement.clear();
       appendMatrix(t.modelPlacement, modelAt);
-      write(m.name, lines.obid, m.obid, t.modelPlacement, m.box);
+      G0_STEP(label, "model line", write(m.name, lines.obid, m.obid, t.modelPlacement, m.box));
     } else {
-      write(m.name, lines.obid, m.obid, partString, m.box);
+      G0_STEP(label, "model line", write(m.name, lines.obid, m.obid, partString, m.box));
     }
   }
   return 0;
@@ -482,6 +697,8 @@ PLTstatus partEntry(SetOfStrings protSet, int* objCount, int level, PartCache& h
     newRelWay.assign(relWay);
     if (!relWay.empty()) newRelWay += ',';
     newRelWay += u.relObid;
+    if (!u.trafos.empty() && (newWay.size() > kLongestWay || newRelWay.size() > kLongestWay))
+      return refuseWay(mfail);
     const bool ownWay = onWay(partWay, u.obid);
     for (Occurrence& o : u.trafos) {
       VYDPlacement at;
@@ -489,6 +706,9 @@ PLTstatus partEntry(SetOfStrings protSet, int* objCount, int level, PartCache& h
       G0_STEP(label, "x7CreateLinesForPart",
               linesOfPart(protSet, objCount, u.used->lines, u.part, newWay.c_str(), nullptr, at, newRelWay.c_str(),
                           exportLines, mfail));
+      // A structure that holds itself may walk further than it was counted.
+      if (ownLines(u.used->lines) == 0 && ++gCache->empty > gCache->budget)
+        return refuseOccurrences(static_cast<Count>(gCache->empty), mfail);
       // A part already on the way down would be walked without end.
       if (ownWay) {
         feput_trace(label, "%s is on its own way: not descended again", u.number.c_str());
@@ -631,9 +851,40 @@ namespace {
 
 // ---- where the files may go ----------------------------------------------------------
 
-struct Target {
-  std::string dir, host, psep, base;
-};
+constexpr size_t kLongestName = 255;  // bytes of a file name
+
+// Why the file of `t` with `suffix` could not be written, shown with the file: mfail 1001.
+PLTstatus showUnwritable(const Target& t, const std::string& suffix, const char* user, integer* mfail) {
+  const std::string file = t.dir + t.psep + t.base + suffix;
+  const char* host = t.host.c_str();
+  const char* id = "32Neighbour047";  // the write itself failed
+  integer valid = 0, code = 0;
+  osCheckLocal(host, user, t.dir.c_str(), &valid);
+  if (!valid) {
+    id = "32Neighbour042";
+  } else if (t.base.find_first_of("/\\") != std::string::npos) {
+    id = "32Neighbour053";  // brought in by the separator: the other parts are refused such names
+  } else if (temporaryOf(t).size() - t.dir.size() - t.psep.size() > kLongestName) {
+    id = "32Neighbour046";
+  } else if (osAccess(host, user, t.dir.c_str(), PLT_OS_EXISTS, &code), code == 2) {
+    id = "32Neighbour043";  // a directory of the machine is not one of the host unless it lies below its root
+  } else if (osCheckCreate(host, user, temporaryOf(t).c_str(), &code), code == 13) {
+    id = "32Neighbour044";
+  }
+  *mfail = kFailed;
+  NVSET p = nullptr;
+  dlow_nvs_set(&p, "FILE", file.c_str());
+  dlow_nvs_set(&p, "DIR", t.dir.c_str());
+  dlow_nvs_set(&p, "USER", user);
+  dlow_nvs_set(&p, "HOST", host);
+  dlow_nvs_set(&p, "LIMIT", std::to_string(kLongestName).c_str());
+  string local = nullptr;  // the directory as this machine names it
+  if (osLocalPath(host, user, t.dir.c_str(), &local) == 0 && local) dlow_nvs_set(&p, "LOCAL", local);
+  nlsStrFree(local);
+  const PLTstatus st = uiShowText(id, p, 0, *mfail, x0wb::kUnit, "x3CreateDmuData", __LINE__);
+  dlow_nvs_destroy(&p);
+  return st;
+}
 
 // The accounts the location's files are written as: its own and its owner's.
 void accountsOf(ObjectPtr loc, std::vector<std::string>& users) {
@@ -655,28 +906,39 @@ bool fitsLocation(ObjectPtr loc, const std::string& base, const std::string& sep
   integer mfail = 0;
   if (_InflateAllDynamicAttrsAtClass(nullptr, 0, loc, &mfail) || mfail) return false;
   const std::string dir = textOf(loc, "FullPath"), locHost = textOf(loc, "HostName");
-  if (dir.empty() || locHost != host) return false;
+  const auto misfit = [&](const char* id) {
+    target->misfit = id;
+    target->misfitDir = dir;
+    target->misfitHost = locHost;
+    return false;
+  };
+  if (dir.empty()) return misfit("32Neighbour052");
+  if (locHost != host) return misfit("32Neighbour048");
+  // A relative directory would be taken from wherever the host's paths begin.
+  integer absolute = 0;
+  osCheckLocal(host, user, dir.c_str(), &absolute);
+  if (!absolute) return misfit("32Neighbour042");
   std::vector<std::string> users;
   accountsOf(loc, users);
   bool userFits = false;
   for (const std::string& u : users) userFits = userFits || (!u.empty() && u == user);
-  if (!userFits) return false;
+  if (!userFits) return misfit("32Neighbour049");
   const std::string psep = dir.rfind('/', 0) == 0 ? "/" : "\\";
   const std::string stem = dir + psep + base;
   const std::string file = filePath, prot = protPath;
   if (file.size() < stem.size() + 4 || file.compare(0, stem.size(), stem) != 0 ||
       file.compare(file.size() - 4, 4, ".dmu") != 0)
-    return false;
+    return misfit("32Neighbour051");
   std::string fileBase = file.substr(dir.size() + psep.size(), file.size() - 4 - dir.size() - psep.size());
   if (fileBase != base) {
     // Only a context may follow the revision, and it may not lead anywhere else.
     const std::string rest = fileBase.substr(base.size());
-    if (rest.compare(0, sep.size(), sep) != 0) return false;
+    if (rest.compare(0, sep.size(), sep) != 0) return misfit("32Neighbour051");
     const std::string ctx = rest.substr(sep.size());
-    if (ctx.empty() || !x7IsDmuNamePart(ctx.c_str(), nullptr)) return false;
+    if (ctx.empty() || !x7IsDmuNamePart(ctx.c_str(), nullptr)) return misfit("32Neighbour051");
   }
-  if (prot != dir + psep + fileBase + ".rpt") return false;
-  *target = Target{dir, locHost, psep, fileBase};
+  if (prot != dir + psep + fileBase + ".rpt") return misfit("32Neighbour051");
+  *target = Target{dir, locHost, psep, fileBase, nullptr, "", ""};
   return true;
 }
 
@@ -711,7 +973,7 @@ PLTstatus findTarget(const std::string& base, const std::string& sep, const char
 // write that fails leaves the old file and no temporary one: mfail 1001.
 PLTstatus writeFile(const Target& t, const std::string& suffix, SetOfStrings lines, const char* user,
                     integer* mfail) {
-  const std::string tmp = t.dir + t.psep + "." + t.base + ".part";
+  const std::string tmp = temporaryOf(t);
   ftStatus_t ftstat = 0;
   PLTstatus dstat = x7ftWriteStringSet(t.host.c_str(), user, tmp.c_str(), lines, &ftstat, mfail);
   if (dstat == 0 && *mfail == 0 && ftstat == 0) {
@@ -719,7 +981,63 @@ PLTstatus writeFile(const Target& t, const std::string& suffix, SetOfStrings lin
     ftstat = 1;
   }
   osRemove(t.host.c_str(), user, tmp.c_str());
-  if (dstat == 0 && *mfail == 0 && ftstat) *mfail = kFailed;
+  if (dstat == 0 && (*mfail || ftstat)) dstat = showUnwritable(t, suffix, user, mfail);
+  return dstat;
+}
+
+// A walk that wrote no line: no file, the user told so.
+PLTstatus noLines(SetOfStrings protSet, integer* mfail) {
+  x7AddProtFileEntry(protSet, const_cast<string>("No Boundingbox found - No DMU File created!"));
+  *mfail = kFailed;
+  return uiShowText("32Neighbour035", nullptr, 0, *mfail, x0wb::kUnit, "x3CreateDmuData", __LINE__);
+}
+
+// The entries from `from` on taken out of the protocol again.
+void takeBack(SetOfStrings protSet, int from) {
+  for (int i = low_set_size(protSet) - 1; i >= from; --i) nlsStrFree(static_cast<string>(low_set_remove(protSet, i)));
+}
+
+// The walk from the root into the DMU file, counted first. A structure too large for one
+// file, or whose ways would pass their limits, is refused before anything is written; a
+// walk refused or failed half-way removes the file it began. A refusal takes its entries
+// out of the protocol again: they tell of lines that are not written.
+PLTstatus exportStructure(ObjectPtr root, const Target& target, const char* user, SetOfStrings protSet,
+                          SetOfStrings exportLines, integer* mfail) {
+  const char* label = kLabel;
+  ExportCache& c = *gCache;
+  const int entries = low_set_size(protSet);
+  for (int i = 0; i < entries; ++i) {
+    const char* e = low_set_get_str(protSet, i);
+    c.protocolBytes += static_cast<long long>(e ? std::strlen(e) : 0) + 1;
+  }
+  if (c.protocolBytes > kProtocolLimit) return refuseProtocol(mfail);
+  const std::string rootObid = textOf(root, "OBID");
+  const long long rootWay = static_cast<long long>(rootObid.size());
+  if (rootWay > kLongestWay) return refuseWay(mfail);
+  const Tally& all = c.parts[rootObid].tally;
+  G0_STEP(label, "tally", tally(c.parts[rootObid], root, rootWay, -1, mfail));
+  const Count budget = static_cast<Count>(c.budget);
+  if (all.lines == 0 && all.empty > budget) return noLines(protSet, mfail);
+  if (all.lines > budget) return refuseModels(all.lines, mfail);
+  if (all.empty > budget) return refuseOccurrences(all.empty, mfail);
+  LineSink sink(target, user);
+  G0_CALL(label, "begin", sink.begin());
+  c.sink = &sink;
+  VYDPlacement identity;
+  identity_matrix(identity);
+  const std::string identityString = matrixString(identity);
+  int count = 0;
+  PLTstatus dstat = x7CreateLinesForPart(protSet, &count, 0, root, rootObid.c_str(), identityString.c_str(), "",
+                                         exportLines, mfail);
+  if (dstat == 0 && *mfail == 0)
+    dstat = x7CreatePartEntry(protSet, &count, 0, root, rootObid.c_str(), "", identity, "", exportLines, mfail);
+  c.sink = nullptr;
+  if (dstat == 0 && *mfail == 0 && sink.lines() == 0) return noLines(protSet, mfail);
+  if (dstat == 0 && *mfail == 0) dstat = sink.finish(mfail);
+  if (dstat || *mfail) {
+    sink.drop();
+    if (c.refused) takeBack(protSet, entries);
+  }
   return dstat;
 }
 
@@ -743,12 +1061,20 @@ PLTstatus createDmuData(const char* partNumber, const char* revision, const char
           findTarget(std::string(partNumber) + sep + revision, sep, filePath, protPath, dHost, dUser, &target,
                      &inLocation));
   if (!inLocation) {
+    // A location that was found but does not take the files says why; none found, the
+    // files may go nowhere.
     *mfail = kFailed;
     NVSET p = nullptr;
     dlow_nvs_set(&p, "FILE", filePath);
     dlow_nvs_set(&p, "USER", dUser);
     dlow_nvs_set(&p, "HOST", dHost);
-    const PLTstatus st = uiShowText("93PdmSessn010", p, 0, *mfail, x0wb::kUnit, "x3CreateDmuData", __LINE__);
+    if (target.misfit) {
+      dlow_nvs_set(&p, "PROTOCOL", protPath);
+      dlow_nvs_set(&p, "DIR", target.misfitDir.c_str());
+      dlow_nvs_set(&p, "LOCHOST", target.misfitHost.c_str());
+    }
+    const PLTstatus st = uiShowText(target.misfit ? target.misfit : "93PdmSessn010", p, 0, *mfail, x0wb::kUnit,
+                                    "x3CreateDmuData", __LINE__);
     dlow_nvs_destroy(&p);
     return st;
   }
@@ -768,26 +1094,11 @@ PLTstatus createDmuData(const char* partNumber, const char* revision, const char
   } else {
     ExportCache cache;
     gCache = &cache;
-    ObjectPtr root = parts.at(parts.size() - 1);
-    const std::string rootObid = textOf(root, "OBID");
-    VYDPlacement identity;
-    identity_matrix(identity);
-    const std::string identityString = matrixString(identity);
-    int count = 0;
-    dstat = x7CreateLinesForPart(protSet, &count, 0, root, rootObid.c_str(), identityString.c_str(), "",
-                                 exportLines.p, mfail);
-    if (dstat == 0 && *mfail == 0)
-      dstat = x7CreatePartEntry(protSet, &count, 0, root, rootObid.c_str(), "", identity, "", exportLines.p, mfail);
+    dstat = exportStructure(parts.at(parts.size() - 1), target, dUser, protSet, exportLines.p, mfail);
     gCache = nullptr;
     if (dstat || *mfail) return dstat;
-    if (exportLines.size() == 0) {
-      protocol(protSet, "No Boundingbox found - No DMU File created!");
-      *mfail = kFailed;
-      return uiShowText("32Neighbour035", nullptr, 0, *mfail, x0wb::kUnit, "x3CreateDmuData", __LINE__);
-    }
-    G0_STEP(label, "dmu file", writeFile(target, ".dmu", exportLines.p, dUser, mfail));
   }
-  protocol(protSet, "End DMU-Export");
+  protocol(protSet, kClosing);
   G0_STEP(label, "protocol file", writeFile(target, ".rpt", protSet, dUser, mfail));
   return 0;
 }
