@@ -287,12 +287,13 @@ PLTstatus putRequest(Writer& w, PLTconstString msg, PLTconstString cls, int getP
   for (int k = 0; k < count; ++k) {
     int t = types[k] & PLT_T_MASK;
     w.u32(static_cast<uint32_t>(types[k]));
+    // A set of objects holding sets cannot travel: the sender's own members are refused.
     if (byAddress(types[k])) {
       void* var = *static_cast<void**>(args[k]);
       w.u8(var ? 1 : 0);
-      if (var && dirOf(types[k]) == PLT_INOUT) putValue(w, t, var);
-    } else {
-      putValue(w, t, args[k]);
+      if (var && dirOf(types[k]) == PLT_INOUT && !putValue(w, t, var)) return PLT_ERR_ARG;
+    } else if (!putValue(w, t, args[k])) {
+      return PLT_ERR_ARG;
     }
   }
   return 0;

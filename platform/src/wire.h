@@ -153,7 +153,8 @@ inline bool byAddress(int code) { return (code & PLT_BYADDR) != 0; }
 // Whether anything travels back for the entry.
 bool travelsBack(int code);
 
-// The request of one message; 10 for a type code the wire does not carry.
+// The request of one message; 10 for a type code the wire does not carry, or for a set
+// of objects that holds a set.
 PLTstatus putRequest(Writer& w, PLTconstString msg, PLTconstString cls, int getParent, ObjectPtr obj,
                      void** args, const int* types, int count);
 

@@ -2,7 +2,8 @@
 // fill a set of objects with sets (its callers in the same process read them as such), which
 // cannot travel as objects. Its answer is then a failing status alone that leaves the
 // sender's variables as they were, and the request frees those members as sets, each once;
-// a set of objects holds its objects on the wire as before.
+// a set of objects holds its objects on the wire as before. A sender's own set holding a
+// set is refused before it goes.
 #include <string>
 #include <vector>
 
@@ -126,6 +127,24 @@ TEST_F(WireSetsTest, ASetOfObjectsHoldingSetsAnswersAFailingStatusAndFreesThemOn
     EXPECT_EQ(status, c.status);
     EXPECT_EQ(mine ? names(mine) : "(none)", c.back);
     objDisposeAll(mine);
+  }
+}
+
+// The sender's own set of objects holding a set does not go to the server at all.
+TEST_F(WireSetsTest, ASendersSetOfObjectsHoldingASetIsRefusedBeforeItGoes) {
+  for (const int type : {PLT_T_SETOFOBJECTS | PLT_IN, kInoutByAddress}) {
+    SCOPED_TRACE(type);
+    SetPtr mine = low_set_create(2), texts = strings("t");
+    low_set_add(mine, named("mine"));
+    low_set_add(mine, texts);
+    SetPtr* param = &mine;
+    void* args[] = {type & PLT_BYADDR ? static_cast<void*>(&param) : static_cast<void*>(&mine)};
+    const int types[] = {type};
+    Writer w;
+    EXPECT_EQ(plt::wire::putRequest(w, "Fill", "tWireSet", 0, nullptr, args, types, 1), PLT_ERR_ARG);
+    objDispose(static_cast<ObjectPtr>(low_set_get(mine, 0)));
+    low_set_destroy(&texts);
+    low_set_destroy(&mine);
   }
 }
 
