@@ -51,9 +51,21 @@ void release(Table* t) {
   else delete t;
 }
 
+// A holder that copied its rows after handing cells out of them, a million times over, has
+// a chain as long of earlier rows: they are let go of one after the other, not by recursion,
+// which would take the stack a link each.
 Table::~Table() {
   for (char* c : cells) nlsStrFree(c);
-  if (before) release(before);
+  for (Table* t = before; t;) {
+    if (t->sharers.load() > 0) {
+      --t->sharers;
+      break;
+    }
+    Table* next = t->before;
+    t->before = nullptr;
+    delete t;
+    t = next;
+  }
 }
 
 // The column's place among the columns, -1 when there is none of that name.

@@ -22,11 +22,17 @@ namespace {
 // Below this size a search walks the set: an index would cost more than it saves.
 constexpr size_t kIndexFrom = 16;
 
+// Every set begins with the address of this, where an object begins with its class name:
+// a member of a set of objects that is a set is told from an object by its first word.
+// Not const, so that no merging of constants gives it the address of an empty text.
+char kSetMark = 0;
+
 uint64_t hashOf(const char* text) { return std::hash<std::string_view>{}(text); }
 
 }  // namespace
 
 struct pltSet {
+  const char* mark = &kSetMark;  // first, where an object has its class
   bool strings = false;
   std::vector<void*> items;
   std::vector<bool> owned;  // parallel to items: the set made this copy
@@ -153,6 +159,13 @@ void* low_set_get(SetPtr set, int i) {
 string low_set_get_str(SetPtr set, int i) { return static_cast<char*>(low_set_get(set, i)); }
 
 int low_set_size(SetPtr set) { return set ? static_cast<int>(set->items.size()) : 0; }
+
+int low_set_is_set(const void* member) {
+  if (!member) return 0;
+  const char* first = nullptr;
+  std::memcpy(&first, member, sizeof first);
+  return first == &kSetMark;
+}
 
 void* low_set_remove(SetPtr set, int i) {
   if (!set || i < 0 || static_cast<size_t>(i) >= set->items.size()) return nullptr;

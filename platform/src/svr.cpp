@@ -244,6 +244,8 @@ struct Server {
   std::string answerBuf;  // kept from answer to answer: a large one is built again without growing
   // The type codes of each declared message's vector: receiver, own arguments, mfail.
   std::unordered_map<std::string, std::vector<int>> declared;
+  // Their parameter names in the same order, for the log.
+  std::unordered_map<std::string, std::vector<std::string>> declaredNames;
   size_t inHeld = 0;               // bytes in all clients' unfinished requests
   size_t outHeld = 0;              // bytes of all clients' unsent answers
   long long idleCloseMs = kIdleCloseMs;
@@ -378,10 +380,14 @@ struct Server {
       }
       for (const stubgen::Message& m : unit.messages) {
         std::vector<int> codes{m.receiverCode};
-        for (const stubgen::Arg& a : m.args) codes.push_back(stubgen::typeCode(a));
+        std::vector<std::string> names{m.receiver};
+        for (const stubgen::Arg& a : m.args) codes.push_back(stubgen::typeCode(a)), names.push_back(a.name);
         codes.push_back(m.mfailCode);
+        names.push_back("mfail");
         codes.resize(static_cast<size_t>(std::min(m.sendCount(), m.entries())));
+        names.resize(codes.size());
         declared[m.name] = std::move(codes);
+        declaredNames[m.name] = std::move(names);
       }
     }
     return true;
@@ -678,7 +684,16 @@ struct Server {
     w.buf.swap(answerBuf);
     w.buf.clear();
     w.u32(0);
-    plt::wire::putAnswer(w, st, mstat, req);
+    const int unfit = plt::wire::putAnswer(w, st, mstat, req);
+    if (unfit >= 0) {
+      const auto names = declaredNames.find(req->msg);
+      const std::string name = names != declaredNames.end() && static_cast<size_t>(unfit) < names->second.size()
+                                   ? " (" + names->second[static_cast<size_t>(unfit)] + ")"
+                                   : "";
+      say("%s of pid %d filled argument %d%s, a set of objects, with sets, which cannot travel as objects; "
+          "answered with a failing status",
+          req->msg.c_str(), static_cast<int>(c.pid), unfit + 1, name.c_str());
+    }
     if (w.buf.size() - 4 > plt::wire::kMaxFrame) {
       say("the answer to pid %d is larger than %u bytes; answered with a failing status", static_cast<int>(c.pid),
           plt::wire::kMaxFrame);

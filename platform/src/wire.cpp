@@ -57,11 +57,20 @@ char* Reader::text() {
   return s;
 }
 
-void putObjects(Writer& w, SetPtr set) {
+// A member that is a set cannot travel as an object: it goes as none, and the set as one
+// that does not travel (false).
+bool putObjects(Writer& w, SetPtr set) {
   w.u8(set ? 1 : 0);
-  if (!set) return;
+  if (!set) return true;
+  bool travels = true;
   w.u32(static_cast<uint32_t>(low_set_size(set)));
-  for (int i = 0; i < low_set_size(set); ++i) putObject(w, static_cast<ObjectPtr>(low_set_get(set, i)));
+  for (int i = 0; i < low_set_size(set); ++i) {
+    void* member = low_set_get(set, i);
+    const bool isSet = low_set_is_set(member);
+    travels = travels && !isSet;
+    putObject(w, isSet ? nullptr : static_cast<ObjectPtr>(member));
+  }
+  return travels;
 }
 
 SetPtr getObjects(Reader& r) {
@@ -209,8 +218,8 @@ bool travelsBack(int code) {
   return byAddress(code) || pointerKind(code & PLT_T_MASK);
 }
 
-// One value of type t held in the variable at `var`.
-static void putValue(Writer& w, int t, const void* var) {
+// One value of type t held in the variable at `var`; false when it cannot travel as it is.
+static bool putValue(Writer& w, int t, const void* var) {
   switch (t) {
     case PLT_T_BOOLEAN: case PLT_T_INTEGER: w.i32(*static_cast<const int32_t*>(var)); break;
     case PLT_T_LONG: w.u64(static_cast<uint64_t>(*static_cast<const long*>(var))); break;
@@ -222,10 +231,11 @@ static void putValue(Writer& w, int t, const void* var) {
     }
     case PLT_T_STRING: w.text(*static_cast<char* const*>(var)); break;
     case PLT_T_NVSET: putNvs(w, *static_cast<const NVSET*>(var)); break;
-    case PLT_T_SETOFOBJECTS: putObjects(w, *static_cast<const SetPtr*>(var)); break;
+    case PLT_T_SETOFOBJECTS: return putObjects(w, *static_cast<const SetPtr*>(var));
     case PLT_T_SETOFSTRINGS: putStrings(w, *static_cast<const SetPtr*>(var)); break;
     case PLT_T_OBJECTPTR: putObject(w, *static_cast<const ObjectPtr*>(var)); break;
   }
+  return true;
 }
 
 static void* fieldOf(Slot& s) {
@@ -277,12 +287,13 @@ PLTstatus putRequest(Writer& w, PLTconstString msg, PLTconstString cls, int getP
   for (int k = 0; k < count; ++k) {
     int t = types[k] & PLT_T_MASK;
     w.u32(static_cast<uint32_t>(types[k]));
+    // A set of objects holding sets cannot travel: the sender's own members are refused.
     if (byAddress(types[k])) {
       void* var = *static_cast<void**>(args[k]);
       w.u8(var ? 1 : 0);
-      if (var && dirOf(types[k]) == PLT_INOUT) putValue(w, t, var);
-    } else {
-      putValue(w, t, args[k]);
+      if (var && dirOf(types[k]) == PLT_INOUT && !putValue(w, t, var)) return PLT_ERR_ARG;
+    } else if (!putValue(w, t, args[k])) {
+      return PLT_ERR_ARG;
     }
   }
   return 0;
@@ -338,36 +349,56 @@ bool getRequest(Reader& r, Request& req) {
 // Frees what the method left in the slots once. Objects may stand in more than one place
 // (a method answers a member of a set it was given, or puts its receiver into a result
 // set), so each object is freed once by identity: the objects are gathered and each is
-// freed at its first place.
+// freed at its first place. A method may fill a set of objects with sets, as its callers
+// in the same process expect (sets of strings, mostly); those members are freed as sets,
+// once each, and so are the sets of strings, which a method may have put among them.
 Request::~Request() {
   std::vector<ObjectPtr> objects;
+  std::vector<SetPtr> sets;
   for (Slot& s : slots) {
     switch (s.type & PLT_T_MASK) {
       case PLT_T_STRING: nlsStrFree(s.s); break;
       case PLT_T_NVSET: dlow_nvs_destroy(&s.nvs); break;
-      case PLT_T_SETOFSTRINGS: low_set_destroy(&s.set); break;
+      case PLT_T_SETOFSTRINGS:
+        if (s.set) sets.push_back(s.set);
+        s.set = nullptr;
+        break;
       case PLT_T_OBJECTPTR:
         if (s.o) objects.push_back(s.o);
         break;
       case PLT_T_SETOFOBJECTS:
         objects.reserve(objects.size() + static_cast<size_t>(low_set_size(s.set)));
-        for (int i = 0; i < low_set_size(s.set); ++i)
-          if (auto* o = static_cast<ObjectPtr>(low_set_get(s.set, i))) objects.push_back(o);
+        for (int i = 0; i < low_set_size(s.set); ++i) {
+          void* member = low_set_get(s.set, i);
+          if (low_set_is_set(member)) sets.push_back(static_cast<SetPtr>(member));
+          else if (member) objects.push_back(static_cast<ObjectPtr>(member));
+        }
         low_set_destroy(&s.set);
         break;
     }
   }
   if (objIndex < 0 && obj) objects.push_back(obj);
   disposeEach(objects);
+  std::sort(sets.begin(), sets.end());
+  sets.erase(std::unique(sets.begin(), sets.end()), sets.end());
+  for (SetPtr set : sets) low_set_destroy(&set);
 }
 
-void putAnswer(Writer& w, PLTstatus status, PLTstatus mstat, Request* req) {
+int putAnswer(Writer& w, PLTstatus status, PLTstatus mstat, Request* req) {
+  const size_t start = w.buf.size();
   w.i32(status);
   w.i32(mstat);
-  if (status || !req) return;
-  for (Slot& s : req->slots) {
+  if (status || !req) return -1;
+  for (size_t k = 0; k < req->slots.size(); ++k) {
+    Slot& s = req->slots[k];
     if (!travelsBack(s.type) || (byAddress(s.type) && !s.hasAddress)) continue;
-    putValue(w, s.type & PLT_T_MASK, fieldOf(s));
+    if (!putValue(w, s.type & PLT_T_MASK, fieldOf(s))) {
+      // What was written goes: the sender gets the failure alone, its variables untouched.
+      w.buf.resize(start);
+      w.i32(PLT_ERR_SEND);
+      w.i32(0);
+      return static_cast<int>(k);
+    }
     if ((s.type & PLT_T_MASK) == PLT_T_SETOFOBJECTS && dirOf(s.type) == PLT_INOUT) {
       // A method mostly leaves a member where it was; the index of every other member is
       // looked up by identity. The sender's members are distinct objects (each one decoded
@@ -388,6 +419,7 @@ void putAnswer(Writer& w, PLTstatus status, PLTstatus mstat, Request* req) {
       }
     }
   }
+  return -1;
 }
 
 static void disposeValue(int t, Slot& s) {

@@ -127,7 +127,8 @@ struct Reader {
 // Values. Decoders answer new values owned by the caller; null decodes as null.
 void putObject(Writer& w, ObjectPtr obj);  // obj.cpp: class and every attribute value
 ObjectPtr getObject(Reader& r);
-void putObjects(Writer& w, SetPtr set);
+// False when a member is a set, which cannot travel as an object (it is written as none).
+bool putObjects(Writer& w, SetPtr set);
 SetPtr getObjects(Reader& r);
 void putStrings(Writer& w, SetPtr set);
 SetPtr getStrings(Reader& r);
@@ -152,7 +153,8 @@ inline bool byAddress(int code) { return (code & PLT_BYADDR) != 0; }
 // Whether anything travels back for the entry.
 bool travelsBack(int code);
 
-// The request of one message; 10 for a type code the wire does not carry.
+// The request of one message; 10 for a type code the wire does not carry, or for a set
+// of objects that holds a set.
 PLTstatus putRequest(Writer& w, PLTconstString msg, PLTconstString cls, int getParent, ObjectPtr obj,
                      void** args, const int* types, int count);
 
@@ -188,8 +190,10 @@ struct Request {
 
 // Decodes a message request (after its op byte); false when malformed.
 bool getRequest(Reader& r, Request& req);
-// The answer: the send status, the method's status and what travels back.
-void putAnswer(Writer& w, PLTstatus status, PLTstatus mstat, Request* req);
+// The answer: the send status, the method's status and what travels back. A value that
+// cannot travel (a set of objects holding a set) makes it the failing status
+// PLT_ERR_SEND alone; answers the index of that argument, else -1.
+int putAnswer(Writer& w, PLTstatus status, PLTstatus mstat, Request* req);
 // Writes an answer back into the sender's variables; false when the answer is malformed.
 bool getAnswer(Reader& r, void** args, const int* types, int count, PLTstatus* status, PLTstatus* mstat);
 

@@ -3,6 +3,8 @@
 // set or list handed out to be changed in place, before or after the copy was made, is
 // seen by that object alone, and the objects go in any order. A deep copy made apart
 // stands for what each should read.
+#include <pthread.h>
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -323,6 +325,42 @@ TEST_F(ObjShareTest, ACellHandedOutOutlivesTheOtherHolderAndWritesOfOtherCells) 
     objDispose(y);
     objDispose(x);
   }
+}
+
+// A holder that again and again copies itself, writes, hands a cell out and writes another
+// cell keeps a chain of earlier rows as long as its history; its disposal lets go of the
+// chain without running out of a small stack, and the cell handed out last reads as it
+// was until then.
+TEST_F(ObjShareTest, AHolderWithALongHistoryOfCopiesIsDisposedOfOnASmallStack) {
+  struct Run {
+    std::string lastCell = "(not read)";
+    bool done = false;
+  } run;
+  const auto body = [](void* arg) -> void* {
+    Run& r = *static_cast<Run*>(arg);
+    ObjectPtr x = full();
+    string cell = nullptr;
+    for (int round = 0; round < 10000; ++round) {
+      ObjectPtr y = nullptr;
+      if (objCopy(x, &y) || objSetAttribute(x, "name", "written") ||
+          objGetTableAttribute(x, "rows", 0, "a", &cell) || objSetTableAttribute(x, "rows", 0, "b", "b0"))
+        return nullptr;
+      objDispose(y);
+    }
+    r.lastCell = cell ? cell : "(null)";
+    objDispose(x);
+    r.done = true;
+    return nullptr;
+  };
+  pthread_attr_t attr;
+  ASSERT_EQ(pthread_attr_init(&attr), 0);
+  ASSERT_EQ(pthread_attr_setstacksize(&attr, 256 * 1024), 0);
+  pthread_t thread;
+  ASSERT_EQ(pthread_create(&thread, &attr, body, &run), 0);
+  pthread_attr_destroy(&attr);
+  ASSERT_EQ(pthread_join(thread, nullptr), 0);
+  EXPECT_TRUE(run.done) << "a step of a round failed";
+  EXPECT_EQ(run.lastCell, "a0");
 }
 
 // The store keeps a copy of an object with a table that it loaded, and a second load is a

@@ -14,6 +14,9 @@ int low_set_add_str_unique(SetPtr set, PLTconstString text);
 void* low_set_get(SetPtr set, int i);                 /* null outside the set */
 string low_set_get_str(SetPtr set, int i);            /* owned by the set */
 int low_set_size(SetPtr set);                         /* 0 for null */
+/* 1 when `member` of a set of objects is a set itself rather than an object, 0 for an
+ * object or null: sets and objects both stand in sets of objects as pointers. */
+int low_set_is_set(const void* member);
 void* low_set_remove(SetPtr set, int i);              /* later members move up */
 int low_set_find_str(SetPtr set, PLTconstString text); /* position, -1 when absent */
 int low_set_find(SetPtr set, void* element);          /* position by identity, -1 when absent */
