@@ -27,8 +27,9 @@ extern char** environ;
 namespace {
 
 bench::Home& home() {
-  // The file of 1e6 lines is some 500 MB, past the default read bound: the bound raised.
-  static bench::Home h("dmufiles_bench", {.config = "VYD_DMU_VAULT_LOC=dmu\nVYD_MAX_READ_FILE_MB=1024\n",
+  // The file of 1e6 lines is some 500 MB, past the DMU readers' default bound (the export's
+  // budget of 250,000 lines of at most 2,000 bytes): the budget raised.
+  static bench::Home h("dmufiles_bench", {.config = "VYD_DMU_VAULT_LOC=dmu\nVYD_DMU_MAX_OCCURRENCES=500000\n",
                                           .hosts = {"ux"},
                                           .libraries = {VYD_LIB_DIR "/libsfep.so"}});
   static const bool ready = [] {
