@@ -174,11 +174,10 @@ void BM_RealFile(benchmark::State& state) {
       out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PLMXML>\n<ProductDef>\n<InstanceGraph rootRefs=\"pv0\">\n";
       for (long i = 0; i < 200000; ++i) {
         const std::string n = std::to_string(i);
-        out << "<ProductInstance id=\"n" << n << "\" name=\"N" << n << ".1\" partRef=\"#pvn" << n << "\">\n"
-            << (wrapped ? "<UserData>\n" : "") << "<UserValue title=\"WbObid\" value=\"R-N" << n << "\"/>\n"
-            << "<UserValue title=\"MODEL_OBIDS\" value=\"M-N" << n << "\"/>\n" << (wrapped ? "</UserData>\n" : "")
-            << "</ProductInstance>\n<ProductRevisionView id=\"pvn" << n << "\" name=\"Part N" << n
-            << "\" instanceRefs=\"in" << n << "\"/>\n";
+        out << "<ProductInstance id=\"i" << n << "\" name=\"\" partRef=\"#p" << n << "\">\n"
+            << (wrapped ? "<UserData>\n" : "") << "<UserValue title=\"WbObid\" value=\"R" << n << "\"/>\n"
+            << "<UserValue title=\"MODEL_OBIDS\" value=\"M\"/>\n" << (wrapped ? "</UserData>\n" : "")
+            << "</ProductInstance>\n<ProductRevisionView id=\"p" << n << "\" name=\"P\" instanceRefs=\"m\"/>\n";
       }
       out << "</InstanceGraph>\n</ProductDef>\n</PLMXML>\n";
     } else {

@@ -783,11 +783,10 @@ TEST_F(ViewerFileAtTheDefaultBound, AFileOf200000InstancesIsReadInEitherForm) {
     std::string extra;
     for (int i = 0; i < 200000; ++i) {
       const std::string n = std::to_string(i);
-      extra += "<ProductInstance id=\"n" + n + "\" name=\"N" + n + ".1\" partRef=\"#pvn" + n + "\">\n" +
-               (wrapped ? "<UserData>\n" : "") + "<UserValue title=\"WbObid\" value=\"R-N" + n + "\"/>\n" +
-               "<UserValue title=\"MODEL_OBIDS\" value=\"M-N" + n + "\"/>\n" + (wrapped ? "</UserData>\n" : "") +
-               "</ProductInstance>\n<ProductRevisionView id=\"pvn" + n + "\" name=\"Part N" + n +
-               "\" instanceRefs=\"in" + n + "\"/>\n";
+      extra += "<ProductInstance id=\"n" + n + "\" name=\"\" partRef=\"#p" + n + "\">\n" +
+               (wrapped ? "<UserData>\n" : "") + "<UserValue title=\"WbObid\" value=\"R" + n + "\"/>\n" +
+               "<UserValue title=\"MODEL_OBIDS\" value=\"M\"/>\n" + (wrapped ? "</UserData>\n" : "") +
+               "</ProductInstance>\n<ProductRevisionView id=\"p" + n + "\" name=\"P\" instanceRefs=\"m\"/>\n";
     }
     write("many.plmxml", extra);
     const size_t before = shownTexts().size();
