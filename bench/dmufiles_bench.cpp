@@ -21,6 +21,7 @@
 #include "vyd/src/x0WkBnch_dmu.h"
 #include "vyd/vydutil/x7DMUFnc.h"
 #include "vyd/vydutil/x7Exmap.h"
+#include "vyd/vydutil/x7ReadBound.h"
 
 extern char** environ;
 
@@ -89,16 +90,16 @@ void BM_WcLines(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
-// The file read into a string set alone, as both readers begin.
+// The file read into a string set alone, within the DMU readers' bound, as both readers begin.
 void BM_ReadStringSet(benchmark::State& state) {
   const std::string path = file(state.range(0));
   for (auto _ : state) {
     SetOfStrings lines = nullptr;
     ftStatus_t ftstat = 0;
     integer mfail = 0;
-    if (x7ftReadStringSet("ux", PLT_TRUSTED_USER, path.c_str(), &lines, &ftstat, &mfail) != 0 || mfail ||
-        low_set_size(lines) != state.range(0))
-      state.SkipWithError("read failed");
+    const PLTstatus st =
+        x7bound::readStringSetWithin("ux", PLT_TRUSTED_USER, path.c_str(), x7bound::dmuReadBound(), &lines, &ftstat, &mfail);
+    if (st != 0 || mfail || low_set_size(lines) != state.range(0)) state.SkipWithError("read failed");
     low_set_destroy(&lines);
   }
   state.SetItemsProcessed(state.iterations() * state.range(0));
