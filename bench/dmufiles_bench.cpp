@@ -21,14 +21,16 @@
 #include "vyd/src/x0WkBnch_dmu.h"
 #include "vyd/vydutil/x7DMUFnc.h"
 #include "vyd/vydutil/x7Exmap.h"
+#include "vyd/vydutil/x7ReadBound.h"
 
 extern char** environ;
 
 namespace {
 
 bench::Home& home() {
-  // The file of 1e6 lines is some 500 MB, past the default read bound: the bound raised.
-  static bench::Home h("dmufiles_bench", {.config = "VYD_DMU_VAULT_LOC=dmu\nVYD_MAX_READ_FILE_MB=1024\n",
+  // The file of 1e6 lines is some 500 MB, past the DMU readers' default bound (the export's
+  // budget of 250,000 lines of at most 2,000 bytes): the budget raised.
+  static bench::Home h("dmufiles_bench", {.config = "VYD_DMU_VAULT_LOC=dmu\nVYD_DMU_MAX_OCCURRENCES=500000\n",
                                           .hosts = {"ux"},
                                           .libraries = {VYD_LIB_DIR "/libsfep.so"}});
   static const bool ready = [] {
@@ -88,16 +90,16 @@ void BM_WcLines(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
-// The file read into a string set alone, as both readers begin.
+// The file read into a string set alone, within the DMU readers' bound, as both readers begin.
 void BM_ReadStringSet(benchmark::State& state) {
   const std::string path = file(state.range(0));
   for (auto _ : state) {
     SetOfStrings lines = nullptr;
     ftStatus_t ftstat = 0;
     integer mfail = 0;
-    if (x7ftReadStringSet("ux", PLT_TRUSTED_USER, path.c_str(), &lines, &ftstat, &mfail) != 0 || mfail ||
-        low_set_size(lines) != state.range(0))
-      state.SkipWithError("read failed");
+    const PLTstatus st =
+        x7bound::readStringSetWithin("ux", PLT_TRUSTED_USER, path.c_str(), x7bound::dmuReadBound(), &lines, &ftstat, &mfail);
+    if (st != 0 || mfail || low_set_size(lines) != state.range(0)) state.SkipWithError("read failed");
     low_set_destroy(&lines);
   }
   state.SetItemsProcessed(state.iterations() * state.range(0));

@@ -3,9 +3,9 @@
 // x3GetViewerFileContent, beside the read-back that streams the same file, and a DMU
 // file of one export line padded with 100 MiB of empty lines read by x7GetDMUExport. The
 // peak is the process's, so each is run alone (--benchmark_filter=BM_ViewerLines/0, /1,
-// BM_PaddedDmuFile/100, BM_DenseFile/0 to /3); `refused` is 1 where the reader refused
-// the file as over the bound. Beside them, the readers that stream on files at the bound
-// whose every line makes an entry.
+// BM_PaddedDmuFile/100, BM_DenseFile/0 to /4, BM_RealFile/0 to /5); `refused` is 1 where
+// the reader refused the file. Beside them, the readers that stream on files at the bound
+// whose every line makes an entry, and real files far under what a read may build.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -141,6 +141,89 @@ void BM_DenseFile(benchmark::State& state) {
   bench::peak(state);
 }
 
+// Real files far under what a read may build, each of the shape its writer gives, at the
+// default settings: range 0 an exchange file of 11,000 objects without slots and 1 of
+// 100,000 objects of one short slot (x7ReadFileToObjMgr), 2 a navigator scene of 130,000
+// parts (the string set the scene reader keeps), 3 and 4 a viewer file of 200,000 product
+// instances with and without the UserData wrapper (the read-back), 5 a DMU file of the
+// export's default budget, 250,000 lines of some 500 bytes (x7GetDMUExport).
+void BM_RealFile(benchmark::State& state) {
+  const long shape = state.range(0);
+  const bool viewer = shape == 3 || shape == 4;
+  const auto file = home().dir / "ux" /
+                    (viewer ? "view/wb.plmxml" : shape == 2 ? "scene.wrl" : shape == 5 ? "vault/REAL_A.dmu" : "real.vyd");
+  {
+    std::ofstream out(file, std::ios::trunc);
+    if (shape == 0 || shape == 1) {
+      out << "@COMMAND\n{EXMAP} /x\n@ROOT\n{OPCODE} UPDATE\n";
+      for (long i = 0; i < (shape == 0 ? 11000 : 100000); ++i)
+        out << "@o" << i << "\n" << (shape == 1 ? "{OPCODE} UPDATE\n" : "");
+    } else if (shape == 2) {
+      out << "#VRML V1.0 ascii\nSeparator\n{ #--- begin of file\n";
+      for (long i = 0; i < 130000; ++i) {
+        const std::string name = "Z" + std::to_string(i) + "_P" + std::to_string(i);
+        out << "Separator\n{ #--- Begin of the Part " << name
+            << "\nMatrixTransform\n{\nmatrix 1 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1\n}\nMaterial { transparency 0 }\nDEF \""
+            << name << "\" CATAssembly\n{\n fields [ SFString definition, SFLong colorInheritence, SFLong visibility]\n"
+            << " definition \"" << name << "\"\n colorInheritence 0\n visibility 1\n}\n} #--- End of Part Z" << i
+            << " \n\n";
+      }
+      out << "} #--- End of file\n";
+    } else if (viewer) {
+      const bool wrapped = shape == 3;
+      out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PLMXML>\n<ProductDef>\n<InstanceGraph rootRefs=\"pv0\">\n";
+      for (long i = 0; i < 200000; ++i) {
+        const std::string n = std::to_string(i);
+        out << "<ProductInstance id=\"i" << n << "\" name=\"\" partRef=\"#p" << n << "\">\n"
+            << (wrapped ? "<UserData>\n" : "") << "<UserValue title=\"WbObid\" value=\"R" << n << "\"/>\n"
+            << "<UserValue title=\"MODEL_OBIDS\" value=\"M\"/>\n" << (wrapped ? "</UserData>\n" : "")
+            << "</ProductInstance>\n<ProductRevisionView id=\"p" << n << "\" name=\"P\" instanceRefs=\"m\"/>\n";
+      }
+      out << "</InstanceGraph>\n</ProductDef>\n</PLMXML>\n";
+    } else {
+      const std::string placement =
+          "{3.6000000000000001e-01} {8.0000000000000004e-01} {-4.8000000000000004e-01} {-4.8000000000000004e-01} "
+          "{5.9999999999999998e-01} {6.4000000000000001e-01} {8.0000000000000004e-01} {0.0000000000000000e+00} "
+          "{5.9999999999999998e-01} {1.2505000000000000e+03} {-3.1025000000000000e+02} {7.7125000000000000e+01}";
+      for (long i = 0; i < 250000; ++i) {
+        const std::string part = "p" + std::to_string(2000000000 + i / 8);
+        out << "{" << i << "};Model " << i << ".CATPart;" << part << ";m" << 1000000000 + i << ";" << placement
+            << ";{-12.5} {-3.25} {0} {48.75} {19.5} {7.125};p1000000001,p1000000002,p1000000003," << part
+            << ";r3000000001,r3000000002,r3000000003\n";
+      }
+    }
+  }
+  integer mfail = 0;
+  ftStatus_t ftstat = 0;
+  for (auto _ : state) {
+    if (shape == 0 || shape == 1) {
+      sysObjSet* set = nullptr;
+      if (x7ReadFileToObjMgr("ux", nullptr, "/real.vyd", &set, &mfail)) state.SkipWithError("failed");
+      sys_objset_rm(&set);
+    } else if (shape == 2) {
+      SetOfStrings lines = nullptr;
+      if (x7ftReadStringSet("ux", nullptr, "/scene.wrl", &lines, &ftstat, &mfail)) state.SkipWithError("failed");
+      if (ftstat) mfail = 1001;
+      low_set_destroy(&lines);
+    } else if (viewer) {
+      uiQueueAnswer("x1VewFle", "OKButton");
+      if (_x3ReadViewerFile("x0WkBnch", 0, "x0WkBnch", &mfail)) state.SkipWithError("failed");
+    } else {
+      SetOfStrings lines = nullptr;
+      string path = nullptr;
+      double factor = 0;
+      int found = 0;
+      if (x7GetDMUExport("REAL", "A", "", &lines, &path, &factor, &found, &mfail)) state.SkipWithError("failed");
+      low_set_destroy(&lines);
+      nlsStrFree(path);
+    }
+  }
+  state.counters["refused"] = mfail == 1001 ? 1 : 0;
+  state.counters["MB"] = static_cast<double>(std::filesystem::file_size(file)) / 1e6;
+  bench::peak(state);
+}
+
+BENCHMARK(BM_RealFile)->DenseRange(0, 5)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK(BM_DenseFile)->DenseRange(0, 4)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK(BM_ViewerLines)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK(BM_PaddedDmuFile)->Arg(100)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();

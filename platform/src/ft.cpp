@@ -23,10 +23,16 @@ namespace {
 
 constexpr int kFtFailed = 5;
 constexpr int kFtOverBound = FT_OVER_BOUND;
+constexpr int kFtOverCost = FT_OVER_COST;
 constexpr size_t kChunk = 1 << 16;
-// The platform's own bound for its callers that give none: a file that says nothing of
-// its end (a /proc file) or is simply huge ends as refused, never as memory exhausted.
+// The platform's own bound for its callers that give none, and the most any caller's may
+// be: a file that says nothing of its end (a /proc file) or is simply huge ends as
+// refused, never as memory exhausted.
 constexpr long long kPlatformBound = 1LL << 30;
+// What a read may build whatever the file's size, and above it the multiple of the file:
+// a scene of short lines builds about three times its bytes as a set.
+constexpr long long kBuildFloor = 1LL << 28;
+constexpr long long kBuildTimes = 5;
 // What keeping one line in a string set costs beside its bytes: the slot in the set and
 // the smallest block the allocator hands out for its copy.
 constexpr long long kLineCost = 48;
@@ -100,13 +106,17 @@ bool writeFile(const File& f, Next next) {
 //
 // The bytes actually read count against `bound`, whatever size the file states, and so
 // does a line begun and not yet ended. With a `lineCost`, every line handed over adds it,
-// and the bytes with those costs count against twice the bound: a reader that keeps the
-// lines cannot be made to hold many times its file by lines that hold nothing. 0, or
-// kFtFailed, or kFtOverBound when the reading stopped there.
+// and the bytes with those costs count against what a file of its size may build (its
+// size the larger of what it states and what was read, within the bound): a reader that
+// keeps the lines cannot be made to hold many times its file by lines that hold nothing,
+// and a file whose dense lines come first is judged by its whole size. 0, or kFtFailed, or
+// kFtOverBound or kFtOverCost when the reading stopped there.
 template <class Take>
 int readLinesOf(const File& f, bool convert, long long bound, long long lineCost, Take take) {
   int fd = plt::openBeneath(f.host, f.local, O_RDONLY);
   if (fd < 0) return kFtFailed;
+  struct stat st{};
+  const long long stated = fstat(fd, &st) == 0 && st.st_size > 0 ? std::min<long long>(st.st_size, bound) : 0;
   std::unique_ptr<char[]> buf(new char[kChunk]);
   std::string begun;  // a line that started in an earlier chunk
   long long bytes = 0, kept = 0;
@@ -123,7 +133,11 @@ int readLinesOf(const File& f, bool convert, long long bound, long long lineCost
     *end = '\0';
     take(static_cast<const char*>(from));
   };
-  auto over = [&] { return bytes > bound || (lineCost > 0 && bytes + kept > 2 * bound); };
+  auto over = [&] {
+    if (bytes > bound) return kFtOverBound;
+    if (lineCost > 0 && bytes + kept > ftBuildBound(std::max(bytes, stated))) return kFtOverCost;
+    return 0;
+  };
   int result = 0;
   while (result == 0) {
     ssize_t r = read(fd, buf.get(), kChunk);
@@ -131,10 +145,7 @@ int readLinesOf(const File& f, bool convert, long long bound, long long lineCost
     if (r < 0) result = kFtFailed;
     if (r <= 0) break;
     bytes += r;
-    if (over()) {
-      result = kFtOverBound;
-      break;
-    }
+    if ((result = over())) break;
     char* p = buf.get();
     char* const end = p + r;
     while (p < end) {
@@ -145,10 +156,7 @@ int readLinesOf(const File& f, bool convert, long long bound, long long lineCost
       }
       add(p, nl);
       p = nl + 1;
-      if (over()) {
-        result = kFtOverBound;
-        break;
-      }
+      if ((result = over())) break;
     }
   }
   close(fd);
@@ -157,7 +165,7 @@ int readLinesOf(const File& f, bool convert, long long bound, long long lineCost
     std::string last;
     last.swap(begun);
     add(last.data(), last.data() + last.size() - 1);
-    if (over()) result = kFtOverBound;
+    result = over();
   }
   return result;
 }
@@ -223,12 +231,17 @@ PLTstatus readEach(const char* host, const char* account, const char* path, int 
   return 0;
 }
 
-// The bound the caller gives, or the platform's own for none.
-long long boundOf(long long bound) { return bound > 0 ? bound : kPlatformBound; }
+// The bound the caller gives, or the platform's own for none or for one past it.
+long long boundOf(long long bound) { return bound > 0 ? std::min(bound, kPlatformBound) : kPlatformBound; }
 
 }  // namespace
 
 extern "C" {
+
+long long ftBuildBound(long long bytes) {
+  if (bytes >= kPlatformBound / kBuildTimes) return kPlatformBound;
+  return std::max(kBuildFloor, kBuildTimes * bytes);
+}
 
 PLTstatus ftReadStringSet(PLTconstString host, PLTconstString account, PLTconstString path,
                           SetOfStrings* lines, integer* ftstat) {

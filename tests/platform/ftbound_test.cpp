@@ -1,8 +1,9 @@
 // The bound of the platform's text reads: the bytes actually read count, not the size a
-// file states, and a read that keeps the lines counts a cost per line besides, so that a
-// file without an end or of lines that hold nothing ends as refused, never as memory
-// exhausted.
+// file states, and a read that keeps the lines counts a cost per line besides, against what
+// a file of its size may build, so that a file without an end or of lines that hold nothing
+// ends as refused, never as memory exhausted, and a small real file is never refused.
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "plt/ft.h"
@@ -58,8 +59,8 @@ TEST_F(BoundedRead, TheBytesReadAndTheLinesKeptCountAgainstTheBound) {
       {"exactly the bound in long lines", atBound, 0, 0, static_cast<int>(kBound / 1024)},
       {"one byte more", atBound + "y", FT_OVER_BOUND, FT_OVER_BOUND, -1},
       {"one line longer than the bound", std::string(kBound + 1, 'z'), FT_OVER_BOUND, FT_OVER_BOUND, -1},
-      // Under the bound in bytes, but a set of them would cost many times the file.
-      {"empty lines", std::string(kBound / 2, '\n'), FT_OVER_BOUND, 0, -1},
+      // A set of them costs many times the file, but far less than any read may build.
+      {"empty lines", std::string(kBound / 2, '\n'), 0, 0, static_cast<int>(kBound / 2)},
       {"CRLF empty lines", std::string("\r\n", 2) + std::string(kBound / 4, 'a') + "\r\n", 0, 0, 2},
   };
   for (const Case& c : cases) {
@@ -72,6 +73,49 @@ TEST_F(BoundedRead, TheBytesReadAndTheLinesKeptCountAgainstTheBound) {
   }
   const Result r = read("ux", "/x/f");
   EXPECT_EQ(r.eachLines, 2) << "a read within the bound hands every line over";
+}
+
+// What a read into a set builds is held to a floor whatever the file's size, and to five
+// times the file above it, never past the most one read may hold: a scene of short lines
+// passes, lines that hold nothing are refused for what they build, not for their size.
+TEST_F(BoundedRead, WhatASetBuildsIsHeldToTheFloorForASmallFile) {
+  constexpr long long kMiB = 1 << 20;
+  EXPECT_EQ(ftBuildBound(0), 256 * kMiB);
+  EXPECT_EQ(ftBuildBound(51 * kMiB), 256 * kMiB);
+  EXPECT_EQ(ftBuildBound(100 * kMiB), 500 * kMiB);
+  EXPECT_EQ(ftBuildBound(300 * kMiB), 1024 * kMiB);
+  EXPECT_EQ(ftBuildBound(1LL << 62), 1024 * kMiB) << "no overflow past the ceiling";
+  constexpr long long kSixtyFour = 64 * kMiB;
+  struct Case {
+    const char* name;
+    long long lines;
+    size_t lineBytes;  // without its line end
+    ftStatus_t setStat;
+  } cases[] = {
+      // About 256 MiB of lines kept from 6 MB: refused for what it builds.
+      {"six million empty lines", 6000000, 0, FT_OVER_COST},
+      // A navigator scene's lines are some twenty bytes: the set builds three times them.
+      {"a scene of 1.95 million short lines", 1950000, 22, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    {
+      std::ofstream out(dir_ + "/hosts/ux/x/f", std::ios::trunc);
+      const std::string line = std::string(c.lineBytes, 's') + "\n";
+      for (long long i = 0; i < c.lines; ++i) out << line;
+    }
+    SetOfStrings lines = nullptr;
+    ftStatus_t set = -1, each = -1;
+    ASSERT_EQ(ftReadStringSetWithin("ux", nullptr, "/x/f", 1, kSixtyFour, &lines, &set), 0);
+    EXPECT_EQ(set, c.setStat);
+    EXPECT_EQ(lines ? low_set_size(lines) : -1, c.setStat ? -1 : c.lines);
+    low_set_destroy(&lines);
+    long n = 0;
+    auto count = [](PLTconstString, void* k) { ++*static_cast<long*>(k); };
+    ASSERT_EQ(ftReadLinesEachWithin("ux", nullptr, "/x/f", 1, kSixtyFour, count, &n, &each), 0);
+    EXPECT_EQ(each, 0) << "a read that keeps no line builds nothing";
+    EXPECT_EQ(n, c.lines);
+  }
 }
 
 TEST_F(BoundedRead, AProcFileThatStatesNoSizeAndHasNoEndIsRefusedAtTheBound) {

@@ -1,10 +1,16 @@
 // The bound of an exchange file read from outside, through the structure synchronisation
 // that reads it: the bytes actually read count, so a /proc file that states no size and
-// has no end is refused as over the bound as a large file is, and so is a file whose short
-// lines would build many times its size, with the text that names the bound; lines that
-// hold nothing are read as they stream, building nothing.
+// has no end is refused as over the bound as a large file is, with the text that names the
+// bound; a file whose short lines would build past what a file of its size may build is
+// refused with the text that names that; real files far under it are read. The bound's
+// setting is held to the most one read may hold.
+#include <gtest/gtest.h>
+
 #include <string>
 #include <vector>
+
+#include "support/plthome.h"
+#include "vyd/vydutil/x7ReadBound.h"
 
 #include "sessn_fixture.h"
 
@@ -33,21 +39,13 @@ TEST_F(BoundedExchangeFile, AFileReadPastTheBoundIsRefusedWithTheBoundNamed) {
   struct Case {
     const char* name;
     std::string path;
-    std::string padding;  // "objects": a tree followed by objects up to the bound
   } cases[] = {
-      {"a /proc file without size or end", "/proc/self/pagemap", ""},
-      {"one byte over", dir_ + "/x/over.vyd", ""},
-      // Under the bound in bytes, but an object costs many times its short line.
-      {"an object a line", dir_ + "/x/objects.vyd", "objects"},
+      {"a /proc file without size or end", "/proc/self/pagemap"},
+      {"one byte over", dir_ + "/x/over.vyd"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    if (c.padding == "objects") {
-      writeTree(c.path);
-      std::string text = exchtest::slurp(c.path);
-      for (int i = 0; text.size() < (1u << 20) - 16; ++i) text += "@" + std::to_string(i) + "\n";
-      exchtest::spit(c.path, text);
-    } else if (c.path.rfind("/proc", 0) != 0) {
+    if (c.path.rfind("/proc", 0) != 0) {
       writeTree(c.path);
       const auto size = fs::file_size(c.path);
       exchtest::spit(c.path, exchtest::slurp(c.path) + std::string((1 << 20) + 1 - size, '\n'));
@@ -59,6 +57,7 @@ TEST_F(BoundedExchangeFile, AFileReadPastTheBoundIsRefusedWithTheBoundNamed) {
     EXPECT_EQ(r.mfail, 1001);
     ASSERT_EQ(shownIds().size(), before + 1);
     EXPECT_EQ(shownIds().back(), "23x0WkBnch071");
+    EXPECT_EQ(shownTexts().back().inserts, "FILE=" + c.path + "\nLIMIT=1");
     EXPECT_FALSE(fs::exists(dir_ + "/x/syncout.vyd")) << "nothing answered";
   }
 }
@@ -75,8 +74,8 @@ TEST_F(BoundedExchangeFile, EmptyLinesUpToTheBoundAreReadAsTheyCome) {
   EXPECT_EQ(readFile("whole", dir_ + "/x/syncout.vyd").at("ROOT").at("ACTION_SUCCESS"), "1");
 }
 
-// Far under the default bound, a file of an object a line would still build many times its
-// size: what a streamed file builds stays within five times the file, whatever the bound.
+// At the default bound: files of real shapes far under what a read may build are read;
+// objects whose short lines build past it are refused for what they build.
 class ExchangeFileUnderTheDefaultBound : public SessnTest {
  protected:
   void SetUp() override {
@@ -85,20 +84,87 @@ class ExchangeFileUnderTheDefaultBound : public SessnTest {
     launch();
     fs::create_directories(dir_ + "/x");
   }
+  // The tree with nothing to apply, followed by `count` objects, each with `slot` lines.
+  std::string write(const std::string& name, long count, const std::string& slot) {
+    const std::string path = dir_ + "/x/" + name;
+    writeFile("whole", path, Objects{{"COMMAND", {{"EXMAP", dir_ + "/x"}}}, {"ROOT", {{"OPCODE", "UPDATE"}}}});
+    std::string text = exchtest::slurp(path);
+    for (long i = 0; i < count; ++i) text += "@o" + std::to_string(i) + "\n" + slot;
+    exchtest::spit(path, text);
+    return path;
+  }
 };
 
-TEST_F(ExchangeFileUnderTheDefaultBound, ObjectsThatBuildManyTimesTheFileAreRefused) {
-  const std::string path = dir_ + "/x/objects.vyd";
-  writeFile("whole", path, Objects{{"COMMAND", {{"EXMAP", dir_ + "/x"}}}, {"ROOT", {{"OPCODE", "UPDATE"}}}});
-  std::string text = exchtest::slurp(path);
-  for (int i = 0; text.size() < (2u << 20); ++i) text += "@" + std::to_string(i) + "\n";
-  exchtest::spit(path, text);
+TEST_F(ExchangeFileUnderTheDefaultBound, RealFilesFarUnderWhatAReadMayBuildAreRead) {
+  const struct {
+    const char* name;
+    long objects;
+    std::string slot;
+  } cases[] = {
+      {"10,000 objects without slots", 10000, ""},
+      {"11,000 objects without slots", 11000, ""},
+      {"100,000 objects of one short slot", 100000, "{OPCODE} UPDATE\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove(dir_ + "/x/syncout.vyd");
+    const std::string path = write("objects.vyd", c.objects, c.slot);
+    const size_t before = shownIds().size();
+    const sessntest::Result r = send(_x3SynchFromFile, {path});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.mfail, 0);
+    for (size_t i = before; i < shownIds().size(); ++i) {
+      EXPECT_NE(shownIds()[i], "23x0WkBnch071");
+      EXPECT_NE(shownIds()[i], "23x0WkBnch076");
+    }
+    EXPECT_EQ(readFile("whole", dir_ + "/x/syncout.vyd").at("ROOT").at("ACTION_SUCCESS"), "1");
+  }
+}
+
+// 2.2 million objects in 21 MB would build some 300 MB: refused with what a file of its size
+// may build named, not as a file larger than the bound.
+TEST_F(ExchangeFileUnderTheDefaultBound, ObjectsThatBuildPastWhatAReadMayBuildAreRefusedForIt) {
+  const std::string path = write("objects.vyd", 2200000, "");
   const sessntest::Result r = send(_x3SynchFromFile, {path});
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.mfail, 1001);
-  ASSERT_FALSE(shownIds().empty());
-  EXPECT_EQ(shownIds().back(), "23x0WkBnch071");
+  ASSERT_FALSE(shownTexts().empty());
+  EXPECT_EQ(shownTexts().back().id, "23x0WkBnch076");
+  EXPECT_EQ(shownTexts().back().inserts, "FILE=" + path + "\nLIMIT=256");
   EXPECT_FALSE(fs::exists(dir_ + "/x/syncout.vyd")) << "nothing answered";
+}
+
+// The bound as the setting gives it, a setting past the most one read may hold read as that
+// most, and the server's error output told once a run.
+class ReadBoundSetting : public plttest::PltHomeTest {};
+
+TEST_F(ReadBoundSetting, ASettingPastTheCeilingReadsAsTheCeiling) {
+  constexpr long long kMiB = 1 << 20;
+  const struct {
+    const char* value;
+    long long bound;
+    bool told;  // the first cut of the run is told, no later one
+  } cases[] = {
+      {nullptr, 64 * kMiB, false},
+      {"1024", 1024 * kMiB, false},
+      {"1025", 1024 * kMiB, true},
+      {"1099511627775", 1024 * kMiB, false},
+      {"99999999999999999999999", 1024 * kMiB, false},
+      {"0", 64 * kMiB, false},
+      {"7", 7 * kMiB, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.value ? c.value : "unset");
+    if (c.value) {
+      addConfig(std::string("VYD_MAX_READ_FILE_MB=") + c.value + "\n");
+      reopen();
+    }
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(x7bound::readBound(), c.bound);
+    EXPECT_EQ(x7bound::readBound(), c.bound);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(err, c.told ? "VYD_MAX_READ_FILE_MB=1025 asks more than the server allows: 1024 is taken\n" : "");
+  }
 }
 
 }  // namespace

@@ -635,14 +635,29 @@ TEST_F(BoundedImport, AFileAtTheBoundIsImportedAndOneByteMoreRefusedBeforeItIsRe
   EXPECT_EQ(tree(), kTree);
 }
 
-// Under the bound in bytes, but kept as the session's lines they would cost many times
-// the file: refused as over the bound while it is read.
-TEST_F(BoundedImport, EmptyLinesUnderTheBoundAreRefusedWhileTheyAreRead) {
+// Kept as the session's lines they cost many times the file, yet far less than any read
+// may build: read, and refused for what they hold.
+TEST_F(BoundedImport, EmptyLinesUnderTheBoundAreReadAndRefusedAsADamagedSession) {
   exchtest::spit(ux_ + "/x/empty.vyd", "1\nROOT\n0\n" + std::string(600 << 10, '\n'));
   const Outcome r = import("/x/empty.vyd");
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.mfail, 1001);
-  EXPECT_EQ(shownIds().back(), "23x0WkBnch071");
+  EXPECT_EQ(shownIds().back(), "23x0WbSess006");
+  EXPECT_TRUE(sessions().empty());
+}
+
+// At the default bound, lines that hold nothing and would build more than a read may are
+// refused for what they build, with what a file of their size may build named.
+class ImportAtTheDefaultBound : public ImportSession {};
+
+TEST_F(ImportAtTheDefaultBound, EmptyLinesThatWouldBuildPastWhatAReadMayBuildAreRefusedForIt) {
+  exchtest::spit(ux_ + "/x/empty.vyd", "1\nROOT\n0\n" + std::string(6000000, '\n'));
+  const Outcome r = import("/x/empty.vyd");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.mfail, 1001);
+  ASSERT_FALSE(shownTexts().empty());
+  EXPECT_EQ(shownTexts().back().id, "23x0WkBnch076");
+  EXPECT_EQ(shownTexts().back().inserts, "FILE=/x/empty.vyd\nLIMIT=256");
   EXPECT_TRUE(sessions().empty());
 }
 

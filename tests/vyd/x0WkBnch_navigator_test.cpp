@@ -373,19 +373,44 @@ TEST_F(BoundedFromNavigator, ASceneAtTheBoundIsReadAndOneByteMoreRefusedBeforeTh
   EXPECT_EQ(shownTexts()[before + 1].id, "23x0WkBnch044");
 }
 
-// Under the bound in bytes, but kept as the scene's lines they would cost many times the
-// file: refused as over the bound while it is read, the marks as they were.
-TEST_F(BoundedFromNavigator, EmptyLinesUnderTheBoundAreRefusedWhileTheyAreRead) {
-  workbench(true);
+// Kept as the scene's lines they cost many times the file, yet far less than any read may
+// build: read as the scene they follow.
+TEST_F(BoundedFromNavigator, EmptyLinesUnderTheBoundAreRead) {
+  workbench(false);
   const size_t before = shownTexts().size();
   integer mfail = -1;
   EXPECT_EQ(read(expected("small.wrl") + std::string(600 << 10, '\n'), &mfail), 0);
-  EXPECT_EQ(mfail, 1001);
-  EXPECT_EQ(marked(), (V{"REP-M-ROOT", "REP-M-BOLT"})) << "the marks as they were";
-  ASSERT_EQ(shownTexts().size(), before + 2);
-  EXPECT_EQ(shownTexts()[before].id, "23x0WkBnch071");
-  EXPECT_EQ(shownTexts()[before].inserts, "FILE=/nav/NEW_SCENE.wrl\nLIMIT=1");
-  EXPECT_EQ(shownTexts()[before + 1].id, "23x0WkBnch044");
+  EXPECT_EQ(mfail, 0);
+  EXPECT_EQ(marked(), (V{"REP-M-ROOT", "REP-M-BOLT"}));
+  ASSERT_GT(shownTexts().size(), before);
+  EXPECT_EQ(shownTexts().back().id, "23x0WkBnch040");
+}
+
+// At the default bound, a scene of 130,000 parts (some 44 MB in two million lines) is read:
+// kept as lines it builds three times its size, within what a read may build.
+TEST_F(FromNavigator, ASceneOf130000PartsIsRead) {
+  const std::string scene = expected("small.wrl");
+  std::string parts;
+  for (int i = 0; i < 130000; ++i) {
+    const std::string name = "Z" + std::to_string(i) + "_P" + std::to_string(i);
+    parts += "Separator\n{ #--- Begin of the Part " + name +
+             "\nMatrixTransform\n{\nmatrix 1 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1\n}\nMaterial { transparency 0 }\nDEF \"" +
+             name + "\" CATAssembly\n{\n fields [ SFString definition, SFLong colorInheritence, SFLong visibility]\n" +
+             " definition \"" + name + "\"\n colorInheritence 0\n visibility 1\n}\n} #--- End of Part Z" +
+             std::to_string(i) + " \n\n";
+  }
+  const std::string big = edited(scene, "Separator\n{ #--- Begin of the Part B", parts + "Separator\n{ #--- Begin of the Part B");
+  ASSERT_GT(big.size(), 40u << 20);
+  workbench(false);
+  const size_t before = shownTexts().size();
+  integer mfail = -1;
+  EXPECT_EQ(read(big, &mfail), 0);
+  EXPECT_EQ(mfail, 0);
+  EXPECT_EQ(marked(), (V{"REP-M-ROOT", "REP-M-BOLT"}));
+  for (size_t i = before; i < shownTexts().size(); ++i) {
+    EXPECT_NE(shownTexts()[i].id, "23x0WkBnch071");
+    EXPECT_NE(shownTexts()[i].id, "23x0WkBnch076");
+  }
 }
 
 }  // namespace

@@ -720,9 +720,10 @@ TEST_F(BoundedFromViewer, AFileAtTheBoundIsReadAndOneByteMoreRefusedBeforeAnyMar
   EXPECT_EQ(listener_.answers(), std::vector<std::string>{"100 VYD_SELECT_OK"});
 }
 
-// Lines that hold nothing cost a set of them many times the file: the reading of the
-// file's lines refuses them within the bound, the read-back, which keeps none, reads them.
-TEST_F(BoundedFromViewer, EmptyLinesUnderTheBoundAreRefusedAsASetAndStreamedByTheReadBack) {
+// Lines that hold nothing cost a set of them many times the file, yet far less than any
+// read may build: the file's lines are handed out, and the read-back, which keeps none,
+// reads them.
+TEST_F(BoundedFromViewer, EmptyLinesUnderTheBoundAreReadAsASetAndByTheReadBack) {
   workbench();
   const std::string text = plttest::slurp(VYD_SOURCE_DIR "/tests/data/viewer/productview.plmxml");
   plttest::spit(ux_ + viewDir_ + "/empty lines.plmxml", text + std::string(600 << 10, '\n'));
@@ -731,10 +732,9 @@ TEST_F(BoundedFromViewer, EmptyLinesUnderTheBoundAreRefusedAsASetAndStreamedByTh
   SetOfStrings lines = nullptr;
   integer mfail = -1;
   ASSERT_EQ(_x3GetViewerFileContent("x0WkBnch", 0, "x0WkBnch", &lines, &mfail), 0);
-  EXPECT_EQ(mfail, 1001);
-  EXPECT_EQ(lines, nullptr);
-  EXPECT_EQ(shownTexts().back().id, "23x0WkBnch071");
-  EXPECT_EQ(shownTexts().back().inserts, "FILE=" + viewDir_ + "/empty lines.plmxml\nLIMIT=1");
+  EXPECT_EQ(mfail, 0);
+  EXPECT_GT(lines ? low_set_size(lines) : 0, 600 << 10);
+  low_set_destroy(&lines);
   mfail = -1;
   ASSERT_EQ(read("empty lines.plmxml", &mfail), 0);
   EXPECT_EQ(mfail, 0);
@@ -742,9 +742,9 @@ TEST_F(BoundedFromViewer, EmptyLinesUnderTheBoundAreRefusedAsASetAndStreamedByTh
   EXPECT_EQ(shownTexts().back().id, "94x0WkBnchView050");
 }
 
-// Under the bound in bytes, but instances whose every line makes two entries would hold
-// the server to many times the file: the read-back refuses it before a mark changes.
-TEST_F(BoundedFromViewer, InstancesThatBuildManyTimesTheFileAreRefusedBeforeAnyMarkChanges) {
+// Instances whose every line makes two entries build many times the file, yet under the
+// bound far less than any read may build: read back.
+TEST_F(BoundedFromViewer, InstancesThatBuildManyTimesASmallFileAreRead) {
   workbench();
   std::string text = plttest::slurp(VYD_SOURCE_DIR "/tests/data/viewer/productview.plmxml");
   for (int i = 0; text.size() < (1u << 20) - 64; ++i)
@@ -752,10 +752,80 @@ TEST_F(BoundedFromViewer, InstancesThatBuildManyTimesTheFileAreRefusedBeforeAnyM
   plttest::spit(ux_ + viewDir_ + "/dense.plmxml", text);
   integer mfail = -1;
   ASSERT_EQ(read("dense.plmxml", &mfail), 0);
+  EXPECT_EQ(mfail, 0);
+  EXPECT_EQ(marks().at("B"), "x4MarkOn");
+}
+
+// The default bound: real viewer files of many instances are read back; files whose lines
+// would build more than a read may are refused for that, with what a file of their size may
+// build named.
+class ViewerFileAtTheDefaultBound : public FromViewer {
+ protected:
+  // The product view with `extra` before its instance graph closes.
+  void write(const char* name, const std::string& extra) {
+    std::string text = plttest::slurp(VYD_SOURCE_DIR "/tests/data/viewer/productview.plmxml");
+    const size_t at = text.find("</InstanceGraph>");
+    text.insert(at == std::string::npos ? text.size() : at, extra);
+    plttest::spit(ux_ + viewDir_ + "/" + name, text);
+  }
+  void expectNoBoundTold(size_t from) {
+    for (size_t i = from; i < shownTexts().size(); ++i) {
+      EXPECT_NE(shownTexts()[i].id, "23x0WkBnch071");
+      EXPECT_NE(shownTexts()[i].id, "23x0WkBnch076");
+    }
+  }
+};
+
+TEST_F(ViewerFileAtTheDefaultBound, AFileOf200000InstancesIsReadInEitherForm) {
+  workbench();
+  for (const bool wrapped : {true, false}) {
+    SCOPED_TRACE(wrapped ? "user values in UserData" : "user values without UserData");
+    std::string extra;
+    for (int i = 0; i < 200000; ++i) {
+      const std::string n = std::to_string(i);
+      extra += "<ProductInstance id=\"n" + n + "\" name=\"\" partRef=\"#p" + n + "\">\n" +
+               (wrapped ? "<UserData>\n" : "") + "<UserValue title=\"WbObid\" value=\"R" + n + "\"/>\n" +
+               "<UserValue title=\"MODEL_OBIDS\" value=\"M\"/>\n" + (wrapped ? "</UserData>\n" : "") +
+               "</ProductInstance>\n<ProductRevisionView id=\"p" + n + "\" name=\"P\" instanceRefs=\"m\"/>\n";
+    }
+    write("many.plmxml", extra);
+    const size_t before = shownTexts().size();
+    integer mfail = -1;
+    ASSERT_EQ(read("many.plmxml", &mfail), 0);
+    EXPECT_EQ(mfail, 0);
+    EXPECT_EQ(marks().at("B"), "x4MarkOn");
+    expectNoBoundTold(before);
+  }
+}
+
+TEST_F(ViewerFileAtTheDefaultBound, LinesThatBuildPastWhatAReadMayBuildAreRefusedForIt) {
+  workbench();
+  // Six million empty lines: a set of them would build some 280 MB; the read-back keeps none.
+  write("empty lines.plmxml", std::string(6000000, '\n'));
+  putVar("g0ExchMp", "g0ViewerFileName", (viewDir_ + "/empty lines.plmxml").c_str());
+  ASSERT_EQ(uiQueueAnswer("x1VewFle", "OKButton"), 0);
+  SetOfStrings lines = nullptr;
+  integer mfail = -1;
+  ASSERT_EQ(_x3GetViewerFileContent("x0WkBnch", 0, "x0WkBnch", &lines, &mfail), 0);
   EXPECT_EQ(mfail, 1001);
-  EXPECT_EQ(shownTexts().back().id, "23x0WkBnch071");
-  EXPECT_EQ(marks().at("D"), "x4MarkOn") << "the marks stay";
-  EXPECT_EQ(listener_.answers(), std::vector<std::string>{}) << "nothing went to CATIA";
+  EXPECT_EQ(lines, nullptr);
+  EXPECT_EQ(shownTexts().back().id, "23x0WkBnch076");
+  EXPECT_EQ(shownTexts().back().inserts, "FILE=" + viewDir_ + "/empty lines.plmxml\nLIMIT=256");
+  mfail = -1;
+  ASSERT_EQ(read("empty lines.plmxml", &mfail), 0);
+  EXPECT_EQ(mfail, 0);
+  // 800,000 instances of two entries each in 42 MB would build some 300 MB as they stream.
+  std::string dense;
+  for (int i = 0; i < 800000; ++i)
+    dense += "<ProductInstance id=\"x" + std::to_string(i) + "\" name=\"\" partRef=\"#\"/>\n";
+  write("dense.plmxml", dense);
+  const auto marked = marks();
+  mfail = -1;
+  ASSERT_EQ(read("dense.plmxml", &mfail), 0);
+  EXPECT_EQ(mfail, 1001);
+  EXPECT_EQ(shownTexts().back().id, "23x0WkBnch076");
+  EXPECT_EQ(shownTexts().back().inserts, "FILE=" + viewDir_ + "/dense.plmxml\nLIMIT=256");
+  EXPECT_EQ(marks(), marked) << "the marks stay";
 }
 
 }  // namespace

@@ -89,6 +89,28 @@ TEST_F(DmuVolDialog, TheDmuFilesOfTheLocationAreListed) {
   }
 }
 
+// With an export budget of 1,000 lines the DMU files' bound is 2,000,000 bytes: a file past
+// it is told with the bound named and the dialog answers a failure, as the other DMU
+// readers do.
+class BoundedDmuVolDialog : public DmuVolDialog {
+ protected:
+  BoundedDmuVolDialog() { config_ += "VYD_DMU_MAX_OCCURRENCES=1000\n"; }
+};
+
+TEST_F(BoundedDmuVolDialog, AFilePastTheDmuBoundIsToldAndTheDefaultsFail) {
+  put("4712_A.dmu", {"{0};c;x;OBJ-A", std::string(2000000, 'x')});
+  ObjectPtr d = dialog();
+  SetOfStrings extraStr = nullptr;
+  SetOfObjects extraObj = nullptr;
+  ulyCopyObjectToSet(&extraObj, withObid("OBJ-A"));
+  integer mfail = -1;
+  ASSERT_EQ(_SetDialogDefaultsAtClass(nullptr, 0, d, nullptr, nullptr, &extraStr, &extraObj, &mfail), 0);
+  EXPECT_EQ(mfail, 1001);
+  ASSERT_FALSE(shownIds().empty());
+  EXPECT_EQ(shownIds().back(), "23x0WkBnch071[FILE=/data/dmu/4712_A.dmu\nLIMIT=1]");
+  ulyObjDisposeAll(&extraObj);
+}
+
 TEST_F(DmuVolDialog, TheVolumesOfTheChosenFilesPartAreOffered) {
   for (const char* name : {"V1", "V2", "V1"}) store("x0DmuVol", {{"PartNumber", "4711"}, {"DocumentName", name}});
   store("x0DmuVol", {{"PartNumber", "4712"}, {"DocumentName", "W"}});

@@ -136,28 +136,29 @@ TEST_F(DmuFiles, AFileIsReadWithItsLineCheckAndTheDistanceFactor) {
   }
 }
 
-// The read bound set to 1 MiB.
+// The DMU readers' own bound from an export budget of 1,000 lines: 2,000,000 bytes, past
+// the bound of the other files from outside, set to 1 MiB.
 class BoundedDmuFiles : public DmuFiles {
  protected:
-  BoundedDmuFiles() { config_ += "VYD_MAX_READ_FILE_MB=1\n"; }
+  BoundedDmuFiles() { config_ += "VYD_MAX_READ_FILE_MB=1\nVYD_DMU_MAX_OCCURRENCES=1000\n"; }
   void pad(const std::string& name, const std::string& first, const std::string& padding) {
     std::ofstream(dir_ + "/hosts/ux/data/dmu/" + name) << first << "\n" << padding;
   }
 };
 
-// Both readers keep the file's lines: past the bound in bytes, or in lines that would cost
-// a set many times the file, the file is refused with the bound named, never taken as a
+// Both readers keep the file's lines: within their own bound the file is read whatever the
+// other files' bound; past it the file is refused with the bound named, never taken as a
 // file without the models or without lines.
-TEST_F(BoundedDmuFiles, AFilePastTheBoundIsRefusedByBothReaders) {
+TEST_F(BoundedDmuFiles, AFilePastTheDmuBoundIsRefusedByBothReaders) {
   const std::string first = std::string("{0};a;p;m1;") + kPos + ";{0} {0} {0} {1} {1} {1};p;";
+  constexpr size_t kDmuBound = 1000 * 2000;
   struct Case {
     const char* name;
     std::string padding;
     integer mfail;
   } cases[] = {
-      {"empty lines under the bound", std::string(600 << 10, '\n'), 1001},
-      {"one byte over", "{1}" + std::string((1 << 20) - first.size() - 3, 'x'), 1001},
-      {"at the bound", "{1}" + std::string((1 << 20) - first.size() - 4, 'x'), 0},
+      {"one byte over", "{1}" + std::string(kDmuBound - first.size() - 3, 'x'), 1001},
+      {"at the bound, past the other files' bound", "{1}" + std::string(kDmuBound - first.size() - 4, 'x'), 0},
   };
   ObjectPtr m1 = make("x0CatCgr", {{"OBID", "m1"}});
   for (const Case& c : cases) {

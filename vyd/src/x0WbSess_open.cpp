@@ -149,7 +149,8 @@ struct Import {
 };
 
 // The file as the session user reads it on the exchange-map host: "23x0WkBnch0.." when
-// it cannot be read at all, "23x0WkBnch071" when it is larger than a file from outside may be.
+// it cannot be read at all, "23x0WkBnch071" when it is larger than a file from outside may be,
+// "23x0WkBnch076" when its lines would build more than a file of its size may.
 PLTstatus readFile(const char* label, const char* fileName, Import& im, integer* mfail) {
   G0_STEP(label, "account", im.account.fetch(label, mfail));
   integer code = 0;
@@ -167,7 +168,8 @@ PLTstatus readFile(const char* label, const char* fileName, Import& im, integer*
   ftStatus_t ft = 0;
   G0_STEP(label, "x7ftReadStringSet",
           x7ftReadStringSet(im.account.host, im.account.user, fileName, &im.lines, &ft, mfail));
-  if (x7bound::overBound(ft)) return x7bound::showOverBound(fileName, "x3ImportFileToWB", mfail);
+  if (x7bound::overBound(ft))
+    return x7bound::showRefusal(ft, im.account.host, im.account.user, fileName, "x3ImportFileToWB", mfail);
   return 0;
 }
 

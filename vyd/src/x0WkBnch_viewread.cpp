@@ -467,7 +467,7 @@ PLTstatus fileContent(SetOfStrings* lines, integer* mfail) {
   G0_STEP(kContentLabel, "x7ftReadStringSet", x7ftReadStringSet(host, user, path.c_str(), lines, &ftstat, mfail));
   if (ftstat != 0) {
     low_set_destroy(lines);
-    if (x7bound::overBound(ftstat)) return x7bound::showOverBound(path.c_str(), kContentLabel, mfail);
+    if (x7bound::overBound(ftstat)) return x7bound::showRefusal(ftstat, host, user, path.c_str(), kContentLabel, mfail);
     *mfail = kFailed;
   }
   return 0;
@@ -503,9 +503,9 @@ struct Reading {
 };
 
 // An entry of the file's sets costs some hundred bytes however short its line: the lines
-// read and the entries made count against five times the bytes read, and past it the rest
-// is passed over and the file refused, so that a file cannot hold the server to many
-// times its size.
+// read and the entries made count against what a file of its size may build, and past it
+// the rest is passed over and the file refused, so that a file cannot hold the server to
+// many times its size.
 constexpr long long kEntryCost = 160;
 
 // The parse of the lines as they stream, within its budget.
@@ -515,7 +515,7 @@ struct Streamed {
         sets{&r.name.p, &r.instName.p, &r.partRef.p, &r.instanceRef.p, &r.harvo.p, &r.models.p} {}
   viewfile::Parser parser;
   NVSET* sets[6];
-  long long bytes = 0, spent = 0, entries = 0;
+  long long bytes = 0, spent = 0, entries = 0, stated = 0, bound = 0, judged = 0;
   bool over = false;
 };
 
@@ -532,7 +532,8 @@ void parseLine(PLTconstString line, void* data) {
     in->spent += (entries - in->entries) * kEntryCost;
     in->entries = entries;
   }
-  in->over = x7bound::builtPastFile(in->spent, in->bytes);
+  in->judged = x7bound::fileBytes(in->bytes, in->stated, in->bound);
+  in->over = x7bound::builtPastFile(in->spent, in->judged);
 }
 
 // Whether x3GetViewerFileContent, sent to the workbench class, runs this unit's own
@@ -562,11 +563,14 @@ PLTstatus readStructure(Reading& r, integer* mfail) {
   string host = nullptr, user = nullptr;  // the platform's
   G0_STEP(kReadLabel, "chosenFile", chosenFile(&path, &host, &user, mfail));
   Streamed streamed(r);
+  streamed.bound = x7bound::readBound();
+  streamed.stated = x7bound::statedSize(host, user, path.c_str());
   const viewfile::Parser& parser = streamed.parser;
   ftStatus_t ftstat = 0;
   G0_STEP(kReadLabel, "x7ftReadLinesEach", x7ftReadLinesEach(host, user, path.c_str(), parseLine, &streamed, &ftstat, mfail));
-  if (x7bound::overBound(ftstat) || (ftstat == 0 && streamed.over))
-    return x7bound::showOverBound(path.c_str(), kReadLabel, mfail);
+  if (x7bound::overBound(ftstat)) return x7bound::showRefusal(ftstat, host, user, path.c_str(), kReadLabel, mfail);
+  if (ftstat == 0 && streamed.over)
+    return x7bound::showOverBuilt(path.c_str(), ftBuildBound(streamed.judged), kReadLabel, mfail);
   if (ftstat != 0) {
     *mfail = kFailed;
     return 0;

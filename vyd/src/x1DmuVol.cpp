@@ -16,6 +16,7 @@
 #include "sysutil/feput_debug.h"
 #include "vyd/vydutil/x7DMUFnc.h"
 #include "vyd/vydutil/x7Exmap.h"
+#include "vyd/vydutil/x7ReadBound.h"
 #include "vyd/src/x1DmuBox.h"
 #include "vyd/vydutil/x7Funcs.h"
 
@@ -93,6 +94,7 @@ PLTstatus qualifyingFiles(const char* label, SetOfObjects* extraObj, Strs& names
   osGetDirContents(host.c_str(), PLT_TRUSTED_USER, dir.c_str(), &listing.p);
   if (!listing.p) return 0;
   names.p = low_set_create_str(8);
+  const long long bound = x7bound::dmuReadBound();
   for (int i = 0; i < listing.size(); ++i) {
     const char* tail = x7GetPathTail(host.c_str(), PLT_TRUSTED_USER, listing.at(i));
     const std::string file = tail ? tail : "";
@@ -105,8 +107,12 @@ PLTstatus qualifyingFiles(const char* label, SetOfObjects* extraObj, Strs& names
     }
     Strs lines;
     ftStatus_t ftstat = 0;
-    G0_STEP(label, "x7ftReadStringSet",
-            x7ftReadStringSet(host.c_str(), PLT_TRUSTED_USER, listing.at(i), &lines.p, &ftstat, mfail));
+    G0_STEP(label, "readStringSetWithin",
+            x7bound::readStringSetWithin(host.c_str(), PLT_TRUSTED_USER, listing.at(i), bound, &lines.p, &ftstat, mfail));
+    // A file past the bound is told as the other DMU readers tell it, not passed on as a
+    // transfer status the user never reads.
+    if (x7bound::overBound(ftstat))
+      return x7bound::showRefusal(ftstat, host.c_str(), PLT_TRUSTED_USER, listing.at(i), label, mfail, bound);
     if (ftstat) {
       *mfail = integer(ftstat);
       return 0;

@@ -134,7 +134,7 @@ extern "C" PLTstatus vydx0WkBnchx3GetSceneFile(PLTconstString className, SetOfSt
       ftStatus_t ftstat = 0;
       if (dstat == 0) dstat = x7ftReadStringSet(host, user, chosen.c_str(), fileContents, &ftstat, mfail);
       if (dstat == 0 && *mfail == 0 && x7bound::overBound(ftstat)) {
-        dstat = x7bound::showOverBound(chosen.c_str(), label, mfail);
+        dstat = x7bound::showRefusal(ftstat, host, user, chosen.c_str(), label, mfail);
         *mfail = 0;  // told, as when its stated size is too large
       }
     } else {

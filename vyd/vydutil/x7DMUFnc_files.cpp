@@ -160,6 +160,7 @@ PLTstatus x7GetDMUPathsForModel(SetOfObjects modelObjects, SetOfStrings pathList
   for (int m = 0; m < low_set_size(modelObjects); ++m)
     obids.push_back(text(static_cast<ObjectPtr>(low_set_get(modelObjects, m)), "OBID"));
   *pDmuFileList = low_set_create_str(8);
+  const long long bound = x7bound::dmuReadBound();
   for (int i = 0; i < low_set_size(listing.p) && dstat == 0 && *mfail == 0; ++i) {
     const char* entry = low_set_get_str(listing.p, i);
     const std::string tail = x7GetPathTail(loc.host.c_str(), PLT_TRUSTED_USER, entry);
@@ -168,12 +169,12 @@ PLTstatus x7GetDMUPathsForModel(SetOfObjects modelObjects, SetOfStrings pathList
     if (!modelObjects) continue;
     StrSet lines;
     ftStatus_t ftstat = 0;
-    dstat = x7ftReadStringSet(loc.host.c_str(), PLT_TRUSTED_USER, entry, &lines.p, &ftstat, mfail);
+    dstat = x7bound::readStringSetWithin(loc.host.c_str(), PLT_TRUSTED_USER, entry, bound, &lines.p, &ftstat, mfail);
     if (dstat || *mfail) break;
     // A file past the bound is not passed over as one without the models: the answer
     // would leave out a file that may hold them.
     if (x7bound::overBound(ftstat)) {
-      dstat = x7bound::showOverBound(entry, func, mfail);
+      dstat = x7bound::showRefusal(ftstat, loc.host.c_str(), PLT_TRUSTED_USER, entry, func, mfail, bound);
       break;
     }
     std::vector<bool> found(obids.size(), false);
@@ -245,8 +246,10 @@ PLTstatus x7GetDMUExport(VYDConstString partNumber, VYDConstString rev, VYDConst
       dstat = show("32Neighbour015", {{"PARTNUMBER", partNumber}}, 0, func, __LINE__);
     } else {
       ftStatus_t ftstat = 0;
-      dstat = x7ftReadStringSet(loc.host.c_str(), PLT_TRUSTED_USER, path, dmuList, &ftstat, mfail);
-      if (dstat == 0 && *mfail == 0 && x7bound::overBound(ftstat)) dstat = x7bound::showOverBound(path, func, mfail);
+      const long long bound = x7bound::dmuReadBound();
+      dstat = x7bound::readStringSetWithin(loc.host.c_str(), PLT_TRUSTED_USER, path, bound, dmuList, &ftstat, mfail);
+      if (dstat == 0 && *mfail == 0 && x7bound::overBound(ftstat))
+        dstat = x7bound::showRefusal(ftstat, loc.host.c_str(), PLT_TRUSTED_USER, path, func, mfail, bound);
       for (int i = 0; dstat == 0 && *mfail == 0 && i < low_set_size(*dmuList); ++i) {
         const std::string pattern = "{" + std::to_string(i) + "}";
         if (std::strncmp(low_set_get_str(*dmuList, i), pattern.c_str(), pattern.size()) != 0) {

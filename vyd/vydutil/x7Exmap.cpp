@@ -143,16 +143,16 @@ void readSlotLine(std::string_view line, sysObj* obj) {
 // cost a table, an entry and a value each on the heap.
 //
 // An object costs some hundred bytes however short its line: when bounded, the lines read
-// and the objects made count against five times the bytes read, and past it the rest is
-// passed over and the reading refused, so that a file of "@key" lines cannot hold the
-// server to many times its size. Slots cost about what their lines do.
+// and the objects made count against what a file of its size may build, and past it the
+// rest is passed over and the reading refused, so that a file of "@key" lines cannot hold
+// the server to many times its size. Slots cost about what their lines do.
 constexpr long long kObjectCost = 128;
 
 struct ExchangeReader {
   sysObjSet* set = sys_objset_create_blocks();
   sysObj* current = nullptr;
   bool bounded = false;
-  long long spent = 0, bytes = 0;
+  long long spent = 0, bytes = 0, stated = 0, bound = 0, judged = 0;
   bool over = false;
 };
 
@@ -163,7 +163,8 @@ void readExchangeLine(PLTconstString raw, void* data) {
   if (in->bounded) {
     in->bytes += static_cast<long long>(line.size()) + 1;
     in->spent += static_cast<long long>(line.size()) + 1;
-    in->over = x7bound::builtPastFile(in->spent, in->bytes);
+    in->judged = x7bound::fileBytes(in->bytes, in->stated, in->bound);
+    in->over = x7bound::builtPastFile(in->spent, in->judged);
   }
   if (in->over || isSkipped(line)) return;
   if (line[0] == '@') {
@@ -415,12 +416,7 @@ PLTstatus x7ftAppendStringSet(const char* host, const char* user, const char* pa
 
 PLTstatus x7ftReadStringSet(const char* host, const char* user, const char* path, SetPtr* a_set,
                             ftStatus_t* a_ftstat, integer* mfail) {
-  *mfail = 0;
-  bool bytes = false;
-  PLTstatus st = asBytes(&bytes);
-  if (st) return st;
-  *mfail = ftReadStringSetWithin(host, user, path, bytes ? 0 : 1, x7bound::readBound(), a_set, a_ftstat);
-  return 0;
+  return x7bound::readStringSetWithin(host, user, path, x7bound::readBound(), a_set, a_ftstat, mfail);
 }
 
 PLTstatus x7ftReadLinesEach(const char* host, const char* user, const char* path, ftLineFn line, void* data,
@@ -509,14 +505,20 @@ PLTstatus x7ReadFileToObjMgr(VYDConstString host, VYDConstString user, VYDConstS
   bool bytes = false;
   *mfail = 0;
   // The lines build the object manager as they are read, none of them kept; what they
-  // build stays within five times the file.
+  // build stays within what a file of its size may build.
   PLTstatus dstat = asBytes(&bytes);
   if (dstat) goto cleanup;
   reader.bounded = true;
-  *mfail = ftReadLinesEachWithin(host, user, fileName, bytes ? 0 : 1, x7bound::readBound(), readExchangeLine,
-                                  &reader, &ftstat);
-  if (*mfail == 0 && (x7bound::overBound(ftstat) || (ftstat == 0 && reader.over))) {
-    dstat = x7bound::showOverBound(fileName, func, mfail);
+  reader.bound = x7bound::readBound();
+  reader.stated = x7bound::statedSize(host, user, fileName);
+  *mfail = ftReadLinesEachWithin(host, user, fileName, bytes ? 0 : 1, reader.bound, readExchangeLine, &reader,
+                                  &ftstat);
+  if (*mfail == 0 && x7bound::overBound(ftstat)) {
+    dstat = x7bound::showRefusal(ftstat, host, user, fileName, func, mfail, reader.bound);
+    goto cleanup;
+  }
+  if (*mfail == 0 && ftstat == 0 && reader.over) {
+    dstat = x7bound::showOverBuilt(fileName, ftBuildBound(reader.judged), func, mfail);
     goto cleanup;
   }
   if (ftstat != 0 || *mfail != 0) {
@@ -879,3 +881,14 @@ PLTstatus x7ReadCatiaPrefsInCom(string* CatiaMaxData, string* CatiaMaxIndex, str
 }
 
 }  // extern "C"
+
+// Read as x7ftReadStringSet reads, within the caller's bound.
+PLTstatus x7bound::readStringSetWithin(const char* host, const char* user, const char* path, long long bound,
+                                       SetOfStrings* a_set, ftStatus_t* a_ftstat, integer* mfail) {
+  *mfail = 0;
+  bool bytes = false;
+  PLTstatus st = asBytes(&bytes);
+  if (st) return st;
+  *mfail = ftReadStringSetWithin(host, user, path, bytes ? 0 : 1, bound, a_set, a_ftstat);
+  return 0;
+}

@@ -23,14 +23,28 @@ constexpr integer kFailed = 1001;
 }  // namespace
 
 long long readBound() {
+  constexpr long long most = kCeiling >> 20;
   string v = nullptr;  // the configuration's
   long long mib = kDefaultMiB;
   if (cfgGetValue("VYD_MAX_READ_FILE_MB", &v) == 0 && v && *v) {
     char* end = nullptr;
+    errno = 0;
     const long long n = std::strtoll(v, &end, 10);
-    if (end && *end == '\0' && n > 0 && n < (1LL << 40)) mib = n;  // anything else keeps the default
+    if (end && *end == '\0' && n > 0) {
+      mib = n;
+      if (errno == ERANGE || n > most) {
+        mib = most;
+        noteSettingCut("VYD_MAX_READ_FILE_MB", v, std::to_string(most).c_str());
+      }
+    }  // anything else keeps the default
   }
   return mib << 20;
+}
+
+long long statedSize(const char* host, const char* user, const char* path) {
+  long long size = 0;
+  if (!path || osGetSize(host, user, path, &size) != 0 || size < 0) return 0;
+  return size;
 }
 
 PLTstatus refuseLarge(const char* host, const char* user, const char* path, const char* label, bool* refused,
@@ -44,10 +58,24 @@ PLTstatus refuseLarge(const char* host, const char* user, const char* path, cons
   return showOverBound(path, label, mfail);
 }
 
-PLTstatus showOverBound(const char* path, const char* label, integer* mfail) {
+PLTstatus showOverBound(const char* path, const char* label, integer* mfail, long long bound) {
   *mfail = kFailed;
-  return uiShowText3("23x0WkBnch071", "FILE", path ? path : "", "LIMIT", std::to_string(readBound() >> 20).c_str(),
-                     nullptr, nullptr, 0, *mfail, "x0WkBnch", label, __LINE__);
+  const long long limit = bound > 0 ? bound : readBound();
+  return uiShowText3("23x0WkBnch071", "FILE", path ? path : "", "LIMIT", std::to_string(limit >> 20).c_str(), nullptr,
+                     nullptr, 0, *mfail, "x0WkBnch", label, __LINE__);
+}
+
+PLTstatus showOverBuilt(const char* path, long long built, const char* label, integer* mfail) {
+  *mfail = kFailed;
+  return uiShowText3("23x0WkBnch076", "FILE", path ? path : "", "LIMIT", std::to_string(built >> 20).c_str(), nullptr,
+                     nullptr, 0, *mfail, "x0WkBnch", label, __LINE__);
+}
+
+PLTstatus showRefusal(ftStatus_t ftstat, const char* host, const char* user, const char* path, const char* label,
+                      integer* mfail, long long bound) {
+  if (ftstat != FT_OVER_COST) return showOverBound(path, label, mfail, bound);
+  const long long within = bound > 0 ? bound : readBound();
+  return showOverBuilt(path, ftBuildBound(std::min(statedSize(host, user, path), within)), label, mfail);
 }
 
 void noteSettingCut(const char* key, const char* asked, const char* taken) {

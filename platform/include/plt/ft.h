@@ -2,14 +2,17 @@
  * text files as string sets, binary data, and binary copies between hosts. Each call
  * answers a status (0; 10 for a missing argument; 30 for an undeclared host or a path
  * outside it) and a transfer status *ftstat: 0 done, 2 no such file or directory, 13
- * refused for the account, 27 over the bound of a read, 5 failed otherwise (-1 with a
- * non-zero status). Sizes are 64-bit and files are streamed.
+ * refused for the account, 27 over the bound of a read, 28 refused for what a read into a
+ * set would build, 5 failed otherwise (-1 with a non-zero status). Sizes are 64-bit and
+ * files are streamed.
  *
  * A read counts the bytes it actually reads, whatever size the file states (a /proc file
  * states none and has no end), against a bound: the caller's where it gives one, else the
- * platform's own of 1 GiB. A read that keeps the lines as a set also counts a cost of 48
- * bytes a line, and the bytes with those costs against twice the bound. Past either it
- * stops with *ftstat 27 and keeps nothing. */
+ * platform's own of 1 GiB, which is also the most any bound may be. Past it the read stops
+ * with *ftstat 27 and keeps nothing. A read that keeps the lines as a set also counts a
+ * cost of 48 bytes a line, and the bytes with those costs against ftBuildBound of the
+ * file's size (the larger of what it states and what was read, within the bound); past it
+ * the read stops with *ftstat 28 and keeps nothing. */
 #ifndef PLT_FT_H
 #define PLT_FT_H
 #include "plt/types.h"
@@ -18,6 +21,12 @@ PLT_BEGIN_C
 typedef integer ftStatus_t;
 
 #define FT_OVER_BOUND 27
+#define FT_OVER_COST 28
+
+/* The most a read may build for a file of `bytes`: 256 MiB whatever its size, so that a
+ * small file is never refused for what a few hundred MiB hold; above that five times the
+ * file; never more than 1 GiB, the most one read may hold. */
+long long ftBuildBound(long long bytes);
 
 /* *lines: a new string set, one string per line without its line end; with conversion a
  * CR before the LF is dropped too. An empty file gives an empty set. */
@@ -26,7 +35,7 @@ PLTstatus ftReadStringSet(PLTconstString host, PLTconstString account, PLTconstS
 PLTstatus ftReadStringSetNoConvert(PLTconstString host, PLTconstString account, PLTconstString path,
                                    SetOfStrings* lines, ftStatus_t* ftstat);
 /* As ftReadStringSet (convert non-zero) or ftReadStringSetNoConvert, within `bound` bytes
- * (0 or less: the platform's own). */
+ * (0 or less, or more than the platform's own: the platform's own). */
 PLTstatus ftReadStringSetWithin(PLTconstString host, PLTconstString account, PLTconstString path, int convert,
                                 long long bound, SetOfStrings* lines, ftStatus_t* ftstat);
 /* Hands each line of the file, as ftReadStringSet (convert non-zero) or
