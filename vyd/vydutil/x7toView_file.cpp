@@ -43,6 +43,7 @@
 using x7view::addCapped;
 using x7view::itemKey;
 using x7view::ListElements;
+using x7view::idsPastRange;
 using x7view::tooManyOccurrences;
 using x7view::WalkBudget;
 
@@ -246,8 +247,8 @@ PLTstatus appendPiece(Pieces& out, SetOfStrings lines, integer* mfail) {
 }
 
 // What every step of one file shares; `out` is null where the lines stay in the list for
-// the caller. `occurrences`: those met so far, the ones of the walks not made included.
-// An id past the counter's range is not drawn (0 instead) and leaves `pastRange` set.
+// the caller. An id past the counter's range is not drawn (0 instead) and leaves `pastRange` set,
+// `reached` the id the structure came to.
 struct Composer {
   sysObjSet* mgr;
   int* counter;
@@ -257,19 +258,25 @@ struct Composer {
   const char* format;
   Pieces* out = nullptr;
   bool pastRange = false;
-  uint64_t occurrences = 0;
+  uint64_t reached = 0;
   int draw() {
     if (*counter == INT_MAX) {
-      pastRange = true;
+      passRange(1);
       return 0;
     }
     return (*counter)++;
   }
   // The counter on by `ids`, counted in 64 bits.
   void advance(uint64_t ids) {
-    if (ids > static_cast<uint64_t>(INT_MAX - *counter)) pastRange = true;
+    if (ids > static_cast<uint64_t>(INT_MAX - *counter)) passRange(ids);
     else *counter += static_cast<int>(ids);
   }
+  void passRange(uint64_t ids) {
+    pastRange = true;
+    const uint64_t at = addCapped(static_cast<uint64_t>(*counter), ids);
+    if (at > reached) reached = at;
+  }
+  PLTstatus refusePastRange(const char* label, integer* mfail) const { return idsPastRange(label, reached, mfail); }
   PLTstatus pieceDone(integer* mfail) {
     return out && low_set_size(fileSet) >= kPieceLines ? appendPiece(*out, fileSet, mfail) : 0;
   }
@@ -389,7 +396,7 @@ PLTstatus openChild(Composer& c, Level& parent, const char* relKey, const std::u
     dstat = customAttrs(label, child, &nv.p, mfail);
     if (dstat || *mfail) return dstat;
     c.insts->put(instKey, instId);
-    if (same(c.format, kPlm) && *c.counter == INT_MAX) c.pastRange = true;  // the user-data id
+    if (same(c.format, kPlm) && *c.counter == INT_MAX) c.passRange(1);  // the user-data id
     if (c.pastRange) return 0;
     dstat = x7WriteViewInstance(parent.refId, instId, refId, name.c_str(), slot(rel, "MATRIX"),
                                 slot(child, "EDESC_ID"), slot(rel, "ASS_ITEM_ID"), c.counter, nv.p, c.fileSet,
@@ -401,12 +408,10 @@ PLTstatus openChild(Composer& c, Level& parent, const char* relKey, const std::u
     if (w != walked->end()) {
       parent.occurrences = addCapped(parent.occurrences, w->second.occurrences);
       parent.empties = addCapped(parent.empties, w->second.empties);
-      c.occurrences = addCapped(c.occurrences, w->second.occurrences);
       c.advance(2 * w->second.empties);
       return 0;
     }
   }
-  c.occurrences = addCapped(c.occurrences, 1);
   SetOfStrings own = low_set_create_str(4);
   Level l(child, refId, own, own, childItem);
   l.descr = descr;
@@ -437,7 +442,7 @@ PLTstatus writeChilds(Composer& c, sysObj* item, int parentId, SetOfStrings chil
       const size_t depth = levels.size();
       dstat = openChild(c, top, top.rels[top.next++], onPath, skip ? &walked : nullptr, budget, levels, mfail);
       if (levels.size() > depth) onPath.insert(levels.back().item);
-      if (dstat == 0 && *mfail == 0 && c.pastRange) dstat = tooManyOccurrences(label, c.occurrences, mfail);
+      if (dstat == 0 && *mfail == 0 && c.pastRange) dstat = c.refusePastRange(label, mfail);
       continue;
     }
     if (levels.size() > 1) {
@@ -445,7 +450,7 @@ PLTstatus writeChilds(Composer& c, sysObj* item, int parentId, SetOfStrings chil
       if (!top.written) top.empties = addCapped(top.empties, 1);
       if (skip && !top.cut) walked.emplace(top.item, Walked{top.occurrences, top.empties});
     }
-    if (dstat == 0 && *mfail == 0 && c.pastRange) dstat = tooManyOccurrences(label, c.occurrences, mfail);
+    if (dstat == 0 && *mfail == 0 && c.pastRange) dstat = c.refusePastRange(label, mfail);
     const Walked done{top.occurrences, top.empties};
     const bool cut = top.cut;
     onPath.erase(top.item);
@@ -617,7 +622,7 @@ PLTstatus x7WriteViewDoccoms(sysObj* vActObj, sysObjSet* vObjMgr, int parentId, 
   Composer c{vObjMgr, counter, fileSet, nullptr, &insts.table(), viewFormat};
   PLTstatus dstat =
       writeDoccoms(c, vActObj, keyOf(vActObj), parentId, refName ? refName : "", bDoccomWritten, childIds, mfail);
-  if (dstat == 0 && *mfail == 0 && c.pastRange) dstat = tooManyOccurrences(label, 1, mfail);
+  if (dstat == 0 && *mfail == 0 && c.pastRange) dstat = c.refusePastRange(label, mfail);
   const PLTstatus kept = insts.writeBack();
   return dstat ? dstat : kept;
 }
