@@ -14,8 +14,9 @@
 // in PLMXML but the empty representations, which PLMXML leaves out. It is not made: the
 // counter goes on by the two ids of an empty representation for each item without
 // components that it would have met, and the file stays the same. In 3DXML every such
-// occurrence is a line of the file: the occurrences are counted first, and a structure
-// with more than the walks' budget is refused before a line is composed.
+// occurrence is a line of the file: where an item object is reached through more than one
+// relation the occurrences are counted first, and a structure with more than the walks'
+// budget is refused before a line is composed.
 #include <charconv>
 #include <climits>
 #include <cstdint>
@@ -519,6 +520,30 @@ PLTstatus countOccurrences(sysObjSet* mgr, sysObj* item, integer* mfail) {
   return 0;
 }
 
+// Whether a walk from `item` reaches some item object through more than one relation (a
+// relation key listed twice included). Without one every item object is reached once, so
+// the walk has no more occurrences than the set has objects and the budget cannot refuse
+// it: the count is not needed.
+bool reachedTwice(sysObjSet* mgr, sysObj* item) {
+  std::unordered_set<sysObj*> reached;
+  reached.reserve(static_cast<size_t>(sys_objset_obj_count(mgr)));
+  reached.insert(item);
+  std::vector<sysObj*> pending{item};
+  while (!pending.empty()) {
+    sysObj* top = pending.back();
+    pending.pop_back();
+    const ListElements rels(slot(top, "SUBASSRELATIONS"));
+    for (int i = 0; i < rels.size(); ++i) {
+      const char* childKey = slot(sys_objset_obj_get(mgr, rels[i]), "SUBASSRELATIONS");
+      sysObj* child = childKey ? sys_objset_obj_get(mgr, childKey) : nullptr;
+      if (!child) continue;
+      if (!reached.insert(child).second) return true;
+      pending.push_back(child);
+    }
+  }
+  return false;
+}
+
 // The walk from "ROOT": the root's components, its children and the root reference last.
 PLTstatus writeProductStructure(sysObjSet* mgr, SetOfStrings fileSet, const char* format, Pieces* out,
                                 integer* mfail) {
@@ -535,7 +560,7 @@ PLTstatus writeProductStructure(sysObjSet* mgr, SetOfStrings fileSet, const char
   insts.put(itemKey("ROOT", "ROOT") + "@ROOT", rootId);
   Composer c{mgr, &counter, fileSet, &refs, &insts, format, out};
   PLTstatus dstat = 0;
-  if (root && same(format, k3d)) dstat = countOccurrences(mgr, root, mfail);
+  if (root && same(format, k3d) && reachedTwice(mgr, root)) dstat = countOccurrences(mgr, root, mfail);
   if (dstat == 0 && *mfail == 0 && root)
     dstat = writeDoccoms(c, root, keyOf(root), rootId, "ROOT", &written, ids.p, mfail);
   if (dstat == 0 && *mfail == 0 && root) dstat = writeChilds(c, root, rootId, ids.p, mfail);
