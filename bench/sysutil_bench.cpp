@@ -2,8 +2,8 @@
  * beside a baseline in the same run: the string-keyed hash table against
  * std::unordered_map, the object manager's file read against a minimal unordered_map
  * reader (and cat and wc -l) of the same file, and the framed object-manager transfer
- * against a plain copy of as many bytes and against decoding the same bytes from memory.
- * The ratios are printed after the table. */
+ * against a plain copy of as many bytes and against decoding the same bytes from memory,
+ * and a list slot grown by appends against a std::string grown alike. The ratios are printed after the table. */
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -394,8 +394,42 @@ void BM_StringMatchStars(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(sys_string_match(text.c_str(), pattern.c_str()));
 }
 
+// One list slot grown by `n` appends of a relation key, a new object with a slot set for
+// each (as a wide level of an assembly adds its relation objects), beside the same
+// appends to a std::string with the same objects made. An append that measured the list
+// again made 10 times the appends take some 100 times as long.
+void slotAppends(benchmark::State& state, bool slot) {
+  const int n = static_cast<int>(state.range(0));
+  for (auto _ : state) {
+    sysObjSet* set = sys_objset_create();
+    sysObj* parent = nullptr;
+    sys_objset_obj_create(set, "A", &parent);
+    std::string list;
+    for (int i = 0; i < n; ++i) {
+      const std::string key = "R" + std::to_string(i);
+      sysObj* rel = nullptr;
+      sys_objset_obj_create(set, key.c_str(), &rel);
+      sys_obj_slot_set(rel, "SUBASSRELATIONS", "B");
+      if (slot) {
+        sys_obj_slot_append(parent, "SUBASSRELATIONS", key.c_str());
+      } else {
+        (list += list.empty() ? "{" : " {") += key;
+        list += '}';
+      }
+    }
+    benchmark::DoNotOptimize(list.data());
+    state.PauseTiming();
+    sys_objset_rm(&set);
+    state.ResumeTiming();
+  }
+}
+void BM_SlotAppend(benchmark::State& state) { slotAppends(state, true); }
+void BM_SlotAppend_string(benchmark::State& state) { slotAppends(state, false); }
+
 }  // namespace
 
+BENCHMARK(BM_SlotAppend)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SlotAppend_string)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StringMatchStars)->Arg(10000)->Arg(20000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HashInsert_sys)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HashInsert_std)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
@@ -416,6 +450,8 @@ BENCHMARK(BM_FramedObjSetDecodeFromMemory)->Arg(10000)->Arg(100000)->Unit(benchm
 int main(int argc, char** argv) {
   signal(SIGPIPE, SIG_IGN);
   std::vector<bench::Ratio> ratios = {
+      {"BM_SlotAppend/100000", "BM_SlotAppend_string/100000", "at most 1.5"},
+      {"BM_SlotAppend/1000000", "BM_SlotAppend_string/1000000", "at most 1.5"},
       {"BM_HashInsert_sys/100000", "BM_HashInsert_std/100000", "at most 1.0"},
       {"BM_HashInsert_sys/1000000", "BM_HashInsert_std/1000000", "at most 1.0"},
       {"BM_HashLookup_sys/100000", "BM_HashLookup_std/100000", "at most 1.0"},

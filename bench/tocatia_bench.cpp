@@ -6,10 +6,17 @@
 // stored part, its relation to its parent for an assembly relation; no models, so the
 // figures are the road's own.
 //
+// `BM_WideLevel` walks one part using another N times (one position-and-quantity relation
+// of N rows) on both roads that build the object manager row by row: the transfer to CATIA
+// (road 0) and the viewer export (road 1). Each row appends one relation object to the
+// using item's list; 4 times the rows is 4 times the time when an append costs its own
+// length, not the list's.
+//
 // The home and the site rows are those of the transfer tests: the bench drives their
 // fixture outside a test run.
 #include <benchmark/benchmark.h>
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -24,6 +31,7 @@
 #include "sysutil/sys_objset_form.h"
 #include "vyd/msg/vydmess.h"
 #include "vyd/transfer_fixture.h"
+#include "vyd/vydutil/x7toView.h"
 
 namespace {
 
@@ -173,8 +181,71 @@ void BM_FramedAnswer(benchmark::State& state) {
   r.close();
 }
 
+// Item A below the root uses B `positions` times through one relation of as many rows.
+class Wide : public Transfer<kPlain> {
+ public:
+  void TestBody() override {}
+  void open(int positions) {
+    SetUp();
+    ObjectPtr a = item("A", "PN-A");
+    ObjectPtr b = item("B", "PN-B");
+    link(root_, a, "DA");
+    std::vector<Row> rows;
+    rows.reserve(positions);
+    for (int i = 1; i <= positions; ++i)
+      rows.push_back({std::to_string(i), "1 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1", "b." + std::to_string(i)});
+    link(a, b, "DB", "RB", "x2AsmPoQ", rows, {{"g0InstanceName", "b"}});
+    tree().rows.clear();
+    storeTree();
+  }
+  void close() { TearDown(); }
+  // The walk of the road, into a fresh object manager; 0 when it built it.
+  int walk(int road) {
+    sys_objset_rm(&mgr_);
+    mgr_ = sys_objset_create();
+    objDisposeAll(items_);
+    items_ = low_set_create(8);
+    integer mfail = -1;
+    PLTstatus st = 0;
+    if (road == 0) {
+      st = x7ProcessPartsForToCatia(root_, wb_, mgr_, "ROOT", "ROOT", "ASSEMBLY_READ", 0, 0, "-", items_, "V4", 0,
+                                    nullptr, &readOk_, &stats_, &mfail);
+    } else {
+      SetOfStrings states = low_set_create_str(8), copyErrors = nullptr, copied = nullptr;
+      st = x7ProcessPartsForToView(root_, wb_, mgr_, "/maps/s1", "ux", osUser().c_str(), "ROOT", "ROOT", 0, items_,
+                                   states, "V4", "x1PlmXml", &copyErrors, &copied, &mfail);
+      low_set_destroy(&states);
+      low_set_destroy(&copyErrors);
+      low_set_destroy(&copied);
+    }
+    return st || mfail ? -1 : 0;
+  }
+  int relations() {
+    const char* list = sys_obj_slotvalue_get(sys_objset_obj_get(mgr_, "A"), "SUBASSRELATIONS");
+    return list ? sys_strlist_len(list) : 0;
+  }
+};
+
+void BM_WideLevel(benchmark::State& state) {
+  const int road = static_cast<int>(state.range(0)), positions = static_cast<int>(state.range(1));
+  Wide w;
+  w.open(positions);
+  bool failed = false;
+  for (auto _ : state) failed |= w.walk(road) != 0;
+  if (failed) state.SkipWithError("the walk failed");
+  rusage ru{};
+  getrusage(RUSAGE_SELF, &ru);
+  state.counters["relations"] = w.relations();
+  state.counters["peak_MB"] = static_cast<double>(ru.ru_maxrss) / 1024.0;
+  w.close();
+}
+
 BENCHMARK(BM_ListenerRoad)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_FramedAnswer)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_WideLevel)
+    ->ArgsProduct({{0, 1}, {100000, 200000, 400000, 1000000}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 }  // namespace
 
@@ -183,5 +254,9 @@ int main(int argc, char** argv) {
   return bench::run_with_ratios(
       argc, argv,
       {{"BM_ListenerRoad/10000/iterations:1", "BM_ListenerRoad/1000/iterations:1", "growth, 10 is linear"},
-       {"BM_FramedAnswer/10000/iterations:3", "BM_FramedAnswer/1000/iterations:3", "growth, 10 is linear"}});
+       {"BM_FramedAnswer/10000/iterations:3", "BM_FramedAnswer/1000/iterations:3", "growth, 10 is linear"},
+       {"BM_WideLevel/0/400000/iterations:1", "BM_WideLevel/0/100000/iterations:1", "growth, 4 is linear, aim < 4.5"},
+       {"BM_WideLevel/0/1000000/iterations:1", "BM_WideLevel/0/100000/iterations:1", "growth, 10 is linear, aim < 11"},
+       {"BM_WideLevel/1/400000/iterations:1", "BM_WideLevel/1/100000/iterations:1", "growth, 4 is linear, aim < 4.5"},
+       {"BM_WideLevel/1/1000000/iterations:1", "BM_WideLevel/1/100000/iterations:1", "growth, 10 is linear, aim < 11"}});
 }

@@ -6,6 +6,7 @@
 #include <malloc.h>
 
 #include <cstdarg>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -58,6 +59,47 @@ const char* sort_value(sysObj* object, const char* name) {
 int direction_result(int direction, int compared) {
   if (direction == 1) return compared <= 0 ? 1 : 0;
   return compared >= 0 ? 1 : 0;
+}
+
+/* Where the last append to a list slot ended, so that the next one starts there instead
+ * of measuring the whole list again: a wide level appends one relation per position to
+ * one slot. A record holds only while the slot keeps the very value that append left; a
+ * slot set or removed, or its object destroyed, drops the record first, so that a value
+ * freed and another allocated at its address is never taken for it. Two records for each
+ * group of objects, for two lists filled side by side (names and their values). */
+struct Appended {
+  sysObj* object;
+  sysHTabGenEntry* entry;
+  const char* value;
+  size_t length;
+};
+constexpr uintptr_t kAppendGroups = 64;
+Appended appended[kAppendGroups][2];
+
+Appended* appendGroup(const sysObj* object) {
+  return appended[(reinterpret_cast<uintptr_t>(object) >> 4) % kAppendGroups];
+}
+
+size_t listLength(const sysObj* object, const sysHTabGenEntry* entry, const char* value) {
+  for (Appended *a = appendGroup(object), *end = a + 2; a != end; ++a)
+    if (a->object == object && a->entry == entry && a->value == value && value[a->length] == '\0') return a->length;
+  return strlen(value);
+}
+
+void remember(sysObj* object, sysHTabGenEntry* entry, const char* value, size_t length) {
+  Appended* group = appendGroup(object);
+  if (group[0].object != object || group[0].entry != entry) group[1] = group[0];
+  group[0] = Appended{object, entry, value, length};
+}
+
+/* Drops the record of the object's slot `name`, or of all its slots for no name. The
+ * slot is looked up only for an object that has a record. */
+void forget(sysObj* object, const char* name) {
+  Appended* group = appendGroup(object);
+  if (!object || (group[0].object != object && group[1].object != object)) return;
+  const sysHTabGenEntry* entry = name ? object->findProc(object, name) : nullptr;
+  for (Appended *a = group, *end = group + 2; a != end; ++a)
+    if (a->object == object && (!name || a->entry == entry)) *a = Appended{};
 }
 
 }  // namespace
@@ -266,7 +308,10 @@ int sys_objset_cmp_by_n_attrs(void* a, void* b, void* data) {
 
 sysObj* sys_obj_create(void) { return sys_htab_str_str_create(); }
 
-void sys_obj_rm(sysObj** object) { sys_htab_str_str_rm(object); }
+void sys_obj_rm(sysObj** object) {
+  if (object) forget(*object, nullptr);
+  sys_htab_str_str_rm(object);
+}
 
 sysObj* sys_obj_copy(sysObj* object) {
   sysObj* copy = sys_obj_create();
@@ -278,6 +323,7 @@ sysObj* sys_obj_copy(sysObj* object) {
 
 void sys_obj_slot_set(sysObj* object, const char* name, const char* value) {
   if (!object || !name) return;
+  forget(object, name);
   sys_htab_str_str_entry_ins(object, name, value, nullptr);
 }
 
@@ -308,9 +354,10 @@ int sys_obj_slot_append(sysObj* object, const char* name, const char* element) {
     sys_obj_slot_set(object, name, add.c_str());
     return 0;
   }
-  /* The value grows in place with room to spare, so a long list costs its length once
-     and not once per element; one cut from the set's blocks moves to the heap first. */
-  const size_t have = strlen(old), need = have + add.size() + 1;
+  /* The value grows in place with room to spare, and its length is kept from the last
+     append, so a long list costs its length once and not once per element; one cut from
+     the set's blocks moves to the heap first. */
+  const size_t have = listLength(object, entry, old), need = have + add.size() + 1;
   if (sys_blocks_owns(object->blocks, old)) {
     auto* moved = static_cast<char*>(sys_malloc(2 * need));
     memcpy(moved, old, have + 1);
@@ -322,6 +369,7 @@ int sys_obj_slot_append(sysObj* object, const char* name, const char* element) {
     entry->clientData = old;
   }
   memcpy(old + have, add.c_str(), add.size() + 1);
+  remember(object, entry, old, have + add.size());
   return 0;
 }
 
@@ -369,6 +417,7 @@ int sys_obj_slot_exists(sysObj* object, const char* name) {
 }
 
 int sys_obj_slot_rm(sysObj* object, const char* name) {
+  if (name) forget(object, name);
   return sys_htab_str_str_entry_rm(object, name);
 }
 

@@ -78,6 +78,10 @@ void sys_obj_slot_set_int(sysObj* object, const char* name, int value);
 void sys_obj_slot_set_bool(sysObj* object, const char* name, int value);
 void sys_obj_slot_set_char(sysObj* object, const char* name, char value);
 char* sys_obj_slot_setns(sysObj* object, const char* value);
+/* Appends "{element}" to the slot (" {element}" after a value it has). Appends to one
+ * slot cost their own length, not the list's: the process keeps where the last append of
+ * this copy of the library ended, so a slot's value changes only through these functions,
+ * never written in place. */
 int sys_obj_slot_append(sysObj* object, const char* name, const char* element);
 void sys_obj_slot_copy(sysObj* source, const char* name, sysObj* target);
 void sys_obj_slot_copy_to(sysObj* source, const char* sourceName, sysObj* target,

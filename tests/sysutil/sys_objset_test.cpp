@@ -386,3 +386,55 @@ TEST(SysObj, ALongListGrownByAppendsKeepsEveryElement) {
   EXPECT_EQ(str(sys_obj_slotvalue_get(o, "L")), before + " {" + before + "}");
   sys_obj_rm(&o);
 }
+
+// A list grown by appends goes on from the value its slot holds now, whatever happened to
+// the slot between two appends: set shorter or longer (a shorter value may land where the
+// list was), removed, the object destroyed and another made, or lists of other slots and
+// objects grown in between.
+TEST(SysObj, AnAppendGoesOnFromTheValueTheSlotHoldsNow) {
+  const std::string filler(3000, 'a');
+  struct Case {
+    const char* name;
+    void (*between)(sysObj** o, const std::string& filler);
+    std::string expected;  // after the list, the step between and one append of "z"
+  } cases[] = {
+      {"set shorter, then a value of the list's size",
+       [](sysObj** o, const std::string& f) {
+         sys_obj_slot_set(*o, "L", "x");
+         sys_obj_slot_set(*o, "L", f.c_str());
+       },
+       filler + " {z}"},
+      {"set to a short value", [](sysObj** o, const std::string&) { sys_obj_slot_set(*o, "L", "{x}"); }, "{x} {z}"},
+      {"removed", [](sysObj** o, const std::string&) { sys_obj_slot_rm(*o, "L"); }, "{z}"},
+      {"object destroyed and made again",
+       [](sysObj** o, const std::string&) {
+         sys_obj_rm(o);
+         *o = sys_obj_create();
+       },
+       "{z}"},
+      {"other lists grown",
+       [](sysObj** o, const std::string&) {
+         std::vector<sysObj*> others;
+         for (int k = 0; k < 200; ++k) others.push_back(sys_obj_create());
+         for (int k = 0; k < 3; ++k)
+           for (sysObj* other : others) sys_obj_slot_append(other, "L", "o");
+         for (const char* slot : {"M", "N"}) sys_obj_slot_append(*o, slot, "m");
+         for (sysObj* other : others) sys_obj_rm(&other);
+       },
+       ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    sysObj* o = sys_obj_create();
+    std::string list;
+    for (int i = 0; i < 500; ++i) {
+      const std::string e = "e" + std::to_string(i);
+      sys_obj_slot_append(o, "L", e.c_str());
+      list += (i ? " {" : "{") + e + "}";
+    }
+    c.between(&o, filler);
+    sys_obj_slot_append(o, "L", "z");
+    EXPECT_EQ(str(sys_obj_slotvalue_get(o, "L")), c.expected.empty() ? list + " {z}" : c.expected);
+    sys_obj_rm(&o);
+  }
+}

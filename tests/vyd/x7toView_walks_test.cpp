@@ -206,6 +206,29 @@ TEST_F(Walks, ALoopWithSharedItemsBelowIt) {
   check("loop");
 }
 
+// An item S used by two parents, B and C, both below A, with a relation below S back to
+// A: on either way down that relation is left out, so the first walk of S closes with a
+// relation left out and its second use is walked again, not taken as closed (which would
+// go up through A once more and take A, B and C for items met again).
+TEST_F(Walks, ALoopBelowAnItemUsedTwice) {
+  root();
+  item("A", "P-A", "A");
+  item("B", "P-B", "B");
+  item("C", "P-C", "C");
+  item("S", "P-S", "S", "{DS}");
+  doc("DS", "s.1", "S");
+  item("T", "P-T", "T", "{DT}");
+  doc("DT", "t.1", "T");
+  rel("ROOT", "RA", "ROOT", "A", 1);
+  rel("A", "RAB", "b", "B", 2);
+  rel("A", "RAC", "c", "C", 3);
+  rel("B", "RBS", "s", "S", 4);
+  rel("C", "RCS", "s", "S", 5);
+  rel("S", "RST", "t", "T", 6);
+  rel("T", "RTA", "a", "A", 7);
+  check("sharedloop");
+}
+
 // Two chains sharing their bottom: the first walk of the shared part lies in one branch,
 // its further uses in the other and below an item of the same part and description.
 TEST_F(Walks, ChainsThatShareTheirBottom) {
@@ -222,27 +245,38 @@ TEST_F(Walks, ChainsThatShareTheirBottom) {
 }
 
 // The structures a viewer file refuses: the user reads that the structure has too many
-// occurrences, mfail is 1001 and the file stays empty.
+// occurrences, or that the ids of the file pass their range, mfail is 1001 and the file
+// stays empty.
 class Refusals : public Walks {
  protected:
-  // The text of too many occurrences shown since `before`, its insert; "" for none.
-  std::string toldOccurrences(size_t before) {
+  // The insert `name` of the text `id` shown since `before`; "" for none.
+  std::string told(size_t before, const char* id, const char* name) {
     const auto texts = shownTexts();
-    std::string told;
+    std::string out;
+    const std::string key = std::string(name) + "=";
     for (size_t i = before; i < texts.size(); ++i) {
-      if (texts[i].id != "103x0WkBnch03") continue;
-      EXPECT_EQ(told, "") << "told once";
+      if (texts[i].id != id) continue;
+      EXPECT_EQ(out, "") << "told once";
       const std::string& in = texts[i].inserts;
-      const size_t at = in.find("OCCURRENCES=");
-      told = at == std::string::npos ? "<no insert>" : in.substr(at + 12, in.find('\n', at) - at - 12);
+      const size_t at = in.find(key);
+      out = at == std::string::npos ? "<no insert>"
+                                    : in.substr(at + key.size(), in.find('\n', at) - at - key.size());
     }
-    return told;
+    return out;
   }
-  // Writes the structure made: its text, mfail in *mfail, what the user was told in *told.
-  std::string refusedOrNot(const char* format, integer* mfail, std::string* told) {
+  std::string toldOccurrences(size_t before) { return told(before, "103x0WkBnch03", "OCCURRENCES"); }
+  // Writes the structure made: its text, mfail in *mfail, what the user was told of too
+  // many occurrences in *occurrences and, where asked, of the ids past their range in *ids.
+  std::string refusedOrNot(const char* format, integer* mfail, std::string* occurrences, std::string* ids = nullptr) {
     const size_t before = shownTexts().size();
     const std::string file = write(format, mfail, "/v/r.x");
-    *told = toldOccurrences(before);
+    *occurrences = toldOccurrences(before);
+    const std::string toldIds = told(before, "103x0WkBnch04", "IDS");
+    if (ids) {
+      *ids = toldIds;
+    } else {
+      EXPECT_EQ(toldIds, "") << "no ids past their range";
+    }
     return file;
   }
 };
@@ -308,14 +342,16 @@ TEST_F(SmallBudget, TheWalksStopAtTheBudget) {
 
 // The default budget: 10 levels of 6 uses (72.6 million occurrences in 11 items) are
 // written as PLMXML and refused as 3DXML; 10 levels of 10 uses need more ids in PLMXML
-// than a file numbers, 10 of 9 (870 million) do not.
+// than a file numbers, and the user reads that the ids pass their range with the id
+// reached; 10 of 9 (870 million) do not.
 TEST_F(Refusals, LargeSharedStructures) {
+  enum Refused { kWritten, kOccurrences, kIds };
   struct Case {
     const char* format;
     int uses;
-    bool refused;
+    Refused refused;
   } cases[] = {
-      {"x1PlmXml", 6, false}, {"x13DXml", 6, true}, {"x1PlmXml", 9, false}, {"x1PlmXml", 10, true},
+      {"x1PlmXml", 6, kWritten}, {"x13DXml", 6, kOccurrences}, {"x1PlmXml", 9, kWritten}, {"x1PlmXml", 10, kIds},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.format) + " " + std::to_string(c.uses));
@@ -325,13 +361,16 @@ TEST_F(Refusals, LargeSharedStructures) {
     chain("L", 10, c.uses, {10});
     rel("ROOT", "R-top", "ROOT", "L0");
     integer mfail = -1;
-    std::string told;
-    const std::string file = refusedOrNot(c.format, &mfail, &told);
-    EXPECT_EQ(mfail, c.refused ? 1001 : 0);
-    EXPECT_EQ(file.empty(), c.refused);
-    EXPECT_EQ(told.empty(), !c.refused);
-    if (c.refused) {
-      EXPECT_GT(std::stoll(told), 1000000);
+    std::string occurrences, ids;
+    const std::string file = refusedOrNot(c.format, &mfail, &occurrences, &ids);
+    EXPECT_EQ(mfail, c.refused == kWritten ? 0 : 1001);
+    EXPECT_EQ(file.empty(), c.refused != kWritten);
+    EXPECT_EQ(occurrences.empty(), c.refused != kOccurrences);
+    EXPECT_EQ(ids.empty(), c.refused != kIds);
+    if (c.refused == kOccurrences) {
+      EXPECT_GT(std::stoll(occurrences), 1000000);
+    } else if (c.refused == kIds) {
+      EXPECT_GT(std::stoull(ids), 2147483647ull);
     } else {
       EXPECT_EQ(viewertest::xmllint(ux_ + "/v/r.x", "plmxml.rng"), "");
     }

@@ -1,4 +1,5 @@
-// The budget of the walks of one viewer file, and the text that ends a walk past it.
+// The budget of the walks of one viewer file, and the texts that end a walk past it or
+// past the ids one file numbers.
 #include "vyd/vydutil/x7toView_budget.h"
 
 #include <cerrno>
@@ -36,6 +37,13 @@ PLTstatus tooManyOccurrences(const char* label, uint64_t occurrences, integer* m
   *mfail = kFailed;
   return uiShowText1("103x0WkBnch03", "OCCURRENCES", std::to_string(occurrences).c_str(), 0, kFailed, "x7toView",
                      label, __LINE__);
+}
+
+PLTstatus idsPastRange(const char* label, uint64_t reached, integer* mfail) {
+  feput_trace(label, "Id %llu reached: past the ids of one viewer file", static_cast<unsigned long long>(reached));
+  *mfail = kFailed;
+  return uiShowText1("103x0WkBnch04", "IDS", std::to_string(reached).c_str(), 0, kFailed, "x7toView", label,
+                     __LINE__);
 }
 
 }  // namespace x7view

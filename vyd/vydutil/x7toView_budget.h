@@ -41,6 +41,10 @@ inline uint64_t addCapped(uint64_t a, uint64_t b) { return a + b >= kCountCap ? 
 // viewer file; mfail 1001. The status is the text's.
 PLTstatus tooManyOccurrences(const char* label, uint64_t occurrences, integer* mfail);
 
+// The text that the ids of the viewer file pass their range, the structure reaching id
+// `reached`; mfail 1001. The status is the text's.
+PLTstatus idsPastRange(const char* label, uint64_t reached, integer* mfail);
+
 }  // namespace x7view
 
 #endif

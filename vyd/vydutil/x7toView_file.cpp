@@ -14,8 +14,9 @@
 // in PLMXML but the empty representations, which PLMXML leaves out. It is not made: the
 // counter goes on by the two ids of an empty representation for each item without
 // components that it would have met, and the file stays the same. In 3DXML every such
-// occurrence is a line of the file: the occurrences are counted first, and a structure
-// with more than the walks' budget is refused before a line is composed.
+// occurrence is a line of the file: where an item object is reached through more than one
+// relation the occurrences are counted first, and a structure with more than the walks'
+// budget is refused before a line is composed.
 #include <charconv>
 #include <climits>
 #include <cstdint>
@@ -43,6 +44,7 @@
 using x7view::addCapped;
 using x7view::itemKey;
 using x7view::ListElements;
+using x7view::idsPastRange;
 using x7view::tooManyOccurrences;
 using x7view::WalkBudget;
 
@@ -246,8 +248,8 @@ PLTstatus appendPiece(Pieces& out, SetOfStrings lines, integer* mfail) {
 }
 
 // What every step of one file shares; `out` is null where the lines stay in the list for
-// the caller. `occurrences`: those met so far, the ones of the walks not made included.
-// An id past the counter's range is not drawn (0 instead) and leaves `pastRange` set.
+// the caller. An id past the counter's range is not drawn (0 instead) and leaves `pastRange` set,
+// `reached` the id the structure came to.
 struct Composer {
   sysObjSet* mgr;
   int* counter;
@@ -257,19 +259,25 @@ struct Composer {
   const char* format;
   Pieces* out = nullptr;
   bool pastRange = false;
-  uint64_t occurrences = 0;
+  uint64_t reached = 0;
   int draw() {
     if (*counter == INT_MAX) {
-      pastRange = true;
+      passRange(1);
       return 0;
     }
     return (*counter)++;
   }
   // The counter on by `ids`, counted in 64 bits.
   void advance(uint64_t ids) {
-    if (ids > static_cast<uint64_t>(INT_MAX - *counter)) pastRange = true;
+    if (ids > static_cast<uint64_t>(INT_MAX - *counter)) passRange(ids);
     else *counter += static_cast<int>(ids);
   }
+  void passRange(uint64_t ids) {
+    pastRange = true;
+    const uint64_t at = addCapped(static_cast<uint64_t>(*counter), ids);
+    if (at > reached) reached = at;
+  }
+  PLTstatus refusePastRange(const char* label, integer* mfail) const { return idsPastRange(label, reached, mfail); }
   PLTstatus pieceDone(integer* mfail) {
     return out && low_set_size(fileSet) >= kPieceLines ? appendPiece(*out, fileSet, mfail) : 0;
   }
@@ -389,7 +397,7 @@ PLTstatus openChild(Composer& c, Level& parent, const char* relKey, const std::u
     dstat = customAttrs(label, child, &nv.p, mfail);
     if (dstat || *mfail) return dstat;
     c.insts->put(instKey, instId);
-    if (same(c.format, kPlm) && *c.counter == INT_MAX) c.pastRange = true;  // the user-data id
+    if (same(c.format, kPlm) && *c.counter == INT_MAX) c.passRange(1);  // the user-data id
     if (c.pastRange) return 0;
     dstat = x7WriteViewInstance(parent.refId, instId, refId, name.c_str(), slot(rel, "MATRIX"),
                                 slot(child, "EDESC_ID"), slot(rel, "ASS_ITEM_ID"), c.counter, nv.p, c.fileSet,
@@ -401,12 +409,10 @@ PLTstatus openChild(Composer& c, Level& parent, const char* relKey, const std::u
     if (w != walked->end()) {
       parent.occurrences = addCapped(parent.occurrences, w->second.occurrences);
       parent.empties = addCapped(parent.empties, w->second.empties);
-      c.occurrences = addCapped(c.occurrences, w->second.occurrences);
       c.advance(2 * w->second.empties);
       return 0;
     }
   }
-  c.occurrences = addCapped(c.occurrences, 1);
   SetOfStrings own = low_set_create_str(4);
   Level l(child, refId, own, own, childItem);
   l.descr = descr;
@@ -437,7 +443,7 @@ PLTstatus writeChilds(Composer& c, sysObj* item, int parentId, SetOfStrings chil
       const size_t depth = levels.size();
       dstat = openChild(c, top, top.rels[top.next++], onPath, skip ? &walked : nullptr, budget, levels, mfail);
       if (levels.size() > depth) onPath.insert(levels.back().item);
-      if (dstat == 0 && *mfail == 0 && c.pastRange) dstat = tooManyOccurrences(label, c.occurrences, mfail);
+      if (dstat == 0 && *mfail == 0 && c.pastRange) dstat = c.refusePastRange(label, mfail);
       continue;
     }
     if (levels.size() > 1) {
@@ -445,7 +451,7 @@ PLTstatus writeChilds(Composer& c, sysObj* item, int parentId, SetOfStrings chil
       if (!top.written) top.empties = addCapped(top.empties, 1);
       if (skip && !top.cut) walked.emplace(top.item, Walked{top.occurrences, top.empties});
     }
-    if (dstat == 0 && *mfail == 0 && c.pastRange) dstat = tooManyOccurrences(label, c.occurrences, mfail);
+    if (dstat == 0 && *mfail == 0 && c.pastRange) dstat = c.refusePastRange(label, mfail);
     const Walked done{top.occurrences, top.empties};
     const bool cut = top.cut;
     onPath.erase(top.item);
@@ -514,6 +520,30 @@ PLTstatus countOccurrences(sysObjSet* mgr, sysObj* item, integer* mfail) {
   return 0;
 }
 
+// Whether a walk from `item` reaches some item object through more than one relation (a
+// relation key listed twice included). Without one every item object is reached once, so
+// the walk has no more occurrences than the set has objects and the budget cannot refuse
+// it: the count is not needed.
+bool reachedTwice(sysObjSet* mgr, sysObj* item) {
+  std::unordered_set<sysObj*> reached;
+  reached.reserve(static_cast<size_t>(sys_objset_obj_count(mgr)));
+  reached.insert(item);
+  std::vector<sysObj*> pending{item};
+  while (!pending.empty()) {
+    sysObj* top = pending.back();
+    pending.pop_back();
+    const ListElements rels(slot(top, "SUBASSRELATIONS"));
+    for (int i = 0; i < rels.size(); ++i) {
+      const char* childKey = slot(sys_objset_obj_get(mgr, rels[i]), "SUBASSRELATIONS");
+      sysObj* child = childKey ? sys_objset_obj_get(mgr, childKey) : nullptr;
+      if (!child) continue;
+      if (!reached.insert(child).second) return true;
+      pending.push_back(child);
+    }
+  }
+  return false;
+}
+
 // The walk from "ROOT": the root's components, its children and the root reference last.
 PLTstatus writeProductStructure(sysObjSet* mgr, SetOfStrings fileSet, const char* format, Pieces* out,
                                 integer* mfail) {
@@ -530,7 +560,7 @@ PLTstatus writeProductStructure(sysObjSet* mgr, SetOfStrings fileSet, const char
   insts.put(itemKey("ROOT", "ROOT") + "@ROOT", rootId);
   Composer c{mgr, &counter, fileSet, &refs, &insts, format, out};
   PLTstatus dstat = 0;
-  if (root && same(format, k3d)) dstat = countOccurrences(mgr, root, mfail);
+  if (root && same(format, k3d) && reachedTwice(mgr, root)) dstat = countOccurrences(mgr, root, mfail);
   if (dstat == 0 && *mfail == 0 && root)
     dstat = writeDoccoms(c, root, keyOf(root), rootId, "ROOT", &written, ids.p, mfail);
   if (dstat == 0 && *mfail == 0 && root) dstat = writeChilds(c, root, rootId, ids.p, mfail);
@@ -617,7 +647,7 @@ PLTstatus x7WriteViewDoccoms(sysObj* vActObj, sysObjSet* vObjMgr, int parentId, 
   Composer c{vObjMgr, counter, fileSet, nullptr, &insts.table(), viewFormat};
   PLTstatus dstat =
       writeDoccoms(c, vActObj, keyOf(vActObj), parentId, refName ? refName : "", bDoccomWritten, childIds, mfail);
-  if (dstat == 0 && *mfail == 0 && c.pastRange) dstat = tooManyOccurrences(label, 1, mfail);
+  if (dstat == 0 && *mfail == 0 && c.pastRange) dstat = c.refusePastRange(label, mfail);
   const PLTstatus kept = insts.writeBack();
   return dstat ? dstat : kept;
 }
