@@ -65,6 +65,9 @@ int writeCode(const File& f) {
     if (!S_ISREG(st.st_mode)) return kFtFailed;
     return plt::accessCode(f.host, f.account, f.local, PLT_OS_WRITE);
   }
+  // A file named as a directory ("f.txt/"): the system's "not a directory" for one there,
+  // "is a directory" for one to be made.
+  if (plt::namesDirectory(f.local)) return errno == ENOTDIR ? ENOTDIR : EISDIR;
   return plt::dirWriteCode(f.host, f.account, f.local);
 }
 
