@@ -23,6 +23,7 @@
 #include <filesystem>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "internal.h"
 #include "plt/msg.h"
@@ -43,6 +44,10 @@ struct Run {
     ino_t ino;
   };
   std::unordered_map<std::string, RootFd> rootFds;  // a host root and a descriptor of its directory
+  // In a file operation (they nest), the roots already looked up by name in it: their kept
+  // real path and descriptor serve the rest of the operation unasked.
+  int operations = 0;
+  std::unordered_set<std::string> realLooked, fdLooked;
 };
 
 Run& run() {
@@ -57,6 +62,14 @@ void dropRun() {
   r.roots.clear();
   for (const auto& [root, kept] : r.rootFds) close(kept.fd);
   r.rootFds.clear();
+  r.operations = 0;
+  r.realLooked.clear();
+  r.fdLooked.clear();
+}
+
+// Whether the root was looked up by name in the file operation that runs; it is once asked.
+bool lookedUp(std::unordered_set<std::string>* looked, const std::string& root) {
+  return run().operations > 0 && !looked->insert(root).second;
 }
 
 [[maybe_unused]] const bool kRunDropped = msgRegisterEndOfMessage(dropRun) == 0;
@@ -215,7 +228,7 @@ bool sameDirectory(const std::string& root, const std::string& real) {
 bool realRootOf(const std::string& root, fs::path* realRoot) {
   Run& r = run();
   auto kept = r.depth ? r.roots.find(root) : r.roots.end();
-  if (kept != r.roots.end() && sameDirectory(root, kept->second)) {
+  if (kept != r.roots.end() && (lookedUp(&r.realLooked, root) || sameDirectory(root, kept->second))) {
     *realRoot = kept->second;
     return true;
   }
@@ -226,12 +239,40 @@ bool realRootOf(const std::string& root, fs::path* realRoot) {
   return true;
 }
 
+int openRoot(const plt::HostInfo& h, const std::string& local, std::string* rest, bool* owned);
+int kernelDir(int root, const std::string& rest);
+
+// Whether the kernel's own walk beneath the root's descriptor reaches the directory of
+// `local` and finds no link in its last part: then every link on the way stayed below the
+// root. False when it cannot tell (a link that leaves and comes back, a part missing, a
+// kernel without the walk): the walk of the parts answers.
+bool kernelStaysBelow(const plt::HostInfo& h, const std::string& local) {
+  std::string rest;
+  bool owned = true;
+  const int root = openRoot(h, local, &rest, &owned);
+  if (root < 0) return false;
+  while (!rest.empty() && rest.back() == '/') rest.pop_back();
+  rest.erase(0, rest.find_first_not_of('/') == std::string::npos ? rest.size() : rest.find_first_not_of('/'));
+  const size_t slash = rest.rfind('/');
+  bool below = rest.empty();
+  if (const int dir = below ? -1 : kernelDir(root, rest.substr(0, slash == std::string::npos ? 0 : slash)); dir >= 0) {
+    struct stat st{};
+    const char* last = rest.c_str() + (slash == std::string::npos ? 0 : slash + 1);
+    below = fstatat(dir, last, &st, AT_SYMLINK_NOFOLLOW) == 0 ? !S_ISLNK(st.st_mode) : errno == ENOENT;
+    close(dir);
+  }
+  if (owned) close(root);
+  return below;
+}
+
 // Whether `local` (below `root` as written) stays below the root once every symbolic link
 // on its way is followed; for a path that does not exist yet, the part that exists (so a
 // file made through a link lands below it too).
-bool staysBelow(const std::string& root, const std::string& local) {
+bool staysBelow(const plt::HostInfo& h, const std::string& local) {
+  const std::string& root = h.root;
   fs::path realRoot;
   if (!realRootOf(root, &realRoot)) return true;  // no root on this machine: nothing below it to lead anywhere
+  if (kernelStaysBelow(h, local)) return true;
   const std::string fence = realRoot.string();
   std::string real;
   return walkLinks(fence, local.substr(root.size()), &fence, &real) && within(real, fence);
@@ -340,7 +381,8 @@ int openRoot(const plt::HostInfo& h, const std::string& local, std::string* rest
   auto kept = r.depth ? r.rootFds.find(root) : r.rootFds.end();
   struct stat st{};
   *owned = kept == r.rootFds.end();
-  if (!*owned && stat(path, &st) == 0 && st.st_dev == kept->second.dev && st.st_ino == kept->second.ino)
+  if (!*owned && (lookedUp(&r.fdLooked, root) ||
+                  (stat(path, &st) == 0 && st.st_dev == kept->second.dev && st.st_ino == kept->second.ino)))
     return kept->second.fd;
   const int fd = open(path, O_PATH | O_DIRECTORY | O_CLOEXEC);
   *owned = !r.depth || fd < 0 || fstat(fd, &st) != 0;
@@ -354,14 +396,17 @@ int openRoot(const plt::HostInfo& h, const std::string& local, std::string* rest
 // every directory the walk passed below the root grants the account the right to search
 // it: 0; 13 when one of them denies it; 2 when a directory on the way or the entry itself
 // is missing.
-int passCode(const plt::HostInfo& h, const plt::Account& a, const std::string& local, struct stat* st) {
+int passCode(const plt::HostInfo& h, const plt::Account& a, const std::string& local, struct stat* st,
+             plt::Beneath* kept = nullptr, bool* found = nullptr) {
   std::vector<struct stat> passed;
-  plt::Beneath b;
+  plt::Beneath own;
+  plt::Beneath& b = kept ? *kept : own;
   const bool reached = b.reach(h, local, true, &passed);
   if (!reached && errno == ENOTDIR && b.dirOnly()) return 20;  // "file/": not a directory
   if (reached && b.seen()) *st = *b.seen();
-  const bool there = reached && (b.seen() || fstatat(b.dir(), b.name(), st, AT_SYMLINK_NOFOLLOW) == 0) &&
+  const bool there = reached && (b.seen() || (!b.missing() && fstatat(b.dir(), b.name(), st, AT_SYMLINK_NOFOLLOW) == 0)) &&
                      !S_ISLNK(st->st_mode);  // a link there now was put there since the walk
+  if (found) *found = there;
   for (const struct stat& d : passed)
     if (!(classBits(d, a) & PLT_OS_EXEC)) return 13;
   return there ? 0 : 2;
@@ -459,7 +504,7 @@ bool mapPath(const HostInfo& h, const char* path, std::string* local) {
   else if (dirOnly) out += '/';
   // A path longer than the machine can name is no file of it: every call answers it as a
   // missing one at once, without a walk.
-  if (!h.root.empty() && out.size() < PATH_MAX && !staysBelow(h.root, out)) return false;
+  if (!h.root.empty() && out.size() < PATH_MAX && !staysBelow(h, out)) return false;
   *local = std::move(out);
   return true;
 }
@@ -476,6 +521,8 @@ bool Beneath::reach(const HostInfo& h, const std::string& local, bool followLast
   name_.clear();
   known_ = false;
   dirOnly_ = namesDirectory(local);
+  followedLast_ = false;
+  missing_ = false;
   if (local.size() >= PATH_MAX) {
     errno = ENAMETOOLONG;  // no file of the machine: its own calls refuse to look
     return false;
@@ -505,6 +552,7 @@ bool Beneath::reach(const HostInfo& h, const std::string& local, bool followLast
       name_ = todo.front();
       seen_ = st;
       known_ = looked;
+      missing_ = followLast && !looked;
       return true;
     }
     close(dir);
@@ -534,6 +582,7 @@ bool Beneath::reach(const HostInfo& h, const std::string& local, bool followLast
     if (err == ENOENT && last) {
       name_ = std::move(part);  // a file still to be made
       named = true;
+      missing_ = true;
       break;
     }
     std::string target;
@@ -547,6 +596,7 @@ bool Beneath::reach(const HostInfo& h, const std::string& local, bool followLast
       return false;
     }
     if (link) {
+      followedLast_ = followedLast_ || last;
       if (target[0] == '/') {
         std::string below;
         if (!belowRoot(h, target, &below)) {
@@ -588,40 +638,87 @@ bool Beneath::reach(const HostInfo& h, const std::string& local, bool followLast
 
 // A file opened for its bytes must be a plain file: a FIFO or a device put in place of the
 // checked file would block the open or the reads, or give bytes without end. The open itself
-// does not wait (O_NONBLOCK), and the file is looked at on the descriptor it gave.
-static int keepPlainFile(int fd, int flags) {
+// does not wait (O_NONBLOCK), and the file is looked at on the descriptor it gave; on a plain
+// file the flag changes nothing, reads and writes of one never wait, so it stays.
+static int keepPlainFile(int fd) {
   struct stat st{};
   if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     close(fd);
     errno = EINVAL;
     return -1;
   }
-  if (!(flags & O_NONBLOCK)) {
-    const int now = fcntl(fd, F_GETFL);
-    if (now < 0 || fcntl(fd, F_SETFL, now & ~O_NONBLOCK) != 0) {
-      close(fd);
-      return -1;
-    }
-  }
   return fd;
 }
 
-int openBeneath(const HostInfo& h, const std::string& local, int flags, mode_t mode, Beneath* at) {
-  Beneath own;
-  Beneath& b = at ? *at : own;
+// The open of openBeneath, from `b` as a walk just left it when `walked`.
+static int openFrom(Beneath& b, bool walked, const HostInfo& h, const std::string& local, int flags, mode_t mode) {
   const bool plain = !(flags & (O_PATH | O_DIRECTORY));
   for (int tries = 0; tries <= kMaxLinks; ++tries) {
-    if (!b.reach(h, local, true)) return -1;
+    if ((tries > 0 || !walked) && !b.reach(h, local, true)) return -1;
     if (b.dirOnly() && (flags & O_CREAT)) {
       errno = EISDIR;  // a file is not made under a directory's name
       return -1;
     }
     const int fd = openat(b.dir(), b.name(), flags | O_NOFOLLOW | O_CLOEXEC | (plain ? O_NONBLOCK : 0), mode);
-    if (fd >= 0) return plain ? keepPlainFile(fd, flags) : fd;
+    if (fd >= 0) return plain ? keepPlainFile(fd) : fd;
     if (errno != ELOOP) return fd;  // ELOOP: a link put there since the walk
   }
   errno = ELOOP;
   return -1;
+}
+
+int openBeneath(const HostInfo& h, const std::string& local, int flags, mode_t mode, Beneath* at) {
+  Beneath own;
+  return openFrom(at ? *at : own, false, h, local, flags, mode);
+}
+
+FileOperation::FileOperation() {
+  beginResolveRun();
+  ++run().operations;
+}
+
+FileOperation::~FileOperation() {
+  Run& r = run();
+  if (r.operations > 0 && --r.operations == 0) {
+    r.realLooked.clear();
+    r.fdLooked.clear();
+  }
+  endResolveRun();
+}
+
+int WalkedFile::walk(const HostInfo& h, const Account& a, const std::string& local) {
+  if (walked_) return code_;
+  h_ = &h;
+  a_ = &a;
+  local_ = local;
+  walked_ = true;
+  code_ = passCode(h, a, local, &st_, &b_, &there_);
+  reached_ = b_.dir() >= 0;
+  return code_;
+}
+
+int WalkedFile::accessCode(int mode) const {
+  if (code_) return code_;
+  const int want = mode & (PLT_OS_READ | PLT_OS_WRITE | PLT_OS_EXEC);
+  return (classBits(st_, *a_) & want) == want ? 0 : 13;
+}
+
+int WalkedFile::dirWriteCode() const {
+  // The directory the walk holds is the one the entry is made in when the entry is missing
+  // and was named there as written; anything else (a link at the end, the root itself, a
+  // directory missing on the way) is asked anew.
+  if (!reached_ || there_ || b_.followedLast() || std::strcmp(b_.name(), ".") == 0 || local_ == h_->root)
+    return plt::dirWriteCode(*h_, *a_, local_);
+  if (code_ == 13) return 13;  // a directory on the way, or the one that holds it, denies the search
+  struct stat st{};
+  if (fstat(b_.dir(), &st) != 0 || !S_ISDIR(st.st_mode)) return 2;
+  return (classBits(st, *a_) & (PLT_OS_WRITE | PLT_OS_EXEC)) == (PLT_OS_WRITE | PLT_OS_EXEC) ? 0 : 13;
+}
+
+int WalkedFile::open(int flags, mode_t mode) {
+  const bool fresh = walked_ && reached_ && !opened_;
+  opened_ = true;
+  return openFrom(b_, fresh, *h_, local_, flags, mode);
 }
 
 int statBeneath(const HostInfo& h, const std::string& local, struct stat* st, bool follow) {
