@@ -236,6 +236,7 @@ bool realRootOf(const std::string& root, fs::path* realRoot) {
   *realRoot = fs::canonical(root, ec);
   if (ec) return false;
   if (r.depth) r.roots[root] = realRoot->string();
+  if (r.operations) r.realLooked.insert(root);
   return true;
 }
 
@@ -389,6 +390,7 @@ int openRoot(const plt::HostInfo& h, const std::string& local, std::string* rest
   if (*owned) return fd;
   if (kept != r.rootFds.end()) close(kept->second.fd);
   r.rootFds[root] = Run::RootFd{fd, st.st_dev, st.st_ino};
+  if (r.operations) r.fdLooked.insert(root);
   return fd;
 }
 
