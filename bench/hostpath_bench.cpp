@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <climits>
 #include <cstdlib>
 #include <string>
 
@@ -52,13 +53,19 @@ void calls(benchmark::State& state, const char* root) {
   bench::Home home(std::string("hostpath_") + root, {.hosts = {"ux"}});
   if (root[0] == 'd') makeDeep((home.dir / "ux").string(), parts);
   const std::string path = deepPath(parts);
+  // The answers of a file that is there (the deep path is, up to the machine's length of a
+  // path) and of a missing one: a bench of calls that answered otherwise measures nothing.
+  const integer want = root[0] == 'd' && path.size() + home.dir.string().size() + 4 < PATH_MAX ? 0 : 2;
   for (auto _ : state) {
     integer code = -1, ft = -1;
     SetOfStrings lines = nullptr;
     osAccess("ux", nullptr, path.c_str(), PLT_OS_READ, &code);
     ftReadStringSet("ux", nullptr, path.c_str(), &lines, &ft);
     low_set_destroy(&lines);
-    benchmark::DoNotOptimize(code + ft);
+    if (code != want || ft != want) {
+      state.SkipWithError("a call answered otherwise than the file there or missing");
+      break;
+    }
   }
   state.counters["components"] = static_cast<double>(parts);
 }

@@ -37,8 +37,10 @@ const char kRunsSchema[] =
     " account TEXT, program TEXT, argc INTEGER, argv TEXT, sync INTEGER, result INTEGER);";
 const char kArgSep = '\x1f';
 
-// Host, account and local path of one file argument; the code -1 when any is unknown.
+// Host, account and local path of one file argument; the code -1 when any is unknown. A
+// call is one file operation: the host's root is looked up by name once in it.
 struct Target {
+  plt::FileOperation operation;
   plt::HostInfo host;
   plt::Account account;
   std::string local;
