@@ -38,10 +38,15 @@ constexpr long long kBuildTimes = 5;
 constexpr long long kLineCost = 48;
 constexpr size_t kCopyStep = size_t{1} << 30;  // one kernel copy at most, so that signals are seen between steps
 
+// One file of a call: the call is one file operation, and the file is walked once for its
+// checks and its open.
 struct File {
+  plt::FileOperation operation;
   plt::HostInfo host;
   plt::Account account;
   std::string local;
+  plt::WalkedFile walked;
+  int walk() { return walked.walk(host, account, local); }
 };
 
 PLTstatus resolveFile(const char* host, const char* account, const char* path, File* f, integer* ftstat) {
@@ -57,21 +62,24 @@ PLTstatus resolveFile(const char* host, const char* account, const char* path, F
 }
 
 // 0 when the account may read the file.
-int readCode(const File& f) {
-  struct stat st{};
-  int code = plt::accessCode(f.host, f.account, f.local, PLT_OS_READ);
-  if (code == 0 && (plt::statBeneath(f.host, f.local, &st) != 0 || !S_ISREG(st.st_mode))) code = kFtFailed;
+int readCode(File& f) {
+  f.walk();
+  int code = f.walked.accessCode(PLT_OS_READ);
+  if (code == 0 && !S_ISREG(f.walked.status()->st_mode)) code = kFtFailed;
   return code;
 }
 
 // 0 when the account may create or replace the file.
-int writeCode(const File& f) {
-  struct stat st{};
-  if (plt::statBeneath(f.host, f.local, &st) == 0) {
-    if (!S_ISREG(st.st_mode)) return kFtFailed;
-    return plt::accessCode(f.host, f.account, f.local, PLT_OS_WRITE);
+int writeCode(File& f) {
+  const int code = f.walk();
+  if (const struct stat* st = f.walked.status()) {
+    if (!S_ISREG(st->st_mode)) return kFtFailed;
+    return f.walked.accessCode(PLT_OS_WRITE);
   }
-  return plt::dirWriteCode(f.host, f.account, f.local);
+  // A file named as a directory ("f.txt/"): the system's "not a directory" for one there,
+  // "is a directory" for one to be made.
+  if (plt::namesDirectory(f.local)) return code == ENOTDIR ? ENOTDIR : EISDIR;
+  return f.walked.dirWriteCode();
 }
 
 bool writeAll(int fd, const char* p, size_t n) {
@@ -87,10 +95,10 @@ bool writeAll(int fd, const char* p, size_t n) {
 
 // Streams whatever `next` yields into the file; false (and the file gone) on failure.
 template <class Next>
-bool writeFile(const File& f, Next next) {
-  plt::Beneath at;
-  int fd = plt::openBeneath(f.host, f.local, O_WRONLY | O_CREAT | O_TRUNC, 0644, &at);
+bool writeFile(File& f, Next next) {
+  int fd = f.walked.open(O_WRONLY | O_CREAT | O_TRUNC, 0644);
   if (fd < 0) return false;
+  const plt::Beneath& at = f.walked.entry();
   bool ok = true;
   std::string chunk;
   while (ok && next(&chunk)) ok = writeAll(fd, chunk.data(), chunk.size());
@@ -369,14 +377,13 @@ PLTstatus ftTransferAsBinary(PLTconstString sourceHost, PLTconstString sourceAcc
   s = resolveFile(targetHost, targetAccount, targetPath, &to, ftstat);
   if (s || *ftstat) return s;
   if ((*ftstat = readCode(from))) return 0;
-  struct stat a{}, b{};
-  if (plt::statBeneath(from.host, from.local, &a) == 0 && plt::statBeneath(to.host, to.local, &b) == 0 &&
-      a.st_dev == b.st_dev && a.st_ino == b.st_ino)
-    return 0;  // copying a file onto itself would empty it
+  to.walk();
+  const struct stat *a = from.walked.status(), *b = to.walked.status();
+  if (a && b && a->st_dev == b->st_dev && a->st_ino == b->st_ino) return 0;  // copying a file onto itself would empty it
   if ((*ftstat = writeCode(to))) return 0;
-  plt::Beneath made;
-  int in = plt::openBeneath(from.host, from.local, O_RDONLY);
-  int out = in < 0 ? -1 : plt::openBeneath(to.host, to.local, O_WRONLY | O_CREAT | O_TRUNC, 0644, &made);
+  int in = from.walked.open(O_RDONLY);
+  int out = in < 0 ? -1 : to.walked.open(O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  const plt::Beneath& made = to.walked.entry();
   bool ok = out >= 0 && copyContents(in, out);
   if (out >= 0 && close(out) != 0) ok = false;
   if (in >= 0) close(in);

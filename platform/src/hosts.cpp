@@ -21,7 +21,9 @@
 #include <climits>
 #include <cstring>
 #include <filesystem>
+#include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "internal.h"
 #include "plt/msg.h"
@@ -42,6 +44,10 @@ struct Run {
     ino_t ino;
   };
   std::unordered_map<std::string, RootFd> rootFds;  // a host root and a descriptor of its directory
+  // In a file operation (they nest), the roots already looked up by name in it: their kept
+  // real path and descriptor serve the rest of the operation unasked.
+  int operations = 0;
+  std::unordered_set<std::string> realLooked, fdLooked;
 };
 
 Run& run() {
@@ -56,6 +62,14 @@ void dropRun() {
   r.roots.clear();
   for (const auto& [root, kept] : r.rootFds) close(kept.fd);
   r.rootFds.clear();
+  r.operations = 0;
+  r.realLooked.clear();
+  r.fdLooked.clear();
+}
+
+// Whether the root was looked up by name in the file operation that runs; it is once asked.
+bool lookedUp(std::unordered_set<std::string>* looked, const std::string& root) {
+  return run().operations > 0 && !looked->insert(root).second;
 }
 
 [[maybe_unused]] const bool kRunDropped = msgRegisterEndOfMessage(dropRun) == 0;
@@ -94,43 +108,112 @@ int classBits(const struct stat& st, const plt::Account& a) {
 
 namespace fs = std::filesystem;
 
-bool within(const fs::path& p, const fs::path& root) {
-  const std::string ps = p.string(), rs = root.string();
+bool within(const std::string& ps, const std::string& rs) {
   return ps == rs || (ps.size() > rs.size() && ps.compare(0, rs.size(), rs) == 0 && (rs.back() == '/' || ps[rs.size()] == '/'));
 }
 
-// Walks the parts of `rest` from the directory `from` as the file services would, following
-// every symbolic link on the way (a dangling one too, to where it points); the first part
-// that does not exist ends the walk, with it and all after it taken as written. With a
-// `fence`, a link that leads out of it ends the walk with false; a loop of links gives false.
-bool walkLinks(fs::path from, const fs::path& rest, const fs::path* fence, fs::path* out) {
-  std::error_code ec;
-  fs::path cur = std::move(from);
-  std::vector<std::string> todo;  // the parts still to walk, the next one last
-  for (const auto& part : rest.relative_path()) todo.insert(todo.begin(), part.string());
-  int links = 0;
-  while (!todo.empty()) {
-    const std::string part = todo.back();
+// Appends the parts of `path` between its separators to `todo` so that the first comes
+// out last ("." and ".." kept: the walk gives them their meaning).
+void pushParts(const std::string& path, std::vector<std::string>* todo) {
+  for (size_t end = path.size(); end > 0;) {
+    const size_t slash = path.rfind('/', end - 1);
+    const size_t begin = slash == std::string::npos ? 0 : slash + 1;
+    if (end > begin) todo->emplace_back(path, begin, end - begin);
+    if (slash == std::string::npos) break;
+    end = slash;
+  }
+}
+
+bool readTarget(int dir, const char* name, std::string* target) {
+  char buf[PATH_MAX];
+  const ssize_t n = readlinkat(dir, name, buf, sizeof buf);
+  if (n < 0) return false;
+  if (n == 0 || static_cast<size_t>(n) == sizeof buf) {
+    errno = n ? ENAMETOOLONG : ENOENT;
+    return false;
+  }
+  target->assign(buf, static_cast<size_t>(n));
+  return true;
+}
+
+void appendPart(std::string* path, const std::string& part) {
+  if (path->empty() || path->back() != '/') *path += '/';
+  *path += part;
+}
+
+// Walks the parts of `rest` from the directory `from` (a real path) as the file services
+// would, following every symbolic link on the way (a dangling one too, to where it points);
+// the first part that does not exist ends the walk, with it and all after it taken as
+// written. With a `fence`, a link that lands out of it ends the walk with false; a loop of
+// links gives false. Each part is looked up from a descriptor of the directory before it,
+// so that a part costs the same at any depth and the walk grows with the path alone.
+bool walkLinks(const std::string& from, const std::string& rest, const std::string* fence, std::string* out) {
+  std::string cur = from;  // a real path: every part of it a directory, no link, no "." or ".."
+  int fd = open(from.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  bool dir = true;  // whether cur is a directory, so that a part may follow it
+  auto moveTo = [&](int next, bool isDir) {
+    if (fd >= 0) close(fd);
+    fd = next;
+    dir = isDir;
+  };
+  // The parts still to walk, the next one last; an empty one ends the target of a link,
+  // whose landing is checked against the fence when it is the outermost one.
+  std::vector<std::string> todo;
+  pushParts(rest, &todo);
+  int links = 0, inLinks = 0;
+  bool dotted = false;  // whether the part taken as written holds a "." or ".." to resolve by name
+  auto lands = [&](const std::string& at) { return --inLinks > 0 || !fence || within(at, *fence); };
+  bool ok = true;
+  while (ok && !todo.empty()) {
+    std::string part = std::move(todo.back());
     todo.pop_back();
-    const fs::path next = cur / part;
-    struct stat st {};
-    if (lstat(next.c_str(), &st) != 0) {
-      cur = next;  // this part and all after it do not exist: nothing left to follow
-      for (auto it = todo.rbegin(); it != todo.rend(); ++it) cur /= *it;
-      break;
-    }
-    if (!S_ISLNK(st.st_mode)) {
-      cur = next;
+    if (part.empty()) {
+      ok = lands(cur);
       continue;
     }
-    if (++links > 40) return false;
-    const fs::path target = fs::read_symlink(next, ec);
-    if (ec) return false;
-    cur = fs::weakly_canonical(target.is_absolute() ? target : cur / target, ec);
-    if (ec || (fence && !within(cur, *fence))) return false;
+    struct stat st{};
+    const bool there = fd >= 0 && dir && (part == "." || part == ".." || fstatat(fd, part.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0);
+    if (!there) {
+      // This part and all after it do not exist: nothing left to follow, and a link whose
+      // target they end lands where they lead by their names.
+      auto add = [&](const std::string& p) {
+        appendPart(&cur, p);
+        dotted = dotted || p == "." || p == "..";
+      };
+      add(part);
+      for (auto it = todo.rbegin(); ok && it != todo.rend(); ++it)
+        if (!it->empty()) add(*it);
+        else ok = lands(dotted ? fs::path(cur).lexically_normal().string() : cur);
+      todo.clear();
+      break;
+    }
+    if (part == ".") continue;
+    if (part == "..") {
+      if (cur != "/") cur.erase(std::max<size_t>(cur.rfind('/'), 1));
+      moveTo(openat(fd, "..", O_PATH | O_DIRECTORY | O_CLOEXEC), true);
+      continue;
+    }
+    if (!S_ISLNK(st.st_mode)) {
+      appendPart(&cur, part);
+      moveTo(openat(fd, part.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC), S_ISDIR(st.st_mode));
+      continue;
+    }
+    std::string target;
+    if (++links > 40 || !readTarget(fd, part.c_str(), &target)) {
+      ok = false;
+      break;
+    }
+    if (target[0] == '/') {
+      cur = "/";
+      moveTo(open("/", O_PATH | O_DIRECTORY | O_CLOEXEC), true);
+    }
+    ++inLinks;
+    todo.emplace_back();
+    pushParts(target, &todo);
   }
-  *out = cur.lexically_normal();
-  return true;
+  if (fd >= 0) close(fd);
+  if (ok) *out = dotted ? fs::path(cur).lexically_normal().string() : cur;
+  return ok;
 }
 
 // Whether the real path kept for a root still names the directory the root leads to: a
@@ -145,7 +228,7 @@ bool sameDirectory(const std::string& root, const std::string& real) {
 bool realRootOf(const std::string& root, fs::path* realRoot) {
   Run& r = run();
   auto kept = r.depth ? r.roots.find(root) : r.roots.end();
-  if (kept != r.roots.end() && sameDirectory(root, kept->second)) {
+  if (kept != r.roots.end() && (lookedUp(&r.realLooked, root) || sameDirectory(root, kept->second))) {
     *realRoot = kept->second;
     return true;
   }
@@ -153,35 +236,52 @@ bool realRootOf(const std::string& root, fs::path* realRoot) {
   *realRoot = fs::canonical(root, ec);
   if (ec) return false;
   if (r.depth) r.roots[root] = realRoot->string();
+  if (r.operations) r.realLooked.insert(root);
   return true;
+}
+
+int openRoot(const plt::HostInfo& h, const std::string& local, std::string* rest, bool* owned);
+int kernelDir(int root, const std::string& rest);
+
+// Whether the kernel's own walk beneath the root's descriptor reaches the directory of
+// `local` and finds no link in its last part: then every link on the way stayed below the
+// root. False when it cannot tell (a link that leaves and comes back, a part missing, a
+// kernel without the walk): the walk of the parts answers.
+bool kernelStaysBelow(const plt::HostInfo& h, const std::string& local) {
+  std::string rest;
+  bool owned = true;
+  const int root = openRoot(h, local, &rest, &owned);
+  if (root < 0) return false;
+  while (!rest.empty() && rest.back() == '/') rest.pop_back();
+  rest.erase(0, rest.find_first_not_of('/') == std::string::npos ? rest.size() : rest.find_first_not_of('/'));
+  const size_t slash = rest.rfind('/');
+  bool below = rest.empty();
+  if (const int dir = below ? -1 : kernelDir(root, rest.substr(0, slash == std::string::npos ? 0 : slash)); dir >= 0) {
+    struct stat st{};
+    const char* last = rest.c_str() + (slash == std::string::npos ? 0 : slash + 1);
+    below = fstatat(dir, last, &st, AT_SYMLINK_NOFOLLOW) == 0 ? !S_ISLNK(st.st_mode) : errno == ENOENT;
+    close(dir);
+  }
+  if (owned) close(root);
+  return below;
 }
 
 // Whether `local` (below `root` as written) stays below the root once every symbolic link
 // on its way is followed; for a path that does not exist yet, the part that exists (so a
 // file made through a link lands below it too).
-bool staysBelow(const std::string& root, const std::string& local) {
+bool staysBelow(const plt::HostInfo& h, const std::string& local) {
+  const std::string& root = h.root;
   fs::path realRoot;
   if (!realRootOf(root, &realRoot)) return true;  // no root on this machine: nothing below it to lead anywhere
-  fs::path real;
-  return walkLinks(realRoot, local.substr(root.size()), &realRoot, &real) && within(real, realRoot);
+  if (kernelStaysBelow(h, local)) return true;
+  const std::string fence = realRoot.string();
+  std::string real;
+  return walkLinks(fence, local.substr(root.size()), &fence, &real) && within(real, fence);
 }
 
 // ---- the walk beneath a root's descriptor
 
 constexpr int kMaxLinks = 40;  // as many as the machine's own walk follows
-
-// Appends the parts of `path` between its separators to `todo` so that the first comes
-// out last ("." and ".." kept: the walk gives them their meaning).
-void pushParts(const std::string& path, std::vector<std::string>* todo) {
-  std::vector<std::string> parts;
-  for (size_t i = 0; i <= path.size();) {
-    size_t j = path.find('/', i);
-    if (j == std::string::npos) j = path.size();
-    if (j > i) parts.push_back(path.substr(i, j - i));
-    i = j + 1;
-  }
-  todo->insert(todo->end(), parts.rbegin(), parts.rend());
-}
 
 // Where an absolute link target lies below the host's root: what follows the root's real
 // path or the root as declared, else what follows the real root once the target's links
@@ -193,27 +293,32 @@ bool belowRoot(const plt::HostInfo& h, const std::string& target, std::string* r
   }
   fs::path realRoot;
   if (!realRootOf(h.root, &realRoot)) return false;
-  for (const fs::path& prefix : {realRoot, fs::path(h.root)})
+  for (const std::string& prefix : {realRoot.string(), h.root})
     if (within(target, prefix)) {
-      *rest = target.substr(prefix.string().size());
+      *rest = target.substr(prefix.size());
       return true;
     }
   std::error_code ec;
-  const fs::path real = fs::weakly_canonical(target, ec);
-  if (ec || !within(real, realRoot)) return false;
-  *rest = real.string().substr(realRoot.string().size());
+  const std::string real = fs::weakly_canonical(target, ec).string();
+  if (ec || !within(real, realRoot.string())) return false;
+  *rest = real.substr(realRoot.string().size());
   return true;
 }
 
-bool readTarget(int dir, const char* name, std::string* target) {
-  char buf[PATH_MAX];
-  const ssize_t n = readlinkat(dir, name, buf, sizeof buf);
-  if (n < 0) return false;
-  if (n == 0 || static_cast<size_t>(n) == sizeof buf) {
-    errno = n ? ENAMETOOLONG : ENOENT;
-    return false;
-  }
-  target->assign(buf, static_cast<size_t>(n));
+
+// A ".." at the root leads out of it; what follows it may come back (a link "../root/in"
+// in the root, or one into a root declared through a link). Where the rest lands, its
+// links followed as the machine would, is walked again from the root when it lies below
+// it, as an absolute target is; false when it lands outside.
+bool backBelow(const plt::HostInfo& h, std::vector<std::string>* todo) {
+  fs::path realRoot;
+  if (!realRootOf(h.root, &realRoot)) return false;
+  std::string target = realRoot.parent_path().string();
+  for (auto it = todo->rbegin(); it != todo->rend(); ++it) appendPart(&target, *it);
+  std::string below;
+  if (!belowRoot(h, target, &below)) return false;
+  todo->clear();
+  pushParts(below, todo);
   return true;
 }
 
@@ -277,13 +382,15 @@ int openRoot(const plt::HostInfo& h, const std::string& local, std::string* rest
   auto kept = r.depth ? r.rootFds.find(root) : r.rootFds.end();
   struct stat st{};
   *owned = kept == r.rootFds.end();
-  if (!*owned && stat(path, &st) == 0 && st.st_dev == kept->second.dev && st.st_ino == kept->second.ino)
+  if (!*owned && (lookedUp(&r.fdLooked, root) ||
+                  (stat(path, &st) == 0 && st.st_dev == kept->second.dev && st.st_ino == kept->second.ino)))
     return kept->second.fd;
   const int fd = open(path, O_PATH | O_DIRECTORY | O_CLOEXEC);
   *owned = !r.depth || fd < 0 || fstat(fd, &st) != 0;
   if (*owned) return fd;
   if (kept != r.rootFds.end()) close(kept->second.fd);
   r.rootFds[root] = Run::RootFd{fd, st.st_dev, st.st_ino};
+  if (r.operations) r.fdLooked.insert(root);
   return fd;
 }
 
@@ -291,13 +398,17 @@ int openRoot(const plt::HostInfo& h, const std::string& local, std::string* rest
 // every directory the walk passed below the root grants the account the right to search
 // it: 0; 13 when one of them denies it; 2 when a directory on the way or the entry itself
 // is missing.
-int passCode(const plt::HostInfo& h, const plt::Account& a, const std::string& local, struct stat* st) {
+int passCode(const plt::HostInfo& h, const plt::Account& a, const std::string& local, struct stat* st,
+             plt::Beneath* kept = nullptr, bool* found = nullptr) {
   std::vector<struct stat> passed;
-  plt::Beneath b;
+  plt::Beneath own;
+  plt::Beneath& b = kept ? *kept : own;
   const bool reached = b.reach(h, local, true, &passed);
+  if (!reached && errno == ENOTDIR && b.dirOnly()) return 20;  // "file/": not a directory
   if (reached && b.seen()) *st = *b.seen();
-  const bool there = reached && (b.seen() || fstatat(b.dir(), b.name(), st, AT_SYMLINK_NOFOLLOW) == 0) &&
+  const bool there = reached && (b.seen() || (!b.missing() && fstatat(b.dir(), b.name(), st, AT_SYMLINK_NOFOLLOW) == 0)) &&
                      !S_ISLNK(st->st_mode);  // a link there now was put there since the walk
+  if (found) *found = there;
   for (const struct stat& d : passed)
     if (!(classBits(d, a) & PLT_OS_EXEC)) return 13;
   return there ? 0 : 2;
@@ -320,7 +431,8 @@ bool resolveHost(const char* host, HostInfo* out) {
   if (!root || root->empty()) return false;
   const std::string* os = sectionValue(*h, name, "PLT_HOST_OSTYPE");
   out->name = name;
-  out->root = *root;
+  // A relative root lies in the home, wherever the server was started.
+  out->root = (*root)[0] == '/' ? *root : fs::absolute(fs::path(h->dir) / *root).string();
   while (out->root.size() > 1 && out->root.back() == '/') out->root.pop_back();
   if (out->root == "/") out->root.clear();  // the machine's own root: "/a" stays "/a"
   out->osType = os ? *os : "";
@@ -367,14 +479,19 @@ bool mapPath(const HostInfo& h, const char* path, std::string* local) {
       p = std::string(1, static_cast<char>(std::toupper(static_cast<unsigned char>(p[0])))) +
           (p.size() > 2 && p[2] != '/' ? "/" : "") + p.substr(2);
   }
-  std::vector<std::string> parts;
+  std::vector<std::string_view> parts;
+  bool dirOnly = false;  // a name followed by "/" or "/.": it must be a directory, as for the system's calls
   size_t i = 0;
   while (i <= p.size()) {
     size_t j = p.find('/', i);
     if (j == std::string::npos) j = p.size();
-    std::string c = p.substr(i, j - i);
+    const std::string_view c = std::string_view(p).substr(i, j - i);
     i = j + 1;
-    if (c.empty() || c == ".") continue;
+    if (c.empty() || c == ".") {
+      dirOnly = dirOnly || !parts.empty();
+      continue;
+    }
+    dirOnly = false;
     if (c == "..") {
       if (parts.empty()) return false;
       parts.pop_back();
@@ -383,12 +500,18 @@ bool mapPath(const HostInfo& h, const char* path, std::string* local) {
     parts.push_back(c);
   }
   std::string out = h.root;
-  for (const std::string& c : parts) out += "/" + c;
+  out.reserve(out.size() + p.size() + 1);
+  for (const std::string_view c : parts) (out += '/') += c;
   if (out.empty()) out = "/";
-  if (!h.root.empty() && !staysBelow(h.root, out)) return false;
-  *local = out;
+  else if (dirOnly) out += '/';
+  // A path longer than the machine can name is no file of it: every call answers it as a
+  // missing one at once, without a walk.
+  if (!h.root.empty() && out.size() < PATH_MAX && !staysBelow(h, out)) return false;
+  *local = std::move(out);
   return true;
 }
+
+bool namesDirectory(const std::string& local) { return local.size() > 1 && local.back() == '/'; }
 
 Beneath::~Beneath() {
   if (dir_ >= 0) close(dir_);
@@ -399,6 +522,14 @@ bool Beneath::reach(const HostInfo& h, const std::string& local, bool followLast
   dir_ = -1;
   name_.clear();
   known_ = false;
+  dirOnly_ = namesDirectory(local);
+  followedLast_ = false;
+  missing_ = false;
+  if (local.size() >= PATH_MAX) {
+    errno = ENAMETOOLONG;  // no file of the machine: its own calls refuse to look
+    return false;
+  }
+  if (dirOnly_) followLast = true;  // "link/" is where the link leads, as for the system
   std::string rest;
   bool owned = true;
   const int root = openRoot(h, local, &rest, &owned);
@@ -418,11 +549,12 @@ bool Beneath::reach(const HostInfo& h, const std::string& local, bool followLast
   if (const int dir = plain && !passed ? kernelDir(root, dirPath) : -1; dir >= 0) {
     struct stat st{};
     const bool looked = followLast && fstatat(dir, todo.front().c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
-    if (!followLast || (looked ? !S_ISLNK(st.st_mode) : errno == ENOENT)) {
+    if (!followLast || (looked ? !S_ISLNK(st.st_mode) && (!dirOnly_ || S_ISDIR(st.st_mode)) : errno == ENOENT)) {
       dir_ = dir;
       name_ = todo.front();
       seen_ = st;
       known_ = looked;
+      missing_ = followLast && !looked;
       return true;
     }
     close(dir);
@@ -435,7 +567,7 @@ bool Beneath::reach(const HostInfo& h, const std::string& local, bool followLast
     if (part == ".") continue;
     if (part == "..") {
       if (trail.fds.size() > 1) trail.pop();
-      else if (!h.root.empty()) {
+      else if (!h.root.empty() && !backBelow(h, &todo)) {
         errno = EXDEV;
         return false;
       }  // else the machine's "/", its own parent
@@ -452,6 +584,7 @@ bool Beneath::reach(const HostInfo& h, const std::string& local, bool followLast
     if (err == ENOENT && last) {
       name_ = std::move(part);  // a file still to be made
       named = true;
+      missing_ = true;
       break;
     }
     std::string target;
@@ -465,6 +598,7 @@ bool Beneath::reach(const HostInfo& h, const std::string& local, bool followLast
       return false;
     }
     if (link) {
+      followedLast_ = followedLast_ || last;
       if (target[0] == '/') {
         std::string below;
         if (!belowRoot(h, target, &below)) {
@@ -476,6 +610,10 @@ bool Beneath::reach(const HostInfo& h, const std::string& local, bool followLast
       }
       pushParts(target, &todo);
     } else if (last) {
+      if (dirOnly_ && !S_ISDIR(st.st_mode)) {
+        errno = ENOTDIR;
+        return false;
+      }
       name_ = std::move(part);
       named = true;
       seen_ = st;
@@ -502,36 +640,87 @@ bool Beneath::reach(const HostInfo& h, const std::string& local, bool followLast
 
 // A file opened for its bytes must be a plain file: a FIFO or a device put in place of the
 // checked file would block the open or the reads, or give bytes without end. The open itself
-// does not wait (O_NONBLOCK), and the file is looked at on the descriptor it gave.
-static int keepPlainFile(int fd, int flags) {
+// does not wait (O_NONBLOCK), and the file is looked at on the descriptor it gave; on a plain
+// file the flag changes nothing, reads and writes of one never wait, so it stays.
+static int keepPlainFile(int fd) {
   struct stat st{};
   if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     close(fd);
     errno = EINVAL;
     return -1;
   }
-  if (!(flags & O_NONBLOCK)) {
-    const int now = fcntl(fd, F_GETFL);
-    if (now < 0 || fcntl(fd, F_SETFL, now & ~O_NONBLOCK) != 0) {
-      close(fd);
-      return -1;
-    }
-  }
   return fd;
 }
 
-int openBeneath(const HostInfo& h, const std::string& local, int flags, mode_t mode, Beneath* at) {
-  Beneath own;
-  Beneath& b = at ? *at : own;
+// The open of openBeneath, from `b` as a walk just left it when `walked`.
+static int openFrom(Beneath& b, bool walked, const HostInfo& h, const std::string& local, int flags, mode_t mode) {
   const bool plain = !(flags & (O_PATH | O_DIRECTORY));
   for (int tries = 0; tries <= kMaxLinks; ++tries) {
-    if (!b.reach(h, local, true)) return -1;
+    if ((tries > 0 || !walked) && !b.reach(h, local, true)) return -1;
+    if (b.dirOnly() && (flags & O_CREAT)) {
+      errno = EISDIR;  // a file is not made under a directory's name
+      return -1;
+    }
     const int fd = openat(b.dir(), b.name(), flags | O_NOFOLLOW | O_CLOEXEC | (plain ? O_NONBLOCK : 0), mode);
-    if (fd >= 0) return plain ? keepPlainFile(fd, flags) : fd;
+    if (fd >= 0) return plain ? keepPlainFile(fd) : fd;
     if (errno != ELOOP) return fd;  // ELOOP: a link put there since the walk
   }
   errno = ELOOP;
   return -1;
+}
+
+int openBeneath(const HostInfo& h, const std::string& local, int flags, mode_t mode, Beneath* at) {
+  Beneath own;
+  return openFrom(at ? *at : own, false, h, local, flags, mode);
+}
+
+FileOperation::FileOperation() {
+  beginResolveRun();
+  ++run().operations;
+}
+
+FileOperation::~FileOperation() {
+  Run& r = run();
+  if (r.operations > 0 && --r.operations == 0) {
+    r.realLooked.clear();
+    r.fdLooked.clear();
+  }
+  endResolveRun();
+}
+
+int WalkedFile::walk(const HostInfo& h, const Account& a, const std::string& local) {
+  if (walked_) return code_;
+  h_ = &h;
+  a_ = &a;
+  local_ = local;
+  walked_ = true;
+  code_ = passCode(h, a, local, &st_, &b_, &there_);
+  reached_ = b_.dir() >= 0;
+  return code_;
+}
+
+int WalkedFile::accessCode(int mode) const {
+  if (code_) return code_;
+  const int want = mode & (PLT_OS_READ | PLT_OS_WRITE | PLT_OS_EXEC);
+  return (classBits(st_, *a_) & want) == want ? 0 : 13;
+}
+
+int WalkedFile::dirWriteCode() const {
+  // The directory the walk holds is the one the entry is made in when the entry is missing
+  // and was named there as written; anything else (a link at the end, the root itself, a
+  // directory missing on the way) is asked anew.
+  if (!reached_ || there_ || b_.followedLast() || std::strcmp(b_.name(), ".") == 0 || local_ == h_->root)
+    return plt::dirWriteCode(*h_, *a_, local_);
+  if (code_ == 13) return 13;  // a directory on the way, or the one that holds it, denies the search
+  struct stat st{};
+  if (fstat(b_.dir(), &st) != 0 || !S_ISDIR(st.st_mode)) return 2;
+  return (classBits(st, *a_) & (PLT_OS_WRITE | PLT_OS_EXEC)) == (PLT_OS_WRITE | PLT_OS_EXEC) ? 0 : 13;
+}
+
+int WalkedFile::open(int flags, mode_t mode) {
+  const bool fresh = walked_ && reached_ && !opened_;
+  opened_ = true;
+  return openFrom(b_, fresh, *h_, local_, flags, mode);
 }
 
 int statBeneath(const HostInfo& h, const std::string& local, struct stat* st, bool follow) {
@@ -547,21 +736,26 @@ int statBeneath(const HostInfo& h, const std::string& local, struct stat* st, bo
 }
 
 bool followLinks(const std::string& local, std::string* real) {
-  fs::path out;
-  if (local.empty() || local[0] != '/' || !walkLinks("/", local, nullptr, &out)) return false;
-  *real = out.string();
-  return true;
+  if (local.empty() || local[0] != '/') return false;
+  // A path longer than the machine can name is no file of it: nothing on it to follow.
+  if (local.size() >= PATH_MAX) {
+    *real = local;
+    return true;
+  }
+  return walkLinks("/", local, nullptr, real);
 }
 
+// A path that names a directory ("a/b/") is in the directory and has the name of "a/b".
 std::string localDir(const std::string& local) {
-  size_t s = local.rfind('/');
+  size_t s = local.rfind('/', namesDirectory(local) ? local.size() - 2 : std::string::npos);
   if (s == std::string::npos) return ".";
   return s == 0 ? "/" : local.substr(0, s);
 }
 
 std::string localName(const std::string& local) {
-  size_t s = local.rfind('/');
-  return s == std::string::npos ? local : local.substr(s + 1);
+  const size_t end = namesDirectory(local) ? local.size() - 1 : local.size();
+  size_t s = local.rfind('/', end - 1);
+  return s == std::string::npos ? local.substr(0, end) : local.substr(s + 1, end - s - 1);
 }
 
 int accessCode(const HostInfo& h, const Account& a, const std::string& local, int mode) {

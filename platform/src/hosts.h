@@ -34,8 +34,12 @@ bool resolveAccount(const char* account, Account* out);
 // outermost message; everything below a root is walked again at every call.
 void beginResolveRun();
 void endResolveRun();
-// The local path for a host's path; false for a path that leaves the host's root.
+// The local path for a host's path; false for a path that leaves the host's root. A path
+// longer than the machine's own PATH_MAX is given unchecked: no call finds a file there.
 bool mapPath(const HostInfo& h, const char* path, std::string* local);
+// Whether a local path names a directory: mapPath keeps a "/" at its end for a path whose
+// name was followed by "/" or "/.", which only a directory answers to.
+bool namesDirectory(const std::string& local);
 // The local path `local` once every symbolic link on its way is followed, wherever it
 // leads; the part that does not exist is kept as written. False for a loop of links.
 bool followLinks(const std::string& local, std::string* real);
@@ -63,6 +67,13 @@ class Beneath {
   // in its order, is added to it (the last part's own is not).
   bool reach(const HostInfo& h, const std::string& local, bool followLast, std::vector<struct stat>* passed = nullptr);
   int dir() const { return dir_; }
+  // Whether the path named a directory ("a/"): the walk refused anything else there
+  // (ENOTDIR), and nothing but a directory may be made in its place.
+  bool dirOnly() const { return dirOnly_; }
+  // Whether the walk followed a link at the last part to reach the entry.
+  bool followedLast() const { return followedLast_; }
+  // Whether the walk looked for the entry and found nothing there.
+  bool missing() const { return missing_; }
   const char* name() const { return name_.c_str(); }
   // The entry's status as the walk saw it, when it looked at it (null when it did not, or
   // found nothing there): what is there now may differ, as for any status.
@@ -73,6 +84,9 @@ class Beneath {
   std::string name_;
   struct stat seen_{};
   bool known_ = false;
+  bool dirOnly_ = false;
+  bool followedLast_ = false;
+  bool missing_ = false;
 };
 
 // The file `local` opened with `flags` (O_CLOEXEC and O_NOFOLLOW added), every link on the
@@ -85,7 +99,46 @@ int openBeneath(const HostInfo& h, const std::string& local, int flags, mode_t m
 // 0, or -1 with errno.
 int statBeneath(const HostInfo& h, const std::string& local, struct stat* st, bool follow = true);
 
-// 0 granted, 2 missing, 13 denied for `mode` (PLT_OS_* bits) on the local path, checking
+// A file operation (they nest, and open a resolve run): in it a host's root is looked up by
+// its name once, and its real path and descriptor serve every walk after that.
+class FileOperation {
+ public:
+  FileOperation();
+  ~FileOperation();
+  FileOperation(const FileOperation&) = delete;
+  FileOperation& operator=(const FileOperation&) = delete;
+};
+
+// One file of a file operation walked once beneath the root, as accessCode walks it: the
+// search right of every directory on the way, the entry and its status. The read, write and
+// self-copy checks and the open are answered from that walk, so that a copy reaches each of
+// its files once; the open walks again only for a link put at the entry since.
+class WalkedFile {
+ public:
+  // The first call walks (`h`, `a` must outlive the object); later ones give its answer:
+  // 0 when every directory on the way grants search and the entry is there, else as
+  // accessCode (2, 13, 20).
+  int walk(const HostInfo& h, const Account& a, const std::string& local);
+  // The entry's status as the walk saw it, its links followed; null when nothing is there.
+  const struct stat* status() const { return there_ ? &st_ : nullptr; }
+  // As accessCode and dirWriteCode, from the walk.
+  int accessCode(int mode) const;
+  int dirWriteCode() const;
+  // As openBeneath, from the walk's directory; `entry()` then holds what was opened.
+  int open(int flags, mode_t mode = 0);
+  Beneath& entry() { return b_; }
+
+ private:
+  const HostInfo* h_ = nullptr;
+  const Account* a_ = nullptr;
+  std::string local_;
+  Beneath b_;
+  struct stat st_{};
+  int code_ = 2;
+  bool walked_ = false, reached_ = false, there_ = false, opened_ = false;
+};
+
+// 0 granted, 2 missing, 13 denied, 20 a file named as a directory ("f.txt/") for `mode` (PLT_OS_* bits) on the local path, checking
 // the search right of every directory below the host's root on the way to the path (those
 // a link on the way leads through included).
 int accessCode(const HostInfo& h, const Account& a, const std::string& local, int mode);

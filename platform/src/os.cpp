@@ -37,8 +37,10 @@ const char kRunsSchema[] =
     " account TEXT, program TEXT, argc INTEGER, argv TEXT, sync INTEGER, result INTEGER);";
 const char kArgSep = '\x1f';
 
-// Host, account and local path of one file argument; the code -1 when any is unknown.
+// Host, account and local path of one file argument; the code -1 when any is unknown. A
+// call is one file operation: the host's root is looked up by name once in it.
 struct Target {
+  plt::FileOperation operation;
   plt::HostInfo host;
   plt::Account account;
   std::string local;
@@ -48,6 +50,10 @@ bool resolve(const char* host, const char* account, const char* path, Target* t)
   return plt::resolveHost(host, &t->host) && plt::resolveAccount(account, &t->account) &&
          plt::mapPath(t->host, path, &t->local);
 }
+
+// Whether a status just asked of `local` failed because it names a directory ("f.txt/")
+// where a file is: the system's "not a directory".
+bool notDirectory(const std::string& local) { return errno == ENOTDIR && plt::namesDirectory(local); }
 
 // A bare name holds no separator of the host: "/" anywhere, and "\\" on a "WINDOWS" host.
 bool badName(const plt::HostInfo& h, const char* name) {
@@ -225,6 +231,7 @@ PLTstatus osCheckCreate(PLTconstString host, PLTconstString account, PLTconstStr
   if (!resolve(host, account, path, &t)) return PLT_ERR_ARG;
   struct stat st{};
   if (plt::statBeneath(t.host, t.local, &st, false) == 0) *code = 17;
+  else if (notDirectory(t.local)) *code = 20;
   else *code = plt::dirWriteCode(t.host, t.account, t.local);
   return *code == 0 ? 0 : PLT_ERR_IO;
 }
@@ -279,7 +286,7 @@ PLTstatus osCreateFile(PLTconstString host, PLTconstString account, PLTconstStri
   if (dirCode == 2) return PLT_ERR_NOTFOUND;
   if (dirCode != 0) return PLT_ERR_IO;
   plt::Beneath at;
-  const int fd = at.reach(t.host, t.local, false)
+  const int fd = at.reach(t.host, t.local, false) && !at.dirOnly()
                      ? openat(at.dir(), at.name(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
                               static_cast<mode_t>(mode & 07777))
                      : -1;
@@ -306,7 +313,7 @@ PLTstatus osCheckRemove(PLTconstString host, PLTconstString account, PLTconstStr
   Target t;
   if (!resolve(host, account, path, &t)) return PLT_ERR_ARG;
   struct stat st{};
-  if (plt::statBeneath(t.host, t.local, &st, false) != 0) *result = 2;
+  if (plt::statBeneath(t.host, t.local, &st, false) != 0) *result = notDirectory(t.local) ? 20 : 2;
   else if (S_ISDIR(st.st_mode)) *result = 21;
   else *result = plt::dirWriteCode(t.host, t.account, t.local);
   return 0;
@@ -319,7 +326,7 @@ PLTstatus osRemove(PLTconstString host, PLTconstString account, PLTconstString p
   plt::Beneath at;
   struct stat st{};
   if (!at.reach(t.host, t.local, false) || fstatat(at.dir(), at.name(), &st, AT_SYMLINK_NOFOLLOW) != 0)
-    return PLT_ERR_NOTFOUND;
+    return errno == ENOTDIR && at.dirOnly() ? PLT_ERR_IO : PLT_ERR_NOTFOUND;
   if (S_ISDIR(st.st_mode) || plt::dirWriteCode(t.host, t.account, t.local) != 0) return PLT_ERR_IO;
   return unlinkat(at.dir(), at.name(), 0) == 0 ? 0 : PLT_ERR_IO;
 }
@@ -331,7 +338,7 @@ PLTstatus osRename(PLTconstString host, PLTconstString account, PLTconstString p
   plt::Beneath at;
   struct stat st{};
   if (!at.reach(t.host, t.local, false) || fstatat(at.dir(), at.name(), &st, AT_SYMLINK_NOFOLLOW) != 0)
-    return PLT_ERR_NOTFOUND;
+    return errno == ENOTDIR && at.dirOnly() ? PLT_ERR_IO : PLT_ERR_NOTFOUND;
   if (plt::dirWriteCode(t.host, t.account, t.local) != 0) return PLT_ERR_IO;
   return renameat(at.dir(), at.name(), at.dir(), newName) == 0 ? 0 : PLT_ERR_IO;
 }
@@ -431,6 +438,7 @@ PLTstatus osLocalPath(PLTconstString host, PLTconstString account, PLTconstStrin
   *local = nullptr;
   Target t;
   if (!resolve(host, account, path, &t)) return PLT_ERR_ARG;
+  if (plt::namesDirectory(t.local)) t.local.pop_back();  // the place, as the system names it
   *local = nlsStrDup(t.local.c_str());
   return 0;
 }

@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "plt/nls.h"
 #include "plt/osdir.h"
 #include "support/plthome.h"
 #include "support/testfiles.h"
@@ -278,7 +279,14 @@ class LinksBelowTheRoot : public plttest::PltHomeTest {
     fs::create_directory_symlink(dir_ + "/alias/in", real_ + "/absalias");
     fs::create_directory_symlink("absreal", real_ + "/chain");
     fs::create_symlink(real_ + "/in/made.txt", real_ + "/dangling");
-    addConfig("[host rt]\nPLT_HOST_ROOT=" + root + "\nPLT_HOST_OSTYPE=UNIX\n");
+    // Out of the root by ".." and back into it: by its real name, and through the link the
+    // root is declared by.
+    fs::create_directory_symlink("../real/in", real_ + "/back");
+    fs::create_directory_symlink("../root/in", real_ + "/viaroot");
+    fs::create_directories(dir_ + "/hosts/outside");
+    fs::create_directory_symlink("../outside", real_ + "/away");
+    // rt is declared through the link; rl by its real directory, relative to the home.
+    addConfig("[host rt]\nPLT_HOST_ROOT=" + root + "\nPLT_HOST_OSTYPE=UNIX\n[host rl]\nPLT_HOST_ROOT=hosts/real\nPLT_HOST_OSTYPE=UNIX\n");
     openHome();
   }
   std::string real_;
@@ -291,41 +299,44 @@ TEST_F(LinksBelowTheRoot, AreFollowedByEveryFileService) {
   } cases[] = {
       {"/rel", "/in"},         {"/in/up", "/in/deep"}, {"/absreal", "/in"},
       {"/absroot", "/in"},     {"/absalias", "/in"},   {"/chain/up", "/in/deep"},
+      {"/back", "/in"},        {"/viaroot", "/in"},    {"/back/up", "/in/deep"},
   };
   int n = 0;
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.dir);
-    const std::string name = "/f" + std::to_string(n++), path = c.dir + name, real = real_ + c.real + name;
-    SetOfStrings lines = oneLine("through");
-    integer ftstat = 99;
-    EXPECT_EQ(ftWriteStringSet("rt", nullptr, path.c_str(), lines, &ftstat), 0);
-    EXPECT_EQ(ftstat, 0);
-    low_set_destroy(&lines);
-    EXPECT_EQ(slurp(real), "through\n");
-    ASSERT_EQ(ftReadStringSet("rt", nullptr, path.c_str(), &lines, &ftstat), 0);
-    EXPECT_EQ(low_set_size(lines), 1);
-    low_set_destroy(&lines);
-    integer code = 99;
-    EXPECT_EQ(osAccess("rt", nullptr, path.c_str(), PLT_OS_READ | PLT_OS_WRITE, &code), 0);
-    EXPECT_EQ(code, 0);
-    long long size = 0;
-    EXPECT_EQ(osGetSize("rt", nullptr, path.c_str(), &size), 0);
-    EXPECT_EQ(size, 8);
-    SetOfStrings names = nullptr;
-    EXPECT_EQ(osGetDirContents("rt", nullptr, c.dir, &names), 0);
-    bool listed = false;
-    for (int k = 0; k < low_set_size(names); ++k) listed |= low_set_get_str(names, k) == std::string(path);
-    EXPECT_TRUE(listed);
-    low_set_destroy(&names);
-    EXPECT_EQ(osRename("rt", nullptr, path.c_str(), "renamed"), 0);
-    EXPECT_TRUE(fs::exists(real_ + c.real + "/renamed"));
-    const std::string renamed = std::string(c.dir) + "/renamed";
-    EXPECT_EQ(osRemove("rt", nullptr, renamed.c_str()), 0);
-    EXPECT_FALSE(fs::exists(real_ + c.real + "/renamed"));
-    const std::string sub = std::string(c.dir) + "/sub";
-    EXPECT_EQ(osCreateDir("rt", nullptr, sub.c_str(), 0755), 0);
-    EXPECT_TRUE(fs::is_directory(real_ + c.real + "/sub"));
-    fs::remove(real_ + c.real + "/sub");
+  for (const char* host : {"rt", "rl"}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(host) + " " + c.dir);
+      const std::string name = "/f" + std::to_string(n++), path = c.dir + name, real = real_ + c.real + name;
+      SetOfStrings lines = oneLine("through");
+      integer ftstat = 99;
+      EXPECT_EQ(ftWriteStringSet(host, nullptr, path.c_str(), lines, &ftstat), 0);
+      EXPECT_EQ(ftstat, 0);
+      low_set_destroy(&lines);
+      EXPECT_EQ(slurp(real), "through\n");
+      ASSERT_EQ(ftReadStringSet(host, nullptr, path.c_str(), &lines, &ftstat), 0);
+      EXPECT_EQ(low_set_size(lines), 1);
+      low_set_destroy(&lines);
+      integer code = 99;
+      EXPECT_EQ(osAccess(host, nullptr, path.c_str(), PLT_OS_READ | PLT_OS_WRITE, &code), 0);
+      EXPECT_EQ(code, 0);
+      long long size = 0;
+      EXPECT_EQ(osGetSize(host, nullptr, path.c_str(), &size), 0);
+      EXPECT_EQ(size, 8);
+      SetOfStrings names = nullptr;
+      EXPECT_EQ(osGetDirContents(host, nullptr, c.dir, &names), 0);
+      bool listed = false;
+      for (int k = 0; k < low_set_size(names); ++k) listed |= low_set_get_str(names, k) == std::string(path);
+      EXPECT_TRUE(listed);
+      low_set_destroy(&names);
+      EXPECT_EQ(osRename(host, nullptr, path.c_str(), "renamed"), 0);
+      EXPECT_TRUE(fs::exists(real_ + c.real + "/renamed"));
+      const std::string renamed = std::string(c.dir) + "/renamed";
+      EXPECT_EQ(osRemove(host, nullptr, renamed.c_str()), 0);
+      EXPECT_FALSE(fs::exists(real_ + c.real + "/renamed"));
+      const std::string sub = std::string(c.dir) + "/sub";
+      EXPECT_EQ(osCreateDir(host, nullptr, sub.c_str(), 0755), 0);
+      EXPECT_TRUE(fs::is_directory(real_ + c.real + "/sub"));
+      fs::remove(real_ + c.real + "/sub");
+    }
   }
   // A dangling link below the root is written through, as the machine would: the file is
   // made where it points; removing the link removes the link alone.
@@ -360,6 +371,171 @@ TEST_F(LinksBelowTheRoot, ALongChainOfLinksIsRefused) {
   const PLTstatus st = ftReadStringSet("rt", nullptr, far.c_str(), &lines, &ftstat);
   EXPECT_TRUE(st != 0 || ftstat != 0);
   EXPECT_EQ(lines, nullptr);
+}
+
+// A link that leaves the root by ".." and lands outside it is refused by every file call,
+// as a missing file; what it leads to is neither read, written nor listed.
+TEST_F(LinksBelowTheRoot, ALinkLandingOutsideByDotDotIsRefused) {
+  spit(dir_ + "/hosts/outside/f.txt", "outside\n");
+  for (const char* host : {"rt", "rl"}) {
+    SCOPED_TRACE(host);
+    SetOfStrings lines = nullptr;
+    integer ftstat = 99, code = 99;
+    EXPECT_NE(ftReadStringSet(host, nullptr, "/away/f.txt", &lines, &ftstat) == 0 && ftstat == 0, true);
+    EXPECT_EQ(lines, nullptr);
+    lines = oneLine("in");
+    ftstat = 99;
+    ftWriteStringSet(host, nullptr, "/away/new.txt", lines, &ftstat);
+    EXPECT_NE(ftstat, 0);
+    low_set_destroy(&lines);
+    EXPECT_FALSE(fs::exists(dir_ + "/hosts/outside/new.txt"));
+    long long size = 0;
+    EXPECT_NE(osGetSize(host, nullptr, "/away/f.txt", &size), 0);
+    osAccess(host, nullptr, "/away/f.txt", PLT_OS_READ, &code);
+    EXPECT_NE(code, 0);
+    EXPECT_NE(osRemove(host, nullptr, "/away/f.txt"), 0);
+    SetOfStrings names = nullptr;
+    EXPECT_NE(osGetDirContents(host, nullptr, "/away", &names), 0);
+    EXPECT_EQ(names, nullptr);
+  }
+  EXPECT_EQ(slurp(dir_ + "/hosts/outside/f.txt"), "outside\n");
+}
+
+// Spellings of a host's path: a file named with a "/" or "/." after it is not a directory
+// and refused by every call, as the system's own calls refuse it, while a directory so
+// named and "//" inside a path serve as they always did.
+class PathSpellings : public plttest::PltHomeTest {
+ protected:
+  bool openInSetUp() const override { return false; }
+  void SetUp() override {
+    PltHomeTest::SetUp();
+    root_ = dir_ + "/hosts/sp";
+    fs::create_directories(root_ + "/src/sub");
+    spit(root_ + "/t1.txt", "one\n");
+    spit(root_ + "/src/f.txt", "eff\n");
+    addConfig("[host sp]\nPLT_HOST_ROOT=" + root_ + "\nPLT_HOST_OSTYPE=UNIX\n");
+    openHome();
+  }
+  std::string root_;
+};
+
+constexpr integer kNotADirectory = 20;
+
+TEST_F(PathSpellings, AFileNamedAsADirectoryIsRefusedByEveryCall) {
+  for (const char* path : {"/t1.txt/", "/t1.txt/.", "/t1.txt//", "/t1.txt/./"}) {
+    SCOPED_TRACE(path);
+    SetOfStrings lines = oneLine("over");
+    integer ftstat = 99, code = 99;
+    EXPECT_EQ(ftWriteStringSet("sp", nullptr, path, lines, &ftstat), 0);
+    EXPECT_EQ(ftstat, kNotADirectory);
+    EXPECT_EQ(ftAppendStringSet("sp", nullptr, path, lines, &ftstat), 0);
+    EXPECT_NE(ftstat, 0);
+    low_set_destroy(&lines);
+    EXPECT_EQ(ftWriteDataAsBinary("sp", nullptr, path, 4, "over", &ftstat), 0);
+    EXPECT_EQ(ftstat, kNotADirectory);
+    EXPECT_EQ(ftReadStringSet("sp", nullptr, path, &lines, &ftstat), 0);
+    EXPECT_EQ(ftstat, kNotADirectory);
+    EXPECT_EQ(lines, nullptr);
+    EXPECT_EQ(ftTransferAsBinary("sp", nullptr, path, "sp", nullptr, "/copy.txt", &ftstat), 0);
+    EXPECT_EQ(ftstat, kNotADirectory);
+    EXPECT_EQ(ftTransferAsBinary("sp", nullptr, "/src/f.txt", "sp", nullptr, path, &ftstat), 0);
+    EXPECT_EQ(ftstat, kNotADirectory);
+    EXPECT_EQ(osAccess("sp", nullptr, path, PLT_OS_EXISTS, &code), PLT_ERR_IO);
+    EXPECT_EQ(code, kNotADirectory);
+    EXPECT_EQ(osCheckCreate("sp", nullptr, path, &code), PLT_ERR_IO);
+    EXPECT_EQ(code, kNotADirectory);
+    EXPECT_EQ(osCheckRemove("sp", nullptr, path, &code), 0);
+    EXPECT_EQ(code, kNotADirectory);
+    long long size = -1;
+    EXPECT_EQ(osGetSize("sp", nullptr, path, &size), PLT_ERR_IO);
+    integer type = -1;
+    EXPECT_EQ(osGetFileType("sp", nullptr, path, &type), PLT_ERR_IO);
+    EXPECT_EQ(osRemove("sp", nullptr, path), PLT_ERR_IO);
+    EXPECT_EQ(osRename("sp", nullptr, path, "moved.txt"), PLT_ERR_IO);
+    SetOfStrings names = nullptr;
+    EXPECT_NE(osGetDirContents("sp", nullptr, path, &names), 0);
+    EXPECT_NE(osCreateDir("sp", nullptr, path, 0755), 0);
+    EXPECT_EQ(slurp(root_ + "/t1.txt"), "one\n");
+  }
+  EXPECT_EQ(entriesOf(root_).size(), 2u);  // t1.txt and src: nothing copied, moved or made
+  // Nor is a file made under a directory's name.
+  SetOfStrings lines = oneLine("new");
+  integer ftstat = 99;
+  EXPECT_EQ(ftWriteStringSet("sp", nullptr, "/new.txt/", lines, &ftstat), 0);
+  EXPECT_NE(ftstat, 0);
+  low_set_destroy(&lines);
+  EXPECT_EQ(osCreateFile("sp", nullptr, "/new.txt/", 0644), PLT_ERR_IO);
+  EXPECT_FALSE(fs::exists(root_ + "/new.txt"));
+}
+
+TEST_F(PathSpellings, ADirectoryNamedWithASlashAndDoubleSlashesServe) {
+  for (const char* dir : {"/src/", "/src/.", "//src//", "/src"}) {
+    SCOPED_TRACE(dir);
+    integer code = 99;
+    EXPECT_EQ(osAccess("sp", nullptr, dir, PLT_OS_READ | PLT_OS_EXEC, &code), 0);
+    EXPECT_EQ(code, 0);
+    SetOfStrings names = nullptr;
+    EXPECT_EQ(osGetDirContents("sp", nullptr, dir, &names), 0);
+    EXPECT_EQ(low_set_size(names), 2);
+    low_set_destroy(&names);
+    string local = nullptr;
+    EXPECT_EQ(osLocalPath("sp", nullptr, dir, &local), 0);
+    EXPECT_EQ(std::string(local ? local : ""), root_ + "/src");
+    nlsStrFree(local);
+    integer type = 0;
+    EXPECT_EQ(osGetFileType("sp", nullptr, dir, &type), 0);
+    EXPECT_EQ(type, S_IFDIR);
+  }
+  SetOfStrings lines = nullptr;
+  integer ftstat = 99;
+  EXPECT_EQ(ftReadStringSet("sp", nullptr, "//src//f.txt", &lines, &ftstat), 0);
+  EXPECT_EQ(ftstat, 0);
+  EXPECT_EQ(low_set_size(lines), 1);
+  low_set_destroy(&lines);
+  lines = oneLine("two");
+  EXPECT_EQ(ftWriteStringSet("sp", nullptr, "/src//g.txt", lines, &ftstat), 0);
+  EXPECT_EQ(ftstat, 0);
+  low_set_destroy(&lines);
+  EXPECT_EQ(slurp(root_ + "/src/g.txt"), "two\n");
+  EXPECT_EQ(osCreateDir("sp", nullptr, "/src/made/", 0755), 0);
+  EXPECT_TRUE(fs::is_directory(root_ + "/src/made"));
+  EXPECT_EQ(osRename("sp", nullptr, "/src/sub/", "sub2"), 0);
+  EXPECT_TRUE(fs::is_directory(root_ + "/src/sub2"));
+  EXPECT_EQ(osRemove("sp", nullptr, "/src/"), PLT_ERR_IO);  // a directory is not removed, however named
+  EXPECT_TRUE(fs::is_directory(root_ + "/src"));
+}
+
+// A path whose local path is longer than the machine names is answered by each call as
+// it answers a missing file; one as long whose "." parts make a short local path is read.
+TEST_F(PathSpellings, APathLongerThanTheMachineNamesIsAMissingFile) {
+  std::string far;
+  for (int i = 0; i < 160000; ++i) far += "/d";
+  far += "/f.txt";
+  SetOfStrings lines = nullptr;
+  integer ftstat = 99, code = 99;
+  EXPECT_EQ(ftReadStringSet("sp", nullptr, far.c_str(), &lines, &ftstat), 0);
+  EXPECT_EQ(ftstat, 2);
+  EXPECT_EQ(lines, nullptr);
+  EXPECT_EQ(osAccess("sp", nullptr, far.c_str(), PLT_OS_EXISTS, &code), PLT_ERR_IO);
+  EXPECT_EQ(code, 2);
+  long long size = -1;
+  EXPECT_EQ(osGetSize("sp", nullptr, far.c_str(), &size), PLT_ERR_NOTFOUND);
+  EXPECT_EQ(osRemove("sp", nullptr, far.c_str()), PLT_ERR_NOTFOUND);
+  EXPECT_EQ(osCreateDir("sp", nullptr, far.c_str(), 0755), PLT_ERR_NOTFOUND);
+  lines = oneLine("x");
+  EXPECT_EQ(ftWriteStringSet("sp", nullptr, far.c_str(), lines, &ftstat), 0);
+  EXPECT_EQ(ftstat, 2);
+  low_set_destroy(&lines);
+  string real = nullptr;
+  EXPECT_EQ(osLocalRealPath("sp", nullptr, far.c_str(), &real), 0);
+  nlsStrFree(real);
+  std::string dotted;
+  for (int i = 0; i < 5000; ++i) dotted += "/.";
+  dotted += "/src/f.txt";
+  EXPECT_EQ(ftReadStringSet("sp", nullptr, dotted.c_str(), &lines, &ftstat), 0);
+  EXPECT_EQ(ftstat, 0);
+  EXPECT_EQ(low_set_size(lines), 1);
+  low_set_destroy(&lines);
 }
 
 }  // namespace
