@@ -20,7 +20,9 @@
  * LOGFILE) until no answer came for $VYD_LISTENER_IDLE seconds (default 60); RECORD.pid
  * holds its process id once it is registered. $VYD_LISTENER_DELAY seconds (default 0)
  * pass between listening and registering, as on a loaded CAD host: whoever depends on the
- * registration has to wait for it, not for the launch's answer. */
+ * registration has to wait for it, not for the launch's answer. $VYD_LISTENER_PORT_FROM
+ * (default 20000) is where its search for a free port starts: a test that needs its
+ * listener's port to stay unused once it has gone takes a range of its own. */
 #include "plt/cl.h"
 #include "sysutil/sysutil.h"
 #include "vyd/msg/vydmess.h"
@@ -104,7 +106,8 @@ int launched(int argc, char** argv) {
     return 2;
   }
   int port = 0, server = 0;
-  if (serv_init_on_free_port_startat(20000, &port, &server) != 1) {
+  const int from = atoi(envOr("VYD_LISTENER_PORT_FROM", "20000"));
+  if (serv_init_on_free_port_startat(from > 0 && from < 65536 ? from : 20000, &port, &server) != 1) {
     fprintf(stderr, "%s: cannot listen\n", argv[0]);
     return 1;
   }

@@ -160,7 +160,11 @@ TEST_F(ByHand, TheReadmesRoadToCatiaPlaysWithTheDeliverablesAlone) {
 // CATIA's answer. Its waits are expected to run out: a `timeout` ahead of the system's on
 // the path cuts each one longer than the server's start to a few seconds.
 TEST_F(ByHand, RunAgainOnTheSameHomeTheLinesKeepItsKeysAndTellHowThisRunWent) {
-  const Played first = play("first", ". ./byhand.sh\n");
+  // The first run's listener port must stay unused once it has gone, or CATIA's answer of
+  // the second run would reach whatever listener of a test beside this one took it next:
+  // the listener looks for its port in a range that no other test's listeners reach.
+  const std::string ports = "VYD_LISTENER_PORT_FROM=" + std::to_string(21000 + getpid() % 8000) + "\n";
+  const Played first = play("first", "export " + ports + ". ./byhand.sh\n");
   ASSERT_TRUE(first.ok) << first.out;
   ASSERT_NE(first.out.find("every send was answered"), std::string::npos) << first.out;
   const std::string cfg = slurp(home_ + "/vydhome/plt.cfg");
@@ -169,7 +173,7 @@ TEST_F(ByHand, RunAgainOnTheSameHomeTheLinesKeepItsKeysAndTellHowThisRunWent) {
   ASSERT_FALSE(real.empty()) << "no timeout on the path";
   plttest::spit(dir_ + "/short/timeout", "#!/bin/sh\ns=$1\nshift\n[ \"$s\" -gt 20 ] && s=3\nexec " + real + " \"$s\" \"$@\"\n",
                 fs::perms(0755));
-  const Played again = play("again", "PATH=" + dir_ + "/short:$PATH\n. ./byhand.sh\n");
+  const Played again = play("again", "export " + ports + "PATH=" + dir_ + "/short:$PATH\n. ./byhand.sh\n");
   const std::string& out = again.out;
   const std::string log = slurp(home_ + "/vydhome/server.log");
   EXPECT_TRUE(again.ok) << out;
