@@ -20,26 +20,23 @@ constexpr long long kDefaultMiB = 64;
 constexpr long long kDefaultDmuOccurrences = 250000;
 constexpr integer kFailed = 1001;
 
+// A positive whole number of the configuration under `key`, at most `most` (a larger one
+// is cut to it and the server's error output told); anything else keeps `fallback`.
+long long setting(const char* key, long long fallback, long long most) {
+  string v = nullptr;  // the configuration's
+  if (cfgGetValue(key, &v) != 0 || !v || !*v) return fallback;
+  char* end = nullptr;
+  errno = 0;
+  const long long n = std::strtoll(v, &end, 10);
+  if (!end || *end != '\0' || n <= 0) return fallback;
+  if (errno != ERANGE && n <= most) return n;
+  noteSettingCut(key, v, std::to_string(most).c_str());
+  return most;
+}
+
 }  // namespace
 
-long long readBound() {
-  constexpr long long most = kCeiling >> 20;
-  string v = nullptr;  // the configuration's
-  long long mib = kDefaultMiB;
-  if (cfgGetValue("VYD_MAX_READ_FILE_MB", &v) == 0 && v && *v) {
-    char* end = nullptr;
-    errno = 0;
-    const long long n = std::strtoll(v, &end, 10);
-    if (end && *end == '\0' && n > 0) {
-      mib = n;
-      if (errno == ERANGE || n > most) {
-        mib = most;
-        noteSettingCut("VYD_MAX_READ_FILE_MB", v, std::to_string(most).c_str());
-      }
-    }  // anything else keeps the default
-  }
-  return mib << 20;
-}
+long long readBound() { return setting("VYD_MAX_READ_FILE_MB", kDefaultMiB, kCeiling >> 20) << 20; }
 
 long long statedSize(const char* host, const char* user, const char* path) {
   long long size = 0;
@@ -87,22 +84,7 @@ void noteSettingCut(const char* key, const char* asked, const char* taken) {
 }
 
 long long dmuOccurrenceBudget() {
-  constexpr long long most = kCeiling / kDmuLongestLine;
-  string v = nullptr;  // the configuration's
-  long long n = kDefaultDmuOccurrences;
-  if (cfgGetValue("VYD_DMU_MAX_OCCURRENCES", &v) == 0 && v && *v) {
-    char* end = nullptr;
-    errno = 0;
-    const long long asked = std::strtoll(v, &end, 10);
-    if (end && *end == '\0' && asked > 0) {
-      n = asked;
-      if (errno == ERANGE || asked > most) {
-        n = most;
-        noteSettingCut("VYD_DMU_MAX_OCCURRENCES", v, std::to_string(most).c_str());
-      }
-    }  // anything else keeps the default
-  }
-  return n;
+  return setting("VYD_DMU_MAX_OCCURRENCES", kDefaultDmuOccurrences, kCeiling / kDmuLongestLine);
 }
 
 long long dmuReadBound() { return dmuOccurrenceBudget() * kDmuLongestLine; }
