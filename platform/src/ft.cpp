@@ -120,8 +120,8 @@ bool writeFile(File& f, Next next) {
 // and a file whose dense lines come first is judged by its whole size. 0, or kFtFailed, or
 // kFtOverBound or kFtOverCost when the reading stopped there.
 template <class Take>
-int readLinesOf(const File& f, bool convert, long long bound, long long lineCost, Take take) {
-  int fd = plt::openBeneath(f.host, f.local, O_RDONLY);
+int readLinesOf(File& f, bool convert, long long bound, long long lineCost, Take take) {
+  int fd = f.walked.open(O_RDONLY);  // from the walk readCode made
   if (fd < 0) return kFtFailed;
   struct stat st{};
   const long long stated = fstat(fd, &st) == 0 && st.st_size > 0 ? std::min<long long>(st.st_size, bound) : 0;
