@@ -54,6 +54,7 @@ class CreateFromCatia : public ::testing::Test {
     mfail = -1;
     ASSERT_EQ(_g3LaunchWbnch("x0WkBnch", 0, "x0WkBnch", &mfail), 0);
     ASSERT_EQ(mfail, 0);
+    ASSERT_TRUE(e2e::listenerRegistered(dir_ + "/listener.rec")) << slurp(dir_ + "/server.log");
     // The exchange map as CATIA's first request of the session stored it.
     e2e::putVar("g0ExchMp", "g0Exmap", exmap_.c_str());
   }

@@ -226,6 +226,18 @@ inline ::testing::AssertionResult startServerAndClient(const std::string& dir, p
   return ::testing::AssertionSuccess();
 }
 
+// The CAD side's listener that a workbench launch starts has registered its address with
+// the server once its pid file stands beside its record `listenerRecord`. The launch does
+// not wait for it, as CATIA comes up in its own time; whatever sends to CATIA does.
+inline bool listenerRegistered(const std::string& listenerRecord) {
+  const std::string pidFile = listenerRecord + ".pid";
+  for (int i = 0; i < 1500; ++i) {
+    if (access(pidFile.c_str(), F_OK) == 0) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return false;
+}
+
 // The client's end, the CAD side's listener whose record is `listenerRecord` (when a launch
 // started one) and the server.
 inline void stopServerAndClient(const std::string& listenerRecord, pid_t* server) {
@@ -243,6 +255,8 @@ inline void stopServerAndClient(const std::string& listenerRecord, pid_t* server
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   const long pid = access(pidFile.c_str(), F_OK) == 0 ? std::strtol(plttest::slurp(pidFile).c_str(), nullptr, 10) : 0;
   if (pid > 0) kill(static_cast<pid_t>(pid), SIGTERM);
+  // So that a launch after this one waits for its own listener, not the one just ended.
+  unlink(pidFile.c_str());
 }
 
 // A workbench variable of the session, "<none>" when unset.

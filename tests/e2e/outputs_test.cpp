@@ -73,6 +73,7 @@ TEST_F(Outputs, ThePartsStructureDescriptionIsWellFormedAndHoldsItsUsedPart) {
   integer mfail = -1;
   ASSERT_EQ(_g3LaunchWbnch("x0WkBnch", 0, "x0WkBnch", &mfail), 0);
   ASSERT_EQ(mfail, 0);
+  ASSERT_TRUE(registered()) << slurp(dir_ + "/server.log");
   ObjectPtr a = nullptr;
   ASSERT_EQ(dbLoadObject(ids_["pa"].c_str(), &a), 0);
   SetOfStrings xml = nullptr;
@@ -96,6 +97,7 @@ TEST_F(Outputs, TheWorkbenchBecomesEnvisionsImportFileWithItsModelsInTheExportFo
   integer mfail = -1;
   ASSERT_EQ(_g3LaunchWbnch("x0WkBnch", 0, "x0WkBnch", &mfail), 0);
   ASSERT_EQ(mfail, 0);
+  ASSERT_TRUE(registered()) << slurp(dir_ + "/server.log");
   makeTree();
   mfail = -1;
   EXPECT_EQ(_x3WriteToEnvision("x0WkBnch", 0, "x0WkBnch", &mfail), 0);

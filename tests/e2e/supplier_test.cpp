@@ -41,6 +41,7 @@ TEST_F(Supplier, TheExportedStructureComesBackWithItsChangesRecordedAndGoesToCat
   integer mfail = -1;
   ASSERT_EQ(_g3LaunchWbnch("x0WkBnch", 0, "x0WkBnch", &mfail), 0);
   ASSERT_EQ(mfail, 0);
+  ASSERT_TRUE(registered()) << slurp(dir_ + "/server.log");
   makeTree();
   ASSERT_TRUE(e2e::putPrefs({{"x1sVydTransferMap", xfer_}, {"x1TargetCATIASystem", "V5"}, {"x1CatV5Support", "-"},
                              {"x1DropAndExpMulLevel", "+"}}));

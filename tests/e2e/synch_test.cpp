@@ -42,6 +42,7 @@ class SynchEndToEnd : public ::testing::Test {
     integer mfail = -1;
     ASSERT_EQ(_g3LaunchWbnch("x0WkBnch", 0, "x0WkBnch", &mfail), 0);
     ASSERT_EQ(mfail, 0);
+    ASSERT_TRUE(e2e::listenerRegistered(dir_ + "/listener.rec")) << slurp(dir_ + "/server.log");
   }
   void TearDown() override {
     e2e::stopServerAndClient(record_, &server_);

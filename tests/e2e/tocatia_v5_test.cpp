@@ -89,6 +89,7 @@ TEST_F(PdmToCatiaV5, TheSessionIsOrderedAndReadsTheWorkbenchWithItsModels) {
   integer mfail = -1;
   ASSERT_EQ(_g3LaunchWbnch("x0WkBnch", 0, "x0WkBnch", &mfail), 0);
   ASSERT_EQ(mfail, 0);
+  ASSERT_TRUE(registered()) << slurp(dir_ + "/server.log");
   makeTree();
   ASSERT_TRUE(e2e::putPrefs({{"x1TargetCATIASystem", "V5"}, {"x1CatV5Support", "+"}, {"x1AutoCheckWB", "+"},
                              {"x1DropAndExpMulLevel", "+"}}));
@@ -128,6 +129,7 @@ TEST_F(PdmToCatiaV5, ATemporaryStructureDroppedOnTheWaitingSessionIsWrittenIntoI
   integer mfail = -1;
   ASSERT_EQ(_g3LaunchWbnch("x0WkBnch", 0, "x0WkBnch", &mfail), 0);
   ASSERT_EQ(mfail, 0);
+  ASSERT_TRUE(registered()) << slurp(dir_ + "/server.log");
   ASSERT_TRUE(e2e::putPrefs({{"x1TargetCATIASystem", "V5"}, {"x1CatV5Support", "+"}, {"x1DropAndExpMulLevel", "+"}}));
   const std::string file = exmap_ + "/atfile.vyd";
   ASSERT_TRUE(e2e::writeObjects(file, {{"COMMAND", {{"EXMAP", exmap_}, {"TMP_PRAEFIX", "T_"}}}, {"ROOT", {}}}));

@@ -92,13 +92,7 @@ class TreeRoad : public ::testing::Test {
     }
     return got;
   }
-  bool registered() const {
-    for (int i = 0; i < 500; ++i) {
-      if (std::filesystem::exists(record_ + ".pid")) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return false;
-  }
+  bool registered() const { return listenerRegistered(record_); }
   // Stores a data set with the plt tool beside the running server: the OBIDs of its
   // objects by label, then of its relations in order (numbered on after the objects).
   std::map<std::string, std::string> load(const std::string& lines, int relations) {

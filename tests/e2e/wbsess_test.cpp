@@ -42,6 +42,7 @@ class SessionRoundTrip : public ::testing::Test {
     record_ = dir_ + "/listener.rec";
     ASSERT_TRUE(e2e::startServerAndClient(dir_, &server_));
     launch();
+    ASSERT_TRUE(e2e::listenerRegistered(record_)) << plttest::slurp(dir_ + "/server.log");
   }
   void TearDown() override {
     e2e::stopServerAndClient(record_, &server_);
