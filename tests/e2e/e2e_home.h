@@ -200,7 +200,8 @@ inline std::string makeHome(const std::string& prefix, const std::string& topCfg
 
 // The session's environment that makeHome set, gone.
 inline void forgetHome() {
-  for (const char* v : {"PLT_HOME", "PLT_SESSION", "PLT_WORK_HOST", "VYD_LISTENER_RECORD", "VYD_LISTENER_IDLE"})
+  for (const char* v :
+       {"PLT_HOME", "PLT_SESSION", "PLT_WORK_HOST", "VYD_LISTENER_RECORD", "VYD_LISTENER_IDLE", "VYD_LISTENER_PORT_FROM"})
     unsetenv(v);
 }
 

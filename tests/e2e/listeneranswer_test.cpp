@@ -38,7 +38,12 @@ bool running(long pid) {
 class ListenerGone : public e2e::TreeRoad {
  protected:
   std::string homePrefix() const override { return "/tmp/vydlsngone-"; }
-  void configure() override { setenv("VYD_LISTENER_IDLE", "1", 1); }
+  void configure() override {
+    setenv("VYD_LISTENER_IDLE", "1", 1);
+    // A port range of its own, apart from the by-hand run's, so that the listener's port is
+    // not taken by a listener of a test beside it once it has gone.
+    setenv("VYD_LISTENER_PORT_FROM", std::to_string(29000 + getpid() % 8000).c_str(), 1);
+  }
   std::string serverLog() const { return slurp(dir_ + "/server.log"); }
 };
 
