@@ -393,3 +393,9 @@ PLTstatus ftTransferAsBinary(PLTconstString sourceHost, PLTconstString sourceAcc
 }
 
 }  // extern "C"
+
+namespace plt {
+// For the temporaries of fttemp.cpp, which write and copy as these calls do.
+bool ftWriteAll(int fd, const char* p, size_t n) { return writeAll(fd, p, n); }
+bool ftCopyContents(int in, int out) { return copyContents(in, out); }
+}  // namespace plt

@@ -31,4 +31,5 @@
 #include "plt/context.h"
 #include "plt/os.h"
 #include "plt/ft.h"
+#include "plt/fttemp.h"
 #endif

@@ -1,0 +1,58 @@
+/* Files a caller makes for itself before putting them into place: a temporary beside the
+ * file it replaces, or a file under a name of osGetTempName's making that someone else
+ * could make first. Such a file is made new and exclusively (never through a link, never
+ * over an entry already there), written only through the descriptor that made it, and
+ * renamed into place (or kept under its name) only while that name still leads to it: a
+ * link put under the name at any moment leads no byte anywhere else.
+ *
+ * Each call answers a status (0; 10 for a missing argument or a bad name; 30 for an
+ * undeclared host or a path outside it) and *ftstat as ft.h's calls do: 0 done, 2 the
+ * directory missing, 13 refused for the account, 17 the name taken, 21 a directory stands
+ * there (or the path names one), 1 the temporary's name no longer leads to the file made,
+ * 5 failed otherwise. */
+#ifndef PLT_FTTEMP_H
+#define PLT_FTTEMP_H
+#include "plt/ft.h"
+#include "plt/types.h"
+PLT_BEGIN_C
+
+typedef struct PLTftTemp* ftTemp_t;
+
+#define FT_TEMP_TAKEN 17
+#define FT_TEMP_MOVED 1
+
+/* Makes the empty file `path` for the account (the directory must grant it write and
+ * search) and holds it open: *temp a new handle, null on failure. An entry already under
+ * the name gives *ftstat 17; with `replace` non-zero one that is no directory is unlinked
+ * first, never followed. */
+PLTstatus ftTempCreate(PLTconstString host, PLTconstString account, PLTconstString path, int replace,
+                       ftTemp_t* temp, ftStatus_t* ftstat);
+/* Appends each string followed by the line end of the temporary's host (CR LF for
+ * "WINDOWS", else LF), as ftWriteStringSet writes them. */
+PLTstatus ftTempWriteStringSet(ftTemp_t temp, SetOfStrings lines, ftStatus_t* ftstat);
+/* Appends `size` bytes as they are. */
+PLTstatus ftTempWriteData(ftTemp_t temp, long long size, const void* data, ftStatus_t* ftstat);
+/* Appends a copy of the source file as it is, the source readable by its account. */
+PLTstatus ftTempTransferAsBinary(PLTconstString sourceHost, PLTconstString sourceAccount, PLTconstString sourcePath,
+                                 ftTemp_t temp, ftStatus_t* ftstat);
+/* Appends the source file's lines as ftReadStringSet reads them, with the line ends of the
+ * temporary's host, as ftTransferAsText copies them. */
+PLTstatus ftTempTransferAsText(PLTconstString sourceHost, PLTconstString sourceAccount, PLTconstString sourcePath,
+                               ftTemp_t temp, ftStatus_t* ftstat);
+/* Closes the temporary and renames it within its directory to the bare name `newName`,
+ * replacing a file of that name: *ftstat 0 done; 1 the temporary's name no longer leads to
+ * the file made (nothing renamed); 21 a directory stands at the new name; 5 a write that
+ * failed on the way, or the rename failing. After a failed write nothing is renamed. */
+PLTstatus ftTempRename(ftTemp_t temp, PLTconstString newName, ftStatus_t* ftstat);
+/* Closes the temporary and keeps it under its own name: *ftstat 0, 1 when the name no
+ * longer leads to the file made, 5 after a failed write (the file is then removed). */
+PLTstatus ftTempKeep(ftTemp_t temp, ftStatus_t* ftstat);
+/* The temporary's path as the caller named it (the platform's text, valid until
+ * ftTempFree); null for a null handle. */
+PLTconstString ftTempPath(ftTemp_t temp);
+/* Frees the handle; a temporary neither renamed nor kept is removed, when its name still
+ * leads to the file made. Null does nothing. */
+void ftTempFree(ftTemp_t temp);
+
+PLT_END_C
+#endif
