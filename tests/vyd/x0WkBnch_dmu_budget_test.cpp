@@ -55,8 +55,8 @@ class DmuBudget : public dmu::DmuTest {
 
 // With a budget of 100: 4 x 4 below one model gives 64 lines and is written; 3 levels of 5
 // give 125 and are refused; 7 levels of 3 without a model would walk 3,279 occurrences to
-// find no line; a model at the root above 155 occurrences of parts without one is refused
-// for the walk's sake.
+// find no line; a model at the root above 1,110 occurrences of parts without one (past the
+// walk's 800) is refused for the walk's sake.
 TEST_F(DmuBudget, AStructurePastTheBudgetIsRefusedBeforeAnythingIsWritten) {
   struct Case {
     const char* what;
@@ -67,7 +67,7 @@ TEST_F(DmuBudget, AStructurePastTheBudgetIsRefusedBeforeAnythingIsWritten) {
       {"64 model occurrences", 3, 4, true, false, nullptr, nullptr},
       {"125 model occurrences", 3, 5, true, false, "32Neighbour036", "NUM=125"},
       {"no model below 3,279 occurrences", 7, 3, false, false, "32Neighbour035", ""},
-      {"155 occurrences without a model", 3, 5, false, true, "32Neighbour037", "NUM=155"},
+      {"1,110 occurrences without a model", 3, 10, false, true, "32Neighbour037", "NUM=1110\nLIMIT=800"},
   };
   int n = 0;
   for (const Case& c : cases) {

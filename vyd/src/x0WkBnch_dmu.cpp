@@ -58,6 +58,10 @@ constexpr long long kProtocolLimit = kProtocolMiB << 20;
 // line end it is written with.
 constexpr long long kStampedEntry = 23 + 1 + 1;
 const char kClosing[] = "End DMU-Export";
+// The occurrences of parts without a model the walk may visit, for each model occurrence
+// the budget allows: a visit writes nothing (what a part holds and uses is asked once per
+// export), so this many of them cost the walk no more time than one line written does.
+constexpr long long kWalkedPerLine = 8;
 
 std::string textOf(ObjectPtr o, const char* a) {
   const char* v = attr(o, a);
@@ -258,6 +262,7 @@ struct ExportCache {
   std::deque<Ways> ways;  // by depth; an element stays where it is while the walk goes deeper
   size_t depth = 0;
   const long long budget = x7bound::dmuOccurrenceBudget();
+  const long long walkBudget = budget * kWalkedPerLine;
   long long empty = 0;        // occurrences of parts without a line walked so far
   long long protocolBytes = kStampedEntry + sizeof kClosing - 1;  // the closing entry kept room for
   bool refused = false;       // the walk was refused, its text shown
@@ -302,7 +307,7 @@ PLTstatus refuseModels(Count count, integer* mfail) {
   return refuseCount("32Neighbour036", count, gCache->budget, mfail);
 }
 PLTstatus refuseOccurrences(Count count, integer* mfail) {
-  return refuseCount("32Neighbour037", count, gCache->budget, mfail);
+  return refuseCount("32Neighbour037", count, gCache->walkBudget, mfail);
 }
 
 PLTstatus refuseLength(const char* id, long long limit, integer* mfail) {
@@ -765,7 +770,7 @@ PLTstatus partEntry(SetOfStrings protSet, int* objCount, int level, PartCache& h
               linesOfPart(protSet, objCount, u.used->lines, u.part, newWay.c_str(), nullptr, at, newRelWay.c_str(),
                           exportLines, mfail));
       // A structure that holds itself may walk further than it was counted.
-      if (ownLines(u.used->lines) == 0 && ++gCache->empty > gCache->budget)
+      if (ownLines(u.used->lines) == 0 && ++gCache->empty > gCache->walkBudget)
         return refuseOccurrences(static_cast<Count>(gCache->empty), mfail);
       // A part already on the way down would be walked without end.
       if (ownWay) {
@@ -1070,9 +1075,9 @@ PLTstatus exportStructure(ObjectPtr root, TempFile& file, SetOfStrings protSet, 
   if (rootWay > kLongestWay) return refuseWay(mfail);
   const Tally& all = c.parts[rootObid].tally;
   G0_STEP(label, "tally", tally(c.parts[rootObid], root, rootWay, -1, mfail));
-  if (all.lines == 0 && all.empty > static_cast<Count>(c.budget)) return noLines(protSet, mfail);
+  if (all.lines == 0 && all.empty > static_cast<Count>(c.walkBudget)) return noLines(protSet, mfail);
   if (all.lines > static_cast<Count>(c.budget)) return refuseModels(all.lines, mfail);
-  if (all.empty > static_cast<Count>(c.budget)) return refuseOccurrences(all.empty, mfail);
+  if (all.empty > static_cast<Count>(c.walkBudget)) return refuseOccurrences(all.empty, mfail);
   LineSink sink(file);
   c.sink = &sink;
   VYDPlacement identity;
