@@ -45,9 +45,10 @@ namespace x0wbdmu {
 
 // The name of the temporary the file `base` + `suffix` (".dmu" or ".rpt") is written to
 // beside it before it is renamed into place: ".dmu-", 16 hexadecimal digits of a hash of
-// the base, the suffix and ".part". As long whatever the part number, so that no name that
-// fits is made unusable; the same for the same file, so that a temporary an export left
-// behind is taken over by the next; never ending in ".dmu", which the readers list.
+// the base, then the suffix and ".part". As long whatever the part number, so that no
+// name that fits is made unusable; the same for the same file, so that a temporary an
+// export left behind is taken over by the next; never ending in ".dmu", which the readers
+// list.
 inline std::string temporaryName(std::string_view base, std::string_view suffix) {
   std::uint64_t h = 14695981039346656037ull;  // FNV-1a
   for (unsigned char c : base) h = (h ^ c) * 1099511628211ull;
