@@ -10,7 +10,9 @@
 // Besides, without a reference: chains of shared uses (10 levels, each part using the next
 // 4, 5 or 10 times, one model at the bottom or none) and an export of 250,000 model
 // occurrences, each with its time, what the files took and the most the process held above
-// what it held before the export.
+// what it held before the export. Beside the last, walks over occurrences of parts without
+// a model, as many as its lines and as many as the walk's budget allows, and a structure
+// of a few model occurrences among many of parts without a model.
 #include <benchmark/benchmark.h>
 #include <dlfcn.h>
 #include <malloc.h>
@@ -234,6 +236,41 @@ struct Home : bench::Home {
     return *chains_.insert(number).first;
   }
 
+  // The root with one model using A `wide` times, A using B `wide` times, neither of them
+  // with a model: wide + wide x wide occurrences of parts without a model, and one line.
+  const std::string& emptySquare(int wide) {
+    const std::string number = "N" + std::to_string(wide);
+    if (chains_.count(number)) return *chains_.find(number);
+    int frame = 0;
+    dbBeginFrame(&frame);
+    const Part root = part(number), a = part(number + "A"), b = part(number + "B");
+    for (int k = 0; k < wide; ++k) {
+      useOnce(root, a, k);
+      useOnce(a, b, k);
+    }
+    leafModel(root, 0);
+    dbEndFrame(frame);
+    return *chains_.insert(number).first;
+  }
+
+  // The root using X 70 times, X using M (one model) 70 times and L 4,900 times, neither X
+  // nor L with a model: 4,900 model occurrences and 343,070 occurrences without one.
+  const std::string& mixed() {
+    const std::string number = "X70";
+    if (chains_.count(number)) return *chains_.find(number);
+    int frame = 0;
+    dbBeginFrame(&frame);
+    const Part root = part(number), x = part(number + "X"), m = part(number + "M"), l = part(number + "L");
+    for (int k = 0; k < 70; ++k) {
+      useOnce(root, x, k);
+      useOnce(x, m, k);
+    }
+    for (int k = 0; k < 4900; ++k) useOnce(x, l, k);
+    leafModel(m, 0);
+    dbEndFrame(frame);
+    return *chains_.insert(number).first;
+  }
+
   std::string file(const std::string& base, const char* suffix) const { return "/vault/" + base + suffix; }
   std::string local(const std::string& base, const char* suffix) const {
     return (dir / "ux" / "vault" / (base + suffix)).string();
@@ -362,6 +399,16 @@ void BM_WideExport(benchmark::State& state) {
   exportMeasured(state, home().square(static_cast<int>(state.range(0))));
 }
 
+// The walk over occurrences of parts without a model, which writes no line: 500 x 500
+// (250,500 of them, beside the 250,000 lines of the wide export) and 1,413 x 1,413 (1,997,982,
+// within the walk's budget of eight times the lines' 250,000).
+void BM_EmptyWalk(benchmark::State& state) {
+  exportMeasured(state, home().emptySquare(static_cast<int>(state.range(0))));
+}
+
+// 4,900 model occurrences among 343,070 of parts without a model.
+void BM_MixedExport(benchmark::State& state) { exportMeasured(state, home().mixed()); }
+
 BENCHMARK(BM_Export)->Arg(4)->Arg(5)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_WriteLines)->Arg(4)->Arg(5)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SharedUses)
@@ -374,6 +421,8 @@ BENCHMARK(BM_SharedUses)
     ->UseRealTime();
 // 500 x 500: 250,000 model occurrences, the export's default budget.
 BENCHMARK(BM_WideExport)->Arg(500)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_EmptyWalk)->Arg(500)->Arg(1413)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_MixedExport)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 
@@ -382,5 +431,8 @@ int main(int argc, char** argv) {
       argc, argv,
       {{"BM_Export/5", "BM_Export/4", "8 lines as many: within 12 (1.5 a line)"},
        {"BM_Export/4", "BM_WriteLines/4", "within 3"},
-       {"BM_Export/5", "BM_WriteLines/5", "within 3"}});
+       {"BM_Export/5", "BM_WriteLines/5", "within 3"},
+       {"BM_EmptyWalk/500/iterations:1", "BM_WideExport/500/iterations:1", "as many visits as lines written"},
+       {"BM_EmptyWalk/1413/iterations:1", "BM_WideExport/500/iterations:1",
+        "the walk's budget against the lines': within 1"}});
 }

@@ -4,11 +4,13 @@
 // write, and no server at all.
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <regex>
 
 #include "e2e_home.h"
 #include "unanswered.h"
+#include "vyd/src/x0WkBnch_dmu.h"
 
 namespace {
 
@@ -210,6 +212,39 @@ TEST_F(DmuBatch, AStructureTooLargeOrALocationGoneIsRefusedWithItsReason) {
   EXPECT_EQ(r.status, 4) << r.out << r.err;
   EXPECT_NE(r.err.find("32Neighbour043 [FILE=" + vault_ + "/4711_Z.rpt"), std::string::npos) << r.err;
   std::filesystem::create_directories(vault_);
+  EXPECT_TRUE(e2e::noSendUnanswered(dir_));
+}
+
+// Two levels of two uses with one model at the bottom, and links to a vault's model file
+// planted in the DMU location under the names of both temporaries and under the name the
+// export once wrote through: the export unlinks the two under its temporaries' names
+// (never following them), leaves the other alone, writes its four lines, and the model
+// file stays as it was.
+TEST_F(DmuBatch, LinksUnderTheTemporariesNamesLeadNoByteAway) {
+  const std::string other = dir_ + "/vault";
+  std::filesystem::create_directories(other);
+  plttest::spit(other + "/leaf.model", "model\n");
+  std::string data = "object r Part PartNumber=DAG-0 Revision=A Sequence=1\n";
+  for (int level = 1; level <= 2; ++level) {
+    const std::string n = std::to_string(level), above = level == 1 ? "r" : "p1";
+    data += "object p" + n + " Part PartNumber=DAG-" + n + " Revision=A Sequence=1\nobject m" + n +
+            " PartMstr PartNumber=DAG-" + n + "\nrelation ItmRvPsm p" + n + " m" + n + "\n";
+    for (int k = 0; k < 2; ++k) data += "relation AssmStrc " + above + " m" + n + " TMatrix41=" + std::to_string(k) + "\n";
+  }
+  data += "object d ProdBI DocumentName=DAG Revision=A Sequence=1\nrelation PartDoc p2 d\n"
+          "object leaf x0CatCgr DisplayedName=leaf.cgr x0CatiaBndBoxMinX=0 x0CatiaBndBoxMinY=0 x0CatiaBndBoxMinZ=0 "
+          "x0CatiaBndBoxMaxX=1 x0CatiaBndBoxMaxY=1 x0CatiaBndBoxMaxZ=1\nrelation Attach d leaf\n";
+  e2e::loadDataSet(dir_, data);
+  const std::vector<std::string> planted{x0wbdmu::temporaryName("DAG-0_A", ".dmu"),
+                                         x0wbdmu::temporaryName("DAG-0_A", ".rpt"), ".DAG-0_A.part"};
+  for (const std::string& name : planted) std::filesystem::create_symlink("../vault/leaf.model", vault_ + "/" + name);
+  const Ran r = run({"-p", "DAG-0", "-r", "A"});
+  EXPECT_EQ(r.status, 0) << r.out << r.err;
+  EXPECT_EQ(plttest::slurp(other + "/leaf.model"), "model\n");
+  EXPECT_EQ(files(), (std::vector<std::string>{".DAG-0_A.part", "DAG-0_A.dmu", "DAG-0_A.rpt"}));
+  EXPECT_FALSE(std::filesystem::is_symlink(vault_ + "/DAG-0_A.dmu"));
+  const std::string lines = plttest::slurp(vault_ + "/DAG-0_A.dmu");
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), '\n'), 4) << lines;
   EXPECT_TRUE(e2e::noSendUnanswered(dir_));
 }
 

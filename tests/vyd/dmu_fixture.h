@@ -63,9 +63,12 @@ class DmuTest : public exits::ExitsTest {
     attrs.push_back({"Right", right});
     return store(cls, attrs);
   }
-  // A part revision with its master and its one document; the revision's OBID.
-  std::string part(const std::string& number, const char* rev = "A") {
-    const std::string id = store("Part", {{"PartNumber", number}, {"Revision", rev}, {"Sequence", "1"}});
+  // A part revision with its master and its one document; the revision's OBID (`obid`
+  // when given, else the store's).
+  std::string part(const std::string& number, const char* rev = "A", const std::string& obid = "") {
+    Attrs attrs{{"PartNumber", number}, {"Revision", rev}, {"Sequence", "1"}};
+    if (!obid.empty()) attrs.push_back({"OBID", obid});
+    const std::string id = store("Part", attrs);
     const std::string master = store("PartMstr", {{"PartNumber", number}});
     relate("ItmRvPsm", id, master);
     masters_[id] = master;
@@ -96,10 +99,11 @@ class DmuTest : public exits::ExitsTest {
   // A model of the part's document, its box as given (min x, y, z, max x, y, z; a null
   // value left unset) and its position's trafo cells (none: no position trafo).
   std::string model(const std::string& partId, const char* cls, const std::string& name,
-                    const std::vector<const char*>& box, const Strings& position = {}) {
+                    const std::vector<const char*>& box, const Strings& position = {}, const std::string& obid = "") {
     static const char* const kBox[] = {"x0CatiaBndBoxMinX", "x0CatiaBndBoxMinY", "x0CatiaBndBoxMinZ",
                                        "x0CatiaBndBoxMaxX", "x0CatiaBndBoxMaxY", "x0CatiaBndBoxMaxZ"};
     Attrs a{{"DisplayedName", name}, {"RelativePath", name}};
+    if (!obid.empty()) a.push_back({"OBID", obid});
     for (size_t i = 0; i < box.size() && i < 6; ++i)
       if (box[i]) a.push_back({kBox[i], box[i]});
     const std::string id = store(cls, a);

@@ -4,17 +4,21 @@
 // limits, is refused with its reason and leaves the former files as they were; the lines go
 // into the file in batches, byte for byte as one write of them all, on both hosts and in
 // both modes of the writer.
-#include <filesystem>
+#include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 
 #include "dmu_fixture.h"
 #include "platform/msg/pltmess.h"
+#include "vyd/vydutil/x7ReadBound.h"
 
 namespace {
 
+using dmu::Attrs;
 using dmu::Strings;
 
 class DmuBudget : public dmu::DmuTest {
@@ -55,8 +59,8 @@ class DmuBudget : public dmu::DmuTest {
 
 // With a budget of 100: 4 x 4 below one model gives 64 lines and is written; 3 levels of 5
 // give 125 and are refused; 7 levels of 3 without a model would walk 3,279 occurrences to
-// find no line; a model at the root above 155 occurrences of parts without one is refused
-// for the walk's sake.
+// find no line; a model at the root above 1,110 occurrences of parts without one (past the
+// walk's 800) is refused for the walk's sake.
 TEST_F(DmuBudget, AStructurePastTheBudgetIsRefusedBeforeAnythingIsWritten) {
   struct Case {
     const char* what;
@@ -67,7 +71,7 @@ TEST_F(DmuBudget, AStructurePastTheBudgetIsRefusedBeforeAnythingIsWritten) {
       {"64 model occurrences", 3, 4, true, false, nullptr, nullptr},
       {"125 model occurrences", 3, 5, true, false, "32Neighbour036", "NUM=125"},
       {"no model below 3,279 occurrences", 7, 3, false, false, "32Neighbour035", ""},
-      {"155 occurrences without a model", 3, 5, false, true, "32Neighbour037", "NUM=155"},
+      {"1,110 occurrences without a model", 3, 10, false, true, "32Neighbour037", "NUM=1110\nLIMIT=800"},
   };
   int n = 0;
   for (const Case& c : cases) {
@@ -86,6 +90,164 @@ TEST_F(DmuBudget, AStructurePastTheBudgetIsRefusedBeforeAnythingIsWritten) {
     EXPECT_TRUE(shown(c.id, c.insert)) << c.what << ": " << (shownTexts().empty() ? "" : shownTexts().back().id);
     expectFormerFiles(c.what, root);
   }
+}
+
+// Each limit at it and one past it, with a budget of 100 model occurrences (800 of parts
+// without a model): what is at its limit is written whole, what is one past is refused
+// with its reason and leaves the former files.
+TEST_F(DmuBudget, EachLimitAtItAndOnePastIt) {
+  // An OBID of `n` characters, told from the others by its tag.
+  const auto obid = [](const std::string& tag, size_t n) { return tag + std::string(n - tag.size(), '0'); };
+  const std::string placement(12 * 25 + 11, 'x');  // 12 numbers of 23 characters, braced and parted by blanks
+  // A box whose last-but-two value, 1 read, makes the box `n` characters long.
+  const auto box = [](size_t n) {
+    const std::string rest = "{0} {0} {0} {} {1} {1}";
+    return std::vector<std::string>{"0", "0", "0", std::string(n - rest.size() - 1, '0') + "1", "1", "1"};
+  };
+  const auto boxModel = [&](const std::string& p, const std::string& m, const std::vector<std::string>& b) {
+    model(p, "x0CatCgr", "m", {b[0].c_str(), b[1].c_str(), b[2].c_str(), b[3].c_str(), b[4].c_str(), b[5].c_str()}, {},
+          m);
+  };
+  const auto useWith = [&](const std::string& parent, const std::string& child, const std::string& rel) {
+    Attrs a = cells(moved("1", "0", "0"));
+    a.push_back({"OBID", rel});
+    relate("AssmStrc", parent, masters_.at(child), a);
+  };
+  // The root uses A `a` times, A uses B `b` times; a model at B or at the root.
+  const auto square = [&](const std::string& root, int a, int b, bool modelAtB, bool modelAtRoot) {
+    const std::string r = part(root), pa = part(root + "A"), pb = part(root + "B");
+    for (int k = 0; k < a; ++k) use(r, pa, moved(std::to_string(k).c_str(), "0", "0"));
+    for (int k = 0; k < b; ++k) use(pa, pb, moved(std::to_string(k).c_str(), "0", "0"));
+    if (modelAtB) model(pb, "x0CatCgr", "b.cgr", {"0", "0", "0", "1", "1", "1"});
+    if (modelAtRoot) model(r, "x0CatCgr", "r.cgr", {"0", "0", "0", "1", "1", "1"});
+  };
+  // The root alone with one model whose line, its record number 0, is `n` characters long.
+  const auto line = [&](const std::string& root, size_t n) {
+    const std::string r = part(root), m = obid("M" + root, 12);
+    const size_t fixed = std::string("{0};x0CatCgr " + m + ";" + r + ";" + m + ";" + placement + ";;" + r + ";").size();
+    boxModel(r, m, box(n - fixed));
+  };
+  // The root and the part it uses, with OBIDs of `a` and `b` characters: the used part's
+  // way is a + 1 + b characters long.
+  const auto partWay = [&](const std::string& root, size_t a, size_t b) {
+    const std::string r = part(root, "A", obid("R" + root, a)), c = part(root + "C", "A", obid("C" + root, b));
+    useWith(r, c, obid("U" + root, 12));
+    model(c, "x0CatCgr", "c.cgr", {"0", "0", "0", "1", "1", "1"});
+  };
+  // Two levels through relations with OBIDs of `a` and `b` characters: a + 1 + b.
+  const auto relationWay = [&](const std::string& root, size_t a, size_t b) {
+    const std::string r = part(root), pa = part(root + "A"), pb = part(root + "B");
+    useWith(r, pa, obid("S" + root, a));
+    useWith(pa, pb, obid("T" + root, b));
+    model(pb, "x0CatCgr", "b.cgr", {"0", "0", "0", "1", "1", "1"});
+  };
+  struct Case {
+    const char* what;
+    std::function<void(const std::string&)> build;
+    size_t lines;  // written: this many lines
+    const char *id, *insert;
+  } cases[] = {
+      {"100 model occurrences", [&](const std::string& r) { square(r, 10, 10, true, false); }, 100, nullptr, nullptr},
+      {"101 model occurrences", [&](const std::string& r) { square(r, 10, 10, true, true); }, 0, "32Neighbour036",
+       "NUM=101\nLIMIT=100"},
+      {"800 occurrences without a model", [&](const std::string& r) { square(r, 8, 99, false, true); }, 1, nullptr,
+       nullptr},
+      {"801 occurrences without a model", [&](const std::string& r) { square(r, 9, 88, false, true); }, 0,
+       "32Neighbour037", "NUM=801\nLIMIT=800"},
+      {"a line of 1999 characters", [&](const std::string& r) { line(r, 1999); }, 1, nullptr, nullptr},
+      {"a line of 2000 characters", [&](const std::string& r) { line(r, 2000); }, 0, "32Neighbour039", "LIMIT=1999"},
+      {"a part way of 999 characters", [&](const std::string& r) { partWay(r, 499, 499); }, 1, nullptr, nullptr},
+      {"a part way of 1000 characters", [&](const std::string& r) { partWay(r, 500, 499); }, 0, "32Neighbour038",
+       "LIMIT=999"},
+      {"a relation way of 999 characters", [&](const std::string& r) { relationWay(r, 499, 499); }, 1, nullptr,
+       nullptr},
+      {"a relation way of 1000 characters", [&](const std::string& r) { relationWay(r, 499, 500); }, 0,
+       "32Neighbour038", "LIMIT=999"},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string root = "E" + std::to_string(++n);
+    c.build(root);
+    formerFiles(root);
+    const auto e = exportOf(root, "A");
+    EXPECT_EQ(e.st, 0);
+    if (!c.id) {
+      EXPECT_EQ(e.mfail, 0) << (shownTexts().empty() ? "" : shownTexts().back().id + shownTexts().back().inserts);
+      const Strings written = lines(root + "_A.dmu");
+      EXPECT_EQ(written.size(), c.lines);
+      size_t longest = 0;
+      for (const std::string& l : written) longest = std::max(longest, l.size());
+      if (std::strstr(c.what, "line of")) {
+        EXPECT_EQ(longest, 1999u);
+      }
+      continue;
+    }
+    EXPECT_EQ(e.mfail, 1001);
+    EXPECT_TRUE(shown(c.id, c.insert)) << (shownTexts().empty() ? "" : shownTexts().back().id + shownTexts().back().inserts);
+    expectFormerFiles(c.what, root);
+  }
+}
+
+// A budget set past what the readers' bound allows (1 GiB of lines of 1999 characters and
+// CR LF) is cut to it: the most model occurrences are 536,602, and the walk's eight times as many.
+class DmuPastTheCut : public DmuBudget {
+ protected:
+  DmuPastTheCut() { config_ = "VYD_DMU_VAULT_LOC=v1\nVYD_DMU_MAX_OCCURRENCES=1000000000\n"; }
+};
+
+TEST_F(DmuPastTheCut, TheBudgetIsCutToWhatTheReadersTake) {
+  EXPECT_EQ(x7bound::dmuOccurrenceBudget(), 536602);
+  EXPECT_LE(x7bound::dmuReadBound(), x7bound::kCeiling);
+  // 10 levels of 5 below a model: 9,765,625 lines; without one, as many visits.
+  chain("M", 10, 5, true);
+  formerFiles("M");
+  auto e = exportOf("M", "A");
+  EXPECT_EQ(e.mfail, 1001);
+  EXPECT_TRUE(shown("32Neighbour036", "NUM=9765625\nLIMIT=536602"));
+  expectFormerFiles("past the cut", "M");
+  const Strings parts = chain("W", 10, 5, false);
+  model(parts[0], "x0CatCgr", "root.cgr", {"0", "0", "0", "1", "1", "1"});
+  formerFiles("W");
+  e = exportOf("W", "A");
+  EXPECT_EQ(e.mfail, 1001);
+  EXPECT_TRUE(shown("32Neighbour037", "LIMIT=4292816"));
+  expectFormerFiles("the walk past the cut", "W");
+}
+
+// Lines of 1,998 and 1,999 characters written for a WINDOWS host end in CR LF: 100 of
+// them, the budget, pass 100 times 2,000 bytes, and the DMU readers read them back whole.
+class DmuWindowsLines : public DmuBudget {
+ protected:
+  DmuWindowsLines() { config_ = "VYD_DMU_VAULT_LOC=vw\nVYD_DMU_MAX_OCCURRENCES=100\n"; }
+};
+
+TEST_F(DmuWindowsLines, AFullBudgetOfTheLongestLinesIsReadBack) {
+  const std::string r = part("R");
+  const std::string placement(12 * 25 + 11, 'x');
+  for (int k = 0; k < 100; ++k) {
+    const std::string m = "M" + std::string(9, '0') + (k < 10 ? "0" : "") + std::to_string(k);
+    // Records 10 to 99 take 1,999 characters, 0 to 9 one fewer.
+    const size_t fixed =
+        std::string("{10};x0CatCgr " + m + ";" + r + ";" + m + ";" + placement + ";;" + r + ";").size();
+    const std::string x = std::string(1999 - fixed - std::string("{0} {0} {0} {} {1} {1}").size() - 1, '0') + "1";
+    model(r, "x0CatCgr", "m", {"0", "0", "0", x.c_str(), "1", "1"}, {}, m);
+  }
+  const auto e = exportTo("R", "A", "D:\\dmu\\R_A.dmu", "D:\\dmu\\R_A.rpt", "win", dmu::osUser());
+  ASSERT_EQ(e.mfail, 0) << (shownTexts().empty() ? "" : shownTexts().back().id + shownTexts().back().inserts);
+  const std::string text = plttest::slurp(dir_ + "/hosts/win/D/dmu/R_A.dmu");
+  EXPECT_EQ(text.size(), 10 * 2000 + 90 * 2001u);
+  EXPECT_EQ(text.find("\r\n") + 2, 2000u);
+  SetOfStrings read = nullptr;
+  ftStatus_t ftstat = -1;
+  integer mfail = -1;
+  ASSERT_EQ(x7bound::readStringSetWithin("win", PLT_TRUSTED_USER, "D:\\dmu\\R_A.dmu", x7bound::dmuReadBound(), &read,
+                                         &ftstat, &mfail),
+            0);
+  EXPECT_EQ(ftstat, 0);
+  EXPECT_EQ(mfail, 0);
+  EXPECT_EQ(low_set_size(read), 100);
+  low_set_destroy(&read);
 }
 
 // A chain deep enough that its ways pass 999 characters is refused at once, with a model

@@ -89,7 +89,7 @@ TEST_F(DmuVolDialog, TheDmuFilesOfTheLocationAreListed) {
   }
 }
 
-// With an export budget of 1,000 lines the DMU files' bound is 2,000,000 bytes: a file past
+// With an export budget of 1,000 lines the DMU files' bound is 2,001,000 bytes: a file past
 // it is told with the bound named and the dialog answers a failure, as the other DMU
 // readers do.
 class BoundedDmuVolDialog : public DmuVolDialog {
@@ -98,7 +98,7 @@ class BoundedDmuVolDialog : public DmuVolDialog {
 };
 
 TEST_F(BoundedDmuVolDialog, AFilePastTheDmuBoundIsToldAndTheDefaultsFail) {
-  put("4712_A.dmu", {"{0};c;x;OBJ-A", std::string(2000000, 'x')});
+  put("4712_A.dmu", {"{0};c;x;OBJ-A", std::string(2001000, 'x')});
   ObjectPtr d = dialog();
   SetOfStrings extraStr = nullptr;
   SetOfObjects extraObj = nullptr;

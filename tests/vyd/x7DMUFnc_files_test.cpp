@@ -136,7 +136,7 @@ TEST_F(DmuFiles, AFileIsReadWithItsLineCheckAndTheDistanceFactor) {
   }
 }
 
-// The DMU readers' own bound from an export budget of 1,000 lines: 2,000,000 bytes, past
+// The DMU readers' own bound from an export budget of 1,000 lines: 2,001,000 bytes, past
 // the bound of the other files from outside, set to 1 MiB.
 class BoundedDmuFiles : public DmuFiles {
  protected:
@@ -151,7 +151,7 @@ class BoundedDmuFiles : public DmuFiles {
 // file without the models or without lines.
 TEST_F(BoundedDmuFiles, AFilePastTheDmuBoundIsRefusedByBothReaders) {
   const std::string first = std::string("{0};a;p;m1;") + kPos + ";{0} {0} {0} {1} {1} {1};p;";
-  constexpr size_t kDmuBound = 1000 * 2000;
+  constexpr size_t kDmuBound = 1000 * 2001;  // the budget of lines of 1999 characters and CR LF
   struct Case {
     const char* name;
     std::string padding;

@@ -4,8 +4,9 @@
 // occurrence of that part. Before anything is written the occurrences are counted, each
 // part once, so that a structure too large for one file, or whose ways would pass what a
 // line may hold, is refused at once. Both files are written only into the DMU location,
-// each to a temporary file beside it that is renamed over the old one, so a failed or
-// refused export keeps it; the DMU lines go into the temporary file as the walk makes them.
+// each to a temporary file of its own beside it (made new, written through the descriptor
+// that made it), the DMU lines as the walk makes them; only when both are written are they
+// renamed over the old ones, the DMU file first, so a failed or refused export keeps them.
 #include "vyd/src/x0WkBnch_dmu.h"
 
 #include <algorithm>
@@ -57,6 +58,10 @@ constexpr long long kProtocolLimit = kProtocolMiB << 20;
 // line end it is written with.
 constexpr long long kStampedEntry = 23 + 1 + 1;
 const char kClosing[] = "End DMU-Export";
+// The occurrences of parts without a model the walk may visit, for each model occurrence
+// the budget allows: a visit writes nothing (what a part holds and uses is asked once per
+// export), so this many of them cost the walk no more time than one line written does.
+constexpr long long kWalkedPerLine = 8;
 
 std::string textOf(ObjectPtr o, const char* a) {
   const char* v = attr(o, a);
@@ -257,6 +262,7 @@ struct ExportCache {
   std::deque<Ways> ways;  // by depth; an element stays where it is while the walk goes deeper
   size_t depth = 0;
   const long long budget = x7bound::dmuOccurrenceBudget();
+  const long long walkBudget = budget * kWalkedPerLine;
   long long empty = 0;        // occurrences of parts without a line walked so far
   long long protocolBytes = kStampedEntry + sizeof kClosing - 1;  // the closing entry kept room for
   bool refused = false;       // the walk was refused, its text shown
@@ -290,15 +296,19 @@ PLTstatus refuse(const char* id, NVSET params, integer* mfail) {
   return st;
 }
 
-PLTstatus refuseCount(const char* id, Count count, integer* mfail) {
+PLTstatus refuseCount(const char* id, Count count, long long limit, integer* mfail) {
   NVSET p = nullptr;
   dlow_nvs_set(&p, "NUM", std::to_string(count).c_str());
-  dlow_nvs_set(&p, "LIMIT", std::to_string(gCache->budget).c_str());
+  dlow_nvs_set(&p, "LIMIT", std::to_string(limit).c_str());
   return refuse(id, p, mfail);
 }
 
-PLTstatus refuseModels(Count count, integer* mfail) { return refuseCount("32Neighbour036", count, mfail); }
-PLTstatus refuseOccurrences(Count count, integer* mfail) { return refuseCount("32Neighbour037", count, mfail); }
+PLTstatus refuseModels(Count count, integer* mfail) {
+  return refuseCount("32Neighbour036", count, gCache->budget, mfail);
+}
+PLTstatus refuseOccurrences(Count count, integer* mfail) {
+  return refuseCount("32Neighbour037", count, gCache->walkBudget, mfail);
+}
 
 PLTstatus refuseLength(const char* id, long long limit, integer* mfail) {
   NVSET p = nullptr;
@@ -310,7 +320,7 @@ PLTstatus refuseWay(integer* mfail) { return refuseLength("32Neighbour038", kLon
 PLTstatus refuseLine(integer* mfail) { return refuseLength("32Neighbour039", kLongestLine, mfail); }
 PLTstatus refuseProtocol(integer* mfail) { return refuseLength("32Neighbour041", kProtocolMiB, mfail); }
 
-// ---- the DMU file written as the walk makes its lines ---------------------------------
+// ---- the files, each written by way of a temporary beside it --------------------------
 
 struct Target {
   std::string dir, host, psep, base;
@@ -319,71 +329,124 @@ struct Target {
   std::string misfitDir, misfitHost;
 };
 
-std::string temporaryOf(const Target& t) { return t.dir + t.psep + "." + t.base + ".part"; }
+std::string fileOf(const Target& t, const char* suffix) { return t.dir + t.psep + t.base + suffix; }
+std::string temporaryOf(const Target& t, const char* suffix) {
+  return t.dir + t.psep + x0wbdmu::temporaryName(t.base, suffix);
+}
 
-PLTstatus showUnwritable(const Target& t, const std::string& suffix, const char* user, integer* mfail);
+PLTstatus showUnwritable(const Target& t, const char* suffix, const char* user, ftStatus_t why, integer* mfail);
 
-// The lines go into the temporary file a batch at a time: the first batch writes it anew,
-// the others are appended. Where appending would not give the same bytes, the whole file
-// is kept and written at the end.
-class LineSink {
+constexpr size_t kLongestName = 255;  // bytes of a file name
+
+x0wbdmu::BatchHook gBatchHook = nullptr;
+void* gBatchHookData = nullptr;
+
+// One file of the DMU location written by way of its temporary. The temporary is made new
+// when the first bytes go out (whatever stands under its name is unlinked, never
+// followed: the name is the export's own, and one left by an export that stopped is taken
+// over); every byte goes through the descriptor that made it, in batches, and the file is
+// renamed into place only while the temporary's name still leads to it. A temporary not
+// renamed is removed. The lines end as the file writer would end them: with the host's
+// line end, or with LF alone when the exchange files travel as bytes.
+class TempFile {
  public:
-  LineSink(const Target& t, const char* user) : target_(t), user_(user), path_(temporaryOf(t)) {}
-  ~LineSink() { low_set_destroy(&batch_); }
-  LineSink(const LineSink&) = delete;
-  LineSink& operator=(const LineSink&) = delete;
+  TempFile(const Target& t, const char* suffix, const char* user)
+      : target_(t), suffix_(suffix), user_(user), path_(temporaryOf(t, suffix)) {}
+  ~TempFile() { drop(); }
+  TempFile(const TempFile&) = delete;
+  TempFile& operator=(const TempFile&) = delete;
 
-  PLTstatus begin() { return x7ftAppendable(target_.host.c_str(), user_, &appendable_); }
+  // Learns the line end; a failing configuration lookup is its status.
+  PLTstatus begin() {
+    string noConvert = nullptr, type = nullptr;  // the platform's own texts
+    G0_CALL(kLabel, "cfgGetValue", cfgGetValue("VYD_FT_NOCONVERT", &noConvert));
+    const bool bytes = noConvert && std::strcmp(noConvert, "ON") == 0;
+    const bool windows = osGetOsType2(target_.host.c_str(), user_, &type) == 0 && type && std::strcmp(type, "WINDOWS") == 0;
+    eol_ = !bytes && windows ? "\r\n" : "\n";
+    return 0;
+  }
 
-  PLTstatus add(const std::string& line, integer* mfail) {
-    if (!batch_) batch_ = low_set_create_str(1024);
-    low_set_add_str(batch_, line.c_str());
-    batchBytes_ += line.size() + 1;
+  // A line appended; false when a batch could not be written (ftstat() says why).
+  bool add(std::string_view line) {
+    batch_.append(line);
+    batch_.append(eol_);
     ++lines_;
-    return appendable_ && batchBytes_ >= kBatch ? flush(mfail) : 0;
+    return batch_.size() < kBatch || flush();
   }
 
-  // The rest written and the file renamed over the DMU file.
-  PLTstatus finish(integer* mfail) {
-    G0_CALL(kLabel, "flush", flush(mfail));
-    if (*mfail) return 0;
-    if (osRename(target_.host.c_str(), user_, path_.c_str(), (target_.base + ".dmu").c_str()) == 0) return 0;
-    return showUnwritable(target_, ".dmu", user_, mfail);
+  // What is held written out, the temporary made first when it is not yet.
+  bool flush() {
+    if (ftstat_) return false;
+    if (!temp_) {
+      // A name too long for the directory would be refused only at the rename.
+      if (target_.base.size() + std::strlen(suffix_) > kLongestName) {
+        ftstat_ = -1;
+        return false;
+      }
+      const PLTstatus st = ftTempCreate(target_.host.c_str(), user_, path_.c_str(), 1, &temp_, &ftstat_);
+      if (st && !ftstat_) ftstat_ = -1;
+      if (ftstat_) return false;
+    }
+    if (!batch_.empty() &&
+        (ftTempWriteData(temp_, static_cast<long long>(batch_.size()), batch_.data(), &ftstat_) || ftstat_)) {
+      if (!ftstat_) ftstat_ = -1;
+      return false;
+    }
+    batch_.clear();
+    if (gBatchHook) gBatchHook(path_.c_str(), gBatchHookData);
+    return true;
   }
 
-  // A temporary file begun is removed.
+  // The file put into place: false when it could not be (ftstat() says why).
+  bool rename() {
+    if (!flush()) return false;
+    if (ftTempRename(temp_, (target_.base + suffix_).c_str(), &ftstat_) || ftstat_) {
+      if (!ftstat_) ftstat_ = -1;
+      return false;
+    }
+    return true;
+  }
+
+  // The temporary removed, when its name still leads to it.
   void drop() {
-    if (begun_) osRemove(target_.host.c_str(), user_, path_.c_str());
-    begun_ = false;
+    ftTempFree(temp_);
+    temp_ = nullptr;
+  }
+
+  // Why the file could not be written, shown: mfail 1001. The temporary goes first, so that
+  // what is asked of the directory is asked of a name the export would make.
+  PLTstatus showWhy(integer* mfail) {
+    drop();
+    return showUnwritable(target_, suffix_, user_, ftstat_, mfail);
   }
 
   long long lines() const { return lines_; }
+  ftStatus_t ftstat() const { return ftstat_; }
 
  private:
   static constexpr size_t kBatch = 1 << 20;
 
-  PLTstatus flush(integer* mfail) {
-    *mfail = 0;
-    if (low_set_size(batch_) == 0) return 0;
-    ftStatus_t ftstat = 0;
-    const PLTstatus st = begun_ ? x7ftAppendStringSet(target_.host.c_str(), user_, path_.c_str(), batch_, &ftstat, mfail)
-                                : x7ftWriteStringSet(target_.host.c_str(), user_, path_.c_str(), batch_, &ftstat, mfail);
-    begun_ = true;
-    low_set_destroy(&batch_);
-    batchBytes_ = 0;
-    if (st) return st;
-    if (*mfail || ftstat) return showUnwritable(target_, ".dmu", user_, mfail);
-    return 0;
-  }
-
   const Target target_;
+  const char* const suffix_;
   const char* const user_;
   const std::string path_;
-  integer appendable_ = 1;
-  bool begun_ = false;
-  SetOfStrings batch_ = nullptr;
-  size_t batchBytes_ = 0;
+  const char* eol_ = "\n";
+  ftTemp_t temp_ = nullptr;
+  ftStatus_t ftstat_ = 0;
+  std::string batch_;
   long long lines_ = 0;
+};
+
+// The DMU lines go into the DMU file's temporary as the walk makes them.
+class LineSink {
+ public:
+  explicit LineSink(TempFile& file) : file_(file) {}
+
+  PLTstatus add(const std::string& line, integer* mfail) { return file_.add(line) ? 0 : file_.showWhy(mfail); }
+  long long lines() const { return file_.lines(); }
+
+ private:
+  TempFile& file_;
 };
 
 // A line into the export's file, or into the caller's set when the walk runs on its own.
@@ -707,7 +770,7 @@ PLTstatus partEntry(SetOfStrings protSet, int* objCount, int level, PartCache& h
               linesOfPart(protSet, objCount, u.used->lines, u.part, newWay.c_str(), nullptr, at, newRelWay.c_str(),
                           exportLines, mfail));
       // A structure that holds itself may walk further than it was counted.
-      if (ownLines(u.used->lines) == 0 && ++gCache->empty > gCache->budget)
+      if (ownLines(u.used->lines) == 0 && ++gCache->empty > gCache->walkBudget)
         return refuseOccurrences(static_cast<Count>(gCache->empty), mfail);
       // A part already on the way down would be walked without end.
       if (ownWay) {
@@ -851,11 +914,10 @@ namespace {
 
 // ---- where the files may go ----------------------------------------------------------
 
-constexpr size_t kLongestName = 255;  // bytes of a file name
-
-// Why the file of `t` with `suffix` could not be written, shown with the file: mfail 1001.
-PLTstatus showUnwritable(const Target& t, const std::string& suffix, const char* user, integer* mfail) {
-  const std::string file = t.dir + t.psep + t.base + suffix;
+// Why the file of `t` with `suffix` could not be written (`why`, the transfer status of
+// its temporary), shown with the file: mfail 1001.
+PLTstatus showUnwritable(const Target& t, const char* suffix, const char* user, ftStatus_t why, integer* mfail) {
+  const std::string file = fileOf(t, suffix), temporary = temporaryOf(t, suffix);
   const char* host = t.host.c_str();
   const char* id = "32Neighbour047";  // the write itself failed
   integer valid = 0, code = 0;
@@ -864,20 +926,24 @@ PLTstatus showUnwritable(const Target& t, const std::string& suffix, const char*
     id = "32Neighbour042";
   } else if (t.base.find_first_of("/\\") != std::string::npos) {
     id = "32Neighbour053";  // brought in by the separator: the other parts are refused such names
-  } else if (temporaryOf(t).size() - t.dir.size() - t.psep.size() > kLongestName) {
+  } else if (t.base.size() + std::strlen(suffix) > kLongestName) {
     id = "32Neighbour046";
   } else if (osAccess(host, user, t.dir.c_str(), PLT_OS_EXISTS, &code), code == 2) {
     id = "32Neighbour043";  // a directory of the machine is not one of the host unless it lies below its root
-  } else if (osCheckCreate(host, user, temporaryOf(t).c_str(), &code), code == 13) {
+  } else if (why == FT_TEMP_MOVED) {
+    id = "32Neighbour055";
+  } else if (why == 13 || (osCheckCreate(host, user, temporary.c_str(), &code), code == 13)) {
     id = "32Neighbour044";
   }
   *mfail = kFailed;
   NVSET p = nullptr;
   dlow_nvs_set(&p, "FILE", file.c_str());
+  dlow_nvs_set(&p, "WHAT", std::strcmp(suffix, ".dmu") == 0 ? "DMU file" : "protocol");
   dlow_nvs_set(&p, "DIR", t.dir.c_str());
   dlow_nvs_set(&p, "USER", user);
   dlow_nvs_set(&p, "HOST", host);
   dlow_nvs_set(&p, "LIMIT", std::to_string(kLongestName).c_str());
+  dlow_nvs_set(&p, "TEMP", temporary.c_str());
   string local = nullptr;  // the directory as this machine names it
   if (osLocalPath(host, user, t.dir.c_str(), &local) == 0 && local) dlow_nvs_set(&p, "LOCAL", local);
   nlsStrFree(local);
@@ -969,20 +1035,13 @@ PLTstatus findTarget(const std::string& base, const std::string& sep, const char
   return dstat;
 }
 
-// The lines into `path` by way of a temporary file beside it that is renamed over it. A
-// write that fails leaves the old file and no temporary one: mfail 1001.
-PLTstatus writeFile(const Target& t, const std::string& suffix, SetOfStrings lines, const char* user,
-                    integer* mfail) {
-  const std::string tmp = temporaryOf(t);
-  ftStatus_t ftstat = 0;
-  PLTstatus dstat = x7ftWriteStringSet(t.host.c_str(), user, tmp.c_str(), lines, &ftstat, mfail);
-  if (dstat == 0 && *mfail == 0 && ftstat == 0) {
-    if (osRename(t.host.c_str(), user, tmp.c_str(), (t.base + suffix).c_str()) == 0) return 0;
-    ftstat = 1;
+// The protocol's entries into its temporary.
+bool writeProtocol(TempFile& file, SetOfStrings protSet) {
+  for (int i = 0, n = low_set_size(protSet); i < n; ++i) {
+    const char* e = low_set_get_str(protSet, i);
+    if (!file.add(e ? e : "")) return false;
   }
-  osRemove(t.host.c_str(), user, tmp.c_str());
-  if (dstat == 0 && (*mfail || ftstat)) dstat = showUnwritable(t, suffix, user, mfail);
-  return dstat;
+  return file.flush();
 }
 
 // A walk that wrote no line: no file, the user told so.
@@ -997,12 +1056,12 @@ void takeBack(SetOfStrings protSet, int from) {
   for (int i = low_set_size(protSet) - 1; i >= from; --i) nlsStrFree(static_cast<string>(low_set_remove(protSet, i)));
 }
 
-// The walk from the root into the DMU file, counted first. A structure too large for one
-// file, or whose ways would pass their limits, is refused before anything is written; a
-// walk refused or failed half-way removes the file it began. A refusal takes its entries
-// out of the protocol again: they tell of lines that are not written.
-PLTstatus exportStructure(ObjectPtr root, const Target& target, const char* user, SetOfStrings protSet,
-                          SetOfStrings exportLines, integer* mfail) {
+// The walk from the root into the DMU file's temporary, counted first. A structure too
+// large for one file, or whose ways would pass their limits, is refused before anything is
+// written; a walk refused or failed half-way removes the temporary it began. A refusal
+// takes its entries out of the protocol again: they tell of lines that are not written.
+PLTstatus exportStructure(ObjectPtr root, TempFile& file, SetOfStrings protSet, SetOfStrings exportLines,
+                          integer* mfail) {
   const char* label = kLabel;
   ExportCache& c = *gCache;
   const int entries = low_set_size(protSet);
@@ -1016,12 +1075,10 @@ PLTstatus exportStructure(ObjectPtr root, const Target& target, const char* user
   if (rootWay > kLongestWay) return refuseWay(mfail);
   const Tally& all = c.parts[rootObid].tally;
   G0_STEP(label, "tally", tally(c.parts[rootObid], root, rootWay, -1, mfail));
-  const Count budget = static_cast<Count>(c.budget);
-  if (all.lines == 0 && all.empty > budget) return noLines(protSet, mfail);
-  if (all.lines > budget) return refuseModels(all.lines, mfail);
-  if (all.empty > budget) return refuseOccurrences(all.empty, mfail);
-  LineSink sink(target, user);
-  G0_CALL(label, "begin", sink.begin());
+  if (all.lines == 0 && all.empty > static_cast<Count>(c.walkBudget)) return noLines(protSet, mfail);
+  if (all.lines > static_cast<Count>(c.budget)) return refuseModels(all.lines, mfail);
+  if (all.empty > static_cast<Count>(c.walkBudget)) return refuseOccurrences(all.empty, mfail);
+  LineSink sink(file);
   c.sink = &sink;
   VYDPlacement identity;
   identity_matrix(identity);
@@ -1033,12 +1090,43 @@ PLTstatus exportStructure(ObjectPtr root, const Target& target, const char* user
     dstat = x7CreatePartEntry(protSet, &count, 0, root, rootObid.c_str(), "", identity, "", exportLines, mfail);
   c.sink = nullptr;
   if (dstat == 0 && *mfail == 0 && sink.lines() == 0) return noLines(protSet, mfail);
-  if (dstat == 0 && *mfail == 0) dstat = sink.finish(mfail);
+  if (dstat == 0 && *mfail == 0 && !file.flush()) dstat = file.showWhy(mfail);
   if (dstat || *mfail) {
-    sink.drop();
+    file.drop();
     if (c.refused) takeBack(protSet, entries);
   }
   return dstat;
+}
+
+// Both files put into place, their temporaries written: the DMU file (none: the part was
+// not found, and a former DMU file stays as it is), then the protocol. A DMU file that
+// cannot be put into place leaves both former files, and its protocol goes back without
+// the closing entry, as after a walk that failed; a protocol that cannot be put into
+// place after the DMU file was is told as such.
+PLTstatus putIntoPlace(const Target& target, TempFile* dmu, SetOfStrings protSet, const char* user,
+                       integer* mfail) {
+  const int closing = low_set_size(protSet);
+  protocol(protSet, kClosing);
+  TempFile rpt(target, ".rpt", user);
+  G0_CALL(kLabel, "begin", rpt.begin());
+  if (!writeProtocol(rpt, protSet)) {
+    if (dmu) dmu->drop();
+    return rpt.showWhy(mfail);
+  }
+  if (dmu && !dmu->rename()) {
+    takeBack(protSet, closing);
+    rpt.drop();
+    return dmu->showWhy(mfail);
+  }
+  if (rpt.rename()) return 0;
+  G0_CALL(kLabel, "showUnwritable", rpt.showWhy(mfail));
+  if (!dmu) return 0;
+  NVSET p = nullptr;
+  dlow_nvs_set(&p, "FILE", fileOf(target, ".dmu").c_str());
+  dlow_nvs_set(&p, "PROTOCOL", fileOf(target, ".rpt").c_str());
+  const PLTstatus st = uiShowText("32Neighbour054", p, 0, *mfail, x0wb::kUnit, "x3CreateDmuData", __LINE__);
+  dlow_nvs_destroy(&p);
+  return st;
 }
 
 PLTstatus createDmuData(const char* partNumber, const char* revision, const char* filePath, const char* protPath,
@@ -1066,6 +1154,7 @@ PLTstatus createDmuData(const char* partNumber, const char* revision, const char
     *mfail = kFailed;
     NVSET p = nullptr;
     dlow_nvs_set(&p, "FILE", filePath);
+    dlow_nvs_set(&p, "WHAT", "DMU file");
     dlow_nvs_set(&p, "USER", dUser);
     dlow_nvs_set(&p, "HOST", dHost);
     if (target.misfit) {
@@ -1091,16 +1180,16 @@ PLTstatus createDmuData(const char* partNumber, const char* revision, const char
   exportLines.p = low_set_create_str(64);
   if (parts.size() == 0) {
     protocol(protSet, std::string("Part:") + partNumber + "," + revision + " not existent");
-  } else {
-    ExportCache cache;
-    gCache = &cache;
-    dstat = exportStructure(parts.at(parts.size() - 1), target, dUser, protSet, exportLines.p, mfail);
-    gCache = nullptr;
-    if (dstat || *mfail) return dstat;
+    return putIntoPlace(target, nullptr, protSet, dUser, mfail);
   }
-  protocol(protSet, kClosing);
-  G0_STEP(label, "protocol file", writeFile(target, ".rpt", protSet, dUser, mfail));
-  return 0;
+  TempFile dmu(target, ".dmu", dUser);
+  G0_CALL(label, "begin", dmu.begin());
+  ExportCache cache;
+  gCache = &cache;
+  dstat = exportStructure(parts.at(parts.size() - 1), dmu, protSet, exportLines.p, mfail);
+  gCache = nullptr;
+  if (dstat || *mfail) return dstat;
+  return putIntoPlace(target, &dmu, protSet, dUser, mfail);
 }
 
 }  // namespace
@@ -1129,3 +1218,8 @@ extern "C" PLTstatus vydx0WkBnchx3CreateDmuData(PLTconstString className, PLTcon
 }
 
 METHOD_ENTRY(vydx0WkBnchx3CreateDmuData)
+
+void x0wbdmu::setBatchHook(BatchHook hook, void* data) {
+  gBatchHook = hook;
+  gBatchHookData = data;
+}

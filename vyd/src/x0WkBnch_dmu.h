@@ -3,6 +3,10 @@
 #ifndef VYD_SRC_X0WKBNCH_DMU_H
 #define VYD_SRC_X0WKBNCH_DMU_H
 
+#include <cstdint>
+#include <string>
+#include <string_view>
+
 #include "plt/plt.h"
 
 extern "C" {
@@ -36,5 +40,32 @@ PLTstatus vydx0WkBnchx3CreateDmuData(PLTconstString className, PLTconstString pa
                                      PLTconstString filePath, PLTconstString protPath, PLTconstString dHost,
                                      PLTconstString dUser, SetOfStrings protSet, integer* mfail);
 }
+
+namespace x0wbdmu {
+
+// The name of the temporary the file `base` + `suffix` (".dmu" or ".rpt") is written to
+// beside it before it is renamed into place: ".dmu-", 16 hexadecimal digits of a hash of
+// the base, then the suffix and ".part". As long whatever the part number, so that no
+// name that fits is made unusable; the same for the same file, so that a temporary an
+// export left behind is taken over by the next; never ending in ".dmu", which the readers
+// list.
+inline std::string temporaryName(std::string_view base, std::string_view suffix) {
+  std::uint64_t h = 14695981039346656037ull;  // FNV-1a
+  for (unsigned char c : base) h = (h ^ c) * 1099511628211ull;
+  static const char kHex[] = "0123456789abcdef";
+  std::string name = ".dmu-";
+  for (int shift = 60; shift >= 0; shift -= 4) name += kHex[(h >> shift) & 0xf];
+  name.append(suffix);
+  name += ".part";
+  return name;
+}
+
+// For tests: called with the path of a temporary of the export (as its host names it)
+// after each batch written into it, so that a test may change the directory between batches.
+// Null (the default): nothing is called.
+using BatchHook = void (*)(const char* temporary, void* data);
+void setBatchHook(BatchHook hook, void* data);
+
+}  // namespace x0wbdmu
 
 #endif

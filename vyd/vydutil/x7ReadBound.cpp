@@ -83,10 +83,14 @@ void noteSettingCut(const char* key, const char* asked, const char* taken) {
   std::fprintf(stderr, "%s=%s asks more than the server allows: %s is taken\n", key, asked, taken);
 }
 
+// The bytes of the longest DMU line as a file holds it: kDmuLongestLine counts its line end
+// as one byte, but a file written for a WINDOWS host ends each line with CR LF.
+constexpr long long kDmuLongestLineBytes = kDmuLongestLine + 1;
+
 long long dmuOccurrenceBudget() {
-  return setting("VYD_DMU_MAX_OCCURRENCES", kDefaultDmuOccurrences, kCeiling / kDmuLongestLine);
+  return setting("VYD_DMU_MAX_OCCURRENCES", kDefaultDmuOccurrences, kCeiling / kDmuLongestLineBytes);
 }
 
-long long dmuReadBound() { return dmuOccurrenceBudget() * kDmuLongestLine; }
+long long dmuReadBound() { return dmuOccurrenceBudget() * kDmuLongestLineBytes; }
 
 }  // namespace x7bound

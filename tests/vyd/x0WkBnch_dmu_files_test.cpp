@@ -1,0 +1,214 @@
+// The DMU export's own files: each written to a temporary of its own beside it, made new
+// (a link planted under its name is unlinked, never written through), written through the
+// descriptor that made it (a link swapped in between two batches fails the export), and
+// both put into place only when both are written, the DMU file first; names of every
+// length that fits are taken.
+#include <sys/resource.h>
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "dmu_fixture.h"
+#include "platform/msg/pltmess.h"
+#include "vyd/src/x0WkBnch_dmu.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using dmu::Strings;
+
+class DmuTemporaries : public dmu::DmuTest {
+ protected:
+  DmuTemporaries() { config_ = "VYD_DMU_VAULT_LOC=v1\n"; }
+  void SetUp() override {
+    dmu::DmuTest::SetUp();
+    fs::create_directories(dir_ + "/hosts/ux/data/vault");
+    plttest::spit(victim(), "model\n");
+  }
+  void TearDown() override {
+    x0wbdmu::setBatchHook(nullptr, nullptr);
+    dmu::DmuTest::TearDown();
+  }
+  std::string vault() const { return dir_ + "/hosts/ux/data/dmu/"; }
+  // A file of another location below the same host root, which no export may touch.
+  std::string victim() const { return dir_ + "/hosts/ux/data/vault/leaf.model"; }
+  std::string temporary(const std::string& base, const char* suffix) const {
+    return vault() + x0wbdmu::temporaryName(base, suffix);
+  }
+  // The root "R" using S 61 times, S holding 60 models: 3,661 lines, more than 1 MiB.
+  void manyLines() {
+    const std::string root = part("R"), sub = part("S");
+    model(root, "x0CatCgr", "root.cgr", {"0", "0", "0", "1", "1", "1"});
+    for (int k = 0; k < 60; ++k)
+      model(sub, "x0CatCgr", "model" + std::to_string(k) + ".cgr", {"-1.25", "-2.5", "0", "1.25", "2.5", "4.125"});
+    for (int k = 0; k < 61; ++k) use(root, sub, moved(std::to_string(k).c_str(), "0.5", "0"));
+  }
+  void formerFiles() {
+    std::ofstream(vault() + "R_A.dmu") << "former lines\n";
+    std::ofstream(vault() + "R_A.rpt") << "former protocol\n";
+  }
+  std::string last() const {
+    const auto texts = shownTexts();
+    return texts.empty() ? "" : texts.back().id + " " + texts.back().inserts;
+  }
+  bool shownAmongLast(size_t count, const std::string& id, const std::string& insert) const {
+    const auto texts = shownTexts();
+    for (size_t i = texts.size() > count ? texts.size() - count : 0; i < texts.size(); ++i)
+      if (texts[i].id == id && texts[i].inserts.find(insert) != std::string::npos) return true;
+    return false;
+  }
+};
+
+// Links planted under both temporaries' names (and under the name the export once used)
+// are unlinked: the export writes both files, and the link's target stays as it was.
+TEST_F(DmuTemporaries, ALinkPlantedUnderATemporarysNameIsUnlinkedNeverFollowed) {
+  model(part("R"), "x0CatCgr", "r.cgr", {"0", "0", "0", "1", "1", "1"});
+  for (const char* suffix : {".dmu", ".rpt"}) fs::create_symlink("../vault/leaf.model", temporary("R_A", suffix));
+  fs::create_symlink("../vault/leaf.model", vault() + ".R_A.part");
+  const auto e = exportOf("R", "A");
+  ASSERT_EQ(e.mfail, 0) << last();
+  EXPECT_EQ(plttest::slurp(victim()), "model\n");
+  EXPECT_EQ(files(), (Strings{".R_A.part", "R_A.dmu", "R_A.rpt"}));
+  for (const char* name : {"R_A.dmu", "R_A.rpt"}) EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(vault() + name)));
+  EXPECT_EQ(lines("R_A.dmu").size(), 1u);
+  EXPECT_EQ(lines("R_A.rpt").back(), "* End DMU-Export");
+}
+
+// The DMU file's temporary replaced by a link after its first batch: no byte goes through
+// the link, the export fails with its reason, and the former files stay as they were.
+TEST_F(DmuTemporaries, ALinkSwappedInBetweenTwoBatchesFailsTheExport) {
+  manyLines();
+  formerFiles();
+  struct Swap {
+    std::string local;  // the host's root
+    int batches = 0;
+  } swap{dir_ + "/hosts/ux"};
+  x0wbdmu::setBatchHook(
+      [](const char* temporary, void* data) {
+        auto* s = static_cast<Swap*>(data);
+        if (++s->batches != 1) return;
+        const std::string path = s->local + temporary;
+        fs::remove(path);
+        fs::create_symlink("../vault/leaf.model", path);
+      },
+      &swap);
+  const auto e = exportOf("R", "A");
+  x0wbdmu::setBatchHook(nullptr, nullptr);
+  EXPECT_GE(swap.batches, 2);
+  EXPECT_EQ(e.mfail, 1001);
+  EXPECT_TRUE(shownAmongLast(1, "32Neighbour055", "FILE=/data/dmu/R_A.dmu\nWHAT=DMU file")) << last();
+  EXPECT_EQ(plttest::slurp(victim()), "model\n");
+  EXPECT_EQ(plttest::slurp(vault() + "R_A.dmu"), "former lines\n");
+  EXPECT_EQ(plttest::slurp(vault() + "R_A.rpt"), "former protocol\n");
+  // The link is not the export's: it stays where it was put.
+  EXPECT_EQ(files(), (Strings{x0wbdmu::temporaryName("R_A", ".dmu"), "R_A.dmu", "R_A.rpt"}));
+}
+
+// A protocol that cannot be written (the files may grow no further, as on a full disk) is
+// told as the protocol and keeps the former DMU file: nothing is put into place before
+// both temporaries are written.
+TEST_F(DmuTemporaries, AProtocolThatCannotBeWrittenKeepsTheFormerDmuFile) {
+  model(part("R"), "x0CatCgr", "r.cgr", {"0", "0", "0", "1", "1", "1"});
+  formerFiles();
+  SetOfStrings protSet = low_set_create_str(4);
+  low_set_add_str(protSet, std::string(size_t{3} << 20, 'p').c_str());
+  integer mfail = -1;
+  const auto old = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit was{};
+  getrlimit(RLIMIT_FSIZE, &was);
+  rlimit small = was;
+  small.rlim_cur = 2 << 20;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  const PLTstatus st = _x3CreateDmuData("x0WkBnch", 0, "x0WkBnch", "R", "A", "/data/dmu/R_A.dmu", "/data/dmu/R_A.rpt",
+                                        "ux", dmu::osUser().c_str(), protSet, &mfail);
+  setrlimit(RLIMIT_FSIZE, &was);
+  std::signal(SIGXFSZ, old);
+  low_set_destroy(&protSet);
+  EXPECT_EQ(st, 0);
+  EXPECT_EQ(mfail, 1001);
+  EXPECT_TRUE(shownAmongLast(1, "32Neighbour047", "FILE=/data/dmu/R_A.rpt\nWHAT=protocol")) << last();
+  EXPECT_EQ(plttest::slurp(vault() + "R_A.dmu"), "former lines\n");
+  EXPECT_EQ(plttest::slurp(vault() + "R_A.rpt"), "former protocol\n");
+  EXPECT_EQ(files(), (Strings{"R_A.dmu", "R_A.rpt"}));
+}
+
+// The protocol put into place after the DMU file fails, a directory standing at its name
+// or its temporary replaced: the DMU file is written, and the user is told that its
+// protocol is not.
+TEST_F(DmuTemporaries, AProtocolThatFailsAfterTheDmuFileIsToldSo) {
+  model(part("R"), "x0CatCgr", "r.cgr", {"0", "0", "0", "1", "1", "1"});
+  struct Case {
+    const char *what, *id, *insert;
+  } cases[] = {
+      {"a directory at the protocol's name", "32Neighbour047", "FILE=/data/dmu/R_A.rpt\nWHAT=protocol"},
+      {"the protocol's temporary replaced", "32Neighbour055", "FILE=/data/dmu/R_A.rpt\nWHAT=protocol"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(vault() + "R_A.rpt");
+    std::ofstream(vault() + "R_A.dmu") << "former lines\n";
+    const bool directory = std::string(c.id) == "32Neighbour047";
+    if (directory) {
+      fs::create_directories(vault() + "R_A.rpt/inside");
+    } else {
+      std::ofstream(vault() + "R_A.rpt") << "former protocol\n";
+    }
+    std::string local = dir_ + "/hosts/ux";
+    if (!directory)
+      x0wbdmu::setBatchHook(
+          [](const char* temporary, void* data) {
+            const std::string path = *static_cast<std::string*>(data) + temporary;
+            if (path.find(".rpt.part") == std::string::npos) return;
+            fs::remove(path);
+            std::ofstream(path) << "someone else's\n";
+          },
+          &local);
+    const auto e = exportOf("R", "A");
+    x0wbdmu::setBatchHook(nullptr, nullptr);
+    EXPECT_EQ(e.mfail, 1001);
+    EXPECT_TRUE(shownAmongLast(2, c.id, c.insert)) << last();
+    EXPECT_TRUE(shownAmongLast(1, "32Neighbour054", "FILE=/data/dmu/R_A.dmu\nPROTOCOL=/data/dmu/R_A.rpt")) << last();
+    EXPECT_EQ(lines("R_A.dmu").size(), 1u);
+    EXPECT_NE(lines("R_A.dmu")[0].find("{0};x0CatCgr "), std::string::npos);
+    if (directory) {
+      EXPECT_TRUE(fs::is_directory(vault() + "R_A.rpt/inside"));
+    } else {
+      EXPECT_EQ(plttest::slurp(vault() + "R_A.rpt"), "former protocol\n");
+    }
+  }
+}
+
+// Where the part is not found only the protocol is written: a former DMU file of that
+// number and revision stays as it is.
+TEST_F(DmuTemporaries, OnlyTheProtocolIsWrittenWhereThePartIsMissing) {
+  std::ofstream(vault() + "R_Z.dmu") << "former lines\n";
+  const auto e = exportOf("R", "Z");
+  ASSERT_EQ(e.mfail, 0) << last();
+  EXPECT_EQ(plttest::slurp(vault() + "R_Z.dmu"), "former lines\n");
+  EXPECT_EQ(lines("R_Z.rpt"), (Strings{"Start DMU-Export", "* Part:R,Z not existent", "* End DMU-Export"}));
+  EXPECT_EQ(files(), (Strings{"R_Z.dmu", "R_Z.rpt"}));
+}
+
+// Part numbers of 248 and 249 bytes with a revision of one give DMU files of 254 and 255
+// bytes, which are written; one of 250 bytes is refused as longer than a name may be.
+TEST_F(DmuTemporaries, EveryNameThatFitsIsTaken) {
+  for (const size_t length : {248, 249, 250}) {
+    SCOPED_TRACE(length);
+    const std::string number(length, static_cast<char>('a' + length - 248));
+    model(part(number, "B"), "x0CatCgr", "m.cgr", {"0", "0", "0", "1", "1", "1"});
+    const auto e = exportOf(number, "B");
+    if (length < 250) {
+      EXPECT_EQ(e.mfail, 0) << last();
+      EXPECT_EQ(lines(number + "_B.dmu").size(), 1u);
+      EXPECT_TRUE(fs::exists(vault() + number + "_B.rpt"));
+    } else {
+      EXPECT_EQ(e.mfail, 1001);
+      EXPECT_TRUE(shownAmongLast(1, "32Neighbour046", "LIMIT=255")) << last();
+    }
+  }
+  EXPECT_EQ(files().size(), 4u) << "no temporary left";
+}
+
+}  // namespace
