@@ -340,6 +340,26 @@ TEST_F(SmallBudget, TheWalksStopAtTheBudget) {
   EXPECT_EQ(toldOccurrences(shown), std::to_string(more + 1));
 }
 
+// A 3DXML structure past the budget is refused by its count before the walk composes a
+// line of it: the writer's list stays empty, while the walk's own budget would stop only
+// after the lines of the occurrences it reached.
+TEST_F(SmallBudget, ThreeDXmlIsRefusedBeforeALineIsComposed) {
+  root();
+  chain("L", 4, 3, {4});
+  rel("ROOT", "R-top", "ROOT", "L0");
+  Lists l;
+  integer mfail = -1;
+  const size_t shown = shownTexts().size();
+  ASSERT_EQ(x7WriteViewProductStructure(mgr_, l.fileSet, "x13DXml", &mfail), 0);
+  EXPECT_EQ(mfail, 1001);
+  EXPECT_NE(toldOccurrences(shown), "");
+  EXPECT_EQ(low_set_size(l.fileSet), 0) << "no line composed";
+  // In PLMXML the same structure is within the budget and its lines are composed.
+  ASSERT_EQ(x7WriteViewProductStructure(mgr_, l.fileSet, "x1PlmXml", &mfail), 0);
+  EXPECT_EQ(mfail, 0);
+  EXPECT_GT(low_set_size(l.fileSet), 0);
+}
+
 // The default budget: 10 levels of 6 uses (72.6 million occurrences in 11 items) are
 // written as PLMXML and refused as 3DXML; 10 levels of 10 uses need more ids in PLMXML
 // than a file numbers, and the user reads that the ids pass their range with the id
