@@ -129,7 +129,7 @@ void tellUnanswered() {
                    ProgName, msg.c_str(), cls.c_str(), loaded.empty() ? "none" : loaded.c_str(),
                    generic ? "" : " (the export needs the generic layer's, libsfep.so)");
     }
-    if (more > 0) std::fprintf(stderr, "%s: and %d further messages without a method\n", ProgName, more);
+    if (more > 0) std::fprintf(stderr, "%s: and %d further sends that found no method\n", ProgName, more);
   }
   low_set_destroy(&sends);
   low_set_destroy(&libraries);

@@ -112,7 +112,7 @@ Loaded loaded;
 constexpr size_t kKeptUnanswered = 16;
 struct Unanswered {
   std::vector<std::string> sends;
-  size_t more = 0;  // further distinct ones past the kept
+  size_t more = 0;  // sends past the kept ones that were none of them, each counted
   void add(std::string send) {
     if (std::find(sends.begin(), sends.end(), send) != sends.end()) return;
     if (sends.size() < kKeptUnanswered) sends.push_back(std::move(send));

@@ -202,7 +202,7 @@ bool getAnswer(Reader& r, void** args, const int* types, int count, PLTstatus* s
 // The answer to OpUnanswered after its status: the program whose own table the server has
 // (empty: none), the libraries it loaded from PLT_METHOD_LIBRARIES and from
 // PLT_SITE_METHOD_LIBRARIES, the sends that found no method ("CLASS MESSAGE", " (parent)"
-// after one with the parent flag) and how many more it did not keep.
+// after one with the parent flag) and how many later ones it did not keep.
 struct UnansweredReport {
   std::string own;
   std::vector<std::string> libraries, siteLibraries, sends;

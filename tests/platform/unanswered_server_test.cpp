@@ -33,7 +33,18 @@ PLTstatus asksMissing(void**) {
 
 PLTstatus answers(void**) { return 0; }
 
-const plttest::TestRow kRows[] = {{"PltRoottstAsksMissing", asksMissing}, {"PltRoottstAnswers", answers}};
+// Twenty messages no class binds, each twice.
+PLTstatus asksTwenty(void**) {
+  PLTstatus mstat = 0;
+  for (int round = 0; round < 2; ++round)
+    for (int i = 0; i < 20; ++i)
+      msgSend(("tstMissing" + std::to_string(i)).c_str(), "PltRoot", nullptr, nullptr, 0, nullptr, 0, 0, 0, nullptr,
+              nullptr, 0, &mstat);
+  return 0;
+}
+
+const plttest::TestRow kRows[] = {
+    {"PltRoottstAsksMissing", asksMissing}, {"PltRoottstAnswers", answers}, {"PltRoottstAsksTwenty", asksTwenty}};
 PLTstatus lookup(char* k, methodPtr_t* e) { return plttest::lookupIn(kRows, k, e); }
 
 std::vector<std::string> linesOf(const std::string& text) {
@@ -147,6 +158,17 @@ TEST_F(UnansweredOnServer, WhatTheClientIsToldIsOfItsOwnConnection) {
   ASSERT_EQ(clUnansweredSends(&sends, &libraries, nullptr), 0) << clLastError();
   EXPECT_EQ(strings(sends),
             (std::vector<std::string>{"PltRoot tstNobodyBinds", "PltRoot tstMissing", "g0GenItm tstMissing (parent)"}));
+  low_set_destroy(&sends);
+  low_set_destroy(&libraries);
+
+  // What the server keeps is bounded: the first sixteen, and the count of the later ones.
+  ASSERT_EQ(send("tstAsksTwenty", &mstat), 0);
+  integer more = -1;
+  ASSERT_EQ(clUnansweredSends(&sends, &libraries, &more), 0) << clLastError();
+  const std::vector<std::string> kept = strings(sends);
+  ASSERT_EQ(kept.size(), 16u);
+  EXPECT_EQ(kept.back(), "PltRoot tstMissing12");
+  EXPECT_EQ(more, 14) << "seven sends past the kept ones, twice";
   low_set_destroy(&sends);
   low_set_destroy(&libraries);
 
