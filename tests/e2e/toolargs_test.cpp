@@ -125,6 +125,7 @@ TEST_F(ToolArgs, TheBenchSmokeScriptAnswersHelpAndRefusesWhatItCannotRun) {
                         {"--bogus", 2, "unknown option \"--bogus\""},
                         {"--bogus pltbench", 2, "unknown option \"--bogus\""},
                         {"no_such_bench", 2, "no benchmark program \"no_such_bench\""},
+                        {"plt", 2, "\"plt\" is no benchmark program"},
                         {"../bin/plt", 2, "\"../bin/plt\" is no program name"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args);
