@@ -161,8 +161,10 @@ int main(int argc, char** argv) {
   // not know is refused, before the file is written or a server forked.
   benchmark::Initialize(&argc, argv, usage);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 2;
-  char tmpl[] = "/tmp/exchange_bench-XXXXXX";
-  if (!mkdtemp(tmpl)) return 1;
+  // In TMPDIR when it is set, as the system's other tools make theirs.
+  const char* tmp = std::getenv("TMPDIR");
+  std::string tmpl = std::string(tmp && *tmp ? tmp : "/tmp") + "/exchange_bench-XXXXXX";
+  if (!mkdtemp(tmpl.data())) return 1;
   g_dir = tmpl;
   std::string home = g_dir + "/home";
   if (pltHomeCreate(home.c_str(), nullptr)) return 1;

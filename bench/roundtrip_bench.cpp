@@ -253,8 +253,10 @@ int main(int argc, char** argv) {
   // not know is refused, before a home is made or a server forked.
   benchmark::Initialize(&argc, argv, usage);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 2;
-  char tmpl[] = "/tmp/pltbench-XXXXXX";
-  if (!mkdtemp(tmpl)) return 1;
+  // In TMPDIR when it is set, as the system's other tools make theirs.
+  const char* tmp = std::getenv("TMPDIR");
+  std::string tmpl = std::string(tmp && *tmp ? tmp : "/tmp") + "/pltbench-XXXXXX";
+  if (!mkdtemp(tmpl.data())) return 1;
   home = std::string(tmpl) + "/home";
   echoSock = std::string(tmpl) + "/echo.sock";
   if (pltHomeCreate(home.c_str(), "benchhost")) return 1;

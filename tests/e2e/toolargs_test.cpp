@@ -10,7 +10,6 @@
 
 #include <cerrno>
 #include <filesystem>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -27,17 +26,6 @@ struct Ran {
   int status = -1;
   std::string out, err;
 };
-
-// The entries of /tmp whose names start with one of the benches' temporary directories.
-std::set<std::string> benchDirs() {
-  std::set<std::string> out;
-  std::error_code ec;
-  for (const auto& e : fs::directory_iterator("/tmp", ec)) {
-    const std::string name = e.path().filename();
-    if (name.rfind("pltbench-", 0) == 0 || name.rfind("exchange_bench-", 0) == 0) out.insert(name);
-  }
-  return out;
-}
 
 class ToolArgs : public ::testing::Test {
  protected:
@@ -95,15 +83,13 @@ TEST_F(ToolArgs, TheBenchesAnswerHelpAndRefuseAnUnknownFlagWithoutForkingTheirSe
                           {"--benchmark_filter=NONE --bogus", 2, "unrecognized command-line flag: --bogus"}};
     for (const Case& c : cases) {
       SCOPED_TRACE(std::string(bench) + " " + c.args);
-      const std::set<std::string> before = benchDirs();
       const Ran r = run(program + " " + c.args);
       EXPECT_EQ(r.status, c.status) << r.out << r.err;
       EXPECT_NE((c.status ? r.err : r.out).find(c.says), std::string::npos) << r.out << r.err;
       if (c.status == 0) {
         EXPECT_NE(r.out.find(std::string("usage: ") + bench), std::string::npos) << r.out;
       }
-      EXPECT_TRUE(leftNothing());
-      EXPECT_EQ(benchDirs(), before) << "a home was made";
+      EXPECT_TRUE(leftNothing()) << "a server forked or a home made";
     }
   }
 }
