@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -143,11 +144,27 @@ bool waitForSocket(const std::string& path) {
   return false;
 }
 
+void usage() {
+  std::printf(
+      "usage: exchange_bench [Google Benchmark's flags]\n"
+      "Writes an exchange file of 1,000,000 objects into a temporary directory, forks a method\n"
+      "server on a home of its own there and has it read the file in one message: its peak\n"
+      "memory over the file's size and its resident size after the message over the one\n"
+      "before; the server and the directory go at the end. The flags:\n");
+  benchmark::PrintDefaultHelp();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  char tmpl[] = "/tmp/exchange_bench-XXXXXX";
-  if (!mkdtemp(tmpl)) return 1;
+  // The flags first: --help answers the usage alone and a word the benchmark library does
+  // not know is refused, before the file is written or a server forked.
+  benchmark::Initialize(&argc, argv, usage);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 2;
+  // In TMPDIR when it is set, as the system's other tools make theirs.
+  const char* tmp = std::getenv("TMPDIR");
+  std::string tmpl = std::string(tmp && *tmp ? tmp : "/tmp") + "/exchange_bench-XXXXXX";
+  if (!mkdtemp(tmpl.data())) return 1;
   g_dir = tmpl;
   std::string home = g_dir + "/home";
   if (pltHomeCreate(home.c_str(), nullptr)) return 1;

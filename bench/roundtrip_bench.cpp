@@ -236,11 +236,27 @@ BENCHMARK(BM_InProcess_Large10k)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Socket_Large10k)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Echo_Large10k)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+void usage() {
+  std::printf(
+      "usage: pltbench [Google Benchmark's flags]\n"
+      "Forks a method server on a home of its own in a temporary directory and a Unix-socket\n"
+      "echo, runs the round-trip rows (--benchmark_filter=NONE none), then prints the time of\n"
+      "msgSend through the server over the echo's; the server, the echo and the home go at the\n"
+      "end. The flags:\n");
+  benchmark::PrintDefaultHelp();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  char tmpl[] = "/tmp/pltbench-XXXXXX";
-  if (!mkdtemp(tmpl)) return 1;
+  // The flags first: --help answers the usage alone and a word the benchmark library does
+  // not know is refused, before a home is made or a server forked.
+  benchmark::Initialize(&argc, argv, usage);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 2;
+  // In TMPDIR when it is set, as the system's other tools make theirs.
+  const char* tmp = std::getenv("TMPDIR");
+  std::string tmpl = std::string(tmp && *tmp ? tmp : "/tmp") + "/pltbench-XXXXXX";
+  if (!mkdtemp(tmpl.data())) return 1;
   home = std::string(tmpl) + "/home";
   echoSock = std::string(tmpl) + "/echo.sock";
   if (pltHomeCreate(home.c_str(), "benchhost")) return 1;
@@ -261,7 +277,6 @@ int main(int argc, char** argv) {
     char* cargv[] = {argv[0], h.data(), nullptr};
     char** av = cargv;
     clInitMB2(2, &av, nullptr);
-    benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     std::printf("msgSend through the server against a Unix-socket echo of the request bytes:\n");

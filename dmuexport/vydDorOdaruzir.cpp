@@ -42,6 +42,12 @@ void usage(const char* prog) {
   }
   std::printf("   %s -p <PartNumber> -r <Revision> [-c <Cfg-Context>]\n", prog);
   std::printf("%s\n%s\n%s\n", blank.c_str(), rule.c_str(), blank.c_str());
+  // The usage names no home, which the platform's client start takes.
+  std::fflush(stdout);
+  std::fprintf(stderr,
+               "%s: --home DIR, else PLT_HOME, names the platform home whose running server exports:\n"
+               "   %s -p <PartNumber> -r <Revision> [-c <Cfg-Context>] --home DIR\n",
+               ProgName, prog);
 }
 
 // A framed line: six blanks before, 44 after.
@@ -96,6 +102,37 @@ void tellServerTexts(int from) {
                    rec.text ? rec.text : "");
     uiFreeRecord(&rec);
   }
+}
+
+// The sends of the program's messages that found no method on the server: an export that
+// failed for a method library the server was not given says which message it lacked, and
+// where the libraries are named.
+void tellUnanswered() {
+  SetOfStrings sends = nullptr, libraries = nullptr;
+  integer more = 0;
+  if (clUnansweredSends(&sends, &libraries, &more) == 0) {
+    std::string loaded;
+    bool generic = false;
+    for (int i = 0; i < low_set_size(libraries); ++i) {
+      const std::string name = low_set_get_str(libraries, i);
+      loaded += (i ? ", " : "") + name;
+      generic = generic || name.find("libsfep") != std::string::npos;
+    }
+    for (int i = 0; i < low_set_size(sends); ++i) {
+      const std::string send = low_set_get_str(sends, i);
+      const size_t sp = send.find(' ');
+      const std::string cls = send.substr(0, sp), msg = sp == std::string::npos ? "" : send.substr(sp + 1);
+      std::fprintf(stderr,
+                   "%s: the server has no method for the message %s at the class %s: none of the libraries it "
+                   "loaded (%s) binds it; the home's plt.cfg names the method libraries the server loads at its "
+                   "start in PLT_METHOD_LIBRARIES%s\n",
+                   ProgName, msg.c_str(), cls.c_str(), loaded.empty() ? "none" : loaded.c_str(),
+                   generic ? "" : " (the export needs the generic layer's, libsfep.so)");
+    }
+    if (more > 0) std::fprintf(stderr, "%s: and %d further sends that found no method\n", ProgName, more);
+  }
+  low_set_destroy(&sends);
+  low_set_destroy(&libraries);
 }
 
 struct Run {
@@ -274,6 +311,8 @@ std::vector<char*> optionsOf(int argc, char** argv) {
 int main(int argc, char** argv) {
   PLTstatus st = clInitMB2(argc, &argv, nullptr);
   int exitStatus = 0;
+  std::string lastError;  // of the failing call, whatever the program asked after it
+  bool exported = false;
   {
     Run r;
     r.prot = low_set_create_str(8);
@@ -304,6 +343,9 @@ int main(int argc, char** argv) {
       usage(argv[0]);
     } else {
       st = exportPart(r);
+      lastError = clLastError();  // the question below is a client call of its own
+      exported = true;
+      if (st || r.exit != kWritten) tellUnanswered();
       if (st == 0) {
         exitStatus = r.exit;
         clLogout();
@@ -316,7 +358,8 @@ int main(int argc, char** argv) {
   clReleaseServers();
   if (st) {
     dlow_return_trace(kLabel, st);
-    std::fprintf(stderr, "%s: status %d: %s\n", ProgName, st, clLastError());
+    if (!exported) lastError = clLastError();
+    std::fprintf(stderr, "%s: status %d: %s\n", ProgName, st, lastError.c_str());
   }
   std::fflush(stdout);
   return exitStatus;

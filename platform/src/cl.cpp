@@ -7,7 +7,10 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -15,6 +18,7 @@
 #include "internal.h"
 #include "plt/home.h"
 #include "plt/msg.h"
+#include "plt/set.h"
 #include "plt/sm.h"
 #include "wire.h"
 
@@ -194,6 +198,34 @@ PLTstatus clReleaseServers(void) {
   msgSetTransport(nullptr);
   plt::gEchoTexts = false;
   disconnect();
+  return 0;
+}
+
+PLTstatus clUnansweredSends(SetOfStrings* sends, SetOfStrings* libraries, integer* more) {
+  if (!sends || !libraries) return PLT_ERR_ARG;
+  *sends = *libraries = nullptr;
+  if (more) *more = 0;
+  plt::wire::Writer w;
+  w.u8(plt::wire::OpUnanswered);
+  std::string answer;
+  PLTstatus st = roundTrip(w.buf, answer);
+  if (st) return st;
+  plt::wire::Reader r(answer);
+  st = r.i32();
+  plt::wire::UnansweredReport report;
+  if (st == 0 && !plt::wire::getUnanswered(r, report)) {
+    disconnect();
+    return fail(PLT_ERR_SEND, "malformed answer to the question which sends found no method");
+  }
+  if (!r.ok) st = PLT_ERR_SEND;
+  if (st) return fail(st, "the server did not tell which sends found no method");
+  *sends = low_set_create_str(static_cast<int>(report.sends.size()) + 1);
+  for (const std::string& s : report.sends) low_set_add_str(*sends, s.c_str());
+  *libraries = low_set_create_str(static_cast<int>(report.libraries.size() + report.siteLibraries.size()) + 2);
+  if (!report.own.empty()) low_set_add_str(*libraries, (report.own + "'s own table").c_str());
+  for (const auto* list : {&report.libraries, &report.siteLibraries})
+    for (const std::string& s : *list) low_set_add_str(*libraries, s.c_str());
+  if (more) *more = static_cast<integer>(std::min<uint32_t>(report.more, INT32_MAX));
   return 0;
 }
 

@@ -75,19 +75,76 @@ constexpr int kAcceptPauseMs = 100;
 std::string progName = "pltsvr";
 int wakeFd[2] = {-1, -1};
 
+void writeLine(const char* line, size_t len);
+
+// A line of the log goes out in one write, so that two servers appending to one log (one
+// that still serves a home beside one that is refused it) leave each other's lines whole.
 void say(const char* fmt, ...) {
   va_list ap;
   va_start(ap, fmt);
-  std::fprintf(stderr, "%s: ", progName.c_str());
-  std::vfprintf(stderr, fmt, ap);
-  std::fputc('\n', stderr);
-  std::fflush(stderr);
+  va_list again;
+  va_copy(again, ap);
+  std::string line = progName + ": ";
+  const size_t head = line.size();
+  const int n = std::vsnprintf(nullptr, 0, fmt, ap);
   va_end(ap);
+  if (n > 0) {
+    line.resize(head + static_cast<size_t>(n) + 1);
+    std::vsnprintf(line.data() + head, static_cast<size_t>(n) + 1, fmt, again);
+    line.resize(head + static_cast<size_t>(n));
+  }
+  va_end(again);
+  line.push_back('\n');
+  std::fflush(stderr);
+  writeLine(line.data(), line.size());
 }
 
-// The e2e tests read these lines back: each send of the installation that found no method.
+// The method libraries the server loaded, as its configuration names them, for the line
+// that tells why a send found no method; its own table is named by the program.
+struct Loaded {
+  bool own = false;
+  std::vector<std::string> libraries, siteLibraries;
+};
+Loaded loaded;
+
+// The sends that found no method while a client's messages ran, distinct, for that client
+// to ask after (a batch program tells its user what its server lacked).
+constexpr size_t kKeptUnanswered = 16;
+struct Unanswered {
+  std::vector<std::string> sends;
+  size_t more = 0;  // sends past the kept ones that were none of them, each counted
+  void add(std::string send) {
+    if (std::find(sends.begin(), sends.end(), send) != sends.end()) return;
+    if (sends.size() < kKeptUnanswered) sends.push_back(std::move(send));
+    else ++more;
+  }
+};
+Unanswered* servingFor = nullptr;  // of the client whose message runs
+
+std::string joined(const std::vector<std::string>& names) {
+  std::string out;
+  for (const std::string& n : names) out += (out.empty() ? "" : ", ") + n;
+  return out.empty() ? "none" : out;
+}
+
+// What the server loaded, as one text: its own table, then each configuration key's list.
+std::string loadedText() {
+  std::string out = loaded.own ? progName + "'s own table" : "no table of its own";
+  out += "; PLT_METHOD_LIBRARIES: " + joined(loaded.libraries);
+  if (!loaded.siteLibraries.empty()) out += "; PLT_SITE_METHOD_LIBRARIES: " + joined(loaded.siteLibraries);
+  return out;
+}
+
+// The e2e tests, the demo and the README's by-hand lines read the first line back as it
+// stands: each send of the installation that found no method. Why it found none is the
+// next line, which none of them counts.
 void logUnanswered(PLTconstString cls, PLTconstString msg, int getParent) {
   say("unanswered send: %s %s%s", cls, msg, getParent ? " (parent)" : "");
+  say("no method for %s %s: none of the method libraries this server loaded binds it (%s); the home's plt.cfg "
+      "lists the libraries a server loads at its start in PLT_METHOD_LIBRARIES",
+      msg, getParent ? (std::string("above ") + cls).c_str() : (std::string("at ") + cls + " or above").c_str(),
+      loadedText().c_str());
+  if (servingFor) servingFor->add(std::string(cls) + " " + msg + (getParent ? " (parent)" : ""));
 }
 
 // The stop of a message that runs. The lines are made before the message starts, since a
@@ -207,6 +264,7 @@ struct Client {
   size_t outAt = 0;
   long long lastActive = 0;  // when it last sent or took anything
   bool closing = false;      // closed to make room: it goes at the end of the round
+  Unanswered unanswered;     // the sends its messages made that found no method
   size_t unsent() const { return out.size() - outAt; }
 };
 
@@ -289,11 +347,12 @@ struct Server {
 
   // The deliverables' libraries, then a site's, whose rows are asked first at each class.
   bool loadLibraries() {
-    return loadLibraries("PLT_METHOD_LIBRARIES", msgRegisterGetMethodPtr, lookups) &&
-           loadLibraries("PLT_SITE_METHOD_LIBRARIES", msgRegisterSiteGetMethodPtr, siteLookups);
+    return loadLibraries("PLT_METHOD_LIBRARIES", msgRegisterGetMethodPtr, lookups, loaded.libraries) &&
+           loadLibraries("PLT_SITE_METHOD_LIBRARIES", msgRegisterSiteGetMethodPtr, siteLookups, loaded.siteLibraries);
   }
 
-  bool loadLibraries(const char* key, PLTstatus (*enrol)(getMethodPtr_t), std::vector<getMethodPtr_t>& kept) {
+  bool loadLibraries(const char* key, PLTstatus (*enrol)(getMethodPtr_t), std::vector<getMethodPtr_t>& kept,
+                     std::vector<std::string>& loadedNames) {
     string list = nullptr;
     cfgGetValue(key, &list);
     std::string names = list ? list : "";
@@ -318,6 +377,7 @@ struct Server {
       }
       enrol(fn);
       kept.push_back(fn);
+      loadedNames.push_back(name);
     }
     return true;
   }
@@ -635,6 +695,7 @@ struct Server {
         if (c.session != name) endUnlessShared(c);  // what ran before the hello ran in a session of its own
         c.session = name;
         c.keep = keep;
+        c.unanswered = Unanswered();
       }
       nlsFree3(user, host, name);
       if (!ok) say("malformed session declaration of pid %d", static_cast<int>(c.pid));
@@ -644,6 +705,7 @@ struct Server {
       answer(c, 0, 0, nullptr);
       return false;
     }
+    if (op == plt::wire::OpUnanswered) return answerUnanswered(c, r);
     smSetSession(c.user.c_str(), c.host.c_str(), c.session.c_str());
     // Declared before the request, so that what its arguments held is free by then.
     const plt::FreedMemoryGiveBack giveBack;
@@ -668,13 +730,29 @@ struct Server {
       if (!req.hasCls && req.obj) objGetClass(req.obj, &objCls);
       const RunningMessage running(req.hasCls ? req.cls.c_str() : objCls ? objCls : "(no class)", req.msg.c_str(),
                                    static_cast<int>(c.pid));
+      servingFor = &c.unanswered;
       st = msgSend(req.msg.c_str(), req.hasCls ? req.cls.c_str() : nullptr, nullptr, nullptr, req.getParent,
                    req.obj, 0, 0, 0, req.args.data(), req.types.data(), static_cast<int>(req.args.size()), &mstat);
+      servingFor = nullptr;
     }
     return answer(c, st, mstat, &req);
   }
 
   static void nlsFree3(char* a, char* b, char* c);
+
+  // The sends of the client's messages that found no method, and what the server loaded.
+  bool answerUnanswered(Client& c, Reader& r) {
+    if (!r.ok || r.left() != 0) {
+      say("malformed request of pid %d refused", static_cast<int>(c.pid));
+      return answer(c, PLT_ERR_ARG, 0, nullptr);
+    }
+    Writer w;
+    w.u32(0);
+    w.i32(0);
+    plt::wire::putUnanswered(w, loaded.own ? progName : "", loaded.libraries, loaded.siteLibraries,
+                             c.unanswered.sends, c.unanswered.more);
+    return queue(c, w);
+  }
 
   // Queues the answer on the client's connection; false when its unsent answers pass the
   // bound. The frame is built with room for its length, so that a client with nothing
@@ -700,6 +778,12 @@ struct Server {
       w.buf.resize(4);
       plt::wire::putAnswer(w, PLT_ERR_SEND, 0, nullptr);
     }
+    return queue(c, w);
+  }
+
+  // Queues a built answer frame (room for its length first) on the client's connection;
+  // false when its unsent answers pass the bound.
+  bool queue(Client& c, Writer& w) {
     const uint32_t body = static_cast<uint32_t>(w.buf.size() - 4);
     const char head[4] = {static_cast<char>(body), static_cast<char>(body >> 8), static_cast<char>(body >> 16),
                           static_cast<char>(body >> 24)};
@@ -830,6 +914,8 @@ extern "C" int pltServerMain(int argc, char** argv, getMethodPtr_t own) {
   if (argc > 0 && argv[0]) progName = fs::path(argv[0]).filename().string();
   std::string home;
   if (const char* env = std::getenv("PLT_HOME")) home = env;
+  loaded = Loaded();
+  loaded.own = own != nullptr;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     if (a == "--help" || a == "-h") {

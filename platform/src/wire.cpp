@@ -497,6 +497,38 @@ bool getAnswer(Reader& r, void** args, const int* types, int count, PLTstatus* s
   return r.ok && r.left() == 0;
 }
 
+static void putTexts(Writer& w, const std::vector<std::string>& texts) {
+  w.u32(static_cast<uint32_t>(texts.size()));
+  for (const std::string& t : texts) w.bytes(t.data(), t.size());
+}
+
+static bool getTexts(Reader& r, std::vector<std::string>& out) {
+  const uint32_t n = r.count(4);
+  std::string t;
+  for (uint32_t i = 0; r.ok && i < n; ++i)
+    if (r.str(t)) out.push_back(t);
+  return r.ok;
+}
+
+void putUnanswered(Writer& w, const std::string& own, const std::vector<std::string>& libraries,
+                   const std::vector<std::string>& siteLibraries, const std::vector<std::string>& sends,
+                   size_t more) {
+  w.bytes(own.data(), own.size());
+  putTexts(w, libraries);
+  putTexts(w, siteLibraries);
+  putTexts(w, sends);
+  w.u32(static_cast<uint32_t>(std::min<size_t>(more, UINT32_MAX)));
+}
+
+bool getUnanswered(Reader& r, UnansweredReport& out) {
+  r.str(out.own);
+  getTexts(r, out.libraries);
+  getTexts(r, out.siteLibraries);
+  getTexts(r, out.sends);
+  out.more = r.u32();
+  return r.ok && r.left() == 0;
+}
+
 // The length and the body go in one call, so that a small frame is one segment for the
 // peer and a large one is not copied to join them.
 PLTstatus writeFrame(int fd, const std::string& body) {

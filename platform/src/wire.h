@@ -22,7 +22,9 @@ constexpr int kMaxArgs = 64;                // entries of one argument vector
 // keeps it.
 constexpr size_t kTextCost = 64;
 
-enum Op : uint8_t { OpHello = 1, OpMessage = 2, OpBye = 3 };
+// OpUnanswered asks which sends of the connection's messages found no method on the
+// server, and which method libraries the server loaded.
+enum Op : uint8_t { OpHello = 1, OpMessage = 2, OpBye = 3, OpUnanswered = 4 };
 
 // Builds a body; integers go in whole, not byte by byte, since a set of objects is
 // hundreds of thousands of them.
@@ -196,6 +198,21 @@ bool getRequest(Reader& r, Request& req);
 int putAnswer(Writer& w, PLTstatus status, PLTstatus mstat, Request* req);
 // Writes an answer back into the sender's variables; false when the answer is malformed.
 bool getAnswer(Reader& r, void** args, const int* types, int count, PLTstatus* status, PLTstatus* mstat);
+
+// The answer to OpUnanswered after its status: the program whose own table the server has
+// (empty: none), the libraries it loaded from PLT_METHOD_LIBRARIES and from
+// PLT_SITE_METHOD_LIBRARIES, the sends that found no method ("CLASS MESSAGE", " (parent)"
+// after one with the parent flag) and how many later ones it did not keep.
+struct UnansweredReport {
+  std::string own;
+  std::vector<std::string> libraries, siteLibraries, sends;
+  uint32_t more = 0;
+};
+void putUnanswered(Writer& w, const std::string& own, const std::vector<std::string>& libraries,
+                   const std::vector<std::string>& siteLibraries, const std::vector<std::string>& sends,
+                   size_t more);
+// False when the body is malformed.
+bool getUnanswered(Reader& r, UnansweredReport& out);
 
 // Frames on a stream socket. Read answers 0, PLT_ERR_IO for a closed or failed peer,
 // PLT_ERR_ARG for a length above kMaxFrame (the body is not read).

@@ -1,11 +1,15 @@
-// The README's "Setting up a home by hand", run exactly as it stands between its markers,
-// as a new user would paste it into one shell: in an empty home directory of their own,
+// The README's "Setting up a home by hand", run exactly as it stands between its markers
+// (its fence lines aside), as a new user would paste it into one shell, copied from the
+// raw file or from the page alike: in an empty home directory of their own,
 // the build's programs on the path, the deliverables alone, no option of the shell added.
 // The road ends in CATIA's answer with the dropped part's tree and its model in the
 // exchange map, with no send unanswered; the home keeps what plt init wrote, so that a
 // catalog CATIA saves on it afterwards is stored in the home's database and listed. Run a
 // second time on the same home, the lines change nothing of its configuration and tell how
-// that run went, not how the first one did.
+// that run went, not how the first one did; run while an earlier run's server still serves
+// the home, they stop it first, and when the server they start ends at once they send
+// nothing.
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -27,7 +31,8 @@ namespace {
 namespace fs = std::filesystem;
 using plttest::slurp;
 
-// The lines between the README's by-hand markers, their code indentation taken off.
+// The lines between the README's by-hand markers as they stand, but for the fence lines of
+// the block that holds them.
 std::string byHandLines() {
   std::istringstream in(slurp(VYD_SOURCE_DIR "/README.md"));
   std::string out;
@@ -35,8 +40,24 @@ std::string byHandLines() {
   for (std::string line; std::getline(in, line);) {
     if (line == "<!-- by-hand -->") inside = true;
     else if (line == "<!-- /by-hand -->") inside = false;
-    else if (inside) out += (line.rfind("    ", 0) == 0 ? line.substr(4) : line) + "\n";
+    else if (inside && line != "```sh" && line != "```") out += line + "\n";
   }
+  return out;
+}
+
+// Whether the process runs: one that has ended may wait a moment to be reaped by whoever
+// took it over from its shell.
+bool runs(pid_t pid) {
+  const std::string stat = slurp("/proc/" + std::to_string(pid) + "/stat");
+  const size_t close = stat.rfind(") ");
+  return close != std::string::npos && close + 2 < stat.size() && stat[close + 2] != 'Z';
+}
+
+// The lines of the log, in order.
+std::vector<std::string> linesOf(const std::string& text) {
+  std::vector<std::string> out;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) out.push_back(line);
   return out;
 }
 
@@ -65,7 +86,10 @@ class ByHand : public ::testing::Test {
     ASSERT_NE(lines.find("x3MarkedToCatia"), std::string::npos) << "no by-hand section in the README";
     plttest::spit(dir_ + "/byhand.sh", lines);
   }
-  void TearDown() override { plttest::removeTree(dir_); }
+  void TearDown() override {
+    if (left_ > 0) kill(left_, SIGTERM);
+    plttest::removeTree(dir_);
+  }
 
   // Plays `script` in a shell of the user's own, as a new user would paste it: HOME their
   // empty directory, the build's programs on the path, none of the lines' variables set.
@@ -83,6 +107,7 @@ class ByHand : public ::testing::Test {
   }
 
   std::string dir_, home_;
+  pid_t left_ = -1;  // a server a test leaves serving the home, ended at teardown
 };
 
 TEST_F(ByHand, TheReadmesRoadToCatiaPlaysWithTheDeliverablesAlone) {
@@ -188,6 +213,71 @@ TEST_F(ByHand, RunAgainOnTheSameHomeTheLinesKeepItsKeysAndTellHowThisRunWent) {
   // The last check says what the server's error output says, and shows it.
   EXPECT_EQ(out.find("every send was answered"), std::string::npos) << out;
   EXPECT_NE(out.find("listener answer 100 VYD_SELECT_OK not delivered"), std::string::npos) << out;
+  // The waits for a record that is not there say nothing while they wait.
+  EXPECT_EQ(out.find("grep: "), std::string::npos) << out;
+  // Each run's server added its lines to the log: the first run's are there still.
+  const std::vector<std::string> lines = linesOf(log);
+  EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                          [](const std::string& l) { return l.find(": serving ") != std::string::npos; }),
+            2)
+      << log;
+}
+
+// A first run broken off once its server serves the home (as when a paste stops part-way)
+// leaves that server serving it. Pasted again, the lines stop it first and say so, and
+// their sends reach the server they start: the road plays through. The log keeps the
+// first server's lines with the second's after them, every line whole.
+TEST_F(ByHand, RunWhileAnEarlierRunsServerStillServesTheHomeTheLinesStopItFirst) {
+  const std::string ports = "VYD_LISTENER_PORT_FROM=" + std::to_string(21000 + getpid() % 8000) + "\n";
+  const std::string lines = byHandLines();
+  const size_t road = lines.find("\nif kill -0 \"$server\"");
+  ASSERT_NE(road, std::string::npos) << "the road is no longer guarded by the server's life\n" << lines;
+  const Played first = play("first", "export " + ports + lines.substr(0, road + 1) + "disown -a\n");
+  ASSERT_TRUE(first.ok) << first.out;
+  left_ = static_cast<pid_t>(std::strtol(slurp(home_ + "/vydhome/server.lock").c_str(), nullptr, 10));
+  ASSERT_GT(left_, 0);
+  ASSERT_TRUE(runs(left_)) << "the first run's server does not serve the home";
+
+  const Played again = play("again", "export " + ports + lines);
+  const std::string& out = again.out;
+  EXPECT_TRUE(again.ok) << out;
+  EXPECT_NE(out.find("stopping the server of an earlier run (pid " + std::to_string(left_) + ")"), std::string::npos)
+      << out;
+  EXPECT_FALSE(runs(left_)) << "the first run's server still runs";
+  for (const char* gaveUp : {"did not start", "did not stop", "did not register", "got no answer", "has ended"})
+    EXPECT_EQ(out.find(gaveUp), std::string::npos) << gaveUp << "\n" << out;
+  EXPECT_NE(slurp(home_ + "/vydhome/listener.rec").find("code 100\ntext VYD_SELECT_OK\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("every send was answered"), std::string::npos) << out;
+
+  const std::vector<std::string> log = linesOf(slurp(home_ + "/vydhome/server.log"));
+  const auto serving = [&](size_t from) {
+    for (size_t i = from; i < log.size(); ++i)
+      if (log[i].find(": serving ") != std::string::npos) return i;
+    return log.size();
+  };
+  const size_t firstServes = serving(0), secondServes = serving(firstServes + 1);
+  ASSERT_LT(secondServes, log.size()) << slurp(home_ + "/vydhome/server.log");
+  EXPECT_NE(log[firstServes].find("(pid " + std::to_string(left_) + ")"), std::string::npos) << log[firstServes];
+  EXPECT_EQ(log[secondServes].find("(pid " + std::to_string(left_) + ")"), std::string::npos) << log[secondServes];
+  EXPECT_NE(std::find(log.begin() + static_cast<long>(firstServes), log.begin() + static_cast<long>(secondServes),
+                      "vydsvr: stopped"),
+            log.begin() + static_cast<long>(secondServes))
+      << "the first server's end before the second's start\n" << slurp(home_ + "/vydhome/server.log");
+  left_ = -1;
+}
+
+// A home the server refuses (one that other users can write): the server the lines start
+// ends at once. The lines say so with the server's reason and send nothing: nothing is
+// stored, no workbench launched.
+TEST_F(ByHand, WhenTheServerTheyStartEndsAtOnceTheLinesSayItAndSendNothing) {
+  const Played run = play("refused", "plt init ~/vydhome localhost >/dev/null && chmod g+w ~/vydhome\n. ./byhand.sh\n");
+  const std::string& out = run.out;
+  EXPECT_TRUE(run.ok) << out;
+  EXPECT_NE(out.find("has ended, so nothing is sent"), std::string::npos) << out;
+  EXPECT_NE(out.find("can be written by other users"), std::string::npos) << out;
+  EXPECT_FALSE(fs::exists(home_ + "/cat/parts.ids")) << out;
+  EXPECT_FALSE(fs::exists(home_ + "/vydhome/listener.rec")) << out;
+  EXPECT_EQ(slurp(home_ + "/vydhome/server.log").find(": serving "), std::string::npos);
 }
 
 }  // namespace

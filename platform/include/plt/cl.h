@@ -22,6 +22,14 @@ PLTstatus clLogout(void);
 PLTstatus clTerminate(void);
 /* Drops the connection to the server, if any is left. */
 PLTstatus clReleaseServers(void);
+/* What the server lacked for this client: the sends its messages made since the session was
+ * declared that found no method there (status 20, nested sends included), distinct, in the
+ * order first met, as "CLASS MESSAGE" (" (parent)" after one with the parent flag): the
+ * first 16, and in *more (may be null) how many later sends, none of those, it did not keep; and
+ * the method libraries the server loaded, "PROGRAM's own table" first when it has one, then
+ * the names its PLT_METHOD_LIBRARIES and PLT_SITE_METHOD_LIBRARIES gave. New sets of
+ * strings the caller destroys, null when the call fails: 70 without a server that answers. */
+PLTstatus clUnansweredSends(SetOfStrings* sends, SetOfStrings* libraries, integer* more);
 /* One line telling why the last client call failed (empty when none did). */
 PLTconstString clLastError(void);
 
