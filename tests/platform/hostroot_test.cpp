@@ -638,4 +638,50 @@ TEST_F(PathSpellings, APathLongerThanTheMachineNamesIsAMissingFile) {
   low_set_destroy(&lines);
 }
 
+// The walk beneath the root holds a bounded number of descriptors at any depth: under a
+// descriptor limit far below the depth of a tree, a file at its bottom is read, sized and
+// listed, and the ".." back up from it is served. In a child process, whose limit is its own.
+TEST_F(PathSpellings, AFileDeeperThanTheDescriptorLimitIsReadSizedAndListed) {
+  int inUse = 0;
+  for ([[maybe_unused]] const auto& e : fs::directory_iterator("/proc/self/fd")) ++inUse;
+  const int limit = inUse + 24, depth = limit + 200;
+  std::string dir = "/deep";
+  for (int i = 0; i < depth; ++i) dir += "/d";
+  fs::create_directories(root_ + dir);
+  spit(root_ + dir + "/f.txt", "deep\n");
+  // A link at the bottom back up to the root's src, walked ".." by "..".
+  std::string up;
+  for (int i = 0; i <= depth; ++i) up += "../";
+  fs::create_directory_symlink(up + "src", root_ + dir + "/up");
+  const std::string file = dir + "/f.txt", back = dir + "/up/f.txt";
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    const rlimit low{static_cast<rlim_t>(limit), static_cast<rlim_t>(limit)};
+    if (setrlimit(RLIMIT_NOFILE, &low) != 0) _exit(100);
+    int failed = 0;
+    SetOfStrings lines = nullptr;
+    integer ftstat = 99;
+    if (ftReadStringSet("sp", nullptr, file.c_str(), &lines, &ftstat) != 0 || ftstat != 0 || low_set_size(lines) != 1 ||
+        std::string(low_set_get_str(lines, 0)) != "deep")
+      failed |= 1;
+    low_set_destroy(&lines);
+    long long size = -1;
+    if (osGetSize("sp", nullptr, file.c_str(), &size) != 0 || size != 5) failed |= 2;
+    SetOfStrings names = nullptr;
+    if (osGetDirContents("sp", nullptr, dir.c_str(), &names) != 0 || low_set_size(names) != 2 ||
+        std::string(low_set_get_str(names, 0)) != file)
+      failed |= 4;
+    low_set_destroy(&names);
+    if (ftReadStringSet("sp", nullptr, back.c_str(), &lines, &ftstat) != 0 || ftstat != 0 || low_set_size(lines) != 1)
+      failed |= 8;
+    low_set_destroy(&lines);
+    _exit(failed);
+  }
+  int status = -1;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "failed: 1 the read, 2 the size, 4 the listing, 8 the way back up";
+}
+
 }  // namespace
