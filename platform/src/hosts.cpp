@@ -63,8 +63,9 @@ void dropRun() {
   for (const auto& [root, kept] : r.rootFds) close(kept.fd);
   r.rootFds.clear();
   r.operations = 0;
-  r.realLooked.clear();
-  r.fdLooked.clear();
+  // Most messages touch no file: clearing the sets anyway cost a message some 10 ns.
+  if (!r.realLooked.empty()) r.realLooked.clear();
+  if (!r.fdLooked.empty()) r.fdLooked.clear();
 }
 
 // Whether the root was looked up by name in the file operation that runs; it is once asked.
