@@ -7,6 +7,7 @@
 // tree has no owner: its dynamic attributes are its displayed name and icons. A file without HostName or OwnerDirName lies on an unmanaged
 // host: it has no owner to ask.
 #include <cctype>
+#include <climits>
 #include <string>
 
 #include "files.h"
@@ -98,14 +99,15 @@ bool afterDir(const std::string& dir, const std::string& path, std::string* rest
 }
 
 // The place a host's path stands for on this machine once every link on its way is
-// followed; false when the host is declared but the path leaves its root or loops.
+// followed; false when the host is declared but the path leaves its root or loops, or is
+// longer than the machine names: its links are not followed, so it has no place to hold.
 // *known false: the host is not declared, so no file service reaches it either.
 bool realPlace(const std::string& host, const std::string& path, std::string* real, bool* known) {
   plt::HostInfo h;
   *known = plt::resolveHost(host.c_str(), &h);
   if (!*known) return true;
   std::string local;
-  return plt::mapPath(h, path.c_str(), &local) && plt::followLinks(local, real);
+  return plt::mapPath(h, path.c_str(), &local) && local.size() < PATH_MAX && plt::followLinks(local, real);
 }
 
 }  // namespace

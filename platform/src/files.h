@@ -12,7 +12,8 @@ namespace plt {
 // Whether `path` on `host` lies in the location `owner` (its HostName and FullPath): below
 // its directory by name, with no "." or ".." on the way, and still below the place the
 // directory resolves to once every symbolic link on the way is followed (a location that
-// is itself a link is its target). On a host that is not declared only the names count.
+// is itself a link is its target). A path longer than the machine names, whose links
+// cannot be followed, lies in none. On a host that is not declared only the names count.
 bool heldByLocation(ObjectPtr owner, const std::string& host, const std::string& path);
 // Whether the FullPath that a file object holds lies in the location it names as its
 // owner; false too when the owner is not stored.

@@ -63,8 +63,9 @@ void dropRun() {
   for (const auto& [root, kept] : r.rootFds) close(kept.fd);
   r.rootFds.clear();
   r.operations = 0;
-  r.realLooked.clear();
-  r.fdLooked.clear();
+  // Most messages touch no file: clearing the sets anyway cost a message some 10 ns.
+  if (!r.realLooked.empty()) r.realLooked.clear();
+  if (!r.fdLooked.empty()) r.fdLooked.clear();
 }
 
 // Whether the root was looked up by name in the file operation that runs; it is once asked.
@@ -323,26 +324,93 @@ bool backBelow(const plt::HostInfo& h, std::vector<std::string>* todo) {
 }
 
 // The directories a walk went down from the root, each opened beneath the one before it
-// (as a path only: no right but to look up below it), with the name it has there.
+// (as a path only: no right but to look up below it), with the name it has there and its
+// identity. Only the root and the last few are held open, so that a walk holds a bounded
+// number of descriptors at any depth: a ".." back to one let go takes the ".." of the one
+// below it where that is still the directory passed, and else walks down again from the
+// nearest one held by the names passed, each beneath the one before it.
 struct Trail {
-  std::vector<int> fds;  // the root's first
+  static constexpr size_t kHeld = 8;  // the open ones besides the root
+  std::vector<int> fds;  // the root's first; -1 for one let go
   std::vector<std::string> names;
+  struct Id {
+    dev_t dev;
+    ino_t ino;
+  };
+  std::vector<Id> ids;
+  size_t held = 0;        // the open ones besides the root
   bool ownsRoot = true;  // false for the descriptor a run keeps
   ~Trail() {
     for (size_t i = ownsRoot ? 0 : 1; i < fds.size(); ++i)
       if (fds[i] >= 0) close(fds[i]);
   }
-  void push(int fd, std::string name) {
+  void push(int fd, std::string name, const struct stat& st = {}) {
     fds.push_back(fd);
     names.push_back(std::move(name));
+    ids.push_back(Id{st.st_dev, st.st_ino});
+    if (fds.size() == 1) return;
+    if (++held > kHeld) {
+      // The open ones below the root are the last `held`: the first of them is let go.
+      const size_t first = fds.size() - held;
+      close(fds[first]);
+      fds[first] = -1;
+      --held;
+    }
   }
-  void pop() {
-    close(fds.back());
+  // Back to the directory before the last; false, errno set, when it cannot be opened again.
+  bool pop() {
+    const int child = fds.back();
     fds.pop_back();
     names.pop_back();
+    ids.pop_back();
+    const bool ok = fds.back() >= 0 || reopen(fds.size() - 1, child);
+    close(child);
+    --held;
+    return ok;
   }
+  // Back to the root, every other one closed.
+  void toRoot() {
+    for (size_t i = 1; i < fds.size(); ++i)
+      if (fds[i] >= 0) close(fds[i]);
+    fds.resize(1);
+    names.resize(1);
+    ids.resize(1);
+    held = 0;
+  }
+  // Opens the let-go directory `i` again from `child`, the open one after it.
+  bool reopen(size_t i, int child) {
+    struct stat st{};
+    int fd = openat(child, "..", O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0 && fstat(fd, &st) == 0 && st.st_dev == ids[i].dev && st.st_ino == ids[i].ino) {
+      fds[i] = fd;
+      ++held;
+      return true;
+    }
+    if (fd >= 0) close(fd);
+    // Moved since it was passed: its place below the root is where the names lead now.
+    size_t from = i;
+    while (fds[from] < 0) --from;
+    fd = fds[from];
+    for (size_t k = from + 1; k <= i; ++k) {
+      const int next = openat(fd, names[k].c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+      if (fd != fds[from]) close(fd);
+      if (next < 0) return false;
+      fd = next;
+    }
+    if (fstat(fd, &st) != 0) {
+      close(fd);
+      return false;
+    }
+    fds[i] = fd;
+    ids[i] = Id{st.st_dev, st.st_ino};
+    ++held;
+    return true;
+  }
+  // The descriptor of directory `i` for the caller to keep (the one after it, when there is
+  // one, open); -1 when it cannot be opened again.
   int take(size_t i) {
     if (i == 0 && !ownsRoot) return fcntl(fds[0], F_DUPFD_CLOEXEC, 0);
+    if (fds[i] < 0 && !reopen(i, fds[i + 1])) return -1;
     const int fd = fds[i];
     fds[i] = -1;
     return fd;
@@ -566,8 +634,9 @@ bool Beneath::reach(const HostInfo& h, const std::string& local, bool followLast
     todo.pop_back();
     if (part == ".") continue;
     if (part == "..") {
-      if (trail.fds.size() > 1) trail.pop();
-      else if (!h.root.empty() && !backBelow(h, &todo)) {
+      if (trail.fds.size() > 1) {
+        if (!trail.pop()) return false;
+      } else if (!h.root.empty() && !backBelow(h, &todo)) {
         errno = EXDEV;
         return false;
       }  // else the machine's "/", its own parent
@@ -605,7 +674,7 @@ bool Beneath::reach(const HostInfo& h, const std::string& local, bool followLast
           errno = EXDEV;
           return false;
         }
-        while (trail.fds.size() > 1) trail.pop();
+        trail.toRoot();
         target = below;
       }
       pushParts(target, &todo);
@@ -620,7 +689,7 @@ bool Beneath::reach(const HostInfo& h, const std::string& local, bool followLast
       known_ = true;
     } else {
       if (passed) passed->push_back(st);
-      trail.push(fd, std::move(part));
+      trail.push(fd, std::move(part), st);
     }
   }
   // Ended at a directory of the trail (the root, or one that a "." or ".." led to): it is

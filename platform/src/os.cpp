@@ -233,6 +233,9 @@ PLTstatus osCheckCreate(PLTconstString host, PLTconstString account, PLTconstStr
   if (plt::statBeneath(t.host, t.local, &st, false) == 0) *code = 17;
   else if (notDirectory(t.local)) *code = 20;
   else *code = plt::dirWriteCode(t.host, t.account, t.local);
+  // Nothing there under a name followed by "/" ("d/new.txt/", a dangling link's "/"): no
+  // file is made under a directory's name, as the writes refuse it.
+  if (*code == 0 && plt::namesDirectory(t.local)) *code = EISDIR;
   return *code == 0 ? 0 : PLT_ERR_IO;
 }
 
@@ -339,6 +342,10 @@ PLTstatus osRename(PLTconstString host, PLTconstString account, PLTconstString p
   struct stat st{};
   if (!at.reach(t.host, t.local, false) || fstatat(at.dir(), at.name(), &st, AT_SYMLINK_NOFOLLOW) != 0)
     return errno == ENOTDIR && at.dirOnly() ? PLT_ERR_IO : PLT_ERR_NOTFOUND;
+  // "link/" and "link/." name the directory the link leads to, which lies in another
+  // directory than the one named: the system refuses to rename it (not a directory), and
+  // so does this, rather than move what the link leads to.
+  if (at.dirOnly() && at.followedLast()) return PLT_ERR_IO;
   if (plt::dirWriteCode(t.host, t.account, t.local) != 0) return PLT_ERR_IO;
   return renameat(at.dir(), at.name(), at.dir(), newName) == 0 ? 0 : PLT_ERR_IO;
 }

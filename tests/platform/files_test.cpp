@@ -141,9 +141,10 @@ TEST_F(Files, InflateHostAndFullPathFillsOnlyHostAndPathFromTheOwner) {
 }
 
 // Every file a location holds lies in it: a relative path with "..", an absolute one, a
-// link out of the location or a full path of the file's own outside it gives no path (and
-// an empty path names no file); a location that is itself a link, and a link within the
-// location, stay valid. An unmanaged file keeps the path it names.
+// link out of the location (however long the path after it) or a full path of the file's
+// own outside it gives no path (and an empty path names no file); a location that is
+// itself a link, and a link within the location, stay valid. An unmanaged file keeps the
+// path it names.
 TEST_F(Files, AFilesPathLeavesItsLocationNeitherByNameNorThroughALink) {
   namespace fs = std::filesystem;
   const std::string root = dir_ + "/hosts/pltlocal";
@@ -160,6 +161,11 @@ TEST_F(Files, AFilesPathLeavesItsLocationNeitherByNameNorThroughALink) {
                  &err),
             0)
       << err;
+  // Longer than the machine names, so that its links cannot be followed: out through "up"
+  // all the same.
+  std::string farUp = "up";
+  for (int i = 0; i < 2100; ++i) farUp += "/d";
+  farUp += "/secret";
   struct Case {
     const char* owner;  // none: an unmanaged file
     const char* rel;
@@ -176,6 +182,7 @@ TEST_F(Files, AFilesPathLeavesItsLocationNeitherByNameNorThroughALink) {
       {"vl", "..\\secret", nullptr, ""},
       {"vl", "out.model", nullptr, ""},
       {"vl", "up/secret", nullptr, ""},
+      {"vl", farUp.c_str(), nullptr, ""},
       {"vlink", "out.model", nullptr, ""},
       {"vl", "x", "/secret", ""},
       {"vl", "x", "/vault/../secret", ""},
@@ -184,7 +191,7 @@ TEST_F(Files, AFilesPathLeavesItsLocationNeitherByNameNorThroughALink) {
       {nullptr, "x", "/secret", "/secret"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.owner ? c.owner : "-") + " " + c.rel + " " + (c.held ? c.held : ""));
+    SCOPED_TRACE(std::string(c.owner ? c.owner : "-") + " " + std::string(c.rel).substr(0, 40) + " " + (c.held ? c.held : ""));
     ObjectPtr f = nullptr;
     ASSERT_EQ(objNew("IndepBin", &f), 0);
     if (c.owner) objSetAttribute(f, "OwnerDirName", c.owner);

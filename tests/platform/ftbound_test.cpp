@@ -2,6 +2,9 @@
 // file states, and a read that keeps the lines counts a cost per line besides, against what
 // a file of its size may build, so that a file without an end or of lines that hold nothing
 // ends as refused, never as memory exhausted, and a small real file is never refused.
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -138,6 +141,28 @@ TEST_F(BoundedRead, ABinaryCopyOfAFileWithMoreThanItStatesIsRefused) {
   ASSERT_EQ(ftTransferAsBinary("ux", nullptr, "/x/plain", "ux", nullptr, "/x/copy", &ft), 0);
   EXPECT_EQ(ft, 0);
   EXPECT_EQ(plttest::slurp(dir_ + "/hosts/ux/x/copy"), text);
+}
+
+// No caller's bound reaches past the platform's own of 1 GiB: a file one MiB longer, of
+// lines of a MiB, is refused however large a bound the caller gives. The file is sparse
+// but for its line ends, and each line is handed over and let go.
+TEST_F(BoundedRead, ABoundAboveTheCeilingIsTheCeiling) {
+  constexpr long long kMiB = 1 << 20, kGiB = 1LL << 30;
+  const std::string path = dir_ + "/hosts/ux/x/large";
+  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(ftruncate(fd, kGiB + kMiB), 0);
+  for (long long at = kMiB - 1; at < kGiB + kMiB; at += kMiB) ASSERT_EQ(pwrite(fd, "\n", 1, at), 1);
+  close(fd);
+  auto count = [](PLTconstString, void* n) { ++*static_cast<long*>(n); };
+  for (long long bound : {2 * kGiB, 0LL}) {
+    SCOPED_TRACE(bound);
+    long n = 0;
+    ftStatus_t ft = -1;
+    ASSERT_EQ(ftReadLinesEachWithin("ux", nullptr, "/x/large", 0, bound, count, &n, &ft), 0);
+    EXPECT_EQ(ft, FT_OVER_BOUND);
+  }
+  fs::remove(path);
 }
 
 TEST_F(BoundedRead, TheOtherAnswersStayAsTheyWere) {

@@ -4,8 +4,12 @@
 // root; links that stay below the root serve as they always did.
 #include <fcntl.h>
 #include <stdio.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <climits>
 
 #include <atomic>
 #include <filesystem>
@@ -505,30 +509,126 @@ TEST_F(PathSpellings, ADirectoryNamedWithASlashAndDoubleSlashesServe) {
   EXPECT_TRUE(fs::is_directory(root_ + "/src"));
 }
 
+// A link to a directory followed by "/" or "/." names the directory it leads to, which
+// lies in another directory than the link: it is neither renamed nor removed (the system's
+// own calls answer "not a directory"), and what it leads to stays where it is. The link
+// named as itself is renamed as a link.
+TEST_F(PathSpellings, ALinkToADirectoryNamedAsADirectoryIsNeitherRenamedNorRemoved) {
+  fs::create_directories(root_ + "/src/sub/tdir");
+  fs::create_directory_symlink("src", root_ + "/dl");
+  fs::create_directory_symlink("src/sub/tdir", root_ + "/dl2");
+  for (const char* path : {"/dl/", "/dl/.", "/dl2/", "/dl2/.", "/dl2//"}) {
+    SCOPED_TRACE(path);
+    EXPECT_EQ(osRename("sp", nullptr, path, "renamed.txt"), PLT_ERR_IO);
+    EXPECT_EQ(osRemove("sp", nullptr, path), PLT_ERR_IO);
+  }
+  EXPECT_TRUE(fs::is_symlink(root_ + "/dl"));
+  EXPECT_TRUE(fs::is_symlink(root_ + "/dl2"));
+  EXPECT_TRUE(fs::is_directory(fs::symlink_status(root_ + "/src")));
+  EXPECT_TRUE(fs::is_directory(fs::symlink_status(root_ + "/src/sub/tdir")));
+  EXPECT_FALSE(fs::exists(fs::symlink_status(root_ + "/renamed.txt")));
+  EXPECT_FALSE(fs::exists(fs::symlink_status(root_ + "/src/sub/renamed.txt")));
+  EXPECT_EQ(osRename("sp", nullptr, "/dl2", "dl3"), 0);
+  EXPECT_TRUE(fs::is_symlink(root_ + "/dl3"));
+  EXPECT_TRUE(fs::is_directory(fs::symlink_status(root_ + "/src/sub/tdir")));
+}
+
+constexpr integer kIsADirectory = 21;
+
+// Nothing under a name followed by "/" can be made as a file: no check answers that it
+// could be (nor that it exists, which would have its caller remove it), and every write
+// refuses it.
+TEST_F(PathSpellings, NoFileIsToBeMadeUnderANameFollowedByASlash) {
+  fs::create_symlink("nothere", root_ + "/dang");
+  for (const char* path : {"/src/missing/", "/src/new.txt/", "/src/missing/.", "/dang/"}) {
+    SCOPED_TRACE(path);
+    integer code = 99, ftstat = 99;
+    EXPECT_EQ(osCheckCreate("sp", nullptr, path, &code), PLT_ERR_IO);
+    EXPECT_EQ(code, kIsADirectory);
+    SetOfStrings lines = oneLine("new");
+    EXPECT_EQ(ftWriteStringSet("sp", nullptr, path, lines, &ftstat), 0);
+    EXPECT_EQ(ftstat, kIsADirectory);
+    low_set_destroy(&lines);
+    EXPECT_EQ(osCreateFile("sp", nullptr, path, 0644), PLT_ERR_IO);
+  }
+  EXPECT_EQ(entriesOf(root_ + "/src").size(), 2u);  // f.txt and sub
+  EXPECT_FALSE(fs::exists(fs::symlink_status(root_ + "/nothere")));
+  integer code = 99;
+  EXPECT_EQ(osCheckCreate("sp", nullptr, "/src/missing", &code), 0);
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(osCheckCreate("sp", nullptr, "/dang", &code), PLT_ERR_IO);
+  EXPECT_EQ(code, 17) << "the link itself is there";
+}
+
+// A tree made and removed through descriptors, each directory beneath the one before:
+// its path may be longer than the machine names.
+struct DeepTree {
+  std::vector<int> fds;  // the directory the tree is made in first
+  std::string name;
+  DeepTree(const std::string& in, const std::string& part, int depth, const std::string& file) : name(part) {
+    fds.push_back(open(in.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    for (int i = 0; i < depth && fds.back() >= 0; ++i) {
+      mkdirat(fds.back(), part.c_str(), 0755);
+      fds.push_back(openat(fds.back(), part.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    }
+    const int fd = fds.back() < 0 ? -1 : openat(fds.back(), file.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    if (fd >= 0) {
+      EXPECT_EQ(write(fd, "deep\n", 5), 5);
+      close(fd);
+    }
+    made = fd >= 0;
+    this->file = file;
+  }
+  ~DeepTree() {
+    if (fds.back() >= 0) unlinkat(fds.back(), file.c_str(), 0);
+    for (size_t i = fds.size(); i-- > 1;) {
+      close(fds[i]);
+      if (fds[i - 1] >= 0) unlinkat(fds[i - 1], name.c_str(), AT_REMOVEDIR);
+    }
+    if (fds[0] >= 0) close(fds[0]);
+  }
+  bool made = false;
+  std::string file;
+};
+
 // A path whose local path is longer than the machine names is answered by each call as
-// it answers a missing file; one as long whose "." parts make a short local path is read.
+// it answers a missing file, whether nothing is there or a tree that deep holds the file;
+// one as long whose "." parts make a short local path is read.
 TEST_F(PathSpellings, APathLongerThanTheMachineNamesIsAMissingFile) {
+  const std::string part(250, 'd');
+  const DeepTree tree(root_, part, PATH_MAX / 250 + 1, "f.txt");
+  ASSERT_TRUE(tree.made);
+  std::string deep;
+  for (int i = 0; i < PATH_MAX / 250 + 1; ++i) deep += "/" + part;
   std::string far;
   for (int i = 0; i < 160000; ++i) far += "/d";
-  far += "/f.txt";
+  for (std::string* path : {&far, &deep}) {
+    *path += "/f.txt";
+    SCOPED_TRACE(path == &far ? "nothing there" : "a tree that deep");
+    SetOfStrings lines = nullptr;
+    integer ftstat = 99, code = 99;
+    EXPECT_EQ(ftReadStringSet("sp", nullptr, path->c_str(), &lines, &ftstat), 0);
+    EXPECT_EQ(ftstat, 2);
+    EXPECT_EQ(lines, nullptr);
+    EXPECT_EQ(osAccess("sp", nullptr, path->c_str(), PLT_OS_EXISTS, &code), PLT_ERR_IO);
+    EXPECT_EQ(code, 2);
+    long long size = -1;
+    EXPECT_EQ(osGetSize("sp", nullptr, path->c_str(), &size), PLT_ERR_NOTFOUND);
+    EXPECT_EQ(osRemove("sp", nullptr, path->c_str()), PLT_ERR_NOTFOUND);
+    EXPECT_EQ(osCreateDir("sp", nullptr, path->c_str(), 0755), PLT_ERR_NOTFOUND);
+    lines = oneLine("x");
+    EXPECT_EQ(ftWriteStringSet("sp", nullptr, path->c_str(), lines, &ftstat), 0);
+    EXPECT_EQ(ftstat, 2);
+    low_set_destroy(&lines);
+    string real = nullptr;
+    EXPECT_EQ(osLocalRealPath("sp", nullptr, path->c_str(), &real), 0);
+    nlsStrFree(real);
+  }
+  struct stat st{};
+  EXPECT_EQ(fstatat(tree.fds.back(), "f.txt", &st, 0), 0);
+  EXPECT_EQ(st.st_size, 5) << "the file that deep stays as it was";
   SetOfStrings lines = nullptr;
-  integer ftstat = 99, code = 99;
-  EXPECT_EQ(ftReadStringSet("sp", nullptr, far.c_str(), &lines, &ftstat), 0);
-  EXPECT_EQ(ftstat, 2);
-  EXPECT_EQ(lines, nullptr);
-  EXPECT_EQ(osAccess("sp", nullptr, far.c_str(), PLT_OS_EXISTS, &code), PLT_ERR_IO);
-  EXPECT_EQ(code, 2);
-  long long size = -1;
-  EXPECT_EQ(osGetSize("sp", nullptr, far.c_str(), &size), PLT_ERR_NOTFOUND);
-  EXPECT_EQ(osRemove("sp", nullptr, far.c_str()), PLT_ERR_NOTFOUND);
-  EXPECT_EQ(osCreateDir("sp", nullptr, far.c_str(), 0755), PLT_ERR_NOTFOUND);
-  lines = oneLine("x");
-  EXPECT_EQ(ftWriteStringSet("sp", nullptr, far.c_str(), lines, &ftstat), 0);
-  EXPECT_EQ(ftstat, 2);
-  low_set_destroy(&lines);
-  string real = nullptr;
-  EXPECT_EQ(osLocalRealPath("sp", nullptr, far.c_str(), &real), 0);
-  nlsStrFree(real);
+  integer ftstat = 99;
   std::string dotted;
   for (int i = 0; i < 5000; ++i) dotted += "/.";
   dotted += "/src/f.txt";
@@ -536,6 +636,52 @@ TEST_F(PathSpellings, APathLongerThanTheMachineNamesIsAMissingFile) {
   EXPECT_EQ(ftstat, 0);
   EXPECT_EQ(low_set_size(lines), 1);
   low_set_destroy(&lines);
+}
+
+// The walk beneath the root holds a bounded number of descriptors at any depth: under a
+// descriptor limit far below the depth of a tree, a file at its bottom is read, sized and
+// listed, and the ".." back up from it is served. In a child process, whose limit is its own.
+TEST_F(PathSpellings, AFileDeeperThanTheDescriptorLimitIsReadSizedAndListed) {
+  int inUse = 0;
+  for ([[maybe_unused]] const auto& e : fs::directory_iterator("/proc/self/fd")) ++inUse;
+  const int limit = inUse + 24, depth = limit + 200;
+  std::string dir = "/deep";
+  for (int i = 0; i < depth; ++i) dir += "/d";
+  fs::create_directories(root_ + dir);
+  spit(root_ + dir + "/f.txt", "deep\n");
+  // A link at the bottom back up to the root's src, walked ".." by "..".
+  std::string up;
+  for (int i = 0; i <= depth; ++i) up += "../";
+  fs::create_directory_symlink(up + "src", root_ + dir + "/up");
+  const std::string file = dir + "/f.txt", back = dir + "/up/f.txt";
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    const rlimit low{static_cast<rlim_t>(limit), static_cast<rlim_t>(limit)};
+    if (setrlimit(RLIMIT_NOFILE, &low) != 0) _exit(100);
+    int failed = 0;
+    SetOfStrings lines = nullptr;
+    integer ftstat = 99;
+    if (ftReadStringSet("sp", nullptr, file.c_str(), &lines, &ftstat) != 0 || ftstat != 0 || low_set_size(lines) != 1 ||
+        std::string(low_set_get_str(lines, 0)) != "deep")
+      failed |= 1;
+    low_set_destroy(&lines);
+    long long size = -1;
+    if (osGetSize("sp", nullptr, file.c_str(), &size) != 0 || size != 5) failed |= 2;
+    SetOfStrings names = nullptr;
+    if (osGetDirContents("sp", nullptr, dir.c_str(), &names) != 0 || low_set_size(names) != 2 ||
+        std::string(low_set_get_str(names, 0)) != file)
+      failed |= 4;
+    low_set_destroy(&names);
+    if (ftReadStringSet("sp", nullptr, back.c_str(), &lines, &ftstat) != 0 || ftstat != 0 || low_set_size(lines) != 1)
+      failed |= 8;
+    low_set_destroy(&lines);
+    _exit(failed);
+  }
+  int status = -1;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "failed: 1 the read, 2 the size, 4 the listing, 8 the way back up";
 }
 
 }  // namespace

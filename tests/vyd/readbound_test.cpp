@@ -62,6 +62,21 @@ TEST_F(BoundedExchangeFile, AFileReadPastTheBoundIsRefusedWithTheBoundNamed) {
   }
 }
 
+// A read refused for what its lines build names what a file of the size it was judged by
+// may build: a file that states no size by the bytes read, found by reading it again within
+// the bound (a /proc file without end stops there), here far under what raises the floor.
+TEST_F(BoundedExchangeFile, AFileThatStatesNoSizeIsNamedWithTheLimitOfTheBytesRead) {
+  for (const long long bound : {0LL, 64LL << 20}) {
+    SCOPED_TRACE(bound);
+    integer mfail = 0;
+    EXPECT_EQ(x7bound::showRefusal(FT_OVER_COST, "whole", nullptr, "/proc/self/pagemap", "test", &mfail, bound), 0);
+    EXPECT_EQ(mfail, 1001);
+    ASSERT_FALSE(shownTexts().empty());
+    EXPECT_EQ(shownTexts().back().id, "23x0WkBnch076");
+    EXPECT_EQ(shownTexts().back().inserts, "FILE=/proc/self/pagemap\nLIMIT=256");
+  }
+}
+
 TEST_F(BoundedExchangeFile, EmptyLinesUpToTheBoundAreReadAsTheyCome) {
   const std::string path = dir_ + "/x/in.vyd";
   writeTree(path);

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <mutex>
 #include <set>
 #include <string>
@@ -68,11 +69,49 @@ PLTstatus showOverBuilt(const char* path, long long built, const char* label, in
                      nullptr, 0, *mfail, "x0WkBnch", label, __LINE__);
 }
 
+namespace {
+
+// What a read into a set counts for each line it keeps beside its bytes (plt/ft.h).
+constexpr long long kSetLineCost = 48;
+
+// A read into a set of a file that states no size, refused for what it builds, followed
+// again line by line as the platform judged it: the bytes read so far, each line with its
+// cost, against what a file of those bytes may build.
+struct Judged {
+  long long bytes = 0, kept = 0;
+  bool over = false;
+};
+
+void judgeLine(PLTconstString line, void* data) {
+  auto* j = static_cast<Judged*>(data);
+  if (j->over) return;
+  j->bytes += static_cast<long long>(line ? std::strlen(line) : 0) + 1;  // unconverted: its CR counted
+  j->kept += kSetLineCost;
+  j->over = j->bytes + j->kept > ftBuildBound(j->bytes);
+}
+
+// The size by which a read of `path` within `within` bytes was judged when it was refused
+// for what its lines build: where the file states its size, that size; where it states
+// none (a /proc file), the bytes read up to the refusal, found by reading it again to that
+// point (to within the chunk the platform reads at once, and a line's bytes up to a NUL in
+// it, the only length a line handed over has). No read again where every size within the
+// bound may build the same.
+long long judgedSize(const char* host, const char* user, const char* path, long long within) {
+  const long long stated = std::min(statedSize(host, user, path), within);
+  if (stated > 0 || ftBuildBound(within) == ftBuildBound(0)) return stated;
+  Judged j;
+  ftStatus_t ftstat = 0;
+  if (ftReadLinesEachWithin(host, user, path, 0, within, judgeLine, &j, &ftstat) != 0) return stated;
+  return std::min(j.bytes, within);
+}
+
+}  // namespace
+
 PLTstatus showRefusal(ftStatus_t ftstat, const char* host, const char* user, const char* path, const char* label,
                       integer* mfail, long long bound) {
   if (ftstat != FT_OVER_COST) return showOverBound(path, label, mfail, bound);
   const long long within = bound > 0 ? bound : readBound();
-  return showOverBuilt(path, ftBuildBound(std::min(statedSize(host, user, path), within)), label, mfail);
+  return showOverBuilt(path, ftBuildBound(judgedSize(host, user, path, within)), label, mfail);
 }
 
 void noteSettingCut(const char* key, const char* asked, const char* taken) {

@@ -26,8 +26,9 @@ enum { PLT_PATH_UNIX = 1, PLT_PATH_WINDOWS = 2 };
 PLTstatus osAccess(PLTconstString host, PLTconstString account, PLTconstString path, integer mode,
                    integer* code);
 /* Whether the account could create the file: *code 0 yes, 17 it exists already, 2 the
- * directory is missing, 13 the directory is not writable, -1 cannot be determined. The
- * status is 0 only for code 0. */
+ * directory is missing, 13 the directory is not writable, 20 a file named as a directory
+ * ("f.txt/"), 21 nothing there under a name followed by "/" (no file is made under it),
+ * -1 cannot be determined. The status is 0 only for code 0. */
 PLTstatus osCheckCreate(PLTconstString host, PLTconstString account, PLTconstString path,
                         integer* code);
 /* *size: the size in bytes of the file as the account reaches it, 64 bits wide; 0 on
@@ -62,7 +63,8 @@ PLTstatus osCheckRemove(PLTconstString host, PLTconstString account, PLTconstStr
 PLTstatus osRemove(PLTconstString host, PLTconstString account, PLTconstString path);
 /* Renames a file within its directory to the bare name `newName`, replacing a file of
  * that name. A name with a separator of the host ("/", and "\" on a "WINDOWS" host)
- * gives 10; missing 30; refused or failed 50. */
+ * gives 10; missing 30; refused or failed 50, as is a link to a directory named with "/"
+ * or "/." after it (the directory it leads to lies in another directory). */
 PLTstatus osRename(PLTconstString host, PLTconstString account, PLTconstString path,
                    PLTconstString newName);
 /* *name: a new platform string, the full path in the host's form of a file name that is
