@@ -289,8 +289,11 @@ PLTstatus x7CreateSoftLink(VYDConstString sourcefile, VYDConstString targetfile,
   }
   if (made) {
     // Each name is one element of the vector, so blanks and shell characters reach "ln"
-    // as they stand, and "--" ends the options: a name beginning with "-" is a name.
-    char* argv[] = {const_cast<char*>("ln"), const_cast<char*>("-f"), const_cast<char*>("-s"),
+    // as they stand, and "--" ends the options: a name beginning with "-" is a name. The
+    // link is made new under its temporary name ("-T", no "-f"): whatever someone else put
+    // there first, a link to a directory or a directory, fails it rather than taking the
+    // link inside, and nothing is replaced.
+    char* argv[] = {const_cast<char*>("ln"), const_cast<char*>("-s"), const_cast<char*>("-T"),
                     const_cast<char*>("--"), source, link, nullptr};
     made = osExecuteSync(host, user, "ln", argv) == 0;
     if (made && osRename(host, user, temp, x7GetPathTail(host, user, targetfile)) != 0) {
