@@ -11,12 +11,16 @@
 #include <string>
 #include <vector>
 
+#include "platform/msg/pltmess.h"
 #include "plt/nls.h"
 #include "plt/sys.h"
 #include "sessn_fixture.h"
 #include "viewer_fixture.h"
+#include "vyd/msg/vydmess.h"
 #include "vyd/vydutil/x7Exmap.h"
 #include "vyd/vydutil/x7toView.h"
+
+extern "C" PLTstatus getMethodPtr(char* method, methodPtr_t* a_mrp);
 
 namespace {
 
@@ -166,6 +170,53 @@ TEST_F(ViewerFileUnderItsName, ALinkUnderTheNameIsNeverWrittenThrough) {
     else EXPECT_FALSE(fs::exists(victim)) << "nothing made through the link";
     EXPECT_EQ(fs::is_symlink(ux_ + "/v/out.x"), !c.there);
     if (c.mfail == 0) EXPECT_NE(file.find("<PLMXML"), std::string::npos);
+  }
+}
+
+// The copy of a file into a work location, through the workbench's message: the former
+// file (or a link standing at the target) goes aside and the copy is made new there.
+class CopyIntoPlace : public exchtest::ExchTest {
+ protected:
+  void SetUp() override {
+    ExchTest::SetUp();
+    open();
+    registerLookup(getMethodPtr);
+    fs::create_directories(ux_ + "/src");
+    fs::create_directories(ux_ + "/dst");
+    fs::create_directories(ux_ + "/vault");
+    exchtest::spit(ux_ + "/src/a.CATPart", "a");
+  }
+};
+
+TEST_F(CopyIntoPlace, ALinkAtTheTargetIsNeverWrittenThrough) {
+  const struct {
+    const char* name;
+    const char* target;  // the link's, below "/vault"
+    bool there;          // the target exists: the link is the former file, moved aside
+    integer mfail;
+    std::vector<std::string> shown;
+  } cases[] = {
+      {"a link to a file: moved aside, the copy made", "leaf.model", true, 0, {}},
+      {"a link to no file: the copy refused", "none.model", false, 31102, {"99x0WkBnch001"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string victim = ux_ + "/vault/" + c.target;
+    if (c.there) exchtest::spit(victim, "model");
+    fs::remove(ux_ + "/dst/a.CATPart");
+    fs::create_symlink(std::string("../vault/") + c.target, ux_ + "/dst/a.CATPart");
+    const size_t before = shownTexts().size();
+    integer mfail = -1;
+    ASSERT_EQ(_x3CopyWorklocDir("x0WkBnch", 0, "x0WkBnch", "ux", nullptr, "ux", nullptr, "/src/a.CATPart",
+                                "/dst/a.CATPart", nullptr, 0, &mfail),
+              0);
+    EXPECT_EQ(mfail, c.mfail);
+    const auto shown = shownTexts();
+    EXPECT_EQ(ids({shown.begin() + static_cast<long>(before), shown.end()}), c.shown);
+    if (c.there) EXPECT_EQ(exchtest::slurp(victim), "model") << "the link's target is untouched";
+    else EXPECT_FALSE(fs::exists(victim)) << "nothing made through the link";
+    EXPECT_EQ(fs::is_symlink(ux_ + "/dst/a.CATPart"), !c.there);
+    if (c.mfail == 0) EXPECT_EQ(exchtest::slurp(ux_ + "/dst/a.CATPart"), "a");
   }
 }
 
