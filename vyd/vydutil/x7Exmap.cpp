@@ -490,7 +490,8 @@ PLTstatus x7WriteObjMgrToFile(VYDConstString host, VYDConstString user, VYDConst
   }
   if (ftTempRename(beside.get(), bareName(host, user, fileName).c_str(), &ftstat) != 0 || ftstat != 0) {
     feput_trace(func, "%s could not be created", fileName);
-    dstat = showFileMessage(13, fileName, kFailed, func, __LINE__);
+    // A file beside that someone took away was not refused to us: it was not transferred.
+    dstat = showFileMessage(ftstat == FT_TEMP_MOVED ? 0 : 13, fileName, kFailed, func, __LINE__);
     if (dstat == 0) *mfail = kFailed;
   }
 
