@@ -20,6 +20,7 @@
 #include "vyd/src/PdmSessn.h"
 #include "vyd/vydutil/x7Exmap.h"
 #include "vyd/vydutil/x7Funcs.h"
+#include "vyd/vydutil/x7TempFile.h"
 
 using namespace pdms;
 
@@ -253,24 +254,23 @@ PLTstatus copyModel(CopyRun& run, const std::string& location) {
 }
 
 // The structure file last, written beside its target and renamed over it, so that the
-// exchange map never holds a half-copied one.
+// exchange map never holds a half-copied one. The file beside is made new under its
+// unique name and written through its own handle, so that nothing someone else put under
+// that name is written through or renamed into the map.
 PLTstatus copyStructure(CopyRun& run) {
   const Account& a = run.account;
   const std::string source = run.transferDir + run.sep + kStructure;
   const std::string target = std::string(run.exmap ? run.exmap : "") + run.sep + kStructure;
   feput_trace(run.label, "catia_transfer_file:%s", source.c_str());
   feput_trace(run.label, "catia_exchange_file:%s", target.c_str());
-  string unique = nullptr;
-  PLTstatus dstat = sysGetTempName(".~", &unique);
-  if (dstat != 0) return dstat;
-  const std::string beside = target + unique;
-  nlsStrFree(unique);
+  x7::TempFile beside;
+  PLTstatus dstat = 0;
   ftStatus_t ft = 0;
-  dstat = ftTransferAsText(a.host, a.user, source.c_str(), a.host, a.user, beside.c_str(), &ft);
+  if (PLTstatus named = x7::tempBeside(a.host, a.user, target, &beside, &dstat, &ft)) return named;
+  if (dstat == 0 && ft == 0) dstat = ftTempTransferAsText(a.host, a.user, source.c_str(), beside.get(), &ft);
   if (dstat == 0 && ft != 0) *run.mfail = ft;
-  if (dstat == 0 && ft == 0 && osRename(a.host, a.user, beside.c_str(), kStructure) != 0) *run.mfail = kFailed;
-  if (dstat != 0 || *run.mfail != 0) osRemove(a.host, a.user, beside.c_str());
-  return dstat;
+  if (dstat == 0 && ft == 0 && (ftTempRename(beside.get(), kStructure, &ft) != 0 || ft != 0)) *run.mfail = kFailed;
+  return dstat;  // a file beside that was not renamed goes with its handle
 }
 
 PLTstatus copySupplierFiles(CopyRun& run, SetOfStrings inputSet) {

@@ -7,6 +7,7 @@
 #include "vyd/vydutil/x7Exmap.h"
 #include "vyd/vydutil/x7ReadBound.h"
 #include "vyd/vydutil/x7Supplier.h"
+#include "vyd/vydutil/x7TempFile.h"
 
 #include <cctype>
 #include <cstring>
@@ -398,6 +399,25 @@ PLTstatus x7ftWriteStringSet(const char* host, const char* user, const char* pat
   return 0;
 }
 
+PLTstatus x7ftTempWriteStringSet(ftTemp_t temp, SetPtr set, ftStatus_t* a_ftstat, integer* mfail) {
+  *mfail = 0;
+  bool bytes = false;
+  PLTstatus st = asBytes(&bytes);
+  if (st) return st;
+  if (bytes) {
+    std::string data;
+    for (int i = 0, n = low_set_size(set); i < n; ++i) {
+      const char* line = low_set_get_str(set, i);
+      data += line ? line : "";
+      data += '\n';
+    }
+    *mfail = ftTempWriteData(temp, static_cast<long long>(data.size()), data.data(), a_ftstat);
+  } else {
+    *mfail = ftTempWriteStringSet(temp, set, a_ftstat);
+  }
+  return 0;
+}
+
 PLTstatus x7ftAppendable(const char* host, const char* user, integer* appendable) {
   *appendable = 1;
   bool bytes = false;
@@ -435,8 +455,7 @@ PLTstatus x7WriteObjMgrToFile(VYDConstString host, VYDConstString user, VYDConst
   PLTstatus dstat = 0;
   integer code = 0;
   ftStatus_t ftstat = 0;
-  std::string beside;
-  string unique = nullptr;
+  x7::TempFile beside;
   *mfail = 0;
   SetPtr lines = exchangeLines(vObjMgr);
 
@@ -451,30 +470,32 @@ PLTstatus x7WriteObjMgrToFile(VYDConstString host, VYDConstString user, VYDConst
     goto cleanup;
   }
   // Written beside the target and then renamed over it, so that the former file stays
-  // whole until the new one is complete.
-  dstat = sysGetTempName(".~", &unique);
-  if (dstat) goto cleanup;
-  beside = std::string(fileName) + unique;
-  dstat = x7ftWriteStringSet(host, user, beside.c_str(), lines, &ftstat, mfail);
-  if (dstat) goto cleanup;
+  // whole until the new one is complete. The file beside is made new under its unique
+  // name and written through its own handle: whatever someone else put under that name
+  // is never written through, and only the file written is renamed over the target.
+  {
+    PLTstatus made = 0;
+    if ((dstat = x7::tempBeside(host, user, fileName ? fileName : "", &beside, &made, &ftstat)) != 0) goto cleanup;
+    if (made == 0 && ftstat == 0) dstat = x7ftTempWriteStringSet(beside.get(), lines, &ftstat, mfail);
+    else *mfail = made;
+    if (dstat) goto cleanup;
+  }
   if (*mfail != 0 || ftstat != 0) {
     feput_trace(func, "%s could not be created", fileName);
-    osRemove(host, user, beside.c_str());
     const integer failure = *mfail ? *mfail : kFailed;
     *mfail = 0;
     dstat = showFileMessage(ftstat ? ftstat : -1, fileName, failure, func, __LINE__);
     if (dstat == 0) *mfail = failure;
     goto cleanup;
   }
-  if (osRename(host, user, beside.c_str(), bareName(host, user, fileName).c_str()) != 0) {
+  if (ftTempRename(beside.get(), bareName(host, user, fileName).c_str(), &ftstat) != 0 || ftstat != 0) {
     feput_trace(func, "%s could not be created", fileName);
-    osRemove(host, user, beside.c_str());
-    dstat = showFileMessage(13, fileName, kFailed, func, __LINE__);
+    // A file beside that someone took away was not refused to us: it was not transferred.
+    dstat = showFileMessage(ftstat == FT_TEMP_MOVED ? 0 : 13, fileName, kFailed, func, __LINE__);
     if (dstat == 0) *mfail = kFailed;
   }
 
 cleanup:
-  nlsStrFree(unique);
   low_set_destroy(&lines);
   return dstat;
 }

@@ -32,6 +32,7 @@
 #include "plt/objlist.h"
 #include "plt/query.h"
 #include "vyd/vydutil/x7Exmap.h"
+#include "vyd/vydutil/x7TempFile.h"
 #include "vyd/vydutil/x7ipc.h"
 
 namespace {
@@ -53,6 +54,19 @@ bool same(const char* a, const char* b) { return a && b && std::strcmp(a, b) == 
 
 PLTstatus showTarget(const char* target, integer mfail, const char* func, int line) {
   return uiShowText1("83x0WkBnch001", "FILE", target ? target : "", 0, mfail, kUnit, func, line);
+}
+
+// Copies the source into the new file `target`, kept under its name; false with *ftstat
+// (5 when none) when no copy is there, nothing of it left under the name.
+bool copyNew(const char* host, const char* user, const char* source, const char* dhost, const char* duser,
+             const char* target, ftStatus_t* ftstat) {
+  x7::TempFile copy;
+  *ftstat = 0;
+  PLTstatus st = ftTempCreate(dhost, duser, target, 0, copy.out(), ftstat);
+  if (st == 0 && *ftstat == 0) st = ftTempTransferAsBinary(host, user, source, copy.get(), ftstat);
+  if (st == 0 && *ftstat == 0) st = ftTempKeep(copy.get(), ftstat);
+  if (st != 0 && *ftstat == 0) *ftstat = 5;
+  return *ftstat == 0;
 }
 
 // The failed transfer reported by the source's access code.
@@ -220,7 +234,10 @@ PLTstatus x7CopyWorklocDir(VYDConstString host, VYDConstString user, VYDConstStr
     goto cleanup;
   }
 
-  if (ftTransferAsBinary(host, user, sourcefile, dhost, duser, targetfile, &ftstat) != 0 || ftstat != 0) {
+  // The copy is made new under the target's name, which no file holds now, and written
+  // through its own handle: a link someone put there, before or after the former file
+  // moved aside, is never written through.
+  if (!copyNew(host, user, sourcefile, dhost, duser, targetfile, &ftstat)) {
     if (movedAside &&
         osRename(dhost, duser, backupPath.c_str(), x7GetPathTail(dhost, duser, targetfile)) != 0)
       feput_trace(func, "osRename2 failed");
@@ -289,8 +306,11 @@ PLTstatus x7CreateSoftLink(VYDConstString sourcefile, VYDConstString targetfile,
   }
   if (made) {
     // Each name is one element of the vector, so blanks and shell characters reach "ln"
-    // as they stand, and "--" ends the options: a name beginning with "-" is a name.
-    char* argv[] = {const_cast<char*>("ln"), const_cast<char*>("-f"), const_cast<char*>("-s"),
+    // as they stand, and "--" ends the options: a name beginning with "-" is a name. The
+    // link is made new under its temporary name ("-T", no "-f"): whatever someone else put
+    // there first, a link to a directory or a directory, fails it rather than taking the
+    // link inside, and nothing is replaced.
+    char* argv[] = {const_cast<char*>("ln"), const_cast<char*>("-s"), const_cast<char*>("-T"),
                     const_cast<char*>("--"), source, link, nullptr};
     made = osExecuteSync(host, user, "ln", argv) == 0;
     if (made && osRename(host, user, temp, x7GetPathTail(host, user, targetfile)) != 0) {

@@ -8,6 +8,7 @@
 #include "vyd/src/x3SynchProcess.h"
 #include "vyd/vydutil/x7Exmap.h"
 #include "vyd/vydutil/x7SaveFrame.h"
+#include "vyd/vydutil/x7TempFile.h"
 
 namespace {
 
@@ -64,35 +65,40 @@ PLTstatus x7CopyCatProcessFile(PLTconstString srcHost, PLTconstString srcUser, P
     *mfail = kFailed;
     return 0;
   }
-  string fresh = nullptr;
+  // The copy is made new under a name of its own beside the target and written through
+  // its handle, so that nothing someone else put under that name is written through or
+  // renamed into the vault.
+  x7::TempFile fresh;
+  PLTstatus dstat = 0;
+  ftStatus_t ft = 0;
   const std::string dir = directoryOf(tgtHost, tgtUser, tgtPath);
-  if (dir.empty() || osGetTempName(tgtHost, tgtUser, dir.c_str(), &fresh) != 0 || !fresh) {
+  if (dir.empty() || x7::tempInDirectory(tgtHost, tgtUser, dir, &fresh, &dstat, &ft) != 0) {
     feput_trace(kCopy, "No file beside [%s].", tgtPath ? tgtPath : "");
-    nlsStrFree(fresh);
     *mfail = kFailed;
     return 0;
   }
-  const std::string freshPath = fresh;
-  nlsStrFree(fresh);
+  const std::string freshPath = fresh.path() ? fresh.path() : "";
   feput_trace(kCopy, "Transfer file [%s] from host [%s] with user [%s] to file [%s] on host [%s] with user [%s].",
               srcPath ? srcPath : "", srcHost ? srcHost : "", srcUser ? srcUser : "", freshPath.c_str(),
               tgtHost ? tgtHost : "", tgtUser ? tgtUser : "");
-  ftStatus_t ft = 0;
-  PLTstatus dstat = ftTransferAsBinary(srcHost, srcUser, srcPath, tgtHost, tgtUser, freshPath.c_str(), &ft);
+  if (dstat == 0 && ft == 0) dstat = ftTempTransferAsBinary(srcHost, srcUser, srcPath, fresh.get(), &ft);
   if (dstat == 0 && ft) {
     feput_trace(kCopy, "ftStatus is [%i].", static_cast<int>(ft));
     *mfail = kFailed;
   }
   if (dstat == 0 && *mfail == 0) {
-    PLTstatus moved = frame ? frame->replace(tgtHost ? tgtHost : "", tgtUser ? tgtUser : "", freshPath, tgtPath)
-                            : osRename(tgtHost, tgtUser, freshPath.c_str(), nameOf(tgtHost, tgtUser, tgtPath).c_str());
+    PLTstatus moved = 0;
+    if (frame) {
+      moved = frame->replace(tgtHost ? tgtHost : "", tgtUser ? tgtUser : "", fresh.get(), tgtPath);
+    } else if ((moved = ftTempRename(fresh.get(), nameOf(tgtHost, tgtUser, tgtPath).c_str(), &ft)) == 0 && ft) {
+      moved = PLT_ERR_IO;
+    }
     if (moved) {
       feput_trace(kCopy, "iOsStat is [%i].", static_cast<int>(moved));
       *mfail = kFailed;
     }
   }
-  if (dstat || *mfail) osRemove(tgtHost, tgtUser, freshPath.c_str());
-  return dstat;
+  return dstat;  // a copy not put into place goes with its handle
 }
 
 PLTstatus x7GetProcessFileLocation(ObjectPtr fileObj, PLTconstString host, PLTconstString user, string* location,

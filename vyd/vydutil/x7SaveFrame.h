@@ -11,6 +11,7 @@
 
 #include <string>
 
+#include "plt/fttemp.h"
 #include "plt/types.h"
 
 namespace x7 {
@@ -42,11 +43,21 @@ class SaveFrame {
   // (the former file then stays).
   PLTstatus replace(const std::string& host, const std::string& user, const std::string& fresh,
                     const std::string& path);
+  // The same for a fresh file the step made for itself (fttemp.h): it is renamed over
+  // `path` only while its name still leads to it; a temporary not renamed stays with its
+  // handle.
+  PLTstatus replace(const std::string& host, const std::string& user, ftTemp_t fresh, const std::string& path);
 
  private:
   std::string cls_;
   integer frame_ = 0;
   bool open_ = false;
+
+  // `place` puts the fresh file under the bare name given (0 when done), `unplace` takes
+  // it away again before the former file comes back.
+  template <typename Place, typename Unplace>
+  PLTstatus replaceWith(const std::string& host, const std::string& user, const std::string& path, Place place,
+                        Unplace unplace);
 };
 
 // Runs `step` inside a frame on `cls`: the frame ends when the step returns 0 without an

@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "plt/ft.h"
+#include "plt/fttemp.h"
 #include "plt/nls.h"
 #include "plt/nvs.h"
 #include "plt/os.h"
@@ -40,6 +41,7 @@
 #include "vyd/vydutil/x7toView.h"
 #include "vyd/vydutil/x7toView_budget.h"
 #include "vyd/vydutil/x7toView_text.h"
+#include "vyd/vydutil/x7TempFile.h"
 
 using x7view::addCapped;
 using x7view::itemKey;
@@ -218,11 +220,10 @@ std::string instanceName(sysObj* rel, sysObj* child) {
   return name;
 }
 
-// The file that the lines go to while the walk makes them, a piece at a time.
+// The file that the lines go to while the walk makes them, a piece at a time, through the
+// handle that made it.
 struct Pieces {
-  const char* host;
-  const char* user;
-  const char* path;
+  ftTemp_t file;
   bool appended = false;  // some lines are in the file
 };
 
@@ -231,13 +232,13 @@ struct Pieces {
 constexpr int kPieceLines = 8192;
 
 // Appends the lines to the file and empties the list for the next piece; 1001 when the
-// file cannot take them (the platform cuts off what it appended of them).
+// file cannot take them.
 PLTstatus appendPiece(Pieces& out, SetOfStrings lines, integer* mfail) {
   static const char label[] = "x7WriteViewFile";
   integer ft = 0;
-  PLTstatus dstat = ftAppendStringSet(out.host, out.user, out.path, lines, &ft);
+  PLTstatus dstat = ftTempWriteStringSet(out.file, lines, &ft);
   if (dstat) return dstat;
-  if (ft == 1) {
+  if (ft != 0) {
     feput_trace(label, "Error while writing viewing File");
     *mfail = kFailed;
     return 0;
@@ -685,15 +686,20 @@ PLTstatus x7WriteViewFile(sysObjSet* vObjMgr, VYDConstString dhost, VYDConstStri
   *mfail = 0;
   feput_trace_start(label);
   Ids fileSet(low_set_create_str(kPieceLines + 64));
-  Pieces out{dhost, duser, viewer_file};
   integer code = -1;
   if (osAccess(dhost, duser, viewer_file, PLT_OS_WRITE, &code) == 0 && code == 0)
     osRemove(dhost, duser, viewer_file);  // an old file that cannot go makes the creation fail
+  // The file is made new under its name and written through its own handle, so that
+  // nothing someone else puts under the name, first or between two pieces, is written
+  // through; it stays under its name for the viewer.
+  x7::TempFile file;
+  ftStatus_t ft = -1;
   PLTstatus dstat = 0;
-  if (osCreateFile(dhost, duser, viewer_file, 0666) != 0) {
+  if (ftTempCreate(dhost, duser, viewer_file, 0, file.out(), &ft) != 0 || ft != 0) {
     feput_trace(label, "Error creating viewing File");
     *mfail = kFailed;
   }
+  Pieces out{file.get()};
   if (*mfail == 0 && same(viewFormat, kPlm)) dstat = x7SyncInstances(vObjMgr, mfail);
   if (dstat == 0 && *mfail == 0 && feput_check_debug()) sys_objset_file_write1_stream(vObjMgr, stdout);
   if (dstat == 0 && *mfail == 0) dstat = x7WriteViewHeader(vObjMgr, fileSet.p, viewFormat, mfail);
@@ -703,11 +709,17 @@ PLTstatus x7WriteViewFile(sysObjSet* vObjMgr, VYDConstString dhost, VYDConstStri
   }
   if (dstat == 0 && *mfail == 0) dstat = x7WriteViewFooter(vObjMgr, fileSet.p, viewFormat, mfail);
   if (dstat == 0 && *mfail == 0) dstat = appendPiece(out, fileSet.p, mfail);
-  if ((dstat || *mfail) && out.appended) {
-    // The pieces already appended go again: a failed writing leaves the file empty.
-    integer ft = 0;
-    if (ftWriteStringSet(dhost, duser, viewer_file, nullptr, &ft) != 0 || ft != 0)
+  if (file.get() && (dstat || *mfail) && out.appended) {
+    // The pieces already appended go again: a failed writing leaves the file empty, made
+    // new again under its name.
+    ftTempFree(file.get());
+    *file.out() = nullptr;
+    if (ftTempCreate(dhost, duser, viewer_file, 0, file.out(), &ft) != 0 || ft != 0)
       feput_trace(label, "Error while emptying viewing File");
+  }
+  if (file.get() && (ftTempKeep(file.get(), &ft) != 0 || ft != 0)) {
+    feput_trace(label, "Error while writing viewing File");  // the name no longer leads to the file written
+    if (dstat == 0 && *mfail == 0) *mfail = kFailed;
   }
   feput_trace_end(label, dstat, *mfail);
   return dstat;
