@@ -6,13 +6,17 @@
 // another into the one workbench, each with what the ones before restored still there
 // (the 20,000 after 17,500). Run a size alone (--benchmark_filter=BM_ImportWide/100000)
 // for its peak; `rss_B_per_item` is what the resident size grew by across the import,
-// shared by the sub-items imported.
+// shared by the sub-items imported; `heap_B_per_item` is what the import left in use on the
+// heap (freed memory taken again does not hide it, as it does in the resident size), and
+// `left_B_per_item` (into an emptied workbench) what of it stays once the workbench is
+// emptied again: what the import keeps outside the workbench's items, relations and tree.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <malloc.h>
 #include <string>
 
 #include "bench/home.h"
@@ -40,6 +44,11 @@ long residentBytes() {
     std::fclose(f);
   }
   return resident * sysconf(_SC_PAGESIZE);
+}
+
+long heapInUse() {
+  const struct mallinfo2 m = mallinfo2();
+  return static_cast<long>(m.uordblks + m.hblkhd);
 }
 
 struct Home : bench::Home {
@@ -133,19 +142,27 @@ Home& home() {
 void BM_Import(benchmark::State& state, bool emptied) {
   Home& h = home();
   const std::string name = h.file(static_cast<int>(state.range(0)));
-  long grown = 0;
+  long grown = 0, heapBefore = 0, heapAfter = 0;
   for (auto _ : state) {
     state.PauseTiming();
     if (emptied) Home::empty();
     const long before = residentBytes();
+    heapBefore = heapInUse();
     state.ResumeTiming();
     Home::import(name);
     state.PauseTiming();
     grown = residentBytes() - before;
+    heapAfter = heapInUse();
     state.ResumeTiming();
   }
+  const double width = static_cast<double>(state.range(0));
   state.counters["shown"] = Home::shown();
-  state.counters["rss_B_per_item"] = static_cast<double>(grown) / static_cast<double>(state.range(0));
+  state.counters["rss_B_per_item"] = static_cast<double>(grown) / width;
+  state.counters["heap_B_per_item"] = static_cast<double>(heapAfter - heapBefore) / width;
+  if (emptied) {
+    Home::empty();
+    state.counters["left_B_per_item"] = static_cast<double>(heapInUse() - heapBefore) / width;
+  }
   bench::peak(state);
 }
 
@@ -158,10 +175,13 @@ BENCHMARK(BM_ImportWide)->Arg(2500)->Arg(5000)->Arg(10000)->Arg(20000)->Arg(1000
 BENCHMARK(BM_ImportWideAfterEarlier)->Arg(2500)->Arg(5000)->Arg(10000)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 int main(int argc, char** argv) {
+  // One iteration a size: the table names each run with its iteration count.
+  const auto run = [](const char* name) { return std::string(name) + "/iterations:1"; };
   return bench::run_with_ratios(
       argc, argv,
-      {{"BM_ImportWide/20000", "BM_ImportWide/10000", "growth for twice the sub-items: 2 is linear, within 2.5 the aim"},
-       {"BM_ImportWide/100000", "BM_ImportWide/10000", "growth for ten times the sub-items: 10 is linear"},
-       {"BM_ImportWideAfterEarlier/20000", "BM_ImportWideAfterEarlier/10000",
+      {{run("BM_ImportWide/20000"), run("BM_ImportWide/10000"),
+        "growth for twice the sub-items: 2 is linear, within 2.5 the aim"},
+       {run("BM_ImportWide/100000"), run("BM_ImportWide/10000"), "growth for ten times the sub-items: 10 is linear"},
+       {run("BM_ImportWideAfterEarlier/20000"), run("BM_ImportWideAfterEarlier/10000"),
         "twice the sub-items onto a workbench that already holds 7,500 (17,500)"}});
 }
