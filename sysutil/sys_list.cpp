@@ -321,3 +321,37 @@ int sys_strlist_item_search(const char* list, const char* text, int mode) {
 }
 
 }  // extern "C"
+
+sysStrListElements::sysStrListElements(const char* list) : list_(list) {
+  if (!list) return;
+  int pos = 0;
+  while (list[pos] != '\0') {
+    sysStrListElement el{};
+    if (!sys_strlist_find_element(list, pos, &el)) {
+      spans_.clear();
+      return;
+    }
+    if (el.none) break;
+    spans_.push_back({el.start, el.length});
+    pos = el.next;
+  }
+}
+
+const char* sysStrListElements::operator[](int i) const {
+  if (i < 0 || i >= size() || spans_[static_cast<size_t>(i)].length == 0) return nullptr;
+  const Span& s = spans_[static_cast<size_t>(i)];
+  /* The same copy into the ring that sys_strlist_index makes, cut where it cuts. */
+  return sys_tmpstr_ncreate(list_ + s.start, s.length);
+}
+
+std::string sysStrListElements::text(int i) const {
+  const char* e = (*this)[i];
+  return e ? e : "";
+}
+
+std::vector<std::string> sysStrListElements::texts() const {
+  std::vector<std::string> out;
+  out.reserve(spans_.size());
+  for (int i = 0; i < size(); ++i) out.push_back(text(i));
+  return out;
+}

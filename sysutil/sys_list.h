@@ -35,4 +35,34 @@ char* sys_strlist_item_replace(const char* list, const char* element, int i);
 int sys_strlist_item_search(const char* list, const char* text, int mode);
 
 PLT_END_C
+
+#ifdef __cplusplus
+#include <string>
+#include <vector>
+
+/* A list read once, its elements then taken by position as sys_strlist_index takes them:
+ * a walk that asked sys_strlist_index for every position would read the list from its
+ * start at each one. The list text must stay in place, unchanged, while elements are
+ * taken. A list that cannot be parsed has no element, as sys_strlist_len counts it. */
+class sysStrListElements {
+ public:
+  explicit sysStrListElements(const char* list);
+  int size() const { return static_cast<int>(spans_.size()); }
+  /* Element i exactly as sys_strlist_index(list, i) gives it: a temporary string, null for
+   * an empty element or a position that is not in the list. */
+  const char* operator[](int i) const;
+  /* The same element as a text of its own, empty where the element is null. */
+  std::string text(int i) const;
+  /* Every element as text(i) gives it, in order. */
+  std::vector<std::string> texts() const;
+
+ private:
+  struct Span {
+    int start, length;
+  };
+  const char* list_;
+  std::vector<Span> spans_;
+};
+#endif
+
 #endif

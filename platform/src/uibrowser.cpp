@@ -44,6 +44,9 @@ struct Drawn {
 struct Tree {
   std::unordered_map<std::string, Drawn> drawn;
   std::unordered_map<std::string, std::vector<Shown>> below;       // parent -> children
+  // parent -> the place of each child below it, by the child's kept OBID (one kept text
+  // per OBID), so that showing a child again below a wide parent does not walk its children
+  std::unordered_map<std::string, std::unordered_map<const std::string*, size_t>> places;
   std::unordered_map<std::string, std::vector<std::string>> above;  // child -> parents
   std::vector<std::string> firstExpanded;                           // parents, in order
   std::unordered_map<std::string, int> redraws;
@@ -61,6 +64,12 @@ Tree* sessionTree() {
 
 std::string obidOf(void* obj) { return plt::obidOf(static_cast<ObjectPtr>(obj)); }
 
+void placeAll(Tree& t, const std::string& parent, const std::vector<Shown>& kids) {
+  auto& at = t.places[parent];
+  at.clear();
+  for (size_t i = 0; i < kids.size(); ++i) at.emplace(kids[i].obid, i);
+}
+
 void eraseOne(std::vector<std::string>& v, const std::string& s) {
   auto it = std::find(v.begin(), v.end(), s);
   if (it != v.end()) v.erase(it);
@@ -74,6 +83,7 @@ void removeShown(Tree& t, const std::string& obid) {
       auto& kids = t.below[parent];
       kids.erase(std::remove_if(kids.begin(), kids.end(), [&](const Shown& s) { return *s.obid == obid; }),
                  kids.end());
+      placeAll(t, parent, kids);
     }
     t.above.erase(up);
   }
@@ -81,6 +91,7 @@ void removeShown(Tree& t, const std::string& obid) {
   if (down == t.below.end()) return;
   std::vector<Shown> kids = std::move(down->second);
   t.below.erase(down);
+  t.places.erase(obid);
   for (const Shown& k : kids) {
     auto ku = t.above.find(*k.obid);
     if (ku != t.above.end()) eraseOne(ku->second, obid);
@@ -143,14 +154,16 @@ PLTstatus uiExpandObject(SetOfObjects objects, SetOfObjects relations, ObjectPtr
   const std::string p = obidOf(parent);
   if (t->below.find(p) == t->below.end()) t->firstExpanded.push_back(p);
   auto& kids = t->below[p];
+  auto& places = t->places[p];
   const std::string* kept = keptRelationship(relationship);
   for (int i = 0; i < low_set_size(objects); ++i) {
     Shown s{draw(*t, low_set_get(objects, i)), kept};
-    auto same = std::find_if(kids.begin(), kids.end(), [&](const Shown& k) { return *k.obid == *s.obid; });
-    if (same != kids.end()) {
-      *same = s;
+    auto same = places.find(s.obid);
+    if (same != places.end()) {
+      kids[same->second] = s;
       continue;
     }
+    places.emplace(s.obid, kids.size());
     kids.push_back(s);
     t->above[*s.obid].push_back(p);
   }

@@ -213,4 +213,43 @@ TEST(SysList, Search) {
             "ACTUNG sys_strlist_item_search nicht fuer mode 1 impl.\n");
 }
 
+// A list read once gives, at every position, what sys_strlist_index gives there, as many
+// positions as sys_strlist_len counts: none for a list that cannot be parsed, even where
+// sys_strlist_index still finds the elements before the fault.
+TEST(SysList, ElementsReadOnceAsIndexGivesThem) {
+  const std::string longElement(70000, 'x');  // past what one temporary string holds
+  const std::string longList = "a {" + longElement + "} b";
+  const char* lists[] = {
+      nullptr, "", " \t\n", "{}", "a {} b", "{} {}", "{a} {b}", "a {b {c d}} e",
+      "{{a} {1}} {{b} {2}}", "{a {b c}", "{a{b} c}", "{a}b}", "a\\ b", "a\\\n   b c",
+      "\"x y\" z", "\"\" q", "\"a\\\"b\"", "{a\\} b}", "  a\tb\n",
+      "{a b", "x \"a b", "\"a\"b c", "{x y} {a}} z", longList.c_str(),
+  };
+  for (const char* list : lists) {
+    SCOPED_TRACE(list ? std::string(list).substr(0, 40) : "(null)");
+    testing::internal::CaptureStdout();
+    const int len = sys_strlist_len(list);
+    sysStrListElements once(list);
+    ASSERT_EQ(once.size(), len);
+    for (int i = 0; i < len; ++i) {
+      const std::string byIndex = str(sys_strlist_index(list, i));
+      EXPECT_EQ(str(once[i]), byIndex) << i;
+      EXPECT_EQ(once.text(i), byIndex == "<null>" ? "" : byIndex) << i;
+    }
+    EXPECT_EQ(once[len], nullptr);
+    EXPECT_EQ(once[-1], nullptr);
+    EXPECT_EQ(once.texts().size(), static_cast<size_t>(len));
+    testing::internal::GetCapturedStdout();
+  }
+}
+
+// A malformed list says so once, as sys_strlist_len does, and yields nothing.
+TEST(SysList, ElementsOfAMalformedListAreNone) {
+  testing::internal::CaptureStdout();
+  sysStrListElements once("a b {c");
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "unmatched open brace in list\n");
+  EXPECT_EQ(once.size(), 0);
+  EXPECT_EQ(once[0], nullptr);
+}
+
 }  // namespace

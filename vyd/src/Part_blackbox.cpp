@@ -40,12 +40,7 @@ std::string slot(sysObj* obj, const char* name) {
 // The elements of a list slot, each copied at once (the list library reuses its buffer).
 std::vector<std::string> listSlot(sysObj* obj, const char* name) {
   const std::string list = slot(obj, name);
-  std::vector<std::string> out;
-  for (int i = 0, n = sys_strlist_len(list.c_str()); i < n; ++i) {
-    const char* e = sys_strlist_index(list.c_str(), i);
-    out.emplace_back(e ? e : "");
-  }
-  return out;
+  return sysStrListElements(list.c_str()).texts();
 }
 
 SetOfStrings stringSet(const std::vector<std::string>& values) {

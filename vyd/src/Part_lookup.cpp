@@ -207,18 +207,12 @@ struct EvydCreate {
   int* messageAdded;
   integer* mfail;
 
-  // Element i of a list, copied at once (the utility's buffer is overwritten by the next
-  // call); a missing element is empty.
-  static std::string element(const char* list, int i) {
-    const char* e = sys_strlist_index(list, i);
-    return e ? e : "";
-  }
-
-  PLTstatus fill(ObjectPtr dialog, int count) const {
+  PLTstatus fill(ObjectPtr dialog, const sysStrListElements& nameList, const sysStrListElements& valueList) const {
     MetaPtr m = meta();
     const char* dcls = attr(dialog, "Class");
-    for (int i = 0; i < count; ++i) {
-      const std::string name = element(names, i), value = element(values, i);
+    for (int i = 0; i < nameList.size(); ++i) {
+      // Copied at once: the utility's buffer is overwritten by the next element taken.
+      const std::string name = nameList.text(i), value = valueList.text(i);
       if (name.empty() || value.empty() || reserved(name)) continue;
       int declared = 0;
       G0_CALL(label, "metaIsClassAttribute", metaIsClassAttribute(m, dcls, name.c_str(), &declared));
@@ -244,11 +238,14 @@ struct EvydCreate {
   }
 
   PLTstatus create() const {
-    const int count = sys_strlist_len(names);
-    if (count < 1 || count != sys_strlist_len(values)) return 0;
+    const sysStrListElements nameList(names);
+    const int count = nameList.size();
+    if (count < 1) return 0;
+    const sysStrListElements valueList(values);
+    if (count != valueList.size()) return 0;
     Obj dialog;
     G0_STEP(label, "SetUpDialog", _SetUpDialog(cls, 0, cls, "CreateDialogC", nullptr, nullptr, nullptr, dialog.out(), mfail));
-    G0_STEP(label, "fill", fill(dialog.p, count));
+    G0_STEP(label, "fill", fill(dialog.p, nameList, valueList));
     return created(dialog);
   }
 

@@ -92,12 +92,11 @@ PLTstatus componentRequest(sysObjSet* objMgr, sysObj* item, NVSET* in) {
   for (const char* n : {"USER_DEF_PROPS", "USER_DEF_DISPLAYS", "USER_DEF_VALS"})
     if (dstat == 0 && !slot(item, n).empty()) dstat = dlow_nvs_set(in, n, slot(item, n).c_str());
   const std::string attrs = slot(item, "STANDARD_ATTRS"), vals = slot(item, "STANDARD_VALS");
-  if (dstat == 0 && sys_obj_slot_exists(item, "STANDARD_ATTRS") && sys_obj_slot_exists(item, "STANDARD_VALS") &&
-      sys_strlist_len(attrs.c_str()) == sys_strlist_len(vals.c_str())) {
-    for (int i = 0, n = sys_strlist_len(attrs.c_str()); dstat == 0 && i < n; ++i) {
-      const std::string name = sys_strlist_index(attrs.c_str(), i) ? sys_strlist_index(attrs.c_str(), i) : "";
-      const char* v = sys_strlist_index(vals.c_str(), i);
-      dstat = dlow_nvs_set(in, name.c_str(), v ? v : "");
+  if (dstat == 0 && sys_obj_slot_exists(item, "STANDARD_ATTRS") && sys_obj_slot_exists(item, "STANDARD_VALS")) {
+    const sysStrListElements names(attrs.c_str()), values(vals.c_str());
+    for (int i = 0, n = names.size() == values.size() ? names.size() : 0; dstat == 0 && i < n; ++i) {
+      const std::string name = names.text(i);
+      dstat = dlow_nvs_set(in, name.c_str(), values.text(i).c_str());
     }
   }
   if (dstat == 0) dstat = dlow_nvs_set(in, "CLASSNAME", "x0CatPrt");

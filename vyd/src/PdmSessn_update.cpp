@@ -127,13 +127,14 @@ PLTstatus topLevelObject(WbUpdate& u, sysObj* obj, ObjectPtr* found) {
 // The top-level objects that the workbench does not show yet are dropped onto it.
 PLTstatus dropTopLevel(WbUpdate& u, sysObj* root) {
   const char* list = sys_obj_slotvalue_get(root, "TOP_LEVEL");
-  const int n = list ? sys_strlist_len(list) : 0;
+  const sysStrListElements keys(list);
+  const int n = keys.size();
   if (n < 1) return 0;
   SetOfObjects rels = nullptr;
   PLTstatus dstat = objGetSetOfObjects(u.ctx, "g2GnItDpList", &rels);
   if (dstat != 0) return dstat;
   for (int i = 0; i < n; ++i) {
-    const char* key = sys_strlist_index(list, i);
+    const char* key = keys[i];
     sysObj* obj = key ? sys_objset_obj_get(u.objMgr, key) : nullptr;
     if (!obj) continue;
     bool shown = false;

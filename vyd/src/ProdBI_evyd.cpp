@@ -73,16 +73,17 @@ PLTstatus findOrCreate(const char* label, PLTconstString className, PLTconstStri
 
 PLTstatus updateByDialog(const char* label, ObjectPtr doc, const std::string& names, const std::string& values,
                          integer* mfail) {
-  const int n = sys_strlist_len(names.c_str());
-  if (n < 1 || n != sys_strlist_len(values.c_str())) return 0;
+  const sysStrListElements nameList(names.c_str());
+  const int n = nameList.size();
+  if (n < 1) return 0;
+  const sysStrListElements valueList(values.c_str());
+  if (n != valueList.size()) return 0;
   const char* cls = attr(doc, "Class");
   Dialog d;
   G0_STEP(label, "SetUpDialog", d.setUp(label, cls, "UpdateDialogC", doc, mfail));
   for (int i = 0; i < n; ++i) {
-    const char* nm = sys_strlist_index(names.c_str(), i);
-    const std::string name = nm ? nm : "";  // copied before the next element is read
-    const char* v = sys_strlist_index(values.c_str(), i);
-    const std::string value = v ? v : "";
+    const std::string name = nameList.text(i);  // copied before the next element is read
+    const std::string value = valueList.text(i);
     if (name.empty()) continue;
     if (!settable(d.dialogClass(), name)) {
       feput_trace(label, "not set [%s]\n", name.c_str());

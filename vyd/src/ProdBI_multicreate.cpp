@@ -5,6 +5,7 @@
 // description go back to CATIA with the whole request. A failure is answered as a failed
 // selection and stays the message's failure, so that the drop is not taken as done.
 #include <string>
+#include <vector>
 
 #include "fep/msg/fepdynmess.h"
 #include "fep/msg/fepmethod.h"
@@ -49,7 +50,8 @@ struct MultiCreate {
   sysObjSet* req = nullptr;
   Objs dialogs, models;
   std::string workloc, user, exmap, exmapHost, sep;
-  std::string doccoms;  // read once: the list library reuses its buffer for an element
+  std::string doccoms;
+  std::vector<std::string> keys;  // the elements of doccoms, read once
   SetOfStrings answer = nullptr;
   NVSET infos = nullptr;
   ~MultiCreate() {
@@ -58,10 +60,7 @@ struct MultiCreate {
     dlow_nvs_destroy(&infos);
   }
 
-  std::string key(int i) const {
-    const char* k = sys_strlist_index(doccoms.c_str(), i);
-    return k ? k : "";
-  }
+  std::string key(int i) const { return i >= 0 && i < static_cast<int>(keys.size()) ? keys[static_cast<size_t>(i)] : ""; }
   sysObj* modelObject(int i) const { return sys_objset_obj_get(req, key(i).c_str()); }
 
   PLTstatus fail(const char* why) {
@@ -95,6 +94,7 @@ struct MultiCreate {
     req = vydut_conv_strlist_to_objmgr(list);
     if (!req) return fail("request unreadable");
     doccoms = slot(sys_objset_obj_get(req, "ROOT"), "DOCCOMS");
+    keys = sysStrListElements(doccoms.c_str()).texts();
     string u = nullptr, wh = nullptr, xh = nullptr;
     G0_CALL(kLabel, "smGetSessionUsrName", smGetSessionUsrName(&u));
     G0_CALL(kLabel, "smGetSessionCurWrkHost", smGetSessionCurWrkHost(&wh));
@@ -207,7 +207,7 @@ struct MultiCreate {
     G0_STEP(kLabel, "prepare", prepare());
     dialogs.p = low_set_create(4);
     models.p = low_set_create(4);
-    const int n = sys_strlist_len(doccoms.c_str());
+    const int n = static_cast<int>(keys.size());
     for (int i = 0; i < n; ++i) G0_STEP(kLabel, "prepareOne", prepareOne(i));
     G0_STEP(kLabel, "x3CusMultiDocCreate", _x3CusMultiDocCreateAtClass(nullptr, 0, doc, dialogs.p, models.p, mfail));
     for (int i = 0; i < n && i < dialogs.size() && i < models.size(); ++i) G0_STEP(kLabel, "completeOne", completeOne(i));

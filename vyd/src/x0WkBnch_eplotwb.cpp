@@ -51,9 +51,8 @@ const char* slot(sysObj* command, const char* name) {
 // The elements of a list slot into a new string set (empty when the slot is missing).
 SetOfStrings listOf(sysObj* command, const char* name) {
   SetOfStrings out = low_set_create_str(4);
-  const char* list = slot(command, name);
-  const int n = list ? sys_strlist_len(list) : 0;
-  for (int i = 0; i < n; ++i) low_set_add_str(out, text(sys_strlist_index(list, i)));
+  const sysStrListElements elements(slot(command, name));
+  for (int i = 0; i < elements.size(); ++i) low_set_add_str(out, text(elements[i]));
   return out;
 }
 
@@ -61,10 +60,11 @@ SetOfStrings listOf(sysObj* command, const char* name) {
 // relation below the root down to the part's own; each step's relation hangs below the
 // item the step before found.
 ObjectPtr alongTheWay(SetOfObjects rels, const char* way) {
-  const int steps = sys_strlist_len(way);
+  const sysStrListElements elements(way);
+  const int steps = elements.size();
   ObjectPtr taken = nullptr;
   for (int s = steps - 1; s >= 0; --s) {
-    const std::string element = text(sys_strlist_index(way, s));
+    const std::string element = text(elements[s]);
     const std::string parent = taken ? text(attr(taken, "Right")) : "";
     ObjectPtr next = nullptr;
     for (int i = 0; i < low_set_size(rels) && !next; ++i) {

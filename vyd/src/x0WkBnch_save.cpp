@@ -149,8 +149,9 @@ struct SaveModel {
   // Each model saved for every active, changeable component that names it, and its plot
   // files made again from the request each time.
   PLTstatus saveModel(ObjectPtr model, const std::string& obid, const char* doccoms) {
-    for (int k = 0, n = sys_strlist_len(doccoms); k < n; ++k) {
-      sysObj* comp = sys_objset_obj_get(req.p, sys_strlist_index(doccoms, k));
+    const sysStrListElements keys(doccoms);
+    for (int k = 0, n = keys.size(); k < n; ++k) {
+      sysObj* comp = sys_objset_obj_get(req.p, keys[k]);
       const char* id = sys_obj_slotvalue_get(comp, "ID");
       if (!id || obid != id || !same(sys_obj_slotvalue_get(comp, "was_active"), "1") ||
           !same(sys_obj_slotvalue_get(comp, "CHANGEABLE"), "1"))

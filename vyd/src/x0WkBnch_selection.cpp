@@ -90,12 +90,13 @@ DisplayIndex& displayIndex(SetOfObjects list) {
 
 // The walk from the root down the way-to-root list: the relation of each step below the
 // child of the step before (the first step anywhere); the last step's child item.
-ObjectPtr walkDown(SetOfObjects list, const char* way, int n) {
+ObjectPtr walkDown(SetOfObjects list, const sysStrListElements& way) {
   const DisplayIndex& index = displayIndex(list);
+  const int n = way.size();
   std::string previous;
   ObjectPtr found = nullptr;
   for (int k = n - 1; k >= 0; --k) {
-    const std::string r = orNull(sys_strlist_index(way, k));
+    const std::string r = orNull(way[k]);
     found = nullptr;
     auto shown = index.byShown.find(r);
     for (size_t j = 0; shown != index.byShown.end() && j < shown->second.size() && !found; ++j) {
@@ -132,13 +133,14 @@ extern "C" PLTstatus x7FindCatiaItem(const char* WBClassName, ObjectPtr CtxObj, 
   feput_trace_start(label);
   *mfail = 0;
   auto body = [&]() -> PLTstatus {
-    const int n = WayToRoot && *WayToRoot ? sys_strlist_len(WayToRoot) : 0;
+    const sysStrListElements way(WayToRoot && *WayToRoot ? WayToRoot : nullptr);
+    const int n = way.size();
     SetOfObjects list = x0inst::displayList(CtxObj);
     if (same(PartOBID, "ROOT")) {
       G0_STEP(label, "_g3GetRootItem", _g3GetRootItem(WBClassName, 0, WBClassName, pCatiaItem, mfail));
       return 0;
     }
-    ObjectPtr item = n > 0 ? walkDown(list, WayToRoot, n) : belowRoot(list, PartOBID);
+    ObjectPtr item = n > 0 ? walkDown(list, way) : belowRoot(list, PartOBID);
     if (!item) {
       feput_trace(label, n > 0 ? "Way to root not found" : "Part not found");
       *mfail = kFailed;
@@ -260,8 +262,9 @@ PLTstatus eachSelected(SetOfStrings strings, const char* slot, Each each) {
   sysObjSet* mgr = vydut_conv_strlist_to_objmgr(strings);
   const char* list = sys_obj_slotvalue_get(sys_objset_obj_get(mgr, "ROOT"), slot);
   PLTstatus dstat = 0;
-  for (int i = 0, n = list ? sys_strlist_len(list) : 0; i < n; ++i) {
-    sysObj* o = sys_objset_obj_get(mgr, sys_strlist_index(list, i));
+  const sysStrListElements keys(list);
+  for (int i = 0, n = keys.size(); i < n; ++i) {
+    sysObj* o = sys_objset_obj_get(mgr, keys[i]);
     bool stop = false;
     dstat = each(o, stop);
     if (dstat || stop) break;

@@ -90,9 +90,9 @@ bool sourceCount(const char* value, int bound, int* n) {
 
 // Whether one of the source's link types, written in braces, stands in the type filter.
 bool handledType(const std::string& types, const std::string& filter) {
-  const int n = sys_strlist_len(types.c_str());
-  for (int i = 0; i < n; ++i) {
-    const char* t = sys_strlist_index(types.c_str(), i);
+  const sysStrListElements elements(types.c_str());
+  for (int i = 0; i < elements.size(); ++i) {
+    const char* t = elements[i];
     if (filter.find(std::string("{") + (t ? t : "") + "}") != std::string::npos) return true;
   }
   return false;

@@ -94,14 +94,15 @@ struct Link {
   // name a file of the exchange map: the file is registered from where the name points.
   PLTstatus fileName() {
     const char* list = sys_obj_slotvalue_get(sys_objset_obj_get(request, "ROOT"), "DOCCOMS");
-    const int n = sys_strlist_len(list);
+    const sysStrListElements keys(list);
+    const int n = keys.size();
     if (n == 0) {
       feput_trace(label, "no document components\n");
       *mfail = kFailed;
       return 0;
     }
     for (int i = 0; i < n; ++i) {
-      const char* listed = sys_strlist_index(list, i);
+      const char* listed = keys[i];
       const std::string key = listed ? listed : "";
       sysObj* comp = key.empty() ? nullptr : sys_objset_obj_get(request, key.c_str());
       const char* location = comp ? sys_obj_slotvalue_get(comp, "EXTERNAL_LOCATION") : nullptr;

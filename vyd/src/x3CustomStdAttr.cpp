@@ -104,14 +104,16 @@ PLTstatus dispatchProperties(const char* label, ObjectPtr obj, NVSET infos, inte
   // free) while the walk goes on: the walk reads copies taken now.
   const std::string nameList = names ? names : "", valueList = values ? values : "";
   const bool hasValues = values != nullptr;
-  const int count = dstat == 0 && !nameList.empty() ? sys_strlist_len(nameList.c_str()) : 0;
+  const sysStrListElements nameElements(dstat == 0 && !nameList.empty() ? nameList.c_str() : nullptr);
+  const sysStrListElements valueElements(dstat == 0 && !nameList.empty() && hasValues ? valueList.c_str() : nullptr);
+  const int count = nameElements.size();
   for (int i = 0; i < count && dstat == 0 && *mfail == 0; ++i) {
     // The list reader answers in temporary buffers that a site's set message or a trace
     // line may reuse: both are copied before anything is sent.
-    const char* n = sys_strlist_index(nameList.c_str(), i);
+    const char* n = nameElements[i];
     if (!n) continue;
     const std::string name = n;
-    const char* v = hasValues ? sys_strlist_index(valueList.c_str(), i) : nullptr;
+    const char* v = hasValues ? valueElements[i] : nullptr;
     const bool hasValue = v != nullptr;
     const std::string value = hasValue ? v : "";
     for (const Property& p : kProperties)

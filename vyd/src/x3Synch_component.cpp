@@ -69,15 +69,18 @@ PLTstatus createComponent(Run& r) {
   for (const char* name : {"USER_DEF_PROPS", "USER_DEF_DISPLAYS", "USER_DEF_VALS"})
     if (!slot(r.model, name).empty()) dlow_nvs_set(&in.p, name, slot(r.model, name).c_str());
   const std::string names = slot(r.model, "STANDARD_ATTRS"), values = slot(r.model, "STANDARD_VALS");
-  const int n = sys_strlist_len(names.c_str());
-  if (sys_obj_slot_exists(r.model, "STANDARD_ATTRS") && sys_obj_slot_exists(r.model, "STANDARD_VALS") &&
-      n == sys_strlist_len(values.c_str()))
-    for (int i = 0; i < n; ++i) {
-      const std::string name = sys_strlist_index(names.c_str(), i);
-      const char* value = sys_strlist_index(values.c_str(), i);
+  const sysStrListElements nameList(names.c_str());
+  const int n = nameList.size();
+  if (sys_obj_slot_exists(r.model, "STANDARD_ATTRS") && sys_obj_slot_exists(r.model, "STANDARD_VALS")) {
+    const sysStrListElements valueList(values.c_str());
+    for (int i = 0; n == valueList.size() && i < n; ++i) {
+      // An empty name is an empty text, not a string built from nothing.
+      const std::string name = nameList.text(i);
+      const char* value = valueList[i];
       feput_trace(kLabel, "StdAttr:%s:%s", name.c_str(), value ? value : "");
       dlow_nvs_set(&in.p, name.c_str(), value ? value : "");
     }
+  }
   G0_STEP(kLabel, "x7SetCatiaInfos", x7SetCatiaInfos(r.tree, &in.p, mfail));
   Nvs out;
   Obj component, file;

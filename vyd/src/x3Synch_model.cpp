@@ -74,8 +74,9 @@ void tableNodes(Run& r, const char* key, sysObj** rel, sysObj** table) {
 template <typename Step>
 PLTstatus forEachTable(Run& r, Step step) {
   const std::string list = slot(r.model, "DES_TABLES");
-  for (int i = 0, n = sys_strlist_len(list.c_str()); i < n; ++i) {
-    const std::string key = sys_strlist_index(list.c_str(), i);
+  const sysStrListElements keys(list.c_str());
+  for (int i = 0, n = keys.size(); i < n; ++i) {
+    const std::string key = keys.text(i);
     sysObj *rel = nullptr, *table = nullptr;
     tableNodes(r, key.c_str(), &rel, &table);
     if (!table) continue;

@@ -38,12 +38,10 @@ struct StringSets {
     for (SetOfStrings& s : sets) low_set_destroy(&s);
   }
   SetOfStrings add(const char* list) {
-    const int n = sys_strlist_len(list);
+    const sysStrListElements elements(list);
+    const int n = elements.size();
     SetOfStrings s = low_set_create_str(n > 0 ? n : 1);
-    for (int i = 0; i < n; ++i) {
-      const char* e = sys_strlist_index(list, i);
-      low_set_add_str(s, e ? e : "");
-    }
+    for (int i = 0; i < n; ++i) low_set_add_str(s, elements.text(i).c_str());
     sets.push_back(s);
     return s;
   }
@@ -141,14 +139,15 @@ PLTstatus x7ExtractCustomData(sysObj* vObj, NVSET* customData, integer* mfail) {
   *customData = nullptr;
   const char* names = slotOf(vObj, "CUSTOM_ATTRS");
   const char* values = slotOf(vObj, "CUSTOM_VALS");
-  const int n = sys_strlist_len(names);
-  if (n == 0 || sys_strlist_len(values) != n) return 0;
+  const sysStrListElements nameList(names);
+  const int n = nameList.size();
+  if (n == 0) return 0;
+  const sysStrListElements valueList(values);
+  if (valueList.size() != n) return 0;
   for (int i = 0; i < n; ++i) {
     // Each element is copied before the next is taken: both come from the same ring.
-    const char* e = sys_strlist_index(names, i);
-    const std::string name = e ? e : "";
-    e = sys_strlist_index(values, i);
-    const std::string value = e ? e : "";
+    const std::string name = nameList.text(i);
+    const std::string value = valueList.text(i);
     PLTstatus dstat = dlow_nvs_set(customData, name.c_str(), value.c_str());
     if (dstat) return dstat;
   }

@@ -30,14 +30,7 @@ const char kUnknown[] = "unknown";
 const char kLabel[] = "x7ReadCustomFile";
 
 // The elements of a list slot, copied out of the library's temporary strings.
-std::vector<std::string> elements(const char* list) {
-  std::vector<std::string> out;
-  for (int i = 0, n = sys_strlist_len(list); i < n; ++i) {
-    const char* e = sys_strlist_index(list, i);
-    out.emplace_back(e ? e : "");
-  }
-  return out;
-}
+std::vector<std::string> elements(const char* list) { return sysStrListElements(list).texts(); }
 
 bool hasValue(sysObj* obj, const char* slot) {
   const char* v = sys_obj_slotvalue_get(obj, slot);

@@ -213,15 +213,7 @@ PLTstatus relatePdmModels(const char* label, ObjectPtr item, ObjectPtr part, Obj
   return 0;
 }
 
-std::vector<std::string> listOf(sysObj* o, const char* name) {
-  std::vector<std::string> out;
-  const char* list = slot(o, name);
-  for (int i = 0, n = sys_strlist_len(list); i < n; ++i) {
-    const char* e = sys_strlist_index(list, i);
-    out.push_back(e ? e : "");
-  }
-  return out;
-}
+std::vector<std::string> listOf(sysObj* o, const char* name) { return sysStrListElements(slot(o, name)).texts(); }
 
 const char* orNull(sysObj* o, const char* name) {
   const char* v = slot(o, name);

@@ -28,11 +28,7 @@ PLTstatus configuredLocations(std::vector<std::string>* out, bool* configured) {
   PLTstatus st = cfgGetValue("VYD_TEMPLATE_VAULTLOCS", &value);
   if (st || !value || !*value) return st;
   *configured = true;
-  const int n = sys_strlist_len(value);
-  for (int i = 0; i < n; ++i) {
-    const char* element = sys_strlist_index(value, i);
-    out->push_back(element ? element : "");  // copied before the next element is read
-  }
+  *out = sysStrListElements(value).texts();
   return 0;
 }
 

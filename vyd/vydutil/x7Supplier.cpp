@@ -22,13 +22,8 @@ std::string slotText(sysObj* o, const char* slot) {
 
 // The elements of a list slot; a missing or empty slot is an empty list.
 std::vector<std::string> listOf(sysObj* o, const char* slot) {
-  std::vector<std::string> out;
   const std::string list = slotText(o, slot);
-  for (int i = 0, n = sys_strlist_len(list.c_str()); i < n; ++i) {
-    const char* e = sys_strlist_index(list.c_str(), i);
-    out.emplace_back(e ? e : "");
-  }
-  return out;
+  return sysStrListElements(list.c_str()).texts();
 }
 
 std::vector<SupplierMark> x7SupplierMarks(sysObjSet* objMgr, sysObj* part) {

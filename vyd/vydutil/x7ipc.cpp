@@ -54,10 +54,11 @@ PLTstatus x7ReadIpcDocComps(const sysObjSet* vObjMgr, VYDConstString doc_desc, S
   *ext_locs = low_set_create_str(4);
   sysObjSet* set = readable(vObjMgr);
   const char* list = sys_obj_slotvalue_get(sys_objset_obj_get(set, doc_desc), "DOCCOMS");
-  for (int i = 0, n = sys_strlist_len(list); i < n; ++i) {
+  const sysStrListElements keys(list);
+  for (int i = 0, n = keys.size(); i < n; ++i) {
     // The element is copied before the next list call reuses the library's buffer; the
     // two sets stay parallel even for an empty element.
-    char* key = sys_string_dup(sys_strlist_index(list, i));
+    char* key = sys_string_dup(keys[i]);
     const char* loc = sys_obj_slotvalue_get(sys_objset_obj_get(set, key), "EXTERNAL_LOCATION");
     low_set_add_str(*doccoms, key ? key : "");
     low_set_add_str(*ext_locs, loc ? loc : "");
@@ -77,8 +78,9 @@ PLTstatus x7ReadDocComps(const sysObjSet* vObjMgr, VYDConstString doc_desc, SetO
   sysObjSet* set = readable(vObjMgr);
   const char* list = sys_obj_slotvalue_get(sys_objset_obj_get(set, doc_desc), "DOCCOMS");
   sysObj* last = nullptr;
-  for (int i = 0, n = sys_strlist_len(list); i < n; ++i) {
-    last = sys_objset_obj_get(set, sys_strlist_index(list, i));
+  const sysStrListElements keys(list);
+  for (int i = 0, n = keys.size(); i < n; ++i) {
+    last = sys_objset_obj_get(set, keys[i]);
     low_set_add_str(*ext_locs, sys_obj_slotvalue_get(last, "EXTERNAL_LOCATION"));
     low_set_add_str(*doccoms, sys_obj_slotvalue_get(last, "ID"));
     low_set_add_str(*projects, orDash(sys_obj_slotvalue_get(last, "PROJECT")));

@@ -24,13 +24,8 @@ bool decimal(const char* s, long* n) {
 }
 
 std::vector<std::string> elements(const std::string* list) {
-  std::vector<std::string> out;
-  if (!list) return out;
-  for (int i = 0, n = sys_strlist_len(list->c_str()); i < n; ++i) {
-    const char* e = sys_strlist_index(list->c_str(), i);
-    out.push_back(e ? e : "");
-  }
-  return out;
+  if (!list) return {};
+  return sysStrListElements(list->c_str()).texts();
 }
 
 using Object = std::unordered_map<std::string, std::string>;

@@ -37,15 +37,7 @@ bool empty(const char* v) { return !v || !*v; }
 const char* orEmpty(const char* v) { return v ? v : ""; }
 
 // The elements of a list slot, copied (the list library reuses one buffer per call).
-std::vector<std::string> listOf(sysObj* obj, const char* name) {
-  const char* list = slot(obj, name);
-  std::vector<std::string> out;
-  for (int i = 0, n = sys_strlist_len(list); i < n; ++i) {
-    const char* e = sys_strlist_index(list, i);
-    out.emplace_back(e ? e : "");
-  }
-  return out;
-}
+std::vector<std::string> listOf(sysObj* obj, const char* name) { return sysStrListElements(slot(obj, name)).texts(); }
 
 std::string firstOf(sysObj* obj, const char* name) {
   std::vector<std::string> l = listOf(obj, name);

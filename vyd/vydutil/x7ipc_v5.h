@@ -33,16 +33,9 @@ inline std::string element(const char* list, int i) {
 }
 
 // The elements of a list, read in one pass (element by index would read the list again
-// from its start for every element). A syntax error ends the list there.
-inline std::vector<std::string> elements(const char* list) {
-  std::vector<std::string> out;
-  sysStrListElement el{};
-  for (int pos = 0; list && list[pos] != '\0'; pos = el.next) {
-    if (!sys_strlist_find_element(list, pos, &el) || el.none) break;
-    out.emplace_back(list + el.start, static_cast<size_t>(el.length));
-  }
-  return out;
-}
+// from its start for every element), each as element() gives it; a list that cannot be
+// parsed has none, as its length is 0.
+inline std::vector<std::string> elements(const char* list) { return sysStrListElements(list).texts(); }
 
 // A text attribute of an object, "" when unset.
 inline std::string textOf(ObjectPtr obj, const char* attr) {

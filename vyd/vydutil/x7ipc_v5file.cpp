@@ -145,10 +145,11 @@ PLTstatus componentSlots(CtFile& s, const std::string& path, NVSET* in) {
     if (dstat == 0 && filled(s.in(name))) dstat = dlow_nvs_set(in, name, s.in(name));
   const char* attrs = s.in("STANDARD_ATTRS");
   const char* vals = s.in("STANDARD_VALS");
-  if (dstat == 0 && attrs && vals && sys_strlist_len(attrs) == sys_strlist_len(vals)) {
-    for (int i = 0, n = sys_strlist_len(attrs); dstat == 0 && i < n; ++i) {
-      const std::string name = x7v5::element(attrs, i);
-      dstat = dlow_nvs_set(in, name.c_str(), x7v5::element(vals, i).c_str());
+  if (dstat == 0 && attrs && vals) {
+    const sysStrListElements names(attrs), values(vals);
+    for (int i = 0, n = names.size() == values.size() ? names.size() : 0; dstat == 0 && i < n; ++i) {
+      const std::string name = names.text(i);
+      dstat = dlow_nvs_set(in, name.c_str(), values.text(i).c_str());
     }
   }
   return dstat;
