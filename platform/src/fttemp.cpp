@@ -127,6 +127,11 @@ extern "C" {
 
 PLTstatus ftTempCreate(PLTconstString host, PLTconstString account, PLTconstString path, int replace,
                        ftTemp_t* temp, ftStatus_t* ftstat) {
+  return ftTempCreateMode(host, account, path, replace, 0644, temp, ftstat);
+}
+
+PLTstatus ftTempCreateMode(PLTconstString host, PLTconstString account, PLTconstString path, int replace,
+                           integer mode, ftTemp_t* temp, ftStatus_t* ftstat) {
   if (!temp || !ftstat) return PLT_ERR_ARG;
   *temp = nullptr;
   *ftstat = -1;
@@ -174,7 +179,8 @@ PLTstatus ftTempCreate(PLTconstString host, PLTconstString account, PLTconstStri
         return 0;
       }
     }
-    t->fd = openat(t->at.dir(), t->at.name(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    t->fd = openat(t->at.dir(), t->at.name(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                   static_cast<mode_t>(mode & 0777));
     if (t->fd >= 0 || errno != EEXIST) break;
   }
   struct stat made{};

@@ -131,6 +131,21 @@ TEST_F(TempFile, KeptUnderItsNameOrRemovedWhenLeft) {
   ftTempFree(nullptr);
 }
 
+TEST_F(TempFile, MadeWithThePermissionBitsAsked) {
+  const mode_t mask = umask(022);
+  for (const integer mode : {0600, 0644}) {
+    ftTemp_t t = nullptr;
+    ftStatus_t ft = -1;
+    const std::string name = "/loc/mode" + std::to_string(mode);
+    ASSERT_EQ(ftTempCreateMode("ux", nullptr, name.c_str(), 0, mode, &t, &ft), 0);
+    ASSERT_EQ(ft, 0);
+    EXPECT_EQ(ftTempKeep(t, &ft), 0);
+    ftTempFree(t);
+    EXPECT_EQ(fs::status(local(name)).permissions(), static_cast<fs::perms>(mode)) << mode;
+  }
+  umask(mask);
+}
+
 TEST_F(TempFile, CopiesOfASourceAppendAsTheTransfersCopy) {
   spit(local("/loc/src.bin"), std::string("a\r\nb\0c", 6));
   spit(local("/loc/src.txt"), "one\r\ntwo");

@@ -166,10 +166,15 @@ TEST_F(ViewerFileUnderItsName, ALinkUnderTheNameIsNeverWrittenThrough) {
     integer mfail = -1;
     const std::string file = write("x1PlmXml", &mfail);
     EXPECT_EQ(mfail, c.mfail);
-    if (c.there) EXPECT_EQ(plttest::slurp(victim), "model") << "the link's target is untouched";
-    else EXPECT_FALSE(fs::exists(victim)) << "nothing made through the link";
+    if (c.there) {
+      EXPECT_EQ(plttest::slurp(victim), "model") << "the link's target is untouched";
+    } else {
+      EXPECT_FALSE(fs::exists(victim)) << "nothing made through the link";
+    }
     EXPECT_EQ(fs::is_symlink(ux_ + "/v/out.x"), !c.there);
-    if (c.mfail == 0) EXPECT_NE(file.find("<PLMXML"), std::string::npos);
+    if (c.mfail == 0) {
+      EXPECT_NE(file.find("<PLMXML"), std::string::npos);
+    }
   }
 }
 
@@ -213,10 +218,15 @@ TEST_F(CopyIntoPlace, ALinkAtTheTargetIsNeverWrittenThrough) {
     EXPECT_EQ(mfail, c.mfail);
     const auto shown = shownTexts();
     EXPECT_EQ(ids({shown.begin() + static_cast<long>(before), shown.end()}), c.shown);
-    if (c.there) EXPECT_EQ(exchtest::slurp(victim), "model") << "the link's target is untouched";
-    else EXPECT_FALSE(fs::exists(victim)) << "nothing made through the link";
+    if (c.there) {
+      EXPECT_EQ(exchtest::slurp(victim), "model") << "the link's target is untouched";
+    } else {
+      EXPECT_FALSE(fs::exists(victim)) << "nothing made through the link";
+    }
     EXPECT_EQ(fs::is_symlink(ux_ + "/dst/a.CATPart"), !c.there);
-    if (c.mfail == 0) EXPECT_EQ(exchtest::slurp(ux_ + "/dst/a.CATPart"), "a");
+    if (c.mfail == 0) {
+      EXPECT_EQ(exchtest::slurp(ux_ + "/dst/a.CATPart"), "a");
+    }
   }
 }
 

@@ -18,6 +18,7 @@
 #include "vyd/src/x0WkBnch.h"
 #include "vyd/vydutil/x7Exmap.h"
 #include "vyd/vydutil/x7Funcs.h"
+#include "vyd/vydutil/x7TempFile.h"
 #include "vyd/vydutil/x7ipc.h"
 #include "vyd/vydutil/x7to4DNv.h"
 
@@ -67,16 +68,21 @@ void removeOldFiles(const Run& r) {
 }
 
 // One line set written into a new file; mfail 1001 when it cannot be created or written.
+// The file is made new under its name and written through the handle that made it, so
+// that nothing someone else puts under the name is written through.
 PLTstatus writeFile(const Run& r, const std::string& path, integer mode, SetOfStrings lines, const char* createTrace,
                     integer* mfail) {
-  if (osCreateFile(r.host.c(), r.user.c(), path.c_str(), mode) != 0) {
+  x7::TempFile file;
+  ftStatus_t result = -1;
+  PLTstatus dstat = ftTempCreateMode(r.host.c(), r.user.c(), path.c_str(), 0, mode, file.out(), &result);
+  if (dstat != 0 || result != 0) {
     feput_trace(kLabel, "%s", createTrace);
     *mfail = kFailed;
     return 0;
   }
-  ftStatus_t result = 0;
-  PLTstatus dstat = ftAppendStringSet(r.host.c(), r.user.c(), path.c_str(), lines, &result);
-  if (dstat == 0 && result == 1) {
+  dstat = ftTempWriteStringSet(file.get(), lines, &result);
+  if (dstat == 0 && result == 0) dstat = ftTempKeep(file.get(), &result);
+  if (dstat == 0 && result != 0) {
     feput_trace(kLabel, "Error while writing Scene-File");
     *mfail = kFailed;
   }

@@ -695,7 +695,7 @@ PLTstatus x7WriteViewFile(sysObjSet* vObjMgr, VYDConstString dhost, VYDConstStri
   x7::TempFile file;
   ftStatus_t ft = -1;
   PLTstatus dstat = 0;
-  if (ftTempCreate(dhost, duser, viewer_file, 0, file.out(), &ft) != 0 || ft != 0) {
+  if (ftTempCreateMode(dhost, duser, viewer_file, 0, 0666, file.out(), &ft) != 0 || ft != 0) {
     feput_trace(label, "Error creating viewing File");
     *mfail = kFailed;
   }
@@ -714,7 +714,7 @@ PLTstatus x7WriteViewFile(sysObjSet* vObjMgr, VYDConstString dhost, VYDConstStri
     // new again under its name.
     ftTempFree(file.get());
     *file.out() = nullptr;
-    if (ftTempCreate(dhost, duser, viewer_file, 0, file.out(), &ft) != 0 || ft != 0)
+    if (ftTempCreateMode(dhost, duser, viewer_file, 0, 0666, file.out(), &ft) != 0 || ft != 0)
       feput_trace(label, "Error while emptying viewing File");
   }
   if (file.get() && (ftTempKeep(file.get(), &ft) != 0 || ft != 0)) {

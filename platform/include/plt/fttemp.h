@@ -27,6 +27,10 @@ typedef struct PLTftTemp* ftTemp_t;
  * first, never followed. */
 PLTstatus ftTempCreate(PLTconstString host, PLTconstString account, PLTconstString path, int replace,
                        ftTemp_t* temp, ftStatus_t* ftstat);
+/* As ftTempCreate, the file made with the permission bits `mode` (less the umask, as
+ * osCreateFile makes a file) in place of 0644. */
+PLTstatus ftTempCreateMode(PLTconstString host, PLTconstString account, PLTconstString path, int replace,
+                           integer mode, ftTemp_t* temp, ftStatus_t* ftstat);
 /* Appends each string followed by the line end of the temporary's host (CR LF for
  * "WINDOWS", else LF), as ftWriteStringSet writes them. */
 PLTstatus ftTempWriteStringSet(ftTemp_t temp, SetOfStrings lines, ftStatus_t* ftstat);
