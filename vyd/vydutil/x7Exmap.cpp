@@ -377,6 +377,21 @@ SYS_HIDDEN PLTstatus x7StoreCatiaLimits(sysObj* from, const char* label, const c
   return 0;
 }
 
+namespace {
+
+// The lines as bytes, each followed by LF alone, as a write in bytes mode puts them.
+std::string bytesOf(SetPtr set) {
+  std::string data;
+  for (int i = 0, n = low_set_size(set); i < n; ++i) {
+    const char* line = low_set_get_str(set, i);
+    data += line ? line : "";
+    data += '\n';
+  }
+  return data;
+}
+
+}  // namespace
+
 extern "C" {
 
 PLTstatus x7ftWriteStringSet(const char* host, const char* user, const char* path, SetPtr set,
@@ -386,12 +401,7 @@ PLTstatus x7ftWriteStringSet(const char* host, const char* user, const char* pat
   PLTstatus st = asBytes(&bytes);
   if (st) return st;
   if (bytes) {
-    std::string data;
-    for (int i = 0, n = low_set_size(set); i < n; ++i) {
-      const char* line = low_set_get_str(set, i);
-      data += line ? line : "";
-      data += '\n';
-    }
+    const std::string data = bytesOf(set);
     *mfail = ftWriteDataAsBinary(host, user, path, static_cast<long long>(data.size()), data.data(), a_ftstat);
   } else {
     *mfail = ftWriteStringSet(host, user, path, set, a_ftstat);
@@ -405,12 +415,7 @@ PLTstatus x7ftTempWriteStringSet(ftTemp_t temp, SetPtr set, ftStatus_t* a_ftstat
   PLTstatus st = asBytes(&bytes);
   if (st) return st;
   if (bytes) {
-    std::string data;
-    for (int i = 0, n = low_set_size(set); i < n; ++i) {
-      const char* line = low_set_get_str(set, i);
-      data += line ? line : "";
-      data += '\n';
-    }
+    const std::string data = bytesOf(set);
     *mfail = ftTempWriteData(temp, static_cast<long long>(data.size()), data.data(), a_ftstat);
   } else {
     *mfail = ftTempWriteStringSet(temp, set, a_ftstat);
