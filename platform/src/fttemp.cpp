@@ -121,6 +121,20 @@ void copyLine(PLTconstString line, void* data) {
   }
 }
 
+// Closes the temporary before it is settled: false, with *ftstat, when it was settled
+// already, its last writes failed, or its name no longer leads to the file made.
+bool closedAndOurs(PLTftTemp* temp, ftStatus_t* ftstat) {
+  if (temp->settled || !closeFile(temp)) {
+    *ftstat = kFailed;
+    return false;
+  }
+  if (!stillOurs(*temp)) {
+    *ftstat = FT_TEMP_MOVED;
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 extern "C" {
@@ -267,18 +281,7 @@ PLTstatus ftTempRename(ftTemp_t temp, PLTconstString newName, ftStatus_t* ftstat
   if (!temp || !newName || !*newName || std::strcmp(newName, ".") == 0 || std::strcmp(newName, "..") == 0 ||
       std::strpbrk(newName, temp->host.windows ? "/\\" : "/"))
     return PLT_ERR_ARG;
-  if (temp->settled) {
-    *ftstat = kFailed;
-    return 0;
-  }
-  if (!closeFile(temp)) {
-    *ftstat = kFailed;
-    return 0;
-  }
-  if (!stillOurs(*temp)) {
-    *ftstat = FT_TEMP_MOVED;
-    return 0;
-  }
+  if (!closedAndOurs(temp, ftstat)) return 0;
   struct stat st{};
   if (fstatat(temp->at.dir(), newName, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode)) {
     *ftstat = kIsDir;
@@ -297,18 +300,7 @@ PLTstatus ftTempKeep(ftTemp_t temp, ftStatus_t* ftstat) {
   if (!ftstat) return PLT_ERR_ARG;
   *ftstat = -1;
   if (!temp) return PLT_ERR_ARG;
-  if (temp->settled) {
-    *ftstat = kFailed;
-    return 0;
-  }
-  if (!closeFile(temp)) {
-    *ftstat = kFailed;
-    return 0;
-  }
-  if (!stillOurs(*temp)) {
-    *ftstat = FT_TEMP_MOVED;
-    return 0;
-  }
+  if (!closedAndOurs(temp, ftstat)) return 0;
   temp->settled = true;
   *ftstat = 0;
   return 0;

@@ -19,16 +19,9 @@ namespace {
 namespace fs = std::filesystem;
 using plttest::slurp;
 
-struct Ran {
-  int status = -1;
-  std::string out, err;
-};
+using plttest::Ran;
 
-Ran run(const std::string& dir, const std::string& command) {
-  const std::string cmd = command + " >" + dir + "/out.txt 2>" + dir + "/err.txt";
-  const int rc = std::system(cmd.c_str());
-  return {WIFEXITED(rc) ? WEXITSTATUS(rc) : -1, slurp(dir + "/out.txt"), slurp(dir + "/err.txt")};
-}
+Ran run(const std::string& dir, const std::string& command) { return plttest::runIn(dir, command); }
 
 class BuildScript : public ::testing::Test {
  protected:

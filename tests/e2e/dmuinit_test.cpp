@@ -22,10 +22,7 @@ namespace {
 namespace fs = std::filesystem;
 using plttest::slurp;
 
-struct Ran {
-  int status = -1;
-  std::string out, err;
-};
+using plttest::Ran;
 
 class DmuOnPltInitHome : public ::testing::Test {
  protected:
@@ -61,10 +58,7 @@ class DmuOnPltInitHome : public ::testing::Test {
     plttest::removeTree(dir_);
   }
 
-  int shell(const std::string& command) {
-    const int rc = std::system((command + " >" + dir_ + "/out.txt 2>" + dir_ + "/err.txt").c_str());
-    return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-  }
+  int shell(const std::string& command) { return plttest::runIn(dir_, command).status; }
 
   void serve() {
     server_ = e2e::spawnLogged(home_, {VYD_BIN_DIR "/vydsvr", "--home", home_});
@@ -80,11 +74,7 @@ class DmuOnPltInitHome : public ::testing::Test {
   }
 
   Ran run(const std::string& args) {
-    Ran r;
-    r.status = shell("env -u PLT_HOME -u PLT_SESSION " VYD_BIN_DIR "/vydDorOdaruzir " + args);
-    r.out = slurp(dir_ + "/out.txt");
-    r.err = slurp(dir_ + "/err.txt");
-    return r;
+    return plttest::runIn(dir_, "env -u PLT_HOME -u PLT_SESSION " VYD_BIN_DIR "/vydDorOdaruzir " + args);
   }
 
   std::string dir_, home_;

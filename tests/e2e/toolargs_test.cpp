@@ -22,10 +22,7 @@ namespace {
 namespace fs = std::filesystem;
 using plttest::slurp;
 
-struct Ran {
-  int status = -1;
-  std::string out, err;
-};
+using plttest::Ran;
 
 class ToolArgs : public ::testing::Test {
  protected:
@@ -44,10 +41,7 @@ class ToolArgs : public ::testing::Test {
 
   // The command with its own temporary directory; what it printed.
   Ran run(const std::string& command) {
-    const std::string cmd = "TMPDIR=" + dir_ + "/tmp timeout 120 " + command + " >" + dir_ + "/out.txt 2>" + dir_ +
-                            "/err.txt </dev/null";
-    const int rc = std::system(cmd.c_str());
-    return {WIFEXITED(rc) ? WEXITSTATUS(rc) : -1, slurp(dir_ + "/out.txt"), slurp(dir_ + "/err.txt")};
+    return plttest::runIn(dir_, "TMPDIR=" + dir_ + "/tmp timeout 120 " + command + " </dev/null");
   }
 
   // Nothing the tool started still runs or has ended unseen, and its temporary directory

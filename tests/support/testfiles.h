@@ -4,6 +4,7 @@
 #define TESTS_SUPPORT_TESTFILES_H
 
 #include <stdlib.h>
+#include <sys/wait.h>
 
 #include <filesystem>
 #include <fstream>
@@ -37,6 +38,19 @@ inline std::string makeTempDir(const std::string& prefix) {
 inline void removeTree(const std::string& dir) {
   std::error_code ec;
   std::filesystem::remove_all(dir, ec);
+}
+
+// What a shell command did: its exit status (-1 when it did not exit) and what it printed.
+struct Ran {
+  int status = -1;
+  std::string out, err;
+};
+
+// Runs the shell command with its output in `dir`/out.txt and `dir`/err.txt.
+inline Ran runIn(const std::string& dir, const std::string& command) {
+  const std::string cmd = command + " >" + dir + "/out.txt 2>" + dir + "/err.txt";
+  const int rc = system(cmd.c_str());
+  return {WIFEXITED(rc) ? WEXITSTATUS(rc) : -1, slurp(dir + "/out.txt"), slurp(dir + "/err.txt")};
 }
 
 // A text of the library for comparisons, "<null>" for none.
