@@ -54,7 +54,8 @@ PLTstatus resolveFile(const char* host, const char* account, const char* path, F
   if (!path) return PLT_ERR_ARG;
   if (!plt::resolveHost(host, &f->host) || !plt::mapPath(f->host, path, &f->local)) return PLT_ERR_NOTFOUND;
   if (!plt::resolveAccount(account, &f->account)) {
-    *ftstat = 13;  // an account the machine does not know gets no access
+    // An account the machine does not know gets no access; one it could not look up is a failure.
+    *ftstat = plt::outOfDescriptors() ? kFtFailed : 13;
     return 0;
   }
   *ftstat = 0;
@@ -63,7 +64,7 @@ PLTstatus resolveFile(const char* host, const char* account, const char* path, F
 
 // 0 when the account may read the file.
 int readCode(File& f) {
-  f.walk();
+  if (f.walk() == plt::kOutOfDescriptors) return kFtFailed;
   int code = f.walked.accessCode(PLT_OS_READ);
   if (code == 0 && !S_ISREG(f.walked.status()->st_mode)) code = kFtFailed;
   return code;
@@ -72,6 +73,7 @@ int readCode(File& f) {
 // 0 when the account may create or replace the file.
 int writeCode(File& f) {
   const int code = f.walk();
+  if (code == plt::kOutOfDescriptors) return kFtFailed;
   if (const struct stat* st = f.walked.status()) {
     if (!S_ISREG(st->st_mode)) return kFtFailed;
     return f.walked.accessCode(PLT_OS_WRITE);

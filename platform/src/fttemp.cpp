@@ -95,9 +95,9 @@ int openSource(const char* host, const char* account, const char* path, int* fd,
     *s = PLT_ERR_NOTFOUND;
     return -1;
   }
-  if (!plt::resolveAccount(account, &a)) return kRefused;
+  if (!plt::resolveAccount(account, &a)) return plt::outOfDescriptors() ? kFailed : kRefused;
   plt::WalkedFile walked;
-  walked.walk(h, a, local);
+  if (walked.walk(h, a, local) == plt::kOutOfDescriptors) return kFailed;
   int code = walked.accessCode(PLT_OS_READ);
   if (code == 0 && !S_ISREG(walked.status()->st_mode)) code = kFailed;
   if (code) return code;
@@ -156,7 +156,7 @@ PLTstatus ftTempCreateMode(PLTconstString host, PLTconstString account, PLTconst
   std::string local;
   if (!plt::resolveHost(host, &t->host) || !plt::mapPath(t->host, path, &local)) return PLT_ERR_NOTFOUND;
   if (!plt::resolveAccount(account, &a)) {
-    *ftstat = kRefused;
+    *ftstat = plt::outOfDescriptors() ? kFailed : kRefused;
     return 0;
   }
   if (plt::namesDirectory(local)) {
@@ -172,7 +172,7 @@ PLTstatus ftTempCreateMode(PLTconstString host, PLTconstString account, PLTconst
     return 0;
   }
   if (const int code = plt::dirWriteCode(t->host, a, local)) {
-    *ftstat = code;
+    *ftstat = code == plt::kOutOfDescriptors ? kFailed : code;
     return 0;
   }
   // An entry under the name is never written through: it is unlinked where the caller may

@@ -19,6 +19,7 @@
 #include <cctype>
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <string_view>
@@ -462,10 +463,22 @@ int openRoot(const plt::HostInfo& h, const std::string& local, std::string* rest
   return fd;
 }
 
+// A walk or a lookup that ran out of descriptors says so in the platform's log: its callers
+// answer a mere failure, which would not tell why.
+void logNoDescriptors(const std::string& what, int err) {
+  const plt::Home* h = plt::home();
+  if (!h) return;
+  if (FILE* f = std::fopen((h->dir + "/plt.log").c_str(), "ae")) {
+    std::fprintf(f, "%s: %s\n", what.c_str(), std::strerror(err));
+    std::fclose(f);
+  }
+}
+
 // The status of `local`, its links followed, as a walk beneath the root reaches it, once
 // every directory the walk passed below the root grants the account the right to search
 // it: 0; 13 when one of them denies it; 2 when a directory on the way or the entry itself
-// is missing.
+// is missing; kOutOfDescriptors when the walk could not open the next directory for want
+// of descriptors (the process's or the machine's), the entry being there or not.
 int passCode(const plt::HostInfo& h, const plt::Account& a, const std::string& local, struct stat* st,
              plt::Beneath* kept = nullptr, bool* found = nullptr) {
   std::vector<struct stat> passed;
@@ -473,12 +486,15 @@ int passCode(const plt::HostInfo& h, const plt::Account& a, const std::string& l
   plt::Beneath& b = kept ? *kept : own;
   const bool reached = b.reach(h, local, true, &passed);
   if (!reached && errno == ENOTDIR && b.dirOnly()) return 20;  // "file/": not a directory
+  const bool noDescriptors = !reached && plt::outOfDescriptors();
+  if (noDescriptors) logNoDescriptors("walk beneath the host root to " + local, errno);
   if (reached && b.seen()) *st = *b.seen();
   const bool there = reached && (b.seen() || (!b.missing() && fstatat(b.dir(), b.name(), st, AT_SYMLINK_NOFOLLOW) == 0)) &&
                      !S_ISLNK(st->st_mode);  // a link there now was put there since the walk
   if (found) *found = there;
   for (const struct stat& d : passed)
     if (!(classBits(d, a) & PLT_OS_EXEC)) return 13;
+  if (noDescriptors) return plt::kOutOfDescriptors;
   return there ? 0 : 2;
 }
 
@@ -520,8 +536,13 @@ bool resolveAccount(const char* account, Account* out) {
       return true;
     }
   }
-  // An account the machine does not know is asked again: it may be made in between.
-  if (!fillAccount(own ? getpwuid(geteuid()) : getpwnam(account), out)) return false;
+  // An account the machine does not know is asked again: it may be made in between. A
+  // lookup that finds nothing leaves errno alone, one that cannot read the database sets it.
+  errno = 0;
+  if (!fillAccount(own ? getpwuid(geteuid()) : getpwnam(account), out)) {
+    if (outOfDescriptors()) logNoDescriptors("lookup of the account " + (own ? std::string("of the server") : key), errno);
+    return false;
+  }
   if (r.depth) r.accounts.emplace(key, *out);
   return true;
 }
@@ -778,6 +799,7 @@ int WalkedFile::dirWriteCode() const {
   // The directory the walk holds is the one the entry is made in when the entry is missing
   // and was named there as written; anything else (a link at the end, the root itself, a
   // directory missing on the way) is asked anew.
+  if (code_ == kOutOfDescriptors) return code_;  // nothing is known of the directory either
   if (!reached_ || there_ || b_.followedLast() || std::strcmp(b_.name(), ".") == 0 || local_ == h_->root)
     return plt::dirWriteCode(*h_, *a_, local_);
   if (code_ == 13) return 13;  // a directory on the way, or the one that holds it, denies the search

@@ -7,10 +7,18 @@
 #include <sys/stat.h>
 #include <sys/types.h>
 
+#include <cerrno>
 #include <string>
 #include <vector>
 
 namespace plt {
+
+// The code of a file that a walk or an account lookup could not reach for want of
+// descriptors (the process's or the machine's): the system's code for too many open files.
+// The file may well be there: it is neither missing nor refused.
+constexpr int kOutOfDescriptors = EMFILE;
+// Whether the call that just failed did so for want of descriptors.
+inline bool outOfDescriptors() { return errno == EMFILE || errno == ENFILE; }
 
 struct HostInfo {
   std::string name;
@@ -27,7 +35,9 @@ struct Account {
 
 // Null or empty: the server's own host. False for an undeclared host or no open home.
 bool resolveHost(const char* host, HostInfo* out);
-// Null or empty: the server's own account. False for an account the machine does not know.
+// Null or empty: the server's own account. False for an account the machine does not know,
+// and for one it could not look up (outOfDescriptors() then tells when that was for want of
+// descriptors: the account is no less known for it).
 bool resolveAccount(const char* account, Account* out);
 // A resolve run (runs nest): while one is open, an account and the real path of a host's
 // root are looked up once and kept until the outermost run ends, or at the latest the
@@ -117,7 +127,7 @@ class WalkedFile {
  public:
   // The first call walks (`h`, `a` must outlive the object); later ones give its answer:
   // 0 when every directory on the way grants search and the entry is there, else as
-  // accessCode (2, 13, 20).
+  // accessCode (2, 13, 20, kOutOfDescriptors).
   int walk(const HostInfo& h, const Account& a, const std::string& local);
   // The entry's status as the walk saw it, its links followed; null when nothing is there.
   const struct stat* status() const { return there_ ? &st_ : nullptr; }
@@ -138,12 +148,13 @@ class WalkedFile {
   bool walked_ = false, reached_ = false, there_ = false, opened_ = false;
 };
 
-// 0 granted, 2 missing, 13 denied, 20 a file named as a directory ("f.txt/") for `mode` (PLT_OS_* bits) on the local path, checking
+// 0 granted, 2 missing, 13 denied, 20 a file named as a directory ("f.txt/"),
+// kOutOfDescriptors for `mode` (PLT_OS_* bits) on the local path, checking
 // the search right of every directory below the host's root on the way to the path (those
 // a link on the way leads through included).
 int accessCode(const HostInfo& h, const Account& a, const std::string& local, int mode);
 // Whether the account may create or remove entries of the directory holding `local`:
-// 0 yes, 2 the directory is missing, 13 denied.
+// 0 yes, 2 the directory is missing, 13 denied, kOutOfDescriptors.
 int dirWriteCode(const HostInfo& h, const Account& a, const std::string& local);
 // The directory part and the last component of a local path.
 std::string localDir(const std::string& local);

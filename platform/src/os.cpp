@@ -218,7 +218,14 @@ PLTstatus osAccess(PLTconstString host, PLTconstString account, PLTconstString p
     return PLT_ERR_IO;
   }
   Target t;
-  if (!resolve(host, account, path, &t)) return PLT_ERR_ARG;
+  if (!plt::resolveHost(host, &t.host)) return PLT_ERR_ARG;
+  if (!plt::resolveAccount(account, &t.account)) {
+    // An account that could not be looked up is no less known: the file is not reached.
+    if (!plt::outOfDescriptors()) return PLT_ERR_ARG;
+    *code = plt::kOutOfDescriptors;
+    return PLT_ERR_IO;
+  }
+  if (!plt::mapPath(t.host, path, &t.local)) return PLT_ERR_ARG;
   *code = plt::accessCode(t.host, t.account, t.local, mode);
   return *code == 0 ? 0 : PLT_ERR_IO;
 }

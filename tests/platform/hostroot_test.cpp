@@ -640,25 +640,27 @@ TEST_F(PathSpellings, APathLongerThanTheMachineNamesIsAMissingFile) {
 
 // The walk beneath the root holds a bounded number of descriptors at any depth: under a
 // descriptor limit far below the depth of a tree, a file at its bottom is read, sized and
-// listed, and the ".." back up from it is served. In a child process, whose limit is its own.
+// listed, and the ".." back up from it is served. Through an absolute link at the top of
+// the tree, which the kernel's own walk beneath the root refuses, every directory on the
+// way is the platform walk's. In a child process, whose limit is its own.
 TEST_F(PathSpellings, AFileDeeperThanTheDescriptorLimitIsReadSizedAndListed) {
   int inUse = 0;
   for ([[maybe_unused]] const auto& e : fs::directory_iterator("/proc/self/fd")) ++inUse;
   const int limit = inUse + 24, depth = limit + 200;
-  std::string dir = "/deep";
-  for (int i = 0; i < depth; ++i) dir += "/d";
+  std::string below;
+  for (int i = 0; i < depth; ++i) below += "/d";
+  const std::string dir = "/deep" + below, linked = "/top" + below;
   fs::create_directories(root_ + dir);
   spit(root_ + dir + "/f.txt", "deep\n");
+  fs::create_directory_symlink(root_ + "/deep", root_ + "/top");
   // A link at the bottom back up to the root's src, walked ".." by "..".
   std::string up;
   for (int i = 0; i <= depth; ++i) up += "../";
   fs::create_directory_symlink(up + "src", root_ + dir + "/up");
-  const std::string file = dir + "/f.txt", back = dir + "/up/f.txt";
-  const pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    const rlimit low{static_cast<rlim_t>(limit), static_cast<rlim_t>(limit)};
-    if (setrlimit(RLIMIT_NOFILE, &low) != 0) _exit(100);
+  const std::string back = dir + "/up/f.txt";
+  // The read (1), the size (2) and the listing (4) of the file at the bottom of `in`.
+  auto failures = [](const std::string& in) {
+    const std::string file = in + "/f.txt";
     int failed = 0;
     SetOfStrings lines = nullptr;
     integer ftstat = 99;
@@ -669,10 +671,20 @@ TEST_F(PathSpellings, AFileDeeperThanTheDescriptorLimitIsReadSizedAndListed) {
     long long size = -1;
     if (osGetSize("sp", nullptr, file.c_str(), &size) != 0 || size != 5) failed |= 2;
     SetOfStrings names = nullptr;
-    if (osGetDirContents("sp", nullptr, dir.c_str(), &names) != 0 || low_set_size(names) != 2 ||
+    if (osGetDirContents("sp", nullptr, in.c_str(), &names) != 0 || low_set_size(names) != 2 ||
         std::string(low_set_get_str(names, 0)) != file)
       failed |= 4;
     low_set_destroy(&names);
+    return failed;
+  };
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    const rlimit low{static_cast<rlim_t>(limit), static_cast<rlim_t>(limit)};
+    if (setrlimit(RLIMIT_NOFILE, &low) != 0) _exit(128);
+    int failed = failures(dir) | failures(linked) << 4;
+    SetOfStrings lines = nullptr;
+    integer ftstat = 99;
     if (ftReadStringSet("sp", nullptr, back.c_str(), &lines, &ftstat) != 0 || ftstat != 0 || low_set_size(lines) != 1)
       failed |= 8;
     low_set_destroy(&lines);
@@ -681,7 +693,8 @@ TEST_F(PathSpellings, AFileDeeperThanTheDescriptorLimitIsReadSizedAndListed) {
   int status = -1;
   ASSERT_EQ(waitpid(child, &status, 0), child);
   ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0) << "failed: 1 the read, 2 the size, 4 the listing, 8 the way back up";
+  EXPECT_EQ(WEXITSTATUS(status), 0)
+      << "failed: 1 the read, 2 the size, 4 the listing, 8 the way back up; 16, 32, 64 the same through the link";
 }
 
 }  // namespace

@@ -20,7 +20,8 @@ enum { PLT_OS_EXISTS = 0, PLT_OS_EXEC = 1, PLT_OS_WRITE = 2, PLT_OS_READ = 4 };
  * else (-1 as a rule) is none. */
 enum { PLT_PATH_UNIX = 1, PLT_PATH_WINDOWS = 2 };
 
-/* *code: 0 granted, 2 no such file (or directory on the way), 13 denied, -1 cannot be
+/* *code: 0 granted, 2 no such file (or directory on the way), 13 denied, 24 too many open
+ * files (the way to the file could not be walked: it may well be there), -1 cannot be
  * determined (undeclared host, unknown account, bad path). The status is 0 only when
  * access is granted. */
 PLTstatus osAccess(PLTconstString host, PLTconstString account, PLTconstString path, integer mode,
