@@ -300,6 +300,8 @@ TEST_F(ByHand, WhenTheServerTheyStartEndsAtOnceTheLinesSayItAndSendNothing) {
   const std::string& out = run.out;
   EXPECT_TRUE(run.ok) << out;
   EXPECT_NE(out.find("has ended, so nothing is sent"), std::string::npos) << out;
+  // The first wait ends with the server: it does not run out waiting for a server that has gone.
+  EXPECT_EQ(out.find("did not start"), std::string::npos) << out;
   EXPECT_NE(out.find("can be written by other users"), std::string::npos) << out;
   EXPECT_FALSE(fs::exists(home_ + "/cat/parts.ids")) << out;
   EXPECT_FALSE(fs::exists(home_ + "/vydhome/listener.rec")) << out;
