@@ -84,13 +84,29 @@ void report(const char* what, const std::function<void()>& direct, const std::fu
               r, 1e3 / r, ratios[0], ratios[kRuns / 2]);
 }
 
+void usage(FILE* to) {
+  std::fputs(
+      "usage: routing_bench [--calls=N]\n"
+      "Makes a home of its own in a temporary directory and prints, for each way of sending,\n"
+      "the time of msgSend over a direct call of the same method (N calls a run, default\n"
+      "2000000); the home goes at the end.\n",
+      to);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The arguments first: --help answers the usage alone and an argument it does not know is
+  // refused, before a home is made.
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
+    if (a == "--help" || a == "-h") {
+      usage(stdout);
+      return 0;
+    }
     if (a.rfind("--calls=", 0) != 0 || (g_calls = std::atol(a.c_str() + 8)) <= 0) {
-      std::fprintf(stderr, "usage: %s [--calls=N]\n", argv[0]);
+      std::fprintf(stderr, "routing_bench: bad argument \"%s\"\n", a.c_str());
+      usage(stderr);
       return 2;
     }
   }

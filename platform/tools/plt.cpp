@@ -701,6 +701,53 @@ std::string fatalArgument(const std::string& inserts) {
   return at == std::string::npos ? "" : inserts.substr(at + key.size());
 }
 
+struct WindowEvent {
+  std::string event;
+  std::string window;  // its id and title as shown
+};
+
+// The current session's window events, in order.
+std::vector<WindowEvent> sessionEvents(int count) {
+  std::vector<WindowEvent> out;
+  for (int i = 0; i < count; ++i) {
+    string ev = nullptr, id = nullptr;
+    if (uiGetEvent(i, &ev, &id)) continue;
+    string title = nullptr;
+    if (id) uiGetWindowTitle(id, &title);
+    out.push_back({ev ? ev : "", std::string(id ? id : "(no window)") + (title ? " title " : "") + (title ? title : "")});
+    nlsStrFree(ev);
+    nlsStrFree(id);
+    nlsStrFree(title);
+  }
+  return out;
+}
+
+bool isFocusChange(const std::string& event) { return event == "activate" || event == "deactivate"; }
+
+// Each send of a workbench takes its window's focus away and gives it back, hundreds of
+// lines in a session: a line repeated, and a run of focus changes of one window, are shown
+// as the run's first line and what followed it.
+void printEvents(const std::vector<WindowEvent>& events) {
+  for (size_t i = 0; i < events.size();) {
+    const WindowEvent& first = events[i];
+    size_t end = i + 1;
+    bool repeated = true;
+    for (; end < events.size() && events[end].window == first.window; ++end) {
+      const bool same = events[end].event == first.event;
+      if (!same && !(isFocusChange(first.event) && isFocusChange(events[end].event))) break;
+      repeated = repeated && same;
+    }
+    std::printf("  %s %s\n", first.event.c_str(), first.window.c_str());
+    const size_t more = end - i - 1;
+    if (more == 1 && repeated) std::printf("  (the line above once more)\n");
+    else if (more > 0 && repeated) std::printf("  (the line above %zu times more)\n", more);
+    else if (more > 0)
+      std::printf("  (then %zu more focus change%s of that window, the last: %s)\n", more, more == 1 ? "" : "s",
+                  events[end - 1].event.c_str());
+    i = end;
+  }
+}
+
 int cmdUi(const std::vector<std::string>& words) {
   if (words.size() > 1) return failLine("ui takes at most one SESSION");
   SetOfStrings sessions = nullptr;
@@ -731,16 +778,7 @@ int cmdUi(const std::vector<std::string>& words) {
     }
     int events = uiEventCount();
     if (events) std::printf("session %s: %d window events\n", name, events);
-    for (int i = 0; i < events; ++i) {
-      string ev = nullptr, id = nullptr;
-      if (uiGetEvent(i, &ev, &id)) continue;
-      string title = nullptr;
-      if (id) uiGetWindowTitle(id, &title);
-      std::printf("  %s %s%s%s\n", ev, id ? id : "(no window)", title ? " title " : "", title ? title : "");
-      nlsStrFree(ev);
-      nlsStrFree(id);
-      nlsStrFree(title);
-    }
+    printEvents(sessionEvents(events));
     string cur = nullptr;
     if (smGetSessionCurWindowId(&cur) == 0 && cur) std::printf("  current window %s\n", cur);
   }

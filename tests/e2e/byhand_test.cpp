@@ -5,8 +5,9 @@
 // The road ends in CATIA's answer with the dropped part's tree and its model in the
 // exchange map, with no send unanswered; the home keeps what plt init wrote, so that a
 // catalog CATIA saves on it afterwards is stored in the home's database and listed. Run a
-// second time on the same home, the lines change nothing of its configuration and tell how
-// that run went, not how the first one did; run while an earlier run's server still serves
+// second time on the same home, the lines change nothing of its configuration, send CATIA's
+// answer to no listener but this run's, and tell how that run went, not how the first one
+// did; run while an earlier run's server still serves
 // the home, they stop it first, and when the server they start ends at once they send
 // nothing.
 #include <signal.h>
@@ -14,15 +15,18 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "e2e/e2e_home.h"
 #include "e2e/unanswered.h"
 #include "support/testfiles.h"
 
@@ -88,6 +92,10 @@ class ByHand : public ::testing::Test {
   }
   void TearDown() override {
     if (left_ > 0) kill(left_, SIGTERM);
+    if (stranger_ > 0) {
+      kill(stranger_, SIGTERM);
+      waitpid(stranger_, nullptr, 0);
+    }
     plttest::removeTree(dir_);
   }
 
@@ -107,7 +115,8 @@ class ByHand : public ::testing::Test {
   }
 
   std::string dir_, home_;
-  pid_t left_ = -1;  // a server a test leaves serving the home, ended at teardown
+  pid_t left_ = -1;      // a server a test leaves serving the home, ended at teardown
+  pid_t stranger_ = -1;  // a listener of another program, ended at teardown
 };
 
 TEST_F(ByHand, TheReadmesRoadToCatiaPlaysWithTheDeliverablesAlone) {
@@ -179,20 +188,33 @@ TEST_F(ByHand, TheReadmesRoadToCatiaPlaysWithTheDeliverablesAlone) {
 
 // Pasted again on the same home, the lines go on past plt init's refusal of the used home.
 // They leave its configuration as the first run made it, and they read only what this run
-// brings about. The session's workbench is still open, so the launch starts no listener:
-// the second run must not pass its waits on the first run's record, show that record's
-// answer or say that every send was answered while the server says it did not deliver
-// CATIA's answer. Its waits are expected to run out: a `timeout` ahead of the system's on
-// the path cuts each one longer than the server's start to a few seconds.
-TEST_F(ByHand, RunAgainOnTheSameHomeTheLinesKeepItsKeysAndTellHowThisRunWent) {
-  // The first run's listener port must stay unused once it has gone, or CATIA's answer of
-  // the second run would reach whatever listener of a test beside this one took it next:
-  // the listener looks for its port in a range that no other test's listeners reach.
+// brings about. The session's workbench is still open, so the launch starts no listener,
+// and the session keeps the first run's listener as the one it answers CATIA through: a
+// stand-in listener on that port, started before the second run as another user's
+// listener may be, must get nothing, and the lines say that nothing was sent to CATIA
+// rather than that every send was answered. The wait for the registration is expected to
+// run out: a `timeout` ahead of the system's on the path cuts each one longer than the
+// server's start to a few seconds.
+TEST_F(ByHand, RunAgainOnTheSameHomeTheLinesKeepItsKeysAndAnswerNoOtherListener) {
+  // The first run's listener port must stay free for the stranger once that listener has
+  // gone: the listener looks for its port in a range that no other test's listeners reach.
   const std::string ports = "VYD_LISTENER_PORT_FROM=" + std::to_string(21000 + getpid() % 8000) + "\n";
   const Played first = play("first", "export " + ports + ". ./byhand.sh\n");
   ASSERT_TRUE(first.ok) << first.out;
   ASSERT_NE(first.out.find("every send was answered"), std::string::npos) << first.out;
   const std::string cfg = slurp(home_ + "/vydhome/plt.cfg");
+  const std::string registered = slurp(home_ + "/vydhome/listener.rec");
+  const std::string port = registered.substr(0, registered.find('\n')).substr(std::string("registered 0 0 port ").size());
+  ASSERT_EQ(registered.rfind("registered 0 0 port ", 0), 0u) << registered;
+
+  const std::string strangerRecord = dir_ + "/stranger.rec";
+  stranger_ = e2e::spawnLogged(dir_, {VYD_BIN_DIR "/vydlistener", "-o", strangerRecord, "-p", port, "-t", "150"});
+  ASSERT_GT(stranger_, 0);
+  // Its record is made once it listens.
+  for (int i = 0; i < 300 && !fs::exists(strangerRecord) && runs(stranger_); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  ASSERT_TRUE(fs::exists(strangerRecord)) << "the stranger does not listen on port " << port << "\n"
+                                          << slurp(dir_ + "/server.log");
 
   const std::string real = onPath("timeout");
   ASSERT_FALSE(real.empty()) << "no timeout on the path";
@@ -205,16 +227,20 @@ TEST_F(ByHand, RunAgainOnTheSameHomeTheLinesKeepItsKeysAndTellHowThisRunWent) {
   EXPECT_NE(out.find("is a home already"), std::string::npos) << out;
   EXPECT_EQ(slurp(home_ + "/vydhome/plt.cfg"), cfg) << "each key once, as the first run left them";
 
-  // How this run went: no listener registered, CATIA answered by none.
-  EXPECT_NE(out.find("the listener did not register"), std::string::npos) << out;
-  EXPECT_NE(out.find("CATIA got no answer"), std::string::npos) << out;
-  EXPECT_EQ(out.find("text VYD_SELECT_OK"), std::string::npos) << "the first run's answer shown\n" << out;
-  EXPECT_NE(log.find("listener answer 100 VYD_SELECT_OK not delivered"), std::string::npos) << log;
-  // The last check says what the server's error output says, and shows it.
+  // Whatever listens on the first run's port was answered nothing.
+  kill(stranger_, SIGTERM);
+  waitpid(stranger_, nullptr, 0);
+  stranger_ = -1;
+  EXPECT_EQ(slurp(strangerRecord), "") << "the stranger was answered\n" << out;
+
+  // How this run went: no listener registered, so nothing went to CATIA, and the lines say so.
+  EXPECT_NE(out.find("this run's listener did not register, so nothing was sent to CATIA"), std::string::npos) << out;
   EXPECT_EQ(out.find("every send was answered"), std::string::npos) << out;
-  EXPECT_NE(out.find("listener answer 100 VYD_SELECT_OK not delivered"), std::string::npos) << out;
+  EXPECT_EQ(out.find("text VYD_SELECT_OK"), std::string::npos) << "the first run's answer shown\n" << out;
+  EXPECT_EQ(log.find("not delivered"), std::string::npos) << log;
   // The waits for a record that is not there say nothing while they wait.
   EXPECT_EQ(out.find("grep: "), std::string::npos) << out;
+  EXPECT_EQ(out.find("No such file"), std::string::npos) << out;
   // Each run's server added its lines to the log: the first run's are there still.
   const std::vector<std::string> lines = linesOf(log);
   EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
@@ -274,6 +300,8 @@ TEST_F(ByHand, WhenTheServerTheyStartEndsAtOnceTheLinesSayItAndSendNothing) {
   const std::string& out = run.out;
   EXPECT_TRUE(run.ok) << out;
   EXPECT_NE(out.find("has ended, so nothing is sent"), std::string::npos) << out;
+  // The first wait ends with the server: it does not run out waiting for a server that has gone.
+  EXPECT_EQ(out.find("did not start"), std::string::npos) << out;
   EXPECT_NE(out.find("can be written by other users"), std::string::npos) << out;
   EXPECT_FALSE(fs::exists(home_ + "/cat/parts.ids")) << out;
   EXPECT_FALSE(fs::exists(home_ + "/vydhome/listener.rec")) << out;

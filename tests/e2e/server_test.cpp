@@ -1618,6 +1618,36 @@ TEST_F(PltTool, ShowsTheTextsAndWindowsOfEachSession) {
   EXPECT_NE(r.out.find(" title e2e window\n"), std::string::npos) << r.out;
 }
 
+// A workbench's every send takes its window's focus away and gives it back: the tool shows
+// a line repeated, and a run of focus changes of one window, as the run's first line and
+// what followed it, and counts every event.
+TEST_F(PltTool, ShowsRepeatedWindowEventsFoldedIntoTheirFirstLine) {
+  ASSERT_EQ(pltHomeOpen(dir_.c_str(), nullptr), 0);
+  ASSERT_EQ(smSetSession(nullptr, nullptr, "delta"), 0);
+  string id = nullptr;
+  ASSERT_EQ(uiOpenBrowserWindow(nullptr, &id), 0);
+  const std::string window = id;
+  nlsStrFree(id);
+  ASSERT_EQ(uiSetWindowTitle("wb"), 0);
+  for (int i = 0; i < 3; ++i) ASSERT_EQ(uiSetWindowTitle("wb"), 0);
+  for (int i = 0; i < 50; ++i) {
+    ASSERT_EQ(uiDeactivateWindow(), 0);
+    ASSERT_EQ(uiActivateBrowserWindow(), 0);
+  }
+  ASSERT_EQ(uiDeactivateWindow(), 0);
+  pltHomeClose();
+
+  ToolRun r = plt("ui delta");
+  ASSERT_EQ(r.rc, 0) << r.err;
+  const std::string w = window + " title wb\n";
+  EXPECT_NE(r.out.find("session delta: 106 window events\n"
+                       "  open " + w + "  title " + w + "  (the line above 3 times more)\n" + "  deactivate " + w +
+                       "  (then 100 more focus changes of that window, the last: deactivate)\n"
+                       "  current window " + window + "\n"),
+            std::string::npos)
+      << r.out;
+}
+
 TEST_F(PltTool, QueuedAnswerIsStoredForItsDialog) {
   ToolRun r = plt("answer E2eDialog OK");
   ASSERT_EQ(r.rc, 0) << r.err;

@@ -141,6 +141,69 @@ TEST_F(ToolArgs, TheFuzzScriptAnswersHelpAndRefusesAnUnknownArgumentBuildingNoth
   }
 }
 
+// The scripts that build, install or run everything, and the routing bench: each answers
+// --help with its usage and refuses an argument it does not know with its usage, exit 2,
+// before anything runs. The CI entry, the build and the demo run from a copy of the tree
+// whose scripts they would start are stand-ins, and cmake, ctest and the package and locale
+// tools are stand-ins on the path: each records being run, so that a script that went on
+// would say so there.
+TEST_F(ToolArgs, TheScriptsAndTheRoutingBenchAnswerHelpAndRefuseAnUnknownArgumentStartingNothing) {
+  const std::string ran = dir_ + "/ran.txt";
+  const auto recorder = [&](const std::string& path) {
+    plttest::spit(path, "#!/bin/sh\necho " + fs::path(path).filename().string() + " \"$@\" >>" + ran + "\n",
+                  fs::perms(0755));
+  };
+  for (const char* tool : {"cmake", "ctest", "dpkg-query", "apt-get", "sudo", "locale", "locale-gen"})
+    recorder(dir_ + "/path/" + tool);
+  for (const char* script : {"setup", "test", "bench-smoke", "fuzz"}) recorder(dir_ + "/tree/scripts/" + script);
+  fs::create_directories(dir_ + "/tree/.ci");
+  for (const char* script : {".ci/run", "scripts/build", "scripts/demo"})
+    fs::copy_file(std::string(VYD_SOURCE_DIR "/") + script, dir_ + "/tree/" + script);
+
+  struct ScriptCase {
+    const char* program;
+    const char* args;
+    int status;        // 0 for the usage
+    const char* says;  // on standard output for the usage, else on standard error
+  };
+  const ScriptCase cases[] = {
+      {"tree/.ci/run", "--help", 0, "usage: .ci/run"},
+      {"tree/.ci/run", "-h", 0, "usage: .ci/run"},
+      {"tree/.ci/run", "--bogus", 2, "unknown argument \"--bogus\""},
+      {"tree/.ci/run", "fast", 2, "unknown argument \"fast\""},
+      {VYD_SOURCE_DIR "/scripts/setup", "--help", 0, "usage: scripts/setup"},
+      {VYD_SOURCE_DIR "/scripts/setup", "--bogus", 2, "unknown argument \"--bogus\""},
+      {VYD_SOURCE_DIR "/scripts/setup", "cmake", 2, "unknown argument \"cmake\""},
+      {"tree/scripts/build", "normal --help", 0, "usage: scripts/build [normal|asan] [TARGET...]"},
+      {"tree/scripts/build", "asan plt -h", 0, "usage: scripts/build [normal|asan] [TARGET...]"},
+      {"tree/scripts/build", "normal --bogus", 2, "unknown option \"--bogus\""},
+      {"tree/scripts/build", "normal plt -j4", 2, "unknown option \"-j4\""},
+      {"tree/scripts/demo", "--help", 0, "scripts/demo [--keep]"},
+      {"tree/scripts/demo", "--keep --bogus", 2, "unknown option \"--bogus\""},
+      {VYD_BIN_DIR "/routing_bench", "--help", 0, "usage: routing_bench [--calls=N]"},
+      {VYD_BIN_DIR "/routing_bench", "--calls=10 -h", 0, "usage: routing_bench [--calls=N]"},
+      {VYD_BIN_DIR "/routing_bench", "--bogus", 2, "bad argument \"--bogus\""},
+      {VYD_BIN_DIR "/routing_bench", "--calls=0", 2, "bad argument \"--calls=0\""}};
+  for (const ScriptCase& c : cases) {
+    SCOPED_TRACE(std::string(c.program) + " " + c.args);
+    const std::string program = c.program[0] == '/' ? c.program : dir_ + "/" + c.program;
+    if (!fs::exists(program)) {
+      std::printf("%s is not built (the benches are built in the normal tree)\n", c.program);
+      continue;
+    }
+    const Ran r = run("env PATH=" + dir_ + "/path:\"$PATH\" " + program + " " + c.args);
+    EXPECT_EQ(r.status, c.status) << r.out << r.err;
+    EXPECT_NE((c.status ? r.err : r.out).find(c.says), std::string::npos) << r.out << r.err;
+    if (c.status) {
+      EXPECT_NE(r.err.find("usage: "), std::string::npos) << "a refusal without the usage\n" << r.err;
+    }
+    EXPECT_FALSE(fs::exists(ran)) << slurp(ran);
+    fs::remove(ran);
+    EXPECT_FALSE(fs::exists(dir_ + "/tree/build")) << "a tree was configured or built";
+    EXPECT_TRUE(leftNothing());
+  }
+}
+
 // Status 70 is the answer of no server, and also of a message whose answer cannot travel
 // back: the help says both.
 TEST_F(ToolArgs, PltHelpSaysBothMeaningsOfStatus70) {
