@@ -178,6 +178,21 @@ bool isDirectory(VYDConstString host, VYDConstString user, VYDConstString path) 
   low_set_destroy(&entries);
   return listed;
 }
+
+// Whether the source and the target are one file, which a copy would only lose: the same
+// path on the same host, or paths that their hosts map to one place. The same path on
+// two hosts with roots of their own names two files.
+bool sameFile(VYDConstString host, VYDConstString user, VYDConstString sourcefile, VYDConstString dhost,
+              VYDConstString duser, VYDConstString targetfile) {
+  if (!sourcefile || !targetfile) return false;
+  if (same(sourcefile, targetfile) && std::strcmp(host ? host : "", dhost ? dhost : "") == 0) return true;
+  string source = nullptr, target = nullptr;
+  const bool one = osLocalPath(host, user, sourcefile, &source) == 0 &&
+                   osLocalPath(dhost, duser, targetfile, &target) == 0 && same(source, target);
+  nlsStrFree(target);
+  nlsStrFree(source);
+  return one;
+}
 }  // namespace
 
 PLTstatus x7CopyWorklocDir(VYDConstString host, VYDConstString user, VYDConstString dhost, VYDConstString duser,
@@ -192,7 +207,7 @@ PLTstatus x7CopyWorklocDir(VYDConstString host, VYDConstString user, VYDConstStr
   std::string backupName, backupPath;
   ftStatus_t ftstat = 0;
   *mfail = 0;
-  if (same(sourcefile, targetfile)) return 0;
+  if (sameFile(host, user, sourcefile, dhost, duser, targetfile)) return 0;
 
   if (osAccess(dhost, duser, targetfile, a_mode, &code) == 0) code = 0;
   if (code == 13) {
