@@ -1,5 +1,7 @@
 // Where a copy into a work location goes: the same path on two hosts with roots of their
-// own is two files and is copied, one file named twice is left alone.
+// own is two files and is copied, one file named twice is left alone; a link whose file
+// has gone, left under the target's name, is moved aside like a file and never written
+// through.
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -50,6 +52,16 @@ class CopyPlaces : public plttest::PltHomeTest {
                         integer* mfail) {
     return x7CopyWorklocDir("a", nullptr, dhost, nullptr, source, target, backup, 0, mfail);
   }
+  // A link at b's "/w/m.CATPart" to a file of b that is not there.
+  void danglingTarget() {
+    fs::remove_all(b_ + "/w");
+    fs::create_directories(b_ + "/w");
+    fs::create_symlink("gone.CATPart", b_ + "/w/m.CATPart");
+  }
+  void expectLinkAt(const std::string& path) {
+    ASSERT_TRUE(fs::is_symlink(fs::symlink_status(path))) << path;
+    EXPECT_EQ(fs::read_symlink(path), "gone.CATPart");
+  }
   std::string a_, b_;
 };
 
@@ -74,6 +86,41 @@ TEST_F(CopyPlaces, TheSamePathOnAnotherHostIsCopiedAndOneFileNamedTwiceIsLeftAlo
   }
   EXPECT_EQ(slurp(a_ + "/d/m.CATPart"), "a's model");
   EXPECT_TRUE(shownTexts().empty());
+}
+
+TEST_F(CopyPlaces, ALinkWhoseFileHasGoneIsMovedAsideAndReplacedByTheCopy) {
+  struct Case {
+    const char* backup;
+    std::vector<std::string> left;  // what the target's directory holds afterwards
+  } cases[] = {
+      {nullptr, {"m.CATPart"}},
+      {"m.bak", {"m.CATPart", "m.bak"}},
+  };
+  for (const Case& c : cases) {
+    danglingTarget();
+    integer mfail = -1;
+    EXPECT_EQ(copy("/d/m.CATPart", "b", "/w/m.CATPart", c.backup, &mfail), 0);
+    EXPECT_EQ(mfail, 0);
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(b_ + "/w/m.CATPart")));
+    EXPECT_EQ(slurp(b_ + "/w/m.CATPart"), "a's model");
+    EXPECT_FALSE(fs::exists(fs::symlink_status(b_ + "/w/gone.CATPart")));  // nothing written through it
+    EXPECT_EQ(entries(b_ + "/w"), c.left);
+    if (c.backup) expectLinkAt(b_ + "/w/" + c.backup);
+  }
+  EXPECT_TRUE(shownTexts().empty());
+}
+
+TEST_F(CopyPlaces, AFailedCopyPutsTheLinkBackUnderItsName) {
+  danglingTarget();
+  integer mfail = -1;
+  EXPECT_EQ(copy("/d/missing.CATPart", "b", "/w/m.CATPart", nullptr, &mfail), 0);
+  EXPECT_EQ(mfail, 31100);
+  auto shown = shownTexts();
+  ASSERT_FALSE(shown.empty());
+  EXPECT_EQ(shown.back().id, "99x0WkBnch002");
+  expectLinkAt(b_ + "/w/m.CATPart");
+  EXPECT_EQ(entries(b_ + "/w"), std::vector<std::string>{"m.CATPart"});
+  EXPECT_FALSE(fs::exists(fs::symlink_status(b_ + "/w/gone.CATPart")));
 }
 
 }  // namespace

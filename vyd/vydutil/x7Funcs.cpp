@@ -193,6 +193,18 @@ bool sameFile(VYDConstString host, VYDConstString user, VYDConstString sourcefil
   nlsStrFree(source);
   return one;
 }
+
+// The target's access code, where a link under the name counts as present whatever it
+// leads to: the access check follows it, and a link whose file has gone answers "missing",
+// yet it holds the name under which the copy is made new. Asked without following it
+// ("exists already"), it is moved aside as a file is, and put back if the copy fails.
+integer targetCode(VYDConstString dhost, VYDConstString duser, VYDConstString targetfile, integer a_mode) {
+  integer code = -1;
+  if (osAccess(dhost, duser, targetfile, a_mode, &code) == 0) return 0;
+  integer create = -1;
+  if (code == 2 && osCheckCreate(dhost, duser, targetfile, &create) != 0 && create == 17) return 0;
+  return code;
+}
 }  // namespace
 
 PLTstatus x7CopyWorklocDir(VYDConstString host, VYDConstString user, VYDConstString dhost, VYDConstString duser,
@@ -209,7 +221,7 @@ PLTstatus x7CopyWorklocDir(VYDConstString host, VYDConstString user, VYDConstStr
   *mfail = 0;
   if (sameFile(host, user, sourcefile, dhost, duser, targetfile)) return 0;
 
-  if (osAccess(dhost, duser, targetfile, a_mode, &code) == 0) code = 0;
+  code = targetCode(dhost, duser, targetfile, a_mode);
   if (code == 13) {
     dstat = showTarget(targetfile, *mfail, func, __LINE__);
     if (dstat == 0) *mfail = kFailed;
