@@ -197,12 +197,10 @@ TEST_F(CopyIntoPlace, ALinkAtTheTargetIsNeverWrittenThrough) {
   const struct {
     const char* name;
     const char* target;  // the link's, below "/vault"
-    bool there;          // the target exists: the link is the former file, moved aside
-    integer mfail;
-    std::vector<std::string> shown;
+    bool there;          // the link's target exists
   } cases[] = {
-      {"a link to a file: moved aside, the copy made", "leaf.model", true, 0, {}},
-      {"a link to no file: the copy refused", "none.model", false, 31102, {"99x0WkBnch001"}},
+      {"a link to a file: moved aside, the copy made", "leaf.model", true},
+      {"a link to no file: moved aside all the same, the copy made", "none.model", false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -215,18 +213,15 @@ TEST_F(CopyIntoPlace, ALinkAtTheTargetIsNeverWrittenThrough) {
     ASSERT_EQ(_x3CopyWorklocDir("x0WkBnch", 0, "x0WkBnch", "ux", nullptr, "ux", nullptr, "/src/a.CATPart",
                                 "/dst/a.CATPart", nullptr, 0, &mfail),
               0);
-    EXPECT_EQ(mfail, c.mfail);
-    const auto shown = shownTexts();
-    EXPECT_EQ(ids({shown.begin() + static_cast<long>(before), shown.end()}), c.shown);
+    EXPECT_EQ(mfail, 0);
+    EXPECT_EQ(shownTexts().size(), before);
     if (c.there) {
       EXPECT_EQ(exchtest::slurp(victim), "model") << "the link's target is untouched";
     } else {
       EXPECT_FALSE(fs::exists(victim)) << "nothing made through the link";
     }
-    EXPECT_EQ(fs::is_symlink(ux_ + "/dst/a.CATPart"), !c.there);
-    if (c.mfail == 0) {
-      EXPECT_EQ(exchtest::slurp(ux_ + "/dst/a.CATPart"), "a");
-    }
+    EXPECT_FALSE(fs::is_symlink(ux_ + "/dst/a.CATPart"));
+    EXPECT_EQ(exchtest::slurp(ux_ + "/dst/a.CATPart"), "a");
   }
 }
 

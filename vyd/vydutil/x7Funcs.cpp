@@ -178,6 +178,33 @@ bool isDirectory(VYDConstString host, VYDConstString user, VYDConstString path) 
   low_set_destroy(&entries);
   return listed;
 }
+
+// Whether the source and the target are one file, which a copy would only lose: the same
+// path on the same host, or paths that their hosts map to one place. The same path on
+// two hosts with roots of their own names two files.
+bool sameFile(VYDConstString host, VYDConstString user, VYDConstString sourcefile, VYDConstString dhost,
+              VYDConstString duser, VYDConstString targetfile) {
+  if (!sourcefile || !targetfile) return false;
+  if (same(sourcefile, targetfile) && std::strcmp(host ? host : "", dhost ? dhost : "") == 0) return true;
+  string source = nullptr, target = nullptr;
+  const bool one = osLocalPath(host, user, sourcefile, &source) == 0 &&
+                   osLocalPath(dhost, duser, targetfile, &target) == 0 && same(source, target);
+  nlsStrFree(target);
+  nlsStrFree(source);
+  return one;
+}
+
+// The target's access code, where a link under the name counts as present whatever it
+// leads to: the access check follows it, and a link whose file has gone answers "missing",
+// yet it holds the name under which the copy is made new. Asked without following it
+// ("exists already"), it is moved aside as a file is, and put back if the copy fails.
+integer targetCode(VYDConstString dhost, VYDConstString duser, VYDConstString targetfile, integer a_mode) {
+  integer code = -1;
+  if (osAccess(dhost, duser, targetfile, a_mode, &code) == 0) return 0;
+  integer create = -1;
+  if (code == 2 && osCheckCreate(dhost, duser, targetfile, &create) != 0 && create == 17) return 0;
+  return code;
+}
 }  // namespace
 
 PLTstatus x7CopyWorklocDir(VYDConstString host, VYDConstString user, VYDConstString dhost, VYDConstString duser,
@@ -192,9 +219,9 @@ PLTstatus x7CopyWorklocDir(VYDConstString host, VYDConstString user, VYDConstStr
   std::string backupName, backupPath;
   ftStatus_t ftstat = 0;
   *mfail = 0;
-  if (same(sourcefile, targetfile)) return 0;
+  if (sameFile(host, user, sourcefile, dhost, duser, targetfile)) return 0;
 
-  if (osAccess(dhost, duser, targetfile, a_mode, &code) == 0) code = 0;
+  code = targetCode(dhost, duser, targetfile, a_mode);
   if (code == 13) {
     dstat = showTarget(targetfile, *mfail, func, __LINE__);
     if (dstat == 0) *mfail = kFailed;
