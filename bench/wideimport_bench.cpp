@@ -1,7 +1,5 @@
 // A saved session with one wide item, imported from a file (x3ImportFileToWB) into the
-// workbench: the root's SUBASSRELATIONS names N relation objects "{t0} ... {tN-1}", each
-// of them one sub-item "{iK}" whose EDESC_ID is the OBID of the one stored part (with its
-// PARTNUMBER and REVISION), no models. BM_ImportWide imports each size into an emptied
+// workbench (bench/wide_session.h). BM_ImportWide imports each size into an emptied
 // workbench; BM_ImportWideAfterEarlier imports 2,500, 5,000, 10,000 and 20,000 one after
 // another into the one workbench, each with what the ones before restored still there
 // (the 20,000 after 17,500). Run a size alone (--benchmark_filter=BM_ImportWide/100000)
@@ -13,29 +11,13 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <malloc.h>
 #include <string>
 
-#include "bench/home.h"
 #include "bench/ratio.h"
-#include "fep/msg/fepdynmess.h"
-#include "fep/msg/fepmethod.h"
-#include "plt/plt.h"
-#include "sysutil/sys_objset.h"
-#include "sysutil/sys_objset_form.h"
-#include "vyd/msg/vydmess.h"
+#include "bench/wide_session.h"
 
 namespace {
-
-void check(PLTstatus st, integer mfail, const char* what) {
-  if (st || mfail) {
-    std::fprintf(stderr, "%s: status %d mfail %d\n", what, static_cast<int>(st), static_cast<int>(mfail));
-    std::abort();
-  }
-}
 
 long residentBytes() {
   long pages = 0, resident = 0;
@@ -51,70 +33,8 @@ long heapInUse() {
   return static_cast<long>(m.uordblks + m.hblkhd);
 }
 
-struct Home : bench::Home {
-  Home()
-      : bench::Home("wideimport_bench", {.config = "VYD_EXCHG_HOST=ux\n",
-                                         .hosts = {"ux"},
-                                         .libraries = {VYD_LIB_DIR "/libsfep.so"}}) {
-    std::filesystem::create_directories(dir / "ux" / "x");
-    smSetSession(nullptr, "ux", "local");
-    ObjectPtr bg = bench::newObject("x0CTRtIt", "BG");
-    uiOpenBrowserWindow(bg, nullptr);
-    objDispose(bg);
-    integer mfail = 0;
-    check(_g3LaunchWbnch("x0WkBnch", 0, "x0WkBnch", &mfail), mfail, "g3LaunchWbnch");
-    bench::store("Part", "PWIDE", {{"PartNumber", "WIDE"}, {"Revision", "A"}, {"Sequence", "1"}});
-    bench::store("PartMstr", "MWIDE", {{"PartNumber", "WIDE"}});
-    bench::store("ItmRvPsm", "VWIDE", {{"Left", "PWIDE"}, {"Right", "MWIDE"}});
-  }
-
-  // The file of a session with `width` sub-items below its root, written once a size;
-  // its path as the server names it.
-  std::string file(int width) {
-    const std::string name = "/x/wide_" + std::to_string(width) + ".vyd";
-    const std::filesystem::path path = dir.string() + "/ux" + name;
-    if (std::filesystem::exists(path)) return name;
-    sysObjSet* mgr = sys_objset_create();
-    sysObj* root = nullptr;
-    sys_objset_obj_create(mgr, "ROOT", &root);
-    std::string subs;
-    for (int k = 0; k < width; ++k) {
-      const std::string t = "t" + std::to_string(k), i = "i" + std::to_string(k);
-      subs += (k ? " {" : "{") + t + "}";
-      sysObj* rel = nullptr;
-      sys_objset_obj_create(mgr, t.c_str(), &rel);
-      sys_obj_slot_set(rel, "SUBASSRELATIONS", ("{" + i + "}").c_str());
-      sysObj* item = nullptr;
-      sys_objset_obj_create(mgr, i.c_str(), &item);
-      sys_obj_slot_set(item, "EDESC_ID", "PWIDE");
-      sys_obj_slot_set(item, "PARTNUMBER", "WIDE");
-      sys_obj_slot_set(item, "REVISION", "A");
-    }
-    sys_obj_slot_set(root, "SUBASSRELATIONS", subs.c_str());
-    SetOfStrings lines = vydut_conv_objmgr_to_strlist(mgr);
-    sys_objset_rm(&mgr);
-    {
-      std::ofstream out(path, std::ios::trunc);
-      for (int l = 0; l < low_set_size(lines); ++l) out << low_set_get_str(lines, l) << '\n';
-    }
-    vydut_strset_destroy(&lines);
-    return name;
-  }
-
-  // The workbench emptied: a fresh root item and no display relations.
-  static void empty() {
-    integer mfail = 0;
-    ObjectPtr root = bench::newObject("x0CTRtIt", "ROOT");
-    objSetAttribute(root, "g0ModelsFetched", "+");
-    _g3GlobPtrPut("x0WkBnch", 0, "x0WkBnch", "WbRootItem", root, &mfail);
-    objDispose(root);
-    ObjectPtr ctx = nullptr;
-    _g3ReStoreCtx("g0GenWB", 0, "g0GenWB", &ctx, &mfail);
-    objSetSetOfObjects(ctx, "g2GnItDpList", nullptr);
-    _g3StoreCtx("g0GenWB", 0, "g0GenWB", ctx, &mfail);
-    objDispose(ctx);
-    uiBrowserClear();
-  }
+struct Home : bench::WideSession {
+  Home() : bench::WideSession("wideimport_bench") {}
 
   // The display relations the workbench's context holds.
   static int shown() {
@@ -126,11 +46,6 @@ struct Home : bench::Home {
     const int n = low_set_size(rels);
     objDispose(ctx);
     return n;
-  }
-
-  static void import(const std::string& name) {
-    integer mfail = 0;
-    check(_x3ImportFileToWB("x0WbSess", 0, "x0WbSess", name.c_str(), &mfail), mfail, "x3ImportFileToWB");
   }
 };
 

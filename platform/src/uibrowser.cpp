@@ -41,12 +41,21 @@ struct Drawn {
   std::string name, icons, mark;
 };
 
+// The children shown below one parent, in display order, with the place of each by its
+// kept OBID (one kept text per OBID), so that showing a child again below a wide parent
+// does not walk its children. A child taken out leaves a hole (a null OBID), which every
+// reader passes over, until the holes outnumber the children left; then the children close
+// up and their places are numbered again. Taking K of W children out so costs about W + K,
+// whether one call takes them all or each call takes one.
+struct Level {
+  std::vector<Shown> kids;
+  std::unordered_map<const std::string*, size_t> places;  // the children left, no holes
+  size_t holes = 0;
+};
+
 struct Tree {
   std::unordered_map<std::string, Drawn> drawn;
-  std::unordered_map<std::string, std::vector<Shown>> below;       // parent -> children
-  // parent -> the place of each child below it, by the child's kept OBID (one kept text
-  // per OBID), so that showing a child again below a wide parent does not walk its children
-  std::unordered_map<std::string, std::unordered_map<const std::string*, size_t>> places;
+  std::unordered_map<std::string, Level> below;                     // parent -> children
   std::unordered_map<std::string, std::vector<std::string>> above;  // child -> parents
   std::vector<std::string> firstExpanded;                           // parents, in order
   std::unordered_map<std::string, int> redraws;
@@ -64,10 +73,37 @@ Tree* sessionTree() {
 
 std::string obidOf(void* obj) { return plt::obidOf(static_cast<ObjectPtr>(obj)); }
 
-void placeAll(Tree& t, const std::string& parent, const std::vector<Shown>& kids) {
-  auto& at = t.places[parent];
-  at.clear();
-  for (size_t i = 0; i < kids.size(); ++i) at.emplace(kids[i].obid, i);
+// The kept OBID of an object without one.
+const std::string kNoObid;
+
+// The kept text of `obid`, by which the levels place it; null for one never drawn, which
+// no level shows.
+const std::string* keptObid(const Tree& t, const std::string& obid) {
+  if (obid.empty()) return &kNoObid;
+  auto it = t.drawn.find(obid);
+  return it == t.drawn.end() ? nullptr : &it->first;
+}
+
+// The children close up in their order. The places are built anew, sized for the
+// children left: a level once wide keeps no table of its former width.
+void closeUp(Level& level) {
+  size_t left = 0;
+  for (const Shown& s : level.kids)
+    if (s.obid) level.kids[left++] = s;
+  level.kids.resize(left);
+  std::unordered_map<const std::string*, size_t> places;
+  places.reserve(left);
+  for (size_t i = 0; i < left; ++i) places.emplace(level.kids[i].obid, i);
+  level.places.swap(places);
+  level.holes = 0;
+}
+
+void takeOutOf(Level& level, const std::string* obid) {
+  auto at = level.places.find(obid);
+  if (at == level.places.end()) return;
+  level.kids[at->second].obid = nullptr;
+  level.places.erase(at);
+  if (++level.holes > level.places.size()) closeUp(level);
 }
 
 void eraseOne(std::vector<std::string>& v, const std::string& s) {
@@ -79,20 +115,19 @@ void eraseOne(std::vector<std::string>& v, const std::string& s) {
 void removeShown(Tree& t, const std::string& obid) {
   auto up = t.above.find(obid);
   if (up != t.above.end()) {
+    const std::string* kept = keptObid(t, obid);
     for (const std::string& parent : up->second) {
-      auto& kids = t.below[parent];
-      kids.erase(std::remove_if(kids.begin(), kids.end(), [&](const Shown& s) { return *s.obid == obid; }),
-                 kids.end());
-      placeAll(t, parent, kids);
+      auto level = t.below.find(parent);
+      if (level != t.below.end() && kept) takeOutOf(level->second, kept);
     }
     t.above.erase(up);
   }
   auto down = t.below.find(obid);
   if (down == t.below.end()) return;
-  std::vector<Shown> kids = std::move(down->second);
+  std::vector<Shown> kids = std::move(down->second.kids);
   t.below.erase(down);
-  t.places.erase(obid);
   for (const Shown& k : kids) {
+    if (!k.obid) continue;
     auto ku = t.above.find(*k.obid);
     if (ku != t.above.end()) eraseOne(ku->second, obid);
     if (ku == t.above.end() || ku->second.empty()) removeShown(t, *k.obid);
@@ -119,9 +154,8 @@ Drawn drawnFace(ObjectPtr obj) {
 
 // The object's face is kept by its OBID; that kept OBID (an empty one for an object without).
 const std::string* draw(Tree& t, void* obj) {
-  static const std::string none;
   std::string id = obidOf(obj);
-  if (id.empty()) return &none;
+  if (id.empty()) return &kNoObid;
   auto kept = t.drawn.try_emplace(std::move(id)).first;
   kept->second = drawnFace(static_cast<ObjectPtr>(obj));
   return &kept->first;
@@ -130,7 +164,8 @@ const std::string* draw(Tree& t, void* obj) {
 void dump(const Tree& t, const std::string& parent, int depth, std::string& out, std::vector<std::string>& path) {
   auto it = t.below.find(parent);
   if (it == t.below.end()) return;
-  for (const Shown& s : it->second) {
+  for (const Shown& s : it->second.kids) {
+    if (!s.obid) continue;
     out.append(static_cast<size_t>(depth) * 2, ' ');
     out += *s.obid + " (" + *s.relationship + ")\n";
     if (std::find(path.begin(), path.end(), *s.obid) != path.end()) continue;  // a cycle is shown once
@@ -153,8 +188,9 @@ PLTstatus uiExpandObject(SetOfObjects objects, SetOfObjects relations, ObjectPtr
   plt::recordExpansion(objects, relations, parent, relationship);
   const std::string p = obidOf(parent);
   if (t->below.find(p) == t->below.end()) t->firstExpanded.push_back(p);
-  auto& kids = t->below[p];
-  auto& places = t->places[p];
+  Level& level = t->below[p];
+  auto& kids = level.kids;
+  auto& places = level.places;
   const std::string* kept = keptRelationship(relationship);
   for (int i = 0; i < low_set_size(objects); ++i) {
     Shown s{draw(*t, low_set_get(objects, i)), kept};
@@ -194,7 +230,7 @@ PLTstatus uiBrowserTree(string* text) {
   if (!t) return PLT_ERR_NOTFOUND;
   std::string out;
   for (const std::string& root : t->firstExpanded) {
-    if (t->above.count(root) || !t->below.count(root) || t->below[root].empty()) continue;
+    if (t->above.count(root) || !t->below.count(root) || t->below[root].places.empty()) continue;
     out += root + "\n";
     std::vector<std::string> path{root};
     dump(*t, root, 1, out, path);
@@ -211,7 +247,8 @@ PLTstatus uiBrowserChildren(PLTconstString parent, string* text) {
   std::string out;
   auto it = t->below.find(parent);
   if (it != t->below.end())
-    for (const Shown& s : it->second) out += (out.empty() ? "" : "\n") + *s.obid;
+    for (const Shown& s : it->second.kids)
+      if (s.obid) out += (out.empty() ? "" : "\n") + *s.obid;
   *text = nlsStrDup(out.c_str());
   return 0;
 }
