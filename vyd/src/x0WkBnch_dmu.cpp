@@ -914,6 +914,14 @@ namespace {
 
 // ---- where the files may go ----------------------------------------------------------
 
+constexpr integer kDirectory = 0x4000;
+
+// The file-type bits of what stands under `path`, a link not followed; 0 for nothing.
+integer entryType(const char* host, const char* user, const std::string& path) {
+  integer type = 0;
+  return osGetFileType(host, user, path.c_str(), &type) == 0 ? type : 0;
+}
+
 // Why the file of `t` with `suffix` could not be written (`why`, the transfer status of
 // its temporary), shown with the file: mfail 1001.
 PLTstatus showUnwritable(const Target& t, const char* suffix, const char* user, ftStatus_t why, integer* mfail) {
@@ -931,7 +939,10 @@ PLTstatus showUnwritable(const Target& t, const char* suffix, const char* user, 
   } else if (osAccess(host, user, t.dir.c_str(), PLT_OS_EXISTS, &code), code == 2) {
     id = "32Neighbour043";  // a directory of the machine is not one of the host unless it lies below its root
   } else if (why == FT_TEMP_MOVED) {
-    id = "32Neighbour055";
+    // The temporary is no longer the export's: someone else's entry under its name, or none.
+    id = entryType(host, user, temporary) ? "32Neighbour055" : "32Neighbour056";
+  } else if (why == 21 && entryType(host, user, temporary) == kDirectory) {
+    id = "32Neighbour057";  // never removed, so every export of the part fails until someone does
   } else if (why == 13 || (osCheckCreate(host, user, temporary.c_str(), &code), code == 13)) {
     id = "32Neighbour044";
   }
