@@ -420,22 +420,6 @@ PLTstatus x7ftTempWriteStringSet(ftTemp_t temp, SetPtr set, ftStatus_t* a_ftstat
       [&] { return ftTempWriteStringSet(temp, set, a_ftstat); });
 }
 
-PLTstatus x7ftAppendable(const char* host, const char* user, integer* appendable) {
-  *appendable = 1;
-  bool bytes = false;
-  PLTstatus st = asBytes(&bytes);
-  if (st || !bytes) return st;
-  string type = nullptr;  // the platform's own text
-  if (osGetOsType2(host, user, &type) == 0 && type && std::strcmp(type, "WINDOWS") == 0) *appendable = 0;
-  return 0;
-}
-
-PLTstatus x7ftAppendStringSet(const char* host, const char* user, const char* path, SetPtr set,
-                              ftStatus_t* a_ftstat, integer* mfail) {
-  *mfail = ftAppendStringSet(host, user, path, set, a_ftstat);
-  return 0;
-}
-
 PLTstatus x7ftReadStringSet(const char* host, const char* user, const char* path, SetPtr* a_set,
                             ftStatus_t* a_ftstat, integer* mfail) {
   return x7bound::readStringSetWithin(host, user, path, x7bound::readBound(), a_set, a_ftstat, mfail);
