@@ -76,34 +76,75 @@ TEST_F(DmuTemporaries, ALinkPlantedUnderATemporarysNameIsUnlinkedNeverFollowed) 
   EXPECT_EQ(lines("R_A.rpt").back(), "* End DMU-Export");
 }
 
-// The DMU file's temporary replaced by a link after its first batch: no byte goes through
-// the link, the export fails with its reason, and the former files stay as they were.
-TEST_F(DmuTemporaries, ALinkSwappedInBetweenTwoBatchesFailsTheExport) {
+// The DMU file's temporary replaced by a link, or removed, after its first batch: no byte
+// goes through the link, the export fails telling which of the two befell the temporary,
+// and the former files stay as they were.
+TEST_F(DmuTemporaries, ATemporaryTakenAwayInBetweenTwoBatchesFailsTheExport) {
   manyLines();
-  formerFiles();
-  struct Swap {
-    std::string local;  // the host's root
-    int batches = 0;
-  } swap{dir_ + "/hosts/ux"};
-  x0wbdmu::setBatchHook(
-      [](const char* temporary, void* data) {
-        auto* s = static_cast<Swap*>(data);
-        if (++s->batches != 1) return;
-        const std::string path = s->local + temporary;
-        fs::remove(path);
-        fs::create_symlink("../vault/leaf.model", path);
-      },
-      &swap);
-  const auto e = exportOf("R", "A");
-  x0wbdmu::setBatchHook(nullptr, nullptr);
-  EXPECT_GE(swap.batches, 2);
-  EXPECT_EQ(e.mfail, 1001);
-  EXPECT_TRUE(shownAmongLast(1, "32Neighbour055", "FILE=/data/dmu/R_A.dmu\nWHAT=DMU file")) << last();
-  EXPECT_EQ(plttest::slurp(victim()), "model\n");
-  EXPECT_EQ(plttest::slurp(vault() + "R_A.dmu"), "former lines\n");
-  EXPECT_EQ(plttest::slurp(vault() + "R_A.rpt"), "former protocol\n");
-  // The link is not the export's: it stays where it was put.
-  EXPECT_EQ(files(), (Strings{x0wbdmu::temporaryName("R_A", ".dmu"), "R_A.dmu", "R_A.rpt"}));
+  struct Case {
+    const char* what;
+    bool link;
+    const char* id;
+  } cases[] = {
+      {"a link swapped in", true, "32Neighbour055"},
+      {"removed", false, "32Neighbour056"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    formerFiles();
+    struct Swap {
+      std::string local;  // the host's root
+      bool link;
+      int batches = 0;
+    } swap{dir_ + "/hosts/ux", c.link};
+    x0wbdmu::setBatchHook(
+        [](const char* temporary, void* data) {
+          auto* s = static_cast<Swap*>(data);
+          if (++s->batches != 1) return;
+          const std::string path = s->local + temporary;
+          fs::remove(path);
+          if (s->link) fs::create_symlink("../vault/leaf.model", path);
+        },
+        &swap);
+    const auto e = exportOf("R", "A");
+    x0wbdmu::setBatchHook(nullptr, nullptr);
+    EXPECT_GE(swap.batches, 2);
+    EXPECT_EQ(e.mfail, 1001);
+    EXPECT_TRUE(shownAmongLast(1, c.id, "FILE=/data/dmu/R_A.dmu\nWHAT=DMU file")) << last();
+    EXPECT_TRUE(shownAmongLast(1, c.id, "TEMP=/data/dmu/" + x0wbdmu::temporaryName("R_A", ".dmu"))) << last();
+    EXPECT_EQ(plttest::slurp(victim()), "model\n");
+    EXPECT_EQ(plttest::slurp(vault() + "R_A.dmu"), "former lines\n");
+    EXPECT_EQ(plttest::slurp(vault() + "R_A.rpt"), "former protocol\n");
+    // A link is not the export's: it stays where it was put.
+    Strings left{"R_A.dmu", "R_A.rpt"};
+    if (c.link) left.insert(left.begin(), x0wbdmu::temporaryName("R_A", ".dmu"));
+    EXPECT_EQ(files(), left);
+    fs::remove(temporary("R_A", ".dmu"));
+  }
+}
+
+// A directory under a temporary's name is never removed, so every export of the part fails
+// until someone takes it away: the text names the temporary and the directory standing
+// there, and the former files stay as they were.
+TEST_F(DmuTemporaries, ADirectoryUnderATemporarysNameIsNamed) {
+  model(part("R"), "x0CatCgr", "r.cgr", {"0", "0", "0", "1", "1", "1"});
+  for (const char* suffix : {".dmu", ".rpt"}) {
+    SCOPED_TRACE(suffix);
+    formerFiles();
+    fs::create_directories(temporary("R_A", suffix) + "/inside");
+    const auto e = exportOf("R", "A");
+    EXPECT_EQ(e.mfail, 1001);
+    const std::string what = std::string(suffix) == ".dmu" ? "DMU file" : "protocol";
+    EXPECT_TRUE(shownAmongLast(1, "32Neighbour057", "FILE=/data/dmu/R_A" + std::string(suffix) + "\nWHAT=" + what))
+        << last();
+    EXPECT_TRUE(shownAmongLast(1, "32Neighbour057", "TEMP=/data/dmu/" + x0wbdmu::temporaryName("R_A", suffix)))
+        << last();
+    EXPECT_EQ(plttest::slurp(vault() + "R_A.dmu"), "former lines\n");
+    EXPECT_EQ(plttest::slurp(vault() + "R_A.rpt"), "former protocol\n");
+    EXPECT_TRUE(fs::is_directory(temporary("R_A", suffix) + "/inside"));
+    EXPECT_EQ(files(), (Strings{x0wbdmu::temporaryName("R_A", suffix), "R_A.dmu", "R_A.rpt"}));
+    fs::remove_all(temporary("R_A", suffix));
+  }
 }
 
 // A protocol that cannot be written (the files may grow no further, as on a full disk) is

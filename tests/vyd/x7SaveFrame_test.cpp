@@ -6,6 +6,7 @@
 #include "v5save_fixture.h"
 
 #include "vyd/vydutil/x7SaveFrame.h"
+#include "vyd/vydutil/x7TempFile.h"
 
 namespace {
 
@@ -17,8 +18,17 @@ class SaveFrame : public V5SaveTest {
     V5SaveTest::SetUp();
     fs::create_directories(ux_ + "/vault");
     spit(ux_ + "/vault/m.model", "former");
-    spit(ux_ + "/vault/new.model", "fresh");
     spit(ux_ + "/vault/placed.model", "placed");
+  }
+  // The step's fresh file, made for itself beside the former one as a save makes it,
+  // put over the former file.
+  static PLTstatus replaceWithFresh(x7::SaveFrame& frame) {
+    x7::TempFile fresh;
+    ftStatus_t ft = -1;
+    PLTstatus st = ftTempCreate("ux", "root", "/vault/new.model", 1, fresh.out(), &ft);
+    if (st == 0 && ft == 0) st = ftTempWriteData(fresh.get(), 5, "fresh", &ft);
+    if (st == 0 && ft != 0) st = PLT_ERR_IO;
+    return st ? st : frame.replace("ux", "root", fresh.get(), "/vault/m.model");
   }
   // Runs the step in a frame inside a message; `end` decides how the frame closes.
   void step(bool end, bool leaveOpen = false) {
@@ -28,7 +38,7 @@ class SaveFrame : public V5SaveTest {
           integer mfail = 0;
           PLTstatus st = frame.begin("x0CTMod", &mfail);
           stored("x0CTMod", {{"x0ExMapName", "in-frame"}});
-          if (st == 0) st = frame.replace("ux", "root", "/vault/new.model", "/vault/m.model");
+          if (st == 0) st = replaceWithFresh(frame);
           frame.placed("ux", "root", "/vault/placed.model");
           if (st || leaveOpen) return st;  // the guard clears the frame
           if (end) return frame.end(&mfail);
@@ -56,7 +66,6 @@ TEST_F(SaveFrame, AnEndedFrameKeepsTheFreshFileAndWhatItStored) {
 TEST_F(SaveFrame, AClearedFramePutsTheFormerFileBackAndRemovesWhatItPlaced) {
   for (bool leaveOpen : {false, true}) {
     SCOPED_TRACE(leaveOpen ? "left by an early return" : "cleared");
-    spit(ux_ + "/vault/new.model", "fresh");
     spit(ux_ + "/vault/placed.model", "placed");
     step(false, leaveOpen);
     EXPECT_EQ(slurp(ux_ + "/vault/m.model"), "former");
@@ -70,7 +79,6 @@ TEST_F(SaveFrame, InsideACallersFrameTheFilesFollowTheCallersOutcome) {
   for (bool callerEnds : {true, false}) {
     SCOPED_TRACE(callerEnds ? "the caller ends" : "the caller clears");
     spit(ux_ + "/vault/m.model", "former");
-    spit(ux_ + "/vault/new.model", "fresh");
     spit(ux_ + "/vault/placed.model", "placed");
     int files = 0;
     framecheck::runInMessage(
@@ -80,7 +88,7 @@ TEST_F(SaveFrame, InsideACallersFrameTheFilesFollowTheCallersOutcome) {
           {
             x7::SaveFrame frame;
             if (st == 0) st = frame.begin("x0CTMod", &mfail);
-            if (st == 0) st = frame.replace("ux", "root", "/vault/new.model", "/vault/m.model");
+            if (st == 0) st = replaceWithFresh(frame);
             frame.placed("ux", "root", "/vault/placed.model");
             if (st == 0) st = frame.end(&mfail);
           }

@@ -1,7 +1,10 @@
 // The viewer file writer on exchange sets made by hand: the numbering of the elements,
 // shared references and instances, the instance synchronisation, the matrix conversions,
 // the text of names that are no plain XML, and the files as xmllint reads them.
+#include <sys/resource.h>
+
 #include <clocale>
+#include <csignal>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -406,6 +409,35 @@ TEST_F(LargeViewFile, AFailureLateInItLeavesItEmpty) {
     EXPECT_EQ(mfail, 1001);
     EXPECT_TRUE(std::filesystem::exists(ux_ + "/v/out.x"));
   }
+}
+
+// A write that fails (the files may grow no further, as on a full disk) leaves the file
+// empty under its name, whether the first piece fails or a later one.
+TEST_F(LargeViewFile, AWriteThatFailsLeavesItEmptyWhicheverPieceFails) {
+  manyChildren();
+  integer mfail = -1;
+  const size_t whole = write("x1PlmXml", &mfail).size();
+  ASSERT_EQ(mfail, 0);
+  const auto old = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit was{};
+  getrlimit(RLIMIT_FSIZE, &was);
+  for (const rlim_t limit : {rlim_t{64}, static_cast<rlim_t>(whole - 1)}) {
+    SCOPED_TRACE(limit == 64 ? "the first piece" : "the last piece");
+    rlimit small = was;
+    small.rlim_cur = limit;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    mfail = -1;
+    const PLTstatus st = x7WriteViewFile(mgr_, "ux", nullptr, "/v/out.x", "x1PlmXml", &mfail);
+    setrlimit(RLIMIT_FSIZE, &was);
+    EXPECT_EQ(st, 0);
+    EXPECT_EQ(mfail, 1001);
+    const std::string file = ux_ + "/v/out.x";
+    EXPECT_TRUE(std::filesystem::is_regular_file(file));
+    if (std::filesystem::is_regular_file(file)) {
+      EXPECT_EQ(std::filesystem::file_size(file), 0u);
+    }
+  }
+  std::signal(SIGXFSZ, old);
 }
 
 }  // namespace

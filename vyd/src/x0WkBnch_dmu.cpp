@@ -37,6 +37,7 @@
 #include "vyd/vydutil/x7Funcs.h"
 #include "vyd/vydutil/x7Prot.h"
 #include "vyd/vydutil/x7ReadBound.h"
+#include "vyd/vydutil/x7TempFile.h"
 #include "vyd/vydutil/x7toCat.h"
 
 using namespace g0tree;
@@ -346,37 +347,30 @@ void* gBatchHookData = nullptr;
 // followed: the name is the export's own, and one left by an export that stopped is taken
 // over); every byte goes through the descriptor that made it, in batches, and the file is
 // renamed into place only while the temporary's name still leads to it. A temporary not
-// renamed is removed. The lines end as the file writer would end them: with the host's
-// line end, or with LF alone when the exchange files travel as bytes.
+// renamed is removed. The batches are written as the string-set writer writes lines, with
+// its line ends.
 class TempFile {
  public:
   TempFile(const Target& t, const char* suffix, const char* user)
-      : target_(t), suffix_(suffix), user_(user), path_(temporaryOf(t, suffix)) {}
-  ~TempFile() { drop(); }
+      : target_(t), suffix_(suffix), user_(user), path_(temporaryOf(t, suffix)), batch_(low_set_create_str(1024)) {}
+  ~TempFile() {
+    drop();
+    low_set_destroy(&batch_);
+  }
   TempFile(const TempFile&) = delete;
   TempFile& operator=(const TempFile&) = delete;
 
-  // Learns the line end; a failing configuration lookup is its status.
-  PLTstatus begin() {
-    string noConvert = nullptr, type = nullptr;  // the platform's own texts
-    G0_CALL(kLabel, "cfgGetValue", cfgGetValue("VYD_FT_NOCONVERT", &noConvert));
-    const bool bytes = noConvert && std::strcmp(noConvert, "ON") == 0;
-    const bool windows = osGetOsType2(target_.host.c_str(), user_, &type) == 0 && type && std::strcmp(type, "WINDOWS") == 0;
-    eol_ = !bytes && windows ? "\r\n" : "\n";
-    return 0;
-  }
-
-  // A line appended; false when a batch could not be written (ftstat() says why).
-  bool add(std::string_view line) {
-    batch_.append(line);
-    batch_.append(eol_);
+  // A line appended; false when a batch could not be written (showWhy() tells why).
+  bool add(const char* line) {
+    low_set_add_str(batch_, line);
+    batchBytes_ += std::strlen(line) + 1;
     ++lines_;
-    return batch_.size() < kBatch || flush();
+    return batchBytes_ < kBatch || flush();
   }
 
   // What is held written out, the temporary made first when it is not yet.
   bool flush() {
-    if (ftstat_) return false;
+    if (dstat_ || ftstat_) return false;
     if (!temp_) {
       // A name too long for the directory would be refused only at the rename.
       if (target_.base.size() + std::strlen(suffix_) > kLongestName) {
@@ -387,17 +381,19 @@ class TempFile {
       if (st && !ftstat_) ftstat_ = -1;
       if (ftstat_) return false;
     }
-    if (!batch_.empty() &&
-        (ftTempWriteData(temp_, static_cast<long long>(batch_.size()), batch_.data(), &ftstat_) || ftstat_)) {
-      if (!ftstat_) ftstat_ = -1;
-      return false;
+    if (low_set_size(batch_) > 0) {
+      integer failed = 0;
+      dstat_ = x7ftTempWriteStringSet(temp_, batch_, &ftstat_, &failed);
+      if (!dstat_ && failed && !ftstat_) ftstat_ = -1;
+      if (dstat_ || ftstat_) return false;
+      for (int i = low_set_size(batch_) - 1; i >= 0; --i) nlsStrFree(static_cast<string>(low_set_remove(batch_, i)));
     }
-    batch_.clear();
+    batchBytes_ = 0;
     if (gBatchHook) gBatchHook(path_.c_str(), gBatchHookData);
     return true;
   }
 
-  // The file put into place: false when it could not be (ftstat() says why).
+  // The file put into place: false when it could not be (showWhy() tells why).
   bool rename() {
     if (!flush()) return false;
     if (ftTempRename(temp_, (target_.base + suffix_).c_str(), &ftstat_) || ftstat_) {
@@ -413,15 +409,16 @@ class TempFile {
     temp_ = nullptr;
   }
 
-  // Why the file could not be written, shown: mfail 1001. The temporary goes first, so that
-  // what is asked of the directory is asked of a name the export would make.
+  // Why the file could not be written, shown: mfail 1001; a failing configuration lookup
+  // on the way is the status, shown by nobody. The temporary goes first, so that what is
+  // asked of the directory is asked of a name the export would make.
   PLTstatus showWhy(integer* mfail) {
     drop();
+    if (dstat_) return dstat_;
     return showUnwritable(target_, suffix_, user_, ftstat_, mfail);
   }
 
   long long lines() const { return lines_; }
-  ftStatus_t ftstat() const { return ftstat_; }
 
  private:
   static constexpr size_t kBatch = 1 << 20;
@@ -430,10 +427,11 @@ class TempFile {
   const char* const suffix_;
   const char* const user_;
   const std::string path_;
-  const char* eol_ = "\n";
   ftTemp_t temp_ = nullptr;
+  PLTstatus dstat_ = 0;
   ftStatus_t ftstat_ = 0;
-  std::string batch_;
+  SetOfStrings batch_;
+  size_t batchBytes_ = 0;
   long long lines_ = 0;
 };
 
@@ -442,7 +440,7 @@ class LineSink {
  public:
   explicit LineSink(TempFile& file) : file_(file) {}
 
-  PLTstatus add(const std::string& line, integer* mfail) { return file_.add(line) ? 0 : file_.showWhy(mfail); }
+  PLTstatus add(const std::string& line, integer* mfail) { return file_.add(line.c_str()) ? 0 : file_.showWhy(mfail); }
   long long lines() const { return file_.lines(); }
 
  private:
@@ -914,6 +912,14 @@ namespace {
 
 // ---- where the files may go ----------------------------------------------------------
 
+constexpr integer kDirectory = 0x4000;
+
+// The file-type bits of what stands under `path`, a link not followed; 0 for nothing.
+integer entryType(const char* host, const char* user, const std::string& path) {
+  integer type = 0;
+  return osGetFileType(host, user, path.c_str(), &type) == 0 ? type : 0;
+}
+
 // Why the file of `t` with `suffix` could not be written (`why`, the transfer status of
 // its temporary), shown with the file: mfail 1001.
 PLTstatus showUnwritable(const Target& t, const char* suffix, const char* user, ftStatus_t why, integer* mfail) {
@@ -931,7 +937,10 @@ PLTstatus showUnwritable(const Target& t, const char* suffix, const char* user, 
   } else if (osAccess(host, user, t.dir.c_str(), PLT_OS_EXISTS, &code), code == 2) {
     id = "32Neighbour043";  // a directory of the machine is not one of the host unless it lies below its root
   } else if (why == FT_TEMP_MOVED) {
-    id = "32Neighbour055";
+    // The temporary is no longer the export's: someone else's entry under its name, or none.
+    id = entryType(host, user, temporary) ? "32Neighbour055" : "32Neighbour056";
+  } else if (why == 21 && entryType(host, user, temporary) == kDirectory) {
+    id = "32Neighbour057";  // never removed, so every export of the part fails until someone does
   } else if (why == 13 || (osCheckCreate(host, user, temporary.c_str(), &code), code == 13)) {
     id = "32Neighbour044";
   }
@@ -1108,7 +1117,6 @@ PLTstatus putIntoPlace(const Target& target, TempFile* dmu, SetOfStrings protSet
   const int closing = low_set_size(protSet);
   protocol(protSet, kClosing);
   TempFile rpt(target, ".rpt", user);
-  G0_CALL(kLabel, "begin", rpt.begin());
   if (!writeProtocol(rpt, protSet)) {
     if (dmu) dmu->drop();
     return rpt.showWhy(mfail);
@@ -1183,7 +1191,6 @@ PLTstatus createDmuData(const char* partNumber, const char* revision, const char
     return putIntoPlace(target, nullptr, protSet, dUser, mfail);
   }
   TempFile dmu(target, ".dmu", dUser);
-  G0_CALL(label, "begin", dmu.begin());
   ExportCache cache;
   gCache = &cache;
   dstat = exportStructure(parts.at(parts.size() - 1), dmu, protSet, exportLines.p, mfail);

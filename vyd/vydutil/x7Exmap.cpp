@@ -379,15 +379,27 @@ SYS_HIDDEN PLTstatus x7StoreCatiaLimits(sysObj* from, const char* label, const c
 
 namespace {
 
-// The lines as bytes, each followed by LF alone, as a write in bytes mode puts them.
-std::string bytesOf(SetPtr set) {
+// The lines of `set` written with "VYD_FT_NOCONVERT" "ON" as bytes, each followed by LF
+// alone (`asData` takes them), else by the platform's string-set write with the host's
+// line ends (`asText`): *mfail the write's status, the answer the configuration lookup's.
+template <typename AsData, typename AsText>
+PLTstatus writeLines(SetPtr set, integer* mfail, AsData asData, AsText asText) {
+  *mfail = 0;
+  bool bytes = false;
+  PLTstatus st = asBytes(&bytes);
+  if (st) return st;
+  if (!bytes) {
+    *mfail = asText();
+    return 0;
+  }
   std::string data;
   for (int i = 0, n = low_set_size(set); i < n; ++i) {
     const char* line = low_set_get_str(set, i);
     data += line ? line : "";
     data += '\n';
   }
-  return data;
+  *mfail = asData(static_cast<long long>(data.size()), data.data());
+  return 0;
 }
 
 }  // namespace
@@ -396,47 +408,16 @@ extern "C" {
 
 PLTstatus x7ftWriteStringSet(const char* host, const char* user, const char* path, SetPtr set,
                              ftStatus_t* a_ftstat, integer* mfail) {
-  *mfail = 0;
-  bool bytes = false;
-  PLTstatus st = asBytes(&bytes);
-  if (st) return st;
-  if (bytes) {
-    const std::string data = bytesOf(set);
-    *mfail = ftWriteDataAsBinary(host, user, path, static_cast<long long>(data.size()), data.data(), a_ftstat);
-  } else {
-    *mfail = ftWriteStringSet(host, user, path, set, a_ftstat);
-  }
-  return 0;
+  return writeLines(
+      set, mfail,
+      [&](long long size, const char* data) { return ftWriteDataAsBinary(host, user, path, size, data, a_ftstat); },
+      [&] { return ftWriteStringSet(host, user, path, set, a_ftstat); });
 }
 
 PLTstatus x7ftTempWriteStringSet(ftTemp_t temp, SetPtr set, ftStatus_t* a_ftstat, integer* mfail) {
-  *mfail = 0;
-  bool bytes = false;
-  PLTstatus st = asBytes(&bytes);
-  if (st) return st;
-  if (bytes) {
-    const std::string data = bytesOf(set);
-    *mfail = ftTempWriteData(temp, static_cast<long long>(data.size()), data.data(), a_ftstat);
-  } else {
-    *mfail = ftTempWriteStringSet(temp, set, a_ftstat);
-  }
-  return 0;
-}
-
-PLTstatus x7ftAppendable(const char* host, const char* user, integer* appendable) {
-  *appendable = 1;
-  bool bytes = false;
-  PLTstatus st = asBytes(&bytes);
-  if (st || !bytes) return st;
-  string type = nullptr;  // the platform's own text
-  if (osGetOsType2(host, user, &type) == 0 && type && std::strcmp(type, "WINDOWS") == 0) *appendable = 0;
-  return 0;
-}
-
-PLTstatus x7ftAppendStringSet(const char* host, const char* user, const char* path, SetPtr set,
-                              ftStatus_t* a_ftstat, integer* mfail) {
-  *mfail = ftAppendStringSet(host, user, path, set, a_ftstat);
-  return 0;
+  return writeLines(
+      set, mfail, [&](long long size, const char* data) { return ftTempWriteData(temp, size, data, a_ftstat); },
+      [&] { return ftTempWriteStringSet(temp, set, a_ftstat); });
 }
 
 PLTstatus x7ftReadStringSet(const char* host, const char* user, const char* path, SetPtr* a_set,

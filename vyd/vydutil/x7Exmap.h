@@ -17,13 +17,6 @@ PLTstatus x7ReadFileToObjMgr(VYDConstString host, VYDConstString user, VYDConstS
                              sysObjSet** vObjMgr, integer* mfail);
 PLTstatus x7ftWriteStringSet(const char* host, const char* user, const char* path, SetPtr set,
                              ftStatus_t* a_ftstat, integer* mfail);
-/* A file written in parts: x7ftWriteStringSet begins it and x7ftAppendStringSet adds each
- * further part, so that it is byte for byte what one x7ftWriteStringSet of all its lines
- * writes. *appendable 0 where it cannot be: a host whose line end is CR LF, with the
- * conversion off (the whole writer then ends every line with LF alone). */
-PLTstatus x7ftAppendable(const char* host, const char* user, integer* appendable);
-PLTstatus x7ftAppendStringSet(const char* host, const char* user, const char* path, SetPtr set,
-                              ftStatus_t* a_ftstat, integer* mfail);
 PLTstatus x7ftReadStringSet(const char* host, const char* user, const char* path, SetPtr* a_set,
                             ftStatus_t* a_ftstat, integer* mfail);
 /* The same file's lines handed to line(text, data) one by one as they are read, none kept. */

@@ -62,14 +62,18 @@ void SaveFrame::placed(const std::string& host, const std::string& user, const s
     feput_trace(kLabel, "%s cannot follow the frame", path.c_str());
 }
 
-template <typename Place, typename Unplace>
-PLTstatus SaveFrame::replaceWith(const std::string& host, const std::string& user, const std::string& path,
-                                 Place place, Unplace unplace) {
+PLTstatus SaveFrame::replace(const std::string& host, const std::string& user, ftTemp_t fresh,
+                             const std::string& path) {
   const std::string name = pathPart(host, user, path);
+  const auto place = [&]() -> PLTstatus {
+    ftStatus_t ft = -1;
+    const PLTstatus dstat = ftTempRename(fresh, name.c_str(), &ft);
+    return dstat ? dstat : ft ? PLT_ERR_IO : 0;
+  };
   integer code = -1;
   osAccess(host.c_str(), user.c_str(), path.c_str(), PLT_OS_EXISTS, &code);
   if (code != 0) {  // nothing to keep aside: the fresh file is simply placed
-    PLTstatus dstat = place(name);
+    PLTstatus dstat = place();
     if (dstat == 0) placed(host, user, path);
     return dstat;
   }
@@ -79,39 +83,13 @@ PLTstatus SaveFrame::replaceWith(const std::string& host, const std::string& use
   nlsStrFree(aside);
   if (dstat == 0) dstat = osRename(host.c_str(), user.c_str(), path.c_str(), pathPart(host, user, asidePath).c_str());
   if (dstat) return dstat;
-  dstat = place(name);
-  if (dstat) {  // the former file goes back at once
-    osRename(host.c_str(), user.c_str(), asidePath.c_str(), name.c_str());
-    return dstat;
-  }
-  if ((dstat = dbKeepFile(host.c_str(), user.c_str(), path.c_str(), asidePath.c_str(), 0)) != 0) {
-    // A replacement that could not follow the frame is not made.
-    unplace(name);
-    osRename(host.c_str(), user.c_str(), asidePath.c_str(), name.c_str());
-  }
+  dstat = place();
+  // The former file goes back at once when the fresh one could not be placed, and over it
+  // when the replacement could not follow the frame (once renamed, the fresh file has no
+  // name of its own to go back to): a replacement the frame would not undo is not made.
+  if (dstat == 0) dstat = dbKeepFile(host.c_str(), user.c_str(), path.c_str(), asidePath.c_str(), 0);
+  if (dstat) osRename(host.c_str(), user.c_str(), asidePath.c_str(), name.c_str());
   return dstat;
-}
-
-PLTstatus SaveFrame::replace(const std::string& host, const std::string& user, const std::string& fresh,
-                             const std::string& path) {
-  return replaceWith(
-      host, user, path,
-      [&](const std::string& name) { return osRename(host.c_str(), user.c_str(), fresh.c_str(), name.c_str()); },
-      [&](const std::string&) { osRename(host.c_str(), user.c_str(), path.c_str(), pathPart(host, user, fresh).c_str()); });
-}
-
-PLTstatus SaveFrame::replace(const std::string& host, const std::string& user, ftTemp_t fresh,
-                             const std::string& path) {
-  // Once renamed, the fresh file has no name of its own to go back to: the former file's
-  // rename over it undoes the replacement.
-  return replaceWith(
-      host, user, path,
-      [&](const std::string& name) -> PLTstatus {
-        ftStatus_t ft = -1;
-        const PLTstatus dstat = ftTempRename(fresh, name.c_str(), &ft);
-        return dstat ? dstat : ft ? PLT_ERR_IO : 0;
-      },
-      [](const std::string&) {});
 }
 
 }  // namespace x7

@@ -37,27 +37,17 @@ class SaveFrame {
 
   // A file placed on `host` (as `user`) for this frame: removed when the frame is cleared.
   void placed(const std::string& host, const std::string& user, const std::string& path);
-  // A file of the frame written beside `path` as `fresh`: renames the former file aside,
-  // the fresh one over `path`; the former one goes when the outermost frame ends and
-  // comes back when a frame around the write is cleared. Non-zero when a rename fails
-  // (the former file then stays).
-  PLTstatus replace(const std::string& host, const std::string& user, const std::string& fresh,
-                    const std::string& path);
-  // The same for a fresh file the step made for itself (fttemp.h): it is renamed over
-  // `path` only while its name still leads to it; a temporary not renamed stays with its
-  // handle.
+  // A fresh file of the frame that the step made for itself (fttemp.h), put over `path`:
+  // renames the former file aside, the fresh one over `path` only while its name still
+  // leads to it; the former one goes when the outermost frame ends and comes back when a
+  // frame around the write is cleared. Non-zero when a rename fails (the former file then
+  // stays); a temporary not renamed stays with its handle.
   PLTstatus replace(const std::string& host, const std::string& user, ftTemp_t fresh, const std::string& path);
 
  private:
   std::string cls_;
   integer frame_ = 0;
   bool open_ = false;
-
-  // `place` puts the fresh file under the bare name given (0 when done), `unplace` takes
-  // it away again before the former file comes back.
-  template <typename Place, typename Unplace>
-  PLTstatus replaceWith(const std::string& host, const std::string& user, const std::string& path, Place place,
-                        Unplace unplace);
 };
 
 // Runs `step` inside a frame on `cls`: the frame ends when the step returns 0 without an

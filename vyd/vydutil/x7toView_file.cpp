@@ -224,7 +224,7 @@ std::string instanceName(sysObj* rel, sysObj* child) {
 // handle that made it.
 struct Pieces {
   ftTemp_t file;
-  bool appended = false;  // some lines are in the file
+  bool handed = false;  // some lines were handed to the file, written or not
 };
 
 // A piece of lines: enough that the appends cost little beside composing the lines, few
@@ -236,6 +236,7 @@ constexpr int kPieceLines = 8192;
 PLTstatus appendPiece(Pieces& out, SetOfStrings lines, integer* mfail) {
   static const char label[] = "x7WriteViewFile";
   integer ft = 0;
+  out.handed = out.handed || low_set_size(lines) > 0;
   PLTstatus dstat = ftTempWriteStringSet(out.file, lines, &ft);
   if (dstat) return dstat;
   if (ft != 0) {
@@ -243,7 +244,6 @@ PLTstatus appendPiece(Pieces& out, SetOfStrings lines, integer* mfail) {
     *mfail = kFailed;
     return 0;
   }
-  out.appended = out.appended || low_set_size(lines) > 0;
   for (int i = low_set_size(lines) - 1; i >= 0; --i) nlsStrFree(static_cast<string>(low_set_remove(lines, i)));
   return 0;
 }
@@ -709,9 +709,9 @@ PLTstatus x7WriteViewFile(sysObjSet* vObjMgr, VYDConstString dhost, VYDConstStri
   }
   if (dstat == 0 && *mfail == 0) dstat = x7WriteViewFooter(vObjMgr, fileSet.p, viewFormat, mfail);
   if (dstat == 0 && *mfail == 0) dstat = appendPiece(out, fileSet.p, mfail);
-  if (file.get() && (dstat || *mfail) && out.appended) {
-    // The pieces already appended go again: a failed writing leaves the file empty, made
-    // new again under its name.
+  if (file.get() && (dstat || *mfail) && out.handed) {
+    // What was handed to the file goes again, whichever piece failed: a failed writing
+    // leaves the file empty, made new again under its name.
     ftTempFree(file.get());
     *file.out() = nullptr;
     if (ftTempCreateMode(dhost, duser, viewer_file, 0, 0666, file.out(), &ft) != 0 || ft != 0)
