@@ -322,13 +322,13 @@ int sys_strlist_item_search(const char* list, const char* text, int mode) {
 
 }  // extern "C"
 
-sysStrListElements::sysStrListElements(const char* list) : list_(list) {
+sysStrListElements::sysStrListElements(const char* list, Fault fault) : list_(list) {
   if (!list) return;
   int pos = 0;
   while (list[pos] != '\0') {
     sysStrListElement el{};
     if (!sys_strlist_find_element(list, pos, &el)) {
-      spans_.clear();
+      if (fault == kNoElement) spans_.clear();
       return;
     }
     if (el.none) break;

@@ -43,10 +43,17 @@ PLT_END_C
 /* A list read once, its elements then taken by position as sys_strlist_index takes them:
  * a walk that asked sys_strlist_index for every position would read the list from its
  * start at each one. The list text must stay in place, unchanged, while elements are
- * taken. A list that cannot be parsed has no element, as sys_strlist_len counts it. */
+ * taken. A list that cannot be parsed has no element, as sys_strlist_len counts it,
+ * unless the reader asks for the elements before the fault. */
 class sysStrListElements {
  public:
-  explicit sysStrListElements(const char* list);
+  /* What a list that cannot be parsed gives. */
+  enum Fault {
+    kNoElement,       /* nothing: a walk bounded by sys_strlist_len */
+    kElementsBefore,  /* each element before the fault: a walk that asks sys_strlist_index
+                       * for each position, which answers null from the fault on */
+  };
+  explicit sysStrListElements(const char* list, Fault fault = kNoElement);
   int size() const { return static_cast<int>(spans_.size()); }
   /* Element i exactly as sys_strlist_index(list, i) gives it: a temporary string, null for
    * an empty element or a position that is not in the list. */

@@ -36,7 +36,7 @@ tail -n 6 "$tdir/told.txt" | sed 's/^/   /'
 require "CATIA's request script was started" grep -q "^argv " "$tdir/refused.rec"
 require "the user was told of the refusal" grep -q 'CATIA refused: CATIA is busy' "$tdir/told.txt"
 tail -n 3 "$tdir/told.txt" >"$tdir/told.last"
-require "the user is not told that the refused workbench was transferred" not grep -q '23x0WkBnch040' "$tdir/told.last"
+require "the user is not given the notice that ends a transfer" not grep -q '23x0WkBnch040' "$tdir/told.last"
 require "a refused request gets nothing of the tree" not grep -qs 'PN-B' "$tdir/refused.rec.answer"
 
 stop_server

@@ -163,7 +163,9 @@ TEST_F(DmuBatch, RefusedNamesAreReportedOnStandardError) {
     std::vector<std::string> args;
     const char* shown;
   } cases[] = {
-      {{"-p", "47_11", "-r", "B"}, "Neighbour030 [SEP=_]"},
+      {{"-p", "47_11", "-r", "B"},
+       "Neighbour030 [SEP=_]: The separator _ of DMU file names (VYD_DMU_FILENAME_SEP at the top of the home's "
+       "plt.cfg"},
       {{"-p", "4711", "-r", "B_2"}, "Neighbour030 [SEP=_]"},
       {{"-p", "", "-r", ""}, "Neighbour031 [NAME=part number]"},
       {{"-p", "4711", "-r", ""}, "Neighbour031 [NAME=revision]"},
@@ -265,6 +267,21 @@ TEST_F(DmuBatchNoVault, AnUnknownVaultLocationIsRefused) {
   const Ran r = run({"-p", "4711", "-r", "B"});
   EXPECT_EQ(r.status, 3) << r.out << r.err;
   EXPECT_NE(r.err.find("32Neighbour010 [VAULT_LOC=v9]"), std::string::npos) << r.err;
+}
+
+class DmuBatchNoVaultKey : public DmuBatch {
+  std::string config() const override { return ""; }
+};
+
+// The refusal names the key that is missing and where it is set.
+TEST_F(DmuBatchNoVaultKey, NoVaultLocationIsRefusedNamingItsKey) {
+  const Ran r = run({"-p", "4711", "-r", "B"});
+  EXPECT_EQ(r.status, 3) << r.out << r.err;
+  EXPECT_NE(r.err.find("32Neighbour005 []: No vault location is configured for DMU files: VYD_DMU_VAULT_LOC, at the "
+                       "top of the home's plt.cfg"),
+            std::string::npos)
+      << r.err;
+  EXPECT_TRUE(files().empty());
 }
 
 }  // namespace

@@ -169,8 +169,8 @@ TEST_F(PdmToCatia, TheMarkedItemsReachTheListenerWithTheirModelsInTheExchangeMap
   EXPECT_EQ(answers(record(2)).size(), 2u) << "nothing more to the listener";
 }
 
-// CATIA refuses the handshake ("CATIA is busy"): the user is told so and not that the
-// workbench was transferred, and the request script gets nothing of the tree.
+// CATIA refuses the handshake ("CATIA is busy"): the user is told so and not given the
+// notice that ends a transfer, and the request script gets nothing of the tree.
 class RefusedHandshake : public PdmToCatia {
  protected:
   void configure() override { setenv("XT0_STANDIN_MODE", "refuse", 1); }

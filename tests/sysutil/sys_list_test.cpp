@@ -213,19 +213,21 @@ TEST(SysList, Search) {
             "ACTUNG sys_strlist_item_search nicht fuer mode 1 impl.\n");
 }
 
+// Lists well formed and not, for the readers that take their elements once.
+const std::string kLongElement(70000, 'x');  // past what one temporary string holds
+const std::string kLongList = "a {" + kLongElement + "} b";
+const char* const kOnceLists[] = {
+    nullptr, "", " \t\n", "{}", "a {} b", "{} {}", "{a} {b}", "a {b {c d}} e",
+    "{{a} {1}} {{b} {2}}", "{a {b c}", "{a{b} c}", "{a}b}", "a\\ b", "a\\\n   b c",
+    "\"x y\" z", "\"\" q", "\"a\\\"b\"", "{a\\} b}", "  a\tb\n",
+    "{a b", "x \"a b", "\"a\"b c", "{x y} {a}} z", "a {} {b", "{a} {b} {c", kLongList.c_str(),
+};
+
 // A list read once gives, at every position, what sys_strlist_index gives there, as many
 // positions as sys_strlist_len counts: none for a list that cannot be parsed, even where
 // sys_strlist_index still finds the elements before the fault.
 TEST(SysList, ElementsReadOnceAsIndexGivesThem) {
-  const std::string longElement(70000, 'x');  // past what one temporary string holds
-  const std::string longList = "a {" + longElement + "} b";
-  const char* lists[] = {
-      nullptr, "", " \t\n", "{}", "a {} b", "{} {}", "{a} {b}", "a {b {c d}} e",
-      "{{a} {1}} {{b} {2}}", "{a {b c}", "{a{b} c}", "{a}b}", "a\\ b", "a\\\n   b c",
-      "\"x y\" z", "\"\" q", "\"a\\\"b\"", "{a\\} b}", "  a\tb\n",
-      "{a b", "x \"a b", "\"a\"b c", "{x y} {a}} z", longList.c_str(),
-  };
-  for (const char* list : lists) {
+  for (const char* list : kOnceLists) {
     SCOPED_TRACE(list ? std::string(list).substr(0, 40) : "(null)");
     testing::internal::CaptureStdout();
     const int len = sys_strlist_len(list);
@@ -250,6 +252,35 @@ TEST(SysList, ElementsOfAMalformedListAreNone) {
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "unmatched open brace in list\n");
   EXPECT_EQ(once.size(), 0);
   EXPECT_EQ(once[0], nullptr);
+}
+
+// Asked for the elements before a fault, a list read once gives at every position what
+// sys_strlist_index gives there, and its size is where the index reader's answers stop:
+// the list's length when it is well formed, the fault's position when it is not.
+TEST(SysList, ElementsBeforeTheFaultAsIndexGivesThem) {
+  for (const char* list : kOnceLists) {
+    SCOPED_TRACE(list ? std::string(list).substr(0, 40) : "(null)");
+    testing::internal::CaptureStdout();
+    const sysStrListElements before(list, sysStrListElements::kElementsBefore);
+    const int len = sys_strlist_len(list);
+    if (len > 0) EXPECT_EQ(before.size(), len);
+    for (int i = 0; i <= before.size() + 1; ++i) EXPECT_EQ(str(before[i]), str(sys_strlist_index(list, i))) << i;
+    testing::internal::GetCapturedStdout();
+  }
+  const struct {
+    const char* list;
+    std::vector<std::string> texts;
+  } faults[] = {
+      {"a b {c", {"a", "b"}}, {"{R1} {N1} {D1", {"R1", "N1"}}, {"a {} {b", {"a", ""}},
+      {"x \"a b", {"x"}},      {"{x y} {a}} z", {"x y"}},       {"{a b", {}},
+  };
+  for (const auto& f : faults) {
+    SCOPED_TRACE(f.list);
+    testing::internal::CaptureStdout();
+    const sysStrListElements before(f.list, sysStrListElements::kElementsBefore);
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(before.texts(), f.texts);
+  }
 }
 
 }  // namespace

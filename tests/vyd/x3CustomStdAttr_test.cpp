@@ -1,10 +1,13 @@
 // CATIA's standard properties through their stubs: the gets of parts, items and models,
 // the Ext variants following the model's own get, and the dispatch of CATIA's values to
-// the set messages, with sites replacing a set or a get.
+// the set messages, with sites replacing a set or a get; a list broken after its first
+// elements, as the dispatch and the walk over a part's sub-assemblies read it.
 #include <string>
 #include <vector>
 
+#include "exch_fixture.h"
 #include "exits_fixture.h"
+#include "vyd/vydutil/x7ipc.h"
 
 namespace {
 
@@ -153,6 +156,60 @@ TEST_F(StdAttr, CatiasValuesReachTheSetMessagesInListOrder) {
   ASSERT_EQ(_x3SetStdAttrModInfAtClass(nullptr, 0, part, nullptr, &mfail), 0);
   EXPECT_EQ(mfail, 0);
   EXPECT_TRUE(received.empty()) << "a null set sends nothing";
+}
+
+// A list that CATIA broke after its first elements: the values sent to the set messages
+// and the sub-assemblies whose instance names are taken are the elements before the fault,
+// each as the list's index reader gives it; a name list that cannot be parsed sends
+// nothing. Every list serves as the values and as the part's SUBASSEMBLIES.
+TEST_F(StdAttr, AListBrokenAfterItsFirstElementsKeepsThoseElements) {
+  site_.replace("Partx3SetCATIARevision", recRevision);
+  site_.replace("Partx3SetCATIANomenclature", recNomenclature);
+  site_.replace("Partx3SetCATIADefinition", recDefinition);
+  site_.replace("Partx3SetCATIADescription", recDescription);
+  const char* const three = "CATIARevision CATIANomenclature CATIADescription";
+  const char* const four = "CATIARevision CATIANomenclature CATIADefinition CATIADescription";
+  struct Case {
+    const char* names;
+    const char* list;
+    std::vector<std::string> received;  // by the set messages
+    std::vector<std::string> instances;  // the sub-assemblies' instance names
+  } cases[] = {
+      {three, "{R1} {N1} {D1", {"Revision=R1", "Nomenclature=N1", "Description=<null>"}, {"r.1", "n.1"}},
+      {three, "S1 S2 {S3", {"Revision=S1", "Nomenclature=S2", "Description=<null>"}, {"s.1", "s.2"}},
+      {four, "{S1} {S2} {S3} {S4", {"Revision=S1", "Nomenclature=S2", "Definition=S3", "Description=<null>"},
+       {"s.1", "s.2", "s.3"}},
+      {three, "S1 {} {S3", {"Revision=S1", "Nomenclature=<null>", "Description=<null>"}, {"s.1"}},
+      {three, "{S1", {"Revision=<null>", "Nomenclature=<null>", "Description=<null>"}, {}},
+      {three, "{R1} {N1} {D1}", {"Revision=R1", "Nomenclature=N1", "Description=D1"}, {"r.1", "n.1", "d.1"}},
+      {three, "S1 {} S3", {"Revision=S1", "Nomenclature=<null>", "Description=S3"}, {"s.1", "s.3"}},
+      {"CATIARevision {CATIANomenclature", "S1 S2", {}, {"s.1", "s.2"}},
+  };
+  exchtest::Objects objs;
+  for (const char* key : {"S1", "S2", "S3", "S4", "R1", "N1", "D1"}) {
+    std::string inst = key;
+    inst[0] = static_cast<char>(inst[0] - 'A' + 'a');
+    objs[key] = {{"CLASSNAME", "Part"}, {"INSTANCENAME", inst.insert(1, ".")}};
+  }
+  ObjectPtr part = make("Part");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.names) + " / " + c.list);
+    testing::internal::CaptureStdout();  // the list reader says where the list breaks
+    received.clear();
+    failOn = 0;
+    EXPECT_EQ(dispatch(part, c.names, c.list), 0);
+    EXPECT_EQ(received, c.received);
+    objs["ROOT"] = {{"SUBASSEMBLIES", c.list}};
+    sysObjSet* mgr = exchtest::objset(objs);
+    SetOfStrings names = nullptr;
+    integer mfail = -1;
+    EXPECT_EQ(x7GetPartSubAssInstNames(mgr, sys_objset_obj_get(mgr, "ROOT"), nullptr, &names, &mfail), 0);
+    EXPECT_EQ(mfail, 0);
+    EXPECT_EQ(strings(names), c.instances);
+    low_set_destroy(&names);
+    sys_objset_rm(&mgr);
+    testing::internal::GetCapturedStdout();
+  }
 }
 
 TEST_F(StdAttr, ASitesSetOnAPartIsReachedWhileAModelKeepsTheDefault) {

@@ -105,7 +105,10 @@ PLTstatus dispatchProperties(const char* label, ObjectPtr obj, NVSET infos, inte
   const std::string nameList = names ? names : "", valueList = values ? values : "";
   const bool hasValues = values != nullptr;
   const sysStrListElements nameElements(dstat == 0 && !nameList.empty() ? nameList.c_str() : nullptr);
-  const sysStrListElements valueElements(dstat == 0 && !nameList.empty() && hasValues ? valueList.c_str() : nullptr);
+  // A name list that cannot be parsed sends nothing; a value list broken after its first
+  // elements still gives those to their names, and null to the names after the fault.
+  const sysStrListElements valueElements(dstat == 0 && !nameList.empty() && hasValues ? valueList.c_str() : nullptr,
+                                         sysStrListElements::kElementsBefore);
   const int count = nameElements.size();
   for (int i = 0; i < count && dstat == 0 && *mfail == 0; ++i) {
     // The list reader answers in temporary buffers that a site's set message or a trace

@@ -195,8 +195,8 @@ PLTstatus readSend(const Caller& c, PLTconstString vCommand, PLTconstString vCat
   Handshake h;
   PLTstatus st = h.run(vCommand, vCatiaHost, mfail);
   if (st != 0 || *mfail != 0) {
-    // The failure stays in mfail: a caller that saw success here would tell the user that
-    // the workbench was transferred to CATIA when CATIA got nothing.
+    // The failure stays in mfail: a caller that saw success here would give the user the
+    // notice that ends a transfer when CATIA got nothing.
     PLTstatus shown = uiShowText("23x0WkBnch033", nullptr, 1, *mfail, c.unit, c.func, __LINE__);
     if (*mfail == 0) *mfail = kFailed;
     return shown;

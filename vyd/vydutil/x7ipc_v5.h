@@ -33,9 +33,12 @@ inline std::string element(const char* list, int i) {
 }
 
 // The elements of a list, read in one pass (element by index would read the list again
-// from its start for every element), each as element() gives it; a list that cannot be
-// parsed has none, as its length is 0.
-inline std::vector<std::string> elements(const char* list) { return sysStrListElements(list).texts(); }
+// from its start for every element), each as element() gives it. A list broken after its
+// first elements keeps those before the fault: a walk over a save's list (sub-assemblies,
+// tables, removed children, relations) takes what CATIA wrote up to there.
+inline std::vector<std::string> elements(const char* list) {
+  return sysStrListElements(list, sysStrListElements::kElementsBefore).texts();
+}
 
 // A text attribute of an object, "" when unset.
 inline std::string textOf(ObjectPtr obj, const char* attr) {
