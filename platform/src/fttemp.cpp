@@ -249,6 +249,8 @@ PLTstatus ftTempTransferAsBinary(PLTconstString sourceHost, PLTconstString sourc
   PLTstatus s = 0;
   const int code = openSource(sourceHost, sourceAccount, sourcePath, &in, &s);
   if (s || code) {
+    // Nothing of the source is in the temporary: it is no copy to put into place.
+    t->failed = true;
     *ftstat = s ? -1 : code;
     return s;
   }

@@ -163,12 +163,27 @@ TEST_F(TempFile, CopiesOfASourceAppendAsTheTransfersCopy) {
   EXPECT_EQ(ftTempRename(t, "copy.txt", &ft), 0);
   ftTempFree(t);
   EXPECT_EQ(slurp(dir_ + "/hosts/win/D/loc/copy.txt"), "one\r\ntwo\r\n");
-  // A source that cannot be read leaves the temporary unfit to put into place.
-  ASSERT_EQ(ftTempCreate("ux", nullptr, "/loc/.none", 0, &t, &ft), 0);
-  EXPECT_EQ(ftTempTransferAsBinary("ux", nullptr, "/loc/none", t, &ft), 0);
-  EXPECT_EQ(ft, 2);
-  ftTempFree(t);
-  EXPECT_FALSE(fs::exists(local("/loc/.none")));
+}
+
+// A source that cannot be read leaves the temporary unfit to put into place: the rename
+// fails, the former file stays, and the temporary goes.
+TEST_F(TempFile, ACopyOfASourceThatCannotBeReadIsNeverPutIntoPlace) {
+  spit(local("/loc/copy"), "former");
+  for (const bool binary : {true, false}) {
+    SCOPED_TRACE(binary ? "binary" : "text");
+    ftTemp_t t = nullptr;
+    ftStatus_t ft = -1;
+    ASSERT_EQ(ftTempCreate("ux", nullptr, "/loc/.none", 0, &t, &ft), 0);
+    EXPECT_EQ(binary ? ftTempTransferAsBinary("ux", nullptr, "/loc/none", t, &ft)
+                     : ftTempTransferAsText("ux", nullptr, "/loc/none", t, &ft),
+              0);
+    EXPECT_EQ(ft, 2);
+    EXPECT_EQ(ftTempRename(t, "copy", &ft), 0);
+    EXPECT_NE(ft, 0);
+    ftTempFree(t);
+    EXPECT_EQ(slurp(local("/loc/copy")), "former");
+    EXPECT_FALSE(fs::exists(local("/loc/.none")));
+  }
 }
 
 TEST_F(TempFile, RefusalsSayTheirReason) {
