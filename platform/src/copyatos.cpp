@@ -1,12 +1,15 @@
 // The copy of one file object's file onto another's at the operating-system level
 // (DoCopyAtOs): both objects' host, path and account are inflated from their owners, and
-// the copy is written beside the target under a fresh name and renamed over it, so that
-// the target is either the former file or the whole copy, never a part of one.
+// the copy is made new beside the target under a fresh name, written through the
+// descriptor that made it and renamed over the target, so that the target is either the
+// former file or the whole copy, never a part of one, and nothing that someone else put
+// under the fresh name is written through.
 #include <cstring>
 #include <string>
 
 #include "internal.h"
 #include "plt/ft.h"
+#include "plt/fttemp.h"
 #include "plt/meta.h"
 #include "plt/msg.h"
 #include "plt/nls.h"
@@ -55,24 +58,40 @@ std::string tailOf(const std::string& path) {
   return at == std::string::npos ? path : path.substr(at + 1);
 }
 
-// The copy beside the target, then the rename over it; the fresh file goes on a failure.
+// A temporary made new in the target's directory under a name osGetTempName gives, tried
+// again while someone else takes the name first; the status of the naming or the making,
+// and *ft the making's file status.
+PLTstatus tempBeside(const FileAt& to, const std::string& dir, ftTemp_t* temp, ftStatus_t* ft) {
+  PLTstatus st = 0;
+  *ft = FT_TEMP_TAKEN;
+  for (int tries = 0; st == 0 && *ft == FT_TEMP_TAKEN && tries < 3; ++tries) {
+    string name = nullptr;
+    st = osGetTempName(orNull(to.host), orNull(to.account), dir.c_str(), &name);
+    if (st == 0) st = ftTempCreate(orNull(to.host), orNull(to.account), name, 0, temp, ft);
+    nlsStrFree(name);
+  }
+  return st;
+}
+
+// The copy beside the target, made new and written through its own descriptor, then the
+// rename over it; the fresh file goes on a failure.
 PLTstatus copyOver(const FileAt& from, const FileAt& to, integer* mfail) {
   const std::string dir = dirOf(to.path);
   if (from.path.empty() || to.path.empty() || dir.empty()) {
     *mfail = kCopyFailed;
     return 0;
   }
-  string temp = nullptr;
-  PLTstatus st = osGetTempName(orNull(to.host), orNull(to.account), dir.c_str(), &temp);
+  ftTemp_t temp = nullptr;
   ftStatus_t ft = 0;
-  if (st == 0)
-    st = ftTransferAsBinary(orNull(from.host), orNull(from.account), from.path.c_str(), orNull(to.host),
-                            orNull(to.account), temp, &ft);
-  if (st == 0 && ft == 0) st = osRename(orNull(to.host), orNull(to.account), temp, tailOf(to.path).c_str());
-  else if (st == 0)
+  PLTstatus st = tempBeside(to, dir, &temp, &ft);
+  if (st == 0 && ft == 0)
+    st = ftTempTransferAsBinary(orNull(from.host), orNull(from.account), from.path.c_str(), temp, &ft);
+  if (st == 0 && ft != 0) {
     *mfail = kCopyFailed;
-  if (temp && (st || *mfail)) osRemove(orNull(to.host), orNull(to.account), temp);
-  nlsStrFree(temp);
+  } else if (st == 0 && (ftTempRename(temp, tailOf(to.path).c_str(), &ft) != 0 || ft != 0)) {
+    st = PLT_ERR_IO;  // the copy is whole, but not in place: the rename failed
+  }
+  ftTempFree(temp);
   return st;
 }
 

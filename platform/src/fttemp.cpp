@@ -2,8 +2,10 @@
 // O_EXCL beneath a descriptor of its directory, so that neither a link nor an entry already
 // under the name is ever written through; every byte goes through the one descriptor that
 // made it, and the name is renamed (or kept) only while it still leads to that file, told
-// by its device and inode. A link swapped in under the name therefore fails the rename and
-// is never followed.
+// by its device and inode, and while the directory's path, walked again beneath the root,
+// still leads to the directory it was made in. A link swapped in under the name therefore
+// fails the rename and is never followed, and a directory moved out of the root while its
+// file was written gets nothing.
 #include "plt/fttemp.h"
 
 #include <fcntl.h>
@@ -28,6 +30,7 @@ bool ftCopyContents(int in, int out);
 struct PLTftTemp {
   plt::HostInfo host;
   std::string path;  // as the caller named it
+  std::string local; // as this machine names it: walked again before the file is put into place
   plt::Beneath at;   // the directory it was made in, and its name there
   int fd = -1;
   dev_t dev = 0;
@@ -122,13 +125,14 @@ void copyLine(PLTconstString line, void* data) {
 }
 
 // Closes the temporary before it is settled: false, with *ftstat, when it was settled
-// already, its last writes failed, or its name no longer leads to the file made.
+// already, its last writes failed, or its name no longer leads to the file made where it
+// was asked (the directory's path leads elsewhere now).
 bool closedAndOurs(PLTftTemp* temp, ftStatus_t* ftstat) {
   if (temp->settled || !closeFile(temp)) {
     *ftstat = kFailed;
     return false;
   }
-  if (!stillOurs(*temp)) {
+  if (!stillOurs(*temp) || !plt::stillLeadsTo(temp->host, temp->local, temp->at.dir())) {
     *ftstat = FT_TEMP_MOVED;
     return false;
   }
@@ -205,6 +209,7 @@ PLTstatus ftTempCreateMode(PLTconstString host, PLTconstString account, PLTconst
   t->dev = made.st_dev;
   t->ino = made.st_ino;
   t->path = path;
+  t->local = std::move(local);
   *ftstat = 0;
   *temp = t.release();
   return 0;
@@ -249,6 +254,8 @@ PLTstatus ftTempTransferAsBinary(PLTconstString sourceHost, PLTconstString sourc
   PLTstatus s = 0;
   const int code = openSource(sourceHost, sourceAccount, sourcePath, &in, &s);
   if (s || code) {
+    // Nothing of the source is in the temporary: it is no copy to put into place.
+    t->failed = true;
     *ftstat = s ? -1 : code;
     return s;
   }

@@ -869,4 +869,11 @@ int dirWriteCode(const HostInfo& h, const Account& a, const std::string& local) 
   return (classBits(st, a) & (PLT_OS_WRITE | PLT_OS_EXEC)) == (PLT_OS_WRITE | PLT_OS_EXEC) ? 0 : 13;
 }
 
+bool stillLeadsTo(const HostInfo& h, const std::string& local, int dir) {
+  Beneath again;
+  struct stat held{}, now{};
+  return again.reach(h, local, false) && fstat(dir, &held) == 0 && fstat(again.dir(), &now) == 0 &&
+         held.st_dev == now.st_dev && held.st_ino == now.st_ino;
+}
+
 }  // namespace plt

@@ -108,6 +108,10 @@ int openBeneath(const HostInfo& h, const std::string& local, int flags, mode_t m
 // The file status of `local`, its last link followed or not, reached beneath the root:
 // 0, or -1 with errno.
 int statBeneath(const HostInfo& h, const std::string& local, struct stat* st, bool follow = true);
+// Whether `local` walked again beneath the root still ends in the directory `dir` holds (the
+// same device and inode): false once that directory was moved away or another stands
+// under its name, so that nothing is put into a directory no longer where it was asked.
+bool stillLeadsTo(const HostInfo& h, const std::string& local, int dir);
 
 // A file operation (they nest, and open a resolve run): in it a host's root is looked up by
 // its name once, and its real path and descriptor serve every walk after that.

@@ -146,17 +146,21 @@ TEST_F(CtCalls, AFileIsCopiedOverAnotherWholeOrNotAtAll) {
   ObjectPtr src = make("TstFile", {{"HostName", "ux"}, {"FullPath", "/files/src.txt"}});
   ObjectPtr dst = make("TstFile", {{"HostName", "ux"}, {"FullPath", "/files/dst.txt"}});
   ObjectPtr gone = make("TstFile", {{"HostName", "ux"}, {"FullPath", "/files/gone.txt"}});
+  auto left = [this] {
+    V names;
+    for (const auto& e : fs::directory_iterator(ux_ + "/files")) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  };
   integer mfail = -1;
   ASSERT_EQ(_DoCopyAtOsAtClass(nullptr, 0, gone, dst, &mfail), 0);
   EXPECT_EQ(mfail, 1001);
   EXPECT_EQ(plttest::slurp(ux_ + "/files/dst.txt"), "old");
+  EXPECT_EQ(left(), (V{"dst.txt", "src.txt"})) << "nothing left beside the target";
   ASSERT_EQ(_DoCopyAtOsAtClass(nullptr, 0, src, dst, &mfail), 0);
   EXPECT_EQ(mfail, 0);
   EXPECT_EQ(plttest::slurp(ux_ + "/files/dst.txt"), "new content");
-  V left;
-  for (const auto& e : fs::directory_iterator(ux_ + "/files")) left.push_back(e.path().filename().string());
-  std::sort(left.begin(), left.end());
-  EXPECT_EQ(left, (V{"dst.txt", "src.txt"})) << "no copy left beside the target";
+  EXPECT_EQ(left(), (V{"dst.txt", "src.txt"})) << "no copy left beside the target";
 }
 
 TEST_F(CtCalls, TheDesktopTellsTheSelectionTheWindowKindAndTheHomeCollection) {

@@ -163,12 +163,72 @@ TEST_F(TempFile, CopiesOfASourceAppendAsTheTransfersCopy) {
   EXPECT_EQ(ftTempRename(t, "copy.txt", &ft), 0);
   ftTempFree(t);
   EXPECT_EQ(slurp(dir_ + "/hosts/win/D/loc/copy.txt"), "one\r\ntwo\r\n");
-  // A source that cannot be read leaves the temporary unfit to put into place.
-  ASSERT_EQ(ftTempCreate("ux", nullptr, "/loc/.none", 0, &t, &ft), 0);
-  EXPECT_EQ(ftTempTransferAsBinary("ux", nullptr, "/loc/none", t, &ft), 0);
-  EXPECT_EQ(ft, 2);
-  ftTempFree(t);
-  EXPECT_FALSE(fs::exists(local("/loc/.none")));
+}
+
+// A source that cannot be read leaves the temporary unfit to put into place: the rename
+// fails, the former file stays, and the temporary goes.
+TEST_F(TempFile, ACopyOfASourceThatCannotBeReadIsNeverPutIntoPlace) {
+  spit(local("/loc/copy"), "former");
+  for (const bool binary : {true, false}) {
+    SCOPED_TRACE(binary ? "binary" : "text");
+    ftTemp_t t = nullptr;
+    ftStatus_t ft = -1;
+    ASSERT_EQ(ftTempCreate("ux", nullptr, "/loc/.none", 0, &t, &ft), 0);
+    EXPECT_EQ(binary ? ftTempTransferAsBinary("ux", nullptr, "/loc/none", t, &ft)
+                     : ftTempTransferAsText("ux", nullptr, "/loc/none", t, &ft),
+              0);
+    EXPECT_EQ(ft, 2);
+    EXPECT_EQ(ftTempRename(t, "copy", &ft), 0);
+    EXPECT_NE(ft, 0);
+    ftTempFree(t);
+    EXPECT_EQ(slurp(local("/loc/copy")), "former");
+    EXPECT_FALSE(fs::exists(local("/loc/.none")));
+  }
+}
+
+// Neither the rename nor the keep puts a file where its name no longer leads to it: the
+// name taken by someone else's file, or the directory moved out of the root with a new one
+// made under its name. Someone else's file stays as it is, and the new directory gets
+// nothing.
+TEST_F(TempFile, AFileWhoseNameNoLongerLeadsToItIsNeitherRenamedNorKept) {
+  const std::string outside = dir_ + "/outside";
+  struct Case {
+    const char* what;
+    bool keep, moveDirectory;
+  } cases[] = {
+      {"rename, the name taken", false, false},
+      {"keep, the name taken", true, false},
+      {"rename, the directory moved out", false, true},
+      {"keep, the directory moved out", true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(local("/loc/sub"));
+    fs::remove_all(outside);
+    fs::create_directories(local("/loc/sub"));
+    ftTemp_t t = nullptr;
+    ftStatus_t ft = -1;
+    ASSERT_EQ(ftTempCreate("ux", nullptr, "/loc/sub/.tmp", 0, &t, &ft), 0);
+    ASSERT_EQ(ft, 0);
+    EXPECT_EQ(ftTempWriteData(t, 5, "lines", &ft), 0);
+    if (c.moveDirectory) {
+      fs::rename(local("/loc/sub"), outside);
+      fs::create_directories(local("/loc/sub"));
+    } else {
+      fs::remove(local("/loc/sub/.tmp"));
+      spit(local("/loc/sub/.tmp"), "someone else's");
+    }
+    EXPECT_EQ(c.keep ? ftTempKeep(t, &ft) : ftTempRename(t, "R_A.dmu", &ft), 0);
+    EXPECT_EQ(ft, FT_TEMP_MOVED);
+    ftTempFree(t);
+    if (c.moveDirectory) {
+      EXPECT_TRUE(fs::is_empty(local("/loc/sub")));
+      EXPECT_TRUE(fs::is_empty(outside)) << "the file made is removed where it went";
+    } else {
+      EXPECT_EQ(slurp(local("/loc/sub/.tmp")), "someone else's");
+      EXPECT_FALSE(fs::exists(local("/loc/sub/R_A.dmu")));
+    }
+  }
 }
 
 TEST_F(TempFile, RefusalsSayTheirReason) {

@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 
+#include "platform/src/oslink.h"
 #include "sessn_fixture.h"
 
 namespace {
@@ -138,7 +139,7 @@ const CopyCase kCopies[] = {
 class SupplierCopy : public SessnTest, public ::testing::WithParamInterface<CopyCase> {
  protected:
   void TearDown() override {
-    if (!oldPath_.empty()) setenv("PATH", oldPath_.c_str(), 1);
+    plt::setLinkHook(nullptr, nullptr);
     SessnTest::TearDown();
   }
   // The host's view of a path below the transfer directory or the exchange map.
@@ -164,16 +165,20 @@ class SupplierCopy : public SessnTest, public ::testing::WithParamInterface<Copy
     exchtest::spit(local("x", "sVYDstructure"), "former");
     writeFile(c.host, hostPath("supplier", "sVYDstructure"),
               {{"1", {{"EXTERNAL_LOCATION", "a.model"}}}, {"2", {{"EXTERNAL_LOCATION", "b.CATPart"}}}, {"3", {{"X", "y"}}}});
-    if (c.failingLink) {
-      const std::string bin = dir_ + "/bin";
-      fs::create_directories(bin);
-      exchtest::spit(bin + "/ln", "#!/bin/sh\nexit 1\n");
-      fs::permissions(bin + "/ln", fs::perms::owner_all);
-      oldPath_ = getenv("PATH") ? getenv("PATH") : "";
-      setenv("PATH", (bin + ":" + oldPath_).c_str(), 1);
-    }
+    // The link's directory replaced, once the walk has reached it, by a new one holding
+    // the same entries: no link can be made in the one reached, and the copy that follows
+    // lands in the new one.
+    if (c.failingLink)
+      plt::setLinkHook(
+          [](const char* path, void*) {
+            const fs::path dir = fs::path(path).parent_path(), held = dir.string() + ".held";
+            fs::rename(dir, held);
+            fs::create_directory(dir);
+            for (const auto& e : fs::directory_iterator(held)) fs::rename(e.path(), dir / e.path().filename());
+            fs::remove(held);
+          },
+          nullptr);
   }
-  std::string oldPath_;
 };
 
 TEST_P(SupplierCopy, TheModelFilesAndTheStructureFileReachTheExchangeMap) {

@@ -6,6 +6,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -26,6 +27,14 @@ namespace fs = std::filesystem;
 
 using plttest::slurp;
 using plttest::spit;
+
+// The names in a directory, sorted.
+inline std::vector<std::string> entries(const std::string& dir) {
+  std::vector<std::string> out;
+  for (const auto& e : fs::directory_iterator(dir)) out.push_back(e.path().filename().string());
+  std::sort(out.begin(), out.end());
+  return out;
+}
 
 // An object manager as a map of key -> slot -> value, for comparisons.
 using Objects = std::map<std::string, std::map<std::string, std::string>>;

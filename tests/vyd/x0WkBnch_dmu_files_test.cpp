@@ -147,6 +147,35 @@ TEST_F(DmuTemporaries, ADirectoryUnderATemporarysNameIsNamed) {
   }
 }
 
+// The location moved out of the host's root after the DMU file's first batch, a new empty
+// directory made under its name: the export fails with its reason, and neither the new
+// directory nor the moved one gets the DMU file.
+TEST_F(DmuTemporaries, ALocationMovedOutWhileTheFileIsWrittenGetsNothing) {
+  manyLines();
+  formerFiles();
+  struct Move {
+    std::string location, away;
+    int batches = 0;
+  } move{vault(), dir_ + "/moved"};
+  x0wbdmu::setBatchHook(
+      [](const char*, void* data) {
+        auto* m = static_cast<Move*>(data);
+        if (++m->batches != 1) return;
+        fs::rename(m->location, m->away);
+        fs::create_directories(m->location);
+      },
+      &move);
+  const auto e = exportOf("R", "A");
+  x0wbdmu::setBatchHook(nullptr, nullptr);
+  EXPECT_GE(move.batches, 1);
+  EXPECT_EQ(e.mfail, 1001);
+  EXPECT_TRUE(shownAmongLast(2, "32Neighbour055", "FILE=/data/dmu/R_A.dmu\nWHAT=DMU file")) << last();
+  EXPECT_FALSE(fs::exists(vault() + "R_A.dmu"));
+  EXPECT_EQ(plttest::slurp(move.away + "/R_A.dmu"), "former lines\n");
+  EXPECT_EQ(plttest::slurp(move.away + "/R_A.rpt"), "former protocol\n");
+  EXPECT_EQ(files("/moved"), (Strings{"R_A.dmu", "R_A.rpt"})) << "no temporary left where the location went";
+}
+
 // A protocol that cannot be written (the files may grow no further, as on a full disk) is
 // told as the protocol and keeps the former DMU file: nothing is put into place before
 // both temporaries are written.

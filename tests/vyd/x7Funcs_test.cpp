@@ -17,13 +17,6 @@ namespace {
 
 using namespace exchtest;
 
-std::vector<std::string> entries(const std::string& dir) {
-  std::vector<std::string> out;
-  for (const auto& e : fs::directory_iterator(dir)) out.push_back(e.path().filename().string());
-  std::sort(out.begin(), out.end());
-  return out;
-}
-
 class Copy : public ExchTest {
  protected:
   void SetUp() override {
@@ -140,8 +133,7 @@ TEST_F(Copy, SamePathsCopyNothingAndWindowsTargetsGetTheirBackupBeside) {
   EXPECT_EQ(slurp(win_ + "/E/w/m.bak"), "old model");
 }
 
-// Linking runs the real "ln" on the destination host, so the host is this machine's own
-// root and the files lie in the test's directory.
+// Linking on a host that is this machine's own root, the files in the test's directory.
 class Link : public ExchTest {
  protected:
   void openWith(const std::string& keys) {
@@ -215,25 +207,15 @@ TEST_F(Link, ASourceTheTargetAccountCannotReadIsCopiedInstead) {
   fs::permissions(dir_ + "/lnk/dst", fs::perms(0777));
   fs::permissions(src_, fs::perms(0600));
   EXPECT_EQ(put("V4", 1, dir_ + "/lnk/dst/a.CATPart", "nobody"), "copy");
-  EXPECT_EQ(osRunCount(), 0) << "no link was tried";
 }
 
-TEST_F(Link, NamesWithBlanksAndShellCharactersReachLnAsTheyStand) {
+TEST_F(Link, NamesWithBlanksAndShellCharactersAreTakenAsTheyStand) {
   openWith("PLENT_ENABLE_LINK=YES");
   const std::string target = dir_ + "/lnk/dst/a b;$(touch x)|.CATPart";
   EXPECT_EQ(put("V4", 1, target), "link");
-  ASSERT_EQ(osRunCount(), 1);
-  PLTosRun run;
-  ASSERT_EQ(osGetRun(0, &run), 0);
-  EXPECT_STREQ(run.host, "lnk");
-  EXPECT_STREQ(run.program, "ln");
-  ASSERT_EQ(low_set_size(run.argv), 6);
-  EXPECT_STREQ(low_set_get_str(run.argv, 3), "--");
-  EXPECT_STREQ(low_set_get_str(run.argv, 4), src_.c_str());
-  const std::string temp = low_set_get_str(run.argv, 5);
-  EXPECT_EQ(temp.rfind(dir_ + "/lnk/dst/plt", 0), 0u) << "made beside the target under a temporary name: " << temp;
-  osFreeRun(&run);
-  EXPECT_FALSE(fs::exists(temp)) << "renamed over the target";
+  EXPECT_EQ(entries(dir_ + "/lnk/dst"), std::vector<std::string>{"a b;$(touch x)|.CATPart"})
+      << "made beside the target under a fresh name and renamed over it";
+  EXPECT_EQ(osRunCount(), 0) << "no program is started";
   EXPECT_FALSE(fs::exists(dir_ + "/hosts/lnk/x"));
 
   // A name beginning with "-" is a name, taken from the host's root as every file call
@@ -244,9 +226,9 @@ TEST_F(Link, NamesWithBlanksAndShellCharactersReachLnAsTheyStand) {
   EXPECT_EQ(fs::read_symlink(dir_ + "/lnk/dst/dash"), "/-f");
 }
 
-// On a host rooted in a directory of this machine "ln" gets both names through that root:
-// the link lies inside the host and points at the host's file; a name leaving the host
-// makes no link and starts no program.
+// On a host rooted in a directory of this machine both names go through that root: the
+// link lies inside the host and points at the host's file; a name leaving the host makes
+// no link.
 TEST_F(Link, OnAHostWithARootOfItsOwnTheLinkStaysInsideIt) {
   openWith("PLENT_ENABLE_LINK=YES");
   spit(ux_ + "/src/m.CATPart", "model");
@@ -262,7 +244,6 @@ TEST_F(Link, OnAHostWithARootOfItsOwnTheLinkStaysInsideIt) {
   EXPECT_EQ(slurp(ux_ + "/dst/a.CATPart"), "model");
   EXPECT_EQ(entries(ux_ + "/dst"), std::vector<std::string>{"a.CATPart"});
 
-  const int runs = osRunCount();
   struct Case {
     const char* source;
     const char* target;
@@ -273,40 +254,7 @@ TEST_F(Link, OnAHostWithARootOfItsOwnTheLinkStaysInsideIt) {
     EXPECT_EQ(rtn, 1) << c.source << " " << c.target;
     EXPECT_EQ(mfail, 0);
   }
-  EXPECT_EQ(osRunCount(), runs);
   EXPECT_EQ(entries(ux_ + "/dst"), std::vector<std::string>{"a.CATPart"});
-}
-
-// A link program that fails, found first on the path.
-class FailingLn : public Link {
- protected:
-  void SetUp() override {
-    Link::SetUp();
-    const char* path = std::getenv("PATH");
-    oldPath_ = path ? path : "";
-    spit(dir_ + "/bin/ln", "#!/bin/sh\nexit 1\n", fs::perms(0755));
-    setenv("PATH", (dir_ + "/bin:" + oldPath_).c_str(), 1);
-  }
-  void TearDown() override {
-    setenv("PATH", oldPath_.c_str(), 1);
-    Link::TearDown();
-  }
-  std::string oldPath_;
-};
-
-TEST_F(FailingLn, AFailedLinkKeepsTheTargetAndTheCopyFollows) {
-  openWith("PLENT_ENABLE_LINK=YES");
-  const std::string target = dir_ + "/lnk/dst/old.CATPart";
-  spit(target, "old");
-  integer rtn = -1, mfail = -1;
-  ASSERT_EQ(_x3CreateLink("x0WkBnch", 0, "x0WkBnch", "lnk", nullptr, "lnk", nullptr, src_.c_str(), target.c_str(), 0,
-                          &rtn, &mfail),
-            0);
-  EXPECT_EQ(mfail, 0);
-  EXPECT_EQ(rtn, 1);
-  EXPECT_EQ(slurp(target), "old") << "the former target stays";
-  EXPECT_EQ(entries(dir_ + "/lnk/dst"), std::vector<std::string>{"old.CATPart"}) << "no temporary name left";
-  EXPECT_EQ(put("V4", 1, target), "copy");
 }
 
 TEST_F(Link, ALinkThatCannotBeMadeFallsBackToACopy) {

@@ -1,7 +1,7 @@
 // Copying and linking CATIA files between hosts: an existing target is moved aside to a
 // backup in its directory and put back when the transfer fails; linking replaces the
-// target by a symbolic link made with "ln" on the destination host, and every obstacle
-// to a link falls back to a copy. Also the mm/inch conversion and the occurrence test.
+// target by a symbolic link made on the destination host beneath its root, and every
+// obstacle to a link falls back to a copy. Also the mm/inch conversion and the occurrence test.
 #include "vyd/vydutil/x7Funcs.h"
 
 #include <cctype>
@@ -318,42 +318,17 @@ PLTstatus x7CreateSoftLink(VYDConstString sourcefile, VYDConstString targetfile,
   static const char func[] = "x7CreateSoftLink";
   *mfail = 0;
   *a_rtncode = 0;
-  // The link is made on the host as the account, none being the server's own, for the
-  // program as for the file calls: a host named "Null" would be no host at all.
-  // The link is made under a temporary name beside the target and renamed over it, so the
-  // target is never missing, and a failed link leaves the former one in place.
-  string head = x7GetPathHead(host, user, targetfile);
-  string temp = nullptr, source = nullptr, link = nullptr;
-  bool made = head && osGetTempName(host, user, head, &temp) == 0 && temp;
-  // "ln" runs on this machine: both names go through the host's root as every file call
-  // takes them, so the link is written inside the host and points at the host's file.
-  if (made && (osLocalPath(host, user, sourcefile, &source) != 0 || osLocalPath(host, user, temp, &link) != 0)) {
-    feput_trace(func, "a name leaves the host");
-    made = false;
-  }
-  if (made) {
-    // Each name is one element of the vector, so blanks and shell characters reach "ln"
-    // as they stand, and "--" ends the options: a name beginning with "-" is a name. The
-    // link is made new under its temporary name ("-T", no "-f"): whatever someone else put
-    // there first, a link to a directory or a directory, fails it rather than taking the
-    // link inside, and nothing is replaced.
-    char* argv[] = {const_cast<char*>("ln"), const_cast<char*>("-s"), const_cast<char*>("-T"),
-                    const_cast<char*>("--"), source, link, nullptr};
-    made = osExecuteSync(host, user, "ln", argv) == 0;
-    if (made && osRename(host, user, temp, x7GetPathTail(host, user, targetfile)) != 0) {
-      feput_trace(func, "osRename of the new link failed");
-      made = false;
-    }
-    if (!made) osRemove(host, user, temp);  // what a failed step may have left under the name
-  }
-  if (!made) {
+  // The link is made on the host as the account, none being the server's own: a host
+  // named "Null" would be no host at all. It points at the host's file by this machine's
+  // path, and it is made beneath the directory the platform's walk holds, under a fresh
+  // name renamed over the target: the target is never missing, a failed link leaves the
+  // former one in place, and a directory on the way swapped for a link out of the host
+  // gets nothing. No name is parsed on the way: blanks, shell characters and a leading
+  // "-" are names as they stand.
+  if (osCreateSymLink(host, user, sourcefile, targetfile) != 0) {
     *a_rtncode = 1;
     feput_trace(func, "Unable to create link");
   }
-  nlsStrFree(link);
-  nlsStrFree(source);
-  nlsStrFree(temp);
-  nlsStrFree(head);
   return 0;
 }
 

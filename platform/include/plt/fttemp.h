@@ -2,14 +2,19 @@
  * file it replaces, or a file under a name of osGetTempName's making that someone else
  * could make first. Such a file is made new and exclusively (never through a link, never
  * over an entry already there), written only through the descriptor that made it, and
- * renamed into place (or kept under its name) only while that name still leads to it: a
- * link put under the name at any moment leads no byte anywhere else.
+ * renamed into place (or kept under its name) only while that name still leads to it and
+ * the directory's path, walked again beneath the host's root, still leads to the
+ * directory it was made in: a link put under the name at any moment leads no byte
+ * anywhere else, and a directory moved away while its file is written gets nothing.
+ * The check and the rename are two steps: an entry that someone renames over the
+ * temporary's name between them is what lands under the new name. Nothing is written
+ * through it, and whoever may write the directory can replace the file afterwards anyway.
  *
  * Each call answers a status (0; 10 for a missing argument or a bad name; 30 for an
  * undeclared host or a path outside it) and *ftstat as ft.h's calls do: 0 done, 2 the
  * directory missing, 13 refused for the account, 17 the name taken, 21 a directory stands
- * there (or the path names one), 1 the temporary's name no longer leads to the file made,
- * 5 failed otherwise. */
+ * there (or the path names one), 1 the temporary's name no longer leads to the file made
+ * (or its directory's path no longer to the directory it was made in), 5 failed otherwise. */
 #ifndef PLT_FTTEMP_H
 #define PLT_FTTEMP_H
 #include "plt/ft.h"

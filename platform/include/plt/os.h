@@ -68,6 +68,16 @@ PLTstatus osRemove(PLTconstString host, PLTconstString account, PLTconstString p
  * or "/." after it (the directory it leads to lies in another directory). */
 PLTstatus osRename(PLTconstString host, PLTconstString account, PLTconstString path,
                    PLTconstString newName);
+/* Makes `path` a symbolic link to the host's file `source`, written as this machine's
+ * path of it (as osLocalPath gives it), replacing an entry of that name that is no
+ * directory. The link is made new under a fresh name in the directory the path leads to
+ * and renamed over the path only while the directory's path still leads to that
+ * directory; a failed step leaves nothing under the fresh name. 0 when made; a bad name,
+ * an undeclared host, unknown account or a path (the link's or the source's) leaving the
+ * root 10; the directory missing 30; the directory not writable for the account, a
+ * directory at the path, or the making failing 50. */
+PLTstatus osCreateSymLink(PLTconstString host, PLTconstString account, PLTconstString source,
+                          PLTconstString path);
 /* *name: a new platform string, the full path in the host's form of a file name that is
  * unused in `dir`, whose last component starts with "plt". */
 PLTstatus osGetTempName(PLTconstString host, PLTconstString account, PLTconstString dir,

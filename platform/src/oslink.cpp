@@ -1,0 +1,98 @@
+// Symbolic links made on a host beneath its root. The link is made new under a fresh name
+// beneath the descriptor of the directory the walk holds, and renamed over its path only
+// while that name still holds it and the directory's path, walked again beneath the root,
+// still leads to that directory. A program handed the link's machine path would resolve
+// the path again when it runs, and a directory on it swapped for a link out of the root in
+// between would get the link; nothing here resolves a path a second time. What a failed
+// step leaves under the fresh name is removed beneath the same descriptor.
+#include "oslink.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <string>
+
+#include "hosts.h"
+#include "plt/nls.h"
+#include "plt/os.h"
+#include "plt/sys.h"
+
+namespace {
+
+plt::LinkHook gLinkHook = nullptr;
+void* gLinkHookData = nullptr;
+
+struct Made {
+  std::string name;
+  dev_t dev = 0;
+  ino_t ino = 0;
+};
+
+// Whether `name` in `dir` is still the link made there, not what someone put in its place.
+bool stillMade(int dir, const Made& made) {
+  struct stat st{};
+  return fstatat(dir, made.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(st.st_mode) &&
+         st.st_dev == made.dev && st.st_ino == made.ino;
+}
+
+// The link to `target` made new in `dir` under a fresh name; false when none could be made.
+bool linkUnderFreshName(int dir, const std::string& target, Made* made) {
+  for (int tries = 0; tries < 3; ++tries) {
+    string unique = nullptr;
+    if (sysGetTempName("plt", &unique) != 0 || !unique) return false;
+    made->name = unique;
+    nlsStrFree(unique);
+    if (symlinkat(target.c_str(), dir, made->name.c_str()) == 0) {
+      struct stat st{};
+      if (fstatat(dir, made->name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return false;
+      made->dev = st.st_dev;
+      made->ino = st.st_ino;
+      return true;
+    }
+    if (errno != EEXIST) return false;
+  }
+  return false;
+}
+
+}  // namespace
+
+namespace plt {
+
+void setLinkHook(LinkHook hook, void* data) {
+  gLinkHook = hook;
+  gLinkHookData = data;
+}
+
+}  // namespace plt
+
+extern "C" {
+
+PLTstatus osCreateSymLink(PLTconstString host, PLTconstString account, PLTconstString source,
+                          PLTconstString path) {
+  plt::FileOperation operation;
+  plt::HostInfo h;
+  plt::Account a;
+  std::string local, target;
+  if (!source || !*source || !plt::resolveHost(host, &h) || !plt::resolveAccount(account, &a) ||
+      !plt::mapPath(h, path, &local) || !plt::mapPath(h, source, &target))
+    return PLT_ERR_ARG;
+  if (plt::namesDirectory(target)) target.pop_back();  // the place, as the system names it
+  if (plt::namesDirectory(local)) return PLT_ERR_IO;   // a link is no directory
+  plt::Beneath at;
+  if (!at.reach(h, local, false)) return errno == ENOENT || errno == ENOTDIR ? PLT_ERR_NOTFOUND : PLT_ERR_IO;
+  if (std::strcmp(at.name(), ".") == 0) return PLT_ERR_IO;  // the root itself
+  if (const int code = plt::dirWriteCode(h, a, local)) return code == 2 ? PLT_ERR_NOTFOUND : PLT_ERR_IO;
+  if (gLinkHook) gLinkHook(path, gLinkHookData);
+  Made made;
+  if (!linkUnderFreshName(at.dir(), target, &made)) return PLT_ERR_IO;
+  if (stillMade(at.dir(), made) && plt::stillLeadsTo(h, local, at.dir()) &&
+      renameat(at.dir(), made.name.c_str(), at.dir(), at.name()) == 0)
+    return 0;
+  if (stillMade(at.dir(), made)) unlinkat(at.dir(), made.name.c_str(), 0);
+  return PLT_ERR_IO;
+}
+
+}  // extern "C"

@@ -1,0 +1,83 @@
+// Symbolic links made on a host beneath its root: the link points at the host's file by
+// this machine's path, replaces a file under its name, takes every name as it stands, and
+// a link that cannot be made leaves the target as it was and nothing under a fresh name.
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "support/plthome.h"
+#include "support/testfiles.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using plttest::slurp;
+using plttest::spit;
+
+class SymLink : public plttest::PltHomeTest {
+ protected:
+  bool openInSetUp() const override { return false; }
+  void SetUp() override {
+    PltHomeTest::SetUp();
+    ux_ = dir_ + "/hosts/ux";
+    fs::create_directories(ux_ + "/dst");
+    addConfig("[host ux]\nPLT_HOST_ROOT=" + ux_ + "\nPLT_HOST_OSTYPE=UNIX\n");
+    openHome();
+    spit(ux_ + "/src/m.CATPart", "model");
+  }
+  std::vector<std::string> entries(const std::string& dir) const {
+    std::vector<std::string> out;
+    for (const auto& e : fs::directory_iterator(dir)) out.push_back(e.path().filename().string());
+    std::sort(out.begin(), out.end());
+    return out;
+  }
+  std::string ux_;
+};
+
+TEST_F(SymLink, ALinkToTheHostsFileReplacesAFileUnderItsName) {
+  spit(ux_ + "/dst/old.CATPart", "old");
+  for (const char* name : {"old.CATPart", "a b;$(touch x)|.CATPart", "-f"}) {
+    SCOPED_TRACE(name);
+    const std::string path = std::string("/dst/") + name;
+    ASSERT_EQ(osCreateSymLink("ux", nullptr, "/src/m.CATPart", path.c_str()), 0);
+    ASSERT_TRUE(fs::is_symlink(ux_ + path));
+    EXPECT_EQ(fs::read_symlink(ux_ + path), ux_ + "/src/m.CATPart");
+    EXPECT_EQ(slurp(ux_ + path), "model");
+  }
+  EXPECT_EQ(entries(ux_ + "/dst"), (std::vector<std::string>{"-f", "a b;$(touch x)|.CATPart", "old.CATPart"}))
+      << "nothing left under a fresh name";
+  EXPECT_FALSE(fs::exists(ux_ + "/x"));
+}
+
+TEST_F(SymLink, ALinkThatCannotBeMadeLeavesEverythingAsItWas) {
+  fs::create_directories(ux_ + "/dst/dir/inside");
+  fs::create_directories(ux_ + "/locked");
+  fs::permissions(ux_ + "/locked", fs::perms(0555));
+  struct Case {
+    const char *account, *source, *path;
+    PLTstatus want;
+  } cases[] = {
+      {nullptr, "/src/m.CATPart", "/dst/dir", PLT_ERR_IO},  // a directory stands there
+      {nullptr, "/src/m.CATPart", "/dst/new/", PLT_ERR_IO},
+      {nullptr, "/src/m.CATPart", "/none/a.CATPart", PLT_ERR_NOTFOUND},
+      {"nobody", "/src/m.CATPart", "/locked/a.CATPart", PLT_ERR_IO},
+      {nullptr, "/../m.CATPart", "/dst/a.CATPart", PLT_ERR_ARG},
+      {nullptr, "/src/m.CATPart", "/../a.CATPart", PLT_ERR_ARG},
+      {nullptr, "", "/dst/a.CATPart", PLT_ERR_ARG},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    EXPECT_EQ(osCreateSymLink("ux", c.account, c.source, c.path), c.want);
+  }
+  EXPECT_EQ(osCreateSymLink("nowhere", nullptr, "/src/m.CATPart", "/dst/a.CATPart"), PLT_ERR_ARG);
+  EXPECT_EQ(entries(ux_ + "/dst"), std::vector<std::string>{"dir"});
+  EXPECT_EQ(entries(ux_ + "/dst/dir"), std::vector<std::string>{"inside"});
+  EXPECT_TRUE(entries(ux_ + "/locked").empty());
+  EXPECT_FALSE(fs::exists(fs::symlink_status(dir_ + "/hosts/a.CATPart"))) << "nothing made out of the root";
+}
+
+}  // namespace
