@@ -169,7 +169,7 @@ TEST_F(DmuTemporaries, ALocationMovedOutWhileTheFileIsWrittenGetsNothing) {
   x0wbdmu::setBatchHook(nullptr, nullptr);
   EXPECT_GE(move.batches, 1);
   EXPECT_EQ(e.mfail, 1001);
-  EXPECT_TRUE(shownAmongLast(2, "32Neighbour055", "FILE=/data/dmu/R_A.dmu\nWHAT=DMU file")) << last();
+  EXPECT_TRUE(shownAmongLast(2, "32Neighbour056", "FILE=/data/dmu/R_A.dmu\nWHAT=DMU file")) << last();
   EXPECT_FALSE(fs::exists(vault() + "R_A.dmu"));
   EXPECT_EQ(plttest::slurp(move.away + "/R_A.dmu"), "former lines\n");
   EXPECT_EQ(plttest::slurp(move.away + "/R_A.rpt"), "former protocol\n");

@@ -229,7 +229,7 @@ TEST_F(Component, ACreationThatDoesNotCompleteLeavesNothingOfItAndSaysWhatWasUnd
   }
 }
 
-// A text an earlier message showed ("The workbench action has ended.") is no
+// A text an earlier message showed ("The workbench action is complete.") is no
 // line of this one: the part lookup that fails shows nothing, so the closing step adds none.
 TEST_F(Component, AnEarlierMessagesTextIsNoLineOfAFailedStep) {
   ASSERT_EQ(uiShowText("23x0WkBnch040", nullptr, 1, 0, "x0WkBnch", "earlier message", 1), 0);

@@ -937,7 +937,8 @@ PLTstatus showUnwritable(const Target& t, const char* suffix, const char* user, 
   } else if (osAccess(host, user, t.dir.c_str(), PLT_OS_EXISTS, &code), code == 2) {
     id = "32Neighbour043";  // a directory of the machine is not one of the host unless it lies below its root
   } else if (why == FT_TEMP_MOVED) {
-    // The temporary is no longer the export's: someone else's entry under its name, or none.
+    // The temporary is no longer the export's: someone else's entry under its name, or none
+    // (removed, or the location's directory moved away with it).
     id = entryType(host, user, temporary) ? "32Neighbour055" : "32Neighbour056";
   } else if (why == 21 && entryType(host, user, temporary) == kDirectory) {
     id = "32Neighbour057";  // never removed, so every export of the part fails until someone does
