@@ -106,7 +106,8 @@ TEST_F(DmuOnPltInitHome, WithoutTheGenericLayersLibraryTheExportSaysWhatTheServe
   EXPECT_EQ(at[1],
             "vydsvr: no method for g3GetRelatedModels at Part or above: none of the method libraries this server "
             "loaded binds it (vydsvr's own table; PLT_METHOD_LIBRARIES: none); the home's plt.cfg lists the "
-            "libraries a server loads at its start in PLT_METHOD_LIBRARIES");
+            "libraries a server loads at its start in PLT_METHOD_LIBRARIES (written once a run, at its first send "
+            "that found no method: what a server loaded stays as it is while it runs)");
   EXPECT_EQ(e2e::unansweredSends(slurp(home_ + "/server.log")).size(),
             static_cast<size_t>(std::count(lines.begin(), lines.end(), *at)))
       << "the line after it is not counted as a send";
