@@ -801,18 +801,19 @@ struct Server {
           "answered with a failing status",
           req->msg.c_str(), static_cast<int>(c.pid), unfit + 1, name.c_str());
     }
+    return queue(c, w);
+  }
+
+  // Queues a built answer frame (room for its length first) on the client's connection;
+  // false when its unsent answers pass the bound. An answer larger than a client takes is
+  // replaced by the failing status alone, whichever request it answers.
+  bool queue(Client& c, Writer& w) {
     if (w.buf.size() - 4 > plt::wire::kMaxFrame) {
       say("the answer to pid %d is larger than %u bytes; answered with a failing status", static_cast<int>(c.pid),
           plt::wire::kMaxFrame);
       w.buf.resize(4);
       plt::wire::putAnswer(w, PLT_ERR_SEND, 0, nullptr);
     }
-    return queue(c, w);
-  }
-
-  // Queues a built answer frame (room for its length first) on the client's connection;
-  // false when its unsent answers pass the bound.
-  bool queue(Client& c, Writer& w) {
     const uint32_t body = static_cast<uint32_t>(w.buf.size() - 4);
     const char head[4] = {static_cast<char>(body), static_cast<char>(body >> 8), static_cast<char>(body >> 16),
                           static_cast<char>(body >> 24)};

@@ -45,8 +45,23 @@ PLTstatus asksTwenty(void**) {
   return 0;
 }
 
-const plttest::TestRow kRows[] = {
-    {"PltRoottstAsksMissing", asksMissing}, {"PltRoottstAnswers", answers}, {"PltRoottstAsksTwenty", asksTwenty}};
+// The bytes a client takes of one answer.
+constexpr size_t kClientTakes = 64u << 20;
+
+// Sixteen messages no class binds, each named by more than a sixteenth of what a client
+// takes of an answer: their names together do not fit one.
+PLTstatus asksHuge(void**) {
+  PLTstatus mstat = 0;
+  for (char c = 'a'; c < 'a' + 16; ++c)
+    msgSend(("tstHuge" + std::string(kClientTakes / 16, c)).c_str(), "PltRoot", nullptr, nullptr, 0, nullptr, 0, 0,
+            0, nullptr, nullptr, 0, &mstat);
+  return 0;
+}
+
+const plttest::TestRow kRows[] = {{"PltRoottstAsksMissing", asksMissing},
+                                  {"PltRoottstAnswers", answers},
+                                  {"PltRoottstAsksTwenty", asksTwenty},
+                                  {"PltRoottstAsksHuge", asksHuge}};
 PLTstatus lookup(char* k, methodPtr_t* e) { return plttest::lookupIn(kRows, k, e); }
 
 std::vector<std::string> linesOf(const std::string& text) {
@@ -223,6 +238,24 @@ TEST_F(UnansweredOnServer, WhatTheClientIsToldIsOfItsOwnConnection) {
   EXPECT_EQ(clUnansweredSends(&sends, &libraries, nullptr), PLT_ERR_SEND);
   EXPECT_EQ(sends, nullptr);
   EXPECT_EQ(libraries, nullptr);
+}
+
+// Kept sends whose names together pass what a client takes of an answer: the question is
+// answered with a failing status, as every other answer too large is, and the connection
+// goes on serving.
+TEST_F(UnansweredOnServer, AnAnswerLargerThanAClientTakesIsAFailingStatus) {
+  serve();
+  PLTstatus mstat = -1;
+  ASSERT_EQ(send("tstAsksHuge", &mstat), 0);
+  SetOfStrings sends = nullptr, libraries = nullptr;
+  EXPECT_EQ(clUnansweredSends(&sends, &libraries, nullptr), PLT_ERR_SEND);
+  EXPECT_EQ(sends, nullptr);
+  EXPECT_EQ(libraries, nullptr);
+  EXPECT_NE(plttest::slurp(log_).find("tstsvr: the answer to pid " + std::to_string(getpid()) + " is larger than " +
+                                      std::to_string(kClientTakes) + " bytes; answered with a failing status"),
+            std::string::npos);
+  ASSERT_EQ(send("tstAnswers", &mstat), 0) << "the connection still serves: " << clLastError();
+  EXPECT_EQ(mstat, 0);
 }
 
 }  // namespace
