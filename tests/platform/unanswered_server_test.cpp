@@ -240,6 +240,31 @@ TEST_F(UnansweredOnServer, WhatTheClientIsToldIsOfItsOwnConnection) {
   EXPECT_EQ(libraries, nullptr);
 }
 
+// What a client was told it lacked is of its session: a new declaration on the same
+// connection starts from none.
+TEST_F(UnansweredOnServer, ANewSessionDeclarationStartsFromNoSends) {
+  serve();
+  PLTstatus mstat = -1;
+  ASSERT_EQ(send("tstAsksMissing", &mstat), 0);
+  SetOfStrings sends = nullptr, libraries = nullptr;
+  ASSERT_EQ(clUnansweredSends(&sends, &libraries, nullptr), 0) << clLastError();
+  EXPECT_EQ(strings(sends).size(), 2u);
+  low_set_destroy(&sends);
+  low_set_destroy(&libraries);
+
+  setenv("PLT_SESSION", "tst-second-session", 1);
+  const PLTstatus declared = clInitialize2(0);
+  unsetenv("PLT_SESSION");
+  ASSERT_EQ(declared, 0) << clLastError();
+  integer more = -1;
+  ASSERT_EQ(clUnansweredSends(&sends, &libraries, &more), 0) << clLastError();
+  EXPECT_TRUE(strings(sends).empty()) << strings(sends).front();
+  EXPECT_EQ(more, 0);
+  EXPECT_EQ(strings(libraries), std::vector<std::string>{"tstsvr's own table"});
+  low_set_destroy(&sends);
+  low_set_destroy(&libraries);
+}
+
 // Kept sends whose names together pass what a client takes of an answer: the question is
 // answered with a failing status, as every other answer too large is, and the connection
 // goes on serving.
