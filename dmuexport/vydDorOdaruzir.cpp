@@ -390,6 +390,7 @@ int main(int argc, char** argv) {
     if (!exported) lastError = clLastError();
     std::fprintf(stderr, "%s: status %d: %s\n", ProgName, st, lastError.c_str());
   }
+  clTerminate();  // the home the client opened is closed after a failing status too
   std::fflush(stdout);
   return exitStatus;
 }
