@@ -2,6 +2,8 @@
 // call of the same entry with the same arguments, in the same run. Printed as ratios:
 //   small call        msgSend of (class name, mfail) at the class of the method
 //   10,000-object set the same with a set of 10,000 objects as the argument
+//   two routes in turns  the small call to two classes in turns: each found in the cache's
+//                     table, not as the last route
 //   six classes up    a stub's send to a class six classes below the method's
 //   with a site       the same with a site's lookup registered (100 rows of other keys)
 //   uncached          the same when every send walks the chain anew (what the cache saves)
@@ -144,6 +146,11 @@ int main(int argc, char** argv) {
          [&] { msgSend("Nothing", "rb0", nullptr, nullptr, 0, nullptr, 0, 0, 0, small, smallTypes, 2, &mstat); });
   report("10,000-object set", [&] { direct(withSet); },
          [&] { msgSend("Nothing", "rb0", nullptr, nullptr, 0, nullptr, 0, 0, 0, withSet, setTypes, 2, &mstat); });
+  bool turn = false;
+  report("two routes in turns", [&] { direct(small); }, [&] {
+    turn = !turn;
+    msgSend("Nothing", turn ? "rb0" : "rb1", nullptr, nullptr, 0, nullptr, 0, 0, 0, small, smallTypes, 2, &mstat);
+  });
   // A stub of the platform's messages, bound here on rb0 and sent to rb6.
   integer transaction = 0;
   void* stubArgs[] = {&cls, &transaction, &mfailp};

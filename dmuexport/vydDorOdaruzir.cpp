@@ -104,9 +104,38 @@ void tellServerTexts(int from) {
   }
 }
 
+// The generic layer's table, as its library binds it: each class and message.
+struct GenericRow {
+  const char* cls;
+  const char* msg;
+};
+#define METHOD_ROW(cls, msg) {#cls, #msg},
+const GenericRow kGenericRows[] = {
+#include "fep/svr/feprows.inc"
+};
+#undef METHOD_ROW
+
+// Whether the generic layer's library binds the send ("CLASS MESSAGE", " (parent)" after
+// one with the parent flag): its table holds the message at the class where the server's
+// walk starts or above it.
+bool genericBinds(const std::string& send) {
+  const std::string parent = " (parent)";
+  const bool above = send.ends_with(parent);
+  const std::string bare = send.substr(0, send.size() - (above ? parent.size() : 0));
+  const size_t sp = bare.find(' ');
+  if (sp == std::string::npos) return false;
+  const std::string cls = bare.substr(0, sp), msg = bare.substr(sp + 1);
+  for (const GenericRow& row : kGenericRows) {
+    int below = 0;
+    if (msg == row.msg && (!above || cls != row.cls) && ulyIsSubClass(row.cls, cls.c_str(), &below) == 0 && below)
+      return true;
+  }
+  return false;
+}
+
 // The sends of the program's messages that found no method on the server: an export that
 // failed for a method library the server was not given says which message it lacked, and
-// where the libraries are named.
+// where the libraries are named; for a message of the generic layer, which library that is.
 void tellUnanswered() {
   SetOfStrings sends = nullptr, libraries = nullptr;
   integer more = 0;
@@ -127,7 +156,7 @@ void tellUnanswered() {
                    "loaded (%s) binds it; the home's plt.cfg names the method libraries the server loads at its "
                    "start in PLT_METHOD_LIBRARIES%s\n",
                    ProgName, msg.c_str(), cls.c_str(), loaded.empty() ? "none" : loaded.c_str(),
-                   generic ? "" : " (the export needs the generic layer's, libsfep.so)");
+                   generic || !genericBinds(send) ? "" : " (the export needs the generic layer's, libsfep.so)");
     }
     if (more > 0) std::fprintf(stderr, "%s: and %d further sends that found no method\n", ProgName, more);
   }
@@ -361,6 +390,7 @@ int main(int argc, char** argv) {
     if (!exported) lastError = clLastError();
     std::fprintf(stderr, "%s: status %d: %s\n", ProgName, st, lastError.c_str());
   }
+  clTerminate();  // the home the client opened is closed after a failing status too
   std::fflush(stdout);
   return exitStatus;
 }

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -243,12 +244,18 @@ PLTstatus walk(MetaPtr meta, const std::string& start, PLTconstString msg, Found
 // home and one state of the registered lookups: registering or unregistering a lookup bumps
 // the generation, and either empties the cache. A session's end leaves it: routes do not
 // depend on the session, and a server whose clients come and go would walk again for each.
+// What is found is bounded by the schema and the lookups' keys; what fails is whatever
+// senders name, so failures are kept only for a short key and up to a count, past which
+// the kept ones go (a sender naming ever new failures walks for each, as without a cache).
+constexpr size_t kKeptFailures = 1024;
+constexpr size_t kFailureKeyMax = 256;
 struct RouteCache {
   struct Entry {
     PLTstatus status;
     Found found;
   };
   std::unordered_map<std::string, Entry> entries;
+  size_t failures = 0;  // of the entries
   std::string key;  // reused, so that a hit builds no new string
   unsigned long opening = 0;
   MetaPtr meta = nullptr;
@@ -262,9 +269,26 @@ struct RouteCache {
   void validate(const plt::Home* h, MetaPtr m) {
     if (opening == h->opening && meta == m && generation == lookupGeneration) return;
     entries.clear();
+    failures = 0;
     last = nullptr;
     opening = h->opening, meta = m;
     generation = lookupGeneration;
+  }
+
+  // Whether the failure just walked under `key` is to be kept; at the count, the kept
+  // failures go first.
+  bool keepsFailure() {
+    if (key.size() > kFailureKeyMax) {
+      if (key.capacity() > 4 * kFailureKeyMax) std::string().swap(key);  // a huge name leaves nothing behind
+      return false;
+    }
+    if (failures >= kKeptFailures) {
+      for (auto it = entries.begin(); it != entries.end();) it = it->second.status ? entries.erase(it) : std::next(it);
+      failures = 0;
+      last = nullptr;
+    }
+    ++failures;
+    return true;
   }
 };
 
@@ -303,6 +327,10 @@ PLTstatus route(plt::Home* h, PLTconstString msg, PLTconstString cls, int getPar
     if (st == 0) st = walk(meta, at, msg, &walked);
     // The walk may send nothing, but a lookup it asked may have registered another.
     cache.validate(h, meta);
+    if (st && !cache.keepsFailure()) {
+      *found = walked;
+      return st;
+    }
     hit = cache.entries.emplace(cache.key, RouteCache::Entry{st, walked}).first;
   }
   cache.last = &hit->second;

@@ -135,15 +135,44 @@ std::string loadedText() {
   return out;
 }
 
+// A name as a log line carries it: a control character, which would end the line or start
+// another, and the backslash that marks an escape are written as C escapes.
+std::string printable(PLTconstString name) {
+  std::string out;
+  for (const char* p = name; *p; ++p) {
+    const unsigned char ch = static_cast<unsigned char>(*p);
+    if (ch == '\\') out += "\\\\";
+    else if (ch == '\n') out += "\\n";
+    else if (ch == '\r') out += "\\r";
+    else if (ch == '\t') out += "\\t";
+    else if (ch < 0x20 || ch == 0x7f) {
+      char hex[5];
+      std::snprintf(hex, sizeof hex, "\\x%02x", ch);
+      out += hex;
+    } else {
+      out.push_back(*p);
+    }
+  }
+  return out;
+}
+
 // The e2e tests, the demo and the README's by-hand lines read the first line back as it
-// stands: each send of the installation that found no method. Why it found none is the
-// next line, which none of them counts.
+// stands: each send of the installation that found no method. Why it found none follows
+// the first such line of a server's run alone, which none of them counts: what the server
+// loaded does not change while it runs, and a line for each send would grow the log by the
+// libraries' names at every one.
+bool toldLoaded = false;
 void logUnanswered(PLTconstString cls, PLTconstString msg, int getParent) {
-  say("unanswered send: %s %s%s", cls, msg, getParent ? " (parent)" : "");
-  say("no method for %s %s: none of the method libraries this server loaded binds it (%s); the home's plt.cfg "
-      "lists the libraries a server loads at its start in PLT_METHOD_LIBRARIES",
-      msg, getParent ? (std::string("above ") + cls).c_str() : (std::string("at ") + cls + " or above").c_str(),
-      loadedText().c_str());
+  const std::string c = printable(cls), m = printable(msg);
+  say("unanswered send: %s %s%s", c.c_str(), m.c_str(), getParent ? " (parent)" : "");
+  if (!toldLoaded) {
+    toldLoaded = true;
+    say("no method for %s %s: none of the method libraries this server loaded binds it (%s); the home's plt.cfg "
+        "lists the libraries a server loads at its start in PLT_METHOD_LIBRARIES (written once a run, at its first "
+        "send that found no method: what a server loaded stays as it is while it runs)",
+        m.c_str(), ((getParent ? "above " : "at ") + c + (getParent ? "" : " or above")).c_str(),
+        loadedText().c_str());
+  }
   if (servingFor) servingFor->add(std::string(cls) + " " + msg + (getParent ? " (parent)" : ""));
 }
 
@@ -772,18 +801,19 @@ struct Server {
           "answered with a failing status",
           req->msg.c_str(), static_cast<int>(c.pid), unfit + 1, name.c_str());
     }
+    return queue(c, w);
+  }
+
+  // Queues a built answer frame (room for its length first) on the client's connection;
+  // false when its unsent answers pass the bound. An answer larger than a client takes is
+  // replaced by the failing status alone, whichever request it answers.
+  bool queue(Client& c, Writer& w) {
     if (w.buf.size() - 4 > plt::wire::kMaxFrame) {
       say("the answer to pid %d is larger than %u bytes; answered with a failing status", static_cast<int>(c.pid),
           plt::wire::kMaxFrame);
       w.buf.resize(4);
       plt::wire::putAnswer(w, PLT_ERR_SEND, 0, nullptr);
     }
-    return queue(c, w);
-  }
-
-  // Queues a built answer frame (room for its length first) on the client's connection;
-  // false when its unsent answers pass the bound.
-  bool queue(Client& c, Writer& w) {
     const uint32_t body = static_cast<uint32_t>(w.buf.size() - 4);
     const char head[4] = {static_cast<char>(body), static_cast<char>(body >> 8), static_cast<char>(body >> 16),
                           static_cast<char>(body >> 24)};
@@ -987,6 +1017,7 @@ extern "C" int pltServerMain(int argc, char** argv, getMethodPtr_t own) {
       if (st == 0) s.warnMisplacedKeys(), s.readTimes();
       if (st == 0 && s.loadDeclarations() && s.loadLibraries() && s.listen()) {
         say("serving %s on %s (pid %d)", s.home.c_str(), s.sock.c_str(), static_cast<int>(getpid()));
+        toldLoaded = false;
         msgSetUnansweredHook(logUnanswered);
         rc = s.run();
         msgSetUnansweredHook(nullptr);

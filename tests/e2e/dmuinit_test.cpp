@@ -60,8 +60,8 @@ class DmuOnPltInitHome : public ::testing::Test {
 
   int shell(const std::string& command) { return plttest::runIn(dir_, command).status; }
 
-  void serve() {
-    server_ = e2e::spawnLogged(home_, {VYD_BIN_DIR "/vydsvr", "--home", home_});
+  void serve(const std::string& program = VYD_BIN_DIR "/vydsvr") {
+    server_ = e2e::spawnLogged(home_, {program, "--home", home_});
     for (int i = 0; i < 1000 && !fs::exists(home_ + "/server.sock"); ++i)
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     ASSERT_TRUE(fs::exists(home_ + "/server.sock")) << slurp(home_ + "/server.log");
@@ -106,7 +106,8 @@ TEST_F(DmuOnPltInitHome, WithoutTheGenericLayersLibraryTheExportSaysWhatTheServe
   EXPECT_EQ(at[1],
             "vydsvr: no method for g3GetRelatedModels at Part or above: none of the method libraries this server "
             "loaded binds it (vydsvr's own table; PLT_METHOD_LIBRARIES: none); the home's plt.cfg lists the "
-            "libraries a server loads at its start in PLT_METHOD_LIBRARIES");
+            "libraries a server loads at its start in PLT_METHOD_LIBRARIES (written once a run, at its first send "
+            "that found no method: what a server loaded stays as it is while it runs)");
   EXPECT_EQ(e2e::unansweredSends(slurp(home_ + "/server.log")).size(),
             static_cast<size_t>(std::count(lines.begin(), lines.end(), *at)))
       << "the line after it is not counted as a send";
@@ -123,6 +124,22 @@ TEST_F(DmuOnPltInitHome, WithoutTheGenericLayersLibraryTheExportSaysWhatTheServe
   EXPECT_EQ(r.err.find("no method"), std::string::npos) << r.err;
   EXPECT_TRUE(fs::exists(home_ + "/hosts/localhost/dmu/4711_B.dmu"));
   EXPECT_EQ(e2e::unansweredSends(slurp(home_ + "/server.log")).size(), before) << slurp(home_ + "/server.log");
+}
+
+// The generic layer's server alone has the generic layer's table and lacks the product's:
+// the message it lacked is named, without sending the user to the generic layer's library,
+// which binds no such message.
+TEST_F(DmuOnPltInitHome, AMessageTheGenericLayerDoesNotBindNamesNoGenericLibrary) {
+  serve(VYD_BIN_DIR "/fepsvr");
+  const Ran r = run("-p 4711 -r B --home " + home_);
+  EXPECT_EQ(r.status, 20) << "the failing send's status" << r.out << r.err;
+  EXPECT_NE(r.err.find("vydDorOdaruzir: the server has no method for the message x3GetProductInfo at the class "
+                       "x0WkBnch: none of the libraries it loaded (fepsvr's own table) binds it; the home's plt.cfg "
+                       "names the method libraries the server loads at its start in PLT_METHOD_LIBRARIES\n"),
+            std::string::npos)
+      << r.err;
+  EXPECT_EQ(r.err.find("libsfep"), std::string::npos) << r.err;
+  EXPECT_TRUE(e2e::sentUnanswered(home_, "x0WkBnch x3GetProductInfo"));
 }
 
 // The usage text is the program's as it always was; after it, on the error output, the

@@ -1,8 +1,10 @@
 // A send that finds no method in the method server: its log keeps the line the road checks
-// read ("PROG: unanswered send: CLASS MESSAGE") as it is, and says why on the next line,
-// naming what the server loaded and the key that names the libraries; the client whose
-// message made the send can ask which sends its server lacked. The server runs forked from
-// this process on the test's home, with a table of the test's own.
+// read ("PROG: unanswered send: CLASS MESSAGE") as it is, a line each, and says why once a
+// run, after the first of them, naming what the server loaded and the key that names the
+// libraries; a name cannot make a log line of its own. The client whose message made the
+// send can ask which sends its server lacked, since it declared its session, in an answer
+// no larger than a client takes. The server runs forked from this process on the test's
+// home, with a table of the test's own.
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -43,8 +45,23 @@ PLTstatus asksTwenty(void**) {
   return 0;
 }
 
-const plttest::TestRow kRows[] = {
-    {"PltRoottstAsksMissing", asksMissing}, {"PltRoottstAnswers", answers}, {"PltRoottstAsksTwenty", asksTwenty}};
+// The bytes a client takes of one answer.
+constexpr size_t kClientTakes = 64u << 20;
+
+// Sixteen messages no class binds, each named by more than a sixteenth of what a client
+// takes of an answer: their names together do not fit one.
+PLTstatus asksHuge(void**) {
+  PLTstatus mstat = 0;
+  for (char c = 'a'; c < 'a' + 16; ++c)
+    msgSend(("tstHuge" + std::string(kClientTakes / 16, c)).c_str(), "PltRoot", nullptr, nullptr, 0, nullptr, 0, 0,
+            0, nullptr, nullptr, 0, &mstat);
+  return 0;
+}
+
+const plttest::TestRow kRows[] = {{"PltRoottstAsksMissing", asksMissing},
+                                  {"PltRoottstAnswers", answers},
+                                  {"PltRoottstAsksTwenty", asksTwenty},
+                                  {"PltRoottstAsksHuge", asksHuge}};
 PLTstatus lookup(char* k, methodPtr_t* e) { return plttest::lookupIn(kRows, k, e); }
 
 std::vector<std::string> linesOf(const std::string& text) {
@@ -99,11 +116,12 @@ class UnansweredOnServer : public plttest::PltHomeTest {
   std::string log_;
 };
 
-TEST_F(UnansweredOnServer, TheLineStaysAsItIsAndTheNextOneSaysWhatTheServerLoaded) {
+TEST_F(UnansweredOnServer, EachSendHasItsLineAndWhatTheServerLoadedIsSaidOnceAfterTheFirst) {
   serve();
   PLTstatus mstat = -1;
   ASSERT_EQ(send("tstAsksMissing", &mstat), 0);
   EXPECT_EQ(mstat, PLT_ERR_NOMETHOD);
+  ASSERT_EQ(send("tstAsksMissing", &mstat), 0);
   // What the client asks comes after its message's answer, so the log is written by then.
   SetOfStrings sends = nullptr, libraries = nullptr;
   integer more = -1;
@@ -115,29 +133,71 @@ TEST_F(UnansweredOnServer, TheLineStaysAsItIsAndTheNextOneSaysWhatTheServerLoade
   low_set_destroy(&sends);
   low_set_destroy(&libraries);
 
-  const std::vector<std::string> lines = linesOf(plttest::slurp(log_));
-  std::vector<size_t> at;
-  for (size_t i = 0; i < lines.size(); ++i)
-    if (lines[i] == "tstsvr: unanswered send: PltRoot tstMissing") at.push_back(i);
-  ASSERT_EQ(at.size(), 2u) << plttest::slurp(log_);
-  for (size_t i : at) {
-    ASSERT_LT(i + 1, lines.size());
-    const std::string& why = lines[i + 1];
-    EXPECT_EQ(why.rfind("tstsvr: no method for tstMissing at PltRoot or above: none of the method libraries this "
-                        "server loaded binds it (tstsvr's own table; PLT_METHOD_LIBRARIES: none)",
-                        0),
-              0u)
-        << why;
-    EXPECT_NE(why.find("plt.cfg lists the libraries a server loads at its start in PLT_METHOD_LIBRARIES"),
-              std::string::npos)
-        << why;
-    // The road checks count the first line alone.
-    EXPECT_EQ(why.find("unanswered send"), std::string::npos) << why;
+  const std::string log = plttest::slurp(log_);
+  const std::vector<std::string> lines = linesOf(log);
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), "tstsvr: unanswered send: PltRoot tstMissing"), 4) << log;
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), "tstsvr: unanswered send: g0GenItm tstMissing (parent)"), 2)
+      << log;
+  const auto first = std::find(lines.begin(), lines.end(), "tstsvr: unanswered send: PltRoot tstMissing");
+  ASSERT_LT(first + 1, lines.end()) << log;
+  const std::string& why = first[1];
+  EXPECT_EQ(why.rfind("tstsvr: no method for tstMissing at PltRoot or above: none of the method libraries this "
+                      "server loaded binds it (tstsvr's own table; PLT_METHOD_LIBRARIES: none)",
+                      0),
+            0u)
+      << why;
+  EXPECT_NE(why.find("plt.cfg lists the libraries a server loads at its start in PLT_METHOD_LIBRARIES"),
+            std::string::npos)
+      << why;
+  // The road checks count the first line alone.
+  EXPECT_EQ(why.find("unanswered send"), std::string::npos) << why;
+  EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                          [](const std::string& l) { return l.find("tstsvr: no method for ") == 0; }),
+            1)
+      << "what the server loaded, once a run\n"
+      << log;
+}
+
+// A name holding a line break or another control character is written escaped: every send
+// is one line, and no line of the log is one a name made.
+TEST_F(UnansweredOnServer, ANameCannotMakeALogLineOfItsOwn) {
+  serve();
+  const struct {
+    const char* name;
+    const char* written;
+  } cases[] = {
+      {"tst\ntstsvr: unanswered send: Forged Line", "tst\\ntstsvr: unanswered send: Forged Line"},
+      {"tst\r\tTab", "tst\\r\\tTab"},
+      {"tst\x01\x1b[2J\x7f", "tst\\x01\\x1b[2J\\x7f"},
+      {"tst\\n", "tst\\\\n"},
+  };
+  for (const auto& c : cases) {
+    PLTstatus mstat = -1;
+    EXPECT_EQ(send(c.name, &mstat), PLT_ERR_NOMETHOD) << c.written;
   }
-  const auto parent = std::find(lines.begin(), lines.end(), "tstsvr: unanswered send: g0GenItm tstMissing (parent)");
-  ASSERT_LT(parent + 1, lines.end()) << plttest::slurp(log_);
-  EXPECT_EQ(parent[1].rfind("tstsvr: no method for tstMissing above g0GenItm: none of the method libraries", 0), 0u)
-      << parent[1];
+  // The question's answer follows the sends' answers, so the log is written by then.
+  SetOfStrings sends = nullptr, libraries = nullptr;
+  ASSERT_EQ(clUnansweredSends(&sends, &libraries, nullptr), 0) << clLastError();
+  ASSERT_FALSE(strings(sends).empty());
+  EXPECT_EQ(strings(sends).front(), std::string("PltRoot ") + cases[0].name) << "the client is told the name itself";
+  low_set_destroy(&sends);
+  low_set_destroy(&libraries);
+
+  const std::string log = plttest::slurp(log_);
+  const std::vector<std::string> lines = linesOf(log);
+  for (const auto& c : cases)
+    EXPECT_NE(std::find(lines.begin(), lines.end(), std::string("tstsvr: unanswered send: PltRoot ") + c.written),
+              lines.end())
+        << c.written << "\n"
+        << log;
+  for (const std::string& l : lines) {
+    EXPECT_EQ(l.rfind("tstsvr: ", 0), 0u) << "a line the server did not begin: " << l;
+    EXPECT_EQ(std::count_if(l.begin(), l.end(), [](char ch) { return ch > 0 && ch < 0x20; }), 0) << l;
+  }
+  // The line of what the server loaded names the first send escaped too.
+  EXPECT_NE(log.find(std::string("tstsvr: no method for ") + cases[0].written + " at PltRoot or above"),
+            std::string::npos)
+      << log;
 }
 
 // A message the client sends itself that no class binds is its own answer's status, and is
@@ -178,6 +238,49 @@ TEST_F(UnansweredOnServer, WhatTheClientIsToldIsOfItsOwnConnection) {
   EXPECT_EQ(clUnansweredSends(&sends, &libraries, nullptr), PLT_ERR_SEND);
   EXPECT_EQ(sends, nullptr);
   EXPECT_EQ(libraries, nullptr);
+}
+
+// What a client was told it lacked is of its session: a new declaration on the same
+// connection starts from none.
+TEST_F(UnansweredOnServer, ANewSessionDeclarationStartsFromNoSends) {
+  serve();
+  PLTstatus mstat = -1;
+  ASSERT_EQ(send("tstAsksMissing", &mstat), 0);
+  SetOfStrings sends = nullptr, libraries = nullptr;
+  ASSERT_EQ(clUnansweredSends(&sends, &libraries, nullptr), 0) << clLastError();
+  EXPECT_EQ(strings(sends).size(), 2u);
+  low_set_destroy(&sends);
+  low_set_destroy(&libraries);
+
+  setenv("PLT_SESSION", "tst-second-session", 1);
+  const PLTstatus declared = clInitialize2(0);
+  unsetenv("PLT_SESSION");
+  ASSERT_EQ(declared, 0) << clLastError();
+  integer more = -1;
+  ASSERT_EQ(clUnansweredSends(&sends, &libraries, &more), 0) << clLastError();
+  EXPECT_TRUE(strings(sends).empty()) << strings(sends).front();
+  EXPECT_EQ(more, 0);
+  EXPECT_EQ(strings(libraries), std::vector<std::string>{"tstsvr's own table"});
+  low_set_destroy(&sends);
+  low_set_destroy(&libraries);
+}
+
+// Kept sends whose names together pass what a client takes of an answer: the question is
+// answered with a failing status, as every other answer too large is, and the connection
+// goes on serving.
+TEST_F(UnansweredOnServer, AnAnswerLargerThanAClientTakesIsAFailingStatus) {
+  serve();
+  PLTstatus mstat = -1;
+  ASSERT_EQ(send("tstAsksHuge", &mstat), 0);
+  SetOfStrings sends = nullptr, libraries = nullptr;
+  EXPECT_EQ(clUnansweredSends(&sends, &libraries, nullptr), PLT_ERR_SEND);
+  EXPECT_EQ(sends, nullptr);
+  EXPECT_EQ(libraries, nullptr);
+  EXPECT_NE(plttest::slurp(log_).find("tstsvr: the answer to pid " + std::to_string(getpid()) + " is larger than " +
+                                      std::to_string(kClientTakes) + " bytes; answered with a failing status"),
+            std::string::npos);
+  ASSERT_EQ(send("tstAnswers", &mstat), 0) << "the connection still serves: " << clLastError();
+  EXPECT_EQ(mstat, 0);
 }
 
 }  // namespace
