@@ -263,7 +263,9 @@ TEST(SysList, ElementsBeforeTheFaultAsIndexGivesThem) {
     testing::internal::CaptureStdout();
     const sysStrListElements before(list, sysStrListElements::kElementsBefore);
     const int len = sys_strlist_len(list);
-    if (len > 0) EXPECT_EQ(before.size(), len);
+    if (len > 0) {
+      EXPECT_EQ(before.size(), len);
+    }
     for (int i = 0; i <= before.size() + 1; ++i) EXPECT_EQ(str(before[i]), str(sys_strlist_index(list, i))) << i;
     testing::internal::GetCapturedStdout();
   }
