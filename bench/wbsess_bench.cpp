@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "bench/home.h"
+#include "bench/workbench.h"
 #include "fep/msg/fepdynmess.h"
 #include "fep/msg/fepmethod.h"
 #include "plt/plt.h"
@@ -120,19 +121,7 @@ struct Home : bench::Home {
   }
 
   // The workbench emptied: a fresh root item and no display relations.
-  static void empty() {
-    integer mfail = 0;
-    ObjectPtr root = newObject("x0CTRtIt", "ROOT");
-    objSetAttribute(root, "g0ModelsFetched", "+");
-    _g3GlobPtrPut("x0WkBnch", 0, "x0WkBnch", "WbRootItem", root, &mfail);
-    objDispose(root);
-    ObjectPtr ctx = nullptr;
-    _g3ReStoreCtx("g0GenWB", 0, "g0GenWB", &ctx, &mfail);
-    objSetSetOfObjects(ctx, "g2GnItDpList", nullptr);
-    _g3StoreCtx("g0GenWB", 0, "g0GenWB", ctx, &mfail);
-    objDispose(ctx);
-    uiBrowserClear();
-  }
+  static void empty() { bench::emptyWorkbench(); }
 
   ObjectPtr session(int items) {
     ObjectPtr s = nullptr;

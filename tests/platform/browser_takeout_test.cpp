@@ -7,60 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/msg/pltmess.h"
-#include "support/plthome.h"
+#include "support/browserfix.h"
 
 namespace {
 
-class BrowserTakeOut : public plttest::PltHomeTest {
- protected:
-  void TearDown() override {
-    for (ObjectPtr o : made_) objDispose(o);
-    PltHomeTest::TearDown();
-  }
-  ObjectPtr make(const std::string& obid) {
-    ObjectPtr obj = nullptr;
-    EXPECT_EQ(objNew("g0GenItm", &obj), 0);
-    if (!obid.empty()) objSetAttribute(obj, "OBID", obid.c_str());
-    made_.push_back(obj);
-    return obj;
-  }
-  // Shows `children` below `parent` with one relation each.
-  void show(const char* parent, const std::vector<std::string>& children, const char* relationship) {
-    SetOfObjects objs = low_set_create(4), rels = low_set_create(4);
-    for (const std::string& c : children) {
-      low_set_add(objs, make(c));
-      low_set_add(rels, make("R" + c));
-    }
-    EXPECT_EQ(uiExpandObject(objs, rels, make(parent), relationship), 0);
-    low_set_destroy(&objs);
-    low_set_destroy(&rels);
-  }
-  // Takes `objects` out in one call.
-  void takeOut(const std::vector<std::string>& objects) {
-    SetOfObjects objs = low_set_create(4);
-    for (const std::string& o : objects) low_set_add(objs, make(o));
-    EXPECT_EQ(uiRemoveObjects(objs), 0);
-    low_set_destroy(&objs);
-  }
-  static std::string tree() {
-    string text = nullptr;
-    EXPECT_EQ(uiBrowserTree(&text), 0);
-    std::string out = text ? text : "";
-    nlsStrFree(text);
-    return out;
-  }
-  static std::string children(const char* parent) {
-    string text = nullptr;
-    EXPECT_EQ(uiBrowserChildren(parent, &text), 0);
-    std::string out = text ? text : "";
-    nlsStrFree(text);
-    return out;
-  }
-
- private:
-  std::vector<ObjectPtr> made_;
-};
+using BrowserTakeOut = plttest::BrowserTest;
 
 TEST_F(BrowserTakeOut, OneCallTakesTheFirstAMiddleLevelAndAChildOfTwoParents) {
   show("TOP", {"A", "B", "C", "D", "E", "F"}, "r1");

@@ -6,51 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "platform/msg/pltmess.h"
-#include "support/plthome.h"
+#include "support/browserfix.h"
 
 namespace {
 
-class BrowserReshow : public plttest::PltHomeTest {
+class BrowserReshow : public plttest::BrowserTest {
  protected:
-  void TearDown() override {
-    for (ObjectPtr o : made_) objDispose(o);
-    PltHomeTest::TearDown();
-  }
-  ObjectPtr make(const std::string& obid) {
-    ObjectPtr obj = nullptr;
-    EXPECT_EQ(objNew("g0GenItm", &obj), 0);
-    if (!obid.empty()) objSetAttribute(obj, "OBID", obid.c_str());
-    made_.push_back(obj);
-    return obj;
-  }
-  // Shows `children` below `parent` with one relation each.
-  void show(const char* parent, std::vector<const char*> children, const char* relationship) {
-    SetOfObjects objs = low_set_create(4), rels = low_set_create(4);
-    for (const char* c : children) {
-      low_set_add(objs, make(c));
-      low_set_add(rels, make(std::string("R") + c));
-    }
-    EXPECT_EQ(uiExpandObject(objs, rels, make(parent), relationship), 0);
-    low_set_destroy(&objs);
-    low_set_destroy(&rels);
-  }
-  void remove(const char* obid) {
-    SetOfObjects objs = low_set_create(1);
-    low_set_add(objs, make(obid));
-    EXPECT_EQ(uiRemoveObjects(objs), 0);
-    low_set_destroy(&objs);
-  }
-  static std::string tree() {
-    string text = nullptr;
-    EXPECT_EQ(uiBrowserTree(&text), 0);
-    std::string out = text ? text : "";
-    nlsStrFree(text);
-    return out;
-  }
-
- private:
-  std::vector<ObjectPtr> made_;
+  void remove(const char* obid) { takeOut({obid}); }
 };
 
 TEST_F(BrowserReshow, AChildShownAgainKeepsItsPlaceAfterAnotherIsTakenOut) {
