@@ -7,9 +7,8 @@
 // catalog CATIA saves on it afterwards is stored in the home's database and listed. Run a
 // second time on the same home, the lines change nothing of its configuration, send CATIA's
 // answer to no listener but this run's, and tell how that run went, not how the first one
-// did; run while an earlier run's server still serves
-// the home, they stop it first, and when the server they start ends at once they send
-// nothing.
+// did; run while an earlier run's server still serves the home, they stop it first, and
+// when the server they start ends at once, or plt load stores nothing, they send nothing.
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -107,8 +106,8 @@ class ByHand : public ::testing::Test {
                   "trap 'kill $(jobs -p) 2>/dev/null; [ -f ~/vydhome/listener.rec.pid ] && "
                   "kill \"$(cat ~/vydhome/listener.rec.pid)\" 2>/dev/null; true' EXIT\n" +
                       script);
-    const std::string cmd = "cd " + dir_ + " && env -u PLT_HOME -u PLT_SESSION -u VYD_LISTENER_RECORD HOME=" + home_ +
-                            " PATH=" VYD_BIN_DIR ":\"$PATH\" timeout 200 bash " + name + ".sh >" + name +
+    const std::string cmd = "cd " + dir_ + " && env -u PLT_HOME -u PLT_SESSION -u VYD_LISTENER_RECORD HOME='" + home_ +
+                            "' PATH=" VYD_BIN_DIR ":\"$PATH\" timeout 200 bash " + name + ".sh >" + name +
                             ".out 2>&1";
     const int rc = std::system(cmd.c_str());
     return {WIFEXITED(rc) && WEXITSTATUS(rc) == 0, slurp(dir_ + "/" + name + ".out")};
@@ -146,7 +145,7 @@ TEST_F(ByHand, TheReadmesRoadToCatiaPlaysWithTheDeliverablesAlone) {
   const std::string& home = home_;
   ASSERT_TRUE(run.ok) << out;
   // None of the waits ran out.
-  for (const char* gaveUp : {"did not start", "did not register", "got no answer"})
+  for (const char* gaveUp : {"did not start", "stored nothing", "did not register", "got no answer"})
     EXPECT_EQ(out.find(gaveUp), std::string::npos) << gaveUp << "\n" << out;
 
   const std::string record = slurp(home + "/vydhome/listener.rec");
@@ -191,17 +190,40 @@ TEST_F(ByHand, TheReadmesRoadToCatiaPlaysWithTheDeliverablesAlone) {
 // brings about. The session's workbench is still open, so the launch starts no listener,
 // and the session keeps the first run's listener as the one it answers CATIA through: a
 // stand-in listener on that port, started before the second run as another user's
-// listener may be, must get nothing, and the lines say that nothing was sent to CATIA
-// rather than that every send was answered. The wait for the registration is expected to
-// run out: a `timeout` ahead of the system's on the path cuts each one longer than the
-// server's start to a few seconds.
+// listener may be, must get nothing, and the lines say that the earlier run's workbench is
+// open and that nothing was sent to CATIA rather than that every send was answered. They
+// do not wait for a registration that cannot come: a `timeout` ahead of the system's on the
+// path notes each wait, and in the second run cuts each one longer than the server's start
+// to a few seconds, so that a wait left in costs the test no minute. The user's home
+// directory has a blank in its name, which the data set's vault path has to keep.
 TEST_F(ByHand, RunAgainOnTheSameHomeTheLinesKeepItsKeysAndAnswerNoOtherListener) {
+  home_ = dir_ + "/a user";
+  fs::create_directory(home_);
+  const std::string real = onPath("timeout");
+  ASSERT_FALSE(real.empty()) << "no timeout on the path";
+  const std::string waits = dir_ + "/waits";
+  for (const char* cut : {"noted", "short"})
+    plttest::spit(dir_ + "/" + cut + "/timeout",
+                  "#!/bin/sh\nprintf '%s\\n' \"$*\" >>'" + waits + "'\ns=$1\nshift\n" +
+                      (std::string(cut) == "short" ? "[ \"$s\" -gt 20 ] && s=3\n" : "") + "exec " + real +
+                      " \"$s\" \"$@\"\n",
+                  fs::perms(0755));
+  const auto waitedAMinute = [&] {
+    const std::string noted = slurp(waits);
+    fs::remove(waits);
+    return noted.rfind("60 ", 0) == 0 || noted.find("\n60 ") != std::string::npos;
+  };
+
   // The first run's listener port must stay free for the stranger once that listener has
   // gone: the listener looks for its port in a range that no other test's listeners reach.
   const std::string ports = "VYD_LISTENER_PORT_FROM=" + std::to_string(21000 + getpid() % 8000) + "\n";
-  const Played first = play("first", "export " + ports + ". ./byhand.sh\n");
+  const Played first = play("first", "export " + ports + "PATH=" + dir_ + "/noted:$PATH\n. ./byhand.sh\n");
   ASSERT_TRUE(first.ok) << first.out;
+  EXPECT_NE(slurp(home_ + "/vydhome/listener.rec").find("code 100\ntext VYD_SELECT_OK\n"), std::string::npos)
+      << first.out;
   ASSERT_NE(first.out.find("every send was answered"), std::string::npos) << first.out;
+  EXPECT_TRUE(waitedAMinute()) << "the first run did not wait for its listener's registration\n" << first.out;
+  EXPECT_EQ(first.out.find("still open in this session"), std::string::npos) << first.out;
   const std::string cfg = slurp(home_ + "/vydhome/plt.cfg");
   const std::string registered = slurp(home_ + "/vydhome/listener.rec");
   const std::string port = registered.substr(0, registered.find('\n')).substr(std::string("registered 0 0 port ").size());
@@ -216,11 +238,8 @@ TEST_F(ByHand, RunAgainOnTheSameHomeTheLinesKeepItsKeysAndAnswerNoOtherListener)
   ASSERT_TRUE(fs::exists(strangerRecord)) << "the stranger does not listen on port " << port << "\n"
                                           << slurp(dir_ + "/server.log");
 
-  const std::string real = onPath("timeout");
-  ASSERT_FALSE(real.empty()) << "no timeout on the path";
-  plttest::spit(dir_ + "/short/timeout", "#!/bin/sh\ns=$1\nshift\n[ \"$s\" -gt 20 ] && s=3\nexec " + real + " \"$s\" \"$@\"\n",
-                fs::perms(0755));
   const Played again = play("again", "export " + ports + "PATH=" + dir_ + "/short:$PATH\n. ./byhand.sh\n");
+  EXPECT_FALSE(waitedAMinute()) << "the second run waited for a registration that cannot come\n" << again.out;
   const std::string& out = again.out;
   const std::string log = slurp(home_ + "/vydhome/server.log");
   EXPECT_TRUE(again.ok) << out;
@@ -234,6 +253,10 @@ TEST_F(ByHand, RunAgainOnTheSameHomeTheLinesKeepItsKeysAndAnswerNoOtherListener)
   EXPECT_EQ(slurp(strangerRecord), "") << "the stranger was answered\n" << out;
 
   // How this run went: no listener registered, so nothing went to CATIA, and the lines say so.
+  EXPECT_NE(out.find("the earlier run's workbench is still open in this session, so the launch starts no listener "
+                     "and nothing will be sent to CATIA: a second try needs a new directory in place of ~/vydhome\n"),
+            std::string::npos)
+      << out;
   EXPECT_NE(out.find("this run's listener did not register, so nothing was sent to CATIA"), std::string::npos) << out;
   EXPECT_EQ(out.find("every send was answered"), std::string::npos) << out;
   EXPECT_EQ(out.find("text VYD_SELECT_OK"), std::string::npos) << "the first run's answer shown\n" << out;
@@ -306,6 +329,25 @@ TEST_F(ByHand, WhenTheServerTheyStartEndsAtOnceTheLinesSayItAndSendNothing) {
   EXPECT_FALSE(fs::exists(home_ + "/cat/parts.ids")) << out;
   EXPECT_FALSE(fs::exists(home_ + "/vydhome/listener.rec")) << out;
   EXPECT_EQ(slurp(home_ + "/vydhome/server.log").find(": serving "), std::string::npos);
+}
+
+// A data set that plt load refuses (the vault path of a home directory whose name holds a
+// '"' ends the quoted word early) stores nothing: the lines say so and send nothing more,
+// and the server they started is stopped.
+TEST_F(ByHand, WhenPltLoadStoresNothingTheLinesSayItAndSendNothing) {
+  home_ = dir_ + "/a \"user";
+  fs::create_directory(home_);
+  const Played run = play("unloaded", ". ./byhand.sh\nwait \"$server\"\n");
+  const std::string& out = run.out;
+  EXPECT_TRUE(run.ok) << out;
+  EXPECT_NE(out.find("nothing loaded"), std::string::npos) << "plt load's reason\n" << out;
+  EXPECT_NE(out.find("plt load stored nothing (its reason is above), so nothing is sent"), std::string::npos) << out;
+  for (const char* sent : {"has ended", "did not register", "every send was answered", "status "})
+    EXPECT_EQ(out.find(sent), std::string::npos) << sent << "\n" << out;
+  EXPECT_FALSE(fs::exists(home_ + "/vydhome/listener.rec")) << out;
+  const std::string log = slurp(home_ + "/vydhome/server.log"), stopped = "\nvydsvr: stopped\n";
+  EXPECT_TRUE(log.size() > stopped.size() && log.compare(log.size() - stopped.size(), stopped.size(), stopped) == 0)
+      << "the server runs on\n" << log;
 }
 
 }  // namespace
