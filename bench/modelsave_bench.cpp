@@ -88,6 +88,11 @@ int main(int argc, char** argv) {
   char tmpl[] = "/tmp/modelsave_bench-XXXXXX";
   if (!mkdtemp(tmpl)) return 1;
   g_dir = tmpl;
+  // Removed however the process ends: --help ends it inside benchmark::Initialize.
+  std::atexit([] {
+    std::error_code ec;
+    fs::remove_all(g_dir, ec);
+  });
   const std::string home = g_dir + "/home";
   if (pltHomeCreate(home.c_str(), nullptr)) return 1;
   fs::create_directories(g_dir + "/ux/vault");
@@ -128,6 +133,5 @@ int main(int argc, char** argv) {
     objDispose(g_model);
     pltHomeClose();
   }
-  fs::remove_all(g_dir);
   return rc;
 }

@@ -145,11 +145,15 @@ int main(int argc, char** argv) {
   char tmpl[] = "/tmp/querybench-XXXXXX";
   if (!mkdtemp(tmpl)) return 1;
   g_dir = tmpl;
+  // Removed however the process ends: --help ends it inside benchmark::Initialize.
+  std::atexit([] {
+    std::error_code ec;
+    fs::remove_all(g_dir, ec);
+  });
   const int rc = bench::run_with_ratios(
       argc, argv,
       {{"BM_QueryWhereEq/1000000", "BM_QueryWhereEq/10000", "at most 2: the index finds the hit"},
        {"BM_QueryWhereIn/1000000", "BM_QueryWhereIn/10000", "at most 2: the index finds the hit"}});
   pltHomeClose();
-  fs::remove_all(g_dir);
   return rc;
 }

@@ -122,6 +122,11 @@ int main(int argc, char** argv) {
   char tmpl[] = "/tmp/storebench-XXXXXX";
   if (!mkdtemp(tmpl)) return 1;
   g_dir = tmpl;
+  // Removed however the process ends: --help ends it inside benchmark::Initialize.
+  std::atexit([] {
+    std::error_code ec;
+    fs::remove_all(g_dir, ec);
+  });
   const std::string home = g_dir + "/home";
   if (pltHomeCreate(home.c_str(), "benchhost")) return 1;
   fs::copy(VYD_SOURCE_DIR "/schema", home + "/schema", fs::copy_options::recursive);
@@ -137,6 +142,5 @@ int main(int argc, char** argv) {
                                  {"BM_StoreThroughPlatform/10000", "BM_StoreRawSqlite/10000", "within 2"}});
     pltHomeClose();
   }
-  fs::remove_all(g_dir);
   return rc;
 }

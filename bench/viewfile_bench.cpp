@@ -21,6 +21,7 @@
 #include <sys/resource.h>
 #include <sys/wait.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -49,13 +50,17 @@ class Home : public plttest::PltHomeTest {
     openHome();
     smSetSession(nullptr, "ux", "local");
   }
+  void close() { TearDown(); }
   std::string ux;
 };
 
+// Made by the first row that needs it, and closed and removed when the process ends, as a
+// test's home is at its teardown.
 Home& home() {
   static Home* h = [] {
     Home* made = new Home;
     made->open();
+    std::atexit([] { home().close(); });
     return made;
   }();
   return *h;
