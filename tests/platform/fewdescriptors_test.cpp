@@ -2,17 +2,13 @@
 // host's root holds the root, a few directories and the file, and when it cannot open
 // them the file is answered as not reached (a failure), never as missing or refused, so
 // that no caller takes it for gone and copies over it.
-#include <fcntl.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <filesystem>
 #include <string>
 
 #include "plt/ft.h"
 #include "plt/os.h"
 #include "plt/set.h"
+#include "support/fewfds.h"
 #include "support/plthome.h"
 #include "support/testfiles.h"
 
@@ -44,21 +40,8 @@ class FewDescriptors : public plttest::PltHomeTest {
   }
   // Runs `body` in a child process left with `free` descriptors: its exit status.
   template <class Body>
-  int withFreeDescriptors(int free, Body body) {
-    const pid_t child = fork();
-    if (child == 0) {
-      // The limit is the number of the first descriptor left unusable: `free` numbers below
-      // it are unused (one held above it, as a pipe handed down may be, takes none of them).
-      int limit = 0;
-      for (int unused = 0;; ++limit)
-        if (fcntl(limit, F_GETFD) < 0 && unused++ == free) break;
-      const rlimit low{static_cast<rlim_t>(limit), static_cast<rlim_t>(limit)};
-      if (setrlimit(RLIMIT_NOFILE, &low) != 0) _exit(100);
-      _exit(body());
-    }
-    int status = -1;
-    if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
-    return WEXITSTATUS(status);
+  static int withFreeDescriptors(int free, Body body) {
+    return plttest::inChild([&] { return plttest::leaveFreeDescriptors(free) ? body() : 100; });
   }
   std::string root_, file_;
 };
