@@ -125,15 +125,22 @@ void copyLine(PLTconstString line, void* data) {
 }
 
 // Closes the temporary before it is settled: false, with *ftstat, when it was settled
-// already, its last writes failed, or its name no longer leads to the file made where it
-// was asked (the directory's path leads elsewhere now).
+// already, its last writes failed, its name no longer leads to the file made where it
+// was asked (the directory's path leads elsewhere now), or the walk that tells could not
+// be made.
 bool closedAndOurs(PLTftTemp* temp, ftStatus_t* ftstat) {
   if (temp->settled || !closeFile(temp)) {
     *ftstat = kFailed;
     return false;
   }
-  if (!stillOurs(*temp) || !plt::stillLeadsTo(temp->host, temp->local, temp->at.dir())) {
+  if (!stillOurs(*temp)) {
     *ftstat = FT_TEMP_MOVED;
+    return false;
+  }
+  // A walk that ran out of descriptors says nothing of where the directory is: a failure,
+  // not a directory moved away.
+  if (!plt::stillLeadsTo(temp->host, temp->local, temp->at.dir())) {
+    *ftstat = plt::outOfDescriptors() ? kFailed : FT_TEMP_MOVED;
     return false;
   }
   return true;

@@ -872,8 +872,10 @@ int dirWriteCode(const HostInfo& h, const Account& a, const std::string& local) 
 bool stillLeadsTo(const HostInfo& h, const std::string& local, int dir) {
   Beneath again;
   struct stat held{}, now{};
-  return again.reach(h, local, false) && fstat(dir, &held) == 0 && fstat(again.dir(), &now) == 0 &&
-         held.st_dev == now.st_dev && held.st_ino == now.st_ino;
+  if (!again.reach(h, local, false) || fstat(dir, &held) != 0 || fstat(again.dir(), &now) != 0) return false;
+  if (held.st_dev == now.st_dev && held.st_ino == now.st_ino) return true;
+  errno = 0;  // another directory: no failure of the walk's to tell
+  return false;
 }
 
 }  // namespace plt

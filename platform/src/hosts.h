@@ -111,6 +111,8 @@ int statBeneath(const HostInfo& h, const std::string& local, struct stat* st, bo
 // Whether `local` walked again beneath the root still ends in the directory `dir` holds (the
 // same device and inode): false once that directory was moved away or another stands
 // under its name, so that nothing is put into a directory no longer where it was asked.
+// False too when the walk could not be made (errno tells: outOfDescriptors() for want of
+// descriptors, when the directory may well be where it was).
 bool stillLeadsTo(const HostInfo& h, const std::string& local, int dir);
 
 // A file operation (they nest, and open a resolve run): in it a host's root is looked up by

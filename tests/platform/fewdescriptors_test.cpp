@@ -6,6 +6,7 @@
 #include <string>
 
 #include "plt/ft.h"
+#include "plt/fttemp.h"
 #include "plt/os.h"
 #include "plt/set.h"
 #include "support/fewfds.h"
@@ -19,6 +20,7 @@ namespace {
 constexpr int kDepth = 40;
 constexpr integer kTooManyOpenFiles = 24;  // the system's own code
 constexpr integer kFtFailed = 5;
+constexpr int kMostFreeForTheWalk = 8;  // the root and the eight directories it holds take one more
 
 // Host "fd" with a file 40 directories deep, reached through an absolute link at the top
 // of the tree: the kernel's own walk beneath the root refuses an absolute link, so the
@@ -81,6 +83,39 @@ TEST_F(FewDescriptors, AFileTheWalkCannotReachIsAFailureNotAMissingFile) {
   EXPECT_FALSE(fs::exists(fs::symlink_status(root_ + "/copy.txt")));
   const std::string log = plttest::slurp(dir_ + "/plt.log");
   EXPECT_NE(log.find("Too many open files"), std::string::npos) << log;
+}
+
+// The temporary is put into place only while its directory's path still leads to it: a
+// walk that runs out of descriptors before the rename says nothing of that, and answers a
+// failure, never that the directory moved (which a DMU export tells its user as such).
+TEST_F(FewDescriptors, APutIntoPlaceWhoseWalkRunsOutIsAFailureNotAMovedDirectory) {
+  const std::string dir = file_.substr(0, file_.rfind('/'));
+  const std::string local = root_ + "/deep" + dir.substr(std::string("/top").size());
+  for (const bool keep : {false, true}) {
+    int failures = 0;
+    for (int free = 0; free <= kMostFreeForTheWalk + 4; ++free) {
+      SCOPED_TRACE(std::string(keep ? "kept" : "renamed") + " with " + std::to_string(free) + " free");
+      fs::remove(local + "/t.tmp");
+      fs::remove(local + "/placed.txt");
+      const int ft = plttest::inChild([&] {
+        ftTemp_t temp = nullptr;
+        ftStatus_t made = -1;
+        if (ftTempCreate("fd", nullptr, (dir + "/t.tmp").c_str(), 0, &temp, &made) != 0 || made ||
+            !plttest::leaveFreeDescriptors(free))
+          return 100;
+        ftStatus_t put = -1;
+        const PLTstatus s = keep ? ftTempKeep(temp, &put) : ftTempRename(temp, "placed.txt", &put);
+        return s ? 101 : static_cast<int>(put) & 0xff;
+      });
+      if (ft == kFtFailed) {
+        ++failures;
+        continue;
+      }
+      EXPECT_EQ(ft, 0);
+      EXPECT_TRUE(fs::exists(local + (keep ? "/t.tmp" : "/placed.txt")));
+    }
+    EXPECT_GT(failures, 0) << "the walk before the rename ran out of descriptors at no count";
+  }
 }
 
 }  // namespace

@@ -51,10 +51,12 @@ PLTstatus ftTempTransferAsText(PLTconstString sourceHost, PLTconstString sourceA
 /* Closes the temporary and renames it within its directory to the bare name `newName`,
  * replacing a file of that name: *ftstat 0 done; 1 the temporary's name no longer leads to
  * the file made (nothing renamed); 21 a directory stands at the new name; 5 a write that
- * failed on the way, or the rename failing. After a failed write nothing is renamed. */
+ * failed on the way, the walk to the directory failing (no descriptor left for it: nothing
+ * renamed), or the rename failing. After a failed write nothing is renamed. */
 PLTstatus ftTempRename(ftTemp_t temp, PLTconstString newName, ftStatus_t* ftstat);
 /* Closes the temporary and keeps it under its own name: *ftstat 0, 1 when the name no
- * longer leads to the file made, 5 after a failed write (the file is then removed). */
+ * longer leads to the file made, 5 after a failed write (the file is then removed) or when
+ * the walk to the directory fails (the file goes when the handle is freed). */
 PLTstatus ftTempKeep(ftTemp_t temp, ftStatus_t* ftstat);
 /* The temporary's path as the caller named it (the platform's text, valid until
  * ftTempFree); null for a null handle. */
