@@ -148,14 +148,22 @@ void appendPart(std::string* path, const std::string& part) {
 // the first part that does not exist ends the walk, with it and all after it taken as
 // written. With a `fence`, a link that lands out of it ends the walk with false; a loop of
 // links gives false. Each part is looked up from a descriptor of the directory before it,
-// so that a part costs the same at any depth and the walk grows with the path alone.
-bool walkLinks(const std::string& from, const std::string& rest, const std::string* fence, std::string* out) {
+// so that a part costs the same at any depth and the walk grows with the path alone. What
+// follows a directory that could not be opened is taken as written, as a missing part is
+// (the walk beneath the root that every file service makes after it reaches the file or
+// refuses it); `starved`, when given, tells whether that was for want of descriptors.
+bool walkLinks(const std::string& from, const std::string& rest, const std::string* fence, std::string* out,
+               bool* starved = nullptr) {
   std::string cur = from;  // a real path: every part of it a directory, no link, no "." or ".."
-  int fd = open(from.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  auto opened = [&](int fd) {
+    if (fd < 0 && starved && plt::outOfDescriptors()) *starved = true;
+    return fd;
+  };
+  int fd = opened(open(from.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
   bool dir = true;  // whether cur is a directory, so that a part may follow it
   auto moveTo = [&](int next, bool isDir) {
     if (fd >= 0) close(fd);
-    fd = next;
+    fd = opened(next);
     dir = isDir;
   };
   // The parts still to walk, the next one last; an empty one ends the target of a link,
@@ -826,14 +834,14 @@ int statBeneath(const HostInfo& h, const std::string& local, struct stat* st, bo
   return -1;
 }
 
-bool followLinks(const std::string& local, std::string* real) {
+bool followLinks(const std::string& local, std::string* real, bool* starved) {
   if (local.empty() || local[0] != '/') return false;
   // A path longer than the machine can name is no file of it: nothing on it to follow.
   if (local.size() >= PATH_MAX) {
     *real = local;
     return true;
   }
-  return walkLinks("/", local, nullptr, real);
+  return walkLinks("/", local, nullptr, real, starved);
 }
 
 // A path that names a directory ("a/b/") is in the directory and has the name of "a/b".

@@ -52,7 +52,9 @@ bool mapPath(const HostInfo& h, const char* path, std::string* local);
 bool namesDirectory(const std::string& local);
 // The local path `local` once every symbolic link on its way is followed, wherever it
 // leads; the part that does not exist is kept as written. False for a loop of links.
-bool followLinks(const std::string& local, std::string* real);
+// `starved`, when given, is set when a directory on the way could not be opened for want
+// of descriptors: what followed it was taken as written, not followed.
+bool followLinks(const std::string& local, std::string* real, bool* starved = nullptr);
 // The separator of the host's paths: "\" for "WINDOWS", else "/".
 char hostSeparator(const HostInfo& h);
 
