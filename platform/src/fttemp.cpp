@@ -29,6 +29,7 @@ bool ftCopyContents(int in, int out);
 
 struct PLTftTemp {
   plt::HostInfo host;
+  plt::Account account;  // for whom it replaces an entry
   std::string path;  // as the caller named it
   std::string local; // as this machine names it: walked again before the file is put into place
   plt::Beneath at;   // the directory it was made in, and its name there
@@ -215,6 +216,7 @@ PLTstatus ftTempCreateMode(PLTconstString host, PLTconstString account, PLTconst
   }
   t->dev = made.st_dev;
   t->ino = made.st_ino;
+  t->account = std::move(a);
   t->path = path;
   t->local = std::move(local);
   *ftstat = 0;
@@ -297,8 +299,13 @@ PLTstatus ftTempRename(ftTemp_t temp, PLTconstString newName, ftStatus_t* ftstat
     return PLT_ERR_ARG;
   if (!closedAndOurs(temp, ftstat)) return 0;
   struct stat st{};
-  if (fstatat(temp->at.dir(), newName, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode)) {
+  const bool taken = fstatat(temp->at.dir(), newName, &st, AT_SYMLINK_NOFOLLOW) == 0;
+  if (taken && S_ISDIR(st.st_mode)) {
     *ftstat = kIsDir;
+    return 0;
+  }
+  if (taken && plt::replaceCode(temp->account, temp->at.dir(), st) != 0) {
+    *ftstat = kRefused;
     return 0;
   }
   if (renameat(temp->at.dir(), temp->at.name(), temp->at.dir(), newName) != 0) {

@@ -108,6 +108,15 @@ int classBits(const struct stat& st, const plt::Account& a) {
   return st.st_mode & 7;
 }
 
+// Whether the account may remove, rename or replace an entry of `owner` in the directory
+// `dir`, beyond the directory's write right: in a sticky directory only the entry's owner
+// and the directory's owner may, as the system's own rule has it, and the server's own
+// user, whose every file the platform makes whoever asked for it (an account's own earlier
+// copy is such a file).
+bool stickyAllows(const struct stat& dir, uid_t owner, const plt::Account& a) {
+  return !(dir.st_mode & S_ISVTX) || owner == a.uid || owner == dir.st_uid || owner == geteuid();
+}
+
 namespace fs = std::filesystem;
 
 bool within(const std::string& ps, const std::string& rs) {
@@ -874,7 +883,24 @@ int dirWriteCode(const HostInfo& h, const Account& a, const std::string& local) 
     return code;
   }
   if (!S_ISDIR(st.st_mode)) return 2;
-  return (classBits(st, a) & (PLT_OS_WRITE | PLT_OS_EXEC)) == (PLT_OS_WRITE | PLT_OS_EXEC) ? 0 : 13;
+  if ((classBits(st, a) & (PLT_OS_WRITE | PLT_OS_EXEC)) != (PLT_OS_WRITE | PLT_OS_EXEC)) return 13;
+  // An entry already there is removed or replaced: a sticky directory asks whose it is.
+  if (!(st.st_mode & S_ISVTX) || local == h.root) return 0;
+  Beneath entry;
+  if (!entry.reach(h, local, false)) return outOfDescriptors() ? kOutOfDescriptors : 0;  // the call's own walk answers
+  return replaceCode(a, entry.dir(), entry.name());
+}
+
+int replaceCode(const Account& a, int dir, const char* name) {
+  struct stat entry{};
+  if (fstatat(dir, name, &entry, AT_SYMLINK_NOFOLLOW) != 0) return 0;  // nothing there to remove or replace
+  return replaceCode(a, dir, entry);
+}
+
+int replaceCode(const Account& a, int dir, const struct stat& entry) {
+  struct stat st{};
+  if (fstat(dir, &st) != 0) return 13;
+  return stickyAllows(st, entry.st_uid, a) ? 0 : 13;
 }
 
 bool stillLeadsTo(const HostInfo& h, const std::string& local, int dir) {

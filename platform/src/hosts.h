@@ -161,9 +161,17 @@ class WalkedFile {
 // the search right of every directory below the host's root on the way to the path (those
 // a link on the way leads through included).
 int accessCode(const HostInfo& h, const Account& a, const std::string& local, int mode);
-// Whether the account may create or remove entries of the directory holding `local`:
-// 0 yes, 2 the directory is missing, 13 denied, kOutOfDescriptors.
+// Whether the account may create or remove entries of the directory holding `local`, and
+// remove, rename or replace the entry `local` itself when it is there (its last link not
+// followed): 0 yes, 2 the directory is missing, 13 denied (in a directory with the sticky
+// bit also for an entry whose owner is neither the account's user, nor the directory's
+// owner, nor the server's own user), kOutOfDescriptors.
 int dirWriteCode(const HostInfo& h, const Account& a, const std::string& local);
+// The sticky directory's part of that answer for the entry `name` of the directory `dir`
+// (held open), or for an entry of status `entry` there: 0 the account may remove, rename
+// or replace it (or nothing is there), 13 not.
+int replaceCode(const Account& a, int dir, const char* name);
+int replaceCode(const Account& a, int dir, const struct stat& entry);
 // The directory part and the last component of a local path.
 std::string localDir(const std::string& local);
 std::string localName(const std::string& local);

@@ -378,6 +378,7 @@ PLTstatus osRename(PLTconstString host, PLTconstString account, PLTconstString p
   // so does this, rather than move what the link leads to.
   if (at.dirOnly() && at.followedLast()) return PLT_ERR_IO;
   if (plt::dirWriteCode(t.host, t.account, t.local) != 0) return PLT_ERR_IO;
+  if (plt::replaceCode(t.account, at.dir(), newName) != 0) return PLT_ERR_IO;  // an entry the rename replaces
   return renameat(at.dir(), at.name(), at.dir(), newName) == 0 ? 0 : PLT_ERR_IO;
 }
 

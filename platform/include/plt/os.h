@@ -7,7 +7,10 @@
  * the server runs as root. A call that runs out of descriptors (the process's or the
  * machine's) for the account's lookup or the walk to its file answers a failure (50, and
  * the code 24 where it answers a code), never "missing" nor an argument error: the file
- * may well be there. */
+ * may well be there. In a directory with the sticky bit, an entry whose owner is neither
+ * the account's user, nor the directory's owner, nor the server's own user (as whom the
+ * platform makes every file) is not removed, renamed or replaced for the account:
+ * refused. */
 #ifndef PLT_OS_H
 #define PLT_OS_H
 #include "plt/types.h"
