@@ -29,6 +29,7 @@ bool ftCopyContents(int in, int out);
 
 struct PLTftTemp {
   plt::HostInfo host;
+  plt::Account account;  // for whom it replaces an entry
   std::string path;  // as the caller named it
   std::string local; // as this machine names it: walked again before the file is put into place
   plt::Beneath at;   // the directory it was made in, and its name there
@@ -125,15 +126,22 @@ void copyLine(PLTconstString line, void* data) {
 }
 
 // Closes the temporary before it is settled: false, with *ftstat, when it was settled
-// already, its last writes failed, or its name no longer leads to the file made where it
-// was asked (the directory's path leads elsewhere now).
+// already, its last writes failed, its name no longer leads to the file made where it
+// was asked (the directory's path leads elsewhere now), or the walk that tells could not
+// be made.
 bool closedAndOurs(PLTftTemp* temp, ftStatus_t* ftstat) {
   if (temp->settled || !closeFile(temp)) {
     *ftstat = kFailed;
     return false;
   }
-  if (!stillOurs(*temp) || !plt::stillLeadsTo(temp->host, temp->local, temp->at.dir())) {
+  if (!stillOurs(*temp)) {
     *ftstat = FT_TEMP_MOVED;
+    return false;
+  }
+  // A walk that ran out of descriptors says nothing of where the directory is: a failure,
+  // not a directory moved away.
+  if (!plt::stillLeadsTo(temp->host, temp->local, temp->at.dir())) {
+    *ftstat = plt::outOfDescriptors() ? kFailed : FT_TEMP_MOVED;
     return false;
   }
   return true;
@@ -208,6 +216,7 @@ PLTstatus ftTempCreateMode(PLTconstString host, PLTconstString account, PLTconst
   }
   t->dev = made.st_dev;
   t->ino = made.st_ino;
+  t->account = std::move(a);
   t->path = path;
   t->local = std::move(local);
   *ftstat = 0;
@@ -290,8 +299,13 @@ PLTstatus ftTempRename(ftTemp_t temp, PLTconstString newName, ftStatus_t* ftstat
     return PLT_ERR_ARG;
   if (!closedAndOurs(temp, ftstat)) return 0;
   struct stat st{};
-  if (fstatat(temp->at.dir(), newName, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode)) {
+  const bool taken = fstatat(temp->at.dir(), newName, &st, AT_SYMLINK_NOFOLLOW) == 0;
+  if (taken && S_ISDIR(st.st_mode)) {
     *ftstat = kIsDir;
+    return 0;
+  }
+  if (taken && plt::replaceCode(temp->account, temp->at.dir(), st) != 0) {
+    *ftstat = kRefused;
     return 0;
   }
   if (renameat(temp->at.dir(), temp->at.name(), temp->at.dir(), newName) != 0) {

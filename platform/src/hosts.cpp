@@ -108,6 +108,15 @@ int classBits(const struct stat& st, const plt::Account& a) {
   return st.st_mode & 7;
 }
 
+// Whether the account may remove, rename or replace an entry of `owner` in the directory
+// `dir`, beyond the directory's write right: in a sticky directory only the entry's owner
+// and the directory's owner may, as the system's own rule has it, and the server's own
+// user, whose every file the platform makes whoever asked for it (an account's own earlier
+// copy is such a file).
+bool stickyAllows(const struct stat& dir, uid_t owner, const plt::Account& a) {
+  return !(dir.st_mode & S_ISVTX) || owner == a.uid || owner == dir.st_uid || owner == geteuid();
+}
+
 namespace fs = std::filesystem;
 
 bool within(const std::string& ps, const std::string& rs) {
@@ -148,14 +157,22 @@ void appendPart(std::string* path, const std::string& part) {
 // the first part that does not exist ends the walk, with it and all after it taken as
 // written. With a `fence`, a link that lands out of it ends the walk with false; a loop of
 // links gives false. Each part is looked up from a descriptor of the directory before it,
-// so that a part costs the same at any depth and the walk grows with the path alone.
-bool walkLinks(const std::string& from, const std::string& rest, const std::string* fence, std::string* out) {
+// so that a part costs the same at any depth and the walk grows with the path alone. What
+// follows a directory that could not be opened is taken as written, as a missing part is
+// (the walk beneath the root that every file service makes after it reaches the file or
+// refuses it); `starved`, when given, tells whether that was for want of descriptors.
+bool walkLinks(const std::string& from, const std::string& rest, const std::string* fence, std::string* out,
+               bool* starved = nullptr) {
   std::string cur = from;  // a real path: every part of it a directory, no link, no "." or ".."
-  int fd = open(from.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  auto opened = [&](int fd) {
+    if (fd < 0 && starved && plt::outOfDescriptors()) *starved = true;
+    return fd;
+  };
+  int fd = opened(open(from.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
   bool dir = true;  // whether cur is a directory, so that a part may follow it
   auto moveTo = [&](int next, bool isDir) {
     if (fd >= 0) close(fd);
-    fd = next;
+    fd = opened(next);
     dir = isDir;
   };
   // The parts still to walk, the next one last; an empty one ends the target of a link,
@@ -826,14 +843,14 @@ int statBeneath(const HostInfo& h, const std::string& local, struct stat* st, bo
   return -1;
 }
 
-bool followLinks(const std::string& local, std::string* real) {
+bool followLinks(const std::string& local, std::string* real, bool* starved) {
   if (local.empty() || local[0] != '/') return false;
   // A path longer than the machine can name is no file of it: nothing on it to follow.
   if (local.size() >= PATH_MAX) {
     *real = local;
     return true;
   }
-  return walkLinks("/", local, nullptr, real);
+  return walkLinks("/", local, nullptr, real, starved);
 }
 
 // A path that names a directory ("a/b/") is in the directory and has the name of "a/b".
@@ -866,14 +883,33 @@ int dirWriteCode(const HostInfo& h, const Account& a, const std::string& local) 
     return code;
   }
   if (!S_ISDIR(st.st_mode)) return 2;
-  return (classBits(st, a) & (PLT_OS_WRITE | PLT_OS_EXEC)) == (PLT_OS_WRITE | PLT_OS_EXEC) ? 0 : 13;
+  if ((classBits(st, a) & (PLT_OS_WRITE | PLT_OS_EXEC)) != (PLT_OS_WRITE | PLT_OS_EXEC)) return 13;
+  // An entry already there is removed or replaced: a sticky directory asks whose it is.
+  if (!(st.st_mode & S_ISVTX) || local == h.root) return 0;
+  Beneath entry;
+  if (!entry.reach(h, local, false)) return outOfDescriptors() ? kOutOfDescriptors : 0;  // the call's own walk answers
+  return replaceCode(a, entry.dir(), entry.name());
+}
+
+int replaceCode(const Account& a, int dir, const char* name) {
+  struct stat entry{};
+  if (fstatat(dir, name, &entry, AT_SYMLINK_NOFOLLOW) != 0) return 0;  // nothing there to remove or replace
+  return replaceCode(a, dir, entry);
+}
+
+int replaceCode(const Account& a, int dir, const struct stat& entry) {
+  struct stat st{};
+  if (fstat(dir, &st) != 0) return 13;
+  return stickyAllows(st, entry.st_uid, a) ? 0 : 13;
 }
 
 bool stillLeadsTo(const HostInfo& h, const std::string& local, int dir) {
   Beneath again;
   struct stat held{}, now{};
-  return again.reach(h, local, false) && fstat(dir, &held) == 0 && fstat(again.dir(), &now) == 0 &&
-         held.st_dev == now.st_dev && held.st_ino == now.st_ino;
+  if (!again.reach(h, local, false) || fstat(dir, &held) != 0 || fstat(again.dir(), &now) != 0) return false;
+  if (held.st_dev == now.st_dev && held.st_ino == now.st_ino) return true;
+  errno = 0;  // another directory: no failure of the walk's to tell
+  return false;
 }
 
 }  // namespace plt

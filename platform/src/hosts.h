@@ -52,7 +52,9 @@ bool mapPath(const HostInfo& h, const char* path, std::string* local);
 bool namesDirectory(const std::string& local);
 // The local path `local` once every symbolic link on its way is followed, wherever it
 // leads; the part that does not exist is kept as written. False for a loop of links.
-bool followLinks(const std::string& local, std::string* real);
+// `starved`, when given, is set when a directory on the way could not be opened for want
+// of descriptors: what followed it was taken as written, not followed.
+bool followLinks(const std::string& local, std::string* real, bool* starved = nullptr);
 // The separator of the host's paths: "\" for "WINDOWS", else "/".
 char hostSeparator(const HostInfo& h);
 
@@ -111,6 +113,8 @@ int statBeneath(const HostInfo& h, const std::string& local, struct stat* st, bo
 // Whether `local` walked again beneath the root still ends in the directory `dir` holds (the
 // same device and inode): false once that directory was moved away or another stands
 // under its name, so that nothing is put into a directory no longer where it was asked.
+// False too when the walk could not be made (errno tells: outOfDescriptors() for want of
+// descriptors, when the directory may well be where it was).
 bool stillLeadsTo(const HostInfo& h, const std::string& local, int dir);
 
 // A file operation (they nest, and open a resolve run): in it a host's root is looked up by
@@ -157,9 +161,17 @@ class WalkedFile {
 // the search right of every directory below the host's root on the way to the path (those
 // a link on the way leads through included).
 int accessCode(const HostInfo& h, const Account& a, const std::string& local, int mode);
-// Whether the account may create or remove entries of the directory holding `local`:
-// 0 yes, 2 the directory is missing, 13 denied, kOutOfDescriptors.
+// Whether the account may create or remove entries of the directory holding `local`, and
+// remove, rename or replace the entry `local` itself when it is there (its last link not
+// followed): 0 yes, 2 the directory is missing, 13 denied (in a directory with the sticky
+// bit also for an entry whose owner is neither the account's user, nor the directory's
+// owner, nor the server's own user), kOutOfDescriptors.
 int dirWriteCode(const HostInfo& h, const Account& a, const std::string& local);
+// The sticky directory's part of that answer for the entry `name` of the directory `dir`
+// (held open), or for an entry of status `entry` there: 0 the account may remove, rename
+// or replace it (or nothing is there), 13 not.
+int replaceCode(const Account& a, int dir, const char* name);
+int replaceCode(const Account& a, int dir, const struct stat& entry);
 // The directory part and the last component of a local path.
 std::string localDir(const std::string& local);
 std::string localName(const std::string& local);

@@ -46,14 +46,28 @@ struct Target {
   std::string local;
 };
 
-bool resolve(const char* host, const char* account, const char* path, Target* t) {
-  return plt::resolveHost(host, &t->host) && plt::resolveAccount(account, &t->account) &&
-         plt::mapPath(t->host, path, &t->local);
+// 0, or the call's status: an undeclared host, an unknown account or a bad path is an
+// argument error (10); an account that could not be looked up for want of descriptors is
+// no less known, and its file is not reached: a failure (50).
+PLTstatus resolve(const char* host, const char* account, const char* path, Target* t) {
+  if (!plt::resolveHost(host, &t->host)) return PLT_ERR_ARG;
+  if (!plt::resolveAccount(account, &t->account)) return plt::outOfDescriptors() ? PLT_ERR_IO : PLT_ERR_ARG;
+  return plt::mapPath(t->host, path, &t->local) ? 0 : PLT_ERR_ARG;
 }
+
+// The code of a check whose call could not be resolved: for want of descriptors the
+// file's own code says so, as osAccess answers it.
+integer unresolvedCode(PLTstatus s) { return s == PLT_ERR_IO ? plt::kOutOfDescriptors : -1; }
 
 // Whether a status just asked of `local` failed because it names a directory ("f.txt/")
 // where a file is: the system's "not a directory".
 bool notDirectory(const std::string& local) { return errno == ENOTDIR && plt::namesDirectory(local); }
+
+// The status of an entry the walk `at` just failed to reach or find: missing (30), but a
+// file named as a directory and a walk that ran out of descriptors are failures (50).
+PLTstatus missingOr(const plt::Beneath& at) {
+  return (errno == ENOTDIR && at.dirOnly()) || plt::outOfDescriptors() ? PLT_ERR_IO : PLT_ERR_NOTFOUND;
+}
 
 // A bare name holds no separator of the host: "/" anywhere, and "\\" on a "WINDOWS" host.
 bool badName(const plt::HostInfo& h, const char* name) {
@@ -235,10 +249,14 @@ PLTstatus osCheckCreate(PLTconstString host, PLTconstString account, PLTconstStr
   if (!code) return PLT_ERR_ARG;
   *code = -1;
   Target t;
-  if (!resolve(host, account, path, &t)) return PLT_ERR_ARG;
+  if (const PLTstatus s = resolve(host, account, path, &t)) {
+    *code = unresolvedCode(s);
+    return s;
+  }
   struct stat st{};
   if (plt::statBeneath(t.host, t.local, &st, false) == 0) *code = 17;
   else if (notDirectory(t.local)) *code = 20;
+  else if (plt::outOfDescriptors()) *code = plt::kOutOfDescriptors;  // the file may well be there
   else *code = plt::dirWriteCode(t.host, t.account, t.local);
   // Nothing there under a name followed by "/" ("d/new.txt/", a dangling link's "/"): no
   // file is made under a directory's name, as the writes refuse it.
@@ -250,7 +268,7 @@ PLTstatus osGetSize(PLTconstString host, PLTconstString account, PLTconstString 
   if (!size) return PLT_ERR_ARG;
   *size = 0;
   Target t;
-  if (!resolve(host, account, path, &t)) return PLT_ERR_ARG;
+  if (const PLTstatus s = resolve(host, account, path, &t)) return s;
   const int code = plt::accessCode(t.host, t.account, t.local, PLT_OS_EXISTS);
   if (code == 2) return PLT_ERR_NOTFOUND;
   struct stat st{};
@@ -264,7 +282,7 @@ PLTstatus osGetModTime(PLTconstString host, PLTconstString account, PLTconstStri
   if (!date || !time) return PLT_ERR_ARG;
   *date = *time = nullptr;
   Target t;
-  if (!resolve(host, account, path, &t)) return PLT_ERR_ARG;
+  if (const PLTstatus s = resolve(host, account, path, &t)) return s;
   const int code = plt::accessCode(t.host, t.account, t.local, PLT_OS_EXISTS);
   if (code == 2) return PLT_ERR_NOTFOUND;
   struct stat st{};
@@ -291,7 +309,7 @@ PLTstatus osCheckLocal(PLTconstString host, PLTconstString /*account*/, PLTconst
 
 PLTstatus osCreateFile(PLTconstString host, PLTconstString account, PLTconstString path, integer mode) {
   Target t;
-  if (!resolve(host, account, path, &t)) return PLT_ERR_ARG;
+  if (const PLTstatus s = resolve(host, account, path, &t)) return s;
   const int dirCode = plt::dirWriteCode(t.host, t.account, t.local);
   if (dirCode == 2) return PLT_ERR_NOTFOUND;
   if (dirCode != 0) return PLT_ERR_IO;
@@ -308,7 +326,7 @@ PLTstatus osGetFileType(PLTconstString host, PLTconstString account, PLTconstStr
   if (!type) return PLT_ERR_ARG;
   *type = 0;
   Target t;
-  if (!resolve(host, account, path, &t)) return PLT_ERR_ARG;
+  if (const PLTstatus s = resolve(host, account, path, &t)) return s;
   const int code = plt::accessCode(t.host, t.account, t.local, PLT_OS_EXISTS);
   if (code == 2) return PLT_ERR_NOTFOUND;
   struct stat st{};
@@ -321,22 +339,27 @@ PLTstatus osCheckRemove(PLTconstString host, PLTconstString account, PLTconstStr
   if (!result) return PLT_ERR_ARG;
   *result = -1;
   Target t;
-  if (!resolve(host, account, path, &t)) return PLT_ERR_ARG;
+  if (const PLTstatus s = resolve(host, account, path, &t)) {
+    *result = unresolvedCode(s);
+    return s;
+  }
   struct stat st{};
-  if (plt::statBeneath(t.host, t.local, &st, false) != 0) *result = notDirectory(t.local) ? 20 : 2;
+  if (plt::statBeneath(t.host, t.local, &st, false) != 0)
+    *result = notDirectory(t.local) ? 20 : plt::outOfDescriptors() ? plt::kOutOfDescriptors : 2;
   else if (S_ISDIR(st.st_mode)) *result = 21;
   else *result = plt::dirWriteCode(t.host, t.account, t.local);
-  return 0;
+  // A walk that ran out of descriptors did not answer the question.
+  return *result == plt::kOutOfDescriptors ? PLT_ERR_IO : 0;
 }
 
 PLTstatus osRemove(PLTconstString host, PLTconstString account, PLTconstString path) {
   Target t;
-  if (!resolve(host, account, path, &t)) return PLT_ERR_ARG;
+  if (const PLTstatus s = resolve(host, account, path, &t)) return s;
   // The entry itself is removed, a link as a link, in the directory the walk holds.
   plt::Beneath at;
   struct stat st{};
   if (!at.reach(t.host, t.local, false) || fstatat(at.dir(), at.name(), &st, AT_SYMLINK_NOFOLLOW) != 0)
-    return errno == ENOTDIR && at.dirOnly() ? PLT_ERR_IO : PLT_ERR_NOTFOUND;
+    return missingOr(at);
   if (S_ISDIR(st.st_mode) || plt::dirWriteCode(t.host, t.account, t.local) != 0) return PLT_ERR_IO;
   return unlinkat(at.dir(), at.name(), 0) == 0 ? 0 : PLT_ERR_IO;
 }
@@ -344,16 +367,18 @@ PLTstatus osRemove(PLTconstString host, PLTconstString account, PLTconstString p
 PLTstatus osRename(PLTconstString host, PLTconstString account, PLTconstString path,
                    PLTconstString newName) {
   Target t;
-  if (!resolve(host, account, path, &t) || badName(t.host, newName)) return PLT_ERR_ARG;
+  if (const PLTstatus s = resolve(host, account, path, &t)) return s;
+  if (badName(t.host, newName)) return PLT_ERR_ARG;
   plt::Beneath at;
   struct stat st{};
   if (!at.reach(t.host, t.local, false) || fstatat(at.dir(), at.name(), &st, AT_SYMLINK_NOFOLLOW) != 0)
-    return errno == ENOTDIR && at.dirOnly() ? PLT_ERR_IO : PLT_ERR_NOTFOUND;
+    return missingOr(at);
   // "link/" and "link/." name the directory the link leads to, which lies in another
   // directory than the one named: the system refuses to rename it (not a directory), and
   // so does this, rather than move what the link leads to.
   if (at.dirOnly() && at.followedLast()) return PLT_ERR_IO;
   if (plt::dirWriteCode(t.host, t.account, t.local) != 0) return PLT_ERR_IO;
+  if (plt::replaceCode(t.account, at.dir(), newName) != 0) return PLT_ERR_IO;  // an entry the rename replaces
   return renameat(at.dir(), at.name(), at.dir(), newName) == 0 ? 0 : PLT_ERR_IO;
 }
 
@@ -361,11 +386,13 @@ PLTstatus osGetTempName(PLTconstString host, PLTconstString account, PLTconstStr
   if (!name) return PLT_ERR_ARG;
   *name = nullptr;
   Target t;
-  if (!resolve(host, account, dir, &t)) return PLT_ERR_ARG;
+  if (const PLTstatus s = resolve(host, account, dir, &t)) return s;
   struct stat st{};
   const int d = plt::openBeneath(t.host, t.local, O_PATH | O_DIRECTORY);
-  PLTstatus s = d < 0 || fstat(d, &st) != 0 || !S_ISDIR(st.st_mode) ? PLT_ERR_NOTFOUND : PLT_ERR_IO;
-  for (int tries = 0; s == PLT_ERR_IO && tries < 100; ++tries) {
+  // A directory the walk could not reach for want of descriptors may well be there.
+  const bool starved = d < 0 && plt::outOfDescriptors();
+  PLTstatus s = starved || (d >= 0 && fstat(d, &st) == 0 && S_ISDIR(st.st_mode)) ? PLT_ERR_IO : PLT_ERR_NOTFOUND;
+  for (int tries = 0; d >= 0 && s == PLT_ERR_IO && tries < 100; ++tries) {
     string unique = nullptr;
     if (PLTstatus made = sysGetTempName("plt", &unique)) {
       s = made;
@@ -386,7 +413,7 @@ PLTstatus osGetDirContents(PLTconstString host, PLTconstString account, PLTconst
   if (!entries) return PLT_ERR_ARG;
   *entries = nullptr;
   Target t;
-  if (!resolve(host, account, dir, &t)) return PLT_ERR_ARG;
+  if (const PLTstatus s = resolve(host, account, dir, &t)) return s;
   int code = plt::accessCode(t.host, t.account, t.local, PLT_OS_READ | PLT_OS_EXEC);
   if (code == 2) return PLT_ERR_NOTFOUND;
   if (code != 0) return PLT_ERR_IO;
@@ -451,7 +478,7 @@ PLTstatus osLocalPath(PLTconstString host, PLTconstString account, PLTconstStrin
   if (!local) return PLT_ERR_ARG;
   *local = nullptr;
   Target t;
-  if (!resolve(host, account, path, &t)) return PLT_ERR_ARG;
+  if (const PLTstatus s = resolve(host, account, path, &t)) return s;
   if (plt::namesDirectory(t.local)) t.local.pop_back();  // the place, as the system names it
   *local = nlsStrDup(t.local.c_str());
   return 0;
@@ -462,7 +489,10 @@ PLTstatus osLocalRealPath(PLTconstString host, PLTconstString account, PLTconstS
   *real = nullptr;
   Target t;
   std::string followed;
-  if (!resolve(host, account, path, &t) || !plt::followLinks(t.local, &followed)) return PLT_ERR_ARG;
+  if (const PLTstatus s = resolve(host, account, path, &t)) return s;
+  bool starved = false;  // a walk that ran out of descriptors did not follow the links after it
+  if (!plt::followLinks(t.local, &followed, &starved)) return starved ? PLT_ERR_IO : PLT_ERR_ARG;
+  if (starved) return PLT_ERR_IO;
   *real = nlsStrDup(followed.c_str());
   return 0;
 }

@@ -12,9 +12,10 @@ PLTstatus osCreateDir(PLTconstString host, PLTconstString account, PLTconstStrin
   plt::HostInfo h;
   plt::Account a;
   std::string local;
-  if (!path || !*path || !plt::resolveHost(host, &h) || !plt::resolveAccount(account, &a) ||
-      !plt::mapPath(h, path, &local))
-    return PLT_ERR_ARG;
+  if (!path || !*path || !plt::resolveHost(host, &h)) return PLT_ERR_ARG;
+  // An account that could not be looked up for want of descriptors is no less known.
+  if (!plt::resolveAccount(account, &a)) return plt::outOfDescriptors() ? PLT_ERR_IO : PLT_ERR_ARG;
+  if (!plt::mapPath(h, path, &local)) return PLT_ERR_ARG;
   while (local.size() > 1 && local.back() == '/') local.pop_back();
   const int dirCode = plt::dirWriteCode(h, a, local);
   if (dirCode == 2) return PLT_ERR_NOTFOUND;

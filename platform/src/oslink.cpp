@@ -76,9 +76,10 @@ PLTstatus osCreateSymLink(PLTconstString host, PLTconstString account, PLTconstS
   plt::HostInfo h;
   plt::Account a;
   std::string local, target;
-  if (!source || !*source || !plt::resolveHost(host, &h) || !plt::resolveAccount(account, &a) ||
-      !plt::mapPath(h, path, &local) || !plt::mapPath(h, source, &target))
-    return PLT_ERR_ARG;
+  if (!source || !*source || !plt::resolveHost(host, &h)) return PLT_ERR_ARG;
+  // An account that could not be looked up for want of descriptors is no less known.
+  if (!plt::resolveAccount(account, &a)) return plt::outOfDescriptors() ? PLT_ERR_IO : PLT_ERR_ARG;
+  if (!plt::mapPath(h, path, &local) || !plt::mapPath(h, source, &target)) return PLT_ERR_ARG;
   if (plt::namesDirectory(target)) target.pop_back();  // the place, as the system names it
   if (plt::namesDirectory(local)) return PLT_ERR_IO;   // a link is no directory
   plt::Beneath at;

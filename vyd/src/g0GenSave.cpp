@@ -34,10 +34,11 @@ std::string textOf(ObjectPtr obj, const char* attr) {
 
 namespace {
 
-bool exists(const std::string& host, const std::string& user, const std::string& path) {
+// osAccess's code for the file: 0 there, 2 missing; any other says nothing of the file.
+integer existsCode(const std::string& host, const std::string& user, const std::string& path) {
   integer code = -1;
   osAccess(host.c_str(), user.c_str(), path.c_str(), PLT_OS_EXISTS, &code);
-  return code == 0;
+  return code;
 }
 
 // Where x3CopyWorklocDir moves the former file for a keep name: beside the target.
@@ -96,14 +97,17 @@ PLTstatus copyToWorkloc(const char* label, const char* xmapHost, const char* wlH
   PLTstatus dstat = smGetSessionUsrName(&sessionUser);
   if (dstat != 0) return dstat;
   if (source && target && std::string(source) == target) return 0;  // already in place
-  const bool formerThere = exists(wlHost ? wlHost : "", owner ? owner : "", target ? target : "");
+  const integer former = existsCode(wlHost ? wlHost : "", owner ? owner : "", target ? target : "");
+  const bool formerThere = former == 0;
   // A second copy onto a file written under the open frames keeps the first copy only for
   // the time of the frames: the user's backup stays the file from before them.
   const bool temporary = !backup || dbFileKept(wlHost, target);
   const std::string keepName = temporary ? temporaryName(wlHost, owner, target) : backup;
-  if (formerThere && keepName.empty()) {
-    // Without a keep the former file could not come back after a later failure.
-    feput_trace(label, "no name to keep %s under", target);
+  // Without a keep the former file could not come back after a later failure; a former
+  // file that could not be looked at (no descriptor left for the walk) may well be there,
+  // and copied over as new it would go with the frame's clearing.
+  if (former != 2 && (!formerThere || keepName.empty())) {
+    feput_trace(label, formerThere ? "no name to keep %s under" : "cannot tell whether %s is there", target);
     dstat = uiShowText1("83x0WkBnch001", "FILE", target, 0, *mfail, "g0GenSave", __func__, __LINE__);
     if (dstat == 0) *mfail = kFailed;
     return dstat;
@@ -115,7 +119,7 @@ PLTstatus copyToWorkloc(const char* label, const char* xmapHost, const char* wlH
     feput_trace(label, "x3CopyWorklocDir failed (%d, %d)", dstat, *mfail);
     return dstat;
   }
-  const bool kept = formerThere && exists(wlHost ? wlHost : "", owner ? owner : "", keepPath);
+  const bool kept = formerThere && existsCode(wlHost ? wlHost : "", owner ? owner : "", keepPath) == 0;
   if (formerThere && !kept) return 0;  // nothing was moved aside: nothing to give back
   if (dbKeepFile(wlHost, owner, target, kept ? keepPath.c_str() : nullptr, temporary ? 0 : 1) != 0)
     feput_trace(label, "the keep of %s cannot follow the frames", target);

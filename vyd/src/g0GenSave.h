@@ -25,7 +25,8 @@ std::string textOf(ObjectPtr obj, const char* attr);
 // Copies `source` (read on the exchange-map host as the session's user) to `target` on
 // the work-location host as `owner` through x3CopyWorklocDir of "x0WkBnch" with access
 // mode 2, unless both name the same file. `backupName` is the user's backup name or none.
-// A former target that no name can be made to keep it under refuses the copy: it shows
+// A former target that no name can be made to keep it under, or a target that could not
+// be looked at for another cause than its absence, refuses the copy: it shows
 // "83x0WkBnch001" and sets mfail 1001, the former file in place.
 PLTstatus copyToWorkloc(const char* label, const char* xmapHost, const char* wlHost, const char* owner,
                         const char* source, const char* target, const char* backupName, integer* mfail);

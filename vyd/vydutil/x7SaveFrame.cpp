@@ -72,11 +72,15 @@ PLTstatus SaveFrame::replace(const std::string& host, const std::string& user, f
   };
   integer code = -1;
   osAccess(host.c_str(), user.c_str(), path.c_str(), PLT_OS_EXISTS, &code);
-  if (code != 0) {  // nothing to keep aside: the fresh file is simply placed
+  if (code == 2) {  // nothing to keep aside: the fresh file is simply placed
     PLTstatus dstat = place();
     if (dstat == 0) placed(host, user, path);
     return dstat;
   }
+  // A look that failed for another cause (no descriptor left for the walk, an account
+  // that could not be looked up) says nothing of the former file, which may well be there:
+  // placed as new, the clearing of the frame would remove it.
+  if (code != 0) return PLT_ERR_IO;
   string aside = nullptr;
   PLTstatus dstat = osGetTempName(host.c_str(), user.c_str(), pathPart(host, user, path, true).c_str(), &aside);
   const std::string asidePath = aside ? aside : "";

@@ -41,7 +41,8 @@ class SaveFrame {
   // renames the former file aside, the fresh one over `path` only while its name still
   // leads to it; the former one goes when the outermost frame ends and comes back when a
   // frame around the write is cleared. Non-zero when a rename fails (the former file then
-  // stays); a temporary not renamed stays with its handle.
+  // stays), and 50 when `path` could not be looked at for another cause than its absence
+  // (nothing is placed); a temporary not renamed stays with its handle.
   PLTstatus replace(const std::string& host, const std::string& user, ftTemp_t fresh, const std::string& path);
 
  private:

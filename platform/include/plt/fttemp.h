@@ -29,7 +29,8 @@ typedef struct PLTftTemp* ftTemp_t;
 /* Makes the empty file `path` for the account (the directory must grant it write and
  * search) and holds it open: *temp a new handle, null on failure. An entry already under
  * the name gives *ftstat 17; with `replace` non-zero one that is no directory is unlinked
- * first, never followed. */
+ * first, never followed (13 when the directory has the sticky bit and the entry's owner is
+ * neither the account's user, nor the directory's owner, nor the server's own user). */
 PLTstatus ftTempCreate(PLTconstString host, PLTconstString account, PLTconstString path, int replace,
                        ftTemp_t* temp, ftStatus_t* ftstat);
 /* As ftTempCreate, the file made with the permission bits `mode` (less the umask, as
@@ -50,11 +51,15 @@ PLTstatus ftTempTransferAsText(PLTconstString sourceHost, PLTconstString sourceA
                                ftTemp_t temp, ftStatus_t* ftstat);
 /* Closes the temporary and renames it within its directory to the bare name `newName`,
  * replacing a file of that name: *ftstat 0 done; 1 the temporary's name no longer leads to
- * the file made (nothing renamed); 21 a directory stands at the new name; 5 a write that
- * failed on the way, or the rename failing. After a failed write nothing is renamed. */
+ * the file made (nothing renamed); 21 a directory stands at the new name; 13 the entry
+ * there is one the account may not replace in a sticky directory (as for ftTempCreate);
+ * 5 a write that failed on the way, the walk to the directory failing (no descriptor left
+ * for it: nothing renamed), or the rename failing. After a failed write nothing is
+ * renamed. */
 PLTstatus ftTempRename(ftTemp_t temp, PLTconstString newName, ftStatus_t* ftstat);
 /* Closes the temporary and keeps it under its own name: *ftstat 0, 1 when the name no
- * longer leads to the file made, 5 after a failed write (the file is then removed). */
+ * longer leads to the file made, 5 after a failed write (the file is then removed) or when
+ * the walk to the directory fails (the file goes when the handle is freed). */
 PLTstatus ftTempKeep(ftTemp_t temp, ftStatus_t* ftstat);
 /* The temporary's path as the caller named it (the platform's text, valid until
  * ftTempFree); null for a null handle. */

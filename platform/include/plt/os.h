@@ -4,7 +4,13 @@
  * (PLT_LOCAL_HOST), an undeclared host is refused. A "WINDOWS" host maps "D:\a\b" to
  * ROOT/D/a/b. No account means the server's own; access is answered for the named
  * account from the owner, group and mode bits alone, so that a denial shows even when
- * the server runs as root. */
+ * the server runs as root. A call that runs out of descriptors (the process's or the
+ * machine's) for the account's lookup or the walk to its file answers a failure (50, and
+ * the code 24 where it answers a code), never "missing" nor an argument error: the file
+ * may well be there. In a directory with the sticky bit, an entry whose owner is neither
+ * the account's user, nor the directory's owner, nor the server's own user (as whom the
+ * platform makes every file) is not removed, renamed or replaced for the account:
+ * refused. */
 #ifndef PLT_OS_H
 #define PLT_OS_H
 #include "plt/types.h"
@@ -29,7 +35,8 @@ PLTstatus osAccess(PLTconstString host, PLTconstString account, PLTconstString p
 /* Whether the account could create the file: *code 0 yes, 17 it exists already, 2 the
  * directory is missing, 13 the directory is not writable, 20 a file named as a directory
  * ("f.txt/"), 21 nothing there under a name followed by "/" (no file is made under it),
- * -1 cannot be determined. The status is 0 only for code 0. */
+ * 24 the account or the way to the file could not be looked at for want of descriptors,
+ * -1 cannot be determined. The status is 0 only for code 0, 50 for code 24. */
 PLTstatus osCheckCreate(PLTconstString host, PLTconstString account, PLTconstString path,
                         integer* code);
 /* *size: the size in bytes of the file as the account reaches it, 64 bits wide; 0 on
@@ -56,8 +63,9 @@ PLTstatus osCreateFile(PLTconstString host, PLTconstString account, PLTconstStri
  * 30, the way refused 50, an undeclared host, unknown account or bad path 10). */
 PLTstatus osGetFileType(PLTconstString host, PLTconstString account, PLTconstString path, integer* type);
 /* Whether osRemove would remove the entry for the account: *result 0 yes, 2 missing, 13
- * the directory not writable, 21 a directory, -1 cannot be determined. The status is 0
- * whenever the question could be answered. */
+ * the directory not writable, 21 a directory, 24 the account or the way to the entry could
+ * not be looked at for want of descriptors (status 50), -1 cannot be determined. The
+ * status is 0 whenever the question could be answered. */
 PLTstatus osCheckRemove(PLTconstString host, PLTconstString account, PLTconstString path, integer* result);
 /* Removes a file or a link (never a directory); the account needs write access to the
  * directory. Missing: 30; refused or failed: 50. */
@@ -79,7 +87,9 @@ PLTstatus osRename(PLTconstString host, PLTconstString account, PLTconstString p
 PLTstatus osCreateSymLink(PLTconstString host, PLTconstString account, PLTconstString source,
                           PLTconstString path);
 /* *name: a new platform string, the full path in the host's form of a file name that is
- * unused in `dir`, whose last component starts with "plt". */
+ * unused in `dir`, whose last component starts with "plt". The directory missing 30;
+ * not reached (no descriptor left for the walk) or no name found 50; an undeclared host,
+ * unknown account or bad path 10. */
 PLTstatus osGetTempName(PLTconstString host, PLTconstString account, PLTconstString dir,
                         string* name);
 /* *entries: a new string set of the entries of `dir` as full paths (the directory, the
@@ -101,14 +111,15 @@ PLTstatus osGetenv(PLTconstString host, PLTconstString account, PLTconstString n
 /* *local: a new platform string, the host's path as a program started on the host reads
  * it (the host's root joined with the path), so that the names handed to such a program
  * stay inside the host. A path leaving the root, an undeclared host or unknown account
- * gives 10 and null. */
+ * gives 10 and null; an account not looked up for want of descriptors 50 and null. */
 PLTstatus osLocalPath(PLTconstString host, PLTconstString account, PLTconstString path, string* local);
 
 /* *real: a new platform string, the local path of the host's path (as osLocalPath gives
  * it) once every symbolic link on its way is followed, wherever it leads, so that a caller
  * can tell where a file really lies; the part that does not exist is kept as written, a
  * dangling link is followed to where it points. A path leaving the root, a loop of links,
- * an undeclared host or unknown account gives 10 and null. */
+ * an undeclared host or unknown account gives 10 and null; a walk or an account lookup
+ * that ran out of descriptors 50 and null. */
 PLTstatus osLocalRealPath(PLTconstString host, PLTconstString account, PLTconstString path, string* real);
 
 /* Programs start on this machine, never through a shell: `program` is the file to run
