@@ -914,7 +914,8 @@ namespace {
 
 constexpr integer kDirectory = 0x4000;
 
-// The file-type bits of what stands under `path`, a link not followed; 0 for nothing.
+// The file-type bits of what stands under `path`, a link to an entry not followed; 0 for
+// nothing, and for a link to nothing.
 integer entryType(const char* host, const char* user, const std::string& path) {
   integer type = 0;
   return osGetFileType(host, user, path.c_str(), &type) == 0 ? type : 0;
@@ -937,9 +938,10 @@ PLTstatus showUnwritable(const Target& t, const char* suffix, const char* user, 
   } else if (osAccess(host, user, t.dir.c_str(), PLT_OS_EXISTS, &code), code == 2) {
     id = "32Neighbour043";  // a directory of the machine is not one of the host unless it lies below its root
   } else if (why == FT_TEMP_MOVED) {
-    // The temporary is no longer the export's: someone else's entry under its name, or none
-    // (removed, or the location's directory moved away with it).
-    id = entryType(host, user, temporary) ? "32Neighbour055" : "32Neighbour056";
+    // The temporary is no longer the export's: someone else's entry under its name (a link
+    // to nothing among them), or none (removed, or the location's directory moved away
+    // with it).
+    id = (osCheckCreate(host, user, temporary.c_str(), &code), code == 17) ? "32Neighbour055" : "32Neighbour056";
   } else if (why == 21 && entryType(host, user, temporary) == kDirectory) {
     id = "32Neighbour057";  // never removed, so every export of the part fails until someone does
   } else if (why == 13 || (osCheckCreate(host, user, temporary.c_str(), &code), code == 13)) {
