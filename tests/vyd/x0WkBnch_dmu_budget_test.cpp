@@ -369,10 +369,11 @@ INSTANTIATE_TEST_SUITE_P(Hosts, DmuBatches,
 namespace {
 
 // A DMU location the export cannot write into, as the batch program names its files: each
-// says the file and why, and nothing is left behind.
+// says the file and why (in its text, where `text` is given), and nothing is left behind.
 struct Unwritable {
   const char *what, *fullPath, *sep, *id, *insert;
   size_t numberLength;
+  const char* text = "";
 };
 
 class DmuUnwritable : public dmu::DmuTest, public ::testing::WithParamInterface<Unwritable> {
@@ -403,6 +404,7 @@ TEST_P(DmuUnwritable, TheFileAndWhyItCannotBeWrittenAreShown) {
     const std::string inserts = shownTexts().back().inserts;
     EXPECT_NE(inserts.find("FILE=" + stem), std::string::npos) << u.what << inserts;
     EXPECT_NE(inserts.find(u.insert), std::string::npos) << u.what << inserts;
+    EXPECT_NE(shownTexts().back().text.find(u.text), std::string::npos) << u.what << ": " << shownTexts().back().text;
     EXPECT_TRUE(files().empty()) << u.what;
     EXPECT_TRUE(files("/hosts/ux").size() == 1 && files("/hosts/ux")[0] == "data") << u.what << ": nothing beside";
   }
@@ -413,7 +415,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(Unwritable{"a missing location", "/data/none", "", "32Neighbour043", "/hosts/ux/data/none", 0},
                       Unwritable{"a relative location", "dmu", "", "32Neighbour042", "DIR=dmu", 0},
                       Unwritable{"a part number of 256 bytes", "/data/dmu", "", "32Neighbour046", "LIMIT=255", 256},
-                      Unwritable{"a separator with /", "/data/dmu", "/", "32Neighbour053", "HOST=ux", 0}),
+                      Unwritable{"a separator with /", "/data/dmu", "/", "32Neighbour058", "SEP=/", 0,
+                                 "the separator / of DMU file names (VYD_DMU_FILENAME_SEP"}),
     [](const ::testing::TestParamInfo<Unwritable>& i) {
       std::string name;
       for (const char* c = i.param.what; *c; ++c) name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';

@@ -324,7 +324,7 @@ PLTstatus refuseProtocol(integer* mfail) { return refuseLength("32Neighbour041",
 // ---- the files, each written by way of a temporary beside it --------------------------
 
 struct Target {
-  std::string dir, host, psep, base;
+  std::string dir, host, psep, base, sep;  // sep: what joins the parts of `base`
   // Why the location last asked does not take the files: its text, and its directory and host.
   const char* misfit = nullptr;
   std::string misfitDir, misfitHost;
@@ -931,8 +931,10 @@ PLTstatus showUnwritable(const Target& t, const char* suffix, const char* user, 
   osCheckLocal(host, user, t.dir.c_str(), &valid);
   if (!valid) {
     id = "32Neighbour042";
+  } else if (t.sep.find_first_of("/\\") != std::string::npos) {
+    id = "32Neighbour058";  // the separator brought it in: the other parts are refused such names
   } else if (t.base.find_first_of("/\\") != std::string::npos) {
-    id = "32Neighbour053";  // brought in by the separator: the other parts are refused such names
+    id = "32Neighbour053";  // no other part brings such a name in, as each is refused them
   } else if (t.base.size() + std::strlen(suffix) > kLongestName) {
     id = "32Neighbour046";
   } else if (osAccess(host, user, t.dir.c_str(), PLT_OS_EXISTS, &code), code == 2) {
@@ -956,6 +958,7 @@ PLTstatus showUnwritable(const Target& t, const char* suffix, const char* user, 
   dlow_nvs_set(&p, "HOST", host);
   dlow_nvs_set(&p, "LIMIT", std::to_string(kLongestName).c_str());
   dlow_nvs_set(&p, "TEMP", temporary.c_str());
+  if (std::strcmp(id, "32Neighbour058") == 0) dlow_nvs_set(&p, "SEP", t.sep.c_str());
   string local = nullptr;  // the directory as this machine names it
   if (osLocalPath(host, user, t.dir.c_str(), &local) == 0 && local) dlow_nvs_set(&p, "LOCAL", local);
   nlsStrFree(local);
@@ -1016,7 +1019,7 @@ bool fitsLocation(ObjectPtr loc, const std::string& base, const std::string& sep
     if (ctx.empty() || !x7IsDmuNamePart(ctx.c_str(), nullptr)) return misfit("32Neighbour051");
   }
   if (prot != dir + psep + fileBase + ".rpt") return misfit("32Neighbour051");
-  *target = Target{dir, locHost, psep, fileBase, nullptr, "", ""};
+  *target = Target{dir, locHost, psep, fileBase, sep, nullptr, "", ""};
   return true;
 }
 
