@@ -337,7 +337,8 @@ TEST_P(DmuBatches, TheLinesGoOutInBatchesByteForByteAsOneWrite) {
   ASSERT_EQ(e.mfail, 0) << m.what;
   const std::string file = dir_ + m.sub + "/R_A.dmu", text = plttest::slurp(file);
   ASSERT_GT(text.size(), size_t{1} << 20) << m.what;
-  // Every line in its place, numbered from 0, each ended as the whole writer ends it.
+  // Every line in its place, numbered from 0, each ended as the whole writer ends it and
+  // holding no CR or LF of its own (a CR LF where LF alone is asked leaves a CR behind).
   size_t at = 0;
   int record = 0;
   for (; at < text.size(); ++record) {
@@ -345,7 +346,9 @@ TEST_P(DmuBatches, TheLinesGoOutInBatchesByteForByteAsOneWrite) {
     ASSERT_EQ(text.compare(at, head.size(), head), 0) << m.what << " at line " << record;
     const size_t end = text.find(m.lineEnd, at);
     ASSERT_NE(end, std::string::npos) << m.what;
-    ASSERT_EQ(text.substr(at, end - at).find('\n'), std::string::npos) << m.what << " at line " << record;
+    const std::string line = text.substr(at, end - at);
+    ASSERT_EQ(line.find('\n'), std::string::npos) << m.what << " at line " << record;
+    ASSERT_EQ(line.find('\r'), std::string::npos) << m.what << " at line " << record;
     at = end + std::strlen(m.lineEnd);
   }
   EXPECT_EQ(record, 1 + 61 * 60) << m.what;
