@@ -120,7 +120,9 @@ TEST_F(DmuTemporaries, ATemporaryTakenAwayInBetweenTwoBatchesFailsTheExport) {
     Strings left{"R_A.dmu", "R_A.rpt"};
     if (c.link) left.insert(left.begin(), x0wbdmu::temporaryName("R_A", ".dmu"));
     EXPECT_EQ(files(), left);
-    if (c.link) EXPECT_EQ(fs::read_symlink(temporary("R_A", ".dmu")), c.link);
+    if (c.link) {
+      EXPECT_EQ(fs::read_symlink(temporary("R_A", ".dmu")), c.link);
+    }
     fs::remove(temporary("R_A", ".dmu"));
   }
 }
