@@ -343,52 +343,39 @@ x0wbdmu::BatchHook gBatchHook = nullptr;
 void* gBatchHookData = nullptr;
 
 // One file of the DMU location written by way of its temporary. The temporary is made new
-// when the first bytes go out (whatever stands under its name is unlinked, never
-// followed: the name is the export's own, and one left by an export that stopped is taken
-// over); every byte goes through the descriptor that made it, in batches, and the file is
-// renamed into place only while the temporary's name still leads to it. A temporary not
-// renamed is removed. The batches are written as the string-set writer writes lines, with
-// its line ends.
+// at the first line (whatever stands under its name is unlinked, never followed: the name
+// is the export's own, and one left by an export that stopped is taken over); every byte
+// goes through the descriptor that made it, in batches, and the file is renamed into place
+// only while the temporary's name still leads to it. A temporary not renamed is removed.
+// Each line goes into the batch once, with the line end the temporary's string-set writer
+// gives it, and each batch goes out in one write.
 class TempFile {
  public:
   TempFile(const Target& t, const char* suffix, const char* user)
-      : target_(t), suffix_(suffix), user_(user), path_(temporaryOf(t, suffix)), batch_(low_set_create_str(1024)) {}
-  ~TempFile() {
-    drop();
-    low_set_destroy(&batch_);
-  }
+      : target_(t), suffix_(suffix), user_(user), path_(temporaryOf(t, suffix)) {}
+  ~TempFile() { drop(); }
   TempFile(const TempFile&) = delete;
   TempFile& operator=(const TempFile&) = delete;
 
   // A line appended; false when a batch could not be written (showWhy() tells why).
-  bool add(const char* line) {
-    low_set_add_str(batch_, line);
-    batchBytes_ += std::strlen(line) + 1;
+  bool add(std::string_view line) {
+    if (!begun_) begin();
+    batch_.append(line).append(lineEnd_, lineEndSize_);
     ++lines_;
-    return batchBytes_ < kBatch || flush();
+    return batch_.size() < kBatch || flush();
   }
 
-  // What is held written out, the temporary made first when it is not yet.
+  // What is held written out.
   bool flush() {
+    if (!begun_) begin();
     if (dstat_ || ftstat_) return false;
-    if (!temp_) {
-      // A name too long for the directory would be refused only at the rename.
-      if (target_.base.size() + std::strlen(suffix_) > kLongestName) {
-        ftstat_ = -1;
+    if (!batch_.empty()) {
+      if (ftTempWriteData(temp_, static_cast<long long>(batch_.size()), batch_.data(), &ftstat_) || ftstat_) {
+        if (!ftstat_) ftstat_ = -1;
         return false;
       }
-      const PLTstatus st = ftTempCreate(target_.host.c_str(), user_, path_.c_str(), 1, &temp_, &ftstat_);
-      if (st && !ftstat_) ftstat_ = -1;
-      if (ftstat_) return false;
+      batch_.clear();
     }
-    if (low_set_size(batch_) > 0) {
-      integer failed = 0;
-      dstat_ = x7ftTempWriteStringSet(temp_, batch_, &ftstat_, &failed);
-      if (!dstat_ && failed && !ftstat_) ftstat_ = -1;
-      if (dstat_ || ftstat_) return false;
-      for (int i = low_set_size(batch_) - 1; i >= 0; --i) nlsStrFree(static_cast<string>(low_set_remove(batch_, i)));
-    }
-    batchBytes_ = 0;
     if (gBatchHook) gBatchHook(path_.c_str(), gBatchHookData);
     return true;
   }
@@ -423,15 +410,35 @@ class TempFile {
  private:
   static constexpr size_t kBatch = 1 << 20;
 
+  // The temporary made and its line end learnt. What fails here (a configuration lookup
+  // among it, which is then the status) is told only when the first batch would go out, as
+  // though the temporary were made then: a walk refused before keeps its own reason.
+  void begin() {
+    begun_ = true;
+    batch_.reserve(kBatch + kLongestLine + 2);
+    // A name too long for the directory would be refused only at the rename.
+    if (target_.base.size() + std::strlen(suffix_) > kLongestName) {
+      ftstat_ = -1;
+      return;
+    }
+    const PLTstatus st = ftTempCreate(target_.host.c_str(), user_, path_.c_str(), 1, &temp_, &ftstat_);
+    if (st && !ftstat_) ftstat_ = -1;
+    if (ftstat_) return;
+    dstat_ = x7ftTempLineEnd(temp_, &lineEnd_);
+    lineEndSize_ = std::strlen(lineEnd_);
+  }
+
   const Target target_;
   const char* const suffix_;
   const char* const user_;
   const std::string path_;
+  bool begun_ = false;
   ftTemp_t temp_ = nullptr;
   PLTstatus dstat_ = 0;
   ftStatus_t ftstat_ = 0;
-  SetOfStrings batch_;
-  size_t batchBytes_ = 0;
+  const char* lineEnd_ = "\n";  // the platform's text
+  size_t lineEndSize_ = 1;
+  std::string batch_;
   long long lines_ = 0;
 };
 
@@ -440,7 +447,7 @@ class LineSink {
  public:
   explicit LineSink(TempFile& file) : file_(file) {}
 
-  PLTstatus add(const std::string& line, integer* mfail) { return file_.add(line.c_str()) ? 0 : file_.showWhy(mfail); }
+  PLTstatus add(const std::string& line, integer* mfail) { return file_.add(line) ? 0 : file_.showWhy(mfail); }
   long long lines() const { return file_.lines(); }
 
  private:
