@@ -228,7 +228,7 @@ PLTstatus ftTempWriteStringSet(ftTemp_t temp, SetOfStrings lines, ftStatus_t* ft
   if (!ftstat) return PLT_ERR_ARG;
   PLTftTemp* t = writable(temp, ftstat);
   if (!t) return temp ? 0 : PLT_ERR_ARG;
-  const char* eol = t->host.windows ? "\r\n" : "\n";
+  const char* eol = ftTempLineEnd(t);
   std::string chunk;
   for (int i = 0, n = low_set_size(lines); i < n && !t->failed; ++i) {
     if (const char* line = low_set_get_str(lines, i)) chunk += line;
@@ -279,7 +279,7 @@ PLTstatus ftTempTransferAsText(PLTconstString sourceHost, PLTconstString sourceA
   if (!ftstat) return PLT_ERR_ARG;
   PLTftTemp* t = writable(temp, ftstat);
   if (!t) return temp ? 0 : PLT_ERR_ARG;
-  LineCopy copy{t, t->host.windows ? "\r\n" : "\n", {}};
+  LineCopy copy{t, ftTempLineEnd(t), {}};
   PLTstatus s = ftReadLinesEach(sourceHost, sourceAccount, sourcePath, 1, copyLine, &copy, ftstat);
   if (s || *ftstat) {
     // What was appended of a source that could not be read whole is not the source's text.
@@ -328,6 +328,8 @@ PLTstatus ftTempKeep(ftTemp_t temp, ftStatus_t* ftstat) {
 }
 
 PLTconstString ftTempPath(ftTemp_t temp) { return temp ? temp->path.c_str() : nullptr; }
+
+PLTconstString ftTempLineEnd(ftTemp_t temp) { return !temp ? nullptr : temp->host.windows ? "\r\n" : "\n"; }
 
 void ftTempFree(ftTemp_t temp) {
   if (!temp) return;

@@ -337,7 +337,8 @@ TEST_P(DmuBatches, TheLinesGoOutInBatchesByteForByteAsOneWrite) {
   ASSERT_EQ(e.mfail, 0) << m.what;
   const std::string file = dir_ + m.sub + "/R_A.dmu", text = plttest::slurp(file);
   ASSERT_GT(text.size(), size_t{1} << 20) << m.what;
-  // Every line in its place, numbered from 0, each ended as the whole writer ends it.
+  // Every line in its place, numbered from 0, each ended as the whole writer ends it and
+  // holding no CR or LF of its own (a CR LF where LF alone is asked leaves a CR behind).
   size_t at = 0;
   int record = 0;
   for (; at < text.size(); ++record) {
@@ -345,7 +346,9 @@ TEST_P(DmuBatches, TheLinesGoOutInBatchesByteForByteAsOneWrite) {
     ASSERT_EQ(text.compare(at, head.size(), head), 0) << m.what << " at line " << record;
     const size_t end = text.find(m.lineEnd, at);
     ASSERT_NE(end, std::string::npos) << m.what;
-    ASSERT_EQ(text.substr(at, end - at).find('\n'), std::string::npos) << m.what << " at line " << record;
+    const std::string line = text.substr(at, end - at);
+    ASSERT_EQ(line.find('\n'), std::string::npos) << m.what << " at line " << record;
+    ASSERT_EQ(line.find('\r'), std::string::npos) << m.what << " at line " << record;
     at = end + std::strlen(m.lineEnd);
   }
   EXPECT_EQ(record, 1 + 61 * 60) << m.what;
@@ -369,10 +372,11 @@ INSTANTIATE_TEST_SUITE_P(Hosts, DmuBatches,
 namespace {
 
 // A DMU location the export cannot write into, as the batch program names its files: each
-// says the file and why, and nothing is left behind.
+// says the file and why (in its text, where `text` is given), and nothing is left behind.
 struct Unwritable {
   const char *what, *fullPath, *sep, *id, *insert;
   size_t numberLength;
+  const char* text = "";
 };
 
 class DmuUnwritable : public dmu::DmuTest, public ::testing::WithParamInterface<Unwritable> {
@@ -403,6 +407,7 @@ TEST_P(DmuUnwritable, TheFileAndWhyItCannotBeWrittenAreShown) {
     const std::string inserts = shownTexts().back().inserts;
     EXPECT_NE(inserts.find("FILE=" + stem), std::string::npos) << u.what << inserts;
     EXPECT_NE(inserts.find(u.insert), std::string::npos) << u.what << inserts;
+    EXPECT_NE(shownTexts().back().text.find(u.text), std::string::npos) << u.what << ": " << shownTexts().back().text;
     EXPECT_TRUE(files().empty()) << u.what;
     EXPECT_TRUE(files("/hosts/ux").size() == 1 && files("/hosts/ux")[0] == "data") << u.what << ": nothing beside";
   }
@@ -413,7 +418,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(Unwritable{"a missing location", "/data/none", "", "32Neighbour043", "/hosts/ux/data/none", 0},
                       Unwritable{"a relative location", "dmu", "", "32Neighbour042", "DIR=dmu", 0},
                       Unwritable{"a part number of 256 bytes", "/data/dmu", "", "32Neighbour046", "LIMIT=255", 256},
-                      Unwritable{"a separator with /", "/data/dmu", "/", "32Neighbour053", "HOST=ux", 0}),
+                      Unwritable{"a separator with /", "/data/dmu", "/", "32Neighbour058", "SEP=/", 0,
+                                 "the separator / of DMU file names (VYD_DMU_FILENAME_SEP"}),
     [](const ::testing::TestParamInfo<Unwritable>& i) {
       std::string name;
       for (const char* c = i.param.what; *c; ++c) name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';

@@ -76,25 +76,26 @@ TEST_F(DmuTemporaries, ALinkPlantedUnderATemporarysNameIsUnlinkedNeverFollowed) 
   EXPECT_EQ(lines("R_A.rpt").back(), "* End DMU-Export");
 }
 
-// The DMU file's temporary replaced by a link, or removed, after its first batch: no byte
-// goes through the link, the export fails telling which of the two befell the temporary,
-// and the former files stay as they were.
+// The DMU file's temporary replaced by a link (to a file, or to nothing), or removed, after
+// its first batch: no byte goes through the link, the export fails telling which of the two
+// befell the temporary, and the former files stay as they were.
 TEST_F(DmuTemporaries, ATemporaryTakenAwayInBetweenTwoBatchesFailsTheExport) {
   manyLines();
   struct Case {
     const char* what;
-    bool link;
+    const char* link;  // what the link swapped in leads to; none: the temporary removed
     const char* id;
   } cases[] = {
-      {"a link swapped in", true, "32Neighbour055"},
-      {"removed", false, "32Neighbour056"},
+      {"a link swapped in", "../vault/leaf.model", "32Neighbour055"},
+      {"a link to nothing swapped in", "../vault/gone.model", "32Neighbour055"},
+      {"removed", nullptr, "32Neighbour056"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     formerFiles();
     struct Swap {
       std::string local;  // the host's root
-      bool link;
+      const char* link;
       int batches = 0;
     } swap{dir_ + "/hosts/ux", c.link};
     x0wbdmu::setBatchHook(
@@ -103,7 +104,7 @@ TEST_F(DmuTemporaries, ATemporaryTakenAwayInBetweenTwoBatchesFailsTheExport) {
           if (++s->batches != 1) return;
           const std::string path = s->local + temporary;
           fs::remove(path);
-          if (s->link) fs::create_symlink("../vault/leaf.model", path);
+          if (s->link) fs::create_symlink(s->link, path);
         },
         &swap);
     const auto e = exportOf("R", "A");
@@ -119,6 +120,9 @@ TEST_F(DmuTemporaries, ATemporaryTakenAwayInBetweenTwoBatchesFailsTheExport) {
     Strings left{"R_A.dmu", "R_A.rpt"};
     if (c.link) left.insert(left.begin(), x0wbdmu::temporaryName("R_A", ".dmu"));
     EXPECT_EQ(files(), left);
+    if (c.link) {
+      EXPECT_EQ(fs::read_symlink(temporary("R_A", ".dmu")), c.link);
+    }
     fs::remove(temporary("R_A", ".dmu"));
   }
 }

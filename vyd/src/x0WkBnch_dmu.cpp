@@ -324,7 +324,7 @@ PLTstatus refuseProtocol(integer* mfail) { return refuseLength("32Neighbour041",
 // ---- the files, each written by way of a temporary beside it --------------------------
 
 struct Target {
-  std::string dir, host, psep, base;
+  std::string dir, host, psep, base, sep;  // sep: what joins the parts of `base`
   // Why the location last asked does not take the files: its text, and its directory and host.
   const char* misfit = nullptr;
   std::string misfitDir, misfitHost;
@@ -343,52 +343,39 @@ x0wbdmu::BatchHook gBatchHook = nullptr;
 void* gBatchHookData = nullptr;
 
 // One file of the DMU location written by way of its temporary. The temporary is made new
-// when the first bytes go out (whatever stands under its name is unlinked, never
-// followed: the name is the export's own, and one left by an export that stopped is taken
-// over); every byte goes through the descriptor that made it, in batches, and the file is
-// renamed into place only while the temporary's name still leads to it. A temporary not
-// renamed is removed. The batches are written as the string-set writer writes lines, with
-// its line ends.
+// at the first line (whatever stands under its name is unlinked, never followed: the name
+// is the export's own, and one left by an export that stopped is taken over); every byte
+// goes through the descriptor that made it, in batches, and the file is renamed into place
+// only while the temporary's name still leads to it. A temporary not renamed is removed.
+// Each line goes into the batch once, with the line end the temporary's string-set writer
+// gives it, and each batch goes out in one write.
 class TempFile {
  public:
   TempFile(const Target& t, const char* suffix, const char* user)
-      : target_(t), suffix_(suffix), user_(user), path_(temporaryOf(t, suffix)), batch_(low_set_create_str(1024)) {}
-  ~TempFile() {
-    drop();
-    low_set_destroy(&batch_);
-  }
+      : target_(t), suffix_(suffix), user_(user), path_(temporaryOf(t, suffix)) {}
+  ~TempFile() { drop(); }
   TempFile(const TempFile&) = delete;
   TempFile& operator=(const TempFile&) = delete;
 
   // A line appended; false when a batch could not be written (showWhy() tells why).
-  bool add(const char* line) {
-    low_set_add_str(batch_, line);
-    batchBytes_ += std::strlen(line) + 1;
+  bool add(std::string_view line) {
+    if (!begun_) begin();
+    batch_.append(line).append(lineEnd_, lineEndSize_);
     ++lines_;
-    return batchBytes_ < kBatch || flush();
+    return batch_.size() < kBatch || flush();
   }
 
-  // What is held written out, the temporary made first when it is not yet.
+  // What is held written out.
   bool flush() {
+    if (!begun_) begin();
     if (dstat_ || ftstat_) return false;
-    if (!temp_) {
-      // A name too long for the directory would be refused only at the rename.
-      if (target_.base.size() + std::strlen(suffix_) > kLongestName) {
-        ftstat_ = -1;
+    if (!batch_.empty()) {
+      if (ftTempWriteData(temp_, static_cast<long long>(batch_.size()), batch_.data(), &ftstat_) || ftstat_) {
+        if (!ftstat_) ftstat_ = -1;
         return false;
       }
-      const PLTstatus st = ftTempCreate(target_.host.c_str(), user_, path_.c_str(), 1, &temp_, &ftstat_);
-      if (st && !ftstat_) ftstat_ = -1;
-      if (ftstat_) return false;
+      batch_.clear();
     }
-    if (low_set_size(batch_) > 0) {
-      integer failed = 0;
-      dstat_ = x7ftTempWriteStringSet(temp_, batch_, &ftstat_, &failed);
-      if (!dstat_ && failed && !ftstat_) ftstat_ = -1;
-      if (dstat_ || ftstat_) return false;
-      for (int i = low_set_size(batch_) - 1; i >= 0; --i) nlsStrFree(static_cast<string>(low_set_remove(batch_, i)));
-    }
-    batchBytes_ = 0;
     if (gBatchHook) gBatchHook(path_.c_str(), gBatchHookData);
     return true;
   }
@@ -423,15 +410,35 @@ class TempFile {
  private:
   static constexpr size_t kBatch = 1 << 20;
 
+  // The temporary made and its line end learnt. What fails here (a configuration lookup
+  // among it, which is then the status) is told only when the first batch would go out, as
+  // though the temporary were made then: a walk refused before keeps its own reason.
+  void begin() {
+    begun_ = true;
+    batch_.reserve(kBatch + kLongestLine + 2);
+    // A name too long for the directory would be refused only at the rename.
+    if (target_.base.size() + std::strlen(suffix_) > kLongestName) {
+      ftstat_ = -1;
+      return;
+    }
+    const PLTstatus st = ftTempCreate(target_.host.c_str(), user_, path_.c_str(), 1, &temp_, &ftstat_);
+    if (st && !ftstat_) ftstat_ = -1;
+    if (ftstat_) return;
+    dstat_ = x7ftTempLineEnd(temp_, &lineEnd_);
+    lineEndSize_ = std::strlen(lineEnd_);
+  }
+
   const Target target_;
   const char* const suffix_;
   const char* const user_;
   const std::string path_;
+  bool begun_ = false;
   ftTemp_t temp_ = nullptr;
   PLTstatus dstat_ = 0;
   ftStatus_t ftstat_ = 0;
-  SetOfStrings batch_;
-  size_t batchBytes_ = 0;
+  const char* lineEnd_ = "\n";  // the platform's text
+  size_t lineEndSize_ = 1;
+  std::string batch_;
   long long lines_ = 0;
 };
 
@@ -440,7 +447,7 @@ class LineSink {
  public:
   explicit LineSink(TempFile& file) : file_(file) {}
 
-  PLTstatus add(const std::string& line, integer* mfail) { return file_.add(line.c_str()) ? 0 : file_.showWhy(mfail); }
+  PLTstatus add(const std::string& line, integer* mfail) { return file_.add(line) ? 0 : file_.showWhy(mfail); }
   long long lines() const { return file_.lines(); }
 
  private:
@@ -914,7 +921,8 @@ namespace {
 
 constexpr integer kDirectory = 0x4000;
 
-// The file-type bits of what stands under `path`, a link not followed; 0 for nothing.
+// The file-type bits of what stands under `path`, a link to an entry not followed; 0 for
+// nothing, and for a link to nothing.
 integer entryType(const char* host, const char* user, const std::string& path) {
   integer type = 0;
   return osGetFileType(host, user, path.c_str(), &type) == 0 ? type : 0;
@@ -930,16 +938,19 @@ PLTstatus showUnwritable(const Target& t, const char* suffix, const char* user, 
   osCheckLocal(host, user, t.dir.c_str(), &valid);
   if (!valid) {
     id = "32Neighbour042";
+  } else if (t.sep.find_first_of("/\\") != std::string::npos) {
+    id = "32Neighbour058";  // the separator brought it in: the other parts are refused such names
   } else if (t.base.find_first_of("/\\") != std::string::npos) {
-    id = "32Neighbour053";  // brought in by the separator: the other parts are refused such names
+    id = "32Neighbour053";  // no other part brings such a name in, as each is refused them
   } else if (t.base.size() + std::strlen(suffix) > kLongestName) {
     id = "32Neighbour046";
   } else if (osAccess(host, user, t.dir.c_str(), PLT_OS_EXISTS, &code), code == 2) {
     id = "32Neighbour043";  // a directory of the machine is not one of the host unless it lies below its root
   } else if (why == FT_TEMP_MOVED) {
-    // The temporary is no longer the export's: someone else's entry under its name, or none
-    // (removed, or the location's directory moved away with it).
-    id = entryType(host, user, temporary) ? "32Neighbour055" : "32Neighbour056";
+    // The temporary is no longer the export's: someone else's entry under its name (a link
+    // to nothing among them), or none (removed, or the location's directory moved away
+    // with it).
+    id = (osCheckCreate(host, user, temporary.c_str(), &code), code == 17) ? "32Neighbour055" : "32Neighbour056";
   } else if (why == 21 && entryType(host, user, temporary) == kDirectory) {
     id = "32Neighbour057";  // never removed, so every export of the part fails until someone does
   } else if (why == 13 || (osCheckCreate(host, user, temporary.c_str(), &code), code == 13)) {
@@ -954,6 +965,7 @@ PLTstatus showUnwritable(const Target& t, const char* suffix, const char* user, 
   dlow_nvs_set(&p, "HOST", host);
   dlow_nvs_set(&p, "LIMIT", std::to_string(kLongestName).c_str());
   dlow_nvs_set(&p, "TEMP", temporary.c_str());
+  if (std::strcmp(id, "32Neighbour058") == 0) dlow_nvs_set(&p, "SEP", t.sep.c_str());
   string local = nullptr;  // the directory as this machine names it
   if (osLocalPath(host, user, t.dir.c_str(), &local) == 0 && local) dlow_nvs_set(&p, "LOCAL", local);
   nlsStrFree(local);
@@ -1014,7 +1026,7 @@ bool fitsLocation(ObjectPtr loc, const std::string& base, const std::string& sep
     if (ctx.empty() || !x7IsDmuNamePart(ctx.c_str(), nullptr)) return misfit("32Neighbour051");
   }
   if (prot != dir + psep + fileBase + ".rpt") return misfit("32Neighbour051");
-  *target = Target{dir, locHost, psep, fileBase, nullptr, "", ""};
+  *target = Target{dir, locHost, psep, fileBase, sep, nullptr, "", ""};
   return true;
 }
 

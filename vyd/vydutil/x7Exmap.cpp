@@ -379,45 +379,52 @@ SYS_HIDDEN PLTstatus x7StoreCatiaLimits(sysObj* from, const char* label, const c
 
 namespace {
 
-// The lines of `set` written with "VYD_FT_NOCONVERT" "ON" as bytes, each followed by LF
-// alone (`asData` takes them), else by the platform's string-set write with the host's
-// line ends (`asText`): *mfail the write's status, the answer the configuration lookup's.
-template <typename AsData, typename AsText>
-PLTstatus writeLines(SetPtr set, integer* mfail, AsData asData, AsText asText) {
-  *mfail = 0;
-  bool bytes = false;
-  PLTstatus st = asBytes(&bytes);
-  if (st) return st;
-  if (!bytes) {
-    *mfail = asText();
-    return 0;
-  }
+// The lines of `set`, each followed by `lineEnd`.
+std::string joined(SetPtr set, const char* lineEnd) {
   std::string data;
   for (int i = 0, n = low_set_size(set); i < n; ++i) {
     const char* line = low_set_get_str(set, i);
     data += line ? line : "";
-    data += '\n';
+    data += lineEnd;
   }
-  *mfail = asData(static_cast<long long>(data.size()), data.data());
-  return 0;
+  return data;
 }
 
 }  // namespace
 
 extern "C" {
 
+// With "VYD_FT_NOCONVERT" "ON" the lines go as bytes, each followed by LF alone; else the
+// platform's string-set write gives them the host's line ends.
 PLTstatus x7ftWriteStringSet(const char* host, const char* user, const char* path, SetPtr set,
                              ftStatus_t* a_ftstat, integer* mfail) {
-  return writeLines(
-      set, mfail,
-      [&](long long size, const char* data) { return ftWriteDataAsBinary(host, user, path, size, data, a_ftstat); },
-      [&] { return ftWriteStringSet(host, user, path, set, a_ftstat); });
+  *mfail = 0;
+  bool bytes = false;
+  if (const PLTstatus st = asBytes(&bytes)) return st;
+  if (!bytes) {
+    *mfail = ftWriteStringSet(host, user, path, set, a_ftstat);
+    return 0;
+  }
+  const std::string data = joined(set, "\n");
+  *mfail = ftWriteDataAsBinary(host, user, path, static_cast<long long>(data.size()), data.data(), a_ftstat);
+  return 0;
+}
+
+PLTstatus x7ftTempLineEnd(ftTemp_t temp, const char** lineEnd) {
+  bool bytes = false;
+  const PLTstatus st = asBytes(&bytes);
+  const char* host = ftTempLineEnd(temp);
+  *lineEnd = bytes || !host ? "\n" : host;
+  return st;
 }
 
 PLTstatus x7ftTempWriteStringSet(ftTemp_t temp, SetPtr set, ftStatus_t* a_ftstat, integer* mfail) {
-  return writeLines(
-      set, mfail, [&](long long size, const char* data) { return ftTempWriteData(temp, size, data, a_ftstat); },
-      [&] { return ftTempWriteStringSet(temp, set, a_ftstat); });
+  *mfail = 0;
+  const char* lineEnd = nullptr;
+  if (const PLTstatus st = x7ftTempLineEnd(temp, &lineEnd)) return st;
+  const std::string data = joined(set, lineEnd);
+  *mfail = ftTempWriteData(temp, static_cast<long long>(data.size()), data.data(), a_ftstat);
+  return 0;
 }
 
 PLTstatus x7ftReadStringSet(const char* host, const char* user, const char* path, SetPtr* a_set,

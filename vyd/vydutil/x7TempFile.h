@@ -44,10 +44,15 @@ PLTstatus tempInDirectory(const char* host, const char* user, const std::string&
 }  // namespace x7
 
 PLT_BEGIN_C
-/* The lines written into a temporary as x7ftWriteStringSet writes them into a file: with
- * "VYD_FT_NOCONVERT" "ON" as bytes with LF alone, else with the host's line ends. *mfail
- * the platform's status of the write, *a_ftstat its file status. */
+/* The lines written into a temporary as x7ftWriteStringSet writes them into a file, in one
+ * write, each followed by x7ftTempLineEnd's line end. *mfail the platform's status of the
+ * write, *a_ftstat its file status; a failing configuration lookup is the answer, with
+ * nothing written. */
 PLTstatus x7ftTempWriteStringSet(ftTemp_t temp, SetPtr set, ftStatus_t* a_ftstat, integer* mfail);
+/* The line end that lines written into `temp` take: LF alone with "VYD_FT_NOCONVERT" "ON"
+ * (they travel as bytes), else the line end the platform's string-set writer gives the
+ * temporary's host. The answer is the configuration lookup's status. */
+PLTstatus x7ftTempLineEnd(ftTemp_t temp, const char** lineEnd);
 PLT_END_C
 
 #endif

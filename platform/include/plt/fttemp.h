@@ -37,9 +37,12 @@ PLTstatus ftTempCreate(PLTconstString host, PLTconstString account, PLTconstStri
  * osCreateFile makes a file) in place of 0644. */
 PLTstatus ftTempCreateMode(PLTconstString host, PLTconstString account, PLTconstString path, int replace,
                            integer mode, ftTemp_t* temp, ftStatus_t* ftstat);
-/* Appends each string followed by the line end of the temporary's host (CR LF for
- * "WINDOWS", else LF), as ftWriteStringSet writes them. */
+/* Appends each string followed by the line end of the temporary's host (ftTempLineEnd),
+ * as ftWriteStringSet writes them. */
 PLTstatus ftTempWriteStringSet(ftTemp_t temp, SetOfStrings lines, ftStatus_t* ftstat);
+/* The line end the temporary's host takes on converting writes: CR LF for "WINDOWS", else
+ * LF (the platform's text); null for a null handle. */
+PLTconstString ftTempLineEnd(ftTemp_t temp);
 /* Appends `size` bytes as they are. */
 PLTstatus ftTempWriteData(ftTemp_t temp, long long size, const void* data, ftStatus_t* ftstat);
 /* Appends a copy of the source file as it is, the source readable by its account. */
