@@ -357,6 +357,43 @@ PLTstatus osRename(PLTconstString host, PLTconstString account, PLTconstString p
   return renameat(at.dir(), at.name(), at.dir(), newName) == 0 ? 0 : PLT_ERR_IO;
 }
 
+PLTstatus osGetEntry(PLTconstString host, PLTconstString account, PLTconstString path, integer mode,
+                     integer follow, PLTosEntry* entry) {
+  if (!entry) return PLT_ERR_ARG;
+  *entry = PLTosEntry{};
+  entry->code = -1;
+  Target t;
+  if (!plt::resolveHost(host, &t.host)) return PLT_ERR_ARG;
+  if (!plt::resolveAccount(account, &t.account)) {
+    // An account that could not be looked up is no less known: the entry is not reached.
+    if (!plt::outOfDescriptors()) return PLT_ERR_ARG;
+    entry->code = plt::kOutOfDescriptors;
+    return PLT_ERR_IO;
+  }
+  errno = 0;
+  if (!plt::mapPath(t.host, path, &t.local, follow != 0)) {
+    // A path is no less well-formed when its check ran out of descriptors.
+    if (!plt::outOfDescriptors()) return PLT_ERR_ARG;
+    entry->code = plt::kOutOfDescriptors;
+    return PLT_ERR_IO;
+  }
+  plt::LookedEntry e;
+  const int looked = plt::lookEntry(t.host, t.account, t.local, static_cast<int>(mode), follow != 0, &e);
+  entry->code = e.code;
+  if (looked == 2) {
+    entry->code = 2;
+    return PLT_ERR_NOTFOUND;
+  }
+  if (looked != 0) return PLT_ERR_IO;
+  const integer kinds[] = {PLT_ENTRY_MISSING, PLT_ENTRY_FILE, PLT_ENTRY_DIR, PLT_ENTRY_LINK};
+  entry->type = kinds[e.kind];
+  entry->leadsTo = kinds[e.leadsTo];
+  entry->dirDev = e.dirDev;
+  entry->dirIno = e.dirIno;
+  std::snprintf(entry->name, sizeof entry->name, "%s", e.name.c_str());
+  return 0;
+}
+
 PLTstatus osGetTempName(PLTconstString host, PLTconstString account, PLTconstString dir, string* name) {
   if (!name) return PLT_ERR_ARG;
   *name = nullptr;

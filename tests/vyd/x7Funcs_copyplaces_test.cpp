@@ -1,7 +1,8 @@
 // Where a copy into a work location goes: the same path on two hosts with roots of their
-// own is two files and is copied, one file named twice is left alone; a link whose file
-// has gone, left under the target's name, is moved aside like a file and never written
-// through.
+// own is two files and is copied; one entry named twice (another spelling, a second name
+// of the root, a directory link, a link the link-mode transfer left) is left alone; a link or a second name of the source at the target is another entry and
+// is replaced. A link whose file has gone, left under the target's name, is moved aside
+// like a file and never written through.
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -43,7 +44,10 @@ class CopyPlaces : public plttest::PltHomeTest {
     spit(a_ + "/d/m.CATPart", "a's model");
     spit(b_ + "/d/m.CATPart", "b's model");
     addConfig("[host a]\nPLT_HOST_ROOT=" + a_ + "\nPLT_HOST_OSTYPE=UNIX\n[host b]\nPLT_HOST_ROOT=" + b_ +
-              "\nPLT_HOST_OSTYPE=UNIX\n[host twin]\nPLT_HOST_ROOT=" + a_ + "\nPLT_HOST_OSTYPE=UNIX\n");
+              "\nPLT_HOST_OSTYPE=UNIX\n[host twin]\nPLT_HOST_ROOT=" + a_ + "\nPLT_HOST_OSTYPE=UNIX\n[host alink]\nPLT_HOST_ROOT=" +
+              dir_ + "/hosts/alink\nPLT_HOST_OSTYPE=UNIX\n[host adot]\nPLT_HOST_ROOT=" + dir_ +
+              "/hosts/./a\nPLT_HOST_OSTYPE=UNIX\n");
+    fs::create_directory_symlink(a_, dir_ + "/hosts/alink");
     openHome();
     ASSERT_EQ(smSetSession(nullptr, "a", "local"), 0);
   }
@@ -121,6 +125,82 @@ TEST_F(CopyPlaces, AFailedCopyPutsTheLinkBackUnderItsName) {
   expectLinkAt(b_ + "/w/m.CATPart");
   EXPECT_EQ(entries(b_ + "/w"), std::vector<std::string>{"m.CATPart"});
   EXPECT_FALSE(fs::exists(fs::symlink_status(b_ + "/w/gone.CATPart")));
+}
+
+// The copy and the link through the real calls, each case on a fresh vault of host "a"
+// holding the model m.CATPart: where the source is the target's own entry nothing is
+// copied and nothing linked, the model keeps its entry and bytes and nothing is left
+// beside it; where the target is another entry it is replaced by a copy, or by a link to
+// the model, as the plain copy and link are.
+TEST_F(CopyPlaces, OneEntryIsLeftAloneAndAnotherEntryIsReplaced) {
+  enum Road { kCopy, kLink };
+  enum Outcome { kLeft, kCopied, kLinked };
+  struct Case {
+    const char* name;
+    Road road;
+    const char* source;  // on host "a"
+    const char* dhost;
+    const char* target;
+    const char* backup;
+    Outcome outcome;
+  } cases[] = {
+      {"the link-mode copy back", kCopy, "/wl/a.CATPart", "a", "/vault/m.CATPart", nullptr, kLeft},
+      {"the link-mode copy back, a backup name", kCopy, "/wl/a.CATPart", "a", "/vault/m.CATPart", "m.bak", kLeft},
+      {"a second root through a link", kCopy, "/vault/m.CATPart", "alink", "/vault/m.CATPart", nullptr, kLeft},
+      {"a second root spelled with /./", kCopy, "/vault/m.CATPart", "adot", "/vault/m.CATPart", nullptr, kLeft},
+      {"a directory link, to it", kCopy, "/vault/m.CATPart", "a", "/lnkd/m.CATPart", nullptr, kLeft},
+      {"a directory link, from it", kCopy, "/lnkd/m.CATPart", "a", "/vault/m.CATPart", "m.bak", kLeft},
+      {"copy from /./", kCopy, "/vault/./m.CATPart", "a", "/vault/m.CATPart", nullptr, kLeft},
+      {"copy from //", kCopy, "/vault//m.CATPart", "a", "/vault/m.CATPart", nullptr, kLeft},
+      {"copy from /../", kCopy, "/vault/../vault/m.CATPart", "a", "/vault/m.CATPart", nullptr, kLeft},
+      {"copy onto a link to the source", kCopy, "/vault/m.CATPart", "a", "/wl/a.CATPart", nullptr, kCopied},
+      {"copy onto a second name of the source", kCopy, "/vault/m.CATPart", "a", "/vault/h.CATPart", nullptr, kCopied},
+      {"the plain copy", kCopy, "/vault/m.CATPart", "a", "/wl/new.CATPart", nullptr, kCopied},
+  };
+  const std::string model = a_ + "/vault/m.CATPart";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(a_);
+    spit(model, "the model");
+    fs::create_directories(a_ + "/wl");
+    fs::create_symlink(model, a_ + "/wl/a.CATPart");  // as a link-mode transfer leaves it
+    fs::create_symlink(a_ + "/vault/other.CATPart", a_ + "/wl/other.CATPart");
+    spit(a_ + "/vault/other.CATPart", "another model");
+    fs::create_hard_link(model, a_ + "/vault/h.CATPart");
+    fs::create_directory_symlink("vault", a_ + "/lnkd");
+    const ino_t before = inode(model);
+    integer mfail = -1, rtn = -1;
+    if (c.road == kCopy) {
+      EXPECT_EQ(x7CopyWorklocDir("a", nullptr, c.dhost, nullptr, c.source, c.target, c.backup, 0, &mfail), 0);
+    } else {
+      EXPECT_EQ(x7CreateLink("a", nullptr, c.dhost, nullptr, c.source, c.target, 0, &rtn, &mfail), 0);
+      EXPECT_EQ(rtn, 0);
+    }
+    EXPECT_EQ(mfail, 0);
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(model)));
+    EXPECT_EQ(inode(model), before) << "the model keeps its entry";
+    EXPECT_EQ(slurp(model), "the model");
+    EXPECT_EQ(slurp(a_ + "/vault/other.CATPart"), "another model");
+    EXPECT_EQ(entries(a_ + "/vault"), (std::vector<std::string>{"h.CATPart", "m.CATPart", "other.CATPart"}))
+        << "nothing moved aside";
+    const std::string target = (c.dhost == std::string("a") ? a_ : dir_ + "/hosts/" + c.dhost) + c.target;
+    const auto at = fs::symlink_status(target);
+    switch (c.outcome) {
+      case kLeft:
+        break;
+      case kCopied:
+        EXPECT_TRUE(fs::is_regular_file(at));
+        EXPECT_NE(inode(target), before) << "a copy is a file of its own";
+        EXPECT_EQ(slurp(target), "the model");
+        break;
+      case kLinked:
+        ASSERT_TRUE(fs::is_symlink(at));
+        EXPECT_EQ(fs::read_symlink(target), model);
+        EXPECT_EQ(slurp(target), "the model");
+        break;
+    }
+    EXPECT_TRUE(shownTexts().empty());
+  }
 }
 
 }  // namespace

@@ -78,6 +78,30 @@ PLTstatus osRename(PLTconstString host, PLTconstString account, PLTconstString p
  * directory at the path, or the making failing 50. */
 PLTstatus osCreateSymLink(PLTconstString host, PLTconstString account, PLTconstString source,
                           PLTconstString path);
+/* What stands under a host's path, looked at once beneath the host's root: with `follow` 0
+ * the last part is an entry of its directory and a link there is not followed (its
+ * directories on the way are); with `follow` 1 the entry is where the path's links lead.
+ * type: what stands under the name (a link only with `follow` 0); leadsTo: what the name
+ * leads to with every link followed beneath the root, PLT_ENTRY_MISSING for a link that
+ * dangles, leads out of the root or loops; code: osAccess's code for `mode` on the path;
+ * dirDev, dirIno and name: the directory that holds the entry and its name there, so that
+ * two paths name one entry when all three agree (0 and the empty name when missing). 0 when the entry was looked at (missing
+ * included: type PLT_ENTRY_MISSING, code 2); a directory on the way missing 30; a
+ * directory on the way refused (code 13), too few descriptors (code 24), a link on the way
+ * leading out of the root or looping, or the look failing 50; an undeclared host, unknown
+ * account or a path that leaves the root (its directories; with `follow`, its last link
+ * too) 10. */
+enum { PLT_ENTRY_MISSING = 0, PLT_ENTRY_FILE = 1, PLT_ENTRY_DIR = 2, PLT_ENTRY_LINK = 3 };
+typedef struct PLTosEntry {
+  integer type;
+  integer leadsTo;
+  integer code;
+  unsigned long long dirDev;
+  unsigned long long dirIno;
+  char name[256];
+} PLTosEntry;
+PLTstatus osGetEntry(PLTconstString host, PLTconstString account, PLTconstString path, integer mode,
+                     integer follow, PLTosEntry* entry);
 /* *name: a new platform string, the full path in the host's form of a file name that is
  * unused in `dir`, whose last component starts with "plt". */
 PLTstatus osGetTempName(PLTconstString host, PLTconstString account, PLTconstString dir,
