@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <string>
 
@@ -57,6 +58,30 @@ bool linkUnderFreshName(int dir, const std::string& target, Made* made) {
   return false;
 }
 
+// Whether a link holding `content` in place of the entry `name` of `dir` would lead to that
+// entry itself: its content walked beneath the root, each link on the way followed one at
+// a time, reaches the entry (a file under another spelling of its own path, or a link that
+// leads back to it). Such a link would replace the file by a loop.
+bool leadsToItself(const plt::HostInfo& h, std::string content, int dir, const char* name) {
+  struct stat held{};
+  if (fstat(dir, &held) != 0) return true;  // nothing known of the directory: no link is risked
+  for (int hops = 0; hops <= 40; ++hops) {
+    plt::Beneath at;
+    if (!at.reach(h, content, false)) return false;  // leads nowhere below the root
+    struct stat d{}, e{};
+    if (std::strcmp(at.name(), name) == 0 && fstat(at.dir(), &d) == 0 && d.st_dev == held.st_dev &&
+        d.st_ino == held.st_ino)
+      return true;
+    char buf[PATH_MAX];
+    if (fstatat(at.dir(), at.name(), &e, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISLNK(e.st_mode)) return false;
+    const ssize_t n = readlinkat(at.dir(), at.name(), buf, sizeof buf);
+    if (n <= 0 || static_cast<size_t>(n) == sizeof buf) return false;
+    const std::string next(buf, static_cast<size_t>(n));
+    content = next[0] == '/' ? next : plt::localDir(content) + "/" + next;
+  }
+  return false;  // a loop that never passes the entry
+}
+
 }  // namespace
 
 namespace plt {
@@ -85,6 +110,7 @@ PLTstatus osCreateSymLink(PLTconstString host, PLTconstString account, PLTconstS
   if (!at.reach(h, local, false)) return errno == ENOENT || errno == ENOTDIR ? PLT_ERR_NOTFOUND : PLT_ERR_IO;
   if (std::strcmp(at.name(), ".") == 0) return PLT_ERR_IO;  // the root itself
   if (const int code = plt::dirWriteCode(h, a, local)) return code == 2 ? PLT_ERR_NOTFOUND : PLT_ERR_IO;
+  if (leadsToItself(h, target, at.dir(), at.name())) return PLT_ERR_IO;
   if (gLinkHook) gLinkHook(path, gLinkHookData);
   Made made;
   if (!linkUnderFreshName(at.dir(), target, &made)) return PLT_ERR_IO;

@@ -1,6 +1,7 @@
 // Symbolic links made on a host beneath its root: the link points at the host's file by
 // this machine's path, replaces a file under its name, takes every name as it stands, and
-// a link that cannot be made leaves the target as it was and nothing under a fresh name.
+// a link that cannot be made, or would lead to itself, leaves the target as it was and
+// nothing under a fresh name.
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -78,6 +79,26 @@ TEST_F(SymLink, ALinkThatCannotBeMadeLeavesEverythingAsItWas) {
   EXPECT_EQ(entries(ux_ + "/dst/dir"), std::vector<std::string>{"inside"});
   EXPECT_TRUE(entries(ux_ + "/locked").empty());
   EXPECT_FALSE(fs::exists(fs::symlink_status(dir_ + "/hosts/a.CATPart"))) << "nothing made out of the root";
+}
+
+// A link whose content, its links followed, ends at the very entry it would replace would
+// replace the file by a loop: refused, the file as it was.
+TEST_F(SymLink, ALinkThatWouldLeadToItselfIsRefused) {
+  fs::create_directory_symlink("src", ux_ + "/lnkd");
+  fs::create_symlink(ux_ + "/src/m.CATPart", ux_ + "/dst/to-m");
+  fs::create_symlink("to-m", ux_ + "/dst/to-to-m");
+  for (const char* source : {"/src/./m.CATPart", "/src//m.CATPart", "/src/../src/m.CATPart", "/lnkd/m.CATPart",
+                             "/dst/to-m", "/dst/to-to-m"}) {
+    SCOPED_TRACE(source);
+    EXPECT_NE(osCreateSymLink("ux", nullptr, source, "/src/m.CATPart"), 0);
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(ux_ + "/src/m.CATPart")));
+    EXPECT_EQ(slurp(ux_ + "/src/m.CATPart"), "model");
+    EXPECT_EQ(entries(ux_ + "/src"), std::vector<std::string>{"m.CATPart"});
+  }
+  // A link to the file under a second name of it (a hard link) is a link to another entry.
+  fs::create_hard_link(ux_ + "/src/m.CATPart", ux_ + "/src/h.CATPart");
+  EXPECT_EQ(osCreateSymLink("ux", nullptr, "/src/m.CATPart", "/src/h.CATPart"), 0);
+  EXPECT_EQ(fs::read_symlink(ux_ + "/src/h.CATPart"), ux_ + "/src/m.CATPart");
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
-// Where a copy into a work location goes: the same path on two hosts with roots of their
-// own is two files and is copied; one entry named twice (another spelling, a second name
-// of the root, a directory link, a link the link-mode transfer left) is left alone; a link or a second name of the source at the target is another entry and
+// Where a copy or a link into a work location goes: the same path on two hosts with roots
+// of their own is two files and is copied; one entry named twice (another spelling, a
+// second name of the root, a directory link, a link the link-mode transfer left) is left
+// alone by both; a link or a second name of the source at the target is another entry and
 // is replaced. A link whose file has gone, left under the target's name, is moved aside
 // like a file and never written through.
 #include <sys/stat.h>
@@ -153,9 +154,18 @@ TEST_F(CopyPlaces, OneEntryIsLeftAloneAndAnotherEntryIsReplaced) {
       {"copy from /./", kCopy, "/vault/./m.CATPart", "a", "/vault/m.CATPart", nullptr, kLeft},
       {"copy from //", kCopy, "/vault//m.CATPart", "a", "/vault/m.CATPart", nullptr, kLeft},
       {"copy from /../", kCopy, "/vault/../vault/m.CATPart", "a", "/vault/m.CATPart", nullptr, kLeft},
+      {"the link road back", kLink, "/wl/a.CATPart", "a", "/vault/m.CATPart", nullptr, kLeft},
+      {"link from /./", kLink, "/vault/./m.CATPart", "a", "/vault/m.CATPart", nullptr, kLeft},
+      {"link from //", kLink, "/vault//m.CATPart", "a", "/vault/m.CATPart", nullptr, kLeft},
+      {"link from /../", kLink, "/vault/../vault/m.CATPart", "a", "/vault/m.CATPart", nullptr, kLeft},
+      {"link through a directory link", kLink, "/lnkd/m.CATPart", "a", "/vault/m.CATPart", nullptr, kLeft},
       {"copy onto a link to the source", kCopy, "/vault/m.CATPart", "a", "/wl/a.CATPart", nullptr, kCopied},
+      {"link onto a link to the source", kLink, "/vault/m.CATPart", "a", "/wl/a.CATPart", nullptr, kLinked},
       {"copy onto a second name of the source", kCopy, "/vault/m.CATPart", "a", "/vault/h.CATPart", nullptr, kCopied},
+      {"link onto a second name of the source", kLink, "/vault/m.CATPart", "a", "/vault/h.CATPart", nullptr, kLinked},
+      {"a second link-mode transfer", kLink, "/vault/m.CATPart", "a", "/wl/other.CATPart", nullptr, kLinked},
       {"the plain copy", kCopy, "/vault/m.CATPart", "a", "/wl/new.CATPart", nullptr, kCopied},
+      {"the plain link", kLink, "/vault/m.CATPart", "a", "/wl/new.CATPart", nullptr, kLinked},
   };
   const std::string model = a_ + "/vault/m.CATPart";
   for (const Case& c : cases) {

@@ -291,6 +291,12 @@ PLTstatus x7CreateLink(VYDConstString /*host*/, VYDConstString /*user*/, VYDCons
     return 0;
   }
   if (same(sourcefile, targetfile)) return 0;
+  // The source under another spelling of the target's path, or a link that leads to it:
+  // a link in its place would lead to itself.
+  PLTosEntry target{};
+  if (osGetEntry(dhost, duser, targetfile, PLT_OS_EXISTS, 0, &target) == 0 &&
+      sameEntry(dhost, duser, sourcefile, target))
+    return 0;
   code = -1;
   osAccess(dhost, duser, targetfile, a_mode, &code);
   if (code == 13 || (code != 0 && code != 2 && code != -1)) {

@@ -75,7 +75,8 @@ PLTstatus osRename(PLTconstString host, PLTconstString account, PLTconstString p
  * directory; a failed step leaves nothing under the fresh name. 0 when made; a bad name,
  * an undeclared host, unknown account or a path (the link's or the source's) leaving the
  * root 10; the directory missing 30; the directory not writable for the account, a
- * directory at the path, or the making failing 50. */
+ * directory at the path, a source that leads (its links followed beneath the root) to
+ * the very entry the link would replace, or the making failing 50. */
 PLTstatus osCreateSymLink(PLTconstString host, PLTconstString account, PLTconstString source,
                           PLTconstString path);
 /* What stands under a host's path, looked at once beneath the host's root: with `follow` 0
