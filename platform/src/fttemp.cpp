@@ -158,7 +158,7 @@ PLTstatus ftTempCreateMode(PLTconstString host, PLTconstString account, PLTconst
   auto t = std::make_unique<PLTftTemp>();
   plt::Account a;
   std::string local;
-  if (!plt::resolveHost(host, &t->host) || !plt::mapPath(t->host, path, &local)) return PLT_ERR_NOTFOUND;
+  if (!plt::resolveHost(host, &t->host) || !plt::mapPath(t->host, path, &local, false)) return PLT_ERR_NOTFOUND;
   if (!plt::resolveAccount(account, &a)) {
     *ftstat = plt::outOfDescriptors() ? kFailed : kRefused;
     return 0;

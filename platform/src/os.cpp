@@ -46,9 +46,11 @@ struct Target {
   std::string local;
 };
 
-bool resolve(const char* host, const char* account, const char* path, Target* t) {
+// Without `followLast`, a link under the path's last name is the entry itself, wherever
+// it leads (out of the root, to itself): a call that works on the entry reaches it.
+bool resolve(const char* host, const char* account, const char* path, Target* t, bool followLast = true) {
   return plt::resolveHost(host, &t->host) && plt::resolveAccount(account, &t->account) &&
-         plt::mapPath(t->host, path, &t->local);
+         plt::mapPath(t->host, path, &t->local, followLast);
 }
 
 // Whether a status just asked of `local` failed because it names a directory ("f.txt/")
@@ -331,7 +333,7 @@ PLTstatus osCheckRemove(PLTconstString host, PLTconstString account, PLTconstStr
 
 PLTstatus osRemove(PLTconstString host, PLTconstString account, PLTconstString path) {
   Target t;
-  if (!resolve(host, account, path, &t)) return PLT_ERR_ARG;
+  if (!resolve(host, account, path, &t, false)) return PLT_ERR_ARG;
   // The entry itself is removed, a link as a link, in the directory the walk holds.
   plt::Beneath at;
   struct stat st{};
@@ -344,7 +346,7 @@ PLTstatus osRemove(PLTconstString host, PLTconstString account, PLTconstString p
 PLTstatus osRename(PLTconstString host, PLTconstString account, PLTconstString path,
                    PLTconstString newName) {
   Target t;
-  if (!resolve(host, account, path, &t) || badName(t.host, newName)) return PLT_ERR_ARG;
+  if (!resolve(host, account, path, &t, false) || badName(t.host, newName)) return PLT_ERR_ARG;
   plt::Beneath at;
   struct stat st{};
   if (!at.reach(t.host, t.local, false) || fstatat(at.dir(), at.name(), &st, AT_SYMLINK_NOFOLLOW) != 0)

@@ -102,7 +102,7 @@ PLTstatus osCreateSymLink(PLTconstString host, PLTconstString account, PLTconstS
   plt::Account a;
   std::string local, target;
   if (!source || !*source || !plt::resolveHost(host, &h) || !plt::resolveAccount(account, &a) ||
-      !plt::mapPath(h, path, &local) || !plt::mapPath(h, source, &target))
+      !plt::mapPath(h, path, &local, false) || !plt::mapPath(h, source, &target))
     return PLT_ERR_ARG;
   if (plt::namesDirectory(target)) target.pop_back();  // the place, as the system names it
   if (plt::namesDirectory(local)) return PLT_ERR_IO;   // a link is no directory

@@ -2,8 +2,8 @@
 // of their own is two files and is copied; one entry named twice (another spelling, a
 // second name of the root, a directory link, a link the link-mode transfer left) is left
 // alone by both; a link or a second name of the source at the target is another entry and
-// is replaced. A link whose file has gone, left under the target's name, is moved aside
-// like a file and never written through.
+// is replaced. A link at the target that leads to nothing below the root is kept aside
+// under a name of its own, never over the user's backup, and never written through.
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -99,7 +99,7 @@ TEST_F(CopyPlaces, ALinkWhoseFileHasGoneIsMovedAsideAndReplacedByTheCopy) {
     std::vector<std::string> left;  // what the target's directory holds afterwards
   } cases[] = {
       {nullptr, {"m.CATPart"}},
-      {"m.bak", {"m.CATPart", "m.bak"}},
+      {"m.bak", {"m.CATPart"}},  // the link is no file of the user's to back up
   };
   for (const Case& c : cases) {
     danglingTarget();
@@ -110,7 +110,6 @@ TEST_F(CopyPlaces, ALinkWhoseFileHasGoneIsMovedAsideAndReplacedByTheCopy) {
     EXPECT_EQ(slurp(b_ + "/w/m.CATPart"), "a's model");
     EXPECT_FALSE(fs::exists(fs::symlink_status(b_ + "/w/gone.CATPart")));  // nothing written through it
     EXPECT_EQ(entries(b_ + "/w"), c.left);
-    if (c.backup) expectLinkAt(b_ + "/w/" + c.backup);
   }
   EXPECT_TRUE(shownTexts().empty());
 }
@@ -211,6 +210,58 @@ TEST_F(CopyPlaces, OneEntryIsLeftAloneAndAnotherEntryIsReplaced) {
     }
     EXPECT_TRUE(shownTexts().empty());
   }
+}
+
+// A link at the target that leads to nothing below the root (dangling, out of the root, a
+// loop) holds no file of the user's: the copy and the link take its place, and whatever
+// lies under the backup name stays as it was; a failed copy puts the link back.
+TEST_F(CopyPlaces, ALinkToNothingAtTheTargetIsReplacedAndTheUsersBackupKept) {
+  struct Case {
+    const char* name;
+    std::string content;
+  } cases[] = {
+      {"dangling", "gone.CATPart"},
+      {"out of the root", dir_ + "/outside.CATPart"},
+      {"a loop", "m.CATPart"},
+  };
+  spit(dir_ + "/outside.CATPart", "not b's");
+  for (const Case& c : cases) {
+    for (const bool link : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (link ? ", link" : ", copy"));
+      fs::remove_all(b_ + "/w");
+      fs::create_directories(b_ + "/w");
+      fs::create_symlink(c.content, b_ + "/w/m.CATPart");
+      spit(b_ + "/w/m.bak", "the user's earlier model");
+      integer mfail = -1, rtn = -1;
+      if (link) {
+        EXPECT_EQ(x7CreateLink("b", nullptr, "b", nullptr, "/d/m.CATPart", "/w/m.CATPart", 0, &rtn, &mfail), 0);
+        EXPECT_EQ(rtn, 0);
+      } else {
+        EXPECT_EQ(x7CopyWorklocDir("b", nullptr, "b", nullptr, "/d/m.CATPart", "/w/m.CATPart", "m.bak", 0, &mfail), 0);
+      }
+      EXPECT_EQ(mfail, 0);
+      const auto at = fs::symlink_status(b_ + "/w/m.CATPart");
+      EXPECT_TRUE(link ? fs::is_symlink(at) : fs::is_regular_file(at));
+      EXPECT_EQ(slurp(b_ + "/w/m.CATPart"), "b's model");
+      EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(b_ + "/w/m.bak")));
+      EXPECT_EQ(slurp(b_ + "/w/m.bak"), "the user's earlier model");
+      EXPECT_EQ(entries(b_ + "/w"), (std::vector<std::string>{"m.CATPart", "m.bak"}));
+      EXPECT_EQ(slurp(dir_ + "/outside.CATPart"), "not b's");
+    }
+  }
+  EXPECT_TRUE(shownTexts().empty());
+}
+
+// A link at the target to a directory below the root is no file: refused, left as it was.
+TEST_F(CopyPlaces, ALinkToADirectoryAtTheTargetIsRefused) {
+  fs::create_directories(b_ + "/w/sub");
+  fs::create_directory_symlink("sub", b_ + "/w/m.CATPart");
+  integer mfail = -1;
+  EXPECT_EQ(copy("/d/m.CATPart", "b", "/w/m.CATPart", "m.bak", &mfail), 0);
+  EXPECT_EQ(mfail, 1001);
+  EXPECT_TRUE(fs::is_symlink(fs::symlink_status(b_ + "/w/m.CATPart")));
+  EXPECT_EQ(entries(b_ + "/w"), (std::vector<std::string>{"m.CATPart", "sub"}));
+  EXPECT_TRUE(entries(b_ + "/w/sub").empty());
 }
 
 }  // namespace

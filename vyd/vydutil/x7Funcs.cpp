@@ -206,6 +206,10 @@ PLTstatus x7CopyWorklocDir(VYDConstString host, VYDConstString user, VYDConstStr
   PLTstatus dstat = 0;
   integer code = -1;
   bool movedAside = false;
+  // A link at the target that leads to nothing below the root is no file of the user's: it
+  // is kept aside under a name of its own, never the caller's backup name, until the copy
+  // stands in its place.
+  bool linkAside = false;
   string head = nullptr;
   string temp = nullptr;
   std::string backupName, backupPath;
@@ -216,9 +220,10 @@ PLTstatus x7CopyWorklocDir(VYDConstString host, VYDConstString user, VYDConstStr
 
   lookAtTarget(dhost, duser, targetfile, a_mode, &target, &code);
   if (sameEntry(host, user, sourcefile, target)) return 0;
-  // A link under the name holds it whatever it leads to: moved aside as a file is, and
-  // put back if the copy fails.
-  if (target.type == PLT_ENTRY_LINK && target.leadsTo == PLT_ENTRY_MISSING) code = 0;
+  if (target.type == PLT_ENTRY_LINK && target.leadsTo == PLT_ENTRY_MISSING) {
+    linkAside = true;
+    code = 0;
+  }
   if (code == 13) {
     dstat = refuseTarget(targetfile, mfail, func, __LINE__);
     goto cleanup;
@@ -231,7 +236,7 @@ PLTstatus x7CopyWorklocDir(VYDConstString host, VYDConstString user, VYDConstStr
   }
   if (code == 0) {
     head = x7GetPathHead(dhost, duser, targetfile);
-    if (backupfilename) {
+    if (backupfilename && !linkAside) {
       backupName = backupfilename;
     } else if (head && osGetTempName(dhost, duser, head, &temp) == 0 && temp) {
       backupName = x7GetPathTail(dhost, duser, temp);
@@ -265,7 +270,7 @@ PLTstatus x7CopyWorklocDir(VYDConstString host, VYDConstString user, VYDConstStr
     dstat = reportCopyFailure(host, user, sourcefile, targetfile, mfail, func);
     goto cleanup;
   }
-  if (movedAside && !backupfilename && osRemove(dhost, duser, backupPath.c_str()) != 0)
+  if (movedAside && (!backupfilename || linkAside) && osRemove(dhost, duser, backupPath.c_str()) != 0)
     feput_trace(func, "osRemove failed");
 
 cleanup:

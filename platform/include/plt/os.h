@@ -59,18 +59,21 @@ PLTstatus osGetFileType(PLTconstString host, PLTconstString account, PLTconstStr
  * the directory not writable, 21 a directory, -1 cannot be determined. The status is 0
  * whenever the question could be answered. */
 PLTstatus osCheckRemove(PLTconstString host, PLTconstString account, PLTconstString path, integer* result);
-/* Removes a file or a link (never a directory); the account needs write access to the
- * directory. Missing: 30; refused or failed: 50. */
+/* Removes a file or a link (never a directory; a link is removed itself, wherever it
+ * leads); the account needs write access to the directory. Missing: 30; refused or
+ * failed: 50. */
 PLTstatus osRemove(PLTconstString host, PLTconstString account, PLTconstString path);
 /* Renames a file within its directory to the bare name `newName`, replacing a file of
- * that name. A name with a separator of the host ("/", and "\" on a "WINDOWS" host)
- * gives 10; missing 30; refused or failed 50, as is a link to a directory named with "/"
- * or "/." after it (the directory it leads to lies in another directory). */
+ * that name; a link under `path` is renamed itself, wherever it leads. A name with a
+ * separator of the host ("/", and "\" on a "WINDOWS" host) gives 10; missing 30; refused
+ * or failed 50, as is a link to a directory named with "/" or "/." after it (the directory
+ * it leads to lies in another directory). */
 PLTstatus osRename(PLTconstString host, PLTconstString account, PLTconstString path,
                    PLTconstString newName);
 /* Makes `path` a symbolic link to the host's file `source`, written as this machine's
  * path of it (as osLocalPath gives it), replacing an entry of that name that is no
- * directory. The link is made new under a fresh name in the directory the path leads to
+ * directory: a link there is the entry itself, never followed, wherever it leads. The
+ * link is made new under a fresh name in the directory the path leads to
  * and renamed over the path only while the directory's path still leads to that
  * directory; a failed step leaves nothing under the fresh name. 0 when made; a bad name,
  * an undeclared host, unknown account or a path (the link's or the source's) leaving the
