@@ -243,10 +243,7 @@ PLTstatus x7CopyWorklocDir(VYDConstString host, VYDConstString user, VYDConstStr
     }
     if (backupName.empty()) backupName = "Null";
     backupPath = std::string(head ? head : "Null") + "/" + backupName;
-    integer there = -1;
-    osAccess(dhost, duser, backupPath.c_str(), PLT_OS_EXISTS, &there);
-    if (there == 0 && osRemove(dhost, duser, backupPath.c_str()) != 0)
-      feput_trace(func, "osRemove of the old backup %s failed", backupPath.c_str());
+    // A file already under the backup name is replaced by the rename.
     movedAside = true;
     if (osRename(dhost, duser, targetfile, backupName.c_str()) != 0) {
       dstat = refuseTarget(targetfile, mfail, func, __LINE__);
