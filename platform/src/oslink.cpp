@@ -67,7 +67,8 @@ bool leadsToItself(const plt::HostInfo& h, std::string content, int dir, const c
   if (fstat(dir, &held) != 0) return true;  // nothing known of the directory: no link is risked
   for (int hops = 0; hops <= 40; ++hops) {
     plt::Beneath at;
-    if (!at.reach(h, content, false)) return false;  // leads nowhere below the root
+    // Leads nowhere below the root; a walk that ran out of descriptors knows nothing.
+    if (!at.reach(h, content, false)) return plt::outOfDescriptors();
     struct stat d{}, e{};
     if (std::strcmp(at.name(), name) == 0 && fstat(at.dir(), &d) == 0 && d.st_dev == held.st_dev &&
         d.st_ino == held.st_ino)

@@ -101,8 +101,8 @@ TEST_F(SymLink, ALinkAlreadyAtTheTargetIsReplacedAndWhatItLedToIsLeftAlone) {
     SCOPED_TRACE(c.name);
     fs::remove(at);
     fs::create_symlink(c.content, at);
-    ASSERT_EQ(osCreateSymLink("ux", nullptr, "/src/m.CATPart", "/dst/a.CATPart"), 0);
-    ASSERT_TRUE(fs::is_symlink(fs::symlink_status(at)));
+    EXPECT_EQ(osCreateSymLink("ux", nullptr, "/src/m.CATPart", "/dst/a.CATPart"), 0);
+    EXPECT_TRUE(fs::is_symlink(fs::symlink_status(at)));
     EXPECT_EQ(fs::read_symlink(at), ux_ + "/src/m.CATPart");
     EXPECT_EQ(slurp(at), "model");
     EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(ux_ + "/src/other.CATPart")));

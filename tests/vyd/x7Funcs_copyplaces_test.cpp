@@ -178,6 +178,7 @@ TEST_F(CopyPlaces, OneEntryIsLeftAloneAndAnotherEntryIsReplaced) {
     fs::create_hard_link(model, a_ + "/vault/h.CATPart");
     fs::create_directory_symlink("vault", a_ + "/lnkd");
     const ino_t before = inode(model);
+    const size_t shown = shownTexts().size();
     integer mfail = -1, rtn = -1;
     if (c.road == kCopy) {
       EXPECT_EQ(x7CopyWorklocDir("a", nullptr, c.dhost, nullptr, c.source, c.target, c.backup, 0, &mfail), 0);
@@ -208,7 +209,7 @@ TEST_F(CopyPlaces, OneEntryIsLeftAloneAndAnotherEntryIsReplaced) {
         EXPECT_EQ(slurp(target), "the model");
         break;
     }
-    EXPECT_TRUE(shownTexts().empty());
+    EXPECT_EQ(shownTexts().size(), shown) << "nothing shown";
   }
 }
 
