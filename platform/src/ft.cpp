@@ -185,9 +185,12 @@ int readLinesOf(File& f, bool convert, long long bound, long long lineCost, Take
 // older kernel), reads and writes go on from where it stopped. The copy takes at most the
 // size the file stated when it was opened: a file with more behind it (a /proc file states
 // none and has no end) is refused rather than copied without end.
-bool copyContents(int in, int out) {
+// `known`: the source's status as its caller just asked it, not asked again.
+bool copyContents(int in, int out, const struct stat* known = nullptr) {
   struct stat st{};
-  if (fstat(in, &st) != 0 || st.st_size < 0) return false;
+  if (known) st = *known;
+  else if (fstat(in, &st) != 0) return false;
+  if (st.st_size < 0) return false;
   long long left = st.st_size;
   while (left > 0) {
     const ssize_t n = copy_file_range(in, nullptr, out, nullptr, static_cast<size_t>(std::min<long long>(left, kCopyStep)), 0);
@@ -399,5 +402,5 @@ PLTstatus ftTransferAsBinary(PLTconstString sourceHost, PLTconstString sourceAcc
 namespace plt {
 // For the temporaries of fttemp.cpp, which write and copy as these calls do.
 bool ftWriteAll(int fd, const char* p, size_t n) { return writeAll(fd, p, n); }
-bool ftCopyContents(int in, int out) { return copyContents(in, out); }
+bool ftCopyContents(int in, int out, const struct stat* known) { return copyContents(in, out, known); }
 }  // namespace plt

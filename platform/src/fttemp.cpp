@@ -24,7 +24,7 @@
 
 namespace plt {
 bool ftWriteAll(int fd, const char* p, size_t n);
-bool ftCopyContents(int in, int out);
+bool ftCopyContents(int in, int out, const struct stat* known = nullptr);
 }  // namespace plt
 
 struct PLTftTemp {
@@ -166,7 +166,7 @@ PLTstatus ftTempCreateMode(PLTconstString host, PLTconstString account, PLTconst
   auto t = std::make_unique<PLTftTemp>();
   plt::Account a;
   std::string local;
-  if (!plt::resolveHost(host, &t->host) || !plt::mapPath(t->host, path, &local)) return PLT_ERR_NOTFOUND;
+  if (!plt::resolveHost(host, &t->host) || !plt::mapPath(t->host, path, &local, false)) return PLT_ERR_NOTFOUND;
   if (!plt::resolveAccount(account, &a)) {
     *ftstat = plt::outOfDescriptors() ? kFailed : kRefused;
     return 0;
@@ -268,7 +268,11 @@ PLTstatus ftTempTransferAsBinary(PLTconstString sourceHost, PLTconstString sourc
     *ftstat = s ? -1 : code;
     return s;
   }
-  if (!plt::ftCopyContents(in, t->fd)) t->failed = true;
+  // A source that leads to the temporary itself (its former file moved aside, a link to
+  // it) would copy the new empty file into itself: no copy of the source.
+  struct stat st{};
+  if (fstat(in, &st) != 0 || (st.st_dev == t->dev && st.st_ino == t->ino) || !plt::ftCopyContents(in, t->fd, &st))
+    t->failed = true;
   close(in);
   *ftstat = t->failed ? kFailed : 0;
   return 0;

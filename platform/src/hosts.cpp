@@ -497,17 +497,17 @@ void logNoDescriptors(const std::string& what, int err) {
 // is missing; kOutOfDescriptors when the walk could not open the next directory for want
 // of descriptors (the process's or the machine's), the entry being there or not.
 int passCode(const plt::HostInfo& h, const plt::Account& a, const std::string& local, struct stat* st,
-             plt::Beneath* kept = nullptr, bool* found = nullptr) {
+             plt::Beneath* kept = nullptr, bool* found = nullptr, bool followLast = true) {
   std::vector<struct stat> passed;
   plt::Beneath own;
   plt::Beneath& b = kept ? *kept : own;
-  const bool reached = b.reach(h, local, true, &passed);
+  const bool reached = b.reach(h, local, followLast, &passed);
   if (!reached && errno == ENOTDIR && b.dirOnly()) return 20;  // "file/": not a directory
   const bool noDescriptors = !reached && plt::outOfDescriptors();
   if (noDescriptors) logNoDescriptors("walk beneath the host root to " + local, errno);
   if (reached && b.seen()) *st = *b.seen();
   const bool there = reached && (b.seen() || (!b.missing() && fstatat(b.dir(), b.name(), st, AT_SYMLINK_NOFOLLOW) == 0)) &&
-                     !S_ISLNK(st->st_mode);  // a link there now was put there since the walk
+                     (!followLast || !S_ISLNK(st->st_mode));  // a link there now was put there since the walk
   if (found) *found = there;
   for (const struct stat& d : passed)
     if (!(classBits(d, a) & PLT_OS_EXEC)) return 13;
@@ -574,7 +574,7 @@ void endResolveRun() {
 
 char hostSeparator(const HostInfo& h) { return h.windows ? '\\' : '/'; }
 
-bool mapPath(const HostInfo& h, const char* path, std::string* local) {
+bool mapPath(const HostInfo& h, const char* path, std::string* local, bool followLast) {
   if (!path || !*path) return false;
   std::string p = path;
   if (h.windows) {
@@ -612,7 +612,8 @@ bool mapPath(const HostInfo& h, const char* path, std::string* local) {
   else if (dirOnly) out += '/';
   // A path longer than the machine can name is no file of it: every call answers it as a
   // missing one at once, without a walk.
-  if (!h.root.empty() && out.size() < PATH_MAX && !staysBelow(h, out)) return false;
+  const bool entry = !followLast && !dirOnly && !parts.empty();  // a name whose link is not followed
+  if (!h.root.empty() && out.size() < PATH_MAX && !staysBelow(h, entry ? localDir(out) : out)) return false;
   *local = std::move(out);
   return true;
 }
@@ -901,6 +902,52 @@ int replaceCode(const Account& a, int dir, const struct stat& entry) {
   struct stat st{};
   if (fstat(dir, &st) != 0) return 13;
   return stickyAllows(st, entry.st_uid, a) ? 0 : 13;
+}
+
+int lookEntry(const HostInfo& h, const Account& a, const std::string& local, int mode, bool followLast,
+              LookedEntry* out) {
+  *out = LookedEntry{};
+  Beneath b;
+  struct stat st{};
+  bool there = false;
+  const int code = passCode(h, a, local, &st, &b, &there, followLast);
+  if (b.dir() < 0) {
+    const int err = errno;  // nothing since the walk has set it
+    out->code = code;
+    if (code != 2) return code;
+    return err == ENOENT || err == ENOTDIR ? 2 : err ? err : EIO;
+  }
+  if (code == 13 || code == kOutOfDescriptors) {
+    out->code = code;
+    return code;
+  }
+  const int want = mode & (PLT_OS_READ | PLT_OS_WRITE | PLT_OS_EXEC);
+  if (!there) {
+    out->code = 2;
+    return 0;
+  }
+  // Which entry it is matters only where there is one: a missing one costs no more.
+  struct stat dir{};
+  if (fstat(b.dir(), &dir) != 0) return outOfDescriptors() ? kOutOfDescriptors : EIO;
+  out->dirDev = dir.st_dev;
+  out->dirIno = dir.st_ino;
+  out->name = b.name();
+  const auto kindOf = [](const struct stat& s) {
+    return S_ISDIR(s.st_mode) ? LookedEntry::kDirectory : S_ISLNK(s.st_mode) ? LookedEntry::kLink : LookedEntry::kFile;
+  };
+  out->kind = kindOf(st);
+  if (out->kind != LookedEntry::kLink) {
+    out->leadsTo = out->kind;
+    out->code = (classBits(st, a) & want) == want ? 0 : 13;
+    return 0;
+  }
+  // A link: where it leads is asked as the file services would follow it.
+  struct stat led{};
+  bool leads = false;
+  const int ledCode = passCode(h, a, local, &led, nullptr, &leads);
+  out->leadsTo = leads ? kindOf(led) : LookedEntry::kMissing;
+  out->code = ledCode ? ledCode : (classBits(led, a) & want) == want ? 0 : 13;
+  return 0;
 }
 
 bool stillLeadsTo(const HostInfo& h, const std::string& local, int dir) {

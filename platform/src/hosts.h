@@ -46,7 +46,9 @@ void beginResolveRun();
 void endResolveRun();
 // The local path for a host's path; false for a path that leaves the host's root. A path
 // longer than the machine's own PATH_MAX is given unchecked: no call finds a file there.
-bool mapPath(const HostInfo& h, const char* path, std::string* local);
+// Without `followLast` only the directories on the way must stay below the root: the
+// last part is an entry of its directory, whatever a link there leads to.
+bool mapPath(const HostInfo& h, const char* path, std::string* local, bool followLast = true);
 // Whether a local path names a directory: mapPath keeps a "/" at its end for a path whose
 // name was followed by "/" or "/.", which only a directory answers to.
 bool namesDirectory(const std::string& local);
@@ -155,6 +157,25 @@ class WalkedFile {
   int code_ = 2;
   bool walked_ = false, reached_ = false, there_ = false, opened_ = false;
 };
+
+// An entry as a walk beneath the root looks at it once: what stands under its name (its
+// last part followed or not), where that leads with every link followed beneath the root,
+// the access code for a mode there (as accessCode), and the directory that holds it (its
+// device, inode and the entry's name there; none for a missing entry).
+struct LookedEntry {
+  enum Kind { kMissing, kFile, kDirectory, kLink };
+  Kind kind = kMissing;
+  Kind leadsTo = kMissing;  // a link that dangles, leaves the root or loops leads to nothing
+  int code = -1;
+  dev_t dirDev = 0;
+  ino_t dirIno = 0;
+  std::string name;
+};
+// 0 when the entry was looked at (missing included); 2 when a directory on the way is
+// missing; else why the walk could not look (13 a search denied, 20 a file named as a
+// directory, kOutOfDescriptors, or EXDEV, ELOOP: a link on the way leads out or loops).
+int lookEntry(const HostInfo& h, const Account& a, const std::string& local, int mode, bool followLast,
+              LookedEntry* out);
 
 // 0 granted, 2 missing, 13 denied, 20 a file named as a directory ("f.txt/"),
 // kOutOfDescriptors for `mode` (PLT_OS_* bits) on the local path, checking

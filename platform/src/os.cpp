@@ -49,10 +49,12 @@ struct Target {
 // 0, or the call's status: an undeclared host, an unknown account or a bad path is an
 // argument error (10); an account that could not be looked up for want of descriptors is
 // no less known, and its file is not reached: a failure (50).
-PLTstatus resolve(const char* host, const char* account, const char* path, Target* t) {
+// Without `followLast`, a link under the path's last name is the entry itself, wherever
+// it leads (out of the root, to itself): a call that works on the entry reaches it.
+PLTstatus resolve(const char* host, const char* account, const char* path, Target* t, bool followLast = true) {
   if (!plt::resolveHost(host, &t->host)) return PLT_ERR_ARG;
   if (!plt::resolveAccount(account, &t->account)) return plt::outOfDescriptors() ? PLT_ERR_IO : PLT_ERR_ARG;
-  return plt::mapPath(t->host, path, &t->local) ? 0 : PLT_ERR_ARG;
+  return plt::mapPath(t->host, path, &t->local, followLast) ? 0 : PLT_ERR_ARG;
 }
 
 // The code of a check whose call could not be resolved: for want of descriptors the
@@ -354,7 +356,7 @@ PLTstatus osCheckRemove(PLTconstString host, PLTconstString account, PLTconstStr
 
 PLTstatus osRemove(PLTconstString host, PLTconstString account, PLTconstString path) {
   Target t;
-  if (const PLTstatus s = resolve(host, account, path, &t)) return s;
+  if (const PLTstatus s = resolve(host, account, path, &t, false)) return s;
   // The entry itself is removed, a link as a link, in the directory the walk holds.
   plt::Beneath at;
   struct stat st{};
@@ -367,7 +369,7 @@ PLTstatus osRemove(PLTconstString host, PLTconstString account, PLTconstString p
 PLTstatus osRename(PLTconstString host, PLTconstString account, PLTconstString path,
                    PLTconstString newName) {
   Target t;
-  if (const PLTstatus s = resolve(host, account, path, &t)) return s;
+  if (const PLTstatus s = resolve(host, account, path, &t, false)) return s;
   if (badName(t.host, newName)) return PLT_ERR_ARG;
   plt::Beneath at;
   struct stat st{};
@@ -380,6 +382,43 @@ PLTstatus osRename(PLTconstString host, PLTconstString account, PLTconstString p
   if (plt::dirWriteCode(t.host, t.account, t.local) != 0) return PLT_ERR_IO;
   if (plt::replaceCode(t.account, at.dir(), newName) != 0) return PLT_ERR_IO;  // an entry the rename replaces
   return renameat(at.dir(), at.name(), at.dir(), newName) == 0 ? 0 : PLT_ERR_IO;
+}
+
+PLTstatus osGetEntry(PLTconstString host, PLTconstString account, PLTconstString path, integer mode,
+                     integer follow, PLTosEntry* entry) {
+  if (!entry) return PLT_ERR_ARG;
+  *entry = PLTosEntry{};
+  entry->code = -1;
+  Target t;
+  if (!plt::resolveHost(host, &t.host)) return PLT_ERR_ARG;
+  if (!plt::resolveAccount(account, &t.account)) {
+    // An account that could not be looked up is no less known: the entry is not reached.
+    if (!plt::outOfDescriptors()) return PLT_ERR_ARG;
+    entry->code = plt::kOutOfDescriptors;
+    return PLT_ERR_IO;
+  }
+  errno = 0;
+  if (!plt::mapPath(t.host, path, &t.local, follow != 0)) {
+    // A path is no less well-formed when its check ran out of descriptors.
+    if (!plt::outOfDescriptors()) return PLT_ERR_ARG;
+    entry->code = plt::kOutOfDescriptors;
+    return PLT_ERR_IO;
+  }
+  plt::LookedEntry e;
+  const int looked = plt::lookEntry(t.host, t.account, t.local, static_cast<int>(mode), follow != 0, &e);
+  entry->code = e.code;
+  if (looked == 2) {
+    entry->code = 2;
+    return PLT_ERR_NOTFOUND;
+  }
+  if (looked != 0) return PLT_ERR_IO;
+  const integer kinds[] = {PLT_ENTRY_MISSING, PLT_ENTRY_FILE, PLT_ENTRY_DIR, PLT_ENTRY_LINK};
+  entry->type = kinds[e.kind];
+  entry->leadsTo = kinds[e.leadsTo];
+  entry->dirDev = e.dirDev;
+  entry->dirIno = e.dirIno;
+  std::snprintf(entry->name, sizeof entry->name, "%s", e.name.c_str());
+  return 0;
 }
 
 PLTstatus osGetTempName(PLTconstString host, PLTconstString account, PLTconstString dir, string* name) {

@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <string>
 
@@ -57,6 +58,31 @@ bool linkUnderFreshName(int dir, const std::string& target, Made* made) {
   return false;
 }
 
+// Whether a link holding `content` in place of the entry `name` of `dir` would lead to that
+// entry itself: its content walked beneath the root, each link on the way followed one at
+// a time, reaches the entry (a file under another spelling of its own path, or a link that
+// leads back to it). Such a link would replace the file by a loop.
+bool leadsToItself(const plt::HostInfo& h, std::string content, int dir, const char* name) {
+  struct stat held{};
+  if (fstat(dir, &held) != 0) return true;  // nothing known of the directory: no link is risked
+  for (int hops = 0; hops <= 40; ++hops) {
+    plt::Beneath at;
+    // Leads nowhere below the root; a walk that ran out of descriptors knows nothing.
+    if (!at.reach(h, content, false)) return plt::outOfDescriptors();
+    struct stat d{}, e{};
+    if (std::strcmp(at.name(), name) == 0 && fstat(at.dir(), &d) == 0 && d.st_dev == held.st_dev &&
+        d.st_ino == held.st_ino)
+      return true;
+    char buf[PATH_MAX];
+    if (fstatat(at.dir(), at.name(), &e, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISLNK(e.st_mode)) return false;
+    const ssize_t n = readlinkat(at.dir(), at.name(), buf, sizeof buf);
+    if (n <= 0 || static_cast<size_t>(n) == sizeof buf) return false;
+    const std::string next(buf, static_cast<size_t>(n));
+    content = next[0] == '/' ? next : plt::localDir(content) + "/" + next;
+  }
+  return false;  // a loop that never passes the entry
+}
+
 }  // namespace
 
 namespace plt {
@@ -79,13 +105,14 @@ PLTstatus osCreateSymLink(PLTconstString host, PLTconstString account, PLTconstS
   if (!source || !*source || !plt::resolveHost(host, &h)) return PLT_ERR_ARG;
   // An account that could not be looked up for want of descriptors is no less known.
   if (!plt::resolveAccount(account, &a)) return plt::outOfDescriptors() ? PLT_ERR_IO : PLT_ERR_ARG;
-  if (!plt::mapPath(h, path, &local) || !plt::mapPath(h, source, &target)) return PLT_ERR_ARG;
+  if (!plt::mapPath(h, path, &local, false) || !plt::mapPath(h, source, &target)) return PLT_ERR_ARG;
   if (plt::namesDirectory(target)) target.pop_back();  // the place, as the system names it
   if (plt::namesDirectory(local)) return PLT_ERR_IO;   // a link is no directory
   plt::Beneath at;
   if (!at.reach(h, local, false)) return errno == ENOENT || errno == ENOTDIR ? PLT_ERR_NOTFOUND : PLT_ERR_IO;
   if (std::strcmp(at.name(), ".") == 0) return PLT_ERR_IO;  // the root itself
   if (const int code = plt::dirWriteCode(h, a, local)) return code == 2 ? PLT_ERR_NOTFOUND : PLT_ERR_IO;
+  if (leadsToItself(h, target, at.dir(), at.name())) return PLT_ERR_IO;
   if (gLinkHook) gLinkHook(path, gLinkHookData);
   Made made;
   if (!linkUnderFreshName(at.dir(), target, &made)) return PLT_ERR_IO;

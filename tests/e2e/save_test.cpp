@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -135,6 +136,34 @@ TEST_F(SaveFromCatia, TheRequestIsAppliedSavedAndAnsweredNodeByNode) {
   // The relation CATIA removed is gone.
   EXPECT_EQ(a.at("OLD").at("REMOVE_SUCCESS"), "1");
   EXPECT_EQ(stored(oldRel, "Left"), "<gone>");
+}
+
+// After a link-mode transfer the exchange map's model is a link to the vault file: the
+// save's copy of it into the vault is a copy of the vault file onto itself, which must
+// neither empty it nor leave anything beside it, whether CATIA left the model as it was
+// or wrote its new geometry through the link.
+TEST_F(SaveFromCatia, AModelLinkedIntoTheExchangeMapKeepsTheVaultsBytes) {
+  for (const char* written : {"", "geometry written through the link"}) {
+    SCOPED_TRACE(*written ? "written through" : "as CATIA left it");
+    if (*written) {  // on a fresh home and server
+      TearDown();
+      SetUp();
+    }
+    fs::remove(exmap_ + "/m1.CATPart");
+    fs::create_symlink(vault_ + "/m1.CATPart", exmap_ + "/m1.CATPart");
+    if (*written) spit(exmap_ + "/m1.CATPart", written);
+    const std::string bytes = *written ? written : "geometry before";
+    write(request());
+    EXPECT_EQ(save(), 0);
+    const Objects a = answer();
+    EXPECT_EQ(a.at("ROOT").at("ACTION_SUCCESS"), "1");
+    EXPECT_EQ(a.at("M1").at("MODEL_UPD_SUCCESS"), "1");
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(vault_ + "/m1.CATPart")));
+    EXPECT_EQ(slurp(vault_ + "/m1.CATPart"), bytes);
+    std::vector<std::string> left;
+    for (const auto& e : fs::directory_iterator(vault_)) left.push_back(e.path().filename().string());
+    EXPECT_EQ(left, std::vector<std::string>{"m1.CATPart"});
+  }
 }
 
 TEST_F(SaveFromCatia, AFailingNodeLeavesNothingOfItAndTheNodesBeforeItApplied) {

@@ -177,6 +177,8 @@ TEST_F(FewDescriptorsEveryCall, NoCallAnswersMissingOrAnArgumentError) {
       {"osCheckLocal", kStatus, [&] { integer v = 0; return Answer{osCheckLocal("fd", nullptr, file, &v)}; }},
       {"osCreateFile", kStatus, [&] { return Answer{osCreateFile("fd", nullptr, newFile.c_str(), 0644)}; }},
       {"osGetFileType", kStatus, [&] { integer t = 0; return Answer{osGetFileType("fd", nullptr, file, &t)}; }},
+      {"osGetEntry", kCode, [&] { PLTosEntry e; const PLTstatus s = osGetEntry("fd", nullptr, file, PLT_OS_READ, 0, &e); return Answer{s, e.code}; }},
+      {"osGetEntry followed", kCode, [&] { PLTosEntry e; const PLTstatus s = osGetEntry("fd", nullptr, file, PLT_OS_READ, 1, &e); return Answer{s, e.code}; }},
       {"osCheckRemove", kCode, [&] { Answer a; a.status = osCheckRemove("fd", nullptr, victim.c_str(), &a.code); return a; }},
       {"osRemove", kStatus, [&] { return Answer{osRemove("fd", nullptr, victim.c_str())}; }},
       {"osRename", kStatus, [&] { return Answer{osRename("fd", nullptr, victim.c_str(), "renamed.txt")}; }},

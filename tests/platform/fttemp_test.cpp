@@ -186,6 +186,25 @@ TEST_F(TempFile, ACopyOfASourceThatCannotBeReadIsNeverPutIntoPlace) {
   }
 }
 
+// A source whose name leads to the temporary itself (the former file under it moved aside,
+// or a link to it) is no source to copy: the temporary would only read its own empty bytes.
+TEST_F(TempFile, ACopyFromTheTemporaryItselfFailsAndNothingIsKept) {
+  fs::create_symlink(local("/loc/m.CATPart"), local("/loc/to-m"));
+  for (const char* source : {"/loc/m.CATPart", "/loc/to-m", "/loc/./m.CATPart"}) {
+    SCOPED_TRACE(source);
+    ftTemp_t t = nullptr;
+    ftStatus_t ft = -1;
+    ASSERT_EQ(ftTempCreate("ux", nullptr, "/loc/m.CATPart", 0, &t, &ft), 0);
+    ASSERT_EQ(ft, 0);
+    EXPECT_EQ(ftTempTransferAsBinary("ux", nullptr, source, t, &ft), 0);
+    EXPECT_NE(ft, 0);
+    EXPECT_EQ(ftTempKeep(t, &ft), 0);
+    EXPECT_NE(ft, 0);
+    ftTempFree(t);
+    EXPECT_FALSE(fs::exists(fs::symlink_status(local("/loc/m.CATPart")))) << "nothing kept";
+  }
+}
+
 // Neither the rename nor the keep puts a file where its name no longer leads to it: the
 // name taken by someone else's file, or the directory moved out of the root with a new one
 // made under its name. Someone else's file stays as it is, and the new directory gets

@@ -1,6 +1,8 @@
 // Symbolic links made on a host beneath its root: the link points at the host's file by
-// this machine's path, replaces a file under its name, takes every name as it stands, and
-// a link that cannot be made leaves the target as it was and nothing under a fresh name.
+// this machine's path, replaces a file or a link under its name (a link there is the
+// entry itself, wherever it leads), takes every name as it stands, and a link that cannot
+// be made, or would lead to itself, leaves the target as it was and nothing under a fresh
+// name.
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -78,6 +80,57 @@ TEST_F(SymLink, ALinkThatCannotBeMadeLeavesEverythingAsItWas) {
   EXPECT_EQ(entries(ux_ + "/dst/dir"), std::vector<std::string>{"inside"});
   EXPECT_TRUE(entries(ux_ + "/locked").empty());
   EXPECT_FALSE(fs::exists(fs::symlink_status(dir_ + "/hosts/a.CATPart"))) << "nothing made out of the root";
+}
+
+// A second link-mode transfer onto one name: the link standing there is replaced, never
+// followed to the file it leads to, and so is one that leads nowhere, out of the root or
+// to itself.
+TEST_F(SymLink, ALinkAlreadyAtTheTargetIsReplacedAndWhatItLedToIsLeftAlone) {
+  spit(ux_ + "/src/other.CATPart", "other");
+  const std::string at = ux_ + "/dst/a.CATPart";
+  struct Case {
+    const char* name;
+    std::string content;  // of the link standing at the target
+  } cases[] = {
+      {"a link to another file", ux_ + "/src/other.CATPart"},
+      {"a link to nothing", ux_ + "/src/none.CATPart"},
+      {"a link out of the root", dir_ + "/outside.CATPart"},
+      {"a link to itself", "a.CATPart"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove(at);
+    fs::create_symlink(c.content, at);
+    EXPECT_EQ(osCreateSymLink("ux", nullptr, "/src/m.CATPart", "/dst/a.CATPart"), 0);
+    EXPECT_TRUE(fs::is_symlink(fs::symlink_status(at)));
+    EXPECT_EQ(fs::read_symlink(at), ux_ + "/src/m.CATPart");
+    EXPECT_EQ(slurp(at), "model");
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(ux_ + "/src/other.CATPart")));
+    EXPECT_EQ(slurp(ux_ + "/src/other.CATPart"), "other");
+    EXPECT_EQ(entries(ux_ + "/dst"), std::vector<std::string>{"a.CATPart"});
+    EXPECT_EQ(entries(ux_ + "/src"), (std::vector<std::string>{"m.CATPart", "other.CATPart"}));
+  }
+  EXPECT_FALSE(fs::exists(fs::symlink_status(dir_ + "/outside.CATPart")));
+}
+
+// A link whose content, its links followed, ends at the very entry it would replace would
+// replace the file by a loop: refused, the file as it was.
+TEST_F(SymLink, ALinkThatWouldLeadToItselfIsRefused) {
+  fs::create_directory_symlink("src", ux_ + "/lnkd");
+  fs::create_symlink(ux_ + "/src/m.CATPart", ux_ + "/dst/to-m");
+  fs::create_symlink("to-m", ux_ + "/dst/to-to-m");
+  for (const char* source : {"/src/./m.CATPart", "/src//m.CATPart", "/src/../src/m.CATPart", "/lnkd/m.CATPart",
+                             "/dst/to-m", "/dst/to-to-m"}) {
+    SCOPED_TRACE(source);
+    EXPECT_NE(osCreateSymLink("ux", nullptr, source, "/src/m.CATPart"), 0);
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(ux_ + "/src/m.CATPart")));
+    EXPECT_EQ(slurp(ux_ + "/src/m.CATPart"), "model");
+    EXPECT_EQ(entries(ux_ + "/src"), std::vector<std::string>{"m.CATPart"});
+  }
+  // A link to the file under a second name of it (a hard link) is a link to another entry.
+  fs::create_hard_link(ux_ + "/src/m.CATPart", ux_ + "/src/h.CATPart");
+  EXPECT_EQ(osCreateSymLink("ux", nullptr, "/src/m.CATPart", "/src/h.CATPart"), 0);
+  EXPECT_EQ(fs::read_symlink(ux_ + "/src/h.CATPart"), ux_ + "/src/m.CATPart");
 }
 
 }  // namespace

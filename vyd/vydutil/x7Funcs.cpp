@@ -171,39 +171,31 @@ PLTstatus x7CopyOrLinkCATIAFile(VYDConstString className, VYDConstString targetS
 }
 
 namespace {
-// Whether the path names a directory the account can list.
-bool isDirectory(VYDConstString host, VYDConstString user, VYDConstString path) {
-  SetOfStrings entries = nullptr;
-  const bool listed = osGetDirContents(host, user, path, &entries) == 0;
-  low_set_destroy(&entries);
-  return listed;
+// What stands under the target's name, looked at once without following a link there.
+// The status as osGetEntry gives it; *code the target's access code as the copy reads it:
+// 2 nothing there (or its directory missing), -1 cannot be determined.
+PLTstatus lookAtTarget(VYDConstString dhost, VYDConstString duser, VYDConstString targetfile, integer a_mode,
+                       PLTosEntry* entry, integer* code) {
+  const PLTstatus st = osGetEntry(dhost, duser, targetfile, a_mode, 0, entry);
+  *code = st == 0 || st == PLT_ERR_IO ? entry->code : st == PLT_ERR_NOTFOUND ? 2 : -1;
+  return st;
 }
 
-// Whether the source and the target are one file, which a copy would only lose: the same
-// path on the same host, or paths that their hosts map to one place. The same path on
-// two hosts with roots of their own names two files.
-bool sameFile(VYDConstString host, VYDConstString user, VYDConstString sourcefile, VYDConstString dhost,
-              VYDConstString duser, VYDConstString targetfile) {
-  if (!sourcefile || !targetfile) return false;
-  if (same(sourcefile, targetfile) && std::strcmp(host ? host : "", dhost ? dhost : "") == 0) return true;
-  string source = nullptr, target = nullptr;
-  const bool one = osLocalPath(host, user, sourcefile, &source) == 0 &&
-                   osLocalPath(dhost, duser, targetfile, &target) == 0 && same(source, target);
-  nlsStrFree(target);
-  nlsStrFree(source);
-  return one;
+// Whether the source is the target's own entry, which a copy or a link would only lose:
+// the source, its links followed, ends in the target's directory under the target's name.
+// A link or a second name of the source at the target is another entry.
+bool sameEntry(VYDConstString host, VYDConstString user, VYDConstString sourcefile, const PLTosEntry& target) {
+  if (!sourcefile || target.type != PLT_ENTRY_FILE) return false;
+  PLTosEntry source{};
+  return osGetEntry(host, user, sourcefile, PLT_OS_EXISTS, 1, &source) == 0 && source.type == PLT_ENTRY_FILE &&
+         source.dirDev == target.dirDev && source.dirIno == target.dirIno &&
+         std::strcmp(source.name, target.name) == 0;
 }
 
-// The target's access code, where a link under the name counts as present whatever it
-// leads to: the access check follows it, and a link whose file has gone answers "missing",
-// yet it holds the name under which the copy is made new. Asked without following it
-// ("exists already"), it is moved aside as a file is, and put back if the copy fails.
-integer targetCode(VYDConstString dhost, VYDConstString duser, VYDConstString targetfile, integer a_mode) {
-  integer code = -1;
-  if (osAccess(dhost, duser, targetfile, a_mode, &code) == 0) return 0;
-  integer create = -1;
-  if (code == 2 && osCheckCreate(dhost, duser, targetfile, &create) != 0 && create == 17) return 0;
-  return code;
+PLTstatus refuseTarget(VYDConstString targetfile, integer* mfail, const char* func, int line) {
+  const PLTstatus dstat = showTarget(targetfile, *mfail, func, line);
+  if (dstat == 0) *mfail = kFailed;
+  return dstat;
 }
 }  // namespace
 
@@ -214,50 +206,53 @@ PLTstatus x7CopyWorklocDir(VYDConstString host, VYDConstString user, VYDConstStr
   PLTstatus dstat = 0;
   integer code = -1;
   bool movedAside = false;
+  // A link at the target that leads to nothing below the root is no file of the user's: it
+  // is kept aside under a name of its own, never the caller's backup name, until the copy
+  // stands in its place.
+  bool linkAside = false;
   string head = nullptr;
   string temp = nullptr;
   std::string backupName, backupPath;
   ftStatus_t ftstat = 0;
+  PLTosEntry target{};
   *mfail = 0;
-  if (sameFile(host, user, sourcefile, dhost, duser, targetfile)) return 0;
+  if (same(sourcefile, targetfile) && std::strcmp(host ? host : "", dhost ? dhost : "") == 0) return 0;
 
-  code = targetCode(dhost, duser, targetfile, a_mode);
+  lookAtTarget(dhost, duser, targetfile, a_mode, &target, &code);
+  if (sameEntry(host, user, sourcefile, target)) return 0;
+  if (target.type == PLT_ENTRY_LINK && target.leadsTo == PLT_ENTRY_MISSING) {
+    linkAside = true;
+    code = 0;
+  }
   if (code == 13) {
-    dstat = showTarget(targetfile, *mfail, func, __LINE__);
-    if (dstat == 0) *mfail = kFailed;
+    dstat = refuseTarget(targetfile, mfail, func, __LINE__);
     goto cleanup;
   }
-  if (code == 0 && isDirectory(dhost, duser, targetfile)) {
+  if (code == 0 && target.leadsTo == PLT_ENTRY_DIR) {
     // A file object whose path ends at its directory must not move the directory aside.
     feput_trace(func, "%s is a directory, not a file", targetfile ? targetfile : "");
-    dstat = showTarget(targetfile, *mfail, func, __LINE__);
-    if (dstat == 0) *mfail = kFailed;
+    dstat = refuseTarget(targetfile, mfail, func, __LINE__);
     goto cleanup;
   }
   if (code == 0) {
     head = x7GetPathHead(dhost, duser, targetfile);
-    if (backupfilename) {
+    if (backupfilename && !linkAside) {
       backupName = backupfilename;
     } else if (head && osGetTempName(dhost, duser, head, &temp) == 0 && temp) {
       backupName = x7GetPathTail(dhost, duser, temp);
     }
     if (backupName.empty()) backupName = "Null";
     backupPath = std::string(head ? head : "Null") + "/" + backupName;
-    integer there = -1;
-    osAccess(dhost, duser, backupPath.c_str(), PLT_OS_EXISTS, &there);
-    if (there == 0 && osRemove(dhost, duser, backupPath.c_str()) != 0)
-      feput_trace(func, "osRemove of the old backup %s failed", backupPath.c_str());
+    // A file already under the backup name is replaced by the rename.
     movedAside = true;
     if (osRename(dhost, duser, targetfile, backupName.c_str()) != 0) {
-      dstat = showTarget(targetfile, *mfail, func, __LINE__);
-      if (dstat == 0) *mfail = kFailed;
+      dstat = refuseTarget(targetfile, mfail, func, __LINE__);
       goto cleanup;
     }
   } else if (code != 2 && code != -1) {
     // Nothing was copied: a caller must not take the target for the source's copy.
     feput_trace(func, "Sth. wrong accessing %s (code %d)", targetfile ? targetfile : "", code);
-    dstat = showTarget(targetfile, *mfail, func, __LINE__);
-    if (dstat == 0) *mfail = kFailed;
+    dstat = refuseTarget(targetfile, mfail, func, __LINE__);
     goto cleanup;
   }
 
@@ -272,7 +267,7 @@ PLTstatus x7CopyWorklocDir(VYDConstString host, VYDConstString user, VYDConstStr
     dstat = reportCopyFailure(host, user, sourcefile, targetfile, mfail, func);
     goto cleanup;
   }
-  if (movedAside && !backupfilename && osRemove(dhost, duser, backupPath.c_str()) != 0)
+  if (movedAside && (!backupfilename || linkAside) && osRemove(dhost, duser, backupPath.c_str()) != 0)
     feput_trace(func, "osRemove failed");
 
 cleanup:
@@ -298,6 +293,12 @@ PLTstatus x7CreateLink(VYDConstString /*host*/, VYDConstString /*user*/, VYDCons
     return 0;
   }
   if (same(sourcefile, targetfile)) return 0;
+  // The source under another spelling of the target's path, or a link that leads to it:
+  // a link in its place would lead to itself.
+  PLTosEntry target{};
+  if (osGetEntry(dhost, duser, targetfile, PLT_OS_EXISTS, 0, &target) == 0 &&
+      sameEntry(dhost, duser, sourcefile, target))
+    return 0;
   code = -1;
   osAccess(dhost, duser, targetfile, a_mode, &code);
   if (code == 13 || (code != 0 && code != 2 && code != -1)) {

@@ -67,25 +67,53 @@ PLTstatus osGetFileType(PLTconstString host, PLTconstString account, PLTconstStr
  * not be looked at for want of descriptors (status 50), -1 cannot be determined. The
  * status is 0 whenever the question could be answered. */
 PLTstatus osCheckRemove(PLTconstString host, PLTconstString account, PLTconstString path, integer* result);
-/* Removes a file or a link (never a directory); the account needs write access to the
- * directory. Missing: 30; refused or failed: 50. */
+/* Removes a file or a link (never a directory; a link is removed itself, wherever it
+ * leads); the account needs write access to the directory. Missing: 30; refused or
+ * failed: 50. */
 PLTstatus osRemove(PLTconstString host, PLTconstString account, PLTconstString path);
 /* Renames a file within its directory to the bare name `newName`, replacing a file of
- * that name. A name with a separator of the host ("/", and "\" on a "WINDOWS" host)
- * gives 10; missing 30; refused or failed 50, as is a link to a directory named with "/"
- * or "/." after it (the directory it leads to lies in another directory). */
+ * that name; a link under `path` is renamed itself, wherever it leads. A name with a
+ * separator of the host ("/", and "\" on a "WINDOWS" host) gives 10; missing 30; refused
+ * or failed 50, as is a link to a directory named with "/" or "/." after it (the directory
+ * it leads to lies in another directory). */
 PLTstatus osRename(PLTconstString host, PLTconstString account, PLTconstString path,
                    PLTconstString newName);
 /* Makes `path` a symbolic link to the host's file `source`, written as this machine's
  * path of it (as osLocalPath gives it), replacing an entry of that name that is no
- * directory. The link is made new under a fresh name in the directory the path leads to
+ * directory: a link there is the entry itself, never followed, wherever it leads. The
+ * link is made new under a fresh name in the directory the path leads to
  * and renamed over the path only while the directory's path still leads to that
  * directory; a failed step leaves nothing under the fresh name. 0 when made; a bad name,
  * an undeclared host, unknown account or a path (the link's or the source's) leaving the
  * root 10; the directory missing 30; the directory not writable for the account, a
- * directory at the path, or the making failing 50. */
+ * directory at the path, a source that leads (its links followed beneath the root) to
+ * the very entry the link would replace, or the making failing 50. */
 PLTstatus osCreateSymLink(PLTconstString host, PLTconstString account, PLTconstString source,
                           PLTconstString path);
+/* What stands under a host's path, looked at once beneath the host's root: with `follow` 0
+ * the last part is an entry of its directory and a link there is not followed (its
+ * directories on the way are); with `follow` 1 the entry is where the path's links lead.
+ * type: what stands under the name (a link only with `follow` 0); leadsTo: what the name
+ * leads to with every link followed beneath the root, PLT_ENTRY_MISSING for a link that
+ * dangles, leads out of the root or loops; code: osAccess's code for `mode` on the path;
+ * dirDev, dirIno and name: the directory that holds the entry and its name there, so that
+ * two paths name one entry when all three agree (0 and the empty name when missing). 0 when the entry was looked at (missing
+ * included: type PLT_ENTRY_MISSING, code 2); a directory on the way missing 30; a
+ * directory on the way refused (code 13), too few descriptors (code 24), a link on the way
+ * leading out of the root or looping, or the look failing 50; an undeclared host, unknown
+ * account or a path that leaves the root (its directories; with `follow`, its last link
+ * too) 10. */
+enum { PLT_ENTRY_MISSING = 0, PLT_ENTRY_FILE = 1, PLT_ENTRY_DIR = 2, PLT_ENTRY_LINK = 3 };
+typedef struct PLTosEntry {
+  integer type;
+  integer leadsTo;
+  integer code;
+  unsigned long long dirDev;
+  unsigned long long dirIno;
+  char name[256];
+} PLTosEntry;
+PLTstatus osGetEntry(PLTconstString host, PLTconstString account, PLTconstString path, integer mode,
+                     integer follow, PLTosEntry* entry);
 /* *name: a new platform string, the full path in the host's form of a file name that is
  * unused in `dir`, whose last component starts with "plt". The directory missing 30;
  * not reached (no descriptor left for the walk) or no name found 50; an undeclared host,
