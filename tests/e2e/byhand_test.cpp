@@ -281,7 +281,8 @@ TEST_F(ByHand, RunWhileAnEarlierRunsServerStillServesTheHomeTheLinesStopItFirst)
   const std::string lines = byHandLines();
   const size_t road = lines.find("\nif kill -0 \"$server\"");
   ASSERT_NE(road, std::string::npos) << "the road is no longer guarded by the server's life\n" << lines;
-  const Played first = play("first", "export " + ports + lines.substr(0, road + 1) + "disown -a\n");
+  // Up to the road, and the home directory's check they open with closed.
+  const Played first = play("first", "export " + ports + lines.substr(0, road + 1) + "disown -a\nfi\n");
   ASSERT_TRUE(first.ok) << first.out;
   left_ = static_cast<pid_t>(std::strtol(slurp(home_ + "/vydhome/server.lock").c_str(), nullptr, 10));
   ASSERT_GT(left_, 0);
@@ -313,6 +314,24 @@ TEST_F(ByHand, RunWhileAnEarlierRunsServerStillServesTheHomeTheLinesStopItFirst)
             log.begin() + static_cast<long>(secondServes))
       << "the first server's end before the second's start\n" << slurp(home_ + "/vydhome/server.log");
   left_ = -1;
+}
+
+// A home directory whose path holds a "\" (which plt load reads as an escape in the data
+// set's vault path) or a "," (which cuts the exchange map out of CATIA's read request) is
+// refused in one line naming the character: nothing is made, started or sent.
+TEST_F(ByHand, AHomeDirectoryWithABackslashOrACommaIsRefusedInOneLine) {
+  for (const char* c : {"\\", ","}) {
+    SCOPED_TRACE(c);
+    home_ = dir_ + "/a" + c + "user";
+    fs::create_directory(home_);
+    const Played run = play("refused", ". ./byhand.sh\n");
+    const std::string& out = run.out;
+    EXPECT_TRUE(run.ok) << out;
+    EXPECT_EQ(linesOf(out).size(), 1u) << out;
+    EXPECT_NE(out.find("holds a \"" + std::string(c) + "\""), std::string::npos) << out;
+    EXPECT_NE(out.find("nothing is done"), std::string::npos) << out;
+    EXPECT_TRUE(fs::is_empty(home_)) << "nothing made in the home directory\n" << out;
+  }
 }
 
 // A home the server refuses (one that other users can write): the server the lines start
