@@ -251,7 +251,9 @@ PLTstatus osCheckCreate(PLTconstString host, PLTconstString account, PLTconstStr
   if (!code) return PLT_ERR_ARG;
   *code = -1;
   Target t;
-  if (const PLTstatus s = resolve(host, account, path, &t)) {
+  // The entry itself is asked for, as osRemove and the writes that replace it reach it: a
+  // link under the name is there, wherever it leads (out of the root, to itself).
+  if (const PLTstatus s = resolve(host, account, path, &t, false)) {
     *code = unresolvedCode(s);
     return s;
   }
@@ -341,7 +343,8 @@ PLTstatus osCheckRemove(PLTconstString host, PLTconstString account, PLTconstStr
   if (!result) return PLT_ERR_ARG;
   *result = -1;
   Target t;
-  if (const PLTstatus s = resolve(host, account, path, &t)) {
+  // As osRemove reaches it: a link under the name is the entry, wherever it leads.
+  if (const PLTstatus s = resolve(host, account, path, &t, false)) {
     *result = unresolvedCode(s);
     return s;
   }

@@ -190,8 +190,9 @@ TEST_F(ByHand, TheReadmesRoadToCatiaPlaysWithTheDeliverablesAlone) {
 // brings about. The session's workbench is still open, so the launch starts no listener,
 // and the session keeps the first run's listener as the one it answers CATIA through: a
 // stand-in listener on that port, started before the second run as another user's
-// listener may be, must get nothing, and the lines say that the earlier run's workbench is
-// open and that nothing was sent to CATIA rather than that every send was answered. They
+// listener may be, must get nothing, and the lines say in one line that the earlier run's
+// workbench is open and that nothing was sent to CATIA rather than that every send was
+// answered. They
 // do not wait for a registration that cannot come: a `timeout` ahead of the system's on the
 // path notes each wait, and in the second run cuts each one longer than the server's start
 // to a few seconds, so that a wait left in costs the test no minute. The user's home
@@ -257,7 +258,7 @@ TEST_F(ByHand, RunAgainOnTheSameHomeTheLinesKeepItsKeysAndAnswerNoOtherListener)
                      "and nothing will be sent to CATIA: a second try needs a new directory in place of ~/vydhome\n"),
             std::string::npos)
       << out;
-  EXPECT_NE(out.find("this run's listener did not register, so nothing was sent to CATIA"), std::string::npos) << out;
+  EXPECT_EQ(out.find("did not register"), std::string::npos) << "a second line that adds nothing\n" << out;
   EXPECT_EQ(out.find("every send was answered"), std::string::npos) << out;
   EXPECT_EQ(out.find("text VYD_SELECT_OK"), std::string::npos) << "the first run's answer shown\n" << out;
   EXPECT_EQ(log.find("not delivered"), std::string::npos) << log;
@@ -281,7 +282,8 @@ TEST_F(ByHand, RunWhileAnEarlierRunsServerStillServesTheHomeTheLinesStopItFirst)
   const std::string lines = byHandLines();
   const size_t road = lines.find("\nif kill -0 \"$server\"");
   ASSERT_NE(road, std::string::npos) << "the road is no longer guarded by the server's life\n" << lines;
-  const Played first = play("first", "export " + ports + lines.substr(0, road + 1) + "disown -a\n");
+  // Up to the road, and the home directory's check they open with closed.
+  const Played first = play("first", "export " + ports + lines.substr(0, road + 1) + "disown -a\nfi\n");
   ASSERT_TRUE(first.ok) << first.out;
   left_ = static_cast<pid_t>(std::strtol(slurp(home_ + "/vydhome/server.lock").c_str(), nullptr, 10));
   ASSERT_GT(left_, 0);
@@ -313,6 +315,47 @@ TEST_F(ByHand, RunWhileAnEarlierRunsServerStillServesTheHomeTheLinesStopItFirst)
             log.begin() + static_cast<long>(secondServes))
       << "the first server's end before the second's start\n" << slurp(home_ + "/vydhome/server.log");
   left_ = -1;
+}
+
+// A home directory whose path holds a "\" (which plt load reads as an escape in the data
+// set's vault path) or a "," (which cuts the exchange map out of CATIA's read request) is
+// refused in one line naming the character: nothing is made, started or sent.
+TEST_F(ByHand, AHomeDirectoryWithABackslashOrACommaIsRefusedInOneLine) {
+  for (const char* c : {"\\", ","}) {
+    SCOPED_TRACE(c);
+    home_ = dir_ + "/a" + c + "user";
+    fs::create_directory(home_);
+    const Played run = play("refused", ". ./byhand.sh\n");
+    const std::string& out = run.out;
+    EXPECT_TRUE(run.ok) << out;
+    EXPECT_EQ(linesOf(out).size(), 1u) << out;
+    EXPECT_NE(out.find("holds a \"" + std::string(c) + "\""), std::string::npos) << out;
+    EXPECT_NE(out.find("nothing is done"), std::string::npos) << out;
+    EXPECT_TRUE(fs::is_empty(home_)) << "nothing made in the home directory\n" << out;
+  }
+}
+
+// The listener the launch starts never registers (a stand-in of its name that ends at
+// once): the wait for the registration runs out, cut to a few seconds by a `timeout` ahead
+// of the system's on the path, and its message says where to look; nothing is sent to
+// CATIA.
+TEST_F(ByHand, ARegistrationWaitThatRunsOutSaysWhereToLook) {
+  const std::string real = onPath("timeout");
+  ASSERT_FALSE(real.empty()) << "no timeout on the path";
+  plttest::spit(dir_ + "/short/timeout",
+                "#!/bin/sh\ns=$1\nshift\n[ \"$s\" -eq 60 ] && s=3\nexec " + real + " \"$s\" \"$@\"\n",
+                fs::perms(0755));
+  plttest::spit(dir_ + "/mute/vydlstnr", "#!/bin/sh\nexit 0\n", fs::perms(0755));
+  const Played run = play("unregistered", "export PATH=" + dir_ + "/short:" + dir_ + "/mute:$PATH\n. ./byhand.sh\n");
+  const std::string& out = run.out;
+  EXPECT_TRUE(run.ok) << out;
+  EXPECT_NE(slurp(home_ + "/vydhome/plt.cfg").find("VYD_LISTENER_DIR=" + dir_ + "/mute\n"), std::string::npos)
+      << "the stand-in is not the listener the launch starts";
+  EXPECT_NE(out.find("the listener did not register: see ~/vydhome/listener.rec and plt ui me\n"), std::string::npos)
+      << out;
+  EXPECT_NE(out.find("this run's listener did not register, so nothing was sent to CATIA"), std::string::npos) << out;
+  EXPECT_EQ(out.find("every send was answered"), std::string::npos) << out;
+  EXPECT_FALSE(fs::exists(home_ + "/vydhome/listener.rec")) << out;
 }
 
 // A home the server refuses (one that other users can write): the server the lines start

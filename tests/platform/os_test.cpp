@@ -546,6 +546,48 @@ TEST_F(OsTest, SymbolicLinksThatLeadOutOfTheRootAreRefused) {
   EXPECT_EQ(slurp(unix_ + "/in/new.txt"), "written\n");
 }
 
+// A link under the last name is an entry of its directory, wherever it leads: the checks
+// before a create and a remove look at it as osRemove reaches it (it is there, and it may
+// be removed), never as an argument error; a link on the way out of the root still is one.
+TEST_F(OsTest, ALinkUnderTheNameIsAnEntryForTheCreateAndRemoveChecks) {
+  const std::string outside = dir_ + "/outside";
+  spit(outside + "/secret.txt", "s\n");
+  fs::create_directories(unix_ + "/d");
+  fs::create_symlink(outside + "/secret.txt", unix_ + "/d/out");
+  fs::create_symlink("../../../outside/secret.txt", unix_ + "/d/up");
+  fs::create_symlink("loop", unix_ + "/d/loop");
+  fs::create_symlink("here", unix_ + "/d/there");  // two links that lead to each other
+  fs::create_symlink("there", unix_ + "/d/here");
+  fs::create_directory_symlink(outside, unix_ + "/outdir");
+  for (const char* path : {"/d/out", "/d/up", "/d/loop", "/d/there"}) {
+    SCOPED_TRACE(path);
+    integer code = 99, result = 99;
+    EXPECT_EQ(osCheckCreate("ux", nullptr, path, &code), PLT_ERR_IO);
+    EXPECT_EQ(code, 17);
+    EXPECT_EQ(osCheckRemove("ux", nullptr, path, &result), 0);
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(osRemove("ux", nullptr, path), 0);
+    EXPECT_FALSE(fs::exists(fs::symlink_status(unix_ + path)));
+  }
+  // Refused by the directory as any entry is.
+  fs::create_symlink(outside + "/secret.txt", unix_ + "/d/shut");
+  fs::permissions(unix_ + "/d", fs::perms(0555));
+  integer code = 99, result = 99;
+  EXPECT_EQ(osCheckCreate("ux", "nobody", "/d/shut", &code), PLT_ERR_IO);
+  EXPECT_EQ(code, 17);
+  EXPECT_EQ(osCheckRemove("ux", "nobody", "/d/shut", &result), 0);
+  EXPECT_EQ(result, 13);
+  fs::permissions(unix_ + "/d", fs::perms(0755));
+  for (const char* path : {"/outdir/secret.txt", "/outdir/new.txt"}) {
+    SCOPED_TRACE(path);
+    EXPECT_EQ(osCheckCreate("ux", nullptr, path, &code), PLT_ERR_ARG);
+    EXPECT_EQ(code, -1);
+    EXPECT_EQ(osCheckRemove("ux", nullptr, path, &result), PLT_ERR_ARG);
+    EXPECT_EQ(result, -1);
+  }
+  EXPECT_EQ(slurp(outside + "/secret.txt"), "s\n");
+}
+
 // Where a file really lies: every link on the way followed, on a host rooted at the
 // machine's "/" wherever it leads, on a rooted host only inside its root.
 TEST_F(OsTest, TheRealPathFollowsEveryLinkOnTheWay) {

@@ -95,9 +95,12 @@ TEST_F(Entry, ALookThatCannotBeMadeIsNoMissingEntry) {
   EXPECT_EQ(e.code, 13);
   EXPECT_EQ(osGetEntry("ux", nullptr, "/none/f", PLT_OS_EXISTS, 0, &e), PLT_ERR_NOTFOUND);
   EXPECT_EQ(e.code, 2);
-  // Followed, a link out of the root is a path that leaves it, as for every call.
+  // Followed, a link out of the root or a loop is a path that leaves it, as for every call;
+  // so is one on the way.
   EXPECT_EQ(osGetEntry("ux", nullptr, "/d/out", PLT_OS_EXISTS, 1, &e), PLT_ERR_ARG);
+  EXPECT_EQ(osGetEntry("ux", nullptr, "/d/loop", PLT_OS_EXISTS, 1, &e), PLT_ERR_ARG);
   EXPECT_EQ(osGetEntry("ux", nullptr, "/d/out/f", PLT_OS_EXISTS, 0, &e), PLT_ERR_ARG);
+  EXPECT_EQ(osGetEntry("ux", nullptr, "/d/loop/f", PLT_OS_EXISTS, 0, &e), PLT_ERR_ARG);
   EXPECT_EQ(osGetEntry("nowhere", nullptr, "/d/m.CATPart", PLT_OS_EXISTS, 0, &e), PLT_ERR_ARG);
   EXPECT_EQ(osGetEntry("ux", nullptr, "/d/m.CATPart", PLT_OS_EXISTS, 0, nullptr), PLT_ERR_ARG);
 }

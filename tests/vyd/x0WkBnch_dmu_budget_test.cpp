@@ -426,4 +426,40 @@ INSTANTIATE_TEST_SUITE_P(
       return name;
     });
 
+// A "\" in the separator: on a WINDOWS host it would be a directory of the vault
+// location's path, so the export is refused with the separator's text and nothing is left;
+// on a UNIX host it is a plain character of the files' names, which are written.
+struct BackslashSeparator {
+  const char *what, *loc, *host, *dir, *sub;
+  integer mfail;
+};
+
+class DmuBackslashSeparator : public dmu::DmuTest, public ::testing::WithParamInterface<BackslashSeparator> {
+ protected:
+  DmuBackslashSeparator() { config_ = std::string("VYD_DMU_VAULT_LOC=") + GetParam().loc + "\nVYD_DMU_FILENAME_SEP=\\\n"; }
+};
+
+TEST_P(DmuBackslashSeparator, IsRefusedOnAWindowsHostAndANameCharacterOnAUnixHost) {
+  const BackslashSeparator& b = GetParam();
+  model(part("4711", "B"), "x0CatCgr", "m.cgr", {"0", "0", "0", "1", "1", "1"});
+  const std::string stem = std::string(b.dir) + "4711\\B";
+  const auto e = exportTo("4711", "B", stem + ".dmu", stem + ".rpt", b.host, dmu::osUser());
+  EXPECT_EQ(e.st, 0);
+  EXPECT_EQ(e.mfail, b.mfail);
+  if (b.mfail) {
+    ASSERT_FALSE(shownTexts().empty());
+    EXPECT_EQ(shownTexts().back().id, "32Neighbour058");
+    EXPECT_NE(shownTexts().back().inserts.find("SEP=\\"), std::string::npos) << shownTexts().back().inserts;
+    EXPECT_TRUE(files(b.sub).empty());
+  } else {
+    EXPECT_EQ(files(b.sub), (dmu::Strings{"4711\\B.dmu", "4711\\B.rpt"}));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Hosts, DmuBackslashSeparator,
+    ::testing::Values(BackslashSeparator{"windows", "vw", "win", "D:\\dmu\\", "/hosts/win/D/dmu", 1001},
+                      BackslashSeparator{"unix", "v1", "ux", "/data/dmu/", "/hosts/ux/data/dmu", 0}),
+    [](const ::testing::TestParamInfo<BackslashSeparator>& i) { return std::string(i.param.what); });
+
 }  // namespace

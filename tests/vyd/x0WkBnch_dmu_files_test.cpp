@@ -62,40 +62,53 @@ class DmuTemporaries : public dmu::DmuTest {
 };
 
 // Links planted under both temporaries' names (and under the name the export once used)
-// are unlinked: the export writes both files, and the link's target stays as it was.
+// are unlinked, wherever they lead (a file of another location, out of the host's root,
+// to themselves): the export writes both files, and the link's target stays as it was.
 TEST_F(DmuTemporaries, ALinkPlantedUnderATemporarysNameIsUnlinkedNeverFollowed) {
   model(part("R"), "x0CatCgr", "r.cgr", {"0", "0", "0", "1", "1", "1"});
-  for (const char* suffix : {".dmu", ".rpt"}) fs::create_symlink("../vault/leaf.model", temporary("R_A", suffix));
-  fs::create_symlink("../vault/leaf.model", vault() + ".R_A.part");
-  const auto e = exportOf("R", "A");
-  ASSERT_EQ(e.mfail, 0) << last();
-  EXPECT_EQ(plttest::slurp(victim()), "model\n");
-  EXPECT_EQ(files(), (Strings{".R_A.part", "R_A.dmu", "R_A.rpt"}));
-  for (const char* name : {"R_A.dmu", "R_A.rpt"}) EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(vault() + name)));
-  EXPECT_EQ(lines("R_A.dmu").size(), 1u);
-  EXPECT_EQ(lines("R_A.rpt").back(), "* End DMU-Export");
+  plttest::spit(dir_ + "/outside", "not the host's\n");
+  for (const char* link : {"../vault/leaf.model", "../../../../outside", ""}) {  // "": each to itself
+    SCOPED_TRACE(link);
+    for (const char* suffix : {".dmu", ".rpt"})
+      fs::create_symlink(*link ? link : x0wbdmu::temporaryName("R_A", suffix), temporary("R_A", suffix));
+    fs::remove(vault() + ".R_A.part");
+    fs::create_symlink(*link ? link : ".R_A.part", vault() + ".R_A.part");
+    const auto e = exportOf("R", "A");
+    ASSERT_EQ(e.mfail, 0) << last();
+    EXPECT_EQ(plttest::slurp(victim()), "model\n");
+    EXPECT_EQ(plttest::slurp(dir_ + "/outside"), "not the host's\n");
+    EXPECT_EQ(files(), (Strings{".R_A.part", "R_A.dmu", "R_A.rpt"}));
+    for (const char* name : {"R_A.dmu", "R_A.rpt"}) EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(vault() + name)));
+    EXPECT_EQ(lines("R_A.dmu").size(), 1u);
+    EXPECT_EQ(lines("R_A.rpt").back(), "* End DMU-Export");
+  }
 }
 
-// The DMU file's temporary replaced by a link (to a file, or to nothing), or removed, after
-// its first batch: no byte goes through the link, the export fails telling which of the two
-// befell the temporary, and the former files stay as they were.
+// The DMU file's temporary replaced by a link (to a file, to nothing, out of the host's
+// root, to itself), or removed, after its first batch: no byte goes through the link, the
+// export fails telling which of the two befell the temporary, and the former files stay as
+// they were.
 TEST_F(DmuTemporaries, ATemporaryTakenAwayInBetweenTwoBatchesFailsTheExport) {
   manyLines();
+  plttest::spit(dir_ + "/outside", "not the host's\n");
+  const std::string itself = x0wbdmu::temporaryName("R_A", ".dmu");
   struct Case {
     const char* what;
-    const char* link;  // what the link swapped in leads to; none: the temporary removed
+    std::string link;  // what the link swapped in leads to; none: the temporary removed
     const char* id;
   } cases[] = {
       {"a link swapped in", "../vault/leaf.model", "32Neighbour055"},
       {"a link to nothing swapped in", "../vault/gone.model", "32Neighbour055"},
-      {"removed", nullptr, "32Neighbour056"},
+      {"a link out of the root swapped in", "../../../../outside", "32Neighbour055"},
+      {"a link to itself swapped in", itself, "32Neighbour055"},
+      {"removed", "", "32Neighbour056"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     formerFiles();
     struct Swap {
       std::string local;  // the host's root
-      const char* link;
+      std::string link;
       int batches = 0;
     } swap{dir_ + "/hosts/ux", c.link};
     x0wbdmu::setBatchHook(
@@ -104,7 +117,7 @@ TEST_F(DmuTemporaries, ATemporaryTakenAwayInBetweenTwoBatchesFailsTheExport) {
           if (++s->batches != 1) return;
           const std::string path = s->local + temporary;
           fs::remove(path);
-          if (s->link) fs::create_symlink(s->link, path);
+          if (!s->link.empty()) fs::create_symlink(s->link, path);
         },
         &swap);
     const auto e = exportOf("R", "A");
@@ -114,13 +127,14 @@ TEST_F(DmuTemporaries, ATemporaryTakenAwayInBetweenTwoBatchesFailsTheExport) {
     EXPECT_TRUE(shownAmongLast(1, c.id, "FILE=/data/dmu/R_A.dmu\nWHAT=DMU file")) << last();
     EXPECT_TRUE(shownAmongLast(1, c.id, "TEMP=/data/dmu/" + x0wbdmu::temporaryName("R_A", ".dmu"))) << last();
     EXPECT_EQ(plttest::slurp(victim()), "model\n");
+    EXPECT_EQ(plttest::slurp(dir_ + "/outside"), "not the host's\n");
     EXPECT_EQ(plttest::slurp(vault() + "R_A.dmu"), "former lines\n");
     EXPECT_EQ(plttest::slurp(vault() + "R_A.rpt"), "former protocol\n");
     // A link is not the export's: it stays where it was put.
     Strings left{"R_A.dmu", "R_A.rpt"};
-    if (c.link) left.insert(left.begin(), x0wbdmu::temporaryName("R_A", ".dmu"));
+    if (!c.link.empty()) left.insert(left.begin(), x0wbdmu::temporaryName("R_A", ".dmu"));
     EXPECT_EQ(files(), left);
-    if (c.link) {
+    if (!c.link.empty()) {
       EXPECT_EQ(fs::read_symlink(temporary("R_A", ".dmu")), c.link);
     }
     fs::remove(temporary("R_A", ".dmu"));
@@ -209,19 +223,26 @@ TEST_F(DmuTemporaries, AProtocolThatCannotBeWrittenKeepsTheFormerDmuFile) {
 }
 
 // The protocol put into place after the DMU file fails, a directory standing at its name
-// or its temporary replaced: the DMU file is written, and the user is told that its
-// protocol is not.
+// or its temporary replaced (by a file, a link out of the host's root, a link to itself):
+// the DMU file is written, and the user is told that its protocol is not.
 TEST_F(DmuTemporaries, AProtocolThatFailsAfterTheDmuFileIsToldSo) {
   model(part("R"), "x0CatCgr", "r.cgr", {"0", "0", "0", "1", "1", "1"});
+  plttest::spit(dir_ + "/outside", "not the host's\n");
   struct Case {
     const char *what, *id, *insert;
+    std::string link;  // what the link swapped in leads to; none: a file of someone else's
   } cases[] = {
-      {"a directory at the protocol's name", "32Neighbour047", "FILE=/data/dmu/R_A.rpt\nWHAT=protocol"},
-      {"the protocol's temporary replaced", "32Neighbour055", "FILE=/data/dmu/R_A.rpt\nWHAT=protocol"},
+      {"a directory at the protocol's name", "32Neighbour047", "FILE=/data/dmu/R_A.rpt\nWHAT=protocol", ""},
+      {"the protocol's temporary replaced", "32Neighbour055", "FILE=/data/dmu/R_A.rpt\nWHAT=protocol", ""},
+      {"a link out of the root for the protocol's temporary", "32Neighbour055", "FILE=/data/dmu/R_A.rpt\nWHAT=protocol",
+       "../../../../outside"},
+      {"a link to itself for the protocol's temporary", "32Neighbour055", "FILE=/data/dmu/R_A.rpt\nWHAT=protocol",
+       x0wbdmu::temporaryName("R_A", ".rpt")},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     fs::remove_all(vault() + "R_A.rpt");
+    fs::remove(temporary("R_A", ".rpt"));
     std::ofstream(vault() + "R_A.dmu") << "former lines\n";
     const bool directory = std::string(c.id) == "32Neighbour047";
     if (directory) {
@@ -229,16 +250,21 @@ TEST_F(DmuTemporaries, AProtocolThatFailsAfterTheDmuFileIsToldSo) {
     } else {
       std::ofstream(vault() + "R_A.rpt") << "former protocol\n";
     }
-    std::string local = dir_ + "/hosts/ux";
+    struct Swap {
+      std::string local;  // the host's root
+      std::string link;
+    } swap{dir_ + "/hosts/ux", c.link};
     if (!directory)
       x0wbdmu::setBatchHook(
           [](const char* temporary, void* data) {
-            const std::string path = *static_cast<std::string*>(data) + temporary;
+            const auto* s = static_cast<Swap*>(data);
+            const std::string path = s->local + temporary;
             if (path.find(".rpt.part") == std::string::npos) return;
             fs::remove(path);
-            std::ofstream(path) << "someone else's\n";
+            if (s->link.empty()) std::ofstream(path) << "someone else's\n";
+            else fs::create_symlink(s->link, path);
           },
-          &local);
+          &swap);
     const auto e = exportOf("R", "A");
     x0wbdmu::setBatchHook(nullptr, nullptr);
     EXPECT_EQ(e.mfail, 1001);
@@ -251,6 +277,7 @@ TEST_F(DmuTemporaries, AProtocolThatFailsAfterTheDmuFileIsToldSo) {
     } else {
       EXPECT_EQ(plttest::slurp(vault() + "R_A.rpt"), "former protocol\n");
     }
+    EXPECT_EQ(plttest::slurp(dir_ + "/outside"), "not the host's\n");
   }
 }
 

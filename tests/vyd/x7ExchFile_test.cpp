@@ -234,6 +234,29 @@ TEST_F(ExchFile, AGoodWriteReplacesTheFileAndLeavesNothingBeside) {
   EXPECT_EQ(std::distance(fs::directory_iterator(ux_ + "/x"), fs::directory_iterator()), 1);
 }
 
+// A link under the target's name, wherever it leads (out of the host's root, to itself),
+// is replaced as a file there is: written beside and renamed over it, nothing written
+// through it.
+TEST_F(ExchFile, ALinkUnderTheNameIsReplacedNeverFollowed) {
+  open();
+  spit(dir_ + "/outside", "not the host's\n");
+  fs::create_directories(ux_ + "/x");
+  for (const char* link : {"../../../outside", "answer.vyd"}) {
+    SCOPED_TRACE(link);
+    fs::create_symlink(link, ux_ + "/x/answer.vyd");
+    sysObjSet* set = objset({{"ROOT", {{"NEW", "1"}}}});
+    integer mfail = -1;
+    ASSERT_EQ(x7WriteObjMgrToFile("ux", nullptr, "/x/answer.vyd", set, &mfail), 0);
+    EXPECT_EQ(mfail, 0);
+    sys_objset_rm(&set);
+    EXPECT_FALSE(fs::is_symlink(ux_ + "/x/answer.vyd"));
+    EXPECT_EQ(slurp(ux_ + "/x/answer.vyd"), "@ROOT\n{NEW} 1\n\n");
+    EXPECT_EQ(std::distance(fs::directory_iterator(ux_ + "/x"), fs::directory_iterator()), 1) << "nothing beside";
+    fs::remove(ux_ + "/x/answer.vyd");
+  }
+  EXPECT_EQ(slurp(dir_ + "/outside"), "not the host's\n");
+}
+
 TEST_F(ExchFile, OnAUnixHostABackslashBelongsToTheFileName) {
   open();
   spit(ux_ + "/x/b.vyd", "@OTHER\n\n");

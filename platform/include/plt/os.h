@@ -32,11 +32,13 @@ enum { PLT_PATH_UNIX = 1, PLT_PATH_WINDOWS = 2 };
  * access is granted. */
 PLTstatus osAccess(PLTconstString host, PLTconstString account, PLTconstString path, integer mode,
                    integer* code);
-/* Whether the account could create the file: *code 0 yes, 17 it exists already, 2 the
- * directory is missing, 13 the directory is not writable, 20 a file named as a directory
- * ("f.txt/"), 21 nothing there under a name followed by "/" (no file is made under it),
+/* Whether the account could create the file: *code 0 yes, 17 an entry is there already (a
+ * link under the name too, wherever it leads: it is not followed), 2 the directory is
+ * missing, 13 the directory is not writable, 20 a file named as a directory ("f.txt/"),
+ * 21 nothing there under a name followed by "/" (no file is made under it),
  * 24 the account or the way to the file could not be looked at for want of descriptors,
- * -1 cannot be determined. The status is 0 only for code 0, 50 for code 24. */
+ * -1 cannot be determined (an undeclared host, an unknown account, a path whose directories
+ * leave the root). The status is 0 only for code 0, 50 for code 24. */
 PLTstatus osCheckCreate(PLTconstString host, PLTconstString account, PLTconstString path,
                         integer* code);
 /* *size: the size in bytes of the file as the account reaches it, 64 bits wide; 0 on
@@ -64,8 +66,9 @@ PLTstatus osCreateFile(PLTconstString host, PLTconstString account, PLTconstStri
 PLTstatus osGetFileType(PLTconstString host, PLTconstString account, PLTconstString path, integer* type);
 /* Whether osRemove would remove the entry for the account: *result 0 yes, 2 missing, 13
  * the directory not writable, 21 a directory, 24 the account or the way to the entry could
- * not be looked at for want of descriptors (status 50), -1 cannot be determined. The
- * status is 0 whenever the question could be answered. */
+ * not be looked at for want of descriptors (status 50), -1 cannot be determined (as for
+ * osCheckCreate). A link under the name is the entry, wherever it leads, as for osRemove.
+ * The status is 0 whenever the question could be answered. */
 PLTstatus osCheckRemove(PLTconstString host, PLTconstString account, PLTconstString path, integer* result);
 /* Removes a file or a link (never a directory; a link is removed itself, wherever it
  * leads); the account needs write access to the directory. Missing: 30; refused or
@@ -99,10 +102,10 @@ PLTstatus osCreateSymLink(PLTconstString host, PLTconstString account, PLTconstS
  * dirDev, dirIno and name: the directory that holds the entry and its name there, so that
  * two paths name one entry when all three agree (0 and the empty name when missing). 0 when the entry was looked at (missing
  * included: type PLT_ENTRY_MISSING, code 2); a directory on the way missing 30; a
- * directory on the way refused (code 13), too few descriptors (code 24), a link on the way
- * leading out of the root or looping, or the look failing 50; an undeclared host, unknown
- * account or a path that leaves the root (its directories; with `follow`, its last link
- * too) 10. */
+ * directory on the way refused (code 13), too few descriptors (code 24), or the look
+ * failing 50; an undeclared host, unknown account or a path that leaves the root or
+ * loops (a link on the way that leads out of the root or to itself; with `follow`, the
+ * last link too) 10. */
 enum { PLT_ENTRY_MISSING = 0, PLT_ENTRY_FILE = 1, PLT_ENTRY_DIR = 2, PLT_ENTRY_LINK = 3 };
 typedef struct PLTosEntry {
   integer type;
