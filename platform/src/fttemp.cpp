@@ -5,7 +5,10 @@
 // by its device and inode, and while the directory's path, walked again beneath the root,
 // still leads to the directory it was made in. A link swapped in under the name therefore
 // fails the rename and is never followed, and a directory moved out of the root while its
-// file was written gets nothing.
+// file was written gets nothing. A temporary made beside an entry under a fresh name takes
+// that entry's place in one exchange, and the entry its name, so that the entry's name
+// never holds nothing or part of the file; what the exchange swapped out is told by its
+// device and inode, and the exchange can be undone while both names hold what it left.
 #include "plt/fttemp.h"
 
 #include <fcntl.h>
@@ -13,14 +16,18 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
 
+#include "fttemp_steps.h"
 #include "hosts.h"
 #include "internal.h"
+#include "plt/nls.h"
 #include "plt/os.h"
 #include "plt/set.h"
+#include "plt/sys.h"
 
 namespace plt {
 bool ftWriteAll(int fd, const char* p, size_t n);
@@ -32,12 +39,19 @@ struct PLTftTemp {
   plt::Account account;  // for whom it replaces an entry
   std::string path;  // as the caller named it
   std::string local; // as this machine names it: walked again before the file is put into place
-  plt::Beneath at;   // the directory it was made in, and its name there
+  plt::Beneath at;   // the directory it was made in, and the path's last name there
+  std::string name;  // its own name there: that last name, or a fresh one beside it
+  std::string beside;  // the entry it is exchanged with, when made beside one
+  std::string aside;   // the name that entry then takes (none: it is removed)
+  bool hasAside = false;
   int fd = -1;
   dev_t dev = 0;
   ino_t ino = 0;
+  dev_t formerDev = 0;  // the entry the exchange put under the temporary's name
+  ino_t formerIno = 0;
   bool failed = false;  // a write failed: the file is never put into place
-  bool settled = false; // renamed or kept: nothing is removed at the end
+  bool settled = false; // renamed, kept or exchanged into place: nothing is removed at the end
+  bool exchanged = false;  // the former entry stands under the temporary's name
 };
 
 namespace {
@@ -48,12 +62,86 @@ constexpr int kRefused = 13;
 constexpr int kIsDir = 21;
 constexpr size_t kChunk = 1 << 16;
 
+plt::TempHook gTempHook = nullptr;
+void* gTempHookData = nullptr;
+
+int step(plt::TempStep s, const PLTftTemp& t) { return gTempHook ? gTempHook(s, t.path.c_str(), gTempHookData) : 0; }
+
+// Whether `name` in `dir` is the entry of that device and inode, a link itself.
+bool entryIs(int dir, const char* name, dev_t dev, ino_t ino) {
+  struct stat st{};
+  return fstatat(dir, name, &st, AT_SYMLINK_NOFOLLOW) == 0 && st.st_dev == dev && st.st_ino == ino;
+}
+
 // Whether the temporary's name still leads to the file made: the entry itself, not where a
 // link put there would lead.
 bool stillOurs(const PLTftTemp& t) {
   struct stat st{};
-  return fstatat(t.at.dir(), t.at.name(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode) &&
+  return fstatat(t.at.dir(), t.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode) &&
          st.st_dev == t.dev && st.st_ino == t.ino;
+}
+
+// A bare name in a directory of the host: no separator of its, neither "." nor "..".
+bool badName(const plt::HostInfo& h, const char* name) {
+  return !name || !*name || std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0 ||
+         std::strpbrk(name, h.windows ? "/\\" : "/");
+}
+
+// Whether the account may replace the entry of status `st` in the directory `dir`: 0, 21 a
+// directory, 13 refused in a sticky directory.
+int replaceableCode(const plt::Account& a, int dir, const struct stat& st) {
+  if (S_ISDIR(st.st_mode)) return kIsDir;
+  return plt::replaceCode(a, dir, st) != 0 ? kRefused : 0;
+}
+
+// As that, for what stands under `name` there (nothing there: 0).
+int replaceableCode(const plt::Account& a, int dir, const char* name) {
+  struct stat st{};
+  return fstatat(dir, name, &st, AT_SYMLINK_NOFOLLOW) != 0 ? 0 : replaceableCode(a, dir, st);
+}
+
+// Makes the file new and exclusively under the handle's name in the directory the walk
+// holds, never through a link nor over an entry already there, and fills the handle with
+// its descriptor and what it is: false with errno (EEXIST the name taken). Every file of a
+// temporary is made here, for the handle's account.
+bool makeNew(PLTftTemp* t, integer mode) {
+  t->fd = openat(t->at.dir(), t->name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                 static_cast<mode_t>(mode & 0777));
+  if (t->fd < 0) return false;
+  struct stat made{};
+  if (fstat(t->fd, &made) != 0) {
+    const int err = errno;
+    close(t->fd);
+    t->fd = -1;
+    unlinkat(t->at.dir(), t->name.c_str(), 0);  // made by this call an instant ago
+    errno = err;
+    return false;
+  }
+  t->dev = made.st_dev;
+  t->ino = made.st_ino;
+  return true;
+}
+
+// The path of a file named `name` in the directory of the host's path `path`.
+std::string besidePath(const plt::HostInfo& h, const std::string& path, const std::string& name) {
+  const size_t cut = path.find_last_of(h.windows ? "/\\" : "/");
+  return (cut == std::string::npos ? std::string() : path.substr(0, cut + 1)) + name;
+}
+
+// The file under a fresh name in the directory the walk holds: false with errno.
+bool makeUnderFreshName(PLTftTemp* t, integer mode) {
+  for (int tries = 0; tries < 3; ++tries) {
+    string unique = nullptr;
+    if (sysGetTempName("plt", &unique) != 0 || !unique) {
+      errno = EIO;
+      return false;
+    }
+    t->name = unique;
+    nlsStrFree(unique);
+    if (makeNew(t, mode)) return true;
+    if (errno != EEXIST) return false;
+  }
+  return false;
 }
 
 // Closes the descriptor; false when the close reports a write that did not land.
@@ -189,6 +277,8 @@ PLTstatus ftTempCreateMode(PLTconstString host, PLTconstString account, PLTconst
   }
   // An entry under the name is never written through: it is unlinked where the caller may
   // replace it, else the name is taken. A loser of a race with another maker sees EEXIST.
+  t->account = std::move(a);
+  t->name = t->at.name();
   for (int tries = 0; tries < 3; ++tries) {
     struct stat st{};
     if (fstatat(t->at.dir(), t->at.name(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
@@ -205,20 +295,71 @@ PLTstatus ftTempCreateMode(PLTconstString host, PLTconstString account, PLTconst
         return 0;
       }
     }
-    t->fd = openat(t->at.dir(), t->at.name(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                   static_cast<mode_t>(mode & 0777));
-    if (t->fd >= 0 || errno != EEXIST) break;
+    if (makeNew(t.get(), mode) || errno != EEXIST) break;
   }
-  struct stat made{};
-  if (t->fd < 0 || fstat(t->fd, &made) != 0) {
+  if (t->fd < 0) {
     *ftstat = errno == EEXIST ? FT_TEMP_TAKEN : errno == EACCES ? kRefused : kFailed;
     return 0;
   }
-  t->dev = made.st_dev;
-  t->ino = made.st_ino;
-  t->account = std::move(a);
   t->path = path;
   t->local = std::move(local);
+  *ftstat = 0;
+  *temp = t.release();
+  return 0;
+}
+
+PLTstatus ftTempCreateBeside(PLTconstString host, PLTconstString account, PLTconstString path,
+                             PLTconstString aside, integer mode, ftTemp_t* temp, ftStatus_t* ftstat) {
+  if (!temp || !ftstat) return PLT_ERR_ARG;
+  *temp = nullptr;
+  *ftstat = -1;
+  if (!path) return PLT_ERR_ARG;
+  plt::FileOperation operation;
+  auto t = std::make_unique<PLTftTemp>();
+  plt::Account a;
+  std::string local;
+  if (!plt::resolveHost(host, &t->host) || !plt::mapPath(t->host, path, &local, false)) return PLT_ERR_NOTFOUND;
+  if (aside && badName(t->host, aside)) return PLT_ERR_ARG;
+  if (!plt::resolveAccount(account, &a)) {
+    *ftstat = plt::outOfDescriptors() ? kFailed : kRefused;
+    return 0;
+  }
+  if (plt::namesDirectory(local)) {
+    *ftstat = kIsDir;
+    return 0;
+  }
+  if (!t->at.reach(t->host, local, false)) {
+    *ftstat = errno == EXDEV ? kRefused : errno == ENOENT || errno == ENOTDIR ? kMissing : kFailed;
+    return 0;
+  }
+  if (std::strcmp(t->at.name(), ".") == 0) {  // the root itself
+    *ftstat = kIsDir;
+    return 0;
+  }
+  // The exchange replaces the entry under the name: the account must be let replace it.
+  if (const int code = plt::dirWriteCode(t->host, a, local)) {
+    *ftstat = code == plt::kOutOfDescriptors ? kFailed : code;
+    return 0;
+  }
+  if (aside) {
+    // The entry set aside under its own name would take the place of the file put there.
+    if (std::strcmp(aside, t->at.name()) == 0) return PLT_ERR_ARG;
+    if (const int code = replaceableCode(a, t->at.dir(), aside)) {
+      *ftstat = code;
+      return 0;
+    }
+    t->aside = aside;
+    t->hasAside = true;
+  }
+  t->account = std::move(a);
+  if (!makeUnderFreshName(t.get(), mode)) {
+    *ftstat = errno == EACCES ? kRefused : kFailed;
+    return 0;
+  }
+  t->beside = t->at.name();
+  t->path = besidePath(t->host, path, t->name);
+  t->local = std::move(local);
+  step(plt::TempStep::kMade, *t);
   *ftstat = 0;
   *temp = t.release();
   return 0;
@@ -274,6 +415,7 @@ PLTstatus ftTempTransferAsBinary(PLTconstString sourceHost, PLTconstString sourc
   if (fstat(in, &st) != 0 || (st.st_dev == t->dev && st.st_ino == t->ino) || !plt::ftCopyContents(in, t->fd, &st))
     t->failed = true;
   close(in);
+  step(plt::TempStep::kFilled, *t);
   *ftstat = t->failed ? kFailed : 0;
   return 0;
 }
@@ -298,25 +440,125 @@ PLTstatus ftTempTransferAsText(PLTconstString sourceHost, PLTconstString sourceA
 PLTstatus ftTempRename(ftTemp_t temp, PLTconstString newName, ftStatus_t* ftstat) {
   if (!ftstat) return PLT_ERR_ARG;
   *ftstat = -1;
-  if (!temp || !newName || !*newName || std::strcmp(newName, ".") == 0 || std::strcmp(newName, "..") == 0 ||
-      std::strpbrk(newName, temp->host.windows ? "/\\" : "/"))
-    return PLT_ERR_ARG;
+  if (!temp || badName(temp->host, newName)) return PLT_ERR_ARG;
   if (!closedAndOurs(temp, ftstat)) return 0;
-  struct stat st{};
-  const bool taken = fstatat(temp->at.dir(), newName, &st, AT_SYMLINK_NOFOLLOW) == 0;
-  if (taken && S_ISDIR(st.st_mode)) {
-    *ftstat = kIsDir;
+  if (const int code = replaceableCode(temp->account, temp->at.dir(), newName)) {
+    *ftstat = code;
     return 0;
   }
-  if (taken && plt::replaceCode(temp->account, temp->at.dir(), st) != 0) {
-    *ftstat = kRefused;
-    return 0;
-  }
-  if (renameat(temp->at.dir(), temp->at.name(), temp->at.dir(), newName) != 0) {
+  if (renameat(temp->at.dir(), temp->name.c_str(), temp->at.dir(), newName) != 0) {
     *ftstat = errno == EISDIR ? kIsDir : kFailed;
     return 0;
   }
   temp->settled = true;
+  *ftstat = 0;
+  return 0;
+}
+
+PLTstatus ftTempExchange(ftTemp_t temp, unsigned long long* dev, unsigned long long* ino, ftStatus_t* ftstat) {
+  if (!ftstat) return PLT_ERR_ARG;
+  *ftstat = -1;
+  if (!temp || !dev || !ino || temp->beside.empty()) return PLT_ERR_ARG;
+  *dev = *ino = 0;
+  if (!closedAndOurs(temp, ftstat)) return 0;
+  const int dir = temp->at.dir();
+  const char* own = temp->name.c_str();
+  const char* name = temp->beside.c_str();
+  struct stat st{};
+  if (fstatat(dir, name, &st, AT_SYMLINK_NOFOLLOW) != 0) {
+    *ftstat = errno == ENOENT ? FT_TEMP_MOVED : kFailed;
+    return 0;
+  }
+  if (const int code = replaceableCode(temp->account, dir, st)) {
+    *ftstat = code;
+    return 0;
+  }
+  int err = step(plt::TempStep::kExchanging, *temp);
+  if (err == 0 && renameat2(dir, own, dir, name, RENAME_EXCHANGE) != 0) err = errno;
+  if (err) {
+    *ftstat = err == EINVAL || err == ENOSYS  ? FT_TEMP_NO_EXCHANGE
+              : err == ENOENT                 ? FT_TEMP_MOVED
+              : err == EACCES || err == EPERM ? kRefused
+                                              : kFailed;
+    return 0;
+  }
+  // An entry renamed over the temporary's name since it was looked at went under the name
+  // in its place: both go back, and the file made is gone.
+  if (!entryIs(dir, name, temp->dev, temp->ino)) {
+    renameat2(dir, own, dir, name, RENAME_EXCHANGE);
+    *ftstat = FT_TEMP_MOVED;
+    return 0;
+  }
+  temp->settled = true;
+  temp->exchanged = true;
+  struct stat former{};
+  if (fstatat(dir, own, &former, AT_SYMLINK_NOFOLLOW) == 0) {
+    temp->formerDev = former.st_dev;
+    temp->formerIno = former.st_ino;
+  }
+  *dev = temp->formerDev;
+  *ino = temp->formerIno;
+  step(plt::TempStep::kExchanged, *temp);
+  *ftstat = 0;
+  return 0;
+}
+
+PLTstatus ftTempExchangeBack(ftTemp_t temp, ftStatus_t* ftstat) {
+  if (!ftstat) return PLT_ERR_ARG;
+  *ftstat = -1;
+  if (!temp) return PLT_ERR_ARG;
+  if (!temp->exchanged) {
+    *ftstat = kFailed;
+    return 0;
+  }
+  const int dir = temp->at.dir();
+  const char* own = temp->name.c_str();
+  const char* name = temp->beside.c_str();
+  if (!entryIs(dir, name, temp->dev, temp->ino) || !entryIs(dir, own, temp->formerDev, temp->formerIno)) {
+    *ftstat = FT_TEMP_MOVED;
+    return 0;
+  }
+  if (renameat2(dir, own, dir, name, RENAME_EXCHANGE) != 0) {
+    *ftstat = kFailed;
+    return 0;
+  }
+  temp->exchanged = false;
+  temp->settled = false;  // under its own name again: removed when freed
+  step(plt::TempStep::kExchangedBack, *temp);
+  *ftstat = 0;
+  return 0;
+}
+
+PLTstatus ftTempSetAside(ftTemp_t temp, ftStatus_t* ftstat) {
+  if (!ftstat) return PLT_ERR_ARG;
+  *ftstat = -1;
+  if (!temp) return PLT_ERR_ARG;
+  if (!temp->exchanged) {
+    *ftstat = kFailed;
+    return 0;
+  }
+  const int dir = temp->at.dir();
+  const char* own = temp->name.c_str();
+  if (!entryIs(dir, own, temp->formerDev, temp->formerIno)) {
+    *ftstat = FT_TEMP_MOVED;
+    return 0;
+  }
+  if (temp->hasAside) {
+    const char* aside = temp->aside.c_str();
+    if (const int code = replaceableCode(temp->account, dir, aside)) {
+      *ftstat = code;
+      return 0;
+    }
+    if (renameat(dir, own, dir, aside) != 0) {
+      *ftstat = errno == EISDIR ? kIsDir : kFailed;
+      return 0;
+    }
+  } else if (unlinkat(dir, own, 0) != 0) {
+    *ftstat = kFailed;
+    return 0;
+  }
+  temp->exchanged = false;
+  step(plt::TempStep::kSetAside, *temp);
   *ftstat = 0;
   return 0;
 }
@@ -339,8 +581,17 @@ void ftTempFree(ftTemp_t temp) {
   if (!temp) return;
   if (temp->fd >= 0) close(temp->fd);
   temp->fd = -1;
-  if (!temp->settled && stillOurs(*temp)) unlinkat(temp->at.dir(), temp->at.name(), 0);
+  if (!temp->settled && stillOurs(*temp)) unlinkat(temp->at.dir(), temp->name.c_str(), 0);
   delete temp;
 }
 
 }  // extern "C"
+
+namespace plt {
+
+void setTempHook(TempHook hook, void* data) {
+  gTempHook = hook;
+  gTempHookData = data;
+}
+
+}  // namespace plt

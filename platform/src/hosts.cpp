@@ -932,6 +932,8 @@ int lookEntry(const HostInfo& h, const Account& a, const std::string& local, int
   out->dirDev = dir.st_dev;
   out->dirIno = dir.st_ino;
   out->name = b.name();
+  out->dev = st.st_dev;
+  out->ino = st.st_ino;
   const auto kindOf = [](const struct stat& s) {
     return S_ISDIR(s.st_mode) ? LookedEntry::kDirectory : S_ISLNK(s.st_mode) ? LookedEntry::kLink : LookedEntry::kFile;
   };

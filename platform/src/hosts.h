@@ -170,6 +170,8 @@ struct LookedEntry {
   dev_t dirDev = 0;
   ino_t dirIno = 0;
   std::string name;
+  dev_t dev = 0;  // the entry's own (a link's with `followLast` false)
+  ino_t ino = 0;
 };
 // 0 when the entry was looked at (missing included); 2 when a directory on the way is
 // missing; else why the walk could not look (13 a search denied, 20 a file named as a

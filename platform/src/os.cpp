@@ -420,6 +420,8 @@ PLTstatus osGetEntry(PLTconstString host, PLTconstString account, PLTconstString
   entry->leadsTo = kinds[e.leadsTo];
   entry->dirDev = e.dirDev;
   entry->dirIno = e.dirIno;
+  entry->dev = e.dev;
+  entry->ino = e.ino;
   std::snprintf(entry->name, sizeof entry->name, "%s", e.name.c_str());
   return 0;
 }

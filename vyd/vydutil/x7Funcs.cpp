@@ -1,5 +1,6 @@
-// Copying and linking CATIA files between hosts: an existing target is moved aside to a
-// backup in its directory and put back when the transfer fails; linking replaces the
+// Copying and linking CATIA files between hosts: a copy onto an existing target is made
+// whole beside it and exchanged with it in one step, the former file then kept under the
+// backup name or removed, so that a failed copy changes nothing; linking replaces the
 // target by a symbolic link made on the destination host beneath its root, and every
 // obstacle to a link falls back to a copy. Also the mm/inch conversion and the occurrence test.
 #include "vyd/vydutil/x7Funcs.h"
@@ -197,22 +198,72 @@ PLTstatus refuseTarget(VYDConstString targetfile, integer* mfail, const char* fu
   if (dstat == 0) *mfail = kFailed;
   return dstat;
 }
+
+const char kCopyFunc[] = "x7CopyWorklocDir";
+
+// The file system offers no exchange: the former entry is moved aside first and the copy
+// renamed into its place after it, so that between the two renames the target's name holds
+// nothing (stopped there, the former entry lies under `aside` and the copy under its fresh
+// name). With no name to keep the former entry under, the copy's rename replaces it in one
+// step. Nothing here tells whether what is moved aside is the entry that was looked at.
+PLTstatus placeByRenames(ftTemp_t copy, VYDConstString dhost, VYDConstString duser, VYDConstString targetfile,
+                         const char* aside, const char* name, integer* mfail) {
+  ftStatus_t ftstat = 0;
+  if (aside && osRename(dhost, duser, targetfile, aside) != 0)
+    return refuseTarget(targetfile, mfail, kCopyFunc, __LINE__);
+  if (ftTempRename(copy, name, &ftstat) == 0 && ftstat == 0) return 0;
+  if (aside) {
+    string head = x7GetPathHead(dhost, duser, targetfile);
+    const std::string backupPath = std::string(head ? head : "Null") + "/" + aside;
+    nlsStrFree(head);
+    if (osRename(dhost, duser, backupPath.c_str(), name) != 0) feput_trace(kCopyFunc, "osRename2 failed");
+  }
+  return refuseTarget(targetfile, mfail, kCopyFunc, __LINE__);
+}
+
+// Replaces the target that stands there (`looked`, a file or a link) by a copy made whole
+// under a fresh name beside it and exchanged with it in one step; the entry swapped out is
+// then renamed to `aside` or, with none, removed. Until the exchange nothing moves, and the
+// target's name holds the former entry or the whole copy at every moment; a step that fails
+// after the exchange undoes it.
+PLTstatus copyOver(VYDConstString host, VYDConstString user, VYDConstString sourcefile, VYDConstString dhost,
+                   VYDConstString duser, VYDConstString targetfile, const char* aside, const PLTosEntry& looked,
+                   integer* mfail) {
+  x7::TempFile copy;
+  ftStatus_t ftstat = 0;
+  PLTstatus st = ftTempCreateBeside(dhost, duser, targetfile, aside, 0644, copy.out(), &ftstat);
+  if (st != 0 || ftstat != 0) return refuseTarget(targetfile, mfail, kCopyFunc, __LINE__);
+  unsigned long long dev = 0, ino = 0;
+  st = ftTempTransferAsBinary(host, user, sourcefile, copy.get(), &ftstat);
+  if (st == 0 && ftstat == 0) {
+    st = ftTempExchange(copy.get(), &dev, &ino, &ftstat);
+    if (st == 0 && ftstat == FT_TEMP_NO_EXCHANGE)
+      return placeByRenames(copy.get(), dhost, duser, targetfile, aside, looked.name, mfail);
+    // A write that did not land, found as the copy is closed for the exchange, fails the
+    // copy as a failed transfer does; the exchange's other refusals are the target's.
+    if (st == 0 && ftstat != 0 && ftstat != 5) return refuseTarget(targetfile, mfail, kCopyFunc, __LINE__);
+  }
+  if (st != 0 || ftstat != 0) {
+    if (ftstat == 0) ftstat = 5;
+    *mfail = ftstat;
+    return reportCopyFailure(host, user, sourcefile, targetfile, mfail, kCopyFunc);
+  }
+  // The entry swapped out must be the one judged above; another put there since goes back.
+  if (dev != looked.dev || ino != looked.ino) {
+    feput_trace(kCopyFunc, "%s changed while it was copied", targetfile ? targetfile : "");
+  } else if (ftTempSetAside(copy.get(), &ftstat) == 0 && ftstat == 0) {
+    return 0;
+  }
+  if (ftTempExchangeBack(copy.get(), &ftstat) != 0 || ftstat != 0) feput_trace(kCopyFunc, "exchange back failed");
+  return refuseTarget(targetfile, mfail, kCopyFunc, __LINE__);
+}
 }  // namespace
 
 PLTstatus x7CopyWorklocDir(VYDConstString host, VYDConstString user, VYDConstString dhost, VYDConstString duser,
                            VYDConstString sourcefile, VYDConstString targetfile, VYDConstString backupfilename,
                            integer a_mode, integer* mfail) {
-  static const char func[] = "x7CopyWorklocDir";
-  PLTstatus dstat = 0;
+  const char* func = kCopyFunc;
   integer code = -1;
-  bool movedAside = false;
-  // A link at the target that leads to nothing below the root is no file of the user's: it
-  // is kept aside under a name of its own, never the caller's backup name, until the copy
-  // stands in its place.
-  bool linkAside = false;
-  string head = nullptr;
-  string temp = nullptr;
-  std::string backupName, backupPath;
   ftStatus_t ftstat = 0;
   PLTosEntry target{};
   *mfail = 0;
@@ -220,60 +271,32 @@ PLTstatus x7CopyWorklocDir(VYDConstString host, VYDConstString user, VYDConstStr
 
   lookAtTarget(dhost, duser, targetfile, a_mode, &target, &code);
   if (sameEntry(host, user, sourcefile, target)) return 0;
-  if (target.type == PLT_ENTRY_LINK && target.leadsTo == PLT_ENTRY_MISSING) {
-    linkAside = true;
-    code = 0;
-  }
-  if (code == 13) {
-    dstat = refuseTarget(targetfile, mfail, func, __LINE__);
-    goto cleanup;
-  }
+  // A link at the target that leads to nothing below the root is no file of the user's: the
+  // copy replaces it, and it never takes the caller's backup name.
+  const bool linkToNothing = target.type == PLT_ENTRY_LINK && target.leadsTo == PLT_ENTRY_MISSING;
+  if (linkToNothing) code = 0;
+  if (code == 13) return refuseTarget(targetfile, mfail, func, __LINE__);
   if (code == 0 && target.leadsTo == PLT_ENTRY_DIR) {
     // A file object whose path ends at its directory must not move the directory aside.
     feput_trace(func, "%s is a directory, not a file", targetfile ? targetfile : "");
-    dstat = refuseTarget(targetfile, mfail, func, __LINE__);
-    goto cleanup;
+    return refuseTarget(targetfile, mfail, func, __LINE__);
   }
-  if (code == 0) {
-    head = x7GetPathHead(dhost, duser, targetfile);
-    if (backupfilename && !linkAside) {
-      backupName = backupfilename;
-    } else if (head && osGetTempName(dhost, duser, head, &temp) == 0 && temp) {
-      backupName = x7GetPathTail(dhost, duser, temp);
-    }
-    if (backupName.empty()) backupName = "Null";
-    backupPath = std::string(head ? head : "Null") + "/" + backupName;
-    // A file already under the backup name is replaced by the rename.
-    movedAside = true;
-    if (osRename(dhost, duser, targetfile, backupName.c_str()) != 0) {
-      dstat = refuseTarget(targetfile, mfail, func, __LINE__);
-      goto cleanup;
-    }
-  } else if (code != 2 && code != -1) {
+  if (code == 0)
+    return copyOver(host, user, sourcefile, dhost, duser, targetfile, linkToNothing ? nullptr : backupfilename,
+                    target, mfail);
+  if (code != 2 && code != -1) {
     // Nothing was copied: a caller must not take the target for the source's copy.
     feput_trace(func, "Sth. wrong accessing %s (code %d)", targetfile ? targetfile : "", code);
-    dstat = refuseTarget(targetfile, mfail, func, __LINE__);
-    goto cleanup;
+    return refuseTarget(targetfile, mfail, func, __LINE__);
   }
 
-  // The copy is made new under the target's name, which no file holds now, and written
-  // through its own handle: a link someone put there, before or after the former file
-  // moved aside, is never written through.
+  // Nothing stands under the target's name: the copy is made new under it and written
+  // through its own handle, so that a link someone put there is never written through.
   if (!copyNew(host, user, sourcefile, dhost, duser, targetfile, &ftstat)) {
-    if (movedAside &&
-        osRename(dhost, duser, backupPath.c_str(), x7GetPathTail(dhost, duser, targetfile)) != 0)
-      feput_trace(func, "osRename2 failed");
     *mfail = ftstat ? ftstat : kCopyFailed;
-    dstat = reportCopyFailure(host, user, sourcefile, targetfile, mfail, func);
-    goto cleanup;
+    return reportCopyFailure(host, user, sourcefile, targetfile, mfail, func);
   }
-  if (movedAside && (!backupfilename || linkAside) && osRemove(dhost, duser, backupPath.c_str()) != 0)
-    feput_trace(func, "osRemove failed");
-
-cleanup:
-  nlsStrFree(temp);
-  nlsStrFree(head);
-  return dstat;
+  return 0;
 }
 
 PLTstatus x7CreateLink(VYDConstString /*host*/, VYDConstString /*user*/, VYDConstString dhost, VYDConstString duser,

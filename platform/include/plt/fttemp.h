@@ -25,6 +25,9 @@ typedef struct PLTftTemp* ftTemp_t;
 
 #define FT_TEMP_TAKEN 17
 #define FT_TEMP_MOVED 1
+/* The file system at the temporary's directory offers no exchange in one step (nothing
+ * moved): the caller puts the file into place by renames. */
+#define FT_TEMP_NO_EXCHANGE 95
 
 /* Makes the empty file `path` for the account (the directory must grant it write and
  * search) and holds it open: *temp a new handle, null on failure. An entry already under
@@ -37,6 +40,18 @@ PLTstatus ftTempCreate(PLTconstString host, PLTconstString account, PLTconstStri
  * osCreateFile makes a file) in place of 0644. */
 PLTstatus ftTempCreateMode(PLTconstString host, PLTconstString account, PLTconstString path, int replace,
                            integer mode, ftTemp_t* temp, ftStatus_t* ftstat);
+/* As ftTempCreateMode, the empty file made under a fresh name of its own ("plt" and a
+ * unique text; another is tried when one is taken) in the directory `path` leads to,
+ * beside the entry under path's last name, which ftTempExchange is to replace; ftTempPath
+ * gives the temporary's path, its directory as `path` names it. The account must be let
+ * replace that entry, if one is there, as for ftTempCreate with `replace` (13). `aside`,
+ * a bare name in the directory, is the name the entry is to take once exchanged
+ * (ftTempSetAside), null when it is then to be removed: a directory under it gives
+ * *ftstat 21, an entry there the account may not replace in a sticky directory 13, a name
+ * with a separator of the host, "." or ".." or path's last name status 10, and nothing is
+ * made. */
+PLTstatus ftTempCreateBeside(PLTconstString host, PLTconstString account, PLTconstString path,
+                             PLTconstString aside, integer mode, ftTemp_t* temp, ftStatus_t* ftstat);
 /* Appends each string followed by the line end of the temporary's host (ftTempLineEnd),
  * as ftWriteStringSet writes them. */
 PLTstatus ftTempWriteStringSet(ftTemp_t temp, SetOfStrings lines, ftStatus_t* ftstat);
@@ -60,6 +75,28 @@ PLTstatus ftTempTransferAsText(PLTconstString sourceHost, PLTconstString sourceA
  * for it: nothing renamed), or the rename failing. After a failed write nothing is
  * renamed. */
 PLTstatus ftTempRename(ftTemp_t temp, PLTconstString newName, ftStatus_t* ftstat);
+/* Closes a temporary of ftTempCreateBeside and exchanges it in one step with the entry
+ * under the name it was made beside, so that the name never holds nothing or part of the
+ * file: the temporary, whole, stands under that name, and the entry (a link as a link)
+ * under the temporary's name, where the handle holds it. *dev and *ino are that entry's,
+ * for the caller to tell whether it is the one it looked at. *ftstat 0 exchanged; 1 the
+ * temporary's name no longer leads to the file made (or its directory's path to the
+ * directory it was made in), or nothing stands under the name; 21 a directory stands
+ * there; 13 the entry there is one the account may not replace in a sticky directory (as
+ * for ftTempCreate), or the system refuses the exchange; FT_TEMP_NO_EXCHANGE; 5 a write
+ * that failed on the way, the walk to the directory or the exchange failing. Nothing
+ * moves but on 0. */
+PLTstatus ftTempExchange(ftTemp_t temp, unsigned long long* dev, unsigned long long* ino, ftStatus_t* ftstat);
+/* Undoes ftTempExchange in one step while both names still hold what it put there: the
+ * temporary under its own name again (removed by ftTempFree), the former entry under its
+ * name. *ftstat 0; 1 a name holds something else (nothing moved); 5 no exchange to undo,
+ * or the exchange failing. */
+PLTstatus ftTempExchangeBack(ftTemp_t temp, ftStatus_t* ftstat);
+/* After ftTempExchange: the former entry, under the temporary's name since, renamed to the
+ * name `aside` given at the making, replacing an entry there as ftTempRename does (21,
+ * 13), or removed when none was given. *ftstat 0; 1 the temporary's name no longer holds
+ * it; 5 no exchange made, or the rename or removal failing. Nothing moves but on 0. */
+PLTstatus ftTempSetAside(ftTemp_t temp, ftStatus_t* ftstat);
 /* Closes the temporary and keeps it under its own name: *ftstat 0, 1 when the name no
  * longer leads to the file made, 5 after a failed write (the file is then removed) or when
  * the walk to the directory fails (the file goes when the handle is freed). */
@@ -67,8 +104,9 @@ PLTstatus ftTempKeep(ftTemp_t temp, ftStatus_t* ftstat);
 /* The temporary's path as the caller named it (the platform's text, valid until
  * ftTempFree); null for a null handle. */
 PLTconstString ftTempPath(ftTemp_t temp);
-/* Frees the handle; a temporary neither renamed nor kept is removed, when its name still
- * leads to the file made. Null does nothing. */
+/* Frees the handle; a temporary neither renamed, kept nor exchanged into place is removed,
+ * when its name still leads to the file made. An entry an exchange put under the
+ * temporary's name and that was not set aside stays there. Null does nothing. */
 void ftTempFree(ftTemp_t temp);
 
 PLT_END_C

@@ -114,6 +114,10 @@ typedef struct PLTosEntry {
   unsigned long long dirDev;
   unsigned long long dirIno;
   char name[256];
+  /* The entry's own device and inode (with `follow` 0 a link's own), to tell whether an
+   * entry found under the name later is this one; 0 when missing. */
+  unsigned long long dev;
+  unsigned long long ino;
 } PLTosEntry;
 PLTstatus osGetEntry(PLTconstString host, PLTconstString account, PLTconstString path, integer mode,
                      integer follow, PLTosEntry* entry);
