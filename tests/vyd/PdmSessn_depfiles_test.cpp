@@ -1,7 +1,8 @@
 // The dependent files of CATIA V5 models through the message's stub, on the declared CAD
 // host "ux" with vault files below "/vault": which copy of the exchange map counts as
 // current, what is copied or linked (once per request), the answer slots, a missing
-// exchange map, and the drop into the workbench after other versions left its tree.
+// exchange map, a look at the map's copy that ran out of descriptors, and the drop into
+// the workbench after other versions left its tree.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -10,6 +11,8 @@
 #include <vector>
 
 #include "sessn_fixture.h"
+#include "support/fewfds.h"
+#include "support/sitetable.h"
 #include "fep/msg/fepmethod.h"
 #include "sysutil/sys_list.h"
 
@@ -397,6 +400,53 @@ TEST_F(LinkedDependentFiles, OriginalGeometryIsLinkedOnceAndOnlyTheFirstItemOfAT
   EXPECT_EQ(out["I2"]["ACTION_SUCCESS"], "1");
   EXPECT_TRUE(std::filesystem::is_symlink(ux_ + "/x/lg.CATPart"));
   EXPECT_EQ(out["ROOT"].count("STATS"), 0u);
+}
+
+// The look at the exchange map's copy of "hub" left with no descriptor: the hub's naming
+// for the map (made just before the look) leaves none, and the link step (between the look
+// and the copy) gives them back and declines, so that the copy that follows has them all.
+extern "C" PLTstatus getMethodPtr(char* method, methodPtr_t* a_mrp);
+methodPtr_t realNaming = nullptr;
+int hubNamings = 0;
+PLTstatus namingThenNoDescriptors(void** a) {
+  ObjectPtr self = *static_cast<ObjectPtr*>(a[0]);
+  string desc = nullptr;
+  objGetAttribute(self, "DataItemDesc", &desc);
+  const PLTstatus dstat = realNaming(a);
+  // The first naming is the item's own; the second, the file's in the map.
+  if (desc && std::string(desc) == "hub" && ++hubNamings == 2 && !plttest::leaveFreeDescriptors(0)) _exit(255);
+  return dstat;
+}
+PLTstatus noLinkWithAllDescriptors(void** a) {
+  if (!plttest::restoreDescriptors()) _exit(255);
+  **static_cast<integer**>(a[8]) = 1;  // no link made: the copy follows
+  **static_cast<integer**>(a[9]) = 0;
+  return 0;
+}
+
+TEST_F(LinkedDependentFiles, ALookAtTheExchangeMapsCopyWithoutDescriptorsFailsTheMessageAndKeepsTheCopy) {
+  char naming[] = "g0GenBinx3InflateExMapNameV5";
+  ASSERT_EQ(getMethodPtr(naming, &realNaming), 0);
+  plttest::SiteTable site;
+  site.replace("x0CatPrtx3InflateExMapNameV5", namingThenNoDescriptors);
+  site.replace("x0WkBnchx3CreateLink", noLinkWithAllDescriptors);
+  const std::string shaft = model("shaft"), hub = model("hub");
+  plttest::spit(ux_ + "/x/hub.CATPart", "the CAD side's own copy");
+  writeFile("ux", "/x/dep.vyd", request({shaft, hub}));
+  const std::string before = bytes(ux_, "/x/dep.vyd");
+  hubNamings = 0;
+  // The child's answer: the sender's mfail, which carries the method's failing status
+  // (254 when the send itself failed).
+  const int answer = plttest::inChild([&] {
+    Result r = send(_x3GetDependentFiles, {"/x/dep.vyd"});
+    if (!plttest::restoreDescriptors()) return 255;
+    return r.status != 0 ? 254 : static_cast<int>(r.mfail & 0xff);
+  });
+  EXPECT_EQ(answer, PLT_ERR_IO);
+  EXPECT_EQ(bytes(ux_, "/x/shaft.CATPart"), "vault bytes of shaft") << "the item before it copied";
+  EXPECT_FALSE(std::filesystem::is_symlink(ux_ + "/x/hub.CATPart"));
+  EXPECT_EQ(bytes(ux_, "/x/hub.CATPart"), "the CAD side's own copy");
+  EXPECT_EQ(bytes(ux_, "/x/dep.vyd"), before) << "no answer of success written back";
 }
 
 }  // namespace

@@ -2,7 +2,11 @@
 // former file that fails for want of them says nothing of it, so the replacement never
 // takes it for missing and places the new file as a file of its own, which the clearing
 // of the frame would then remove. At every number of free descriptors the former file is
-// there, whole and alone, once the frame is cleared.
+// there, whole and alone, once the frame is cleared. A look at the name the former file
+// was moved to that fails so still records it, so that the frame's end removes or keeps
+// it and its clearing puts it back.
+#include <map>
+
 #include "support/fewfds.h"
 #include "synch_fixture.h"
 #include "vyd/src/g0GenSave.h"
@@ -21,6 +25,7 @@ constexpr int kNoFrame = 2;
 constexpr int kNoLimit = 4;
 constexpr int kRefusalUnshown = 8;  // a target the look could not reach not refused as one with no name to keep it under
 constexpr int kRefused = 16;  // a refusal shown to the user: not one of the faults
+constexpr int kCopyFailed = 32;
 
 // A vault file 12 directories deep: the walk to it holds more descriptors than the few left.
 class FewDescriptorsVault : public SynchTest {
@@ -130,6 +135,64 @@ TEST_F(FewDescriptorsVault, TheSavedFileCopyRefusesATargetItCouldNotLookAt) {
     refusals += (child & kRefused) ? 1 : 0;
   }
   EXPECT_GT(refusals, 0) << "at no count of descriptors did the look at the target fail";
+}
+
+// The copy onto the vault file, which then leaves only a few descriptors to the look at
+// the name it moved the former file to.
+methodPtr_t realCopy = nullptr;
+int freeAfterCopy = 0;
+PLTstatus copyThenFewDescriptors(void** a) {
+  const PLTstatus dstat = realCopy(a);
+  if (!plttest::leaveFreeDescriptors(freeAfterCopy)) _exit(kNoLimit);
+  return dstat;
+}
+
+TEST_F(FewDescriptorsVault, TheSavedFileCopyRecordsAKeepItCouldNotLookAtAfterwards) {
+  char key[] = "x0WkBnchx3CopyWorklocDir";
+  ASSERT_EQ(getMethodPtr(key, &realCopy), 0);
+  site_.replace(key, copyThenFewDescriptors);
+  struct Case {
+    const char* backup;  // none: the keep is a name of the copy's own, gone with the frames
+    bool clear;
+    std::map<std::string, std::string> left;  // what the directory holds once the frame closed
+  } cases[] = {
+      {nullptr, true, {{"m.CATPart", "former model"}}},
+      {nullptr, false, {{"m.CATPart", "new model"}}},
+      {"m.CATPart.bak", true, {{"m.CATPart", "former model"}}},
+      {"m.CATPart.bak", false, {{"m.CATPart", "new model"}, {"m.CATPart.bak", "former model"}}},
+  };
+  for (const Case& c : cases) {
+    for (int free = 0; free <= 8; ++free) {
+      former();
+      freeAfterCopy = free;
+      const int child = plttest::inChild([&] {
+        int out = 0;
+        inMessage([&] {
+          x7::SaveFrame frame;
+          integer mfail = -1;
+          if (frame.begin("x0CatPrt", &mfail) != 0 || mfail) {
+            out |= kNoFrame;
+            return PLTstatus(0);
+          }
+          const PLTstatus dstat =
+              g0save::copyToWorkloc("test", "ux", "ux", "root", source_.c_str(), target_.c_str(), c.backup, &mfail);
+          if (!plttest::restoreDescriptors()) out |= kNoLimit;
+          if (dstat != 0 || mfail != 0) out |= kCopyFailed;
+          if (c.clear) frame.clear();
+          else if (frame.end(&mfail) != 0 || mfail) out |= kNoFrame;
+          return PLTstatus(0);
+        });
+        return out;
+      });
+      const std::string trace = std::string(c.backup ? c.backup : "own keep") +
+                                (c.clear ? ", cleared, " : ", ended, ") + std::to_string(free) + " free";
+      EXPECT_EQ(child, 0) << trace;
+      std::map<std::string, std::string> files;
+      for (const std::string& name : left()) files[name] = slurp(ux_ + dir_ + "/" + name);
+      EXPECT_EQ(files, c.left) << trace;
+      for (const auto& e : fs::directory_iterator(ux_ + dir_)) fs::remove(e.path());
+    }
+  }
 }
 
 }  // namespace

@@ -1,13 +1,14 @@
 // The plot files of a saved V4 model, through the plot chain's stubs on a vault directory
 // of the host "ux": the first save, the replacement in place (with the former file put
-// back when the store fails), a TIFF beside an IBM-GL plot, the free names, all names
-// taken, a file of another owner kept, and the plot chain of a CATIA file that is no V4
-// model.
+// back when the store fails, and left alone when it could not be looked at), a TIFF beside
+// an IBM-GL plot, the free names, all names taken, a file of another owner kept, and the
+// plot chain of a CATIA file that is no V4 model.
 #include <algorithm>
 
 #include "exch_fixture.h"
 #include "platform/msg/pltmess.h"
 #include "plt/plt.h"
+#include "support/fewfds.h"
 #include "support/sitetable.h"
 #include "sysutil/sys_objset_form.h"
 #include "vyd/msg/vydmess.h"
@@ -157,6 +158,43 @@ TEST_F(Plots, AFailedStoreOfTheReplacementPutsTheFormerFileBack) {
   save(model_, {{"D", "V", "X", plot("a.plt", "plot one"), "IBM-GL"}});
   site_.replace("x0HPGLUpdateDbObject", refusedStore);
   save(model_, {{"D", "V", "X", plot("b.plt", "plot two"), "IBM-GL"}}, 4711);
+  EXPECT_EQ(slurp(ux_ + "/vault/sub/engine.hpgl"), "plot one");
+  EXPECT_EQ(vaultFiles(), (std::vector<std::string>{"engine.hpgl"}));
+}
+
+// The look at the former plot file left with no descriptor: the permission check just
+// before it (which grants) leaves none, and the copy gets them all back, so that only the
+// look lacks them.
+methodPtr_t realCopy = nullptr;
+PLTstatus grantThenNoDescriptors(void** a) {
+  **static_cast<integer**>(a[1]) = 1;
+  **static_cast<integer**>(a[2]) = 0;
+  if (!plttest::leaveFreeDescriptors(0)) _exit(255);
+  return 0;
+}
+PLTstatus copyWithAllDescriptors(void** a) {
+  if (!plttest::restoreDescriptors()) _exit(255);
+  return realCopy(a);
+}
+
+TEST_F(Plots, AReplacementThatCannotLookAtTheFormerFileFailsAndLeavesIt) {
+  save(model_, {{"D", "V", "X", plot("a.plt", "plot one"), "IBM-GL"}});
+  char copy[] = "x0WkBnchx3CopyWorklocDir";
+  ASSERT_EQ(getMethodPtr(copy, &realCopy), 0);
+  site_.replace("x0HPGLg3PermsOfItem", grantThenNoDescriptors);
+  site_.replace(copy, copyWithAllDescriptors);
+  SetOfStrings ipc = request({{"D", "V", "X", plot("b.plt", "plot two"), "IBM-GL"}});
+  // The child's answer: the sender's mfail, which carries the chain's failing status (254
+  // when the send itself failed).
+  const int answer = plttest::inChild([&] {
+    SetOfObjects plots = nullptr;
+    integer mfail = -1;
+    const PLTstatus dstat = _x3CreateOrRepPltFiles("x0PltFle", 0, "x0PltFle", ipc, model_, &plots, &mfail);
+    if (!plttest::restoreDescriptors()) return 255;
+    return dstat != 0 ? 254 : static_cast<int>(mfail & 0xff);
+  });
+  low_set_destroy(&ipc);
+  EXPECT_EQ(answer, PLT_ERR_IO);
   EXPECT_EQ(slurp(ux_ + "/vault/sub/engine.hpgl"), "plot one");
   EXPECT_EQ(vaultFiles(), (std::vector<std::string>{"engine.hpgl"}));
 }

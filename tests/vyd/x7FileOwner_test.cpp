@@ -1,10 +1,11 @@
 // The account a file is reached under (from UsrName, or inflated from its owner), whether
-// a file is readable for an account on a host, whether a file lies in a vault, and the
-// model element of the navigator's scene text.
+// a file is readable for an account on a host (a look that ran out of descriptors fails),
+// whether a file lies in a vault, and the model element of the navigator's scene text.
 #include <sys/stat.h>
 
 #include "exch_fixture.h"
 #include "platform/msg/pltmess.h"
+#include "support/fewfds.h"
 #include "support/sitetable.h"
 #include "vyd/vydutil/x7Funcs.h"
 #include "vyd/vydutil/x7to4DNv.h"
@@ -128,6 +129,8 @@ TEST_F(FileOwner, AFileExistsWhenItIsReadableForTheAccount) {
   spit(ux_ + "/v/open.CATPart", "x");
   spit(ux_ + "/v/shut.CATPart", "x");
   chmod((ux_ + "/v/shut.CATPart").c_str(), 0);
+  spit(ux_ + "/v/own.CATPart", "x");
+  chmod((ux_ + "/v/own.CATPart").c_str(), 0600);
   struct Case {
     const char* host;
     const char* user;
@@ -138,8 +141,11 @@ TEST_F(FileOwner, AFileExistsWhenItIsReadableForTheAccount) {
       {"ux", PLT_TRUSTED_USER, "/v/open.CATPart", 1},  // the server's own account
       {"ux", PLT_TRUSTED_USER, "/v/missing.CATPart", 0},
       {"ux", PLT_TRUSTED_USER, "/v/shut.CATPart", 0},
+      {"ux", "nobody", "/v/own.CATPart", 0},  // the server's own file, closed to others
       {"ux", "no-such-account-here", "/v/open.CATPart", 0},
       {"elsewhere", nullptr, "/v/open.CATPart", 0},
+      {nullptr, PLT_TRUSTED_USER, "/v/open.CATPart", 0},  // no host is asked as the host "Null"
+      {"ux", PLT_TRUSTED_USER, "/../v/open.CATPart", 0},  // leaves the host's root
       {"ux", nullptr, nullptr, 0},
   };
   for (const Case& c : cases) {
@@ -147,8 +153,35 @@ TEST_F(FileOwner, AFileExistsWhenItIsReadableForTheAccount) {
     integer mfail = -1;
     EXPECT_EQ(x7FileExists(c.host, c.user, c.path, &exists, &mfail), 0);
     EXPECT_EQ(mfail, 0);
-    EXPECT_EQ(exists, c.exists) << c.host << " " << (c.user ? c.user : "-") << " " << (c.path ? c.path : "-");
+    EXPECT_EQ(exists, c.exists) << (c.host ? c.host : "-") << " " << (c.user ? c.user : "-") << " "
+                                << (c.path ? c.path : "-");
   }
+}
+
+// A look that runs out of descriptors says nothing of the file: it is never answered as
+// absent, which its callers would copy, link or remove over.
+TEST_F(FileOwner, ALookOutOfDescriptorsAtAPresentFileFailsAndNeverSaysAbsent) {
+  std::string path;
+  for (int i = 1; i <= 12; ++i) path += "/d" + std::to_string(i);
+  fs::create_directories(ux_ + path);
+  path += "/deep.CATPart";
+  spit(ux_ + path, "x");
+  // The child's answer: the status, 100 more with *exists 1, 200 more with mfail not 0.
+  constexpr int kSaidThere = 100, kMfailSet = 200, kNoLimit = 255;
+  for (int free = 0; free <= 8; ++free) {
+    const int answer = plttest::inChild([&] {
+      int exists = -1;
+      integer mfail = -1;
+      if (!plttest::leaveFreeDescriptors(free)) return kNoLimit;
+      const PLTstatus st = x7FileExists("ux", PLT_TRUSTED_USER, path.c_str(), &exists, &mfail);
+      return st + (exists == 1 ? kSaidThere : 0) + (mfail != 0 ? kMfailSet : 0);
+    });
+    EXPECT_EQ(answer, PLT_ERR_IO) << free << " free";
+  }
+  int exists = -1;
+  integer mfail = -1;
+  EXPECT_EQ(x7FileExists("ux", PLT_TRUSTED_USER, path.c_str(), &exists, &mfail), 0);
+  EXPECT_EQ(exists, 1) << "with every descriptor the file is there";
 }
 
 TEST_F(FileOwner, OnlyAFileOfAVaultIsInAVault) {

@@ -119,7 +119,10 @@ PLTstatus copyToWorkloc(const char* label, const char* xmapHost, const char* wlH
     feput_trace(label, "x3CopyWorklocDir failed (%d, %d)", dstat, *mfail);
     return dstat;
   }
-  const bool kept = formerThere && existsCode(wlHost ? wlHost : "", owner ? owner : "", keepPath) == 0;
+  // The former file went to the keep name unless nothing is found there: a look that
+  // could not tell (no descriptor left for its walk) still records the keep, or the former
+  // file would stay under a name no frame knows.
+  const bool kept = formerThere && existsCode(wlHost ? wlHost : "", owner ? owner : "", keepPath) != 2;
   if (formerThere && !kept) return 0;  // nothing was moved aside: nothing to give back
   if (dbKeepFile(wlHost, owner, target, kept ? keepPath.c_str() : nullptr, temporary ? 0 : 1) != 0)
     feput_trace(label, "the keep of %s cannot follow the frames", target);

@@ -153,11 +153,17 @@ PLTstatus findMatch(SetOfObjects oldPlots, const std::string& type, SetOfStrings
 struct Keep {
   std::string host, user, dest, name, path;
   bool held = false;
+  // A look that ran out of descriptors may have missed a former file that is there: the
+  // copy would replace it with nothing to put back, so it fails the plot's copy instead.
   PLTstatus choose() {
+    constexpr integer kNoDescriptors = 24;  // osAccess's code for a walk that ran out of them
+    integer there = -1;
+    if (osAccess(host.c_str(), user.c_str(), dest.c_str(), 0, &there) != 0 && there == kNoDescriptors) {
+      feput_trace("x0CTMod:x3ProcessOldPlotFiles", "cannot tell whether %s is there", dest.c_str());
+      return PLT_ERR_IO;
+    }
     string head = x7GetPathHead(host.c_str(), user.c_str(), dest.c_str());
     string temp = nullptr;
-    integer there = -1;
-    osAccess(host.c_str(), user.c_str(), dest.c_str(), 0, &there);
     if (there == 0 && head && osGetTempName(host.c_str(), user.c_str(), head, &temp) == 0 && temp) {
       name = x7GetPathTail(host.c_str(), user.c_str(), temp);
       path = std::string(head) + "/" + name;

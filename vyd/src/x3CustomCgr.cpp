@@ -153,7 +153,7 @@ extern "C" PLTstatus vydg0GenModx3GetSourceCgrFilePath(ObjectPtr modObj, string*
       *sCgrPath = nlsStrDup(path.c_str());
       *sUser = nlsStrDup(PLT_TRUSTED_USER);
       *sHost = nlsStrDup(host.c_str());
-    } else {
+    } else if (dstat == 0 && *mfail == 0) {
       feput_trace(label, "no cgr file [%s] on [%s]", path.c_str(), host.c_str());
     }
   }

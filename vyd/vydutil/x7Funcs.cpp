@@ -855,9 +855,16 @@ PLTstatus x7FileExists(VYDConstString vHostName, VYDConstString vUserName, VYDCo
   *mfail = 0;
   *exists = 0;
   static const char kNull[] = "Null";
+  constexpr integer kNoDescriptors = 24;  // osAccess's code for a walk that ran out of them
   integer code = -1;
-  osAccess(vHostName ? vHostName : kNull, vUserName ? vUserName : kNull, vFullPath ? vFullPath : kNull, PLT_OS_READ,
-           &code);
+  const PLTstatus st = osAccess(vHostName ? vHostName : kNull, vUserName ? vUserName : kNull,
+                                vFullPath ? vFullPath : kNull, PLT_OS_READ, &code);
+  // A walk that ran out of descriptors says nothing of the file: taken for absent, it would
+  // be copied, linked or removed over what may well be there.
+  if (st != 0 && code == kNoDescriptors) {
+    feput_trace("x7FileExists", "cannot tell whether %s is there: no descriptor left", vFullPath ? vFullPath : kNull);
+    return PLT_ERR_IO;
+  }
   *exists = code == 0 ? 1 : 0;
   return 0;
 }

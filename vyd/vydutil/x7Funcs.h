@@ -127,7 +127,9 @@ int x7IsPlainFileName(VYDConstString name);
 int x7IsSafeRelativeName(VYDConstString name);
 
 /* Whether vFullPath on vHostName is readable for vUserName (*exists 1 or 0); an absent
- * host, user or path is asked as the text "Null". Status always 0. */
+ * host, user or path is asked as the text "Null". A missing or unreadable file, an unknown
+ * host or account and a path that leaves the root are all absent (status 0). Only a look
+ * that ran out of descriptors says nothing of the file: status 50, *exists 0. */
 PLTstatus x7FileExists(VYDConstString vHostName, VYDConstString vUserName, VYDConstString vFullPath, int* exists,
                        integer* mfail);
 /* Whether the owner of the file object is a vault (class Vault or below): *bIsInVault 1,
