@@ -183,7 +183,7 @@ PLTstatus ftTempCreateMode(PLTconstString host, PLTconstString account, PLTconst
     *ftstat = kIsDir;
     return 0;
   }
-  if (const int code = plt::dirWriteCode(t->host, a, local)) {
+  if (const int code = plt::dirMakeCode(t->host, a, local)) {
     *ftstat = code == plt::kOutOfDescriptors ? kFailed : code;
     return 0;
   }
@@ -198,6 +198,10 @@ PLTstatus ftTempCreateMode(PLTconstString host, PLTconstString account, PLTconst
       }
       if (!replace) {
         *ftstat = FT_TEMP_TAKEN;
+        return 0;
+      }
+      if (plt::replaceCode(a, t->at.dir(), st) != 0) {  // the sticky directory's rule: after "taken"
+        *ftstat = kRefused;
         return 0;
       }
       if (unlinkat(t->at.dir(), t->at.name(), 0) != 0 && errno != ENOENT) {

@@ -874,17 +874,27 @@ int accessCode(const HostInfo& h, const Account& a, const std::string& local, in
   return (classBits(st, a) & want) == want ? 0 : 13;
 }
 
-int dirWriteCode(const HostInfo& h, const Account& a, const std::string& local) {
+// The directory's part of dirWriteCode, its status in `st`.
+static int directoryCode(const HostInfo& h, const Account& a, const std::string& local, struct stat* st) {
   const std::string dir = localDir(local);
-  struct stat st{};
   // The root's own directory lies outside it: it is asked by its name.
   if (local == h.root) {
-    if (stat(dir.c_str(), &st) != 0) return 2;
-  } else if (const int code = passCode(h, a, dir, &st)) {
+    if (stat(dir.c_str(), st) != 0) return 2;
+  } else if (const int code = passCode(h, a, dir, st)) {
     return code;
   }
-  if (!S_ISDIR(st.st_mode)) return 2;
-  if ((classBits(st, a) & (PLT_OS_WRITE | PLT_OS_EXEC)) != (PLT_OS_WRITE | PLT_OS_EXEC)) return 13;
+  if (!S_ISDIR(st->st_mode)) return 2;
+  return (classBits(*st, a) & (PLT_OS_WRITE | PLT_OS_EXEC)) == (PLT_OS_WRITE | PLT_OS_EXEC) ? 0 : 13;
+}
+
+int dirMakeCode(const HostInfo& h, const Account& a, const std::string& local) {
+  struct stat st{};
+  return directoryCode(h, a, local, &st);
+}
+
+int dirWriteCode(const HostInfo& h, const Account& a, const std::string& local) {
+  struct stat st{};
+  if (const int code = directoryCode(h, a, local, &st)) return code;
   // An entry already there is removed or replaced: a sticky directory asks whose it is.
   if (!(st.st_mode & S_ISVTX) || local == h.root) return 0;
   Beneath entry;

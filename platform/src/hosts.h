@@ -188,6 +188,9 @@ int accessCode(const HostInfo& h, const Account& a, const std::string& local, in
 // bit also for an entry whose owner is neither the account's user, nor the directory's
 // owner, nor the server's own user), kOutOfDescriptors.
 int dirWriteCode(const HostInfo& h, const Account& a, const std::string& local);
+// As dirWriteCode, without asking about an entry already under the name: for a call that
+// judges that entry itself.
+int dirMakeCode(const HostInfo& h, const Account& a, const std::string& local);
 // The sticky directory's part of that answer for the entry `name` of the directory `dir`
 // (held open), or for an entry of status `entry` there: 0 the account may remove, rename
 // or replace it (or nothing is there), 13 not.
