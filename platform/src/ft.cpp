@@ -105,6 +105,12 @@ int openToWrite(File& f, bool* made) {
     const int fd = there ? f.walked.open(O_WRONLY | O_TRUNC) : f.walked.open(O_WRONLY | O_CREAT | O_EXCL, 0644);
     if (fd < 0 && errno == (there ? ENOENT : EEXIST)) continue;
     if (fd < 0 || there) return fd;
+    const plt::Beneath& at = f.walked.entry();
+    if (!plt::giveToAccount(f.account, at.dir(), fd)) {
+      close(fd);
+      unlinkat(at.dir(), at.name(), 0);
+      return -1;
+    }
     *made = true;
     return fd;
   }

@@ -220,6 +220,11 @@ PLTstatus ftTempCreateMode(PLTconstString host, PLTconstString account, PLTconst
   }
   t->dev = made.st_dev;
   t->ino = made.st_ino;
+  if (!plt::giveToAccount(a, t->at.dir(), t->fd)) {
+    ftTempFree(t.release());  // root's file is no account's temporary: it goes
+    *ftstat = kFailed;
+    return 0;
+  }
   t->account = std::move(a);
   t->path = path;
   t->local = std::move(local);

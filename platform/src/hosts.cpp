@@ -109,12 +109,16 @@ int classBits(const struct stat& st, const plt::Account& a) {
 }
 
 // Whether the account may remove, rename or replace an entry of `owner` in the directory
-// `dir`, beyond the directory's write right: in a sticky directory only the entry's owner
-// and the directory's owner may, as the system's own rule has it, and the server's own
-// user, whose every file the platform makes whoever asked for it (an account's own earlier
-// copy is such a file).
+// `dir`, beyond the directory's write right: in a sticky directory only the entry's owner,
+// the directory's owner and root may, as the system's own rule has it. A server that is
+// not root makes every file as its own user whoever asked for it, and cannot tell its
+// accounts' files apart: it lets its own user's files through (the system keeps others'
+// files from it anyway). A server running as root gives what it makes there to the
+// account it makes it for (giveToAccount), so its own files are no account's.
 bool stickyAllows(const struct stat& dir, uid_t owner, const plt::Account& a) {
-  return !(dir.st_mode & S_ISVTX) || owner == a.uid || owner == dir.st_uid || owner == geteuid();
+  if (!(dir.st_mode & S_ISVTX) || a.uid == 0 || owner == a.uid || dir.st_uid == a.uid) return true;
+  const uid_t server = geteuid();
+  return server != 0 && owner == server;
 }
 
 namespace fs = std::filesystem;
@@ -912,6 +916,22 @@ int replaceCode(const Account& a, int dir, const struct stat& entry) {
   struct stat st{};
   if (fstat(dir, &st) != 0) return 13;
   return stickyAllows(st, entry.st_uid, a) ? 0 : 13;
+}
+
+bool givesToAccount(const Account& a, int dir) {
+  // A file a server that is not root makes is its own user's, and it could give it to no
+  // one else; root's file made for root is root's.
+  if (a.uid == 0 || geteuid() != 0) return false;
+  struct stat st{};
+  return fstat(dir, &st) == 0 && (st.st_mode & S_ISVTX);
+}
+
+bool giveToAccount(const Account& a, int dir, int fd) {
+  if (!givesToAccount(a, dir)) return true;
+  const gid_t group = static_cast<gid_t>(-1);  // the group the system gave it
+  // On the descriptor, an O_PATH one of a link included: on the entry made, never on one
+  // put under its name since, nor where a link leads.
+  return fchownat(fd, "", a.uid, group, AT_EMPTY_PATH | AT_SYMLINK_NOFOLLOW) == 0;
 }
 
 int lookEntry(const HostInfo& h, const Account& a, const std::string& local, int mode, bool followLast,
