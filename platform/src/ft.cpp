@@ -1,7 +1,7 @@
 // File transfer: reading and writing text files as lines (with the target host's line
 // ends when converting), binary writes and binary copies between hosts. Access is
 // checked for the account before any byte moves; a write that fails half-way removes
-// what it wrote.
+// the file it made (a file it overwrote stays as the write left it).
 #include "plt/ft.h"
 
 #include <fcntl.h>
@@ -95,17 +95,41 @@ bool writeAll(int fd, const char* p, size_t n) {
   return true;
 }
 
-// Streams whatever `next` yields into the file; false (and the file gone) on failure.
+// The file `f` opened to be written, emptied: the file the walk saw there, or one made new
+// (`*made`) where it saw none, so that a failed write removes only what the call made. An
+// entry that came or went since the walk is met as it is now.
+int openToWrite(File& f, bool* made) {
+  *made = false;
+  bool there = f.walked.status() != nullptr;
+  for (int tries = 0; tries < 3; ++tries, there = !there) {
+    const int fd = there ? f.walked.open(O_WRONLY | O_TRUNC) : f.walked.open(O_WRONLY | O_CREAT | O_EXCL, 0644);
+    if (fd < 0 && errno == (there ? ENOENT : EEXIST)) continue;
+    if (fd < 0 || there) return fd;
+    const plt::Beneath& at = f.walked.entry();
+    if (!plt::giveToAccount(f.account, at.dir(), fd)) {
+      close(fd);
+      unlinkat(at.dir(), at.name(), 0);
+      return -1;
+    }
+    *made = true;
+    return fd;
+  }
+  return -1;
+}
+
+// Streams whatever `next` yields into the file; false on failure, and the file gone when
+// the call made it (one that stood there stays as the failed write left it).
 template <class Next>
 bool writeFile(File& f, Next next) {
-  int fd = f.walked.open(O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  bool made = false;
+  int fd = openToWrite(f, &made);
   if (fd < 0) return false;
   const plt::Beneath& at = f.walked.entry();
   bool ok = true;
   std::string chunk;
   while (ok && next(&chunk)) ok = writeAll(fd, chunk.data(), chunk.size());
   if (close(fd) != 0) ok = false;
-  if (!ok) unlinkat(at.dir(), at.name(), 0);
+  if (!ok && made) unlinkat(at.dir(), at.name(), 0);
   return ok;
 }
 
@@ -387,12 +411,13 @@ PLTstatus ftTransferAsBinary(PLTconstString sourceHost, PLTconstString sourceAcc
   if (a && b && a->st_dev == b->st_dev && a->st_ino == b->st_ino) return 0;  // copying a file onto itself would empty it
   if ((*ftstat = writeCode(to))) return 0;
   int in = from.walked.open(O_RDONLY);
-  int out = in < 0 ? -1 : to.walked.open(O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  const plt::Beneath& made = to.walked.entry();
+  bool made = false;
+  int out = in < 0 ? -1 : openToWrite(to, &made);
+  const plt::Beneath& at = to.walked.entry();
   bool ok = out >= 0 && copyContents(in, out);
   if (out >= 0 && close(out) != 0) ok = false;
   if (in >= 0) close(in);
-  if (!ok && out >= 0) unlinkat(made.dir(), made.name(), 0);
+  if (!ok && made) unlinkat(at.dir(), at.name(), 0);
   *ftstat = ok ? 0 : kFtFailed;
   return 0;
 }

@@ -117,6 +117,15 @@ bool makeNew(PLTftTemp* t, integer mode) {
     errno = err;
     return false;
   }
+  // What a root server makes in a sticky directory for an account is the account's, before
+  // anything is written or put into place; one it could not give is no one's to keep.
+  if (!plt::giveToAccount(t->account, t->at.dir(), t->fd)) {
+    close(t->fd);
+    t->fd = -1;
+    unlinkat(t->at.dir(), t->name.c_str(), 0);
+    errno = EIO;
+    return false;
+  }
   t->dev = made.st_dev;
   t->ino = made.st_ino;
   return true;
@@ -271,7 +280,7 @@ PLTstatus ftTempCreateMode(PLTconstString host, PLTconstString account, PLTconst
     *ftstat = kIsDir;
     return 0;
   }
-  if (const int code = plt::dirWriteCode(t->host, a, local)) {
+  if (const int code = plt::dirMakeCode(t->host, a, local)) {
     *ftstat = code == plt::kOutOfDescriptors ? kFailed : code;
     return 0;
   }
@@ -288,6 +297,10 @@ PLTstatus ftTempCreateMode(PLTconstString host, PLTconstString account, PLTconst
       }
       if (!replace) {
         *ftstat = FT_TEMP_TAKEN;
+        return 0;
+      }
+      if (plt::replaceCode(t->account, t->at.dir(), st) != 0) {  // the sticky directory's rule: after "taken"
+        *ftstat = kRefused;
         return 0;
       }
       if (unlinkat(t->at.dir(), t->at.name(), 0) != 0 && errno != ENOENT) {

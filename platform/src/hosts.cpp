@@ -109,12 +109,16 @@ int classBits(const struct stat& st, const plt::Account& a) {
 }
 
 // Whether the account may remove, rename or replace an entry of `owner` in the directory
-// `dir`, beyond the directory's write right: in a sticky directory only the entry's owner
-// and the directory's owner may, as the system's own rule has it, and the server's own
-// user, whose every file the platform makes whoever asked for it (an account's own earlier
-// copy is such a file).
+// `dir`, beyond the directory's write right: in a sticky directory only the entry's owner,
+// the directory's owner and root may, as the system's own rule has it. A server that is
+// not root makes every file as its own user whoever asked for it, and cannot tell its
+// accounts' files apart: it lets its own user's files through (the system keeps others'
+// files from it anyway). A server running as root gives what it makes there to the
+// account it makes it for (giveToAccount), so its own files are no account's.
 bool stickyAllows(const struct stat& dir, uid_t owner, const plt::Account& a) {
-  return !(dir.st_mode & S_ISVTX) || owner == a.uid || owner == dir.st_uid || owner == geteuid();
+  if (!(dir.st_mode & S_ISVTX) || a.uid == 0 || owner == a.uid || dir.st_uid == a.uid) return true;
+  const uid_t server = geteuid();
+  return server != 0 && owner == server;
 }
 
 namespace fs = std::filesystem;
@@ -874,17 +878,27 @@ int accessCode(const HostInfo& h, const Account& a, const std::string& local, in
   return (classBits(st, a) & want) == want ? 0 : 13;
 }
 
-int dirWriteCode(const HostInfo& h, const Account& a, const std::string& local) {
+// The directory's part of dirWriteCode, its status in `st`.
+static int directoryCode(const HostInfo& h, const Account& a, const std::string& local, struct stat* st) {
   const std::string dir = localDir(local);
-  struct stat st{};
   // The root's own directory lies outside it: it is asked by its name.
   if (local == h.root) {
-    if (stat(dir.c_str(), &st) != 0) return 2;
-  } else if (const int code = passCode(h, a, dir, &st)) {
+    if (stat(dir.c_str(), st) != 0) return 2;
+  } else if (const int code = passCode(h, a, dir, st)) {
     return code;
   }
-  if (!S_ISDIR(st.st_mode)) return 2;
-  if ((classBits(st, a) & (PLT_OS_WRITE | PLT_OS_EXEC)) != (PLT_OS_WRITE | PLT_OS_EXEC)) return 13;
+  if (!S_ISDIR(st->st_mode)) return 2;
+  return (classBits(*st, a) & (PLT_OS_WRITE | PLT_OS_EXEC)) == (PLT_OS_WRITE | PLT_OS_EXEC) ? 0 : 13;
+}
+
+int dirMakeCode(const HostInfo& h, const Account& a, const std::string& local) {
+  struct stat st{};
+  return directoryCode(h, a, local, &st);
+}
+
+int dirWriteCode(const HostInfo& h, const Account& a, const std::string& local) {
+  struct stat st{};
+  if (const int code = directoryCode(h, a, local, &st)) return code;
   // An entry already there is removed or replaced: a sticky directory asks whose it is.
   if (!(st.st_mode & S_ISVTX) || local == h.root) return 0;
   Beneath entry;
@@ -902,6 +916,22 @@ int replaceCode(const Account& a, int dir, const struct stat& entry) {
   struct stat st{};
   if (fstat(dir, &st) != 0) return 13;
   return stickyAllows(st, entry.st_uid, a) ? 0 : 13;
+}
+
+bool givesToAccount(const Account& a, int dir) {
+  // A file a server that is not root makes is its own user's, and it could give it to no
+  // one else; root's file made for root is root's.
+  if (a.uid == 0 || geteuid() != 0) return false;
+  struct stat st{};
+  return fstat(dir, &st) == 0 && (st.st_mode & S_ISVTX);
+}
+
+bool giveToAccount(const Account& a, int dir, int fd) {
+  if (!givesToAccount(a, dir)) return true;
+  const gid_t group = static_cast<gid_t>(-1);  // the group the system gave it
+  // On the descriptor, an O_PATH one of a link included: on the entry made, never on one
+  // put under its name since, nor where a link leads.
+  return fchownat(fd, "", a.uid, group, AT_EMPTY_PATH | AT_SYMLINK_NOFOLLOW) == 0;
 }
 
 int lookEntry(const HostInfo& h, const Account& a, const std::string& local, int mode, bool followLast,

@@ -187,14 +187,28 @@ int accessCode(const HostInfo& h, const Account& a, const std::string& local, in
 // Whether the account may create or remove entries of the directory holding `local`, and
 // remove, rename or replace the entry `local` itself when it is there (its last link not
 // followed): 0 yes, 2 the directory is missing, 13 denied (in a directory with the sticky
-// bit also for an entry whose owner is neither the account's user, nor the directory's
-// owner, nor the server's own user), kOutOfDescriptors.
+// bit also for an entry the account may not replace there: see replaceCode),
+// kOutOfDescriptors.
 int dirWriteCode(const HostInfo& h, const Account& a, const std::string& local);
+// As dirWriteCode, without asking about an entry already under the name: for a call that
+// judges that entry itself.
+int dirMakeCode(const HostInfo& h, const Account& a, const std::string& local);
 // The sticky directory's part of that answer for the entry `name` of the directory `dir`
 // (held open), or for an entry of status `entry` there: 0 the account may remove, rename
-// or replace it (or nothing is there), 13 not.
+// or replace it (or nothing is there), 13 not. As the system's rule has it, the account
+// may when its user owns the entry or the directory, or is root; a server that is not
+// root also lets through an entry of its own user.
 int replaceCode(const Account& a, int dir, const char* name);
 int replaceCode(const Account& a, int dir, const struct stat& entry);
+// For a server running as root: gives what it made for the account in the directory `dir`
+// (held open) the account's uid when that directory is sticky, the group left as the
+// system gave it, so that the account may replace its own file there again and no other
+// account may remove it. The entry is the one `fd` holds (a link's own, opened with
+// O_PATH | O_NOFOLLOW, is given itself), before it is put into place. False when that
+// failed: the made entry is then no account's to keep.
+bool giveToAccount(const Account& a, int dir, int fd);
+// Whether giveToAccount gives what is made in `dir` for the account.
+bool givesToAccount(const Account& a, int dir);
 // The directory part and the last component of a local path.
 std::string localDir(const std::string& local);
 std::string localName(const std::string& local);

@@ -323,6 +323,11 @@ PLTstatus osCreateFile(PLTconstString host, PLTconstString account, PLTconstStri
                               static_cast<mode_t>(mode & 07777))
                      : -1;
   if (fd < 0) return PLT_ERR_IO;
+  if (!plt::giveToAccount(t.account, at.dir(), fd)) {
+    close(fd);
+    unlinkat(at.dir(), at.name(), 0);
+    return PLT_ERR_IO;
+  }
   return close(fd) == 0 ? 0 : PLT_ERR_IO;
 }
 

@@ -58,6 +58,17 @@ bool linkUnderFreshName(int dir, const std::string& target, Made* made) {
   return false;
 }
 
+// The link made, given to the account (see giveToAccount): opened itself, and given only
+// while it is the link made, never what was put under its name since.
+bool giveMade(const plt::Account& a, int dir, const Made& made) {
+  const int fd = openat(dir, made.name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+  struct stat st{};
+  const bool given = fd >= 0 && fstat(fd, &st) == 0 && S_ISLNK(st.st_mode) && st.st_dev == made.dev &&
+                     st.st_ino == made.ino && plt::giveToAccount(a, dir, fd);
+  if (fd >= 0) close(fd);
+  return given;
+}
+
 // Whether a link holding `content` in place of the entry `name` of `dir` would lead to that
 // entry itself: its content walked beneath the root, each link on the way followed one at
 // a time, reaches the entry (a file under another spelling of its own path, or a link that
@@ -116,7 +127,7 @@ PLTstatus osCreateSymLink(PLTconstString host, PLTconstString account, PLTconstS
   if (gLinkHook) gLinkHook(path, gLinkHookData);
   Made made;
   if (!linkUnderFreshName(at.dir(), target, &made)) return PLT_ERR_IO;
-  if (stillMade(at.dir(), made) && plt::stillLeadsTo(h, local, at.dir()) &&
+  if (giveMade(a, at.dir(), made) && stillMade(at.dir(), made) && plt::stillLeadsTo(h, local, at.dir()) &&
       renameat(at.dir(), made.name.c_str(), at.dir(), at.name()) == 0)
     return 0;
   if (stillMade(at.dir(), made)) unlinkat(at.dir(), made.name.c_str(), 0);

@@ -7,10 +7,12 @@
  * the server runs as root. A call that runs out of descriptors (the process's or the
  * machine's) for the account's lookup or the walk to its file answers a failure (50, and
  * the code 24 where it answers a code), never "missing" nor an argument error: the file
- * may well be there. In a directory with the sticky bit, an entry whose owner is neither
- * the account's user, nor the directory's owner, nor the server's own user (as whom the
- * platform makes every file) is not removed, renamed or replaced for the account:
- * refused. */
+ * may well be there. In a directory with the sticky bit, as the system's rule has it, an
+ * entry is removed, renamed or replaced for the account only when the account's user owns
+ * the entry or the directory, or is root; else it is refused. A server that is not root,
+ * which makes every file as its own user, also lets its own user's entries go. A server
+ * running as root gives each file and link it makes in a sticky directory for an account
+ * that account's uid, so that the account's own earlier copy is its own. */
 #ifndef PLT_OS_H
 #define PLT_OS_H
 #include "plt/types.h"
