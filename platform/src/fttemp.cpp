@@ -244,6 +244,30 @@ bool closedAndOurs(PLTftTemp* temp, ftStatus_t* ftstat) {
   return true;
 }
 
+// The account and the directory that a new temporary's path leads to, reached beneath the
+// host's root: false, with *ftstat, when the path names no file the account could make
+// there (the account unknown, a directory's name, the directory missing or outside).
+bool reachForAccount(PLTftTemp* t, PLTconstString account, const std::string& local, plt::Account* a,
+                     ftStatus_t* ftstat) {
+  if (!plt::resolveAccount(account, a)) {
+    *ftstat = plt::outOfDescriptors() ? kFailed : kRefused;
+    return false;
+  }
+  if (plt::namesDirectory(local)) {
+    *ftstat = kIsDir;
+    return false;
+  }
+  if (!t->at.reach(t->host, local, false)) {
+    *ftstat = errno == EXDEV ? kRefused : errno == ENOENT || errno == ENOTDIR ? kMissing : kFailed;
+    return false;
+  }
+  if (std::strcmp(t->at.name(), ".") == 0) {  // the root itself
+    *ftstat = kIsDir;
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 extern "C" {
@@ -264,22 +288,7 @@ PLTstatus ftTempCreateMode(PLTconstString host, PLTconstString account, PLTconst
   plt::Account a;
   std::string local;
   if (!plt::resolveHost(host, &t->host) || !plt::mapPath(t->host, path, &local, false)) return PLT_ERR_NOTFOUND;
-  if (!plt::resolveAccount(account, &a)) {
-    *ftstat = plt::outOfDescriptors() ? kFailed : kRefused;
-    return 0;
-  }
-  if (plt::namesDirectory(local)) {
-    *ftstat = kIsDir;
-    return 0;
-  }
-  if (!t->at.reach(t->host, local, false)) {
-    *ftstat = errno == EXDEV ? kRefused : errno == ENOENT || errno == ENOTDIR ? kMissing : kFailed;
-    return 0;
-  }
-  if (std::strcmp(t->at.name(), ".") == 0) {  // the root itself
-    *ftstat = kIsDir;
-    return 0;
-  }
+  if (!reachForAccount(t.get(), account, local, &a, ftstat)) return 0;
   if (const int code = plt::dirMakeCode(t->host, a, local)) {
     *ftstat = code == plt::kOutOfDescriptors ? kFailed : code;
     return 0;
@@ -333,22 +342,7 @@ PLTstatus ftTempCreateBeside(PLTconstString host, PLTconstString account, PLTcon
   std::string local;
   if (!plt::resolveHost(host, &t->host) || !plt::mapPath(t->host, path, &local, false)) return PLT_ERR_NOTFOUND;
   if (aside && badName(t->host, aside)) return PLT_ERR_ARG;
-  if (!plt::resolveAccount(account, &a)) {
-    *ftstat = plt::outOfDescriptors() ? kFailed : kRefused;
-    return 0;
-  }
-  if (plt::namesDirectory(local)) {
-    *ftstat = kIsDir;
-    return 0;
-  }
-  if (!t->at.reach(t->host, local, false)) {
-    *ftstat = errno == EXDEV ? kRefused : errno == ENOENT || errno == ENOTDIR ? kMissing : kFailed;
-    return 0;
-  }
-  if (std::strcmp(t->at.name(), ".") == 0) {  // the root itself
-    *ftstat = kIsDir;
-    return 0;
-  }
+  if (!reachForAccount(t.get(), account, local, &a, ftstat)) return 0;
   // The exchange replaces the entry under the name: the account must be let replace it.
   if (const int code = plt::dirWriteCode(t->host, a, local)) {
     *ftstat = code == plt::kOutOfDescriptors ? kFailed : code;
