@@ -109,20 +109,12 @@ bool makeNew(PLTftTemp* t, integer mode) {
                  static_cast<mode_t>(mode & 0777));
   if (t->fd < 0) return false;
   struct stat made{};
-  if (fstat(t->fd, &made) != 0) {
-    const int err = errno;
+  // What a root server makes in a sticky directory for an account is the account's, before
+  // anything is written or put into place; one it could not give is no one's to keep.
+  if (fstat(t->fd, &made) != 0 || !plt::giveToAccount(t->account, t->at.dir(), t->fd)) {
     close(t->fd);
     t->fd = -1;
     unlinkat(t->at.dir(), t->name.c_str(), 0);  // made by this call an instant ago
-    errno = err;
-    return false;
-  }
-  // What a root server makes in a sticky directory for an account is the account's, before
-  // anything is written or put into place; one it could not give is no one's to keep.
-  if (!plt::giveToAccount(t->account, t->at.dir(), t->fd)) {
-    close(t->fd);
-    t->fd = -1;
-    unlinkat(t->at.dir(), t->name.c_str(), 0);
     errno = EIO;
     return false;
   }
@@ -242,6 +234,13 @@ bool closedAndOurs(PLTftTemp* temp, ftStatus_t* ftstat) {
     return false;
   }
   return true;
+}
+
+// Whether an exchange put the former entry under the temporary's name and nothing has
+// settled it since: else *ftstat 5, nothing to undo or set aside.
+bool exchangedOnly(const PLTftTemp* temp, ftStatus_t* ftstat) {
+  if (!temp->exchanged) *ftstat = kFailed;
+  return temp->exchanged;
 }
 
 // The account and the directory that a new temporary's path leads to, reached beneath the
@@ -514,10 +513,7 @@ PLTstatus ftTempExchangeBack(ftTemp_t temp, ftStatus_t* ftstat) {
   if (!ftstat) return PLT_ERR_ARG;
   *ftstat = -1;
   if (!temp) return PLT_ERR_ARG;
-  if (!temp->exchanged) {
-    *ftstat = kFailed;
-    return 0;
-  }
+  if (!exchangedOnly(temp, ftstat)) return 0;
   const int dir = temp->at.dir();
   const char* own = temp->name.c_str();
   const char* name = temp->beside.c_str();
@@ -540,10 +536,7 @@ PLTstatus ftTempSetAside(ftTemp_t temp, ftStatus_t* ftstat) {
   if (!ftstat) return PLT_ERR_ARG;
   *ftstat = -1;
   if (!temp) return PLT_ERR_ARG;
-  if (!temp->exchanged) {
-    *ftstat = kFailed;
-    return 0;
-  }
+  if (!exchangedOnly(temp, ftstat)) return 0;
   const int dir = temp->at.dir();
   const char* own = temp->name.c_str();
   if (!entryIs(dir, own, temp->formerDev, temp->formerIno)) {

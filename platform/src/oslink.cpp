@@ -61,6 +61,7 @@ bool linkUnderFreshName(int dir, const std::string& target, Made* made) {
 // The link made, given to the account (see giveToAccount): opened itself, and given only
 // while it is the link made, never what was put under its name since.
 bool giveMade(const plt::Account& a, int dir, const Made& made) {
+  if (!plt::givesToAccount(a, dir)) return true;  // no look at the link where nothing is given
   const int fd = openat(dir, made.name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
   struct stat st{};
   const bool given = fd >= 0 && fstat(fd, &st) == 0 && S_ISLNK(st.st_mode) && st.st_dev == made.dev &&
