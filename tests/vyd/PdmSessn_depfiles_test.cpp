@@ -404,9 +404,11 @@ TEST_F(LinkedDependentFiles, OriginalGeometryIsLinkedOnceAndOnlyTheFirstItemOfAT
 
 // The look at the exchange map's copy of "hub" left with no descriptor: the hub's naming
 // for the map (made just before the look) leaves none, and the link step (between the look
-// and the copy) gives them back and declines, so that the copy that follows has them all.
+// and the copy) gives them back before it runs, so that a link or copy that follows would
+// have them all and replace the CAD side's copy.
 extern "C" PLTstatus getMethodPtr(char* method, methodPtr_t* a_mrp);
 methodPtr_t realNaming = nullptr;
+methodPtr_t realLink = nullptr;
 int hubNamings = 0;
 PLTstatus namingThenNoDescriptors(void** a) {
   ObjectPtr self = *static_cast<ObjectPtr*>(a[0]);
@@ -417,19 +419,19 @@ PLTstatus namingThenNoDescriptors(void** a) {
   if (desc && std::string(desc) == "hub" && ++hubNamings == 2 && !plttest::leaveFreeDescriptors(0)) _exit(255);
   return dstat;
 }
-PLTstatus noLinkWithAllDescriptors(void** a) {
+PLTstatus linkWithAllDescriptors(void** a) {
   if (!plttest::restoreDescriptors()) _exit(255);
-  **static_cast<integer**>(a[8]) = 1;  // no link made: the copy follows
-  **static_cast<integer**>(a[9]) = 0;
-  return 0;
+  return realLink(a);
 }
 
 TEST_F(LinkedDependentFiles, ALookAtTheExchangeMapsCopyWithoutDescriptorsFailsTheMessageAndKeepsTheCopy) {
   char naming[] = "g0GenBinx3InflateExMapNameV5";
+  char link[] = "x0WkBnchx3CreateLink";
   ASSERT_EQ(getMethodPtr(naming, &realNaming), 0);
+  ASSERT_EQ(getMethodPtr(link, &realLink), 0);
   plttest::SiteTable site;
   site.replace("x0CatPrtx3InflateExMapNameV5", namingThenNoDescriptors);
-  site.replace("x0WkBnchx3CreateLink", noLinkWithAllDescriptors);
+  site.replace("x0WkBnchx3CreateLink", linkWithAllDescriptors);
   const std::string shaft = model("shaft"), hub = model("hub");
   plttest::spit(ux_ + "/x/hub.CATPart", "the CAD side's own copy");
   writeFile("ux", "/x/dep.vyd", request({shaft, hub}));

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "exch_fixture.h"
+#include "fep/msg/fepmethod.h"
 #include "platform/msg/pltmess.h"
 #include "plt/plt.h"
 #include "support/fewfds.h"
@@ -163,14 +164,14 @@ TEST_F(Plots, AFailedStoreOfTheReplacementPutsTheFormerFileBack) {
 }
 
 // The look at the former plot file left with no descriptor: the permission check just
-// before it (which grants) leaves none, and the copy gets them all back, so that only the
-// look lacks them.
+// before it, answered as the class above answers it, leaves none, and the copy gets them
+// all back, so that only the look lacks them.
 methodPtr_t realCopy = nullptr;
-PLTstatus grantThenNoDescriptors(void** a) {
-  **static_cast<integer**>(a[1]) = 1;
-  **static_cast<integer**>(a[2]) = 0;
+PLTstatus permsThenNoDescriptors(void** a) {
+  const PLTstatus dstat = _g3PermsOfItemAtClass("x0HPGL", 1, *static_cast<ObjectPtr*>(a[0]),
+                                                *static_cast<integer**>(a[1]), *static_cast<integer**>(a[2]));
   if (!plttest::leaveFreeDescriptors(0)) _exit(255);
-  return 0;
+  return dstat;
 }
 PLTstatus copyWithAllDescriptors(void** a) {
   if (!plttest::restoreDescriptors()) _exit(255);
@@ -181,7 +182,7 @@ TEST_F(Plots, AReplacementThatCannotLookAtTheFormerFileFailsAndLeavesIt) {
   save(model_, {{"D", "V", "X", plot("a.plt", "plot one"), "IBM-GL"}});
   char copy[] = "x0WkBnchx3CopyWorklocDir";
   ASSERT_EQ(getMethodPtr(copy, &realCopy), 0);
-  site_.replace("x0HPGLg3PermsOfItem", grantThenNoDescriptors);
+  site_.replace("x0HPGLg3PermsOfItem", permsThenNoDescriptors);
   site_.replace(copy, copyWithAllDescriptors);
   SetOfStrings ipc = request({{"D", "V", "X", plot("b.plt", "plot two"), "IBM-GL"}});
   // The child's answer: the sender's mfail, which carries the chain's failing status (254
