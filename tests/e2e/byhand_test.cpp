@@ -192,11 +192,11 @@ TEST_F(ByHand, TheReadmesRoadToCatiaPlaysWithTheDeliverablesAlone) {
 // stand-in listener on that port, started before the second run as another user's
 // listener may be, must get nothing, and the lines say in one line that the earlier run's
 // workbench is open and that nothing was sent to CATIA rather than that every send was
-// answered. They
-// do not wait for a registration that cannot come: a `timeout` ahead of the system's on the
-// path notes each wait, and in the second run cuts each one longer than the server's start
-// to a few seconds, so that a wait left in costs the test no minute. The user's home
-// directory has a blank in its name, which the data set's vault path has to keep.
+// answered. They do not wait for a registration that cannot come: a `timeout` ahead of the
+// system's on the path notes each wait, and in the second run cuts each one longer than the
+// server's start to a few seconds, so that a wait left in costs the test no minute. The
+// user's home directory has a blank in its name, which the data set's vault path has to
+// keep.
 TEST_F(ByHand, RunAgainOnTheSameHomeTheLinesKeepItsKeysAndAnswerNoOtherListener) {
   home_ = dir_ + "/a user";
   fs::create_directory(home_);
