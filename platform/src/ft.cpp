@@ -97,25 +97,9 @@ bool writeAll(int fd, const char* p, size_t n) {
 
 // The file `f` opened to be written, emptied: the file the walk saw there, or one made new
 // (`*made`) where it saw none, so that a failed write removes only what the call made. An
-// entry that came or went since the walk is met as it is now.
-int openToWrite(File& f, bool* made) {
-  *made = false;
-  bool there = f.walked.status() != nullptr;
-  for (int tries = 0; tries < 3; ++tries, there = !there) {
-    const int fd = there ? f.walked.open(O_WRONLY | O_TRUNC) : f.walked.open(O_WRONLY | O_CREAT | O_EXCL, 0644);
-    if (fd < 0 && errno == (there ? ENOENT : EEXIST)) continue;
-    if (fd < 0 || there) return fd;
-    const plt::Beneath& at = f.walked.entry();
-    if (!plt::giveToAccount(f.account, at.dir(), fd)) {
-      close(fd);
-      unlinkat(at.dir(), at.name(), 0);
-      return -1;
-    }
-    *made = true;
-    return fd;
-  }
-  return -1;
-}
+// entry that came or went since the walk is met as it is now, in the directory the walk
+// holds.
+int openToWrite(File& f, bool* made) { return f.walked.openToWrite(false, made); }
 
 // Streams whatever `next` yields into the file; false on failure, and the file gone when
 // the call made it (one that stood there stays as the failed write left it).
@@ -334,14 +318,17 @@ PLTstatus ftAppendStringSet(PLTconstString host, PLTconstString account, PLTcons
   File f;
   PLTstatus s = resolveFile(host, account, path, &f, ftstat);
   if (s) return s;
-  struct stat st{};
-  if (*ftstat || plt::statBeneath(f.host, f.local, &st) != 0 || !S_ISREG(st.st_mode) ||
-      plt::accessCode(f.host, f.account, f.local, PLT_OS_WRITE) != 0) {
+  // The file is judged and opened from the one walk.
+  const struct stat* seen = *ftstat ? nullptr : (f.walk(), f.walked.status());
+  if (!seen || !S_ISREG(seen->st_mode) || f.walked.accessCode(PLT_OS_WRITE) != 0) {
     *ftstat = 1;
     return 0;
   }
-  const int fd = plt::openBeneath(f.host, f.local, O_WRONLY | O_APPEND);
-  if (fd < 0) {
+  bool made = false;
+  const int fd = f.walked.openToWrite(true, &made);
+  struct stat st{};
+  if (fd < 0 || fstat(fd, &st) != 0) {
+    if (fd >= 0) close(fd);
     *ftstat = 1;
     return 0;
   }

@@ -129,17 +129,36 @@ std::string besidePath(const plt::HostInfo& h, const std::string& path, const st
   return (cut == std::string::npos ? std::string() : path.substr(0, cut + 1)) + name;
 }
 
-// The file under a fresh name in the directory the walk holds: false with errno.
+// The file under a fresh name in the directory the walk holds, drawn at random so that no
+// one can take it in advance: false with errno.
 bool makeUnderFreshName(PLTftTemp* t, integer mode) {
-  for (int tries = 0; tries < 3; ++tries) {
-    string unique = nullptr;
-    if (sysGetTempName("plt", &unique) != 0 || !unique) {
-      errno = EIO;
-      return false;
-    }
-    t->name = unique;
-    nlsStrFree(unique);
+  for (int tries = 0; tries < plt::kFreshNameTries; ++tries) {
+    if (!plt::freshName("plt", &t->name)) return false;
     if (makeNew(t, mode)) return true;
+    if (errno != EEXIST) return false;
+  }
+  return false;
+}
+
+// Renames `from` to `to` in `dir` only while nothing stands under `to` (EEXIST). A file
+// system that offers no such rename in one step is asked first, then renamed.
+bool renameNoReplace(int dir, const char* from, const char* to) {
+  if (renameat2(dir, from, dir, to, RENAME_NOREPLACE) == 0) return true;
+  if (errno != EINVAL && errno != ENOSYS) return false;
+  struct stat st{};
+  if (fstatat(dir, to, &st, AT_SYMLINK_NOFOLLOW) == 0) {
+    errno = EEXIST;
+    return false;
+  }
+  return renameat(dir, from, dir, to) == 0;
+}
+
+// The entry under `name` moved under a fresh name of its own in `dir`, `held` that name:
+// false with errno.
+bool moveUnderFreshName(int dir, const char* name, std::string* held) {
+  for (int tries = 0; tries < plt::kFreshNameTries; ++tries) {
+    if (!plt::freshName("plt", held)) return false;
+    if (renameNoReplace(dir, name, held->c_str())) return true;
     if (errno != EEXIST) return false;
   }
   return false;
@@ -246,7 +265,9 @@ bool exchangedOnly(const PLTftTemp* temp, ftStatus_t* ftstat) {
 // The account and the directory that a new temporary's path leads to, reached beneath the
 // host's root: false, with *ftstat, when the path names no file the account could make
 // there (the account unknown, a directory's name, the directory missing or outside).
-bool reachForAccount(PLTftTemp* t, PLTconstString account, const std::string& local, plt::Account* a,
+// The account's rights are judged on that walk: the directory's alone, or with `entry` also
+// whether the account may replace what stands under the name.
+bool reachForAccount(PLTftTemp* t, PLTconstString account, const std::string& local, plt::Account* a, bool entry,
                      ftStatus_t* ftstat) {
   if (!plt::resolveAccount(account, a)) {
     *ftstat = plt::outOfDescriptors() ? kFailed : kRefused;
@@ -256,12 +277,17 @@ bool reachForAccount(PLTftTemp* t, PLTconstString account, const std::string& lo
     *ftstat = kIsDir;
     return false;
   }
-  if (!t->at.reach(t->host, local, false)) {
+  plt::ChangeWalk walk(&t->at);
+  if (!walk.reach(t->host, *a, local)) {
     *ftstat = errno == EXDEV ? kRefused : errno == ENOENT || errno == ENOTDIR ? kMissing : kFailed;
     return false;
   }
   if (std::strcmp(t->at.name(), ".") == 0) {  // the root itself
     *ftstat = kIsDir;
+    return false;
+  }
+  if (const int code = entry ? walk.changeCode() : walk.makeCode()) {
+    *ftstat = code == plt::kOutOfDescriptors ? kFailed : code;
     return false;
   }
   return true;
@@ -287,18 +313,22 @@ PLTstatus ftTempCreateMode(PLTconstString host, PLTconstString account, PLTconst
   plt::Account a;
   std::string local;
   if (!plt::resolveHost(host, &t->host) || !plt::mapPath(t->host, path, &local, false)) return PLT_ERR_NOTFOUND;
-  if (!reachForAccount(t.get(), account, local, &a, ftstat)) return 0;
-  if (const int code = plt::dirMakeCode(t->host, a, local)) {
-    *ftstat = code == plt::kOutOfDescriptors ? kFailed : code;
-    return 0;
-  }
+  if (!reachForAccount(t.get(), account, local, &a, false, ftstat)) return 0;
   // An entry under the name is never written through: it is unlinked where the caller may
   // replace it, else the name is taken. A loser of a race with another maker sees EEXIST.
   t->account = std::move(a);
   t->name = t->at.name();
   for (int tries = 0; tries < 3; ++tries) {
     struct stat st{};
-    if (fstatat(t->at.dir(), t->at.name(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+    // The walk looked at the entry a moment ago: its look serves the first try.
+    bool there = false;
+    if (tries == 0 && t->at.seen()) {
+      st = *t->at.seen();
+      there = true;
+    } else if (tries > 0 || !t->at.missing()) {
+      there = fstatat(t->at.dir(), t->at.name(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+    }
+    if (there) {
       if (S_ISDIR(st.st_mode)) {
         *ftstat = kIsDir;
         return 0;
@@ -341,12 +371,8 @@ PLTstatus ftTempCreateBeside(PLTconstString host, PLTconstString account, PLTcon
   std::string local;
   if (!plt::resolveHost(host, &t->host) || !plt::mapPath(t->host, path, &local, false)) return PLT_ERR_NOTFOUND;
   if (aside && badName(t->host, aside)) return PLT_ERR_ARG;
-  if (!reachForAccount(t.get(), account, local, &a, ftstat)) return 0;
   // The exchange replaces the entry under the name: the account must be let replace it.
-  if (const int code = plt::dirWriteCode(t->host, a, local)) {
-    *ftstat = code == plt::kOutOfDescriptors ? kFailed : code;
-    return 0;
-  }
+  if (!reachForAccount(t.get(), account, local, &a, true, ftstat)) return 0;
   if (aside) {
     // The entry set aside under its own name would take the place of the file put there.
     if (std::strcmp(aside, t->at.name()) == 0) return PLT_ERR_ARG;
@@ -482,10 +508,12 @@ PLTstatus ftTempExchange(ftTemp_t temp, unsigned long long* dev, unsigned long l
   int err = step(plt::TempStep::kExchanging, *temp);
   if (err == 0 && renameat2(dir, own, dir, name, RENAME_EXCHANGE) != 0) err = errno;
   if (err) {
+    // Every other refusal (a mount point, another file system, a busy entry) is the
+    // target's, not a write of the temporary's that did not land.
     *ftstat = err == EINVAL || err == ENOSYS  ? FT_TEMP_NO_EXCHANGE
               : err == ENOENT                 ? FT_TEMP_MOVED
               : err == EACCES || err == EPERM ? kRefused
-                                              : kFailed;
+                                              : FT_TEMP_REFUSED;
     return 0;
   }
   // An entry renamed over the temporary's name since it was looked at went under the name
@@ -505,6 +533,57 @@ PLTstatus ftTempExchange(ftTemp_t temp, unsigned long long* dev, unsigned long l
   *dev = temp->formerDev;
   *ino = temp->formerIno;
   step(plt::TempStep::kExchanged, *temp);
+  *ftstat = 0;
+  return 0;
+}
+
+PLTstatus ftTempPlaceByRenames(ftTemp_t temp, unsigned long long dev, unsigned long long ino, ftStatus_t* ftstat) {
+  if (!ftstat) return PLT_ERR_ARG;
+  *ftstat = -1;
+  if (!temp || temp->beside.empty()) return PLT_ERR_ARG;
+  if (!temp->hasAside) return ftTempRename(temp, temp->beside.c_str(), ftstat);
+  if (!closedAndOurs(temp, ftstat)) return 0;
+  const int dir = temp->at.dir();
+  const char* own = temp->name.c_str();
+  const char* name = temp->beside.c_str();
+  const char* aside = temp->aside.c_str();
+  struct stat st{};
+  if (fstatat(dir, name, &st, AT_SYMLINK_NOFOLLOW) != 0) {
+    *ftstat = errno == ENOENT ? FT_TEMP_MOVED : kFailed;
+    return 0;
+  }
+  int code = replaceableCode(temp->account, dir, st);
+  if (code == 0) code = replaceableCode(temp->account, dir, aside);
+  if (code) {
+    *ftstat = code;
+    return 0;
+  }
+  // The former entry goes under a fresh name first, never over the user's file under the
+  // backup name: that one is replaced only once the copy stands in its place.
+  std::string held;
+  if (!moveUnderFreshName(dir, name, &held)) {
+    *ftstat = errno == ENOENT ? FT_TEMP_MOVED : kFailed;
+    return 0;
+  }
+  // Put back where anything fails: where its name was filled meanwhile it stays aside.
+  const auto putBack = [&](int failed) {
+    *ftstat = renameNoReplace(dir, held.c_str(), name) ? failed : FT_TEMP_TAKEN;
+    return 0;
+  };
+  if (!entryIs(dir, held.c_str(), static_cast<dev_t>(dev), static_cast<ino_t>(ino))) return putBack(FT_TEMP_MOVED);
+  if (!stillOurs(*temp)) return putBack(FT_TEMP_MOVED);
+  if (!renameNoReplace(dir, own, name)) return putBack(errno == ENOENT ? FT_TEMP_MOVED : kFailed);
+  if (renameat(dir, held.c_str(), dir, aside) != 0) {
+    const int failed = errno == EISDIR ? kIsDir : kFailed;
+    // The copy goes back under its own name (removed when freed), the former entry to its.
+    if (!entryIs(dir, name, temp->dev, temp->ino) || !renameNoReplace(dir, name, own)) {
+      *ftstat = kFailed;
+      temp->settled = true;  // the copy stands under the name: it is not removed
+      return 0;
+    }
+    return putBack(failed);
+  }
+  temp->settled = true;
   *ftstat = 0;
   return 0;
 }

@@ -12,6 +12,7 @@
 #include <linux/openat2.h>
 #include <pwd.h>
 #include <sys/stat.h>
+#include <sys/random.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -20,6 +21,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string_view>
@@ -29,6 +31,7 @@
 #include "internal.h"
 #include "plt/msg.h"
 #include "plt/os.h"
+#include "seams.h"
 
 namespace {
 
@@ -355,11 +358,7 @@ struct Trail {
   static constexpr size_t kHeld = 8;  // the open ones besides the root
   std::vector<int> fds;  // the root's first; -1 for one let go
   std::vector<std::string> names;
-  struct Id {
-    dev_t dev;
-    ino_t ino;
-  };
-  std::vector<Id> ids;
+  std::vector<struct stat> stats;  // each one's status as opened (the root's unknown)
   size_t held = 0;        // the open ones besides the root
   bool ownsRoot = true;  // false for the descriptor a run keeps
   ~Trail() {
@@ -369,7 +368,7 @@ struct Trail {
   void push(int fd, std::string name, const struct stat& st = {}) {
     fds.push_back(fd);
     names.push_back(std::move(name));
-    ids.push_back(Id{st.st_dev, st.st_ino});
+    stats.push_back(st);
     if (fds.size() == 1) return;
     if (++held > kHeld) {
       // The open ones below the root are the last `held`: the first of them is let go.
@@ -384,7 +383,7 @@ struct Trail {
     const int child = fds.back();
     fds.pop_back();
     names.pop_back();
-    ids.pop_back();
+    stats.pop_back();
     const bool ok = fds.back() >= 0 || reopen(fds.size() - 1, child);
     close(child);
     --held;
@@ -396,15 +395,16 @@ struct Trail {
       if (fds[i] >= 0) close(fds[i]);
     fds.resize(1);
     names.resize(1);
-    ids.resize(1);
+    stats.resize(1);
     held = 0;
   }
   // Opens the let-go directory `i` again from `child`, the open one after it.
   bool reopen(size_t i, int child) {
     struct stat st{};
     int fd = openat(child, "..", O_PATH | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0 && fstat(fd, &st) == 0 && st.st_dev == ids[i].dev && st.st_ino == ids[i].ino) {
+    if (fd >= 0 && fstat(fd, &st) == 0 && st.st_dev == stats[i].st_dev && st.st_ino == stats[i].st_ino) {
       fds[i] = fd;
+      stats[i] = st;
       ++held;
       return true;
     }
@@ -424,7 +424,7 @@ struct Trail {
       return false;
     }
     fds[i] = fd;
-    ids[i] = Id{st.st_dev, st.st_ino};
+    stats[i] = st;
     ++held;
     return true;
   }
@@ -522,6 +522,15 @@ int passCode(const plt::HostInfo& h, const plt::Account& a, const std::string& l
 }  // namespace
 
 namespace plt {
+
+namespace {
+WalkHook gWalkHook = nullptr;
+void* gWalkHookData = nullptr;
+MadeHook gMadeHook = nullptr;
+void* gMadeHookData = nullptr;
+DrawHook gDrawHook = nullptr;
+void* gDrawHookData = nullptr;
+}  // namespace
 
 bool resolveHost(const char* host, HostInfo* out) {
   Home* h = home();
@@ -633,6 +642,7 @@ bool Beneath::reach(const HostInfo& h, const std::string& local, bool followLast
   dir_ = -1;
   name_.clear();
   known_ = false;
+  dirKnown_ = false;
   dirOnly_ = namesDirectory(local);
   followedLast_ = false;
   missing_ = false;
@@ -740,6 +750,8 @@ bool Beneath::reach(const HostInfo& h, const std::string& local, bool followLast
   const size_t n = trail.fds.size();
   if (named) {
     dir_ = trail.take(n - 1);
+    dirSeen_ = trail.stats[n - 1];
+    dirKnown_ = n > 1;  // the root was opened, not looked at
   } else if (n == 1) {
     dir_ = trail.take(0);
     name_ = ".";
@@ -764,18 +776,24 @@ static int keepPlainFile(int fd) {
   return fd;
 }
 
+// One open of the entry `b` holds, never following a link there (ELOOP).
+static int openHeld(const Beneath& b, int flags, mode_t mode) {
+  const bool plain = !(flags & (O_PATH | O_DIRECTORY));
+  if (b.dirOnly() && (flags & O_CREAT)) {
+    errno = EISDIR;  // a file is not made under a directory's name
+    return -1;
+  }
+  const int fd = openat(b.dir(), b.name(), flags | O_NOFOLLOW | O_CLOEXEC | (plain ? O_NONBLOCK : 0), mode);
+  if (fd >= 0) return plain ? keepPlainFile(fd) : fd;
+  return fd;
+}
+
 // The open of openBeneath, from `b` as a walk just left it when `walked`.
 static int openFrom(Beneath& b, bool walked, const HostInfo& h, const std::string& local, int flags, mode_t mode) {
-  const bool plain = !(flags & (O_PATH | O_DIRECTORY));
   for (int tries = 0; tries <= kMaxLinks; ++tries) {
     if ((tries > 0 || !walked) && !b.reach(h, local, true)) return -1;
-    if (b.dirOnly() && (flags & O_CREAT)) {
-      errno = EISDIR;  // a file is not made under a directory's name
-      return -1;
-    }
-    const int fd = openat(b.dir(), b.name(), flags | O_NOFOLLOW | O_CLOEXEC | (plain ? O_NONBLOCK : 0), mode);
-    if (fd >= 0) return plain ? keepPlainFile(fd) : fd;
-    if (errno != ELOOP) return fd;  // ELOOP: a link put there since the walk
+    const int fd = openHeld(b, flags, mode);
+    if (fd >= 0 || errno != ELOOP) return fd;  // ELOOP: a link put there since the walk
   }
   errno = ELOOP;
   return -1;
@@ -812,28 +830,90 @@ int WalkedFile::walk(const HostInfo& h, const Account& a, const std::string& loc
 }
 
 int WalkedFile::accessCode(int mode) const {
+  if (gWalkHook) gWalkHook(local_.c_str(), gWalkHookData);
   if (code_) return code_;
   const int want = mode & (PLT_OS_READ | PLT_OS_WRITE | PLT_OS_EXEC);
   return (classBits(st_, *a_) & want) == want ? 0 : 13;
 }
 
 int WalkedFile::dirWriteCode() const {
-  // The directory the walk holds is the one the entry is made in when the entry is missing
-  // and was named there as written; anything else (a link at the end, the root itself, a
-  // directory missing on the way) is asked anew.
+  // The directory the walk holds is the one the entry is made in: where the name ends in a
+  // link to nothing yet, the directory the link leads to, and that one is judged. Only the
+  // root's own name is asked by its name.
   if (code_ == kOutOfDescriptors) return code_;  // nothing is known of the directory either
-  if (!reached_ || there_ || b_.followedLast() || std::strcmp(b_.name(), ".") == 0 || local_ == h_->root)
-    return plt::dirWriteCode(*h_, *a_, local_);
-  if (code_ == 13) return 13;  // a directory on the way, or the one that holds it, denies the search
+  if (reached_ && (std::strcmp(b_.name(), ".") == 0 || local_ == h_->root)) return plt::dirWriteCode(*h_, *a_, local_);
+  int code = 0;
   struct stat st{};
-  if (fstat(b_.dir(), &st) != 0 || !S_ISDIR(st.st_mode)) return 2;
-  return (classBits(st, *a_) & (PLT_OS_WRITE | PLT_OS_EXEC)) == (PLT_OS_WRITE | PLT_OS_EXEC) ? 0 : 13;
+  if (code_ == 13) code = 13;  // a directory on the way, or the one that holds it, denies the search
+  else if (!reached_ || fstat(b_.dir(), &st) != 0 || !S_ISDIR(st.st_mode)) code = 2;
+  else if ((classBits(st, *a_) & (PLT_OS_WRITE | PLT_OS_EXEC)) != (PLT_OS_WRITE | PLT_OS_EXEC)) code = 13;
+  else if (struct stat entry{}; (st.st_mode & S_ISVTX) && fstatat(b_.dir(), b_.name(), &entry, AT_SYMLINK_NOFOLLOW) == 0)
+    code = stickyAllows(st, entry.st_uid, *a_) ? 0 : 13;
+  if (gWalkHook) gWalkHook(local_.c_str(), gWalkHookData);
+  return code;
 }
 
 int WalkedFile::open(int flags, mode_t mode) {
   const bool fresh = walked_ && reached_ && !opened_;
   opened_ = true;
-  return openFrom(b_, fresh, *h_, local_, flags, mode);
+  if (!fresh) return openFrom(b_, false, *h_, local_, flags, mode);
+  // A link put under the name since the walk is walked again, and what it leads to judged
+  // on that walk, as the first was: the right the open asks, and every directory passed.
+  const int access = flags & O_ACCMODE;
+  const int want = (access == O_RDONLY || access == O_RDWR ? PLT_OS_READ : 0) |
+                   (access != O_RDONLY ? PLT_OS_WRITE : 0) | (flags & O_DIRECTORY ? PLT_OS_EXEC : 0);
+  for (int tries = 0; tries <= kMaxLinks; ++tries) {
+    const int fd = openHeld(b_, flags, mode);
+    if (fd >= 0 || errno != ELOOP || (flags & O_PATH)) return fd;
+    walked_ = false;
+    if (walk(*h_, *a_, std::string(local_)) != 0 || accessCode(want) != 0) {
+      errno = EACCES;
+      return -1;
+    }
+  }
+  errno = ELOOP;
+  return -1;
+}
+
+int WalkedFile::openToWrite(bool append, bool* made) {
+  *made = false;
+  opened_ = true;
+  if (!reached_ || b_.dirOnly()) {
+    errno = reached_ ? EISDIR : ENOENT;
+    return -1;
+  }
+  bool there = there_;
+  for (int tries = 0; tries < 3; ++tries, there = !there) {
+    // A file gone since the walk judged it is made where the directory lets the account make it.
+    if (!there && (append || (tries > 0 && dirWriteCode() != 0))) {
+      errno = append ? ENOENT : EACCES;
+      return -1;
+    }
+    const int flags = there ? O_WRONLY | (append ? O_APPEND : 0) : O_WRONLY | O_CREAT | O_EXCL;
+    const int fd = openat(b_.dir(), b_.name(), flags | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0644);
+    if (fd < 0 && errno == (there ? ENOENT : EEXIST)) continue;
+    if (fd < 0) return -1;
+    struct stat st{};
+    int err = fstat(fd, &st) != 0 ? errno : !S_ISREG(st.st_mode) ? EINVAL : 0;
+    // The file the walk judged is the one opened, or the one opened is judged now.
+    const bool judged = !there || (there_ && st.st_dev == st_.st_dev && st.st_ino == st_.st_ino);
+    if (!err && !judged && !(classBits(st, *a_) & PLT_OS_WRITE)) err = EACCES;
+    if (!err && !there && !giveToAccount(*a_, b_.dir(), fd)) err = EIO;
+    if (!err && there && !append && st.st_size > 0 && ftruncate(fd, 0) != 0) err = errno;
+    if (!err && actsForOther(*a_) && (st.st_mode & (S_ISUID | S_ISGID)) &&
+        fchmod(fd, st.st_mode & 07777 & ~(S_ISUID | S_ISGID)) != 0)
+      err = errno;
+    if (err) {
+      close(fd);
+      if (!there) unlinkat(b_.dir(), b_.name(), 0);  // made by this call an instant ago
+      errno = err;
+      return -1;
+    }
+    *made = !there;
+    return fd;
+  }
+  errno = EAGAIN;
+  return -1;
 }
 
 int statBeneath(const HostInfo& h, const std::string& local, struct stat* st, bool follow) {
@@ -980,6 +1060,178 @@ int lookEntry(const HostInfo& h, const Account& a, const std::string& local, int
   out->leadsTo = leads ? kindOf(led) : LookedEntry::kMissing;
   out->code = ledCode ? ledCode : (classBits(led, a) & want) == want ? 0 : 13;
   return 0;
+}
+
+void setWalkHook(WalkHook hook, void* data) {
+  gWalkHook = hook;
+  gWalkHookData = data;
+}
+
+void setMadeHook(MadeHook hook, void* data) {
+  gMadeHook = hook;
+  gMadeHookData = data;
+}
+
+void setDrawHook(DrawHook hook, void* data) {
+  gDrawHook = hook;
+  gDrawHookData = data;
+}
+
+void madeForAccount(int dir, const char* name) {
+  if (gMadeHook) gMadeHook(dir, name, gMadeHookData);
+}
+
+bool ChangeWalk::reach(const HostInfo& h, const Account& a, const std::string& local, bool followLast) {
+  h_ = &h;
+  a_ = &a;
+  local_ = local;
+  std::vector<struct stat> passed;
+  reached_ = at_->reach(h, local, followLast, &passed);
+  err_ = reached_ ? 0 : errno;
+  denied_ = false;
+  for (const struct stat& d : passed)
+    if (!(classBits(d, a) & PLT_OS_EXEC)) denied_ = true;
+  if (!reached_ && (err_ == EMFILE || err_ == ENFILE)) logNoDescriptors("walk beneath the host root to " + local, err_);
+  errno = err_;
+  return reached_;
+}
+
+int ChangeWalk::makeCode() const { return judge(false); }
+
+int ChangeWalk::changeCode() const { return judge(true); }
+
+int ChangeWalk::judge(bool entry) const {
+  int code = 0;
+  if (denied_) {
+    code = 13;
+  } else if (!reached_) {
+    code = err_ == EMFILE || err_ == ENFILE ? kOutOfDescriptors : 2;
+  } else if (local_ == h_->root || std::strcmp(at_->name(), ".") == 0) {
+    // The root itself lies in a directory outside it, which only its name reaches.
+    code = entry ? plt::dirWriteCode(*h_, *a_, h_->root) : plt::dirMakeCode(*h_, *a_, h_->root);
+  } else {
+    struct stat dir{};
+    if (const struct stat* seen = at_->dirSeen()) dir = *seen;
+    else if (fstat(at_->dir(), &dir) != 0) dir.st_mode = 0;
+    if (!S_ISDIR(dir.st_mode)) code = 2;
+    else if ((classBits(dir, *a_) & (PLT_OS_WRITE | PLT_OS_EXEC)) != (PLT_OS_WRITE | PLT_OS_EXEC)) code = 13;
+    else if (struct stat st{}; entry && (dir.st_mode & S_ISVTX) &&
+                               fstatat(at_->dir(), at_->name(), &st, AT_SYMLINK_NOFOLLOW) == 0)
+      code = stickyAllows(dir, st.st_uid, *a_) ? 0 : 13;
+  }
+  if (gWalkHook) gWalkHook(local_.c_str(), gWalkHookData);
+  return code;
+}
+
+bool actsForOther(const Account& a) { return a.uid != 0 && geteuid() == 0; }
+
+mode_t keptMode(const Account& a, mode_t mode) { return actsForOther(a) ? mode & ~(S_ISUID | S_ISGID) : mode; }
+
+bool dropPrivilegeBits(const Account& a, int fd) {
+  struct stat st{};
+  if (!actsForOther(a)) return true;
+  if (fstat(fd, &st) != 0) return false;
+  if (!(st.st_mode & (S_ISUID | S_ISGID))) return true;
+  return fchmod(fd, st.st_mode & 07777 & ~(S_ISUID | S_ISGID)) == 0;
+}
+
+namespace {
+
+// The thread's file-system identity: the C library's calls for the groups change every
+// thread of the process, so each part is set by its system call, on this thread alone.
+struct FsIdentity {
+  uid_t uid = 0;
+  gid_t gid = 0;
+  std::vector<gid_t> groups;
+};
+
+uid_t fsuidNow() { return static_cast<uid_t>(syscall(SYS_setfsuid, -1)); }  // -1 changes nothing
+gid_t fsgidNow() { return static_cast<gid_t>(syscall(SYS_setfsgid, -1)); }
+
+bool groupsNow(std::vector<gid_t>* groups) {
+  const long n = syscall(SYS_getgroups, 0, nullptr);
+  if (n < 0) return false;
+  groups->resize(static_cast<size_t>(n));
+  return syscall(SYS_getgroups, n, groups->data()) == n;
+}
+
+// Sets the identity and checks that it took: false, errno set, when any part did not.
+bool takeIdentity(const FsIdentity& id) {
+  // The groups and the group first: the uid's change drops the right to change the others
+  // only where the uid is root's again.
+  if (syscall(SYS_setgroups, id.groups.size(), id.groups.data()) != 0) return false;
+  syscall(SYS_setfsgid, id.gid);
+  syscall(SYS_setfsuid, id.uid);
+  std::vector<gid_t> groups;
+  if (fsuidNow() != id.uid || fsgidNow() != id.gid || !groupsNow(&groups) || groups != id.groups) {
+    errno = EPERM;
+    return false;
+  }
+  return true;
+}
+
+// Sets the server's own identity back: a thread that cannot would go on making and reaching
+// files as the account, so the process ends.
+void restoreIdentity(const FsIdentity& own) {
+  syscall(SYS_setfsuid, own.uid);  // first: it gives back the right to set the rest
+  syscall(SYS_setfsgid, own.gid);
+  std::vector<gid_t> groups;
+  syscall(SYS_setgroups, own.groups.size(), own.groups.data());
+  if (fsuidNow() == own.uid && fsgidNow() == own.gid && groupsNow(&groups) && groups == own.groups) return;
+  static const char kEnd[] = "plt: the server's own file-system identity could not be set back\n";
+  ssize_t ignored = write(2, kEnd, sizeof kEnd - 1);
+  (void)ignored;
+  std::abort();
+}
+
+}  // namespace
+
+int asAccount(const Account& a, int (*make)(void* data), void* data) {
+  if (!actsForOther(a)) return make(data);
+  FsIdentity own, theirs;
+  own.uid = fsuidNow();
+  own.gid = fsgidNow();
+  if (a.groups.empty() || !groupsNow(&own.groups)) {
+    errno = EPERM;
+    return -1;
+  }
+  theirs.uid = a.uid;
+  theirs.gid = a.groups.front();
+  theirs.groups = a.groups;
+  if (!takeIdentity(theirs)) {
+    const int err = errno;
+    restoreIdentity(own);
+    errno = err;
+    return -1;
+  }
+  const int made = make(data);
+  const int err = errno;
+  restoreIdentity(own);
+  errno = err;
+  return made;
+}
+
+bool freshName(const char* prefix, std::string* name) {
+  unsigned char bytes[6];
+  bool drawn = false;
+  errno = 0;
+  if (gDrawHook) {
+    drawn = gDrawHook(bytes, sizeof bytes, gDrawHookData);
+  } else {
+    ssize_t got = 0;
+    do got = getrandom(bytes, sizeof bytes, 0);
+    while (got < 0 && errno == EINTR);
+    drawn = got == static_cast<ssize_t>(sizeof bytes);
+  }
+  if (!drawn) {
+    if (errno == 0) errno = EIO;
+    return false;
+  }
+  char digits[16];
+  std::snprintf(digits, sizeof digits, "%02X%02X%02X%02X%02X%02X", bytes[0], bytes[1], bytes[2], bytes[3],
+                bytes[4], bytes[5]);
+  *name = std::string(prefix) + digits;
+  return true;
 }
 
 bool stillLeadsTo(const HostInfo& h, const std::string& local, int dir) {

@@ -92,12 +92,17 @@ class Beneath {
   // The entry's status as the walk saw it, when it looked at it (null when it did not, or
   // found nothing there): what is there now may differ, as for any status.
   const struct stat* seen() const { return known_ ? &seen_ : nullptr; }
+  // The status of the directory held, as the walk opened it, when the walk passed it on the
+  // way (null else: the root, the kernel's one step): the directory on the descriptor.
+  const struct stat* dirSeen() const { return dirKnown_ ? &dirSeen_ : nullptr; }
 
  private:
   int dir_ = -1;
   std::string name_;
   struct stat seen_{};
+  struct stat dirSeen_{};
   bool known_ = false;
+  bool dirKnown_ = false;
   bool dirOnly_ = false;
   bool followedLast_ = false;
   bool missing_ = false;
@@ -129,6 +134,74 @@ class FileOperation {
   FileOperation& operator=(const FileOperation&) = delete;
 };
 
+// The walk of a call that makes, writes, removes, renames or replaces an entry for an
+// account: the directory it acts in is reached once, part by part beneath the root, and the
+// account's rights are judged on what that walk holds (the search right of every directory
+// it passed below the root, the write right of the directory held, the sticky rule there),
+// never by walking the name again: a link on the way flipped meanwhile may make the call act
+// in either directory, but only where the account may. The host root's own name is judged
+// as the root's parent names it.
+class ChangeWalk {
+ public:
+  // `at` receives the walk (the walk's own when null); it must outlive the object.
+  explicit ChangeWalk(Beneath* at = nullptr) : at_(at ? at : &own_) {}
+  ChangeWalk(const ChangeWalk&) = delete;
+  ChangeWalk& operator=(const ChangeWalk&) = delete;
+  // As Beneath::reach, its last part followed with `followLast` (`h`, `a` must outlive the
+  // object): false, errno set, when it could not reach the directory.
+  bool reach(const HostInfo& h, const Account& a, const std::string& local, bool followLast = false);
+  bool reached() const { return reached_; }
+  // Why the walk could not reach the directory (its errno), 0 when it did.
+  int error() const { return err_; }
+  Beneath& at() { return *at_; }
+  // Whether the account may make entries in the directory held: 0 yes; 13 a directory
+  // passed on the way denies the search, or the one held the write; 2 the walk reached no
+  // directory (missing on the way, a file named as one, a link out of the root or a loop);
+  // kOutOfDescriptors.
+  int makeCode() const;
+  // As makeCode, and for the entry under the name in the directory held (its link not
+  // followed), when one is there, whether the account may remove, rename or replace it
+  // (13 in a sticky directory: see replaceCode).
+  int changeCode() const;
+
+ private:
+  int judge(bool entry) const;
+  Beneath own_;
+  Beneath* at_;
+  const HostInfo* h_ = nullptr;
+  const Account* a_ = nullptr;
+  std::string local_;
+  bool reached_ = false;
+  bool denied_ = false;  // a directory passed denies the account the search
+  int err_ = 0;
+};
+
+// Runs `make` (an mkdirat or a symlinkat that makes one entry) under the account's
+// file-system identity when the server runs as root and the account is another: its uid,
+// its primary group and its groups, set on this thread alone for the one call, so that what
+// is made is the account's from its start and the system judges the make as the account's.
+// The identity is set back on every path; a process that cannot set it back ends. -1 with
+// errno when the identity could not be taken (nothing made), else what `make` answered.
+int asAccount(const Account& a, int (*make)(void* data), void* data);
+// Whether a server running as root makes what it makes for the account under the account's
+// identity or gives it to the account: not for root, nor for a server that is not root.
+bool actsForOther(const Account& a);
+// The mode a file made or written for the account may keep: a server running as root for
+// another account drops the setuid and setgid bits, as the system drops them for a writer
+// without that privilege.
+mode_t keptMode(const Account& a, mode_t mode);
+// Drops those bits from the file `fd` holds, when the account may not keep them: false when
+// that failed.
+bool dropPrivilegeBits(const Account& a, int fd);
+// A fresh name beside others that no one can take in advance: `prefix` and twelve hex
+// digits drawn from the system's random source (48 bits). False, errno set, when the source
+// failed: no name is made up without it.
+bool freshName(const char* prefix, std::string* name);
+// How often a caller draws again a fresh name it finds taken.
+constexpr int kFreshNameTries = 100;
+// Tells the tests' seam (seams.h) that `name` was just made in `dir` for an account.
+void madeForAccount(int dir, const char* name);
+
 // One file of a file operation walked once beneath the root, as accessCode walks it: the
 // search right of every directory on the way, the entry and its status. The read, write and
 // self-copy checks and the open are answered from that walk, so that a copy reaches each of
@@ -146,6 +219,14 @@ class WalkedFile {
   int dirWriteCode() const;
   // As openBeneath, from the walk's directory; `entry()` then holds what was opened.
   int open(int flags, mode_t mode = 0);
+  // The file opened to be written for the account in the directory the walk holds, never by
+  // a walk of the name again: emptied (`append` false) or to be appended to. Where the walk
+  // saw no file, one is made new (*made true; none is made for `append`), the account's in
+  // a sticky directory; a file that stands there now and is not the one the walk judged is
+  // judged on its own descriptor before anything of it changes. A file written for another
+  // account by a server running as root loses its setuid and setgid bits. -1 with errno
+  // (EACCES for a right the account lacks, ELOOP for a link put under the name since).
+  int openToWrite(bool append, bool* made);
   Beneath& entry() { return b_; }
 
  private:

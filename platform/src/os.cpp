@@ -71,6 +71,16 @@ PLTstatus missingOr(const plt::Beneath& at) {
   return (errno == ENOTDIR && at.dirOnly()) || plt::outOfDescriptors() ? PLT_ERR_IO : PLT_ERR_NOTFOUND;
 }
 
+// The status of the entry the walk `at` reached, a link as a link: false, errno set, when
+// nothing is there.
+bool entryOf(plt::Beneath& at, struct stat* st) {
+  if (const struct stat* seen = at.seen()) {
+    *st = *seen;
+    return true;
+  }
+  return fstatat(at.dir(), at.name(), st, AT_SYMLINK_NOFOLLOW) == 0;
+}
+
 // A bare name holds no separator of the host: "/" anywhere, and "\\" on a "WINDOWS" host.
 bool badName(const plt::HostInfo& h, const char* name) {
   if (!name || !*name) return true;
@@ -258,10 +268,11 @@ PLTstatus osCheckCreate(PLTconstString host, PLTconstString account, PLTconstStr
     return s;
   }
   struct stat st{};
-  if (plt::statBeneath(t.host, t.local, &st, false) == 0) *code = 17;
+  plt::ChangeWalk walk;
+  if (walk.reach(t.host, t.account, t.local) && entryOf(walk.at(), &st)) *code = 17;
   else if (notDirectory(t.local)) *code = 20;
   else if (plt::outOfDescriptors()) *code = plt::kOutOfDescriptors;  // the file may well be there
-  else *code = plt::dirWriteCode(t.host, t.account, t.local);
+  else *code = walk.changeCode();
   // Nothing there under a name followed by "/" ("d/new.txt/", a dangling link's "/"): no
   // file is made under a directory's name, as the writes refuse it.
   if (*code == 0 && plt::namesDirectory(t.local)) *code = EISDIR;
@@ -314,16 +325,19 @@ PLTstatus osCheckLocal(PLTconstString host, PLTconstString /*account*/, PLTconst
 PLTstatus osCreateFile(PLTconstString host, PLTconstString account, PLTconstString path, integer mode) {
   Target t;
   if (const PLTstatus s = resolve(host, account, path, &t)) return s;
-  const int dirCode = plt::dirWriteCode(t.host, t.account, t.local);
+  plt::ChangeWalk walk;
+  walk.reach(t.host, t.account, t.local);
+  const int dirCode = walk.changeCode();
   if (dirCode == 2) return PLT_ERR_NOTFOUND;
   if (dirCode != 0) return PLT_ERR_IO;
-  plt::Beneath at;
-  const int fd = at.reach(t.host, t.local, false) && !at.dirOnly()
-                     ? openat(at.dir(), at.name(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                              static_cast<mode_t>(mode & 07777))
-                     : -1;
+  plt::Beneath& at = walk.at();
+  // A file made for another account never keeps the setuid and setgid bits: the account
+  // could not have set them itself.
+  const mode_t bits = plt::keptMode(t.account, static_cast<mode_t>(mode & 07777));
+  const int fd = !at.dirOnly() ? openat(at.dir(), at.name(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, bits)
+                               : -1;
   if (fd < 0) return PLT_ERR_IO;
-  if (!plt::giveToAccount(t.account, at.dir(), fd)) {
+  if (!plt::giveToAccount(t.account, at.dir(), fd) || !plt::dropPrivilegeBits(t.account, fd)) {
     close(fd);
     unlinkat(at.dir(), at.name(), 0);
     return PLT_ERR_IO;
@@ -354,10 +368,11 @@ PLTstatus osCheckRemove(PLTconstString host, PLTconstString account, PLTconstStr
     return s;
   }
   struct stat st{};
-  if (plt::statBeneath(t.host, t.local, &st, false) != 0)
+  plt::ChangeWalk walk;
+  if (!walk.reach(t.host, t.account, t.local) || !entryOf(walk.at(), &st))
     *result = notDirectory(t.local) ? 20 : plt::outOfDescriptors() ? plt::kOutOfDescriptors : 2;
   else if (S_ISDIR(st.st_mode)) *result = 21;
-  else *result = plt::dirWriteCode(t.host, t.account, t.local);
+  else *result = walk.changeCode();
   // A walk that ran out of descriptors did not answer the question.
   return *result == plt::kOutOfDescriptors ? PLT_ERR_IO : 0;
 }
@@ -366,11 +381,11 @@ PLTstatus osRemove(PLTconstString host, PLTconstString account, PLTconstString p
   Target t;
   if (const PLTstatus s = resolve(host, account, path, &t, false)) return s;
   // The entry itself is removed, a link as a link, in the directory the walk holds.
-  plt::Beneath at;
+  plt::ChangeWalk walk;
+  plt::Beneath& at = walk.at();
   struct stat st{};
-  if (!at.reach(t.host, t.local, false) || fstatat(at.dir(), at.name(), &st, AT_SYMLINK_NOFOLLOW) != 0)
-    return missingOr(at);
-  if (S_ISDIR(st.st_mode) || plt::dirWriteCode(t.host, t.account, t.local) != 0) return PLT_ERR_IO;
+  if (!walk.reach(t.host, t.account, t.local) || !entryOf(at, &st)) return missingOr(at);
+  if (S_ISDIR(st.st_mode) || walk.changeCode() != 0) return PLT_ERR_IO;
   return unlinkat(at.dir(), at.name(), 0) == 0 ? 0 : PLT_ERR_IO;
 }
 
@@ -379,15 +394,16 @@ PLTstatus osRename(PLTconstString host, PLTconstString account, PLTconstString p
   Target t;
   if (const PLTstatus s = resolve(host, account, path, &t, false)) return s;
   if (badName(t.host, newName)) return PLT_ERR_ARG;
-  plt::Beneath at;
+  plt::ChangeWalk walk;
+  plt::Beneath& at = walk.at();
   struct stat st{};
-  if (!at.reach(t.host, t.local, false) || fstatat(at.dir(), at.name(), &st, AT_SYMLINK_NOFOLLOW) != 0)
-    return missingOr(at);
+  if (!walk.reach(t.host, t.account, t.local) || !entryOf(at, &st)) return missingOr(at);
   // "link/" and "link/." name the directory the link leads to, which lies in another
   // directory than the one named: the system refuses to rename it (not a directory), and
   // so does this, rather than move what the link leads to.
   if (at.dirOnly() && at.followedLast()) return PLT_ERR_IO;
-  if (plt::dirWriteCode(t.host, t.account, t.local) != 0) return PLT_ERR_IO;
+  // The new name is in the directory held, and judged there with the entry.
+  if (walk.changeCode() != 0) return PLT_ERR_IO;
   if (plt::replaceCode(t.account, at.dir(), newName) != 0) return PLT_ERR_IO;  // an entry the rename replaces
   return renameat(at.dir(), at.name(), at.dir(), newName) == 0 ? 0 : PLT_ERR_IO;
 }
@@ -463,10 +479,13 @@ PLTstatus osGetDirContents(PLTconstString host, PLTconstString account, PLTconst
   *entries = nullptr;
   Target t;
   if (const PLTstatus s = resolve(host, account, dir, &t)) return s;
-  int code = plt::accessCode(t.host, t.account, t.local, PLT_OS_READ | PLT_OS_EXEC);
+  // The directory judged is the one listed: opened from the walk that judged it.
+  plt::WalkedFile walked;
+  walked.walk(t.host, t.account, t.local);
+  const int code = walked.accessCode(PLT_OS_READ | PLT_OS_EXEC);
   if (code == 2) return PLT_ERR_NOTFOUND;
   if (code != 0) return PLT_ERR_IO;
-  const int fd = plt::openBeneath(t.host, t.local, O_RDONLY | O_DIRECTORY);
+  const int fd = walked.open(O_RDONLY | O_DIRECTORY);
   DIR* d = fd < 0 ? nullptr : fdopendir(fd);
   if (!d) {
     if (fd >= 0) close(fd);

@@ -1,5 +1,6 @@
 // Directory creation on a declared host for an account: one new directory whose parent is
-// there and writable for the account, made in the parent as reached beneath the host's root.
+// there and writable for the account, made in the parent as reached beneath the host's root
+// by the walk that judged the account's rights there.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -12,18 +13,15 @@
 
 namespace {
 
-// The directory just made as `name` of `dir`, given to the account (see giveToAccount). The
-// system names no entry it made, so what stands there is given only while it is a
-// directory of the server's own: no entry of another put under the name since is given.
-bool giveMade(const plt::Account& a, int dir, const char* name) {
-  if (!plt::givesToAccount(a, dir)) return true;
-  const int fd = openat(dir, name, O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-  struct stat st{};
-  const bool ours = fd >= 0 && fstat(fd, &st) == 0 && st.st_uid == geteuid();
-  const bool given = ours && plt::giveToAccount(a, dir, fd);
-  if (fd >= 0) close(fd);
-  if (ours && !given) unlinkat(dir, name, AT_REMOVEDIR);  // no account's directory: it goes
-  return given;
+struct MakeDir {
+  int dir;
+  const char* name;
+  mode_t mode;
+};
+
+int makeDir(void* data) {
+  const auto* m = static_cast<const MakeDir*>(data);
+  return mkdirat(m->dir, m->name, m->mode);
 }
 
 }  // namespace
@@ -37,10 +35,17 @@ PLTstatus osCreateDir(PLTconstString host, PLTconstString account, PLTconstStrin
   if (!plt::resolveAccount(account, &a)) return plt::outOfDescriptors() ? PLT_ERR_IO : PLT_ERR_ARG;
   if (!plt::mapPath(h, path, &local)) return PLT_ERR_ARG;
   while (local.size() > 1 && local.back() == '/') local.pop_back();
-  const int dirCode = plt::dirWriteCode(h, a, local);
+  plt::ChangeWalk walk;
+  walk.reach(h, a, local);
+  const int dirCode = walk.changeCode();
   if (dirCode == 2) return PLT_ERR_NOTFOUND;
   if (dirCode != 0) return PLT_ERR_IO;
-  plt::Beneath at;
-  const bool made = at.reach(h, local, false) && mkdirat(at.dir(), at.name(), static_cast<mode_t>(mode & 07777)) == 0;
-  return made && giveMade(a, at.dir(), at.name()) ? 0 : PLT_ERR_IO;
+  plt::Beneath& at = walk.at();
+  // In a sticky directory the directory is the account's from its start: made under its
+  // identity, never given to it by name afterwards.
+  MakeDir m{at.dir(), at.name(), static_cast<mode_t>(mode & 07777)};
+  const int made = plt::givesToAccount(a, at.dir()) ? plt::asAccount(a, makeDir, &m) : makeDir(&m);
+  if (made != 0) return PLT_ERR_IO;
+  plt::madeForAccount(at.dir(), at.name());
+  return 0;
 }

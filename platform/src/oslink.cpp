@@ -4,7 +4,8 @@
 // still leads to that directory. A program handed the link's machine path would resolve
 // the path again when it runs, and a directory on it swapped for a link out of the root in
 // between would get the link; nothing here resolves a path a second time. What a failed
-// step leaves under the fresh name is removed beneath the same descriptor.
+// step leaves under the fresh name is removed beneath the same descriptor. The fresh name is
+// drawn at random, so that no one can take it in advance.
 #include "oslink.h"
 
 #include <fcntl.h>
@@ -17,9 +18,7 @@
 #include <string>
 
 #include "hosts.h"
-#include "plt/nls.h"
 #include "plt/os.h"
-#include "plt/sys.h"
 
 namespace {
 
@@ -39,14 +38,27 @@ bool stillMade(int dir, const Made& made) {
          st.st_dev == made.dev && st.st_ino == made.ino;
 }
 
-// The link to `target` made new in `dir` under a fresh name; false when none could be made.
-bool linkUnderFreshName(int dir, const std::string& target, Made* made) {
-  for (int tries = 0; tries < 3; ++tries) {
-    string unique = nullptr;
-    if (sysGetTempName("plt", &unique) != 0 || !unique) return false;
-    made->name = unique;
-    nlsStrFree(unique);
-    if (symlinkat(target.c_str(), dir, made->name.c_str()) == 0) {
+struct MakeLink {
+  const char* target;
+  int dir;
+  const char* name;
+};
+
+int makeLink(void* data) {
+  const auto* m = static_cast<const MakeLink*>(data);
+  return symlinkat(m->target, m->dir, m->name);
+}
+
+// The link to `target` made new in `dir` under a fresh name, for the account: in a sticky
+// directory under the account's identity, so that it is the account's from its start and
+// nothing is given by name afterwards. False when none could be made.
+bool linkUnderFreshName(const plt::Account& a, int dir, const std::string& target, Made* made) {
+  const bool theirs = plt::givesToAccount(a, dir);
+  for (int tries = 0; tries < plt::kFreshNameTries; ++tries) {
+    if (!plt::freshName("plt", &made->name)) return false;
+    MakeLink m{target.c_str(), dir, made->name.c_str()};
+    if ((theirs ? plt::asAccount(a, makeLink, &m) : makeLink(&m)) == 0) {
+      plt::madeForAccount(dir, made->name.c_str());
       struct stat st{};
       if (fstatat(dir, made->name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return false;
       made->dev = st.st_dev;
@@ -56,18 +68,6 @@ bool linkUnderFreshName(int dir, const std::string& target, Made* made) {
     if (errno != EEXIST) return false;
   }
   return false;
-}
-
-// The link made, given to the account (see giveToAccount): opened itself, and given only
-// while it is the link made, never what was put under its name since.
-bool giveMade(const plt::Account& a, int dir, const Made& made) {
-  if (!plt::givesToAccount(a, dir)) return true;  // no look at the link where nothing is given
-  const int fd = openat(dir, made.name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
-  struct stat st{};
-  const bool given = fd >= 0 && fstat(fd, &st) == 0 && S_ISLNK(st.st_mode) && st.st_dev == made.dev &&
-                     st.st_ino == made.ino && plt::giveToAccount(a, dir, fd);
-  if (fd >= 0) close(fd);
-  return given;
 }
 
 // Whether a link holding `content` in place of the entry `name` of `dir` would lead to that
@@ -120,15 +120,16 @@ PLTstatus osCreateSymLink(PLTconstString host, PLTconstString account, PLTconstS
   if (!plt::mapPath(h, path, &local, false) || !plt::mapPath(h, source, &target)) return PLT_ERR_ARG;
   if (plt::namesDirectory(target)) target.pop_back();  // the place, as the system names it
   if (plt::namesDirectory(local)) return PLT_ERR_IO;   // a link is no directory
-  plt::Beneath at;
-  if (!at.reach(h, local, false)) return errno == ENOENT || errno == ENOTDIR ? PLT_ERR_NOTFOUND : PLT_ERR_IO;
+  plt::ChangeWalk walk;
+  plt::Beneath& at = walk.at();
+  if (!walk.reach(h, a, local)) return errno == ENOENT || errno == ENOTDIR ? PLT_ERR_NOTFOUND : PLT_ERR_IO;
   if (std::strcmp(at.name(), ".") == 0) return PLT_ERR_IO;  // the root itself
-  if (const int code = plt::dirWriteCode(h, a, local)) return code == 2 ? PLT_ERR_NOTFOUND : PLT_ERR_IO;
+  if (const int code = walk.changeCode()) return code == 2 ? PLT_ERR_NOTFOUND : PLT_ERR_IO;
   if (leadsToItself(h, target, at.dir(), at.name())) return PLT_ERR_IO;
   if (gLinkHook) gLinkHook(path, gLinkHookData);
   Made made;
-  if (!linkUnderFreshName(at.dir(), target, &made)) return PLT_ERR_IO;
-  if (giveMade(a, at.dir(), made) && stillMade(at.dir(), made) && plt::stillLeadsTo(h, local, at.dir()) &&
+  if (!linkUnderFreshName(a, at.dir(), target, &made)) return PLT_ERR_IO;
+  if (stillMade(at.dir(), made) && plt::stillLeadsTo(h, local, at.dir()) &&
       renameat(at.dir(), made.name.c_str(), at.dir(), at.name()) == 0)
     return 0;
   if (stillMade(at.dir(), made)) unlinkat(at.dir(), made.name.c_str(), 0);

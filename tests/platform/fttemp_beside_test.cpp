@@ -160,7 +160,10 @@ TEST_F(TempBeside, RefusalsMoveNothing) {
        [](const std::string& loc) { fs::rename(loc + "/m.model", loc + "/kept.model"); }, 0, 0, 0, 1},
       {"the temporary replaced", "m.bak", nullptr, -1, 0, 0, 1},
       {"a file system without the exchange", "m.bak", nullptr, EINVAL, 0, 0, FT_TEMP_NO_EXCHANGE},
-      {"the exchange failing", "m.bak", nullptr, EIO, 0, 0, 5},
+      {"the exchange refused, an entry busy", "m.bak", nullptr, EBUSY, 0, 0, FT_TEMP_REFUSED},
+      {"the exchange refused, another file system", "m.bak", nullptr, EXDEV, 0, 0, FT_TEMP_REFUSED},
+      {"the exchange failing otherwise", "m.bak", nullptr, EIO, 0, 0, FT_TEMP_REFUSED},
+      {"the exchange refused for want of the right", "m.bak", nullptr, EPERM, 0, 0, 13},
   };
   struct Hook {
     int err;

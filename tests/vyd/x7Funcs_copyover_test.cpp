@@ -12,11 +12,13 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "platform/src/fttemp_steps.h"
+#include "platform/src/seams.h"
 #include "plt/plt.h"
 #include "support/fewfds.h"
 #include "support/plthome.h"
@@ -64,6 +66,7 @@ class CopyOver : public plttest::PltHomeTest {
   }
   void TearDown() override {
     plt::setTempHook(nullptr, nullptr);
+    plt::setDrawHook(nullptr, nullptr);
     PltHomeTest::TearDown();
   }
   // The work directory afresh; with `link` the target is a link to /w/real.CATPart, which
@@ -163,11 +166,13 @@ TEST_F(CopyOver, TheTargetsNameHoldsTheFormerFileOrTheWholeCopyAtEachStep) {
   } cases[] = {
       {"onto a file, a backup name", "file", "m.bak", true, "former model"},
       {"onto a file, no backup name", "file", nullptr, true, "the user's earlier backup"},
+      {"onto a file, an empty backup name", "file", "", true, "the user's earlier backup"},
       {"onto a link to a file, a backup name", "link", "m.bak", true, "link to real.CATPart"},
       {"onto a link to a file, no backup name", "link", nullptr, true, "the user's earlier backup"},
       {"onto a link to nothing, a backup name", "dangling", "m.bak", true, "the user's earlier backup"},
       {"no exchange, a backup name", "file", "m.bak", false, "former model"},
       {"no exchange, no backup name", "file", nullptr, false, "the user's earlier backup"},
+      {"no exchange, an empty backup name", "file", "", false, "the user's earlier backup"},
   };
   struct Watch {
     std::string target, former;
@@ -311,6 +316,144 @@ TEST_F(CopyOver, AStepAfterTheExchangeThatFailsUndoesIt) {
     for (const auto& e : fs::directory_iterator(a_ + "/w")) names.push_back(e.path().filename().string());
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (std::vector<std::string>{"m.CATPart", "m.bak"})) << "the copy removed";
+  }
+}
+
+// The exchange refused for the target (an entry busy, another file system), or a file
+// system without the exchange whose renames find a name changed under them: the temporary
+// moved away, or another file put under the target's name. The copy is the target's
+// refusal, the user's file under the backup name keeps its bytes, and the target's name
+// holds what stood there when the copy gave up.
+TEST_F(CopyOver, ARefusedExchangeOrRenamesThatFindANameChangedKeepTheTargetAndTheBackup) {
+  enum Change { kNone, kTemporaryMoved, kTargetSwapped };
+  struct Case {
+    const char* name;
+    int err;  // answered at the exchange
+    Change change;
+    const char* target;  // what stands under the target's name afterwards
+  } cases[] = {
+      {"the exchange refused, an entry busy", EBUSY, kNone, "former model"},
+      {"the exchange refused, another file system", EXDEV, kNone, "former model"},
+      {"no exchange, the temporary moved away", EINVAL, kTemporaryMoved, "former model"},
+      {"no exchange, another file under the target's name", EINVAL, kTargetSwapped, "another model"},
+  };
+  struct Hook {
+    std::string root;
+    int err;
+    Change change;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    lay(false);
+    spit(a_ + "/other.CATPart", "another model");
+    Hook hook{a_, c.err, c.change};
+    plt::setTempHook(
+        [](plt::TempStep s, const char* path, void* data) {
+          const auto* h = static_cast<Hook*>(data);
+          if (s != plt::TempStep::kExchanging) return 0;
+          if (h->change == kTemporaryMoved) std::rename((h->root + path).c_str(), (h->root + "/moved.tmp").c_str());
+          if (h->change == kTargetSwapped)
+            std::rename((h->root + "/other.CATPart").c_str(), (h->root + "/w/m.CATPart").c_str());
+          return h->err;
+        },
+        &hook);
+    integer mfail = -1;
+    EXPECT_EQ(copy("/src/m.CATPart", "m.bak", &mfail), 0);
+    plt::setTempHook(nullptr, nullptr);
+    EXPECT_EQ(mfail, 1001);
+    ASSERT_FALSE(shownTexts().empty());
+    EXPECT_EQ(shownTexts().back().id, "83x0WkBnch001");
+    EXPECT_EQ(standing(target()), c.target);
+    EXPECT_EQ(standing(a_ + "/w/m.bak"), "the user's earlier backup");
+    if (c.change != kTargetSwapped) {
+      EXPECT_EQ(snapshot(), before_) << "the same entries under their names, no temporary left";
+    }
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(a_ + "/w")) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"m.CATPart", "m.bak"})) << "nothing left aside";
+  }
+}
+
+// The name the random source gives for a temporary, or for the former file set aside by
+// renames, or for a new link, already taken by someone's file "pltA01BC2D3E4F5": another is
+// drawn, up to a hundred times. Where the source fails no name is made up: nothing is made
+// and nothing left beside.
+TEST_F(CopyOver, AFreshNameTakenIsDrawnAgainAndAFailingSourceMakesNothing) {
+  enum Call { kCopy, kCopyByRenames, kLink };
+  struct Case {
+    const char* name;
+    Call call;
+    int taken;     // draws in a row that give the taken name before a free one (-1: every one)
+    int failFrom;  // the draw from which the source fails (0: none)
+    bool done;
+    int draws;
+  } cases[] = {
+      {"a copy, its first names taken", kCopy, 3, 0, true, 4},
+      {"a copy by renames, the copy's and the former file's first names taken", kCopyByRenames, 3, 0, true, 8},
+      {"a link, its first names taken", kLink, 3, 0, true, 4},
+      {"a copy, every name taken", kCopy, -1, 0, false, 100},
+      {"a link, every name taken", kLink, -1, 0, false, 100},
+      {"a copy, the source failing", kCopy, 0, 1, false, 1},
+      {"a copy by renames, the source failing for the former file's name", kCopyByRenames, 0, 2, false, 2},
+      {"a link, the source failing", kLink, 0, 1, false, 1},
+  };
+  struct Draws {
+    int taken, failFrom, count;
+  };
+  const std::string takenName = a_ + "/w/pltA01BC2D3E4F5";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    lay(false);
+    spit(takenName, "someone's file");
+    before_ = snapshot();
+    Draws draws{c.taken, c.failFrom, 0};
+    plt::setDrawHook(
+        [](unsigned char* bytes, size_t n, void* data) {
+          auto* d = static_cast<Draws*>(data);
+          ++d->count;
+          if (d->failFrom && d->count >= d->failFrom) return false;
+          static const unsigned char kTaken[] = {0xA0, 0x1B, 0xC2, 0xD3, 0xE4, 0xF5};
+          const bool fresh = d->taken >= 0 && d->count % (d->taken + 1) == 0;
+          for (size_t i = 0; i < n; ++i)
+            bytes[i] = fresh ? static_cast<unsigned char>(i + 1 == n ? d->count : 0) : kTaken[i % 6];
+          return true;
+        },
+        &draws);
+    bool done = false;
+    if (c.call == kLink) {
+      done = osCreateSymLink("a", nullptr, "/src/m.CATPart", "/w/link") == 0;
+    } else {
+      if (c.call == kCopyByRenames)  // a file system without the exchange
+        plt::setTempHook(
+            [](plt::TempStep s, const char*, void*) { return s == plt::TempStep::kExchanging ? EINVAL : 0; },
+            nullptr);
+      integer mfail = -1;
+      EXPECT_EQ(copy("/src/m.CATPart", "m.bak", &mfail), 0);
+      plt::setTempHook(nullptr, nullptr);
+      done = mfail == 0;
+      if (!done) {
+        EXPECT_EQ(mfail, 1001);
+      }
+    }
+    plt::setDrawHook(nullptr, nullptr);
+    EXPECT_EQ(done, c.done);
+    EXPECT_EQ(draws.count, c.draws);
+    EXPECT_EQ(slurp(takenName), "someone's file");
+    if (!c.done) {
+      EXPECT_EQ(snapshot(), before_);
+    } else if (c.call == kLink) {
+      EXPECT_TRUE(fs::is_symlink(fs::symlink_status(a_ + "/w/link")));
+      EXPECT_EQ(slurp(a_ + "/w/link"), source());
+    } else {
+      EXPECT_EQ(slurp(target()), source());
+      EXPECT_EQ(standing(a_ + "/w/m.bak"), "former model");
+    }
+    for (const auto& e : fs::directory_iterator(a_ + "/w")) {
+      if (e.path().string() != takenName) {
+        EXPECT_NE(e.path().filename().string().rfind("plt", 0), 0u) << e.path() << " left";
+      }
+    }
   }
 }
 

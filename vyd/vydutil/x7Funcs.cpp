@@ -201,23 +201,18 @@ PLTstatus refuseTarget(VYDConstString targetfile, integer* mfail, const char* fu
 
 const char kCopyFunc[] = "x7CopyWorklocDir";
 
-// The file system offers no exchange: the former entry is moved aside first and the copy
-// renamed into its place after it, so that between the two renames the target's name holds
-// nothing (stopped there, the former entry lies under `aside` and the copy under its fresh
-// name). With no name to keep the former entry under, the copy's rename replaces it in one
-// step. Nothing here tells whether what is moved aside is the entry that was looked at.
-PLTstatus placeByRenames(ftTemp_t copy, VYDConstString dhost, VYDConstString duser, VYDConstString targetfile,
-                         const char* aside, const char* name, integer* mfail) {
+// The file system offers no exchange: the copy is put into place by renames. The former
+// entry is moved under a fresh name first and checked to be the one judged, the copy takes
+// its place, and only then does the former entry take the backup name, so that a copy that
+// fails keeps the user's file under it; with no backup name the copy replaces the target in
+// one rename. Between the renames the target's name holds nothing.
+PLTstatus placeByRenames(ftTemp_t copy, VYDConstString targetfile, const PLTosEntry& looked, integer* mfail) {
   ftStatus_t ftstat = 0;
-  if (aside && osRename(dhost, duser, targetfile, aside) != 0)
-    return refuseTarget(targetfile, mfail, kCopyFunc, __LINE__);
-  if (ftTempRename(copy, name, &ftstat) == 0 && ftstat == 0) return 0;
-  if (aside) {
-    string head = x7GetPathHead(dhost, duser, targetfile);
-    const std::string backupPath = std::string(head ? head : "Null") + "/" + aside;
-    nlsStrFree(head);
-    if (osRename(dhost, duser, backupPath.c_str(), name) != 0) feput_trace(kCopyFunc, "osRename2 failed");
-  }
+  if (ftTempPlaceByRenames(copy, looked.dev, looked.ino, &ftstat) == 0 && ftstat == 0) return 0;
+  if (ftstat == FT_TEMP_TAKEN)
+    feput_trace(kCopyFunc, "%s was filled while its former file was aside", targetfile ? targetfile : "");
+  else if (ftstat == FT_TEMP_MOVED)
+    feput_trace(kCopyFunc, "%s changed while it was copied", targetfile ? targetfile : "");
   return refuseTarget(targetfile, mfail, kCopyFunc, __LINE__);
 }
 
@@ -238,7 +233,7 @@ PLTstatus copyOver(VYDConstString host, VYDConstString user, VYDConstString sour
   if (st == 0 && ftstat == 0) {
     st = ftTempExchange(copy.get(), &dev, &ino, &ftstat);
     if (st == 0 && ftstat == FT_TEMP_NO_EXCHANGE)
-      return placeByRenames(copy.get(), dhost, duser, targetfile, aside, looked.name, mfail);
+      return placeByRenames(copy.get(), targetfile, looked, mfail);
     // A write that did not land, found as the copy is closed for the exchange, fails the
     // copy as a failed transfer does; the exchange's other refusals are the target's.
     if (st == 0 && ftstat != 0 && ftstat != 5) return refuseTarget(targetfile, mfail, kCopyFunc, __LINE__);
@@ -282,8 +277,9 @@ PLTstatus x7CopyWorklocDir(VYDConstString host, VYDConstString user, VYDConstStr
     return refuseTarget(targetfile, mfail, func, __LINE__);
   }
   if (code == 0)
-    return copyOver(host, user, sourcefile, dhost, duser, targetfile, linkToNothing ? nullptr : backupfilename,
-                    target, mfail);
+    // An empty backup name is no name, as a null one is: the former file is not kept.
+    return copyOver(host, user, sourcefile, dhost, duser, targetfile,
+                    linkToNothing || !backupfilename || !*backupfilename ? nullptr : backupfilename, target, mfail);
   if (code != 2 && code != -1) {
     // Nothing was copied: a caller must not take the target for the source's copy.
     feput_trace(func, "Sth. wrong accessing %s (code %d)", targetfile ? targetfile : "", code);

@@ -28,6 +28,9 @@ typedef struct PLTftTemp* ftTemp_t;
 /* The file system at the temporary's directory offers no exchange in one step (nothing
  * moved): the caller puts the file into place by renames. */
 #define FT_TEMP_NO_EXCHANGE 95
+/* The system refused the exchange for the entries themselves (a mount point, another file
+ * system, an entry busy): nothing moved, and no write of the temporary failed (that is 5). */
+#define FT_TEMP_REFUSED 16
 
 /* Makes the empty file `path` for the account (the directory must grant it write and
  * search) and holds it open: *temp a new handle, null on failure. An entry already under
@@ -42,8 +45,9 @@ PLTstatus ftTempCreate(PLTconstString host, PLTconstString account, PLTconstStri
  * osCreateFile makes a file) in place of 0644. */
 PLTstatus ftTempCreateMode(PLTconstString host, PLTconstString account, PLTconstString path, int replace,
                            integer mode, ftTemp_t* temp, ftStatus_t* ftstat);
-/* As ftTempCreateMode, the empty file made under a fresh name of its own ("plt" and a
- * unique text; another is tried when one is taken) in the directory `path` leads to,
+/* As ftTempCreateMode, the empty file made under a fresh name of its own ("plt" and twelve
+ * hex digits drawn at random; another is drawn when one is taken, up to 100 times, and the
+ * call fails (5) where the system's random source does) in the directory `path` leads to,
  * beside the entry under path's last name, which ftTempExchange is to replace; ftTempPath
  * gives the temporary's path, its directory as `path` names it. The account must be let
  * replace that entry, if one is there, as for ftTempCreate with `replace` (13). `aside`,
@@ -85,10 +89,22 @@ PLTstatus ftTempRename(ftTemp_t temp, PLTconstString newName, ftStatus_t* ftstat
  * temporary's name no longer leads to the file made (or its directory's path to the
  * directory it was made in), or nothing stands under the name; 21 a directory stands
  * there; 13 the entry there is one the account may not replace in a sticky directory (as
- * for ftTempCreate), or the system refuses the exchange; FT_TEMP_NO_EXCHANGE; 5 a write
- * that failed on the way, the walk to the directory or the exchange failing. Nothing
- * moves but on 0. */
+ * for ftTempCreate), or the system refuses the exchange for want of the right;
+ * FT_TEMP_NO_EXCHANGE; FT_TEMP_REFUSED; 5 a write that failed on the way, or the walk to
+ * the directory failing. Nothing moves but on 0. */
 PLTstatus ftTempExchange(ftTemp_t temp, unsigned long long* dev, unsigned long long* ino, ftStatus_t* ftstat);
+/* Where ftTempExchange answered FT_TEMP_NO_EXCHANGE: puts the temporary in the place of the
+ * entry it was made beside by renames. With no `aside` name it is renamed over the entry in
+ * one step, as ftTempRename does. With one, the entry is first moved under a fresh name of
+ * its own (the user's file under `aside` untouched), checked to be the entry of `dev` and
+ * `ino` (the one the caller looked at), then the temporary is renamed into its place where
+ * nothing stands there, and only then does the entry take the name `aside`. *ftstat 0
+ * done; 1 the entry found there was another, or the temporary's name no longer leads to the
+ * file made (the entry put back); 17 the entry could not be put back, its name having been
+ * filled meanwhile (it stays under its fresh name); 21 and 13 as ftTempRename; 5 failed
+ * otherwise. A failure leaves the entry under its name and the user's file under `aside`
+ * as they were. */
+PLTstatus ftTempPlaceByRenames(ftTemp_t temp, unsigned long long dev, unsigned long long ino, ftStatus_t* ftstat);
 /* Undoes ftTempExchange in one step while both names still hold what it put there: the
  * temporary under its own name again (removed by ftTempFree), the former entry under its
  * name. *ftstat 0; 1 a name holds something else (nothing moved); 5 no exchange to undo,

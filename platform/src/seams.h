@@ -1,0 +1,29 @@
+// Places where tests reach into the making of entries for an account, to change what
+// stands on the way between two steps. Private to the platform library and its tests.
+#ifndef PLT_SRC_SEAMS_H
+#define PLT_SRC_SEAMS_H
+
+#include <cstddef>
+
+namespace plt {
+
+// Called once the one walk of a call that changes an entry for an account has judged the
+// account's rights, before the call acts, with the path as this machine names it.
+using WalkHook = void (*)(const char* local, void* data);
+void setWalkHook(WalkHook hook, void* data);
+
+// Called right after a directory or a link was made for an account (mkdirat, symlinkat),
+// with the directory held and the name made there, before anything else is done with it.
+using MadeHook = void (*)(int dir, const char* name, void* data);
+void setMadeHook(MadeHook hook, void* data);
+
+// Called in place of the system's random source for a fresh name: fills `n` bytes and
+// answers true, or false for a source that failed.
+using DrawHook = bool (*)(unsigned char* bytes, size_t n, void* data);
+void setDrawHook(DrawHook hook, void* data);
+
+// Null (the default) for any of them: nothing is called.
+
+}  // namespace plt
+
+#endif
