@@ -784,8 +784,7 @@ static int openHeld(const Beneath& b, int flags, mode_t mode) {
     return -1;
   }
   const int fd = openat(b.dir(), b.name(), flags | O_NOFOLLOW | O_CLOEXEC | (plain ? O_NONBLOCK : 0), mode);
-  if (fd >= 0) return plain ? keepPlainFile(fd) : fd;
-  return fd;
+  return fd >= 0 && plain ? keepPlainFile(fd) : fd;
 }
 
 // The open of openBeneath, from `b` as a walk just left it when `walked`.
@@ -836,6 +835,17 @@ int WalkedFile::accessCode(int mode) const {
   return (classBits(st_, *a_) & want) == want ? 0 : 13;
 }
 
+// The account's rights on the directory a walk holds, of status `dir` and descriptor `fd`:
+// 0 it may make entries there (and with `entry` remove, rename or replace the one under
+// `name`, as the sticky rule has it), 13 not, 2 no directory.
+static int heldDirCode(const struct stat& dir, int fd, const char* name, const Account& a, bool entry) {
+  if (!S_ISDIR(dir.st_mode)) return 2;
+  if ((classBits(dir, a) & (PLT_OS_WRITE | PLT_OS_EXEC)) != (PLT_OS_WRITE | PLT_OS_EXEC)) return 13;
+  struct stat st{};
+  if (!entry || !(dir.st_mode & S_ISVTX) || fstatat(fd, name, &st, AT_SYMLINK_NOFOLLOW) != 0) return 0;
+  return stickyAllows(dir, st.st_uid, a) ? 0 : 13;
+}
+
 int WalkedFile::dirWriteCode() const {
   // The directory the walk holds is the one the entry is made in: where the name ends in a
   // link to nothing yet, the directory the link leads to, and that one is judged. Only the
@@ -845,10 +855,8 @@ int WalkedFile::dirWriteCode() const {
   int code = 0;
   struct stat st{};
   if (code_ == 13) code = 13;  // a directory on the way, or the one that holds it, denies the search
-  else if (!reached_ || fstat(b_.dir(), &st) != 0 || !S_ISDIR(st.st_mode)) code = 2;
-  else if ((classBits(st, *a_) & (PLT_OS_WRITE | PLT_OS_EXEC)) != (PLT_OS_WRITE | PLT_OS_EXEC)) code = 13;
-  else if (struct stat entry{}; (st.st_mode & S_ISVTX) && fstatat(b_.dir(), b_.name(), &entry, AT_SYMLINK_NOFOLLOW) == 0)
-    code = stickyAllows(st, entry.st_uid, *a_) ? 0 : 13;
+  else if (!reached_ || fstat(b_.dir(), &st) != 0) code = 2;
+  else code = heldDirCode(st, b_.dir(), b_.name(), *a_, true);
   if (gWalkHook) gWalkHook(local_.c_str(), gWalkHookData);
   return code;
 }
@@ -900,9 +908,7 @@ int WalkedFile::openToWrite(bool append, bool* made) {
     if (!err && !judged && !(classBits(st, *a_) & PLT_OS_WRITE)) err = EACCES;
     if (!err && !there && !giveToAccount(*a_, b_.dir(), fd)) err = EIO;
     if (!err && there && !append && st.st_size > 0 && ftruncate(fd, 0) != 0) err = errno;
-    if (!err && actsForOther(*a_) && (st.st_mode & (S_ISUID | S_ISGID)) &&
-        fchmod(fd, st.st_mode & 07777 & ~(S_ISUID | S_ISGID)) != 0)
-      err = errno;
+    if (!err && !dropPrivilegeBits(*a_, fd, st)) err = errno;
     if (err) {
       close(fd);
       if (!there) unlinkat(b_.dir(), b_.name(), 0);  // made by this call an instant ago
@@ -1113,11 +1119,7 @@ int ChangeWalk::judge(bool entry) const {
     struct stat dir{};
     if (const struct stat* seen = at_->dirSeen()) dir = *seen;
     else if (fstat(at_->dir(), &dir) != 0) dir.st_mode = 0;
-    if (!S_ISDIR(dir.st_mode)) code = 2;
-    else if ((classBits(dir, *a_) & (PLT_OS_WRITE | PLT_OS_EXEC)) != (PLT_OS_WRITE | PLT_OS_EXEC)) code = 13;
-    else if (struct stat st{}; entry && (dir.st_mode & S_ISVTX) &&
-                               fstatat(at_->dir(), at_->name(), &st, AT_SYMLINK_NOFOLLOW) == 0)
-      code = stickyAllows(dir, st.st_uid, *a_) ? 0 : 13;
+    code = heldDirCode(dir, at_->dir(), at_->name(), *a_, entry);
   }
   if (gWalkHook) gWalkHook(local_.c_str(), gWalkHookData);
   return code;
@@ -1127,12 +1129,9 @@ bool actsForOther(const Account& a) { return a.uid != 0 && geteuid() == 0; }
 
 mode_t keptMode(const Account& a, mode_t mode) { return actsForOther(a) ? mode & ~(S_ISUID | S_ISGID) : mode; }
 
-bool dropPrivilegeBits(const Account& a, int fd) {
-  struct stat st{};
-  if (!actsForOther(a)) return true;
-  if (fstat(fd, &st) != 0) return false;
-  if (!(st.st_mode & (S_ISUID | S_ISGID))) return true;
-  return fchmod(fd, st.st_mode & 07777 & ~(S_ISUID | S_ISGID)) == 0;
+bool dropPrivilegeBits(const Account& a, int fd, const struct stat& st) {
+  const mode_t mode = st.st_mode & 07777;
+  return keptMode(a, mode) == mode || fchmod(fd, keptMode(a, mode)) == 0;
 }
 
 namespace {

@@ -150,9 +150,6 @@ class ChangeWalk {
   // As Beneath::reach, its last part followed with `followLast` (`h`, `a` must outlive the
   // object): false, errno set, when it could not reach the directory.
   bool reach(const HostInfo& h, const Account& a, const std::string& local, bool followLast = false);
-  bool reached() const { return reached_; }
-  // Why the walk could not reach the directory (its errno), 0 when it did.
-  int error() const { return err_; }
   Beneath& at() { return *at_; }
   // Whether the account may make entries in the directory held: 0 yes; 13 a directory
   // passed on the way denies the search, or the one held the write; 2 the walk reached no
@@ -173,7 +170,7 @@ class ChangeWalk {
   std::string local_;
   bool reached_ = false;
   bool denied_ = false;  // a directory passed denies the account the search
-  int err_ = 0;
+  int err_ = 0;  // why the walk could not reach the directory
 };
 
 // Runs `make` (an mkdirat or a symlinkat that makes one entry) under the account's
@@ -190,9 +187,9 @@ bool actsForOther(const Account& a);
 // another account drops the setuid and setgid bits, as the system drops them for a writer
 // without that privilege.
 mode_t keptMode(const Account& a, mode_t mode);
-// Drops those bits from the file `fd` holds, when the account may not keep them: false when
-// that failed.
-bool dropPrivilegeBits(const Account& a, int fd);
+// Drops those bits from the file `fd` holds, of status `st`, when the account may not keep
+// them: false, errno set, when that failed.
+bool dropPrivilegeBits(const Account& a, int fd, const struct stat& st);
 // A fresh name beside others that no one can take in advance: `prefix` and twelve hex
 // digits drawn from the system's random source (48 bits). False, errno set, when the source
 // failed: no name is made up without it.

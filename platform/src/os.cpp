@@ -337,7 +337,7 @@ PLTstatus osCreateFile(PLTconstString host, PLTconstString account, PLTconstStri
   const int fd = !at.dirOnly() ? openat(at.dir(), at.name(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, bits)
                                : -1;
   if (fd < 0) return PLT_ERR_IO;
-  if (!plt::giveToAccount(t.account, at.dir(), fd) || !plt::dropPrivilegeBits(t.account, fd)) {
+  if (!plt::giveToAccount(t.account, at.dir(), fd)) {
     close(fd);
     unlinkat(at.dir(), at.name(), 0);
     return PLT_ERR_IO;
