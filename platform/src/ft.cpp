@@ -14,7 +14,7 @@
 #include <memory>
 #include <string>
 
-#include "hosts.h"
+#include "walk.h"
 #include "internal.h"
 #include "plt/os.h"
 #include "plt/set.h"

@@ -22,7 +22,7 @@
 #include <string>
 
 #include "fttemp_steps.h"
-#include "hosts.h"
+#include "walk.h"
 #include "internal.h"
 #include "plt/nls.h"
 #include "plt/os.h"

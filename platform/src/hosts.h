@@ -1,6 +1,7 @@
-// Hosts and accounts as the file and program services see them: a declared host's root
-// and OS type, the mapping of a host's path onto this machine, and access answered for
-// an account from owner, group and mode bits. Private to the platform library.
+// Hosts as the file and program services see them: a declared host's root and OS type,
+// the mapping of a host's path onto this machine, and the resolve runs and file operations
+// that keep what was looked up. The walk beneath a root is walk.h's, the accounts
+// identity.h's. Private to the platform library.
 #ifndef PLT_SRC_HOSTS_H
 #define PLT_SRC_HOSTS_H
 
@@ -27,18 +28,8 @@ struct HostInfo {
   bool windows = false;
 };
 
-struct Account {
-  std::string name;
-  uid_t uid = 0;
-  std::vector<gid_t> groups;  // the primary group first
-};
-
 // Null or empty: the server's own host. False for an undeclared host or no open home.
 bool resolveHost(const char* host, HostInfo* out);
-// Null or empty: the server's own account. False for an account the machine does not know,
-// and for one it could not look up (outOfDescriptors() then tells when that was for want of
-// descriptors: the account is no less known for it).
-bool resolveAccount(const char* account, Account* out);
 // A resolve run (runs nest): while one is open, an account and the real path of a host's
 // root are looked up once and kept until the outermost run ends, or at the latest the
 // outermost message; everything below a root is walked again at every call.
@@ -60,70 +51,6 @@ bool followLinks(const std::string& local, std::string* real, bool* starved = nu
 // The separator of the host's paths: "\" for "WINDOWS", else "/".
 char hostSeparator(const HostInfo& h);
 
-// An entry below a host's root as a walk beneath a descriptor of the root reaches it: the
-// directory that holds it, opened beneath the root, and its name there ("." for the root
-// itself). Each part of the path is opened from the directory before it without following
-// it; a link is read and its target walked in its place, again beneath the root (an
-// absolute target from the root, when it names a place below it as the machine would), at
-// most 40 links. A link swapped in anywhere on the way at any moment thus leads nowhere
-// out of the root: the walk follows it below the root or refuses. Work on the entry goes
-// through the *at calls on dir() and name(), never through the path's name.
-class Beneath {
- public:
-  Beneath() = default;
-  ~Beneath();
-  Beneath(const Beneath&) = delete;
-  Beneath& operator=(const Beneath&) = delete;
-  // False, errno set, when a directory on the way is missing (ENOENT) or none (ENOTDIR),
-  // a link leads out of the root (EXDEV), or too many links are on the way (ELOOP). The
-  // last part may be missing; a link there is followed only with `followLast`.
-  // With `passed`, the status of every directory the walk went through below the root,
-  // in its order, is added to it (the last part's own is not).
-  bool reach(const HostInfo& h, const std::string& local, bool followLast, std::vector<struct stat>* passed = nullptr);
-  int dir() const { return dir_; }
-  // Whether the path named a directory ("a/"): the walk refused anything else there
-  // (ENOTDIR), and nothing but a directory may be made in its place.
-  bool dirOnly() const { return dirOnly_; }
-  // Whether the walk followed a link at the last part to reach the entry.
-  bool followedLast() const { return followedLast_; }
-  // Whether the walk looked for the entry and found nothing there.
-  bool missing() const { return missing_; }
-  const char* name() const { return name_.c_str(); }
-  // The entry's status as the walk saw it, when it looked at it (null when it did not, or
-  // found nothing there): what is there now may differ, as for any status.
-  const struct stat* seen() const { return known_ ? &seen_ : nullptr; }
-  // The status of the directory held, as the walk opened it, when the walk passed it on the
-  // way (null else: the root, the kernel's one step): the directory on the descriptor.
-  const struct stat* dirSeen() const { return dirKnown_ ? &dirSeen_ : nullptr; }
-
- private:
-  int dir_ = -1;
-  std::string name_;
-  struct stat seen_{};
-  struct stat dirSeen_{};
-  bool known_ = false;
-  bool dirKnown_ = false;
-  bool dirOnly_ = false;
-  bool followedLast_ = false;
-  bool missing_ = false;
-};
-
-// The file `local` opened with `flags` (O_CLOEXEC and O_NOFOLLOW added), every link on the
-// way and at its end followed beneath the root; -1 with errno. A link that appears at the
-// last part between the walk and the open is walked again. `at`, when given, holds the
-// entry that was opened (so that a write can remove what it made). Opened for reading or
-// writing, it is a plain file or refused (EINVAL), and the open never waits for a peer.
-int openBeneath(const HostInfo& h, const std::string& local, int flags, mode_t mode = 0, Beneath* at = nullptr);
-// The file status of `local`, its last link followed or not, reached beneath the root:
-// 0, or -1 with errno.
-int statBeneath(const HostInfo& h, const std::string& local, struct stat* st, bool follow = true);
-// Whether `local` walked again beneath the root still ends in the directory `dir` holds (the
-// same device and inode): false once that directory was moved away or another stands
-// under its name, so that nothing is put into a directory no longer where it was asked.
-// False too when the walk could not be made (errno tells: outOfDescriptors() for want of
-// descriptors, when the directory may well be where it was).
-bool stillLeadsTo(const HostInfo& h, const std::string& local, int dir);
-
 // A file operation (they nest, and open a resolve run): in it a host's root is looked up by
 // its name once, and its real path and descriptor serve every walk after that.
 class FileOperation {
@@ -134,159 +61,6 @@ class FileOperation {
   FileOperation& operator=(const FileOperation&) = delete;
 };
 
-// The walk of a call that makes, writes, removes, renames or replaces an entry for an
-// account: the directory it acts in is reached once, part by part beneath the root, and the
-// account's rights are judged on what that walk holds (the search right of every directory
-// it passed below the root, the write right of the directory held, the sticky rule there),
-// never by walking the name again: a link on the way flipped meanwhile may make the call act
-// in either directory, but only where the account may. The host root's own name is judged
-// as the root's parent names it.
-class ChangeWalk {
- public:
-  // `at` receives the walk (the walk's own when null); it must outlive the object.
-  explicit ChangeWalk(Beneath* at = nullptr) : at_(at ? at : &own_) {}
-  ChangeWalk(const ChangeWalk&) = delete;
-  ChangeWalk& operator=(const ChangeWalk&) = delete;
-  // As Beneath::reach, its last part followed with `followLast` (`h`, `a` must outlive the
-  // object): false, errno set, when it could not reach the directory.
-  bool reach(const HostInfo& h, const Account& a, const std::string& local, bool followLast = false);
-  Beneath& at() { return *at_; }
-  // Whether the account may make entries in the directory held: 0 yes; 13 a directory
-  // passed on the way denies the search, or the one held the write; 2 the walk reached no
-  // directory (missing on the way, a file named as one, a link out of the root or a loop);
-  // kOutOfDescriptors.
-  int makeCode() const;
-  // As makeCode, and for the entry under the name in the directory held (its link not
-  // followed), when one is there, whether the account may remove, rename or replace it
-  // (13 in a sticky directory: see replaceCode).
-  int changeCode() const;
-
- private:
-  int judge(bool entry) const;
-  Beneath own_;
-  Beneath* at_;
-  const HostInfo* h_ = nullptr;
-  const Account* a_ = nullptr;
-  std::string local_;
-  bool reached_ = false;
-  bool denied_ = false;  // a directory passed denies the account the search
-  int err_ = 0;  // why the walk could not reach the directory
-};
-
-// Runs `make` (an mkdirat or a symlinkat that makes one entry) under the account's
-// file-system identity when the server runs as root and the account is another: its uid,
-// its primary group and its groups, set on this thread alone for the one call, so that what
-// is made is the account's from its start and the system judges the make as the account's.
-// The identity is set back on every path; a process that cannot set it back ends. -1 with
-// errno when the identity could not be taken (nothing made), else what `make` answered.
-int asAccount(const Account& a, int (*make)(void* data), void* data);
-// Whether a server running as root makes what it makes for the account under the account's
-// identity or gives it to the account: not for root, nor for a server that is not root.
-bool actsForOther(const Account& a);
-// The mode a file made or written for the account may keep: a server running as root for
-// another account drops the setuid and setgid bits, as the system drops them for a writer
-// without that privilege.
-mode_t keptMode(const Account& a, mode_t mode);
-// Drops those bits from the file `fd` holds, of status `st`, when the account may not keep
-// them: false, errno set, when that failed.
-bool dropPrivilegeBits(const Account& a, int fd, const struct stat& st);
-// A fresh name beside others that no one can take in advance: `prefix` and twelve hex
-// digits drawn from the system's random source (48 bits). False, errno set, when the source
-// failed: no name is made up without it.
-bool freshName(const char* prefix, std::string* name);
-// How often a caller draws again a fresh name it finds taken.
-constexpr int kFreshNameTries = 100;
-// Tells the tests' seam (seams.h) that `name` was just made in `dir` for an account.
-void madeForAccount(int dir, const char* name);
-
-// One file of a file operation walked once beneath the root, as accessCode walks it: the
-// search right of every directory on the way, the entry and its status. The read, write and
-// self-copy checks and the open are answered from that walk, so that a copy reaches each of
-// its files once; the open walks again only for a link put at the entry since.
-class WalkedFile {
- public:
-  // The first call walks (`h`, `a` must outlive the object); later ones give its answer:
-  // 0 when every directory on the way grants search and the entry is there, else as
-  // accessCode (2, 13, 20, kOutOfDescriptors).
-  int walk(const HostInfo& h, const Account& a, const std::string& local);
-  // The entry's status as the walk saw it, its links followed; null when nothing is there.
-  const struct stat* status() const { return there_ ? &st_ : nullptr; }
-  // As accessCode and dirWriteCode, from the walk.
-  int accessCode(int mode) const;
-  int dirWriteCode() const;
-  // As openBeneath, from the walk's directory; `entry()` then holds what was opened.
-  int open(int flags, mode_t mode = 0);
-  // The file opened to be written for the account in the directory the walk holds, never by
-  // a walk of the name again: emptied (`append` false) or to be appended to. Where the walk
-  // saw no file, one is made new (*made true; none is made for `append`), the account's in
-  // a sticky directory; a file that stands there now and is not the one the walk judged is
-  // judged on its own descriptor before anything of it changes. A file written for another
-  // account by a server running as root loses its setuid and setgid bits. -1 with errno
-  // (EACCES for a right the account lacks, ELOOP for a link put under the name since).
-  int openToWrite(bool append, bool* made);
-  Beneath& entry() { return b_; }
-
- private:
-  const HostInfo* h_ = nullptr;
-  const Account* a_ = nullptr;
-  std::string local_;
-  Beneath b_;
-  struct stat st_{};
-  int code_ = 2;
-  bool walked_ = false, reached_ = false, there_ = false, opened_ = false;
-};
-
-// An entry as a walk beneath the root looks at it once: what stands under its name (its
-// last part followed or not), where that leads with every link followed beneath the root,
-// the access code for a mode there (as accessCode), and the directory that holds it (its
-// device, inode and the entry's name there; none for a missing entry).
-struct LookedEntry {
-  enum Kind { kMissing, kFile, kDirectory, kLink };
-  Kind kind = kMissing;
-  Kind leadsTo = kMissing;  // a link that dangles, leaves the root or loops leads to nothing
-  int code = -1;
-  dev_t dirDev = 0;
-  ino_t dirIno = 0;
-  std::string name;
-  dev_t dev = 0;  // the entry's own (a link's with `followLast` false)
-  ino_t ino = 0;
-};
-// 0 when the entry was looked at (missing included); 2 when a directory on the way is
-// missing; else why the walk could not look (13 a search denied, 20 a file named as a
-// directory, kOutOfDescriptors, or EXDEV, ELOOP: a link on the way leads out or loops).
-int lookEntry(const HostInfo& h, const Account& a, const std::string& local, int mode, bool followLast,
-              LookedEntry* out);
-
-// 0 granted, 2 missing, 13 denied, 20 a file named as a directory ("f.txt/"),
-// kOutOfDescriptors for `mode` (PLT_OS_* bits) on the local path, checking
-// the search right of every directory below the host's root on the way to the path (those
-// a link on the way leads through included).
-int accessCode(const HostInfo& h, const Account& a, const std::string& local, int mode);
-// Whether the account may create or remove entries of the directory holding `local`, and
-// remove, rename or replace the entry `local` itself when it is there (its last link not
-// followed): 0 yes, 2 the directory is missing, 13 denied (in a directory with the sticky
-// bit also for an entry the account may not replace there: see replaceCode),
-// kOutOfDescriptors.
-int dirWriteCode(const HostInfo& h, const Account& a, const std::string& local);
-// As dirWriteCode, without asking about an entry already under the name: for a call that
-// judges that entry itself.
-int dirMakeCode(const HostInfo& h, const Account& a, const std::string& local);
-// The sticky directory's part of that answer for the entry `name` of the directory `dir`
-// (held open), or for an entry of status `entry` there: 0 the account may remove, rename
-// or replace it (or nothing is there), 13 not. As the system's rule has it, the account
-// may when its user owns the entry or the directory, or is root; a server that is not
-// root also lets through an entry of its own user.
-int replaceCode(const Account& a, int dir, const char* name);
-int replaceCode(const Account& a, int dir, const struct stat& entry);
-// For a server running as root: gives what it made for the account in the directory `dir`
-// (held open) the account's uid when that directory is sticky, the group left as the
-// system gave it, so that the account may replace its own file there again and no other
-// account may remove it. The entry is the one `fd` holds (a link's own, opened with
-// O_PATH | O_NOFOLLOW, is given itself), before it is put into place. False when that
-// failed: the made entry is then no account's to keep.
-bool giveToAccount(const Account& a, int dir, int fd);
-// Whether giveToAccount gives what is made in `dir` for the account.
-bool givesToAccount(const Account& a, int dir);
 // The directory part and the last component of a local path.
 std::string localDir(const std::string& local);
 std::string localName(const std::string& local);

@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-#include "hosts.h"
+#include "walk.h"
 #include "internal.h"
 #include "plt/nls.h"
 #include "plt/set.h"

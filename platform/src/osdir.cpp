@@ -8,7 +8,7 @@
 #include <cerrno>
 #include <string>
 
-#include "hosts.h"
+#include "walk.h"
 #include "plt/osdir.h"
 
 namespace {

@@ -17,7 +17,7 @@
 #include <cstring>
 #include <string>
 
-#include "hosts.h"
+#include "walk.h"
 #include "plt/os.h"
 
 namespace {

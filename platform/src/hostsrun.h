@@ -1,0 +1,68 @@
+// What the host table, the walk beneath a root and the account lookups share: the resolve
+// run that keeps accounts, real roots and the roots' descriptors, and the pieces of a path's
+// walk that the mapping by name and the walk beneath a descriptor both take. Private to
+// hosts.cpp, walk.cpp and identity.cpp.
+#ifndef PLT_SRC_HOSTSRUN_H
+#define PLT_SRC_HOSTSRUN_H
+
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "hosts.h"
+#include "identity.h"
+
+namespace plt::hostrun {
+
+// What a resolve run keeps: a copy of a file set asks for the same two accounts and host
+// roots at every file, and the account database's lookups (the user, then every group of
+// the machine for the user's groups) and the root's real path were most of a copy's time.
+struct Run {
+  int depth = 0;
+  std::unordered_map<std::string, plt::Account> accounts;  // by the name asked; "" the server's own
+  std::unordered_map<std::string, std::string> roots;      // a host root and its real path
+  struct RootFd {
+    int fd;
+    dev_t dev;
+    ino_t ino;
+  };
+  std::unordered_map<std::string, RootFd> rootFds;  // a host root and a descriptor of its directory
+  // In a file operation (they nest), the roots already looked up by name in it: their kept
+  // real path and descriptor serve the rest of the operation unasked.
+  int operations = 0;
+  std::unordered_set<std::string> realLooked, fdLooked;
+};
+
+Run& run();
+// Whether the root was looked up by name in the file operation that runs; it is once asked.
+bool lookedUp(std::unordered_set<std::string>* looked, const std::string& root);
+// A walk or a lookup that ran out of descriptors says so in the platform's log: its callers
+// answer a mere failure, which would not tell why.
+void logNoDescriptors(const std::string& what, int err);
+
+// Whether the path `ps` is `rs` or lies below it.
+bool within(const std::string& ps, const std::string& rs);
+// Appends the parts of `path` between its separators to `todo` so that the first comes
+// out last ("." and ".." kept: the walk gives them their meaning).
+void pushParts(const std::string& path, std::vector<std::string>* todo);
+bool readTarget(int dir, const char* name, std::string* target);
+void appendPart(std::string* path, const std::string& part);
+// The real path of a host's root, kept for the run; false when the root is not on this machine.
+bool realRootOf(const std::string& root, std::filesystem::path* realRoot);
+// The root's descriptor and the path below it; -1 when `local` is not below the root. In a
+// resolve run the descriptor is kept (*owned false) while the root still leads to the same
+// directory: a copy of a file set reaches every file from it.
+int openRoot(const HostInfo& h, const std::string& local, std::string* rest, bool* owned);
+// The kernel's own walk beneath the root for every part but the last, where it can: -1 when
+// it does not serve.
+int kernelDir(int root, const std::string& rest);
+
+constexpr int kMaxLinks = 40;  // as many as the machine's own walk follows
+
+}  // namespace plt::hostrun
+
+#endif
