@@ -70,6 +70,21 @@ int readCode(File& f) {
   return code;
 }
 
+// The file `f` opened to be read, from the walk of its check, both under the account's
+// identity: -1 with *ftstat the refusal. Its bytes are read as the server's own: a reader's
+// lines are handed to whoever asked, under no account's identity.
+int openToRead(File& f, integer* ftstat) {
+  plt::AsAccount as(f.account);
+  if (!as.ok()) {
+    *ftstat = kFtFailed;
+    return -1;
+  }
+  if ((*ftstat = readCode(f))) return -1;
+  const int fd = f.walked.open(O_RDONLY);
+  if (fd < 0) *ftstat = kFtFailed;
+  return fd;
+}
+
 // 0 when the account may create or replace the file.
 int writeCode(File& f) {
   const int code = f.walk();
@@ -128,11 +143,9 @@ bool writeFile(File& f, Next next) {
 // size the larger of what it states and what was read, within the bound): a reader that
 // keeps the lines cannot be made to hold many times its file by lines that hold nothing,
 // and a file whose dense lines come first is judged by its whole size. 0, or kFtFailed, or
-// kFtOverBound or kFtOverCost when the reading stopped there.
+// kFtOverBound or kFtOverCost when the reading stopped there. The descriptor is closed.
 template <class Take>
-int readLinesOf(File& f, bool convert, long long bound, long long lineCost, Take take) {
-  int fd = f.walked.open(O_RDONLY);  // from the walk readCode made
-  if (fd < 0) return kFtFailed;
+int readLinesOf(int fd, bool convert, long long bound, long long lineCost, Take take) {
   struct stat st{};
   const long long stated = fstat(fd, &st) == 0 && st.st_size > 0 ? std::min<long long>(st.st_size, bound) : 0;
   std::unique_ptr<char[]> buf(new char[kChunk]);
@@ -233,10 +246,11 @@ PLTstatus readLines(const char* host, const char* account, const char* path, Set
   File f;
   PLTstatus s = resolveFile(host, account, path, &f, ftstat);
   if (s || *ftstat) return s;
-  if ((*ftstat = readCode(f))) return 0;
+  const int fd = openToRead(f, ftstat);
+  if (fd < 0) return 0;
   *lines = low_set_create_str(16);
   SetOfStrings set = *lines;
-  if ((*ftstat = readLinesOf(f, convert, bound, kLineCost, [set](const char* line) { low_set_add_str(set, line); })))
+  if ((*ftstat = readLinesOf(fd, convert, bound, kLineCost, [set](const char* line) { low_set_add_str(set, line); })))
     low_set_destroy(lines);
   return 0;
 }
@@ -247,8 +261,9 @@ PLTstatus readEach(const char* host, const char* account, const char* path, int 
   File f;
   PLTstatus s = resolveFile(host, account, path, &f, ftstat);
   if (s || *ftstat) return s;
-  if ((*ftstat = readCode(f))) return 0;
-  *ftstat = readLinesOf(f, convert != 0, bound, 0, [line, data](const char* text) { line(text, data); });
+  const int fd = openToRead(f, ftstat);
+  if (fd < 0) return 0;
+  *ftstat = readLinesOf(fd, convert != 0, bound, 0, [line, data](const char* text) { line(text, data); });
   return 0;
 }
 
@@ -295,6 +310,11 @@ PLTstatus ftWriteStringSet(PLTconstString host, PLTconstString account, PLTconst
   File f;
   PLTstatus s = resolveFile(host, account, path, &f, ftstat);
   if (s || *ftstat) return s;
+  plt::AsAccount as(f.account);
+  if (!as.ok()) {
+    *ftstat = kFtFailed;
+    return 0;
+  }
   if ((*ftstat = writeCode(f))) return 0;
   const char* eol = f.host.windows ? "\r\n" : "\n";
   int i = 0;
@@ -318,8 +338,9 @@ PLTstatus ftAppendStringSet(PLTconstString host, PLTconstString account, PLTcons
   File f;
   PLTstatus s = resolveFile(host, account, path, &f, ftstat);
   if (s) return s;
+  plt::AsAccount as(f.account);
   // The file is judged and opened from the one walk.
-  const struct stat* seen = *ftstat ? nullptr : (f.walk(), f.walked.status());
+  const struct stat* seen = *ftstat || !as.ok() ? nullptr : (f.walk(), f.walked.status());
   if (!seen || !S_ISREG(seen->st_mode) || f.walked.accessCode(PLT_OS_WRITE) != 0) {
     *ftstat = 1;
     return 0;
@@ -359,6 +380,11 @@ PLTstatus ftWriteDataAsBinary(PLTconstString host, PLTconstString account, PLTco
   File f;
   PLTstatus s = resolveFile(host, account, path, &f, ftstat);
   if (s || *ftstat) return s;
+  plt::AsAccount as(f.account);
+  if (!as.ok()) {
+    *ftstat = kFtFailed;
+    return 0;
+  }
   if ((*ftstat = writeCode(f))) return 0;
   const char* p = static_cast<const char*>(data);
   unsigned long long left = static_cast<unsigned long long>(size);
@@ -392,21 +418,36 @@ PLTstatus ftTransferAsBinary(PLTconstString sourceHost, PLTconstString sourceAcc
   if (s || *ftstat) return s;
   s = resolveFile(targetHost, targetAccount, targetPath, &to, ftstat);
   if (s || *ftstat) return s;
-  if ((*ftstat = readCode(from))) return 0;
+  // The source's side under the source's account, the target's under the target's: each
+  // identity is taken once.
+  int in = -1;
+  {
+    plt::AsAccount as(from.account);
+    if (!as.ok()) {
+      *ftstat = kFtFailed;
+      return 0;
+    }
+    if ((*ftstat = readCode(from))) return 0;
+    in = from.walked.open(O_RDONLY);  // a failed open fails the copy once the target is judged
+  }
+  const auto done = [&](integer code) {
+    if (in >= 0) close(in);
+    *ftstat = code;
+    return 0;
+  };
+  plt::AsAccount as(to.account);
+  if (!as.ok()) return done(kFtFailed);
   to.walk();
   const struct stat *a = from.walked.status(), *b = to.walked.status();
-  if (a && b && a->st_dev == b->st_dev && a->st_ino == b->st_ino) return 0;  // copying a file onto itself would empty it
-  if ((*ftstat = writeCode(to))) return 0;
-  int in = from.walked.open(O_RDONLY);
+  if (a && b && a->st_dev == b->st_dev && a->st_ino == b->st_ino) return done(0);  // copying a file onto itself would empty it
+  if (const int code = writeCode(to)) return done(code);
   bool made = false;
   int out = in < 0 ? -1 : openToWrite(to, &made);
   const plt::Beneath& at = to.walked.entry();
   bool ok = out >= 0 && copyContents(in, out);
   if (out >= 0 && close(out) != 0) ok = false;
-  if (in >= 0) close(in);
   if (!ok && made) unlinkat(at.dir(), at.name(), 0);
-  *ftstat = ok ? 0 : kFtFailed;
-  return 0;
+  return done(ok ? 0 : kFtFailed);
 }
 
 }  // extern "C"

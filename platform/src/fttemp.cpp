@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "fttemp_steps.h"
@@ -65,7 +66,12 @@ constexpr size_t kChunk = 1 << 16;
 plt::TempHook gTempHook = nullptr;
 void* gTempHookData = nullptr;
 
-int step(plt::TempStep s, const PLTftTemp& t) { return gTempHook ? gTempHook(s, t.path.c_str(), gTempHookData) : 0; }
+// The tests' seam, under the server's own identity: the hook stands for another process.
+int step(plt::TempStep s, const PLTftTemp& t) {
+  if (!gTempHook) return 0;
+  plt::AsServer own;
+  return gTempHook(s, t.path.c_str(), gTempHookData);
+}
 
 // Whether `name` in `dir` is the entry of that device and inode, a link itself.
 bool entryIs(int dir, const char* name, dev_t dev, ino_t ino) {
@@ -103,15 +109,13 @@ int replaceableCode(const plt::Account& a, int dir, const char* name) {
 // Makes the file new and exclusively under the handle's name in the directory the walk
 // holds, never through a link nor over an entry already there, and fills the handle with
 // its descriptor and what it is: false with errno (EEXIST the name taken). Every file of a
-// temporary is made here, for the handle's account.
+// temporary is made here, under the identity in force: the handle's account's.
 bool makeNew(PLTftTemp* t, integer mode) {
   t->fd = openat(t->at.dir(), t->name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
                  static_cast<mode_t>(mode & 0777));
   if (t->fd < 0) return false;
   struct stat made{};
-  // What a root server makes in a sticky directory for an account is the account's, before
-  // anything is written or put into place; one it could not give is no one's to keep.
-  if (fstat(t->fd, &made) != 0 || !plt::giveToAccount(t->account, t->at.dir(), t->fd)) {
+  if (fstat(t->fd, &made) != 0) {
     close(t->fd);
     t->fd = -1;
     unlinkat(t->at.dir(), t->name.c_str(), 0);  // made by this call an instant ago
@@ -208,6 +212,8 @@ int openSource(const char* host, const char* account, const char* path, int* fd,
     return -1;
   }
   if (!plt::resolveAccount(account, &a)) return plt::outOfDescriptors() ? kFailed : kRefused;
+  plt::AsAccount as(a);  // the source's side under the source's account
+  if (!as.ok()) return kFailed;
   plt::WalkedFile walked;
   if (walked.walk(h, a, local) == plt::kOutOfDescriptors) return kFailed;
   int code = walked.accessCode(PLT_OS_READ);
@@ -249,10 +255,17 @@ bool closedAndOurs(PLTftTemp* temp, ftStatus_t* ftstat) {
   // A walk that ran out of descriptors says nothing of where the directory is: a failure,
   // not a directory moved away.
   if (!plt::stillLeadsTo(temp->host, temp->local, temp->at.dir())) {
-    *ftstat = plt::outOfDescriptors() ? kFailed : FT_TEMP_MOVED;
+    *ftstat = plt::outOfDescriptors() ? kFailed : errno == EACCES || errno == EPERM ? kRefused : FT_TEMP_MOVED;
     return false;
   }
   return true;
+}
+
+// Whether the handle's account's identity was taken for the call: else *ftstat 5, nothing
+// done.
+bool acting(const plt::AsAccount& as, ftStatus_t* ftstat) {
+  if (!as.ok()) *ftstat = kFailed;
+  return as.ok();
 }
 
 // Whether an exchange put the former entry under the temporary's name and nothing has
@@ -262,24 +275,34 @@ bool exchangedOnly(const PLTftTemp* temp, ftStatus_t* ftstat) {
   return temp->exchanged;
 }
 
-// The account and the directory that a new temporary's path leads to, reached beneath the
-// host's root: false, with *ftstat, when the path names no file the account could make
-// there (the account unknown, a directory's name, the directory missing or outside).
-// The account's rights are judged on that walk: the directory's alone, or with `entry` also
-// whether the account may replace what stands under the name.
-bool reachForAccount(PLTftTemp* t, PLTconstString account, const std::string& local, plt::Account* a, bool entry,
-                     ftStatus_t* ftstat) {
-  if (!plt::resolveAccount(account, a)) {
+// The account of a new temporary, looked up into the handle, and its identity taken for the
+// rest of the call: false, with *ftstat, when it is unknown or its identity could not be
+// taken.
+bool actForAccount(PLTftTemp* t, PLTconstString account, std::optional<plt::AsAccount>* as, ftStatus_t* ftstat) {
+  if (!plt::resolveAccount(account, &t->account)) {
     *ftstat = plt::outOfDescriptors() ? kFailed : kRefused;
     return false;
   }
+  as->emplace(t->account);
+  if (!(*as)->ok()) *ftstat = kFailed;
+  return (*as)->ok();
+}
+
+// The directory that a new temporary's path leads to, reached beneath the host's root for
+// the handle's account: false, with *ftstat, when the path names no file the account could
+// make there (a directory's name, the directory missing or outside, the walk refused).
+// The account's rights are judged on that walk: the directory's alone, or with `entry` also
+// whether the account may replace what stands under the name.
+bool reachForAccount(PLTftTemp* t, const std::string& local, bool entry, ftStatus_t* ftstat) {
   if (plt::namesDirectory(local)) {
     *ftstat = kIsDir;
     return false;
   }
   plt::ChangeWalk walk(&t->at);
-  if (!walk.reach(t->host, *a, local)) {
-    *ftstat = errno == EXDEV ? kRefused : errno == ENOENT || errno == ENOTDIR ? kMissing : kFailed;
+  if (!walk.reach(t->host, t->account, local)) {
+    *ftstat = errno == EXDEV || errno == EACCES || errno == EPERM ? kRefused
+              : errno == ENOENT || errno == ENOTDIR          ? kMissing
+                                                              : kFailed;
     return false;
   }
   if (std::strcmp(t->at.name(), ".") == 0) {  // the root itself
@@ -310,13 +333,12 @@ PLTstatus ftTempCreateMode(PLTconstString host, PLTconstString account, PLTconst
   if (!path) return PLT_ERR_ARG;
   plt::FileOperation operation;
   auto t = std::make_unique<PLTftTemp>();
-  plt::Account a;
+  std::optional<plt::AsAccount> as;
   std::string local;
   if (!plt::resolveHost(host, &t->host) || !plt::mapPath(t->host, path, &local, false)) return PLT_ERR_NOTFOUND;
-  if (!reachForAccount(t.get(), account, local, &a, false, ftstat)) return 0;
+  if (!actForAccount(t.get(), account, &as, ftstat) || !reachForAccount(t.get(), local, false, ftstat)) return 0;
   // An entry under the name is never written through: it is unlinked where the caller may
   // replace it, else the name is taken. A loser of a race with another maker sees EEXIST.
-  t->account = std::move(a);
   t->name = t->at.name();
   for (int tries = 0; tries < 3; ++tries) {
     struct stat st{};
@@ -367,23 +389,22 @@ PLTstatus ftTempCreateBeside(PLTconstString host, PLTconstString account, PLTcon
   if (!path) return PLT_ERR_ARG;
   plt::FileOperation operation;
   auto t = std::make_unique<PLTftTemp>();
-  plt::Account a;
+  std::optional<plt::AsAccount> as;
   std::string local;
   if (!plt::resolveHost(host, &t->host) || !plt::mapPath(t->host, path, &local, false)) return PLT_ERR_NOTFOUND;
   if (aside && badName(t->host, aside)) return PLT_ERR_ARG;
   // The exchange replaces the entry under the name: the account must be let replace it.
-  if (!reachForAccount(t.get(), account, local, &a, true, ftstat)) return 0;
+  if (!actForAccount(t.get(), account, &as, ftstat) || !reachForAccount(t.get(), local, true, ftstat)) return 0;
   if (aside) {
     // The entry set aside under its own name would take the place of the file put there.
     if (std::strcmp(aside, t->at.name()) == 0) return PLT_ERR_ARG;
-    if (const int code = replaceableCode(a, t->at.dir(), aside)) {
+    if (const int code = replaceableCode(t->account, t->at.dir(), aside)) {
       *ftstat = code;
       return 0;
     }
     t->aside = aside;
     t->hasAside = true;
   }
-  t->account = std::move(a);
   if (!makeUnderFreshName(t.get(), mode)) {
     *ftstat = errno == EACCES ? kRefused : kFailed;
     return 0;
@@ -473,7 +494,8 @@ PLTstatus ftTempRename(ftTemp_t temp, PLTconstString newName, ftStatus_t* ftstat
   if (!ftstat) return PLT_ERR_ARG;
   *ftstat = -1;
   if (!temp || badName(temp->host, newName)) return PLT_ERR_ARG;
-  if (!closedAndOurs(temp, ftstat)) return 0;
+  plt::AsAccount as(temp->account);
+  if (!acting(as, ftstat) || !closedAndOurs(temp, ftstat)) return 0;
   if (const int code = replaceableCode(temp->account, temp->at.dir(), newName)) {
     *ftstat = code;
     return 0;
@@ -492,7 +514,8 @@ PLTstatus ftTempExchange(ftTemp_t temp, unsigned long long* dev, unsigned long l
   *ftstat = -1;
   if (!temp || !dev || !ino || temp->beside.empty()) return PLT_ERR_ARG;
   *dev = *ino = 0;
-  if (!closedAndOurs(temp, ftstat)) return 0;
+  plt::AsAccount as(temp->account);
+  if (!acting(as, ftstat) || !closedAndOurs(temp, ftstat)) return 0;
   const int dir = temp->at.dir();
   const char* own = temp->name.c_str();
   const char* name = temp->beside.c_str();
@@ -542,7 +565,8 @@ PLTstatus ftTempPlaceByRenames(ftTemp_t temp, unsigned long long dev, unsigned l
   *ftstat = -1;
   if (!temp || temp->beside.empty()) return PLT_ERR_ARG;
   if (!temp->hasAside) return ftTempRename(temp, temp->beside.c_str(), ftstat);
-  if (!closedAndOurs(temp, ftstat)) return 0;
+  plt::AsAccount as(temp->account);
+  if (!acting(as, ftstat) || !closedAndOurs(temp, ftstat)) return 0;
   const int dir = temp->at.dir();
   const char* own = temp->name.c_str();
   const char* name = temp->beside.c_str();
@@ -592,7 +616,8 @@ PLTstatus ftTempExchangeBack(ftTemp_t temp, ftStatus_t* ftstat) {
   if (!ftstat) return PLT_ERR_ARG;
   *ftstat = -1;
   if (!temp) return PLT_ERR_ARG;
-  if (!exchangedOnly(temp, ftstat)) return 0;
+  plt::AsAccount as(temp->account);
+  if (!acting(as, ftstat) || !exchangedOnly(temp, ftstat)) return 0;
   const int dir = temp->at.dir();
   const char* own = temp->name.c_str();
   const char* name = temp->beside.c_str();
@@ -615,7 +640,8 @@ PLTstatus ftTempSetAside(ftTemp_t temp, ftStatus_t* ftstat) {
   if (!ftstat) return PLT_ERR_ARG;
   *ftstat = -1;
   if (!temp) return PLT_ERR_ARG;
-  if (!exchangedOnly(temp, ftstat)) return 0;
+  plt::AsAccount as(temp->account);
+  if (!acting(as, ftstat) || !exchangedOnly(temp, ftstat)) return 0;
   const int dir = temp->at.dir();
   const char* own = temp->name.c_str();
   if (!entryIs(dir, own, temp->formerDev, temp->formerIno)) {
@@ -646,7 +672,8 @@ PLTstatus ftTempKeep(ftTemp_t temp, ftStatus_t* ftstat) {
   if (!ftstat) return PLT_ERR_ARG;
   *ftstat = -1;
   if (!temp) return PLT_ERR_ARG;
-  if (!closedAndOurs(temp, ftstat)) return 0;
+  plt::AsAccount as(temp->account);
+  if (!acting(as, ftstat) || !closedAndOurs(temp, ftstat)) return 0;
   temp->settled = true;
   *ftstat = 0;
   return 0;
@@ -660,7 +687,10 @@ void ftTempFree(ftTemp_t temp) {
   if (!temp) return;
   if (temp->fd >= 0) close(temp->fd);
   temp->fd = -1;
-  if (!temp->settled && stillOurs(*temp)) unlinkat(temp->at.dir(), temp->name.c_str(), 0);
+  {
+    plt::AsAccount as(temp->account);  // what the call made goes as the account's act
+    if (as.ok() && !temp->settled && stillOurs(*temp)) unlinkat(temp->at.dir(), temp->name.c_str(), 0);
+  }
   delete temp;
 }
 

@@ -118,24 +118,31 @@ int openRoot(const plt::HostInfo& h, const std::string& local, std::string* rest
   *rest = local.substr(root.size());
   const char* path = root.empty() ? "/" : root.c_str();
   Run& r = run();
-  auto kept = r.depth ? r.rootFds.find(root) : r.rootFds.end();
+  // The way to the root is judged for whoever opens it (the identity in force): a
+  // descriptor is kept for each account, never handed to another.
+  const plt::Account* acting = plt::actingFor();
+  std::string keyed;
+  const std::string& key = acting ? (keyed = root + '\0' + acting->name) : root;
+  auto kept = r.depth ? r.rootFds.find(key) : r.rootFds.end();
   struct stat st{};
   *owned = kept == r.rootFds.end();
-  if (!*owned && (lookedUp(&r.fdLooked, root) ||
+  if (!*owned && (lookedUp(&r.fdLooked, key) ||
                   (stat(path, &st) == 0 && st.st_dev == kept->second.dev && st.st_ino == kept->second.ino)))
     return kept->second.fd;
   const int fd = open(path, O_PATH | O_DIRECTORY | O_CLOEXEC);
   *owned = !r.depth || fd < 0 || fstat(fd, &st) != 0;
   if (*owned) return fd;
   if (kept != r.rootFds.end()) close(kept->second.fd);
-  r.rootFds[root] = Run::RootFd{fd, st.st_dev, st.st_ino};
-  if (r.operations) r.fdLooked.insert(root);
+  r.rootFds[key] = Run::RootFd{fd, st.st_dev, st.st_ino};
+  if (r.operations) r.fdLooked.insert(key);
   return fd;
 }
 
 void logNoDescriptors(const std::string& what, int err) {
   const plt::Home* h = plt::home();
   if (!h) return;
+  plt::AsServer own;  // the log is the server's, whoever the call acts for
+  if (!own.ok()) return;
   if (FILE* f = std::fopen((h->dir + "/plt.log").c_str(), "ae")) {
     std::fprintf(f, "%s: %s\n", what.c_str(), std::strerror(err));
     std::fclose(f);

@@ -30,7 +30,7 @@ struct Run {
     dev_t dev;
     ino_t ino;
   };
-  std::unordered_map<std::string, RootFd> rootFds;  // a host root and a descriptor of its directory
+  std::unordered_map<std::string, RootFd> rootFds;  // a host root (and account) and a descriptor of its directory
   // In a file operation (they nest), the roots already looked up by name in it: their kept
   // real path and descriptor serve the rest of the operation unasked.
   int operations = 0;

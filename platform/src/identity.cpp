@@ -70,7 +70,11 @@ mode_t keptMode(const Account& a, mode_t mode) { return actsForOther(a) ? mode &
 
 bool dropPrivilegeBits(const Account& a, int fd, const struct stat& st) {
   const mode_t mode = st.st_mode & 07777;
-  return keptMode(a, mode) == mode || fchmod(fd, keptMode(a, mode)) == 0;
+  if (keptMode(a, mode) == mode) return true;
+  // Under the account's identity the system clears them itself at the write into a file the
+  // account does not own, and would refuse the account the change of its mode.
+  if (st.st_uid != a.uid) return true;
+  return fchmod(fd, keptMode(a, mode)) == 0;
 }
 
 namespace {
@@ -86,67 +90,101 @@ struct FsIdentity {
 uid_t fsuidNow() { return static_cast<uid_t>(syscall(SYS_setfsuid, -1)); }  // -1 changes nothing
 gid_t fsgidNow() { return static_cast<gid_t>(syscall(SYS_setfsgid, -1)); }
 
-bool groupsNow(std::vector<gid_t>* groups) {
+// What this thread acts under: the server's own identity, read once, and the account whose
+// identity is in force (null: the server's own).
+struct ThreadIdentity {
+  bool known = false;
+  FsIdentity own;
+  const Account* acting = nullptr;
+};
+thread_local ThreadIdentity tIdentity;
+
+// The server's own identity on this thread: false, errno set, when it cannot be read.
+bool ownKnown() {
+  ThreadIdentity& t = tIdentity;
+  if (t.known) return true;
+  FsIdentity& own = t.own;
+  own.uid = fsuidNow();
+  own.gid = fsgidNow();
   const long n = syscall(SYS_getgroups, 0, nullptr);
   if (n < 0) return false;
-  groups->resize(static_cast<size_t>(n));
-  return syscall(SYS_getgroups, n, groups->data()) == n;
+  own.groups.resize(static_cast<size_t>(n));
+  if (syscall(SYS_getgroups, n, own.groups.data()) != n) return false;
+  t.known = true;
+  return true;
 }
 
-// Sets the identity and checks that it took: false, errno set, when any part did not.
-bool takeIdentity(const FsIdentity& id) {
-  // The groups and the group first: the uid's change drops the right to change the others
-  // only where the uid is root's again.
-  if (syscall(SYS_setgroups, id.groups.size(), id.groups.data()) != 0) return false;
-  syscall(SYS_setfsgid, id.gid);
-  syscall(SYS_setfsuid, id.uid);
-  std::vector<gid_t> groups;
-  if (fsuidNow() != id.uid || fsgidNow() != id.gid || !groupsNow(&groups) || groups != id.groups) {
+// Sets the identity of `a` (null: the server's own) and checks that it took: false, errno
+// set, when any part did not. The groups are the system's to order: their set took when
+// the call that sets them answered so, whatever order it keeps them in.
+bool take(const Account* a) {
+  const FsIdentity& own = tIdentity.own;
+  const gid_t* groups = a ? a->groups.data() : own.groups.data();
+  const size_t n = a ? a->groups.size() : own.groups.size();
+  const uid_t uid = a ? a->uid : own.uid;
+  const gid_t gid = a ? a->groups.front() : own.gid;
+  // Any order serves: the right to set them is no right of the file system's, which the
+  // change of the uid would drop.
+  if (syscall(SYS_setgroups, n, groups) != 0) return false;
+  syscall(SYS_setfsgid, gid);
+  syscall(SYS_setfsuid, uid);
+  if (fsuidNow() != uid || fsgidNow() != gid) {
     errno = EPERM;
     return false;
   }
   return true;
 }
 
-// Sets the server's own identity back: a thread that cannot would go on making and reaching
-// files as the account, so the process ends.
-void restoreIdentity(const FsIdentity& own) {
-  syscall(SYS_setfsuid, own.uid);  // first: it gives back the right to set the rest
-  syscall(SYS_setfsgid, own.gid);
-  std::vector<gid_t> groups;
-  syscall(SYS_setgroups, own.groups.size(), own.groups.data());
-  if (fsuidNow() == own.uid && fsgidNow() == own.gid && groupsNow(&groups) && groups == own.groups) return;
+// Sets the identity of `a` back: a thread that cannot would go on reaching and making files
+// as another, so the process ends.
+void takeBack(const Account* a) {
+  if (take(a)) return;
   static const char kEnd[] = "plt: the server's own file-system identity could not be set back\n";
   ssize_t ignored = write(2, kEnd, sizeof kEnd - 1);
   (void)ignored;
   std::abort();
 }
 
+bool sameIdentity(const Account* a, const Account* b) {
+  if (!a || !b) return a == b;
+  return a == b || (a->uid == b->uid && a->groups == b->groups);
+}
+
 }  // namespace
 
-int asAccount(const Account& a, int (*make)(void* data), void* data) {
-  if (!actsForOther(a)) return make(data);
-  FsIdentity own, theirs;
-  own.uid = fsuidNow();
-  own.gid = fsgidNow();
-  if (a.groups.empty() || !groupsNow(&own.groups)) {
+AsAccount::AsAccount(const Account* a) {
+  ThreadIdentity& t = tIdentity;
+  const Account* wanted = a && actsForOther(*a) ? a : nullptr;
+  if (sameIdentity(wanted, t.acting)) return;
+  if (wanted && wanted->groups.empty()) {
     errno = EPERM;
-    return -1;
+    ok_ = false;
+    return;
   }
-  theirs.uid = a.uid;
-  theirs.gid = a.groups.front();
-  theirs.groups = a.groups;
-  if (!takeIdentity(theirs)) {
+  if (!ownKnown()) {
+    ok_ = false;
+    return;
+  }
+  before_ = t.acting;
+  if (!take(wanted)) {
     const int err = errno;
-    restoreIdentity(own);
+    takeBack(before_);
     errno = err;
-    return -1;
+    ok_ = false;
+    return;
   }
-  const int made = make(data);
-  const int err = errno;
-  restoreIdentity(own);
-  errno = err;
-  return made;
+  t.acting = wanted;
+  switched_ = true;
 }
+
+AsAccount::~AsAccount() {
+  if (!switched_) return;
+  const int err = errno;
+  takeBack(before_);
+  tIdentity.acting = before_;
+  errno = err;
+}
+
+const Account* actingFor() { return tIdentity.acting; }
 
 }  // namespace plt

@@ -23,22 +23,50 @@ struct Account {
 // descriptors: the account is no less known for it).
 bool resolveAccount(const char* account, Account* out);
 
-// Runs `make` (an mkdirat or a symlinkat that makes one entry) under the account's
-// file-system identity when the server runs as root and the account is another: its uid,
-// its primary group and its groups, set on this thread alone for the one call, so that what
-// is made is the account's from its start and the system judges the make as the account's.
-// The identity is set back on every path; a process that cannot set it back ends. -1 with
-// errno when the identity could not be taken (nothing made), else what `make` answered.
-int asAccount(const Account& a, int (*make)(void* data), void* data);
-// Whether a server running as root makes what it makes for the account under the account's
-// identity or gives it to the account: not for root, nor for a server that is not root.
+// What a call does on a host for the account, done under the account's file-system identity
+// while the object lives, when the server runs as root and the account is another
+// (actsForOther): its uid, its primary group and its groups, set on this thread alone, so
+// that the system judges every act (the way to the host root, the root, every part below
+// it) as the account's, and what is made is the account's from its start. For any other
+// account (null: the server's own) the server's own identity. They nest: one for the
+// identity in force changes nothing; one for another switches to it and, at its end, back
+// to the one before, errno kept. The identity is set back on every path; a process that
+// cannot set it back ends. Switching leaves the process non-dumpable for good, as the
+// system does at any change of the file-system identity.
+class AsAccount {
+ public:
+  explicit AsAccount(const Account& a) : AsAccount(&a) {}
+  explicit AsAccount(const Account* a);
+  ~AsAccount();
+  AsAccount(const AsAccount&) = delete;
+  AsAccount& operator=(const AsAccount&) = delete;
+  // False, errno set, when the identity could not be taken: the call then acts in nothing
+  // (the one before is in force again).
+  bool ok() const { return ok_; }
+
+ private:
+  const Account* before_ = nullptr;  // the account acted for before; null the server
+  bool switched_ = false;
+  bool ok_ = true;
+};
+// The server's own identity while it lives, for the server's own files (its log) in the
+// middle of a call for an account.
+class AsServer : public AsAccount {
+ public:
+  AsServer() : AsAccount(nullptr) {}
+};
+// The account whose identity this thread acts under now: null for the server's own.
+const Account* actingFor();
+// Whether a server running as root acts for the account under the account's identity: not
+// for root, nor for a server that is not root.
 bool actsForOther(const Account& a);
 // The mode a file made or written for the account may keep: a server running as root for
 // another account drops the setuid and setgid bits, as the system drops them for a writer
 // without that privilege.
 mode_t keptMode(const Account& a, mode_t mode);
 // Drops those bits from the file `fd` holds, of status `st`, when the account may not keep
-// them: false, errno set, when that failed.
+// them and the system does not drop them itself (at the write into a file of another's,
+// under the account's identity): false, errno set, when that failed.
 bool dropPrivilegeBits(const Account& a, int fd, const struct stat& st);
 
 }  // namespace plt

@@ -17,6 +17,7 @@
 #include <ctime>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,13 @@ struct Target {
   plt::HostInfo host;
   plt::Account account;
   std::string local;
+  std::optional<plt::AsAccount> as;  // the account's identity, from the resolve to the call's end
+  // The rest of the call under the account's identity: false, errno set, when it could not
+  // be taken.
+  bool act() {
+    as.emplace(account);
+    return as->ok();
+  }
 };
 
 // 0, or the call's status: an undeclared host, an unknown account or a bad path is an
@@ -54,21 +62,24 @@ struct Target {
 PLTstatus resolve(const char* host, const char* account, const char* path, Target* t, bool followLast = true) {
   if (!plt::resolveHost(host, &t->host)) return PLT_ERR_ARG;
   if (!plt::resolveAccount(account, &t->account)) return plt::outOfDescriptors() ? PLT_ERR_IO : PLT_ERR_ARG;
-  return plt::mapPath(t->host, path, &t->local, followLast) ? 0 : PLT_ERR_ARG;
+  if (!plt::mapPath(t->host, path, &t->local, followLast)) return PLT_ERR_ARG;
+  return t->act() ? 0 : PLT_ERR_IO;
 }
 
 // The code of a check whose call could not be resolved: for want of descriptors the
 // file's own code says so, as osAccess answers it.
-integer unresolvedCode(PLTstatus s) { return s == PLT_ERR_IO ? plt::kOutOfDescriptors : -1; }
+integer unresolvedCode(PLTstatus s) { return s == PLT_ERR_IO && plt::outOfDescriptors() ? plt::kOutOfDescriptors : -1; }
 
 // Whether a status just asked of `local` failed because it names a directory ("f.txt/")
 // where a file is: the system's "not a directory".
 bool notDirectory(const std::string& local) { return errno == ENOTDIR && plt::namesDirectory(local); }
 
 // The status of an entry the walk `at` just failed to reach or find: missing (30), but a
-// file named as a directory and a walk that ran out of descriptors are failures (50).
+// file named as a directory, a walk refused and one that ran out of descriptors are
+// failures (50).
 PLTstatus missingOr(const plt::Beneath& at) {
-  return (errno == ENOTDIR && at.dirOnly()) || plt::outOfDescriptors() ? PLT_ERR_IO : PLT_ERR_NOTFOUND;
+  const bool refused = errno == EACCES || errno == EPERM;  // the walk refused: nothing told of the entry
+  return (errno == ENOTDIR && at.dirOnly()) || refused || plt::outOfDescriptors() ? PLT_ERR_IO : PLT_ERR_NOTFOUND;
 }
 
 // The status of the entry the walk `at` reached, a link as a link: false, errno set, when
@@ -252,6 +263,7 @@ PLTstatus osAccess(PLTconstString host, PLTconstString account, PLTconstString p
     return PLT_ERR_IO;
   }
   if (!plt::mapPath(t.host, path, &t.local)) return PLT_ERR_ARG;
+  if (!t.act()) return PLT_ERR_IO;
   *code = plt::accessCode(t.host, t.account, t.local, mode);
   return *code == 0 ? 0 : PLT_ERR_IO;
 }
@@ -269,7 +281,10 @@ PLTstatus osCheckCreate(PLTconstString host, PLTconstString account, PLTconstStr
   }
   struct stat st{};
   plt::ChangeWalk walk;
-  if (walk.reach(t.host, t.account, t.local) && entryOf(walk.at(), &st)) *code = 17;
+  const bool reached = walk.reach(t.host, t.account, t.local);
+  // A directory the account may not search tells nothing of the names in it.
+  if (walk.refused()) *code = 13;
+  else if (reached && entryOf(walk.at(), &st)) *code = 17;
   else if (notDirectory(t.local)) *code = 20;
   else if (plt::outOfDescriptors()) *code = plt::kOutOfDescriptors;  // the file may well be there
   else *code = walk.changeCode();
@@ -326,9 +341,11 @@ PLTstatus osCreateFile(PLTconstString host, PLTconstString account, PLTconstStri
   Target t;
   if (const PLTstatus s = resolve(host, account, path, &t)) return s;
   plt::ChangeWalk walk;
-  walk.reach(t.host, t.account, t.local);
+  // A file's name followed by "/" names no directory to make a file in: a failure, not a
+  // directory missing.
+  const bool notDir = !walk.reach(t.host, t.account, t.local) && notDirectory(t.local);
   const int dirCode = walk.changeCode();
-  if (dirCode == 2) return PLT_ERR_NOTFOUND;
+  if (dirCode == 2) return notDir ? PLT_ERR_IO : PLT_ERR_NOTFOUND;
   if (dirCode != 0) return PLT_ERR_IO;
   plt::Beneath& at = walk.at();
   // A file made for another account never keeps the setuid and setgid bits: the account
@@ -337,11 +354,6 @@ PLTstatus osCreateFile(PLTconstString host, PLTconstString account, PLTconstStri
   const int fd = !at.dirOnly() ? openat(at.dir(), at.name(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, bits)
                                : -1;
   if (fd < 0) return PLT_ERR_IO;
-  if (!plt::giveToAccount(t.account, at.dir(), fd)) {
-    close(fd);
-    unlinkat(at.dir(), at.name(), 0);
-    return PLT_ERR_IO;
-  }
   return close(fd) == 0 ? 0 : PLT_ERR_IO;
 }
 
@@ -369,7 +381,10 @@ PLTstatus osCheckRemove(PLTconstString host, PLTconstString account, PLTconstStr
   }
   struct stat st{};
   plt::ChangeWalk walk;
-  if (!walk.reach(t.host, t.account, t.local) || !entryOf(walk.at(), &st))
+  const bool reached = walk.reach(t.host, t.account, t.local);
+  // A directory the account may not search tells nothing of the names in it.
+  if (walk.refused()) *result = 13;
+  else if (!reached || !entryOf(walk.at(), &st))
     *result = notDirectory(t.local) ? 20 : plt::outOfDescriptors() ? plt::kOutOfDescriptors : 2;
   else if (S_ISDIR(st.st_mode)) *result = 21;
   else *result = walk.changeCode();
@@ -428,6 +443,7 @@ PLTstatus osGetEntry(PLTconstString host, PLTconstString account, PLTconstString
     entry->code = plt::kOutOfDescriptors;
     return PLT_ERR_IO;
   }
+  if (!t.act()) return PLT_ERR_IO;
   plt::LookedEntry e;
   const int looked = plt::lookEntry(t.host, t.account, t.local, static_cast<int>(mode), follow != 0, &e);
   entry->code = e.code;
@@ -454,12 +470,18 @@ PLTstatus osGetTempName(PLTconstString host, PLTconstString account, PLTconstStr
   if (const PLTstatus s = resolve(host, account, dir, &t)) return s;
   struct stat st{};
   const int d = plt::openBeneath(t.host, t.local, O_PATH | O_DIRECTORY);
-  // A directory the walk could not reach for want of descriptors may well be there.
-  const bool starved = d < 0 && plt::outOfDescriptors();
-  PLTstatus s = starved || (d >= 0 && fstat(d, &st) == 0 && S_ISDIR(st.st_mode)) ? PLT_ERR_IO : PLT_ERR_NOTFOUND;
+  // A directory the walk could not reach for want of descriptors, or was refused, may well
+  // be there.
+  const bool unknown = d < 0 && (plt::outOfDescriptors() || errno == EACCES || errno == EPERM);
+  PLTstatus s = unknown || (d >= 0 && fstat(d, &st) == 0 && S_ISDIR(st.st_mode)) ? PLT_ERR_IO : PLT_ERR_NOTFOUND;
   for (int tries = 0; d >= 0 && s == PLT_ERR_IO && tries < 100; ++tries) {
     string unique = nullptr;
-    if (PLTstatus made = sysGetTempName("plt", &unique)) {
+    PLTstatus made = 0;
+    {
+      plt::AsServer own;  // the number is drawn from the server's own store
+      made = own.ok() ? sysGetTempName("plt", &unique) : PLT_ERR_IO;
+    }
+    if (made) {
       s = made;
       break;
     }

@@ -1,6 +1,6 @@
 // Directory creation on a declared host for an account: one new directory whose parent is
 // there and writable for the account, made in the parent as reached beneath the host's root
-// by the walk that judged the account's rights there.
+// by the walk that judged the account's rights there, under the account's identity.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -11,21 +11,6 @@
 #include "walk.h"
 #include "plt/osdir.h"
 
-namespace {
-
-struct MakeDir {
-  int dir;
-  const char* name;
-  mode_t mode;
-};
-
-int makeDir(void* data) {
-  const auto* m = static_cast<const MakeDir*>(data);
-  return mkdirat(m->dir, m->name, m->mode);
-}
-
-}  // namespace
-
 PLTstatus osCreateDir(PLTconstString host, PLTconstString account, PLTconstString path, integer mode) {
   plt::HostInfo h;
   plt::Account a;
@@ -35,17 +20,17 @@ PLTstatus osCreateDir(PLTconstString host, PLTconstString account, PLTconstStrin
   if (!plt::resolveAccount(account, &a)) return plt::outOfDescriptors() ? PLT_ERR_IO : PLT_ERR_ARG;
   if (!plt::mapPath(h, path, &local)) return PLT_ERR_ARG;
   while (local.size() > 1 && local.back() == '/') local.pop_back();
+  plt::AsAccount as(a);
+  if (!as.ok()) return PLT_ERR_IO;
   plt::ChangeWalk walk;
   walk.reach(h, a, local);
   const int dirCode = walk.changeCode();
   if (dirCode == 2) return PLT_ERR_NOTFOUND;
   if (dirCode != 0) return PLT_ERR_IO;
   plt::Beneath& at = walk.at();
-  // In a sticky directory the directory is the account's from its start: made under its
-  // identity, never given to it by name afterwards.
-  MakeDir m{at.dir(), at.name(), static_cast<mode_t>(mode & 07777)};
-  const int made = plt::givesToAccount(a, at.dir()) ? plt::asAccount(a, makeDir, &m) : makeDir(&m);
-  if (made != 0) return PLT_ERR_IO;
+  // Made under the account's identity: the account's from its start, never given to it by
+  // name afterwards.
+  if (mkdirat(at.dir(), at.name(), static_cast<mode_t>(mode & 07777)) != 0) return PLT_ERR_IO;
   plt::madeForAccount(at.dir(), at.name());
   return 0;
 }

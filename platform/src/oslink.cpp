@@ -38,26 +38,13 @@ bool stillMade(int dir, const Made& made) {
          st.st_dev == made.dev && st.st_ino == made.ino;
 }
 
-struct MakeLink {
-  const char* target;
-  int dir;
-  const char* name;
-};
-
-int makeLink(void* data) {
-  const auto* m = static_cast<const MakeLink*>(data);
-  return symlinkat(m->target, m->dir, m->name);
-}
-
-// The link to `target` made new in `dir` under a fresh name, for the account: in a sticky
-// directory under the account's identity, so that it is the account's from its start and
-// nothing is given by name afterwards. False when none could be made.
-bool linkUnderFreshName(const plt::Account& a, int dir, const std::string& target, Made* made) {
-  const bool theirs = plt::givesToAccount(a, dir);
+// The link to `target` made new in `dir` under a fresh name, under the identity in force (the
+// account's), so that it is the account's from its start and nothing is given by name
+// afterwards. False when none could be made.
+bool linkUnderFreshName(int dir, const std::string& target, Made* made) {
   for (int tries = 0; tries < plt::kFreshNameTries; ++tries) {
     if (!plt::freshName("plt", &made->name)) return false;
-    MakeLink m{target.c_str(), dir, made->name.c_str()};
-    if ((theirs ? plt::asAccount(a, makeLink, &m) : makeLink(&m)) == 0) {
+    if (symlinkat(target.c_str(), dir, made->name.c_str()) == 0) {
       plt::madeForAccount(dir, made->name.c_str());
       struct stat st{};
       if (fstatat(dir, made->name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return false;
@@ -120,15 +107,20 @@ PLTstatus osCreateSymLink(PLTconstString host, PLTconstString account, PLTconstS
   if (!plt::mapPath(h, path, &local, false) || !plt::mapPath(h, source, &target)) return PLT_ERR_ARG;
   if (plt::namesDirectory(target)) target.pop_back();  // the place, as the system names it
   if (plt::namesDirectory(local)) return PLT_ERR_IO;   // a link is no directory
+  plt::AsAccount as(a);
+  if (!as.ok()) return PLT_ERR_IO;
   plt::ChangeWalk walk;
   plt::Beneath& at = walk.at();
   if (!walk.reach(h, a, local)) return errno == ENOENT || errno == ENOTDIR ? PLT_ERR_NOTFOUND : PLT_ERR_IO;
   if (std::strcmp(at.name(), ".") == 0) return PLT_ERR_IO;  // the root itself
   if (const int code = walk.changeCode()) return code == 2 ? PLT_ERR_NOTFOUND : PLT_ERR_IO;
   if (leadsToItself(h, target, at.dir(), at.name())) return PLT_ERR_IO;
-  if (gLinkHook) gLinkHook(path, gLinkHookData);
+  if (gLinkHook) {
+    plt::AsServer own;  // the test's hook stands for another process, not the account
+    gLinkHook(path, gLinkHookData);
+  }
   Made made;
-  if (!linkUnderFreshName(a, at.dir(), target, &made)) return PLT_ERR_IO;
+  if (!linkUnderFreshName(at.dir(), target, &made)) return PLT_ERR_IO;
   if (stillMade(at.dir(), made) && plt::stillLeadsTo(h, local, at.dir()) &&
       renameat(at.dir(), made.name.c_str(), at.dir(), at.name()) == 0)
     return 0;

@@ -39,8 +39,8 @@ int classBits(const struct stat& st, const plt::Account& a) {
 // the directory's owner and root may, as the system's own rule has it. A server that is
 // not root makes every file as its own user whoever asked for it, and cannot tell its
 // accounts' files apart: it lets its own user's files through (the system keeps others'
-// files from it anyway). A server running as root gives what it makes there to the
-// account it makes it for (giveToAccount), so its own files are no account's.
+// files from it anyway). A server running as root makes what it makes for an account under
+// the account's identity (AsAccount), so its own files are no account's.
 bool stickyAllows(const struct stat& dir, uid_t owner, const plt::Account& a) {
   if (!(dir.st_mode & S_ISVTX) || a.uid == 0 || owner == a.uid || dir.st_uid == a.uid) return true;
   const uid_t server = geteuid();
@@ -91,7 +91,8 @@ bool backBelow(const plt::HostInfo& h, std::vector<std::string>* todo) {
 // identity. Only the root and the last few are held open, so that a walk holds a bounded
 // number of descriptors at any depth: a ".." back to one let go takes the ".." of the one
 // below it where that is still the directory passed, and else walks down again from the
-// nearest one held by the names passed, each beneath the one before it.
+// nearest one held by the names passed, each beneath the one before it, and refuses where
+// they lead to another directory than the one passed.
 struct Trail {
   static constexpr size_t kHeld = 8;  // the open ones besides the root
   std::vector<int> fds;  // the root's first; -1 for one let go
@@ -157,12 +158,18 @@ struct Trail {
       if (next < 0) return false;
       fd = next;
     }
+    // Where the names lead to another directory than the one let go, the walk goes on from
+    // nowhere it did not pass and judge: it refuses.
     if (fstat(fd, &st) != 0) {
       close(fd);
       return false;
     }
+    if (st.st_dev != stats[i].st_dev || st.st_ino != stats[i].st_ino) {
+      close(fd);
+      errno = EACCES;
+      return false;
+    }
     fds[i] = fd;
-    stats[i] = st;
     ++held;
     return true;
   }
@@ -179,7 +186,7 @@ struct Trail {
 
 // The status of `local`, its links followed, as a walk beneath the root reaches it, once
 // every directory the walk passed below the root grants the account the right to search
-// it: 0; 13 when one of them denies it; 2 when a directory on the way or the entry itself
+// it: 0; 13 when one of them denies it, or the walk was refused; 2 when a directory on the way or the entry itself
 // is missing; kOutOfDescriptors when the walk could not open the next directory for want
 // of descriptors (the process's or the machine's), the entry being there or not.
 int passCode(const plt::HostInfo& h, const plt::Account& a, const std::string& local, struct stat* st,
@@ -189,6 +196,9 @@ int passCode(const plt::HostInfo& h, const plt::Account& a, const std::string& l
   plt::Beneath& b = kept ? *kept : own;
   const bool reached = b.reach(h, local, followLast, &passed);
   if (!reached && errno == ENOTDIR && b.dirOnly()) return 20;  // "file/": not a directory
+  // The system refused the walk under the identity in force (the way to the root, a
+  // directory on the way), or the walk refused to go on from a directory it did not pass.
+  const bool refused = !reached && (errno == EACCES || errno == EPERM);
   const bool noDescriptors = !reached && plt::outOfDescriptors();
   if (noDescriptors) logNoDescriptors("walk beneath the host root to " + local, errno);
   if (reached && b.seen()) *st = *b.seen();
@@ -197,6 +207,7 @@ int passCode(const plt::HostInfo& h, const plt::Account& a, const std::string& l
   if (found) *found = there;
   for (const struct stat& d : passed)
     if (!(classBits(d, a) & PLT_OS_EXEC)) return 13;
+  if (refused) return 13;
   if (noDescriptors) return plt::kOutOfDescriptors;
   return there ? 0 : 2;
 }
@@ -212,6 +223,14 @@ MadeHook gMadeHook = nullptr;
 void* gMadeHookData = nullptr;
 DrawHook gDrawHook = nullptr;
 void* gDrawHookData = nullptr;
+
+// The tests' walk seam, under the server's own identity: the hook stands for another
+// process, not for the account the call acts for.
+void walkHook(const std::string& local) {
+  if (!gWalkHook) return;
+  AsServer own;
+  gWalkHook(local.c_str(), gWalkHookData);
+}
 }  // namespace
 
 Beneath::~Beneath() {
@@ -347,9 +366,8 @@ bool Beneath::reach(const HostInfo& h, const std::string& local, bool followLast
 // checked file would block the open or the reads, or give bytes without end. The open itself
 // does not wait (O_NONBLOCK), and the file is looked at on the descriptor it gave; on a plain
 // file the flag changes nothing, reads and writes of one never wait, so it stays.
-static int keepPlainFile(int fd) {
-  struct stat st{};
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+static int keepPlainFile(int fd, struct stat* st) {
+  if (fstat(fd, st) != 0 || !S_ISREG(st->st_mode)) {
     close(fd);
     errno = EINVAL;
     return -1;
@@ -357,15 +375,17 @@ static int keepPlainFile(int fd) {
   return fd;
 }
 
-// One open of the entry `b` holds, never following a link there (ELOOP).
-static int openHeld(const Beneath& b, int flags, mode_t mode) {
+// One open of the entry `b` holds, never following a link there (ELOOP); `st`, when given,
+// the status of what was opened for its bytes (a plain file's, asked anyway).
+static int openHeld(const Beneath& b, int flags, mode_t mode, struct stat* st = nullptr) {
   const bool plain = !(flags & (O_PATH | O_DIRECTORY));
   if (b.dirOnly() && (flags & O_CREAT)) {
     errno = EISDIR;  // a file is not made under a directory's name
     return -1;
   }
+  struct stat own{};
   const int fd = openat(b.dir(), b.name(), flags | O_NOFOLLOW | O_CLOEXEC | (plain ? O_NONBLOCK : 0), mode);
-  return fd >= 0 && plain ? keepPlainFile(fd) : fd;
+  return fd >= 0 && plain ? keepPlainFile(fd, st ? st : &own) : fd;
 }
 
 // The open of openBeneath, from `b` as a walk just left it when `walked`.
@@ -396,7 +416,7 @@ int WalkedFile::walk(const HostInfo& h, const Account& a, const std::string& loc
 }
 
 int WalkedFile::accessCode(int mode) const {
-  if (gWalkHook) gWalkHook(local_.c_str(), gWalkHookData);
+  walkHook(local_);
   if (code_) return code_;
   const int want = mode & (PLT_OS_READ | PLT_OS_WRITE | PLT_OS_EXEC);
   return (classBits(st_, *a_) & want) == want ? 0 : 13;
@@ -424,7 +444,7 @@ int WalkedFile::dirWriteCode() const {
   if (code_ == 13) code = 13;  // a directory on the way, or the one that holds it, denies the search
   else if (!reached_ || fstat(b_.dir(), &st) != 0) code = 2;
   else code = heldDirCode(st, b_.dir(), b_.name(), *a_, true);
-  if (gWalkHook) gWalkHook(local_.c_str(), gWalkHookData);
+  walkHook(local_);
   return code;
 }
 
@@ -437,8 +457,20 @@ int WalkedFile::open(int flags, mode_t mode) {
   const int access = flags & O_ACCMODE;
   const int want = (access == O_RDONLY || access == O_RDWR ? PLT_OS_READ : 0) |
                    (access != O_RDONLY ? PLT_OS_WRITE : 0) | (flags & O_DIRECTORY ? PLT_OS_EXEC : 0);
+  const bool plain = !(flags & (O_PATH | O_DIRECTORY));
   for (int tries = 0; tries <= kMaxLinks; ++tries) {
-    const int fd = openHeld(b_, flags, mode);
+    struct stat st{};
+    const int fd = openHeld(b_, flags, mode, &st);
+    if (fd >= 0 && !(flags & O_PATH)) {
+      // Another entry put under the name since the walk is judged on its own descriptor, as
+      // the walk judged the one it saw.
+      if (!plain && fstat(fd, &st) != 0) st = {};
+      const bool judged = there_ && st.st_dev == st_.st_dev && st.st_ino == st_.st_ino;
+      if (judged || (st.st_ino && (classBits(st, *a_) & want) == want)) return fd;
+      close(fd);
+      errno = EACCES;
+      return -1;
+    }
     if (fd >= 0 || errno != ELOOP || (flags & O_PATH)) return fd;
     walked_ = false;
     if (walk(*h_, *a_, std::string(local_)) != 0 || accessCode(want) != 0) {
@@ -473,7 +505,6 @@ int WalkedFile::openToWrite(bool append, bool* made) {
     // The file the walk judged is the one opened, or the one opened is judged now.
     const bool judged = !there || (there_ && st.st_dev == st_.st_dev && st.st_ino == st_.st_ino);
     if (!err && !judged && !(classBits(st, *a_) & PLT_OS_WRITE)) err = EACCES;
-    if (!err && !there && !giveToAccount(*a_, b_.dir(), fd)) err = EIO;
     if (!err && there && !append && st.st_size > 0 && ftruncate(fd, 0) != 0) err = errno;
     if (!err && !dropPrivilegeBits(*a_, fd, st)) err = errno;
     if (err) {
@@ -548,22 +579,6 @@ int replaceCode(const Account& a, int dir, const struct stat& entry) {
   return stickyAllows(st, entry.st_uid, a) ? 0 : 13;
 }
 
-bool givesToAccount(const Account& a, int dir) {
-  // A file a server that is not root makes is its own user's, and it could give it to no
-  // one else; root's file made for root is root's.
-  if (a.uid == 0 || geteuid() != 0) return false;
-  struct stat st{};
-  return fstat(dir, &st) == 0 && (st.st_mode & S_ISVTX);
-}
-
-bool giveToAccount(const Account& a, int dir, int fd) {
-  if (!givesToAccount(a, dir)) return true;
-  const gid_t group = static_cast<gid_t>(-1);  // the group the system gave it
-  // On the descriptor, an O_PATH one of a link included: on the entry made, never on one
-  // put under its name since, nor where a link leads.
-  return fchownat(fd, "", a.uid, group, AT_EMPTY_PATH | AT_SYMLINK_NOFOLLOW) == 0;
-}
-
 int lookEntry(const HostInfo& h, const Account& a, const std::string& local, int mode, bool followLast,
               LookedEntry* out) {
   *out = LookedEntry{};
@@ -607,6 +622,11 @@ int lookEntry(const HostInfo& h, const Account& a, const std::string& local, int
   struct stat led{};
   bool leads = false;
   const int ledCode = passCode(h, a, local, &led, nullptr, &leads);
+  // A follow that ran out of descriptors did not look: the link may well lead somewhere.
+  if (ledCode == kOutOfDescriptors) {
+    out->code = ledCode;
+    return ledCode;
+  }
   out->leadsTo = leads ? kindOf(led) : LookedEntry::kMissing;
   out->code = ledCode ? ledCode : (classBits(led, a) & want) == want ? 0 : 13;
   return 0;
@@ -628,7 +648,9 @@ void setDrawHook(DrawHook hook, void* data) {
 }
 
 void madeForAccount(int dir, const char* name) {
-  if (gMadeHook) gMadeHook(dir, name, gMadeHookData);
+  if (!gMadeHook) return;
+  AsServer own;  // the test's hook stands for another process, not the account
+  gMadeHook(dir, name, gMadeHookData);
 }
 
 bool ChangeWalk::reach(const HostInfo& h, const Account& a, const std::string& local, bool followLast) {
@@ -655,7 +677,7 @@ int ChangeWalk::judge(bool entry) const {
   if (denied_) {
     code = 13;
   } else if (!reached_) {
-    code = err_ == EMFILE || err_ == ENFILE ? kOutOfDescriptors : 2;
+    code = err_ == EMFILE || err_ == ENFILE ? kOutOfDescriptors : err_ == EACCES || err_ == EPERM ? 13 : 2;
   } else if (local_ == h_->root || std::strcmp(at_->name(), ".") == 0) {
     // The root itself lies in a directory outside it, which only its name reaches.
     code = entry ? plt::dirWriteCode(*h_, *a_, h_->root) : plt::dirMakeCode(*h_, *a_, h_->root);
@@ -665,7 +687,7 @@ int ChangeWalk::judge(bool entry) const {
     else if (fstat(at_->dir(), &dir) != 0) dir.st_mode = 0;
     code = heldDirCode(dir, at_->dir(), at_->name(), *a_, entry);
   }
-  if (gWalkHook) gWalkHook(local_.c_str(), gWalkHookData);
+  walkHook(local_);
   return code;
 }
 

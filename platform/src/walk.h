@@ -106,6 +106,9 @@ class ChangeWalk {
   // followed), when one is there, whether the account may remove, rename or replace it
   // (13 in a sticky directory: see replaceCode).
   int changeCode() const;
+  // Whether the walk was refused on the way (a directory passed denies the account the
+  // search, or the system refused the walk): nothing of the entry is to be told then.
+  bool refused() const { return denied_ || (!reached_ && (err_ == EACCES || err_ == EPERM)); }
 
  private:
   int judge(bool entry) const;
@@ -147,8 +150,8 @@ class WalkedFile {
   int open(int flags, mode_t mode = 0);
   // The file opened to be written for the account in the directory the walk holds, never by
   // a walk of the name again: emptied (`append` false) or to be appended to. Where the walk
-  // saw no file, one is made new (*made true; none is made for `append`), the account's in
-  // a sticky directory; a file that stands there now and is not the one the walk judged is
+  // saw no file, one is made new (*made true; none is made for `append`) under the identity
+  // in force; a file that stands there now and is not the one the walk judged is
   // judged on its own descriptor before anything of it changes. A file written for another
   // account by a server running as root loses its setuid and setgid bits. -1 with errno
   // (EACCES for a right the account lacks, ELOOP for a link put under the name since).
@@ -182,7 +185,8 @@ struct LookedEntry {
 };
 // 0 when the entry was looked at (missing included); 2 when a directory on the way is
 // missing; else why the walk could not look (13 a search denied, 20 a file named as a
-// directory, kOutOfDescriptors, or EXDEV, ELOOP: a link on the way leads out or loops).
+// directory, kOutOfDescriptors also for the follow of a link there, or EXDEV, ELOOP: a
+// link on the way leads out or loops).
 int lookEntry(const HostInfo& h, const Account& a, const std::string& local, int mode, bool followLast,
               LookedEntry* out);
 
@@ -207,15 +211,6 @@ int dirMakeCode(const HostInfo& h, const Account& a, const std::string& local);
 // root also lets through an entry of its own user.
 int replaceCode(const Account& a, int dir, const char* name);
 int replaceCode(const Account& a, int dir, const struct stat& entry);
-// For a server running as root: gives what it made for the account in the directory `dir`
-// (held open) the account's uid when that directory is sticky, the group left as the
-// system gave it, so that the account may replace its own file there again and no other
-// account may remove it. The entry is the one `fd` holds (a link's own, opened with
-// O_PATH | O_NOFOLLOW, is given itself), before it is put into place. False when that
-// failed: the made entry is then no account's to keep.
-bool giveToAccount(const Account& a, int dir, int fd);
-// Whether giveToAccount gives what is made in `dir` for the account.
-bool givesToAccount(const Account& a, int dir);
 
 }  // namespace plt
 

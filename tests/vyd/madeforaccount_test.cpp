@@ -1,8 +1,7 @@
-// What a server running as root makes or writes for another account. In a sticky
-// directory a directory or a link is made under the account's own file-system identity, so
-// that it is the account's (its uid and its primary group) from its start and nothing is
-// given to it by name afterwards: an entry of root's put under the made name at once stays
-// root's. A file made or written for the account never keeps a setuid or setgid bit, which
+// What a server running as root makes or writes for another account. A directory or a link
+// is made under the account's own file-system identity, so that it is the account's (its uid
+// and its primary group) from its start and nothing is given to it by name afterwards: an
+// entry of root's put under the made name at once stays root's. A file made or written for the account never keeps a setuid or setgid bit, which
 // the account could not have set itself.
 #include <fcntl.h>
 #include <pwd.h>
@@ -74,6 +73,8 @@ class MadeForAccount : public plttest::PltHomeTest {
     chmod((root_ + "/open").c_str(), 0777);
     spit(root_ + "/src/m.CATPart", "new model");
     chmod((root_ + "/src").c_str(), 0755);
+    // The account's way to the host's root, as a site opens it.
+    for (const std::string& d : {dir_, dir_ + "/hosts", root_}) chmod(d.c_str(), 0711);
     addConfig("[host s]\nPLT_HOST_ROOT=" + root_ + "\nPLT_HOST_OSTYPE=UNIX\n");
     openHome();
     ASSERT_EQ(smSetSession(nullptr, "s", "local"), 0);
@@ -157,14 +158,14 @@ TEST_F(MadeForAccount, RootsEntryPutInPlaceOfTheMadeOneStaysRoots) {
   }
 }
 
-// Made for nobody in a sticky directory (nobody's or root's): nobody's, with nobody's
-// primary group, whatever the server's own group. In a plain directory it stays the
-// server's own. Either way the server's identity is its own again afterwards.
+// Made for nobody in a sticky directory (nobody's or root's) or a plain one: nobody's, with
+// nobody's primary group, whatever the server's own group. Either way the server's identity
+// is its own again afterwards.
 TEST_F(MadeForAccount, ADirectoryOrALinkMadeInAStickyDirectoryIsTheAccountsFromItsStart) {
   const struct {
     const char* dir;
     bool accounts;
-  } places[] = {{"/shared", true}, {"/rootshared", true}, {"/open", false}};
+  } places[] = {{"/shared", true}, {"/rootshared", true}, {"/open", true}};
   const Identity own = identityNow();
   for (const auto& p : places) {
     for (const Make& m : kMakes) {

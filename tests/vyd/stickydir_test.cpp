@@ -6,6 +6,7 @@
 // other account's to remove; a server that is not root makes every file as its own user,
 // and lets any account replace its own user's files.
 #include <sys/resource.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -33,6 +34,12 @@ using plttest::spit;
 constexpr uid_t kThirdAccount = 4242;  // neither "nobody", nor the directory's owner, nor the server
 constexpr uid_t kDirOwner = 4243;      // owns a sticky directory: neither root nor "nobody"
 constexpr uid_t kNobody = 65534;
+
+// The primary group the system gives what nobody makes.
+gid_t nobodyGid() {
+  const passwd* pw = getpwnam("nobody");
+  return pw ? pw->pw_gid : static_cast<gid_t>(kNobody);
+}
 constexpr uid_t kDaemon = 1;
 
 uid_t ownerOf(const std::string& path) {
@@ -129,6 +136,8 @@ class StickyDirectory : public plttest::PltHomeTest {
     chmod((root_ + "/src/m.CATPart").c_str(), 0644);
     theirs_ = root_ + "/shared/theirs.CATPart";
     makeFile("/shared/theirs.CATPart", "their model", kThirdAccount);
+    // The account's way to the host's root, as a site opens it.
+    for (const std::string& d : {dir_, dir_ + "/hosts", root_}) chmod(d.c_str(), 0711);
     addConfig("[host s]\nPLT_HOST_ROOT=" + root_ + "\nPLT_HOST_OSTYPE=UNIX\n");
     openHome();
     ASSERT_EQ(smSetSession(nullptr, "s", "local"), 0);
@@ -246,7 +255,7 @@ TEST_F(StickyDirectory, WhatTheServerMakesForAnAccountIsTheAccounts) {
   ASSERT_EQ(osCreateFile("s", "nobody", "/shared/made.txt", 0644), 0);
   ASSERT_EQ(lstat((root_ + "/shared/made.txt").c_str(), &made), 0);
   EXPECT_EQ(made.st_uid, kNobody) << "osCreateFile";
-  EXPECT_EQ(made.st_gid, getegid()) << "the group as the system gives it";
+  EXPECT_EQ(made.st_gid, nobodyGid()) << "the group as the system gives the account: its primary group";
   const std::string data = "bytes";
   ftStatus_t ft = -1;
   ASSERT_EQ(ftWriteDataAsBinary("s", "nobody", "/shared/written.bin", static_cast<long long>(data.size()),
@@ -263,11 +272,11 @@ TEST_F(StickyDirectory, WhatTheServerMakesForAnAccountIsTheAccounts) {
   ASSERT_EQ(osCreateDir("s", "nobody", "/shared/sub", 0700), 0);
   EXPECT_EQ(ownerOf(root_ + "/shared/sub"), kNobody) << "osCreateDir";
   EXPECT_EQ(osRemove("s", "nobody", "/shared/made.txt"), 0) << "the account removes what was made for it";
-  // Outside a sticky directory the server's files stay its own, as ever.
+  // Outside a sticky directory too: made under the account's identity.
   fs::create_directories(root_ + "/open");
   chmod((root_ + "/open").c_str(), 0777);
   ASSERT_EQ(osCreateFile("s", "nobody", "/open/plain.txt", 0644), 0);
-  EXPECT_EQ(ownerOf(root_ + "/open/plain.txt"), 0u);
+  EXPECT_EQ(ownerOf(root_ + "/open/plain.txt"), kNobody);
 }
 
 TEST_F(StickyDirectory, AServerThatIsNotRootLetsAnAccountReplaceItsOwnFile) {
