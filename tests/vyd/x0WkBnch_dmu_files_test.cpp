@@ -2,12 +2,18 @@
 // (a link planted under its name is unlinked, never written through), written through the
 // descriptor that made it (a link swapped in between two batches fails the export), and
 // both put into place only when both are written, the DMU file first; names of every
-// length that fits are taken.
+// length that fits are taken; in a shared location another account's entry under a
+// temporary's name is passed by a fresh name.
+#include <pwd.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <string>
 
 #include "dmu_fixture.h"
@@ -310,6 +316,136 @@ TEST_F(DmuTemporaries, EveryNameThatFitsIsTaken) {
     }
   }
   EXPECT_EQ(files().size(), 4u) << "no temporary left";
+}
+
+// A shared DMU location "vs", /data/shared of host "ux": root's, mode 1777, written as
+// "nobody". Every directory on the way there lets any account pass (0711), as a site
+// makes the way to a shared location.
+class DmuSharedLocation : public DmuTemporaries {
+ protected:
+  static constexpr uid_t kThirdAccount = 4242;  // neither "nobody" nor the location's owner
+  DmuSharedLocation() { config_ = "VYD_DMU_VAULT_LOC=vs\n"; }
+  void SetUp() override {
+    DmuTemporaries::SetUp();
+    if (geteuid() != 0) GTEST_SKIP() << "the third account's files are made by chown, which needs root";
+    const passwd* nobody = getpwnam("nobody");
+    if (!nobody) GTEST_SKIP() << "no account \"nobody\" on this machine";
+    nobody_ = nobody->pw_uid;
+    fs::create_directories(shared());
+    for (const std::string& d : {dir_, dir_ + "/hosts", dir_ + "/hosts/ux", dir_ + "/hosts/ux/data"})
+      ASSERT_EQ(chmod(d.c_str(), 0711), 0) << d;
+    ASSERT_EQ(chmod(shared().c_str(), 01777), 0);
+    store("VaultDir", {{"OwnerDirName", "vs"}, {"OwnerName", "shared"}, {"HostName", "ux"},
+                       {"FullPath", "/data/shared"}, {"UsrName", "nobody"}});
+    model(part("R"), "x0CatCgr", "r.cgr", {"0", "0", "0", "1", "1", "1"});
+  }
+  std::string shared() const { return dir_ + "/hosts/ux/data/shared"; }
+  // A file of `owner` under the name of the temporary of the file with `suffix`.
+  void plant(const char* suffix, uid_t owner) {
+    const std::string path = shared() + "/" + x0wbdmu::temporaryName("R_A", suffix);
+    plttest::spit(path, std::string("their ") + suffix + "\n");
+    ASSERT_EQ(chown(path.c_str(), owner, owner), 0);
+    ASSERT_EQ(chmod(path.c_str(), 0644), 0);
+  }
+  // nobody's export into the shared location, the temporaries it wrote into recorded (as
+  // the host names them), each once.
+  Export exportAsNobody(Strings* temporaries) {
+    x0wbdmu::setBatchHook(
+        [](const char* temporary, void* data) {
+          auto* seen = static_cast<Strings*>(data);
+          if (std::find(seen->begin(), seen->end(), temporary) == seen->end()) seen->push_back(temporary);
+        },
+        temporaries);
+    const Export e = exportOf("R", "A", "", "/data/shared", "ux", "nobody");
+    x0wbdmu::setBatchHook(nullptr, nullptr);
+    return e;
+  }
+  uid_t nobody_ = 0;
+};
+
+// A third account's file under a temporary's name cannot be removed by nobody in the sticky
+// location: that temporary is made under a fresh name beside it (".dmu-HASH.FRESH" before
+// the suffix and ".part"), and the export writes both files as it does where the name is
+// free, leaving the third account's files as they were. nobody's own leftover is taken over
+// under the temporary's own name, as ever.
+TEST_F(DmuSharedLocation, AnotherAccountsEntryUnderATemporarysNameIsPassedByAFreshName) {
+  Strings ignored;
+  ASSERT_EQ(exportAsNobody(&ignored).mfail, 0) << last();
+  const std::string dmuFile = plttest::slurp(shared() + "/R_A.dmu");
+  const Strings protocol = lines("R_A.rpt", "/hosts/ux/data/shared");
+  ASSERT_EQ(lines("R_A.dmu", "/hosts/ux/data/shared").size(), 1u);
+  ASSERT_NE(dmuFile.find("{0};x0CatCgr "), std::string::npos) << dmuFile;
+  ASSERT_EQ(protocol.back(), "* End DMU-Export");
+  struct Case {
+    const char* what;
+    Strings held;  // the suffixes whose temporaries' names are held
+    bool third;    // held by the third account, else by nobody
+  } cases[] = {
+      {"the DMU file's temporary", {".dmu"}, true},
+      {"the protocol's temporary", {".rpt"}, true},
+      {"both temporaries", {".dmu", ".rpt"}, true},
+      {"nobody's own leftovers", {".dmu", ".rpt"}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const auto& entry : fs::directory_iterator(shared())) fs::remove(entry.path());
+    Strings left{"R_A.dmu", "R_A.rpt"};
+    for (const std::string& suffix : c.held) {
+      plant(suffix.c_str(), c.third ? kThirdAccount : nobody_);
+      if (c.third) left.push_back(x0wbdmu::temporaryName("R_A", suffix));
+    }
+    std::sort(left.begin(), left.end());
+    Strings temporaries;
+    const auto e = exportAsNobody(&temporaries);
+    ASSERT_EQ(e.mfail, 0) << last();
+    EXPECT_EQ(plttest::slurp(shared() + "/R_A.dmu"), dmuFile);
+    EXPECT_EQ(lines("R_A.rpt", "/hosts/ux/data/shared"), protocol);
+    for (const char* name : {"/R_A.dmu", "/R_A.rpt"}) {
+      struct stat st{};
+      ASSERT_EQ(lstat((shared() + name).c_str(), &st), 0) << name;
+      EXPECT_EQ(st.st_uid, nobody_) << name;
+    }
+    EXPECT_EQ(files("/hosts/ux/data/shared"), left) << "the third account's files, and no temporary left";
+    ASSERT_EQ(temporaries.size(), 2u);
+    for (const char* suffix : {".dmu", ".rpt"}) {
+      SCOPED_TRACE(suffix);
+      const std::string own = "/data/shared/" + x0wbdmu::temporaryName("R_A", suffix);
+      const bool held = c.third && std::find(c.held.begin(), c.held.end(), suffix) != c.held.end();
+      const std::string& used = temporaries[std::string(suffix) == ".dmu" ? 0 : 1];
+      if (held) {
+        const std::string tail = std::string(suffix) + ".part", stem = own.substr(0, own.size() - tail.size());
+        ASSERT_EQ(used.size(), own.size() + 13) << used;
+        EXPECT_EQ(used.substr(0, stem.size()), stem);
+        EXPECT_EQ(used.substr(used.size() - tail.size()), tail);
+        EXPECT_TRUE(std::regex_match(used.substr(stem.size(), 13), std::regex(R"(\.[0-9a-f]{12})"))) << used;
+        const std::string path = shared() + "/" + x0wbdmu::temporaryName("R_A", suffix);
+        struct stat st{};
+        ASSERT_EQ(lstat(path.c_str(), &st), 0);
+        EXPECT_TRUE(S_ISREG(st.st_mode));
+        EXPECT_EQ(st.st_uid, kThirdAccount);
+        EXPECT_EQ(st.st_mode & 07777, 0644u);
+        EXPECT_EQ(plttest::slurp(path), std::string("their ") + suffix + "\n");
+      } else {
+        EXPECT_EQ(used, own);
+      }
+    }
+  }
+}
+
+// A location that does not let nobody write is told as such though a third account's file
+// holds the temporary's name: the fresh name is refused for the same reason, and nothing is
+// left beside the third account's file.
+TEST_F(DmuSharedLocation, ALocationNobodyMayNotWriteIsToldSoWhateverHoldsTheTemporarysName) {
+  ASSERT_EQ(chmod(shared().c_str(), 0755), 0);
+  plant(".dmu", kThirdAccount);
+  Strings temporaries;
+  const auto e = exportAsNobody(&temporaries);
+  EXPECT_EQ(e.mfail, 1001);
+  EXPECT_TRUE(shownAmongLast(1, "32Neighbour044", "FILE=/data/shared/R_A.dmu\nWHAT=DMU file")) << last();
+  EXPECT_TRUE(shownAmongLast(1, "32Neighbour044", "TEMP=/data/shared/" + x0wbdmu::temporaryName("R_A", ".dmu")))
+      << last();
+  EXPECT_EQ(files("/hosts/ux/data/shared"), (Strings{x0wbdmu::temporaryName("R_A", ".dmu")}));
+  EXPECT_EQ(plttest::slurp(shared() + "/" + x0wbdmu::temporaryName("R_A", ".dmu")), "their .dmu\n");
 }
 
 }  // namespace

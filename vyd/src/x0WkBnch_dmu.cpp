@@ -5,12 +5,16 @@
 // part once, so that a structure too large for one file, or whose ways would pass what a
 // line may hold, is refused at once. Both files are written only into the DMU location,
 // each to a temporary file of its own beside it (made new, written through the descriptor
-// that made it), the DMU lines as the walk makes them; only when both are written are they
-// renamed over the old ones, the DMU file first, so a failed or refused export keeps them.
+// that made it; under a fresh name where another's entry holds its own), the DMU lines as
+// the walk makes them; only when both are written are they renamed over the old ones, the
+// DMU file first, so a failed or refused export keeps them.
 #include "vyd/src/x0WkBnch_dmu.h"
+
+#include <sys/random.h>
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstddef>
@@ -335,7 +339,42 @@ std::string temporaryOf(const Target& t, const char* suffix) {
   return t.dir + t.psep + x0wbdmu::temporaryName(t.base, suffix);
 }
 
-PLTstatus showUnwritable(const Target& t, const char* suffix, const char* user, ftStatus_t why, integer* mfail);
+// The temporary's path under a fresh name: `fresh` after the hash of its own name, e.g.
+// ".dmu-HASH.FRESH.dmu.part", so that it is as long whatever the part number and never
+// ends in ".dmu" either.
+std::string freshTemporaryOf(const Target& t, const char* suffix, const std::string& fresh) {
+  std::string name = x0wbdmu::temporaryName(t.base, suffix);
+  name.insert(name.size() - std::strlen(suffix) - std::strlen(".part"), "." + fresh);
+  return t.dir + t.psep + name;
+}
+
+// Twelve hexadecimal digits (48 bits) from the system's random source, as the platform
+// draws its own fresh names: a counter's next value could be foreseen, and taken in
+// advance, by whoever may put entries into a shared location. False when the source
+// fails: no name is made up without it.
+bool drawFresh(std::string* fresh) {
+  unsigned char bytes[6];
+  ssize_t got = 0;
+  do got = getrandom(bytes, sizeof bytes, 0);
+  while (got < 0 && errno == EINTR);
+  if (got != static_cast<ssize_t>(sizeof bytes)) return false;
+  static const char kHex[] = "0123456789abcdef";
+  fresh->clear();
+  for (unsigned char b : bytes) {
+    *fresh += kHex[b >> 4];
+    *fresh += kHex[b & 0xf];
+  }
+  return true;
+}
+
+// How often a fresh name found taken is drawn again, as often as the platform does.
+constexpr int kFreshNameTries = 100;
+// The status of a temporary that no name takes: its own is held by an entry the account
+// may not remove, and none was made under a fresh name either.
+constexpr ftStatus_t kNoTemporary = -2;
+
+PLTstatus showUnwritable(const Target& t, const char* suffix, const std::string& temporary, const char* user,
+                         ftStatus_t why, integer* mfail);
 
 constexpr size_t kLongestName = 255;  // bytes of a file name
 
@@ -344,11 +383,13 @@ void* gBatchHookData = nullptr;
 
 // One file of the DMU location written by way of its temporary. The temporary is made new
 // at the first line (whatever stands under its name is unlinked, never followed: the name
-// is the export's own, and one left by an export that stopped is taken over); every byte
-// goes through the descriptor that made it, in batches, and the file is renamed into place
-// only while the temporary's name still leads to it. A temporary not renamed is removed.
-// Each line goes into the batch once, with the line end the temporary's string-set writer
-// gives it, and each batch goes out in one write.
+// is the export's own, and one left by an export that stopped is taken over; an entry
+// there that the account may not remove, as another's in a sticky directory, stays, and
+// the temporary is made under a fresh name beside it); every byte goes through the
+// descriptor that made it, in batches, and the file is renamed into place only while the
+// temporary's name still leads to it. A temporary not renamed is removed. Each line goes
+// into the batch once, with the line end the temporary's string-set writer gives it, and
+// each batch goes out in one write.
 class TempFile {
  public:
   TempFile(const Target& t, const char* suffix, const char* user)
@@ -402,7 +443,7 @@ class TempFile {
   PLTstatus showWhy(integer* mfail) {
     drop();
     if (dstat_) return dstat_;
-    return showUnwritable(target_, suffix_, user_, ftstat_, mfail);
+    return showUnwritable(target_, suffix_, path_, user_, ftstat_, mfail);
   }
 
   long long lines() const { return lines_; }
@@ -423,15 +464,33 @@ class TempFile {
     }
     const PLTstatus st = ftTempCreate(target_.host.c_str(), user_, path_.c_str(), 1, &temp_, &ftstat_);
     if (st && !ftstat_) ftstat_ = -1;
+    if (ftstat_ == 13) beginFresh();
     if (ftstat_) return;
     dstat_ = x7ftTempLineEnd(temp_, &lineEnd_);
     lineEndSize_ = std::strlen(lineEnd_);
   }
 
+  // The temporary made under a fresh name, its own refused (13): either an entry the
+  // account may not remove holds it, or the directory refuses the account, which the fresh
+  // name meets again (13, told as before, of the temporary's own name). A name found taken
+  // is drawn again; where none is made the temporary is told as one that could not be made.
+  void beginFresh() {
+    std::string fresh;
+    ftStatus_t ft = FT_TEMP_TAKEN;
+    for (int tries = 0; tries < kFreshNameTries && (ft == FT_TEMP_TAKEN || ft == 21); ++tries) {
+      if (!drawFresh(&fresh)) break;
+      const std::string path = freshTemporaryOf(target_, suffix_, fresh);
+      const PLTstatus st = ftTempCreate(target_.host.c_str(), user_, path.c_str(), 0, &temp_, &ft);
+      if (st && !ft) ft = -1;
+      if (ft == 0) path_ = path;
+    }
+    ftstat_ = ft == 0 || ft == 13 || ft == 2 ? ft : kNoTemporary;
+  }
+
   const Target target_;
   const char* const suffix_;
   const char* const user_;
-  const std::string path_;
+  std::string path_;  // the temporary's own name, or the fresh one it was made under
   bool begun_ = false;
   ftTemp_t temp_ = nullptr;
   PLTstatus dstat_ = 0;
@@ -929,9 +988,10 @@ integer entryType(const char* host, const char* user, const std::string& path) {
 }
 
 // Why the file of `t` with `suffix` could not be written (`why`, the transfer status of
-// its temporary), shown with the file: mfail 1001.
-PLTstatus showUnwritable(const Target& t, const char* suffix, const char* user, ftStatus_t why, integer* mfail) {
-  const std::string file = fileOf(t, suffix), temporary = temporaryOf(t, suffix);
+// its temporary `temporary`), shown with the file: mfail 1001.
+PLTstatus showUnwritable(const Target& t, const char* suffix, const std::string& temporary, const char* user,
+                         ftStatus_t why, integer* mfail) {
+  const std::string file = fileOf(t, suffix);
   const char* host = t.host.c_str();
   const char* id = "32Neighbour047";  // the write itself failed
   integer valid = 0, code = 0;
@@ -946,6 +1006,8 @@ PLTstatus showUnwritable(const Target& t, const char* suffix, const char* user, 
     id = "32Neighbour046";
   } else if (osAccess(host, user, t.dir.c_str(), PLT_OS_EXISTS, &code), code == 2) {
     id = "32Neighbour043";  // a directory of the machine is not one of the host unless it lies below its root
+  } else if (why == kNoTemporary) {
+    id = "32Neighbour059";  // the directory takes files: it is the temporary's name that none was made under
   } else if (why == FT_TEMP_MOVED) {
     // The temporary is no longer the export's: someone else's entry under its name (a link
     // to nothing among them), or none (removed, or the location's directory moved away
