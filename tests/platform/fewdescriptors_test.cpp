@@ -132,6 +132,8 @@ class FewDescriptorsEveryCall : public FewDescriptors {
     FewDescriptors::SetUp();
     dir_fd_ = file_.substr(0, file_.rfind('/'));
     local_ = root_ + "/deep" + dir_fd_.substr(std::string("/top").size());
+    // A link at the root to the deep file: its own walk is short, its follow is not.
+    fs::create_symlink(file_.substr(1), root_ + "/to-f");
   }
   // The deep directory as it stands before each call: the file read, one to remove or rename.
   void reset() {
@@ -179,6 +181,12 @@ TEST_F(FewDescriptorsEveryCall, NoCallAnswersMissingOrAnArgumentError) {
       {"osGetFileType", kStatus, [&] { integer t = 0; return Answer{osGetFileType("fd", nullptr, file, &t)}; }},
       {"osGetEntry", kCode, [&] { PLTosEntry e; const PLTstatus s = osGetEntry("fd", nullptr, file, PLT_OS_READ, 0, &e); return Answer{s, e.code}; }},
       {"osGetEntry followed", kCode, [&] { PLTosEntry e; const PLTstatus s = osGetEntry("fd", nullptr, file, PLT_OS_READ, 1, &e); return Answer{s, e.code}; }},
+      // A link whose follow could not be made is no link to nothing.
+      {"osGetEntry of a link", kCode, [&] {
+         PLTosEntry e;
+         const PLTstatus s = osGetEntry("fd", nullptr, "/to-f", PLT_OS_READ, 0, &e);
+         return Answer{s == 0 && e.leadsTo == PLT_ENTRY_MISSING ? PLTstatus(PLT_ERR_NOTFOUND) : s, e.code};
+       }},
       {"osCheckRemove", kCode, [&] { Answer a; a.status = osCheckRemove("fd", nullptr, victim.c_str(), &a.code); return a; }},
       {"osRemove", kStatus, [&] { return Answer{osRemove("fd", nullptr, victim.c_str())}; }},
       {"osRename", kStatus, [&] { return Answer{osRename("fd", nullptr, victim.c_str(), "renamed.txt")}; }},

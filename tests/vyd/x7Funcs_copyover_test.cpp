@@ -85,6 +85,30 @@ class CopyOver : public plttest::PltHomeTest {
     spit(a_ + "/w/m.bak", "the user's earlier backup");
     before_ = snapshot();
   }
+  // The link at the target leads through twelve directories to the former model, more than
+  // a walk holds open at once: following it takes more descriptors than the copy itself.
+  void linkThroughDeepDirectories() {
+    std::string dir = "deep";
+    for (int i = 1; i < 12; ++i) dir += "/d";
+    fs::create_directories(a_ + "/w/" + dir);
+    fs::rename(a_ + "/w/real.CATPart", a_ + "/w/" + dir + "/real.CATPart");
+    fs::remove(target());
+    fs::create_symlink(dir + "/real.CATPart", target());
+    before_ = snapshot();
+  }
+  // Leaves one descriptor fewer than a look at the target needs to follow its link (the
+  // link's directory stays held while the follow walks): false when no count gives a look
+  // that follows it, or when that count also starves a look at the file beside the link.
+  static bool starveTheLinksFollow() {
+    PLTosEntry e{};
+    for (int free = 1; free < 64; ++free) {
+      if (!plttest::leaveFreeDescriptors(free)) return false;
+      if (osGetEntry("a", nullptr, "/w/m.CATPart", PLT_OS_EXISTS, 0, &e) != 0 || e.leadsTo != PLT_ENTRY_FILE) continue;
+      return plttest::leaveFreeDescriptors(free - 1) &&
+             osGetEntry("a", nullptr, "/w/m.bak", PLT_OS_EXISTS, 0, &e) == 0;
+    }
+    return false;
+  }
   static std::string source() { return std::string(4 << 20, 'n'); }
   std::string target() const { return a_ + "/w/m.CATPart"; }
   static PLTstatus copy(const char* source, const char* backup, integer* mfail, const char* account = nullptr) {
@@ -107,8 +131,10 @@ class CopyOver : public plttest::PltHomeTest {
 
 // A copy whose source cannot be read whole, onto a plain file or a link to one, with the
 // user's file under the backup name: everything as it was, and the failure the source's.
+// A link whose follow ran out of descriptors may lead to the user's file: it is no link
+// to nothing, and the copy is the target's refusal.
 TEST_F(CopyOver, AFailedCopyChangesNothing) {
-  enum Failure { kUnreadable, kMissing, kDirectory, kSizeLimit };
+  enum Failure { kUnreadable, kMissing, kDirectory, kSizeLimit, kFollowStarved };
   struct Case {
     const char* name;
     Failure failure;
@@ -120,26 +146,36 @@ TEST_F(CopyOver, AFailedCopyChangesNothing) {
       {"the source missing", kMissing, "/src/none.CATPart", 31100, "99x0WkBnch002"},
       {"the source a directory", kDirectory, "/src/dir.CATPart", 31102, "99x0WkBnch001"},
       {"the file size limit", kSizeLimit, "/src/m.CATPart", 31102, "99x0WkBnch001"},
+      {"the link's follow out of descriptors", kFollowStarved, "/src/m.CATPart", 1001, "83x0WkBnch001"},
   };
   for (const Case& c : cases) {
     for (const bool link : {false, true}) {
+      if (c.failure == kFollowStarved && !link) continue;  // a file has no link to follow
       for (const char* backup : {"m.bak", static_cast<const char*>(nullptr)}) {
         SCOPED_TRACE(std::string(c.name) + (link ? ", onto a link" : ", onto a file") +
                      (backup ? ", a backup name" : ""));
         lay(link);
         if (c.failure == kUnreadable) chmod((a_ + c.source).c_str(), 0);
-        if (c.failure == kSizeLimit) {
+        if (c.failure == kFollowStarved) linkThroughDeepDirectories();
+        if (c.failure == kSizeLimit || c.failure == kFollowStarved) {
           // In a child, so that the limit holds for nothing else of the test; the home's own
           // files (the text shown is recorded) stay below it.
           const int answer = plttest::inChild([&] {
-            signal(SIGXFSZ, SIG_IGN);
-            const rlimit small{2 << 20, 2 << 20};
-            if (setrlimit(RLIMIT_FSIZE, &small) != 0) return 100;
+            if (c.failure == kFollowStarved) {
+              if (!starveTheLinksFollow()) return 100;
+            } else {
+              signal(SIGXFSZ, SIG_IGN);
+              const rlimit small{2 << 20, 2 << 20};
+              if (setrlimit(RLIMIT_FSIZE, &small) != 0) return 100;
+            }
             integer mfail = -1;
             const PLTstatus st = copy(c.source, backup, &mfail);
-            return st != 0 ? 101 : static_cast<int>(mfail == c.mfail ? 0 : 102);
+            if (st != 0) return 101;
+            if (mfail != c.mfail) return 102;
+            const auto shown = shownTexts();
+            return shown.empty() || shown.back().id != c.shown ? 103 : 0;
           });
-          EXPECT_EQ(answer, 0) << "100 no limit, 101 a status, 102 another failure";
+          EXPECT_EQ(answer, 0) << "100 no limit, 101 a status, 102 another failure, 103 another text shown";
         } else {
           integer mfail = -1;
           EXPECT_EQ(copy(c.source, backup, &mfail), 0);

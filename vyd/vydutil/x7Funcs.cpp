@@ -264,11 +264,14 @@ PLTstatus x7CopyWorklocDir(VYDConstString host, VYDConstString user, VYDConstStr
   *mfail = 0;
   if (same(sourcefile, targetfile) && std::strcmp(host ? host : "", dhost ? dhost : "") == 0) return 0;
 
-  lookAtTarget(dhost, duser, targetfile, a_mode, &target, &code);
+  const PLTstatus looked = lookAtTarget(dhost, duser, targetfile, a_mode, &target, &code);
   if (sameEntry(host, user, sourcefile, target)) return 0;
   // A link at the target that leads to nothing below the root is no file of the user's: the
-  // copy replaces it, and it never takes the caller's backup name.
-  const bool linkToNothing = target.type == PLT_ENTRY_LINK && target.leadsTo == PLT_ENTRY_MISSING;
+  // copy replaces it, and it never takes the caller's backup name. Only a follow that found
+  // nothing or was refused tells that; one that could not be made (no descriptor left, a
+  // failure) tells nothing of what the link leads to, and stops the copy as a failed look.
+  const bool linkToNothing = looked == 0 && target.type == PLT_ENTRY_LINK && target.leadsTo == PLT_ENTRY_MISSING &&
+                             (target.code == 2 || target.code == 13);
   if (linkToNothing) code = 0;
   if (code == 13) return refuseTarget(targetfile, mfail, func, __LINE__);
   if (code == 0 && target.leadsTo == PLT_ENTRY_DIR) {
