@@ -459,6 +459,7 @@ TEST_F(PathSpellings, AFileNamedAsADirectoryIsRefusedByEveryCall) {
     SetOfStrings names = nullptr;
     EXPECT_NE(osGetDirContents("sp", nullptr, path, &names), 0);
     EXPECT_NE(osCreateDir("sp", nullptr, path, 0755), 0);
+    EXPECT_EQ(osCreateFile("sp", nullptr, path, 0644), PLT_ERR_IO) << "a failure, not a directory missing";
     EXPECT_EQ(slurp(root_ + "/t1.txt"), "one\n");
   }
   EXPECT_EQ(entriesOf(root_).size(), 2u);  // t1.txt and src: nothing copied, moved or made
