@@ -687,9 +687,9 @@ void ftTempFree(ftTemp_t temp) {
   if (!temp) return;
   if (temp->fd >= 0) close(temp->fd);
   temp->fd = -1;
-  {
+  if (!temp->settled) {
     plt::AsAccount as(temp->account);  // what the call made goes as the account's act
-    if (as.ok() && !temp->settled && stillOurs(*temp)) unlinkat(temp->at.dir(), temp->name.c_str(), 0);
+    if (as.ok() && stillOurs(*temp)) unlinkat(temp->at.dir(), temp->name.c_str(), 0);
   }
   delete temp;
 }
