@@ -12,6 +12,12 @@ namespace plt {
 using WalkHook = void (*)(const char* local, void* data);
 void setWalkHook(WalkHook hook, void* data);
 
+// Called once the walk of a call has reached the directory or entry it acts on, before
+// anything of it is judged, with the path as this machine names it: what changes on the
+// way here is met by a judging that looks at what the walk holds, never by the name.
+using ReachHook = void (*)(const char* local, void* data);
+void setReachHook(ReachHook hook, void* data);
+
 // Called right after a directory or a link was made for an account (mkdirat, symlinkat),
 // with the directory held and the name made there, before anything else is done with it.
 using MadeHook = void (*)(int dir, const char* name, void* data);

@@ -219,6 +219,8 @@ namespace plt {
 namespace {
 WalkHook gWalkHook = nullptr;
 void* gWalkHookData = nullptr;
+ReachHook gReachHook = nullptr;
+void* gReachHookData = nullptr;
 MadeHook gMadeHook = nullptr;
 void* gMadeHookData = nullptr;
 DrawHook gDrawHook = nullptr;
@@ -230,6 +232,17 @@ void walkHook(const std::string& local) {
   if (!gWalkHook) return;
   AsServer own;
   gWalkHook(local.c_str(), gWalkHookData);
+}
+
+// The tests' reach seam, as the walk seam: errno kept, for the walk's caller to read.
+void reachHook(const std::string& local) {
+  if (!gReachHook) return;
+  const int err = errno;
+  {
+    AsServer own;
+    gReachHook(local.c_str(), gReachHookData);
+  }
+  errno = err;
 }
 }  // namespace
 
@@ -412,6 +425,7 @@ int WalkedFile::walk(const HostInfo& h, const Account& a, const std::string& loc
   walked_ = true;
   code_ = passCode(h, a, local, &st_, &b_, &there_);
   reached_ = b_.dir() >= 0;
+  reachHook(local_);
   return code_;
 }
 
@@ -637,6 +651,11 @@ void setWalkHook(WalkHook hook, void* data) {
   gWalkHookData = data;
 }
 
+void setReachHook(ReachHook hook, void* data) {
+  gReachHook = hook;
+  gReachHookData = data;
+}
+
 void setMadeHook(MadeHook hook, void* data) {
   gMadeHook = hook;
   gMadeHookData = data;
@@ -664,6 +683,7 @@ bool ChangeWalk::reach(const HostInfo& h, const Account& a, const std::string& l
   for (const struct stat& d : passed)
     if (!(classBits(d, a) & PLT_OS_EXEC)) denied_ = true;
   if (!reached_ && (err_ == EMFILE || err_ == ENFILE)) logNoDescriptors("walk beneath the host root to " + local, err_);
+  reachHook(local_);
   errno = err_;
   return reached_;
 }
