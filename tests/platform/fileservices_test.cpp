@@ -103,6 +103,7 @@ TEST_F(FileServices, OsGetModTimeGivesTheLocalDateAndTimeOfTheFile) {
   // Missing, not reachable for the account, and refused hosts or paths give no texts.
   plttest::spit(unix_ + "/data/locked/b.CATPart", "x");
   ASSERT_EQ(chmod((unix_ + "/data/locked").c_str(), 0700), 0);
+  plttest::openWayFor(dir_, unix_ + "/data");  // "nobody" is refused at "locked", not on the way to it
   struct Case {
     const char* host;
     const char* account;

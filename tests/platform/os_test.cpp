@@ -35,6 +35,7 @@ class OsTest : public plttest::PltHomeTest {
     win_ = dir_ + "/hosts/win";
     fs::create_directories(unix_);
     fs::create_directories(win_);
+    plttest::openWayFor(dir_, unix_);  // "nobody" reaches ux's root, as at a site
     addConfig("[host ux]\nPLT_HOST_ROOT=" + unix_ + "\nPLT_HOST_OSTYPE=UNIX\n[host win]\nPLT_HOST_ROOT=" + win_ +
               "\nPLT_HOST_OSTYPE=WINDOWS\n[host bare]\nPLT_HOST_ROOT=" + dir_ +
               "/hosts/bare\n[host whole]\nPLT_HOST_ROOT=/\nPLT_HOST_OSTYPE=UNIX\n");
@@ -195,6 +196,7 @@ TEST_F(OsTest, AccessIsAnsweredFromTheModeBitsOfTheNamedAccount) {
   spit(unix_ + "/f/rw", "x", fs::perms(0640));
   spit(unix_ + "/f/none", "x", fs::perms(0000));
   spit(unix_ + "/f/otherread", "x", fs::perms(0604));
+  plttest::openWayFor(unix_, unix_ + "/f");  // the files' modes answer, whatever the umask
   spit(unix_ + "/closed/inside", "x", fs::perms(0644));
   fs::permissions(unix_ + "/closed", fs::perms(0700));
   struct Case {
@@ -365,6 +367,7 @@ class CopyRun : public OsTest {
     outside_ = dir_ + "/outside";
     fs::create_directories(outside_);
     spit(unix_ + "/src/a", "a", fs::perms(0604));
+    plttest::openWayFor(unix_, unix_ + "/src");  // the file's mode answers, whatever the umask
     fs::create_directories(unix_ + "/dst");
     ASSERT_EQ(ftBeginCopyRun(), 0);
   }

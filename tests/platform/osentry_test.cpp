@@ -90,6 +90,7 @@ TEST_F(Entry, ALookThatCannotBeMadeIsNoMissingEntry) {
   fs::create_directories(ux_ + "/shut/in");
   spit(ux_ + "/shut/in/f", "x");
   fs::permissions(ux_ + "/shut", fs::perms(0700));
+  plttest::openWayFor(dir_, ux_);  // the refusal is the one of /shut, not of the home
   PLTosEntry e{};
   EXPECT_EQ(osGetEntry("ux", "nobody", "/shut/in/f", PLT_OS_EXISTS, 0, &e), PLT_ERR_IO);  // search refused
   EXPECT_EQ(e.code, 13);

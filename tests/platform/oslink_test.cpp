@@ -59,6 +59,7 @@ TEST_F(SymLink, ALinkThatCannotBeMadeLeavesEverythingAsItWas) {
   fs::create_directories(ux_ + "/dst/dir/inside");
   fs::create_directories(ux_ + "/locked");
   fs::permissions(ux_ + "/locked", fs::perms(0555));
+  plttest::openWayFor(dir_, ux_);  // "nobody" is refused by "locked", not on the way to the root
   struct Case {
     const char *account, *source, *path;
     PLTstatus want;

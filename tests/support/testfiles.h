@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <stdexcept>
 #include <string>
 #include <system_error>
 
@@ -38,6 +39,24 @@ inline std::string makeTempDir(const std::string& prefix) {
 inline void removeTree(const std::string& dir) {
   std::error_code ec;
   std::filesystem::remove_all(dir, ec);
+}
+
+// Lets every account search `from` and each directory below it down to `to` (`to` itself
+// included), the other bits kept: a server acting for an account reaches a host root
+// beneath a test's own directories (mkdtemp's 0700, or a umask's) only as a site would
+// have it, through directories the account may pass. `to` is `from` or lies below it.
+inline void openWayFor(const std::string& from, const std::string& to) {
+  namespace fs = std::filesystem;
+  const fs::perms search = fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec;
+  const fs::path below = fs::path(to).lexically_relative(from);
+  if (below.empty() || *below.begin() == "..") throw std::invalid_argument(to + " is not below " + from);
+  fs::path at(from);
+  fs::permissions(at, search, fs::perm_options::add);
+  for (const fs::path& part : below) {
+    if (part == "." || part.empty()) continue;
+    at /= part;
+    fs::permissions(at, search, fs::perm_options::add);
+  }
 }
 
 // What a shell command did: its exit status (-1 when it did not exit) and what it printed.

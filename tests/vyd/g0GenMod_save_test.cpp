@@ -252,6 +252,7 @@ TEST_F(ModelSave, EmptyOrUnequalListsAreRefusedBeforeAnythingIsCopied) {
 
 TEST_F(ModelSave, AnExchangeFileTheSessionUserMayNotReadIsNotCopied) {
   ASSERT_EQ(smSetSession("nobody", "ux", "local"), 0);
+  plttest::openWayFor(dir_, ux_);  // the file's mode refuses the user, not the way to the root
   src_ = exchangeFile("m.CATPart", "private", 0600);
   integer mfail = -1;
   EXPECT_EQ(save({obid_}, {src_}, &mfail), 0);

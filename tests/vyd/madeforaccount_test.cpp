@@ -73,8 +73,7 @@ class MadeForAccount : public plttest::PltHomeTest {
     chmod((root_ + "/open").c_str(), 0777);
     spit(root_ + "/src/m.CATPart", "new model");
     chmod((root_ + "/src").c_str(), 0755);
-    // The account's way to the host's root, as a site opens it.
-    for (const std::string& d : {dir_, dir_ + "/hosts", root_}) chmod(d.c_str(), 0711);
+    plttest::openWayFor(dir_, root_);  // the account reaches the root, as at a site
     addConfig("[host s]\nPLT_HOST_ROOT=" + root_ + "\nPLT_HOST_OSTYPE=UNIX\n");
     openHome();
     ASSERT_EQ(smSetSession(nullptr, "s", "local"), 0);

@@ -136,8 +136,7 @@ class StickyDirectory : public plttest::PltHomeTest {
     chmod((root_ + "/src/m.CATPart").c_str(), 0644);
     theirs_ = root_ + "/shared/theirs.CATPart";
     makeFile("/shared/theirs.CATPart", "their model", kThirdAccount);
-    // The account's way to the host's root, as a site opens it.
-    for (const std::string& d : {dir_, dir_ + "/hosts", root_}) chmod(d.c_str(), 0711);
+    plttest::openWayFor(dir_, root_);  // the account reaches the root, as at a site
     addConfig("[host s]\nPLT_HOST_ROOT=" + root_ + "\nPLT_HOST_OSTYPE=UNIX\n");
     openHome();
     ASSERT_EQ(smSetSession(nullptr, "s", "local"), 0);

@@ -342,6 +342,7 @@ TEST_F(ProcessCopy, ADeniedTargetFailsWithNothingRemoved) {
   fs::create_directories(ux_ + "/vault/locked");
   spit(ux_ + "/vault/locked/p.CATProcess", "old");
   chmod((ux_ + "/vault/locked").c_str(), 0);
+  plttest::openWayFor(dir_, ux_ + "/vault");  // "nobody" is refused at "locked" alone
   integer mfail = -1;
   EXPECT_EQ(x7CopyCatProcessFile("ux", nullptr, src.c_str(), "ux", "nobody", "/vault/locked/p.CATProcess", nullptr,
                                  &mfail),

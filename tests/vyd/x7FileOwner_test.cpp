@@ -131,6 +131,7 @@ TEST_F(FileOwner, AFileExistsWhenItIsReadableForTheAccount) {
   chmod((ux_ + "/v/shut.CATPart").c_str(), 0);
   spit(ux_ + "/v/own.CATPart", "x");
   chmod((ux_ + "/v/own.CATPart").c_str(), 0600);
+  plttest::openWayFor(dir_, ux_ + "/v");  // an account is refused by a file's mode, not on the way to it
   struct Case {
     const char* host;
     const char* user;
@@ -141,6 +142,7 @@ TEST_F(FileOwner, AFileExistsWhenItIsReadableForTheAccount) {
       {"ux", PLT_TRUSTED_USER, "/v/open.CATPart", 1},  // the server's own account
       {"ux", PLT_TRUSTED_USER, "/v/missing.CATPart", 0},
       {"ux", PLT_TRUSTED_USER, "/v/shut.CATPart", 0},
+      {"ux", "nobody", "/v/open.CATPart", 1},
       {"ux", "nobody", "/v/own.CATPart", 0},  // the server's own file, closed to others
       {"ux", "no-such-account-here", "/v/open.CATPart", 0},
       {"elsewhere", nullptr, "/v/open.CATPart", 0},

@@ -269,6 +269,7 @@ TEST_F(CopyOver, ABackupNameTheCopyMayNotTakeIsRefusedBeforeAnythingMoves) {
       account = "nobody";
       const passwd* nobody = getpwnam("nobody");
       ASSERT_NE(nobody, nullptr);
+      plttest::openWayFor(dir_, a_ + "/src");  // the account reaches the root, as at a site
       chmod((a_ + "/w").c_str(), 01777);
       ASSERT_EQ(chown(target().c_str(), nobody->pw_uid, nobody->pw_gid), 0);
       ASSERT_EQ(chown((a_ + "/w/m.bak").c_str(), kThirdAccount, kThirdAccount), 0);
