@@ -9,6 +9,11 @@
 // The home and the site rows are those of the transfer tests: the bench drives their
 // fixture outside a test run.
 //
+// A tree for an account (not the server's own) has its vault files owned by the account in
+// the store and readable by it, the way from the home down to the host's root open to it and
+// the exchange map its own, as a site lays them out for a server running as root: the road
+// then acts under the account's file-system identity for every file call.
+//
 // plainWriter is the reference: what the road wrote (its object manager and the files of
 // its exchange map), written again from memory by a plain writer.
 //
@@ -22,7 +27,10 @@
 
 #include <benchmark/benchmark.h>
 #include <dlfcn.h>
+#include <pwd.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -55,10 +63,14 @@ inline PLTstatus road(void** args);
 
 class Tree : public Transfer<kPlain> {
  public:
+  // `account` empty: the server's own, the account running the bench.
+  explicit Tree(std::string account = "") : account_(std::move(account)) {}
   void TestBody() override {}
-  void open() {
+  // False when the account's way could not be laid out.
+  bool open() {
     SetUp();
     site_.replace("g0GenModx3SendUserDefPropsExt", oneProperty);
+    return account_.empty() || openTo(account_);
   }
   void close() {
     TearDown();
@@ -69,7 +81,7 @@ class Tree : public Transfer<kPlain> {
     for (size_t i = 0; i < all.size(); ++i) {
       const std::string own = "M" + std::to_string(i), shared = "S" + std::to_string(i / 2);
       ObjectPtr s = sharedModel(shared);
-      models(all[i], {file("x0CatPrt", own.c_str()), s});
+      models(all[i], {vaultFile(own), s});
     }
   }
   // The tree as the workbench stored it, before the road starts.
@@ -103,13 +115,25 @@ class Tree : public Transfer<kPlain> {
     if (!cache) return PLT_ERR_NOMETHOD;
     PLTstatus st = x7ReStoreCtx("g0GenWB", cache, &mfail_);
     if (st == 0 && mfail_ == 0)
-      st = x7PartToCatia(root_, wb_, mgr_, "ROOT", "ROOT", "/maps/s1", "ux", osUser().c_str(), "ASSEMBLY_READ",
+      st = x7PartToCatia(root_, wb_, mgr_, "ROOT", "ROOT", "/maps/s1", "ux", user().c_str(), "ASSEMBLY_READ",
                          tModels_, tProducts_, 0, 0, "-", 0, "V4", 0, nullptr, infos_, &readOk_, &stats_, &mfail_);
     objDispose(*cache);
     *cache = nullptr;
     return st;
   }
   long copied() { return std::distance(std::filesystem::directory_iterator(ux_ + "/maps/s1"), {}); }
+  // Whether every file the road copied is the account's it ran for (any, for the server's own):
+  // a road that stopped acting for the account would measure the other road.
+  bool copiedAsAccount() {
+    if (account_.empty()) return true;
+    const passwd* pw = getpwnam(account_.c_str());
+    if (!pw) return false;
+    for (const auto& f : std::filesystem::directory_iterator(ux_ + "/maps/s1")) {
+      struct stat st{};
+      if (lstat(f.path().c_str(), &st) != 0 || st.st_uid != pw->pw_uid) return false;
+    }
+    return true;
+  }
 
   // What the road left: every object of the object manager with its slots, and the files of
   // the exchange map.
@@ -130,24 +154,52 @@ class Tree : public Transfer<kPlain> {
  private:
   ObjectPtr sharedModel(const std::string& id) {
     auto it = shared_.find(id);
-    if (it == shared_.end()) it = shared_.emplace(id, file("x0CatPrt", id.c_str())).first;
+    if (it == shared_.end()) it = shared_.emplace(id, vaultFile(id)).first;
     return it->second;
   }
+  // A model's vault file, the account's when the tree is for one.
+  ObjectPtr vaultFile(const std::string& id) {
+    ObjectPtr f = file("x0CatPrt", id.c_str());
+    if (!account_.empty()) {
+      objSetAttribute(f, "UsrName", account_.c_str());
+      chmod((ux_ + "/vault/" + id).c_str(), 0644);
+    }
+    return f;
+  }
+  std::string user() const { return account_.empty() ? osUser() : account_; }
+  // Each directory from the home down to the host's root may be passed by the account, the
+  // vault read, and the exchange map is the account's own.
+  bool openTo(const std::string& account) {
+    const passwd* pw = getpwnam(account.c_str());
+    if (!pw) return false;
+    std::filesystem::create_directories(ux_ + "/vault");
+    bool ok = true;
+    for (const std::string& d : {dir_, dir_ + "/hosts"}) ok = chmod(d.c_str(), 0711) == 0 && ok;
+    for (const std::string& d : {ux_, ux_ + "/maps", ux_ + "/vault"}) ok = chmod(d.c_str(), 0755) == 0 && ok;
+    return chown((ux_ + "/maps/s1").c_str(), pw->pw_uid, pw->pw_gid) == 0 && ok;
+  }
+  std::string account_;
   std::map<std::string, ObjectPtr> shared_;
   integer mfail_ = -1;
 };
 
 inline PLTstatus road(void** args) { return (*static_cast<Tree**>(args[0]))->inMessage(); }
 
-inline void measure(benchmark::State& state) {
+// `account` empty: the road for the server's own account; else for that account.
+inline void measure(benchmark::State& state, const std::string& account = "") {
   const int items = static_cast<int>(state.range(0));
   int objects = 0;
   long files = 0;
   double cpu = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    Tree t;
-    t.open();
+    Tree t(account);
+    if (!t.open()) {
+      t.close();
+      state.ResumeTiming();
+      state.SkipWithError("the account's way could not be laid out");
+      break;
+    }
     t.layout(items);
     rusage before{};
     getrusage(RUSAGE_SELF, &before);
@@ -159,10 +211,15 @@ inline void measure(benchmark::State& state) {
     cpu += (after.ru_utime.tv_sec - before.ru_utime.tv_sec) + (after.ru_stime.tv_sec - before.ru_stime.tv_sec) +
            1e-6 * ((after.ru_utime.tv_usec - before.ru_utime.tv_usec) + (after.ru_stime.tv_usec - before.ru_stime.tv_usec));
     files = t.copied();
+    const bool asAccount = t.copiedAsAccount();
     t.close();
     state.ResumeTiming();
     if (objects < 0) {
       state.SkipWithError("the transfer failed");
+      break;
+    }
+    if (!asAccount) {
+      state.SkipWithError("a copied file is not the account's");
       break;
     }
   }
