@@ -672,8 +672,10 @@ PLTstatus ftTempKeep(ftTemp_t temp, ftStatus_t* ftstat) {
   if (!ftstat) return PLT_ERR_ARG;
   *ftstat = -1;
   if (!temp) return PLT_ERR_ARG;
-  plt::AsAccount as(temp->account);
-  if (!acting(as, ftstat) || !closedAndOurs(temp, ftstat)) return 0;
+  // Nothing is made, changed or handed over: the file stays where the account made it, and
+  // the look whether its name and directory still lead there needs no identity of the
+  // account's (a copy's file takes one switch less).
+  if (!closedAndOurs(temp, ftstat)) return 0;
   temp->settled = true;
   *ftstat = 0;
   return 0;

@@ -116,19 +116,22 @@ bool ownKnown() {
 
 // Sets the identity of `a` (null: the server's own) and checks that it took: false, errno
 // set, when any part did not. The groups are the system's to order: their set took when
-// the call that sets them answered so, whatever order it keeps them in.
+// the call that sets them answered so, whatever order it keeps them in. The group needs no
+// reading back: an account's is the first of its groups, set on the same right a moment
+// ago, and the server's own is its effective group, which the system always lets it take
+// back. The uid takes on a right of its own, and is read back.
 bool take(const Account* a) {
   const FsIdentity& own = tIdentity.own;
   const gid_t* groups = a ? a->groups.data() : own.groups.data();
   const size_t n = a ? a->groups.size() : own.groups.size();
   const uid_t uid = a ? a->uid : own.uid;
   const gid_t gid = a ? a->groups.front() : own.gid;
-  // Any order serves: the right to set them is no right of the file system's, which the
+  // Any order serves: the rights to set them are no rights of the file system's, which the
   // change of the uid would drop.
   if (syscall(SYS_setgroups, n, groups) != 0) return false;
   syscall(SYS_setfsgid, gid);
   syscall(SYS_setfsuid, uid);
-  if (fsuidNow() != uid || fsgidNow() != gid) {
+  if (fsuidNow() != uid) {
     errno = EPERM;
     return false;
   }
