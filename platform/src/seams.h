@@ -18,6 +18,12 @@ void setWalkHook(WalkHook hook, void* data);
 using ReachHook = void (*)(const char* local, void* data);
 void setReachHook(ReachHook hook, void* data);
 
+// Called when a walk lets go a directory it passed (it holds the root and the last few
+// open), with the directory's name in the one before it: the walk may come back to it by a
+// "..", and finds there what stands then.
+using LetGoHook = void (*)(const char* name, void* data);
+void setLetGoHook(LetGoHook hook, void* data);
+
 // Called right after a directory or a link was made for an account (mkdirat, symlinkat),
 // with the directory held and the name made there, before anything else is done with it.
 using MadeHook = void (*)(int dir, const char* name, void* data);

@@ -86,6 +86,21 @@ bool backBelow(const plt::HostInfo& h, std::vector<std::string>* todo) {
   return true;
 }
 
+plt::LetGoHook gLetGoHook = nullptr;
+void* gLetGoHookData = nullptr;
+
+// The tests' seam where a walk lets a directory go, under the server's own identity: the
+// hook stands for another process, not for the account the call acts for.
+void letGo(const std::string& name) {
+  if (!gLetGoHook) return;
+  const int err = errno;
+  {
+    plt::AsServer own;
+    gLetGoHook(name.c_str(), gLetGoHookData);
+  }
+  errno = err;
+}
+
 // The directories a walk went down from the root, each opened beneath the one before it
 // (as a path only: no right but to look up below it), with the name it has there and its
 // identity. Only the root and the last few are held open, so that a walk holds a bounded
@@ -115,6 +130,7 @@ struct Trail {
       close(fds[first]);
       fds[first] = -1;
       --held;
+      letGo(names[first]);
     }
   }
   // Back to the directory before the last; false, errno set, when it cannot be opened again.
@@ -649,6 +665,11 @@ int lookEntry(const HostInfo& h, const Account& a, const std::string& local, int
 void setWalkHook(WalkHook hook, void* data) {
   gWalkHook = hook;
   gWalkHookData = data;
+}
+
+void setLetGoHook(LetGoHook hook, void* data) {
+  gLetGoHook = hook;
+  gLetGoHookData = data;
 }
 
 void setReachHook(ReachHook hook, void* data) {

@@ -12,7 +12,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -20,7 +19,6 @@
 #include <filesystem>
 #include <ostream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "platform/src/seams.h"
@@ -216,6 +214,7 @@ class AsAccountFrame : public plttest::PltHomeTest {
   }
   void TearDown() override {
     plt::setWalkHook(nullptr, nullptr);
+    plt::setLetGoHook(nullptr, nullptr);
     PltHomeTest::TearDown();
   }
 };
@@ -322,39 +321,30 @@ void exchangedUnderTheWalkedName(AsAccountFrame& f) {
 
 // "/share/a1/.../a10", root's and searchable by all, with the link "a10/L" nine levels
 // back up to "a1/pub": the walk holds only the last 8 directories open, and comes back to
-// a1 by the names from the root. Beside a1 stands "alt", another directory with its own
-// "pub"; both "pub" everyone may write. The walk seam is called once a walk is done, never
-// between its way down and its way back up, so a thread of root's stands for the other
-// process: it moves a2, with all below it, out of a1 and puts alt under a1's name, then
-// puts everything back, again and again. A walk that went down through a1 and comes back
-// once they are moved finds alt under a1's name.
+// a1 by the ".." of a2 or, where that is no longer a1, by the names from the root. Beside
+// a1 stands "alt", another directory with its own "pub"; both "pub" everyone may write.
+// Where the walk lets a2 go, another process (the seam) moves a2 out of a1 and puts alt
+// under a1's name: the walk that comes back finds alt under a1's name.
 struct Mover {
   std::string share;
-  std::atomic<bool> stop{false};
-  // The layouts are held for a while that varies, so that some walk is caught between
-  // them on any machine. Each round ends with everything back home.
-  void run() {
-    const std::string a1 = share + "/a1", alt = share + "/alt", a2 = a1 + "/a2", aside = share + "/a2.aside";
-    auto hold = [](unsigned n) {
-      for (unsigned spin = 0; spin < n * 50; ++spin) std::atomic_signal_fence(std::memory_order_seq_cst);
-    };
-    for (unsigned n = 0; !stop.load(); ++n) {
-      if (rename(a2.c_str(), aside.c_str()) != 0) break;
-      renameat2(AT_FDCWD, a1.c_str(), AT_FDCWD, alt.c_str(), RENAME_EXCHANGE);
-      hold(n % 64);
-      renameat2(AT_FDCWD, a1.c_str(), AT_FDCWD, alt.c_str(), RENAME_EXCHANGE);
-      if (rename(aside.c_str(), a2.c_str()) != 0) break;
-      hold(n % 61);
-    }
+  bool armed = false, moved = false;
+  void move() {
+    rename((share + "/a1/a2").c_str(), (share + "/a2.aside").c_str());
+    renameat2(AT_FDCWD, (share + "/a1").c_str(), AT_FDCWD, (share + "/alt").c_str(), RENAME_EXCHANGE);
+    moved = true;
+  }
+  void putBack() {
+    if (!moved) return;
+    renameat2(AT_FDCWD, (share + "/a1").c_str(), AT_FDCWD, (share + "/alt").c_str(), RENAME_EXCHANGE);
+    rename((share + "/a2.aside").c_str(), (share + "/a1/a2").c_str());
+    moved = false;
   }
 };
 
 // With alt searchable by nobody only the walk's own refusal keeps the file out of alt's
 // "pub": the system would let nobody make it there. With alt root's 0700 the system refuses
-// nobody the search too. Either way nothing is made in alt, what is made is made in a1's
-// "pub", where the path leads, and a walk that comes back to another directory is refused.
-// The calls go on until 40 walks met the moved layout (a refusal, or a file in alt), at
-// most 20000.
+// nobody the search too. Either way nothing is made in alt, nor in a1's "pub", and the call
+// is refused: the walk came back to another directory than the one it passed.
 void aDirectoryLetGoIsNotAnotherWhenTheWalkComesBack(AsAccountFrame& f) {
   const std::string share = f.root_ + "/share";
   std::string deep = share, path = "/share";
@@ -367,49 +357,45 @@ void aDirectoryLetGoIsNotAnotherWhenTheWalkComesBack(AsAccountFrame& f) {
   ASSERT_EQ(symlink("../../../../../../../../../pub", (deep + "/L").c_str()), 0);
   f.make(share + "/a1/pub", 0, 0, 0777);
   f.make(share + "/alt/pub", 0, 0, 0777);
-  // Each "pub" held by its descriptor, wherever the thread has moved it.
+  // Each "pub" held by its descriptor, wherever the seam has moved it.
   const int a1Pub = open((share + "/a1/pub").c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
   const int altPub = open((share + "/alt/pub").c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
   ASSERT_GE(a1Pub, 0);
   ASSERT_GE(altPub, 0);
   ASSERT_EQ(osCreateFile("s", "nobody", (path + "/L/unmoved").c_str(), 0644), 0) << "unmoved, nothing is made through the link";
   ASSERT_TRUE(there(share + "/a1/pub/unmoved")) << "the link does not lead into a1/pub";
-  constexpr int kTries = 20000, kMet = 40;
+  Mover mover;
+  mover.share = share;
+  plt::setLetGoHook(
+      [](const char* name, void* data) {
+        auto* m = static_cast<Mover*>(data);
+        if (m->armed && std::strcmp(name, "a2") == 0) {
+          m->armed = false;
+          m->move();
+        }
+      },
+      &mover);
   for (const char* altMode : {"0755", "0700"}) {
-    SCOPED_TRACE(std::string("alt of mode ") + altMode);
     chmod((share + "/alt").c_str(), static_cast<mode_t>(std::stoul(altMode, nullptr, 8)));
-    Mover mover;
-    mover.share = share;
-    std::thread moving([&mover] { mover.run(); });
-    int met = 0, inA1 = 0, away = 0, tries = 0;
-    std::vector<std::string> inAlt;
-    for (; tries < kTries && met < kMet; ++tries) {
-      const std::string name = std::string("x") + altMode + "_" + std::to_string(tries);
-      const bool write = tries % 2;
+    for (const bool write : {false, true}) {
+      const std::string call = write ? "ftWriteStringSet" : "osCreateFile";
+      SCOPED_TRACE(call + ", alt of mode " + altMode);
+      const std::string name = std::string("x") + altMode + (write ? "w" : "c");
+      mover.armed = true;
       const int answer = write ? static_cast<int>(writeAs("s", path + "/L/" + name))
                                : static_cast<int>(osCreateFile("s", "nobody", (path + "/L/" + name).c_str(), 0644));
+      const bool moved = mover.moved;
+      mover.putBack();
+      EXPECT_TRUE(moved) << "the walk never let a2 go";
       struct stat st{};
-      if (fstatat(altPub, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
-        inAlt.push_back(std::string(write ? "ftWriteStringSet " : "osCreateFile ") + name);
-        ++met;
-      } else if (answer == 0 && fstatat(a1Pub, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
-        ++inA1;
-      } else if (answer == (write ? 2 : PLT_ERR_NOTFOUND)) {
-        ++away;  // walked down while a2 was out of a1
-      } else if (answer != 0) {
-        ++met;  // refused on the way back up
-      } else {
-        ADD_FAILURE() << name << " made, but in neither pub";
-      }
+      EXPECT_NE(fstatat(altPub, name.c_str(), &st, AT_SYMLINK_NOFOLLOW), 0)
+          << "made in alt/pub, a directory the walk never passed";
+      EXPECT_NE(fstatat(a1Pub, name.c_str(), &st, AT_SYMLINK_NOFOLLOW), 0) << "made in a1/pub, which the walk lost";
+      EXPECT_NE(answer, 0) << "a walk that came back to another directory went on";
+      EXPECT_NE(answer, write ? 2 : PLT_ERR_NOTFOUND) << "refused as missing";
     }
-    mover.stop = true;
-    moving.join();
-    const std::string counts = std::to_string(tries) + " calls: " + std::to_string(met) + " met the moved layout, " +
-                               std::to_string(inA1) + " made in a1/pub, " + std::to_string(away) + " found a2 away";
-    EXPECT_TRUE(inAlt.empty()) << inAlt.size() << " made in alt/pub, a directory the walk never passed, as "
-                               << (inAlt.empty() ? "" : inAlt.front()) << " (" << counts << ")";
-    EXPECT_GT(met, 0) << "no walk came back to a1 once the directories were moved (" << counts << ")";
   }
+  plt::setLetGoHook(nullptr, nullptr);
   close(a1Pub);
   close(altPub);
 }
