@@ -86,20 +86,23 @@ bool backBelow(const plt::HostInfo& h, std::vector<std::string>* todo) {
   return true;
 }
 
-plt::LetGoHook gLetGoHook = nullptr;
-void* gLetGoHookData = nullptr;
-
-// The tests' seam where a walk lets a directory go, under the server's own identity: the
-// hook stands for another process, not for the account the call acts for.
-void letGo(const std::string& name) {
-  if (!gLetGoHook) return;
+// The tests' seams (seams.h) run under the server's own identity: a hook stands for another
+// process, not for the account the call acts for. errno is kept for the walk's caller.
+template <class Hook, class... Args>
+void callSeam(Hook hook, void* data, Args... args) {
+  if (!hook) return;
   const int err = errno;
   {
     plt::AsServer own;
-    gLetGoHook(name.c_str(), gLetGoHookData);
+    hook(args..., data);
   }
   errno = err;
 }
+
+plt::LetGoHook gLetGoHook = nullptr;
+void* gLetGoHookData = nullptr;
+
+void letGo(const std::string& name) { callSeam(gLetGoHook, gLetGoHookData, name.c_str()); }
 
 // The directories a walk went down from the root, each opened beneath the one before it
 // (as a path only: no right but to look up below it), with the name it has there and its
@@ -242,24 +245,9 @@ void* gMadeHookData = nullptr;
 DrawHook gDrawHook = nullptr;
 void* gDrawHookData = nullptr;
 
-// The tests' walk seam, under the server's own identity: the hook stands for another
-// process, not for the account the call acts for.
-void walkHook(const std::string& local) {
-  if (!gWalkHook) return;
-  AsServer own;
-  gWalkHook(local.c_str(), gWalkHookData);
-}
+void walkHook(const std::string& local) { callSeam(gWalkHook, gWalkHookData, local.c_str()); }
 
-// The tests' reach seam, as the walk seam: errno kept, for the walk's caller to read.
-void reachHook(const std::string& local) {
-  if (!gReachHook) return;
-  const int err = errno;
-  {
-    AsServer own;
-    gReachHook(local.c_str(), gReachHookData);
-  }
-  errno = err;
-}
+void reachHook(const std::string& local) { callSeam(gReachHook, gReachHookData, local.c_str()); }
 }  // namespace
 
 Beneath::~Beneath() {
@@ -687,11 +675,7 @@ void setDrawHook(DrawHook hook, void* data) {
   gDrawHookData = data;
 }
 
-void madeForAccount(int dir, const char* name) {
-  if (!gMadeHook) return;
-  AsServer own;  // the test's hook stands for another process, not the account
-  gMadeHook(dir, name, gMadeHookData);
-}
+void madeForAccount(int dir, const char* name) { callSeam(gMadeHook, gMadeHookData, dir, name); }
 
 bool ChangeWalk::reach(const HostInfo& h, const Account& a, const std::string& local, bool followLast) {
   h_ = &h;
