@@ -21,6 +21,7 @@
 #include "plt/osdir.h"
 #include "plt/plt.h"
 #include "plt/set.h"
+#include "support/listing.h"
 #include "support/plthome.h"
 #include "support/testfiles.h"
 #include "vyd/vydutil/x7Funcs.h"
@@ -34,39 +35,12 @@ using plttest::spit;
 
 constexpr uid_t kNobody = 65534;
 
-// What a directory holds, name by name: "file:" and its bytes, "dir", or "link:" and where
-// it leads. A temporary's fresh name ("plt" and twelve hex digits) is shown as "plt*", as
-// the test cannot know it.
-using Listing = std::map<std::string, std::string>;
+using plttest::Listing;
+using plttest::shown;
+using plttest::with;
 
-std::string shownName(const std::string& name) {
-  if (name.size() == 15 && name.compare(0, 3, "plt") == 0 &&
-      name.find_first_not_of("0123456789abcdefABCDEF", 3) == std::string::npos)
-    return "plt*";
-  return name;
-}
-
-Listing listingOf(const std::string& dir) {
-  Listing l;
-  for (const auto& e : fs::directory_iterator(dir)) {
-    const std::string path = e.path().string();
-    struct stat st{};
-    std::string what = "?";
-    if (lstat(path.c_str(), &st) == 0) {
-      if (S_ISLNK(st.st_mode)) what = "link:" + fs::read_symlink(path).string();
-      else if (S_ISDIR(st.st_mode)) what = "dir";
-      else if (S_ISREG(st.st_mode)) what = "file:" + slurp(path);
-    }
-    l[shownName(e.path().filename().string())] = what;
-  }
-  return l;
-}
-
-std::string shown(const Listing& l) {
-  std::string s = "{";
-  for (const auto& [name, what] : l) s += " " + name + "=" + what;
-  return s + " }";
-}
+// A fresh name shown as "plt*": the test cannot know it.
+Listing listingOf(const std::string& dir) { return plttest::listingOf(dir, plttest::freshShown); }
 
 SetOfStrings oneLine(const char* text) {
   SetOfStrings s = low_set_create_str(1);
@@ -161,12 +135,6 @@ struct Call {
 };
 
 const Listing kMine = {{"t.CATPart", "file:nobody's model"}};
-
-Listing with(Listing l, const std::string& name, const std::string& what) {
-  if (what.empty()) l.erase(name);
-  else l[name] = what;
-  return l;
-}
 
 const Call kCalls[] = {
     {"osCheckCreate",

@@ -23,6 +23,7 @@
 #include "plt/plt.h"
 #include "plt/set.h"
 #include "support/fewfds.h"
+#include "support/listing.h"
 #include "support/plthome.h"
 #include "support/testfiles.h"
 #include "vyd/vydutil/x7Funcs.h"
@@ -55,38 +56,10 @@ uid_t ownerOf(const std::string& path) {
   return lstat(path.c_str(), &st) == 0 ? st.st_uid : static_cast<uid_t>(-1);
 }
 
-// What a directory holds, name by name: "file:" and its bytes, "dir", or "link:" and where
-// it leads.
-using Listing = std::map<std::string, std::string>;
-
-Listing listingOf(const std::string& dir) {
-  Listing l;
-  std::error_code ec;
-  for (const auto& e : fs::directory_iterator(dir, ec)) {
-    const std::string path = e.path().string();
-    struct stat st{};
-    std::string what = "?";
-    if (lstat(path.c_str(), &st) == 0) {
-      if (S_ISLNK(st.st_mode)) what = "link:" + fs::read_symlink(path).string();
-      else if (S_ISDIR(st.st_mode)) what = "dir";
-      else if (S_ISREG(st.st_mode)) what = "file:" + slurp(path);
-    }
-    l[e.path().filename().string()] = what;
-  }
-  return l;
-}
-
-std::string shown(const Listing& l) {
-  std::string s = "{";
-  for (const auto& [name, what] : l) s += " " + name + "=" + what;
-  return s + " }";
-}
-
-Listing with(Listing l, const std::string& name, const std::string& what) {
-  if (what.empty()) l.erase(name);
-  else l[name] = what;
-  return l;
-}
+using plttest::Listing;
+using plttest::listingOf;
+using plttest::shown;
+using plttest::with;
 
 SetOfStrings oneLine(const char* text) {
   SetOfStrings s = low_set_create_str(1);
