@@ -45,6 +45,7 @@ struct File {
   plt::HostInfo host;
   plt::Account account;
   std::string local;
+  const char* path = nullptr;
   plt::WalkedFile walked;
   int walk() { return walked.walk(host, account, local); }
 };
@@ -52,11 +53,30 @@ struct File {
 PLTstatus resolveFile(const char* host, const char* account, const char* path, File* f, integer* ftstat) {
   *ftstat = -1;
   if (!path) return PLT_ERR_ARG;
-  if (!plt::resolveHost(host, &f->host) || !plt::mapPath(f->host, path, &f->local)) return PLT_ERR_NOTFOUND;
+  if (!plt::resolveHost(host, &f->host)) return PLT_ERR_NOTFOUND;
+  f->path = path;
   if (!plt::resolveAccount(account, &f->account)) {
     // An account the machine does not know gets no access; one it could not look up is a failure.
     *ftstat = plt::outOfDescriptors() ? kFtFailed : 13;
     return 0;
+  }
+  *ftstat = 0;
+  return 0;
+}
+
+// The file's side of a call entered under the account's identity `as`: the identity taken
+// and the path mapped under it, so that the check that the path stays below the root is the
+// account's walk too. 0 with *ftstat 0; a refused identity (another account for a server
+// that is not root, a switch the system refused) *ftstat 13, another failure kFtFailed; a
+// path that leaves the root the status PLT_ERR_NOTFOUND.
+PLTstatus enter(File& f, const plt::AsAccount& as, integer* ftstat) {
+  if (!as.ok()) {
+    *ftstat = errno == EACCES || errno == EPERM ? 13 : kFtFailed;
+    return 0;
+  }
+  if (!plt::mapPath(f.host, f.path, &f.local)) {
+    *ftstat = -1;
+    return PLT_ERR_NOTFOUND;
   }
   *ftstat = 0;
   return 0;
@@ -73,12 +93,9 @@ int readCode(File& f) {
 // The file `f` opened to be read, from the walk of its check, both under the account's
 // identity: -1 with *ftstat the refusal. Its bytes are read as the server's own: a reader's
 // lines are handed to whoever asked, under no account's identity.
-int openToRead(File& f, integer* ftstat) {
+int openToRead(File& f, integer* ftstat, PLTstatus* status) {
   plt::AsAccount as(f.account);
-  if (!as.ok()) {
-    *ftstat = kFtFailed;
-    return -1;
-  }
+  if ((*status = enter(f, as, ftstat)) || *ftstat) return -1;
   if ((*ftstat = readCode(f))) return -1;
   const int fd = f.walked.open(O_RDONLY);
   if (fd < 0) *ftstat = kFtFailed;
@@ -246,8 +263,8 @@ PLTstatus readLines(const char* host, const char* account, const char* path, Set
   File f;
   PLTstatus s = resolveFile(host, account, path, &f, ftstat);
   if (s || *ftstat) return s;
-  const int fd = openToRead(f, ftstat);
-  if (fd < 0) return 0;
+  const int fd = openToRead(f, ftstat, &s);
+  if (fd < 0) return s;
   *lines = low_set_create_str(16);
   SetOfStrings set = *lines;
   if ((*ftstat = readLinesOf(fd, convert, bound, kLineCost, [set](const char* line) { low_set_add_str(set, line); })))
@@ -261,8 +278,8 @@ PLTstatus readEach(const char* host, const char* account, const char* path, int 
   File f;
   PLTstatus s = resolveFile(host, account, path, &f, ftstat);
   if (s || *ftstat) return s;
-  const int fd = openToRead(f, ftstat);
-  if (fd < 0) return 0;
+  const int fd = openToRead(f, ftstat, &s);
+  if (fd < 0) return s;
   *ftstat = readLinesOf(fd, convert != 0, bound, 0, [line, data](const char* text) { line(text, data); });
   return 0;
 }
@@ -311,10 +328,7 @@ PLTstatus ftWriteStringSet(PLTconstString host, PLTconstString account, PLTconst
   PLTstatus s = resolveFile(host, account, path, &f, ftstat);
   if (s || *ftstat) return s;
   plt::AsAccount as(f.account);
-  if (!as.ok()) {
-    *ftstat = kFtFailed;
-    return 0;
-  }
+  if ((s = enter(f, as, ftstat)) || *ftstat) return s;
   if ((*ftstat = writeCode(f))) return 0;
   const char* eol = f.host.windows ? "\r\n" : "\n";
   int i = 0;
@@ -339,8 +353,9 @@ PLTstatus ftAppendStringSet(PLTconstString host, PLTconstString account, PLTcons
   PLTstatus s = resolveFile(host, account, path, &f, ftstat);
   if (s) return s;
   plt::AsAccount as(f.account);
+  if (!*ftstat && (s = enter(f, as, ftstat))) return s;
   // The file is judged and opened from the one walk.
-  const struct stat* seen = *ftstat || !as.ok() ? nullptr : (f.walk(), f.walked.status());
+  const struct stat* seen = *ftstat ? nullptr : (f.walk(), f.walked.status());
   if (!seen || !S_ISREG(seen->st_mode) || f.walked.accessCode(PLT_OS_WRITE) != 0) {
     *ftstat = 1;
     return 0;
@@ -381,10 +396,7 @@ PLTstatus ftWriteDataAsBinary(PLTconstString host, PLTconstString account, PLTco
   PLTstatus s = resolveFile(host, account, path, &f, ftstat);
   if (s || *ftstat) return s;
   plt::AsAccount as(f.account);
-  if (!as.ok()) {
-    *ftstat = kFtFailed;
-    return 0;
-  }
+  if ((s = enter(f, as, ftstat)) || *ftstat) return s;
   if ((*ftstat = writeCode(f))) return 0;
   const char* p = static_cast<const char*>(data);
   unsigned long long left = static_cast<unsigned long long>(size);
@@ -423,10 +435,7 @@ PLTstatus ftTransferAsBinary(PLTconstString sourceHost, PLTconstString sourceAcc
   int in = -1;
   {
     plt::AsAccount as(from.account);
-    if (!as.ok()) {
-      *ftstat = kFtFailed;
-      return 0;
-    }
+    if ((s = enter(from, as, ftstat)) || *ftstat) return s;
     if ((*ftstat = readCode(from))) return 0;
     in = from.walked.open(O_RDONLY);  // a failed open fails the copy once the target is judged
   }
@@ -436,7 +445,10 @@ PLTstatus ftTransferAsBinary(PLTconstString sourceHost, PLTconstString sourceAcc
     return 0;
   };
   plt::AsAccount as(to.account);
-  if (!as.ok()) return done(kFtFailed);
+  if ((s = enter(to, as, ftstat)) || *ftstat) {
+    if (in >= 0) close(in);
+    return s;
+  }
   to.walk();
   const struct stat *a = from.walked.status(), *b = to.walked.status();
   if (a && b && a->st_dev == b->st_dev && a->st_ino == b->st_ino) return done(0);  // copying a file onto itself would empty it

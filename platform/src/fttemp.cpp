@@ -194,6 +194,10 @@ bool append(PLTftTemp* t, const char* p, size_t n) {
   return !t->failed;
 }
 
+// The status of an identity not taken (errno as its object left it): a refusal (13) where
+// the server may not act for the account or the system refused the switch, else `failed`.
+ftStatus_t refusedOr(ftStatus_t failed) { return errno == EACCES || errno == EPERM ? kRefused : failed; }
+
 // A source file of a copy into a temporary, opened for reading by its account: 0 and the
 // descriptor, or the transfer status that refuses it.
 int openSource(const char* host, const char* account, const char* path, int* fd, PLTstatus* s) {
@@ -207,13 +211,17 @@ int openSource(const char* host, const char* account, const char* path, int* fd,
     *s = PLT_ERR_ARG;
     return -1;
   }
-  if (!plt::resolveHost(host, &h) || !plt::mapPath(h, path, &local)) {
+  if (!plt::resolveHost(host, &h)) {
     *s = PLT_ERR_NOTFOUND;
     return -1;
   }
   if (!plt::resolveAccount(account, &a)) return plt::outOfDescriptors() ? kFailed : kRefused;
-  plt::AsAccount as(a);  // the source's side under the source's account
-  if (!as.ok()) return kFailed;
+  plt::AsAccount as(a);  // the source's side under the source's account, its path mapped so
+  if (!as.ok()) return refusedOr(kFailed);
+  if (!plt::mapPath(h, path, &local)) {
+    *s = PLT_ERR_NOTFOUND;
+    return -1;
+  }
   plt::WalkedFile walked;
   if (walked.walk(h, a, local) == plt::kOutOfDescriptors) return kFailed;
   int code = walked.accessCode(PLT_OS_READ);
@@ -254,7 +262,7 @@ bool closedAndOurs(PLTftTemp* temp, ftStatus_t* ftstat) {
   }
   // A walk that ran out of descriptors says nothing of where the directory is: a failure,
   // not a directory moved away.
-  if (!plt::stillLeadsTo(temp->host, temp->local, temp->at.dir())) {
+  if (!plt::stillLeadsTo(temp->host, temp->account, temp->local, temp->at.dir())) {
     *ftstat = plt::outOfDescriptors() ? kFailed : errno == EACCES || errno == EPERM ? kRefused : FT_TEMP_MOVED;
     return false;
   }
@@ -264,7 +272,7 @@ bool closedAndOurs(PLTftTemp* temp, ftStatus_t* ftstat) {
 // Whether the handle's account's identity was taken for the call: else *ftstat 5, nothing
 // done.
 bool acting(const plt::AsAccount& as, ftStatus_t* ftstat) {
-  if (!as.ok()) *ftstat = kFailed;
+  if (!as.ok()) *ftstat = refusedOr(kFailed);
   return as.ok();
 }
 
@@ -284,7 +292,7 @@ bool actForAccount(PLTftTemp* t, PLTconstString account, std::optional<plt::AsAc
     return false;
   }
   as->emplace(t->account);
-  if (!(*as)->ok()) *ftstat = kFailed;
+  if (!(*as)->ok()) *ftstat = refusedOr(kFailed);
   return (*as)->ok();
 }
 
@@ -335,8 +343,10 @@ PLTstatus ftTempCreateMode(PLTconstString host, PLTconstString account, PLTconst
   auto t = std::make_unique<PLTftTemp>();
   std::optional<plt::AsAccount> as;
   std::string local;
-  if (!plt::resolveHost(host, &t->host) || !plt::mapPath(t->host, path, &local, false)) return PLT_ERR_NOTFOUND;
-  if (!actForAccount(t.get(), account, &as, ftstat) || !reachForAccount(t.get(), local, false, ftstat)) return 0;
+  if (!plt::resolveHost(host, &t->host)) return PLT_ERR_NOTFOUND;
+  if (!actForAccount(t.get(), account, &as, ftstat)) return 0;
+  if (!plt::mapPath(t->host, path, &local, false)) return PLT_ERR_NOTFOUND;
+  if (!reachForAccount(t.get(), local, false, ftstat)) return 0;
   // An entry under the name is never written through: it is unlinked where the caller may
   // replace it, else the name is taken. A loser of a race with another maker sees EEXIST.
   t->name = t->at.name();
@@ -391,10 +401,12 @@ PLTstatus ftTempCreateBeside(PLTconstString host, PLTconstString account, PLTcon
   auto t = std::make_unique<PLTftTemp>();
   std::optional<plt::AsAccount> as;
   std::string local;
-  if (!plt::resolveHost(host, &t->host) || !plt::mapPath(t->host, path, &local, false)) return PLT_ERR_NOTFOUND;
+  if (!plt::resolveHost(host, &t->host)) return PLT_ERR_NOTFOUND;
   if (aside && badName(t->host, aside)) return PLT_ERR_ARG;
   // The exchange replaces the entry under the name: the account must be let replace it.
-  if (!actForAccount(t.get(), account, &as, ftstat) || !reachForAccount(t.get(), local, true, ftstat)) return 0;
+  if (!actForAccount(t.get(), account, &as, ftstat)) return 0;
+  if (!plt::mapPath(t->host, path, &local, false)) return PLT_ERR_NOTFOUND;
+  if (!reachForAccount(t.get(), local, true, ftstat)) return 0;
   if (aside) {
     // The entry set aside under its own name would take the place of the file put there.
     if (std::strcmp(aside, t->at.name()) == 0) return PLT_ERR_ARG;

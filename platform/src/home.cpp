@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "cache_internal.h"
+#include "identity.h"
 #include "internal.h"
 #include "plt/cfg.h"
 #include "plt/sm.h"
@@ -59,11 +60,9 @@ PLTstatus makeHome(const std::filesystem::path& root, const std::string& h) {
 namespace plt {
 Home* home() { return current.get(); }
 
-std::string thisUser() {
-  if (const passwd* pw = getpwuid(geteuid())) return pw->pw_name;
-  const char* u = std::getenv("USER");
-  return u ? u : "unknown";
-}
+// The session's user is the server's own account: where the password table does not know
+// its uid, its number, which names that account (no other text would).
+std::string thisUser() { return ownName(); }
 
 }  // namespace plt
 

@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <string_view>
 
 #include "hostsrun.h"
@@ -28,8 +29,29 @@ namespace fs = std::filesystem;
 
 namespace plt::hostrun {
 
+// Each thread's own run: what one keeps (an account, a root's descriptor opened under an
+// identity) is never another thread's. The main thread's is never destroyed, since the
+// end-of-message hook may run at exit; another thread's goes with the thread, its kept
+// descriptors closed.
 Run& run() {
-  static auto* r = new Run;  // never destroyed: the end-of-message hook may run at exit
+  static Run* const mainRun = new Run;
+  struct Owned {
+    std::unique_ptr<Run> run;
+    ~Owned() {
+      if (run)
+        for (const auto& [root, kept] : run->rootFds) close(kept.fd);
+    }
+  };
+  thread_local Owned owned;
+  thread_local Run* r = nullptr;
+  if (!r) {
+    if (gettid() == getpid()) {
+      r = mainRun;
+    } else {
+      owned.run = std::make_unique<Run>();
+      r = owned.run.get();
+    }
+  }
   return *r;
 }
 
@@ -97,11 +119,11 @@ std::atomic<bool> kernelBeneath{true};
 // The kernel's own walk beneath the root for every part but the last, where it can: it
 // refuses a path with an absolute link or a ".." past the root, which the walk of the
 // parts then answers. -1 when it does not serve.
-int kernelDir(int root, const std::string& rest) {
+int kernelDir(int root, const std::string& rest, bool noLinks) {
   if (!kernelBeneath.load(std::memory_order_relaxed)) return -1;
   open_how how{};
   how.flags = O_PATH | O_DIRECTORY | O_CLOEXEC;
-  how.resolve = RESOLVE_BENEATH | RESOLVE_NO_MAGICLINKS;
+  how.resolve = RESOLVE_BENEATH | RESOLVE_NO_MAGICLINKS | (noLinks ? RESOLVE_NO_SYMLINKS : 0);
   const long fd = syscall(SYS_openat2, root, rest.empty() ? "." : rest.c_str(), &how, sizeof how);
   if (fd < 0 && (errno == ENOSYS || errno == EPERM)) kernelBeneath.store(false, std::memory_order_relaxed);
   return fd < 0 ? -1 : static_cast<int>(fd);
@@ -138,16 +160,18 @@ int openRoot(const plt::HostInfo& h, const std::string& local, std::string* rest
   return fd;
 }
 
-void logNoDescriptors(const std::string& what, int err) {
+void logLine(const std::string& line) {
   const plt::Home* h = plt::home();
   if (!h) return;
   plt::AsServer own;  // the log is the server's, whoever the call acts for
   if (!own.ok()) return;
   if (FILE* f = std::fopen((h->dir + "/plt.log").c_str(), "ae")) {
-    std::fprintf(f, "%s: %s\n", what.c_str(), std::strerror(err));
+    std::fprintf(f, "%s\n", line.c_str());
     std::fclose(f);
   }
 }
+
+void logNoDescriptors(const std::string& what, int err) { logLine(what + ": " + std::strerror(err)); }
 
 }  // namespace plt::hostrun
 

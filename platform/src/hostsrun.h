@@ -43,6 +43,8 @@ bool lookedUp(std::unordered_set<std::string>* looked, const std::string& root);
 // A walk or a lookup that ran out of descriptors says so in the platform's log: its callers
 // answer a mere failure, which would not tell why.
 void logNoDescriptors(const std::string& what, int err);
+// A line of the platform's log (the home's plt.log), written as the server.
+void logLine(const std::string& line);
 
 // Whether the path `ps` is `rs` or lies below it.
 bool within(const std::string& ps, const std::string& rs);
@@ -58,8 +60,8 @@ bool realRootOf(const std::string& root, std::filesystem::path* realRoot);
 // directory: a copy of a file set reaches every file from it.
 int openRoot(const HostInfo& h, const std::string& local, std::string* rest, bool* owned);
 // The kernel's own walk beneath the root for every part but the last, where it can: -1 when
-// it does not serve.
-int kernelDir(int root, const std::string& rest);
+// it does not serve. With `noLinks` it follows no link on the way (-1 where one is).
+int kernelDir(int root, const std::string& rest, bool noLinks = false);
 
 constexpr int kMaxLinks = 40;  // as many as the machine's own walk follows
 

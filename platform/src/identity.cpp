@@ -4,6 +4,7 @@
 #include "identity.h"
 
 #include <grp.h>
+#include <pthread.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -12,27 +13,82 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <atomic>
+#include <mutex>
+#include <string>
 
 #include "hostsrun.h"
+#include "seams.h"
 #include "plt/os.h"
 
 namespace {
 
-bool fillAccount(const passwd* pw, plt::Account* out) {
-  if (!pw) return false;
-  out->name = pw->pw_name;
-  out->uid = pw->pw_uid;
+// The account of a password entry, its groups from the group database: false when the
+// groups cannot be read (errno set).
+bool fillAccount(const passwd& pw, plt::Account* out) {
+  out->name = pw.pw_name;
+  out->uid = pw.pw_uid;
   int n = 64;
   std::vector<gid_t> groups(n);
-  if (getgrouplist(pw->pw_name, pw->pw_gid, groups.data(), &n) < 0) {
+  if (getgrouplist(pw.pw_name, pw.pw_gid, groups.data(), &n) < 0) {
     groups.resize(n);
-    if (getgrouplist(pw->pw_name, pw->pw_gid, groups.data(), &n) < 0) n = 0;
+    if (getgrouplist(pw.pw_name, pw.pw_gid, groups.data(), &n) < 0) n = 0;
   }
   groups.resize(n);
-  out->groups.assign(1, pw->pw_gid);
+  out->groups.assign(1, pw.pw_gid);
   for (gid_t g : groups)
-    if (g != pw->pw_gid) out->groups.push_back(g);
+    if (g != pw.pw_gid) out->groups.push_back(g);
   return true;
+}
+
+// The password entry of a name (or, with a null name, of a uid), read into a buffer of the
+// caller's: the reentrant lookups, so that another thread's lookup cannot change the record
+// under this one. False with errno 0 when the table has no such entry, set when it could not
+// be read.
+bool lookUp(const char* name, uid_t uid, passwd* pw, std::vector<char>* buf) {
+  buf->resize(1024);
+  for (;;) {
+    passwd* found = nullptr;
+    const int err = name ? getpwnam_r(name, pw, buf->data(), buf->size(), &found)
+                         : getpwuid_r(uid, pw, buf->data(), buf->size(), &found);
+    if (err == ERANGE && buf->size() < (size_t{1} << 20)) {
+      buf->resize(buf->size() * 2);
+      continue;
+    }
+    errno = found ? 0 : err;
+    return found != nullptr;
+  }
+}
+
+// The server's own account where the password table does not know its uid: named by its
+// number, with the process's groups (its effective group first).
+bool unnamedOwn(plt::Account* out) {
+  out->name = std::to_string(geteuid());
+  out->uid = geteuid();
+  const gid_t gid = getegid();
+  out->groups.assign(1, gid);
+  const int n = getgroups(0, nullptr);
+  if (n < 0) return false;
+  std::vector<gid_t> groups(static_cast<size_t>(n));
+  if (getgroups(n, groups.data()) != n) return false;
+  for (gid_t g : groups)
+    if (g != gid) out->groups.push_back(g);
+  return true;
+}
+
+// The server's own account named by its number: only where the table does not know its uid.
+bool unnamedOwnOnly(plt::Account* out) {
+  passwd pw{};
+  std::vector<char> buf;
+  return !lookUp(nullptr, geteuid(), &pw, &buf) && errno == 0 && unnamedOwn(out);
+}
+
+// The server's own account: its password entry, or where the table has none its number.
+bool ownAccount(plt::Account* out) {
+  passwd pw{};
+  std::vector<char> buf;
+  if (lookUp(nullptr, geteuid(), &pw, &buf)) return fillAccount(pw, out);
+  return errno == 0 && unnamedOwn(out);
 }
 
 }  // namespace
@@ -40,6 +96,13 @@ bool fillAccount(const passwd* pw, plt::Account* out) {
 namespace plt {
 
 using namespace hostrun;
+
+std::string ownName() {
+  passwd pw{};
+  std::vector<char> buf;
+  if (lookUp(nullptr, geteuid(), &pw, &buf)) return pw.pw_name;
+  return std::to_string(geteuid());
+}
 
 bool resolveAccount(const char* account, Account* out) {
   // The trusted user is the server's own account wherever an account is named.
@@ -54,9 +117,20 @@ bool resolveAccount(const char* account, Account* out) {
     }
   }
   // An account the machine does not know is asked again: it may be made in between. A
-  // lookup that finds nothing leaves errno alone, one that cannot read the database sets it.
-  errno = 0;
-  if (!fillAccount(own ? getpwuid(geteuid()) : getpwnam(account), out)) {
+  // lookup that finds nothing leaves errno 0, one that cannot read the database sets it.
+  bool found = false;
+  if (own) {
+    found = ownAccount(out);
+  } else {
+    passwd pw{};
+    std::vector<char> buf;
+    found = lookUp(account, 0, &pw, &buf) ? fillAccount(pw, out)
+            // A name the table knows wins over a number; the server's own number alone names
+            // an account beside them (its own), never another uid: a root server would act
+            // with its own groups for it.
+            : errno == 0 && key == std::to_string(geteuid()) && unnamedOwnOnly(out);
+  }
+  if (!found) {
     if (outOfDescriptors()) logNoDescriptors("lookup of the account " + (own ? std::string("of the server") : key), errno);
     return false;
   }
@@ -64,7 +138,68 @@ bool resolveAccount(const char* account, Account* out) {
   return true;
 }
 
-bool actsForOther(const Account& a) { return a.uid != 0 && geteuid() == 0; }
+namespace {
+// The thread's file-system identity: the C library's calls for the groups change every
+// thread of the process, so each part is set by its system call, on this thread alone.
+struct FsIdentity {
+  uid_t uid = 0;
+  gid_t gid = 0;
+  std::vector<gid_t> groups;
+};
+
+uid_t fsuidNow() { return static_cast<uid_t>(syscall(SYS_setfsuid, -1)); }  // -1 changes nothing
+gid_t fsgidNow() { return static_cast<gid_t>(syscall(SYS_setfsgid, -1)); }
+
+FsgidHook gFsgidHook = nullptr;
+void* gFsgidHookData = nullptr;
+
+// The tests' seam stands for a filter of system calls that answers without setting it.
+void setFsgid(gid_t gid) {
+  if (gFsgidHook && !gFsgidHook(gid, gFsgidHookData)) return;
+  syscall(SYS_setfsgid, gid);
+}
+
+// What this thread acts under: the server's own identity, read once, and the account whose
+// identity is in force (null: the server's own).
+struct ThreadIdentity {
+  bool known = false;
+  FsIdentity own;
+  const Account* acting = nullptr;
+};
+thread_local ThreadIdentity tIdentity;
+
+// The server's effective uid, read once: it does not change while the server runs, and a
+// switch would read it at every call. A child of the server reads its own again.
+std::atomic<long long> gServerUid{-1};
+void forgetServerUid() {
+  gServerUid.store(-1, std::memory_order_relaxed);
+  tIdentity = ThreadIdentity{};  // the child's own identity is read again too
+}
+[[maybe_unused]] const int kForgetAtFork = pthread_atfork(nullptr, nullptr, forgetServerUid);
+}  // namespace
+
+uid_t serverUid() {
+  long long v = gServerUid.load(std::memory_order_relaxed);
+  if (v < 0) {
+    v = geteuid();
+    gServerUid.store(v, std::memory_order_relaxed);
+  }
+  return static_cast<uid_t>(v);
+}
+
+bool mayActFor(const Account& a) {
+  const uid_t self = serverUid();
+  if (self == 0 || a.uid == self) return true;
+  static std::once_flag told;
+  std::call_once(told, [] {
+    logLine("a server that is not root acts for no other account than its own: every call for another is refused;"
+            " a server that serves other accounts' vaults runs as root");
+  });
+  errno = EACCES;
+  return false;
+}
+
+bool actsForOther(const Account& a) { return a.uid != 0 && serverUid() == 0; }
 
 mode_t keptMode(const Account& a, mode_t mode) { return actsForOther(a) ? mode & ~(S_ISUID | S_ISGID) : mode; }
 
@@ -78,26 +213,6 @@ bool dropPrivilegeBits(const Account& a, int fd, const struct stat& st) {
 }
 
 namespace {
-
-// The thread's file-system identity: the C library's calls for the groups change every
-// thread of the process, so each part is set by its system call, on this thread alone.
-struct FsIdentity {
-  uid_t uid = 0;
-  gid_t gid = 0;
-  std::vector<gid_t> groups;
-};
-
-uid_t fsuidNow() { return static_cast<uid_t>(syscall(SYS_setfsuid, -1)); }  // -1 changes nothing
-gid_t fsgidNow() { return static_cast<gid_t>(syscall(SYS_setfsgid, -1)); }
-
-// What this thread acts under: the server's own identity, read once, and the account whose
-// identity is in force (null: the server's own).
-struct ThreadIdentity {
-  bool known = false;
-  FsIdentity own;
-  const Account* acting = nullptr;
-};
-thread_local ThreadIdentity tIdentity;
 
 // The server's own identity on this thread: false, errno set, when it cannot be read.
 bool ownKnown() {
@@ -114,34 +229,54 @@ bool ownKnown() {
   return true;
 }
 
-// Sets the identity of `a` (null: the server's own) and checks that it took: false, errno
-// set, when any part did not. The groups are the system's to order: their set took when
-// the call that sets them answered so, whatever order it keeps them in. The group needs no
-// reading back: an account's is the first of its groups, set on the same right a moment
-// ago, and the server's own is its effective group, which the system always lets it take
-// back. The uid takes on a right of its own, and is read back.
-bool take(const Account* a) {
+// The identity a switch sets: the account's, or the server's own (null).
+struct Wanted {
+  const gid_t* groups;
+  size_t n;
+  gid_t gid;
+  uid_t uid;
+};
+Wanted wantedOf(const Account* a) {
   const FsIdentity& own = tIdentity.own;
-  const gid_t* groups = a ? a->groups.data() : own.groups.data();
-  const size_t n = a ? a->groups.size() : own.groups.size();
-  const uid_t uid = a ? a->uid : own.uid;
-  const gid_t gid = a ? a->groups.front() : own.gid;
-  // Any order serves: the rights to set them are no rights of the file system's, which the
-  // change of the uid would drop.
-  if (syscall(SYS_setgroups, n, groups) != 0) return false;
-  syscall(SYS_setfsgid, gid);
-  syscall(SYS_setfsuid, uid);
-  if (fsuidNow() != uid) {
-    errno = EPERM;
-    return false;
-  }
-  return true;
+  if (!a) return {own.groups.data(), own.groups.size(), own.gid, own.uid};
+  return {a->groups.data(), a->groups.size(), a->groups.front(), a->uid};
 }
 
-// Sets the identity of `a` back: a thread that cannot would go on reaching and making files
-// as another, so the process ends.
-void takeBack(const Account* a) {
-  if (take(a)) return;
+// How far a switch went: the parts set in their order, the groups, the group, the uid.
+enum Took { kNothing, kGroups, kGroup, kAll };
+
+// Sets the identity of `a` (null: the server's own), part by part, each part checked before
+// the next: the groups took when their call answered so (the system keeps them in an order
+// of its own), the group and the uid are read back, as a filter of system calls may leave
+// them unchanged while answering. Any order of the parts serves: the rights to set them are
+// no rights of the file system's, which the change of the uid would drop. A part refused is
+// never skipped: a call under the account's uid with the server's groups would keep them.
+Took take(const Account* a) {
+  const Wanted w = wantedOf(a);
+  if (syscall(SYS_setgroups, w.n, w.groups) != 0) return kNothing;
+  setFsgid(w.gid);
+  if (fsgidNow() != w.gid) {
+    errno = EPERM;
+    return kGroups;
+  }
+  syscall(SYS_setfsuid, w.uid);
+  if (fsuidNow() != w.uid) {
+    errno = EPERM;
+    return kGroup;
+  }
+  return kAll;
+}
+
+// Sets back what a switch to another identity changed (`took`), to the identity of
+// `a`: a thread that cannot would go on reaching and making files as another, so the
+// process ends.
+void takeBack(const Account* a, Took took) {
+  const Wanted w = wantedOf(a);
+  bool ok = true;
+  if (took >= kGroups) ok = syscall(SYS_setgroups, w.n, w.groups) == 0;
+  if (ok && took >= kGroup) ok = (setFsgid(w.gid), fsgidNow() == w.gid);
+  if (ok && took >= kAll) ok = (syscall(SYS_setfsuid, w.uid), fsuidNow() == w.uid);
+  if (ok) return;
   static const char kEnd[] = "plt: the server's own file-system identity could not be set back\n";
   ssize_t ignored = write(2, kEnd, sizeof kEnd - 1);
   (void)ignored;
@@ -153,10 +288,25 @@ bool sameIdentity(const Account* a, const Account* b) {
   return a == b || (a->uid == b->uid && a->groups == b->groups);
 }
 
+// A root server that may not take an account's identity (a user namespace, a reduced set
+// of capabilities) refuses every call for another account: its log says why, once.
+void tellRefusedSwitch(int err) {
+  static std::once_flag told;
+  std::call_once(told, [err] {
+    logLine(std::string("a server running as root could not take an account's identity (") + std::strerror(err) +
+            "): it refuses every call for another account; a server that serves other accounts' vaults needs the"
+            " right to set groups and ids (it runs outside a user namespace, with its capabilities)");
+  });
+}
+
 }  // namespace
 
-AsAccount::AsAccount(const Account* a) {
+AsAccount::AsAccount(const Account* a) : account_(a) {
   ThreadIdentity& t = tIdentity;
+  if (a && !mayActFor(*a)) {
+    ok_ = false;  // errno EACCES
+    return;
+  }
   const Account* wanted = a && actsForOther(*a) ? a : nullptr;
   if (sameIdentity(wanted, t.acting)) return;
   if (wanted && wanted->groups.empty()) {
@@ -169,9 +319,10 @@ AsAccount::AsAccount(const Account* a) {
     return;
   }
   before_ = t.acting;
-  if (!take(wanted)) {
+  if (const Took took = take(wanted); took != kAll) {
     const int err = errno;
-    takeBack(before_);
+    takeBack(before_, took);
+    if (wanted) tellRefusedSwitch(err);
     errno = err;
     ok_ = false;
     return;
@@ -183,11 +334,16 @@ AsAccount::AsAccount(const Account* a) {
 AsAccount::~AsAccount() {
   if (!switched_) return;
   const int err = errno;
-  takeBack(before_);
+  takeBack(before_, kAll);
   tIdentity.acting = before_;
   errno = err;
 }
 
 const Account* actingFor() { return tIdentity.acting; }
+
+void setFsgidHook(FsgidHook hook, void* data) {
+  gFsgidHook = hook;
+  gFsgidHookData = data;
+}
 
 }  // namespace plt

@@ -21,7 +21,14 @@ struct Account {
 // Null or empty: the server's own account. False for an account the machine does not know,
 // and for one it could not look up (outOfDescriptors() then tells when that was for want of
 // descriptors: the account is no less known for it).
+// Where the password table does not know the server's uid, its own account is that uid with
+// the process's groups, named by its number in decimal; an account named by exactly that
+// text is the server's own too. A name the table knows wins over the number, and no other
+// number names an account.
 bool resolveAccount(const char* account, Account* out);
+// The name of the server's own account: its user's name, or its uid in decimal where the
+// password table has none.
+std::string ownName();
 
 // What a call does on a host for the account, done under the account's file-system identity
 // while the object lives, when the server runs as root and the account is another
@@ -43,8 +50,11 @@ class AsAccount {
   // False, errno set, when the identity could not be taken: the call then acts in nothing
   // (the one before is in force again).
   bool ok() const { return ok_; }
+  // The account the object was made for: what a walk under it judges.
+  const Account& account() const { return *account_; }
 
  private:
+  const Account* account_ = nullptr;  // the account asked for; null the server
   const Account* before_ = nullptr;  // the account acted for before; null the server
   bool switched_ = false;
   bool ok_ = true;
@@ -57,6 +67,13 @@ class AsServer : public AsAccount {
 };
 // The account whose identity this thread acts under now: null for the server's own.
 const Account* actingFor();
+// Whether the server may act for the account at all: a server that is not root cannot take
+// another account's identity, and its own judging cannot see all the system would (ACLs,
+// security modules, mount options), so it acts for no account whose uid is not its own. False,
+// errno EACCES, for such an account; the platform's log says why once, with the remedy.
+bool mayActFor(const Account& a);
+// The server's effective uid, read once for the process (a child reads its own again).
+uid_t serverUid();
 // Whether a server running as root acts for the account under the account's identity: not
 // for root, nor for a server that is not root.
 bool actsForOther(const Account& a);

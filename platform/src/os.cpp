@@ -7,6 +7,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -22,6 +23,7 @@
 #include <vector>
 
 #include "walk.h"
+#include "identity.h"
 #include "internal.h"
 #include "plt/nls.h"
 #include "plt/set.h"
@@ -46,29 +48,45 @@ struct Target {
   plt::Account account;
   std::string local;
   std::optional<plt::AsAccount> as;  // the account's identity, from the resolve to the call's end
+  bool refused = false;  // the identity was refused: the call answers as for a refused walk
   // The rest of the call under the account's identity: false, errno set, when it could not
   // be taken.
   bool act() {
     as.emplace(account);
+    refused = !as->ok() && (errno == EACCES || errno == EPERM);
     return as->ok();
   }
 };
 
 // 0, or the call's status: an undeclared host, an unknown account or a bad path is an
 // argument error (10); an account that could not be looked up for want of descriptors is
-// no less known, and its file is not reached: a failure (50).
+// no less known, and its file is not reached: a failure (50), as is an identity that could
+// not be taken. The path is mapped under the account's identity, so that the check that it
+// stays below the root walks as the account does: what stands in a directory the account
+// may not search changes nothing of the answer.
 // Without `followLast`, a link under the path's last name is the entry itself, wherever
 // it leads (out of the root, to itself): a call that works on the entry reaches it.
 PLTstatus resolve(const char* host, const char* account, const char* path, Target* t, bool followLast = true) {
   if (!plt::resolveHost(host, &t->host)) return PLT_ERR_ARG;
   if (!plt::resolveAccount(account, &t->account)) return plt::outOfDescriptors() ? PLT_ERR_IO : PLT_ERR_ARG;
-  if (!plt::mapPath(t->host, path, &t->local, followLast)) return PLT_ERR_ARG;
-  return t->act() ? 0 : PLT_ERR_IO;
+  if (!t->act()) return PLT_ERR_IO;
+  return plt::mapPath(t->host, path, &t->local, followLast) ? 0 : PLT_ERR_ARG;
 }
 
-// The code of a check whose call could not be resolved: for want of descriptors the
-// file's own code says so, as osAccess answers it.
-integer unresolvedCode(PLTstatus s) { return s == PLT_ERR_IO && plt::outOfDescriptors() ? plt::kOutOfDescriptors : -1; }
+// Whether a call that hands out a path of the host, and reaches no file itself, is refused:
+// for another account whose way to the host root is closed, as every call that reaches a
+// file there is. The server's own account reaches it as it always did.
+bool rootRefused(const Target& t) {
+  return plt::actsForOther(t.account) &&
+         plt::accessCode(t.host, t.account, t.host.root.empty() ? "/" : t.host.root, PLT_OS_EXISTS) == 13;
+}
+
+// The code of a check whose call could not be resolved: a refused identity is a refusal;
+// for want of descriptors the file's own code says so, as osAccess answers it.
+integer unresolvedCode(const Target& t, PLTstatus s) {
+  if (s == PLT_ERR_IO && t.refused) return 13;
+  return s == PLT_ERR_IO && plt::outOfDescriptors() ? plt::kOutOfDescriptors : -1;
+}
 
 // Whether a status just asked of `local` failed because it names a directory ("f.txt/")
 // where a file is: the system's "not a directory".
@@ -165,14 +183,28 @@ pid_t waitFor(pid_t pid, int* wstatus) {
 }
 
 // Child side: everything it needs was prepared before the fork, so it only makes
-// async-signal-safe calls; an exec failure travels back through the close-on-exec pipe.
-[[noreturn]] void execChild(int errPipe, const char* dir, const char* program, char** argv, char** envp) {
-  int fd = open("/dev/null", O_RDONLY);
-  if (fd >= 0 && fd != 0) {
-    dup2(fd, 0);
-    close(fd);
+// async-signal-safe calls. It takes the identity of `as` (null: the server's own) first,
+// so that the system judges the way to the directory and the program as the account's;
+// the server's descriptors stay with the server (the error pipe is close-on-exec already).
+// Whatever fails travels back through the pipe as an exec failure does, and nothing runs.
+[[noreturn]] void execChild(int errPipe, const plt::Account* as, const char* dir, const char* program, char** argv,
+                            char** envp) {
+  // The account's identity for good: real, effective and saved alike, so that neither the
+  // program nor anything it starts can take the server's back. By the system calls, which
+  // act on the calling thread alone: the child of a fork has no other.
+  const auto become = [](const plt::Account& a) {
+    const gid_t g = a.groups.front();
+    return syscall(SYS_setgroups, a.groups.size(), a.groups.data()) == 0 && syscall(SYS_setresgid, g, g, g) == 0 &&
+           syscall(SYS_setresuid, a.uid, a.uid, a.uid) == 0;
+  };
+  if ((!as || become(*as)) && close_range(3, ~0U, CLOSE_RANGE_CLOEXEC) == 0) {
+    int fd = open("/dev/null", O_RDONLY);
+    if (fd >= 0 && fd != 0) {
+      dup2(fd, 0);
+      close(fd);
+    }
+    if (chdir(dir) == 0) execvpe(program, argv, envp);
   }
-  if (chdir(dir) == 0) execvpe(program, argv, envp);
   int e = errno;
   ssize_t ignored = write(errPipe, &e, sizeof e);
   (void)ignored;
@@ -183,10 +215,16 @@ int run(const char* host, const char* account, const char* program, char** argv,
   std::vector<std::string> args;
   for (char** a = argv; a && *a; ++a) args.emplace_back(*a);
   plt::HostInfo h;
-  if (!program || !*program || !plt::resolveHost(host, &h)) {
+  plt::Account acct;
+  // An account the machine does not know has no identity to run under, and a server that
+  // is not root cannot take another's: such a start runs nothing.
+  if (!program || !*program || !plt::resolveHost(host, &h) || !plt::resolveAccount(account, &acct) ||
+      acct.groups.empty() || !plt::mayActFor(acct)) {
     recordRun(host, account, program, args, sync, -1);
     return -1;
   }
+  // Root and the server's own account run as the server is; any other as itself.
+  const plt::Account* as = plt::actsForOther(acct) ? &acct : nullptr;
   std::vector<char*> av;
   if (args.empty()) av.push_back(const_cast<char*>(program));
   for (std::string& a : args) av.push_back(a.data());
@@ -198,12 +236,10 @@ int run(const char* host, const char* account, const char* program, char** argv,
     if (v.starts_with("PLT_HOST=") || v.starts_with("PLT_HOST_ROOT=") || v.starts_with("PLT_ACCOUNT=")) continue;
     env.emplace_back(*e);
   }
-  plt::Account acct;
-  const std::string accountName = plt::resolveAccount(account, &acct) ? acct.name : orEmpty(account);
   const std::string dir = h.root.empty() ? "/" : h.root;
   env.push_back("PLT_HOST=" + h.name);
   env.push_back("PLT_HOST_ROOT=" + dir);
-  env.push_back("PLT_ACCOUNT=" + accountName);
+  env.push_back("PLT_ACCOUNT=" + acct.name);
   std::vector<char*> ev;
   for (std::string& e : env) ev.push_back(e.data());
   ev.push_back(nullptr);
@@ -220,7 +256,7 @@ int run(const char* host, const char* account, const char* program, char** argv,
         pid_t grand = fork();
         if (grand != 0) _exit(grand > 0 ? 0 : 127);
       }
-      execChild(pipefd[1], dir.c_str(), program, av.data(), ev.data());
+      execChild(pipefd[1], as, dir.c_str(), program, av.data(), ev.data());
     }
     close(pipefd[1]);
     if (pid > 0) {
@@ -262,8 +298,11 @@ PLTstatus osAccess(PLTconstString host, PLTconstString account, PLTconstString p
     *code = plt::kOutOfDescriptors;
     return PLT_ERR_IO;
   }
+  if (!t.act()) {
+    if (t.refused) *code = 13;
+    return PLT_ERR_IO;
+  }
   if (!plt::mapPath(t.host, path, &t.local)) return PLT_ERR_ARG;
-  if (!t.act()) return PLT_ERR_IO;
   *code = plt::accessCode(t.host, t.account, t.local, mode);
   return *code == 0 ? 0 : PLT_ERR_IO;
 }
@@ -276,7 +315,7 @@ PLTstatus osCheckCreate(PLTconstString host, PLTconstString account, PLTconstStr
   // The entry itself is asked for, as osRemove and the writes that replace it reach it: a
   // link under the name is there, wherever it leads (out of the root, to itself).
   if (const PLTstatus s = resolve(host, account, path, &t, false)) {
-    *code = unresolvedCode(s);
+    *code = unresolvedCode(t, s);
     return s;
   }
   struct stat st{};
@@ -376,8 +415,9 @@ PLTstatus osCheckRemove(PLTconstString host, PLTconstString account, PLTconstStr
   Target t;
   // As osRemove reaches it: a link under the name is the entry, wherever it leads.
   if (const PLTstatus s = resolve(host, account, path, &t, false)) {
-    *result = unresolvedCode(s);
-    return s;
+    *result = unresolvedCode(t, s);
+    // A refused identity answers the question: the account may not remove it.
+    return *result == 13 ? 0 : s;
   }
   struct stat st{};
   plt::ChangeWalk walk;
@@ -436,6 +476,10 @@ PLTstatus osGetEntry(PLTconstString host, PLTconstString account, PLTconstString
     entry->code = plt::kOutOfDescriptors;
     return PLT_ERR_IO;
   }
+  if (!t.act()) {
+    if (t.refused) entry->code = 13;
+    return PLT_ERR_IO;
+  }
   errno = 0;
   if (!plt::mapPath(t.host, path, &t.local, follow != 0)) {
     // A path is no less well-formed when its check ran out of descriptors.
@@ -443,7 +487,6 @@ PLTstatus osGetEntry(PLTconstString host, PLTconstString account, PLTconstString
     entry->code = plt::kOutOfDescriptors;
     return PLT_ERR_IO;
   }
-  if (!t.act()) return PLT_ERR_IO;
   plt::LookedEntry e;
   const int looked = plt::lookEntry(t.host, t.account, t.local, static_cast<int>(mode), follow != 0, &e);
   entry->code = e.code;
@@ -459,6 +502,7 @@ PLTstatus osGetEntry(PLTconstString host, PLTconstString account, PLTconstString
   entry->dirIno = e.dirIno;
   entry->dev = e.dev;
   entry->ino = e.ino;
+  entry->ownFile = e.ownFile ? 1 : 0;
   std::snprintf(entry->name, sizeof entry->name, "%s", e.name.c_str());
   return 0;
 }
@@ -569,6 +613,7 @@ PLTstatus osLocalPath(PLTconstString host, PLTconstString account, PLTconstStrin
   *local = nullptr;
   Target t;
   if (const PLTstatus s = resolve(host, account, path, &t)) return s;
+  if (rootRefused(t)) return PLT_ERR_IO;
   if (plt::namesDirectory(t.local)) t.local.pop_back();  // the place, as the system names it
   *local = nlsStrDup(t.local.c_str());
   return 0;
@@ -580,6 +625,7 @@ PLTstatus osLocalRealPath(PLTconstString host, PLTconstString account, PLTconstS
   Target t;
   std::string followed;
   if (const PLTstatus s = resolve(host, account, path, &t)) return s;
+  if (rootRefused(t)) return PLT_ERR_IO;
   bool starved = false;  // a walk that ran out of descriptors did not follow the links after it
   if (!plt::followLinks(t.local, &followed, &starved)) return starved ? PLT_ERR_IO : PLT_ERR_ARG;
   if (starved) return PLT_ERR_IO;

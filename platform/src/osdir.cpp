@@ -18,10 +18,11 @@ PLTstatus osCreateDir(PLTconstString host, PLTconstString account, PLTconstStrin
   if (!path || !*path || !plt::resolveHost(host, &h)) return PLT_ERR_ARG;
   // An account that could not be looked up for want of descriptors is no less known.
   if (!plt::resolveAccount(account, &a)) return plt::outOfDescriptors() ? PLT_ERR_IO : PLT_ERR_ARG;
-  if (!plt::mapPath(h, path, &local)) return PLT_ERR_ARG;
-  while (local.size() > 1 && local.back() == '/') local.pop_back();
+  // The path is mapped under the account's identity: its check walks as the account.
   plt::AsAccount as(a);
   if (!as.ok()) return PLT_ERR_IO;
+  if (!plt::mapPath(h, path, &local)) return PLT_ERR_ARG;
+  while (local.size() > 1 && local.back() == '/') local.pop_back();
   plt::ChangeWalk walk;
   walk.reach(h, a, local);
   const int dirCode = walk.changeCode();

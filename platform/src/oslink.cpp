@@ -104,11 +104,12 @@ PLTstatus osCreateSymLink(PLTconstString host, PLTconstString account, PLTconstS
   if (!source || !*source || !plt::resolveHost(host, &h)) return PLT_ERR_ARG;
   // An account that could not be looked up for want of descriptors is no less known.
   if (!plt::resolveAccount(account, &a)) return plt::outOfDescriptors() ? PLT_ERR_IO : PLT_ERR_ARG;
+  // The paths are mapped under the account's identity: their check walks as the account.
+  plt::AsAccount as(a);
+  if (!as.ok()) return PLT_ERR_IO;
   if (!plt::mapPath(h, path, &local, false) || !plt::mapPath(h, source, &target)) return PLT_ERR_ARG;
   if (plt::namesDirectory(target)) target.pop_back();  // the place, as the system names it
   if (plt::namesDirectory(local)) return PLT_ERR_IO;   // a link is no directory
-  plt::AsAccount as(a);
-  if (!as.ok()) return PLT_ERR_IO;
   plt::ChangeWalk walk;
   plt::Beneath& at = walk.at();
   if (!walk.reach(h, a, local)) return errno == ENOENT || errno == ENOTDIR ? PLT_ERR_NOTFOUND : PLT_ERR_IO;
@@ -121,7 +122,7 @@ PLTstatus osCreateSymLink(PLTconstString host, PLTconstString account, PLTconstS
   }
   Made made;
   if (!linkUnderFreshName(at.dir(), target, &made)) return PLT_ERR_IO;
-  if (stillMade(at.dir(), made) && plt::stillLeadsTo(h, local, at.dir()) &&
+  if (stillMade(at.dir(), made) && plt::stillLeadsTo(h, a, local, at.dir()) &&
       renameat(at.dir(), made.name.c_str(), at.dir(), at.name()) == 0)
     return 0;
   if (stillMade(at.dir(), made)) unlinkat(at.dir(), made.name.c_str(), 0);

@@ -34,6 +34,11 @@ void setMadeHook(MadeHook hook, void* data);
 using DrawHook = bool (*)(unsigned char* bytes, size_t n, void* data);
 void setDrawHook(DrawHook hook, void* data);
 
+// Called in place of the system call that sets the thread's file-system group at a switch
+// of identity: answers true to have the group set, false to leave it as it is (as a filter
+// of system calls may while answering that it did).
+using FsgidHook = bool (*)(unsigned gid, void* data);
+void setFsgidHook(FsgidHook hook, void* data);
 // Null (the default) for any of them: nothing is called.
 
 }  // namespace plt

@@ -36,15 +36,12 @@ int classBits(const struct stat& st, const plt::Account& a) {
 
 // Whether the account may remove, rename or replace an entry of `owner` in the directory
 // `dir`, beyond the directory's write right: in a sticky directory only the entry's owner,
-// the directory's owner and root may, as the system's own rule has it. A server that is
-// not root makes every file as its own user whoever asked for it, and cannot tell its
-// accounts' files apart: it lets its own user's files through (the system keeps others'
-// files from it anyway). A server running as root makes what it makes for an account under
-// the account's identity (AsAccount), so its own files are no account's.
+// the directory's owner and root may, as the system's own rule has it. A server that is not
+// root acts for its own account alone, and a server running as root makes what it makes for
+// an account under the account's identity (AsAccount), so the server's own files are no
+// other account's.
 bool stickyAllows(const struct stat& dir, uid_t owner, const plt::Account& a) {
-  if (!(dir.st_mode & S_ISVTX) || a.uid == 0 || owner == a.uid || dir.st_uid == a.uid) return true;
-  const uid_t server = geteuid();
-  return server != 0 && owner == server;
+  return !(dir.st_mode & S_ISVTX) || a.uid == 0 || owner == a.uid || dir.st_uid == a.uid;
 }
 
 // Where an absolute link target lies below the host's root: what follows the root's real
@@ -221,9 +218,19 @@ int passCode(const plt::HostInfo& h, const plt::Account& a, const std::string& l
   const bool noDescriptors = !reached && plt::outOfDescriptors();
   if (noDescriptors) logNoDescriptors("walk beneath the host root to " + local, errno);
   if (reached && b.seen()) *st = *b.seen();
-  const bool there = reached && (b.seen() || (!b.missing() && fstatat(b.dir(), b.name(), st, AT_SYMLINK_NOFOLLOW) == 0)) &&
+  int lookErr = 0;
+  const auto looked = [&] {
+    if (fstatat(b.dir(), b.name(), st, AT_SYMLINK_NOFOLLOW) == 0) return true;
+    lookErr = errno;
+    return false;
+  };
+  const bool there = reached && (b.seen() || (!b.missing() && looked())) &&
                      (!followLast || !S_ISLNK(st->st_mode));  // a link there now was put there since the walk
+  // A look refused in the directory held (the host root itself, which the account may not
+  // search) tells nothing of the entry: a refusal, never "missing".
+  const bool lookRefused = lookErr == EACCES || lookErr == EPERM;
   if (found) *found = there;
+  if (lookRefused) return 13;
   for (const struct stat& d : passed)
     if (!(classBits(d, a) & PLT_OS_EXEC)) return 13;
   if (refused) return 13;
@@ -627,6 +634,7 @@ int lookEntry(const HostInfo& h, const Account& a, const std::string& local, int
   out->name = b.name();
   out->dev = st.st_dev;
   out->ino = st.st_ino;
+  out->ownFile = S_ISREG(st.st_mode) && st.st_uid == a.uid;
   const auto kindOf = [](const struct stat& s) {
     return S_ISDIR(s.st_mode) ? LookedEntry::kDirectory : S_ISLNK(s.st_mode) ? LookedEntry::kLink : LookedEntry::kFile;
   };
@@ -739,13 +747,47 @@ bool freshName(const char* prefix, std::string* name) {
   return true;
 }
 
-bool stillLeadsTo(const HostInfo& h, const std::string& local, int dir) {
+bool stillLeadsTo(const HostInfo& h, const Account& a, const std::string& local, int dir) {
+  struct stat held{};
+  if (fstat(dir, &held) != 0) return false;
+  // Whether `fd` (closed here) holds the directory `dir` holds.
+  const auto same = [&held](int fd) {
+    struct stat st{};
+    const bool is = fstat(fd, &st) == 0 && st.st_dev == held.st_dev && st.st_ino == held.st_ino;
+    close(fd);
+    if (!is) errno = 0;  // another directory: no failure of the walk's to tell
+    return is;
+  };
+  // The common path: the kernel reaches the directory with no link on the way, so nothing
+  // the account may have changed led it anywhere but by the names the entry was made under.
+  std::string rest;
+  bool owned = true;
+  const int root = local.size() < PATH_MAX ? openRoot(h, local, &rest, &owned) : -1;
+  if (root >= 0) {
+    std::vector<std::string> parts;
+    pushParts(rest, &parts);
+    std::string dirPath;
+    bool plain = !parts.empty();
+    for (size_t i = parts.size(); plain && i-- > 1;) {
+      plain = parts[i] != "." && parts[i] != "..";
+      dirPath += parts[i] + "/";
+    }
+    const int fd = plain ? kernelDir(root, dirPath, true) : -1;
+    if (owned) close(root);
+    if (fd >= 0) return same(fd);
+  }
+  // Else walked part by part and judged for the account: a way through a directory the
+  // account may not search answers as one that leads elsewhere, whatever it would reach.
   Beneath again;
-  struct stat held{}, now{};
-  if (!again.reach(h, local, false) || fstat(dir, &held) != 0 || fstat(again.dir(), &now) != 0) return false;
-  if (held.st_dev == now.st_dev && held.st_ino == now.st_ino) return true;
-  errno = 0;  // another directory: no failure of the walk's to tell
-  return false;
+  std::vector<struct stat> passed;
+  if (!again.reach(h, local, false, &passed)) return false;
+  for (const struct stat& d : passed)
+    if (!(classBits(d, a) & PLT_OS_EXEC)) {
+      errno = 0;
+      return false;
+    }
+  const int fd = fcntl(again.dir(), F_DUPFD_CLOEXEC, 0);
+  return fd >= 0 && same(fd);
 }
 
 }  // namespace plt

@@ -77,8 +77,11 @@ int statBeneath(const HostInfo& h, const std::string& local, struct stat* st, bo
 // same device and inode): false once that directory was moved away or another stands
 // under its name, so that nothing is put into a directory no longer where it was asked.
 // False too when the walk could not be made (errno tells: outOfDescriptors() for want of
-// descriptors, when the directory may well be where it was).
-bool stillLeadsTo(const HostInfo& h, const std::string& local, int dir);
+// descriptors, when the directory may well be where it was). It walks under the identity in
+// force, and is judged for the account `a`: a way through a directory the account may not
+// search answers false (errno 0) whatever it reaches, so that nothing in such a directory
+// changes the answer.
+bool stillLeadsTo(const HostInfo& h, const Account& a, const std::string& local, int dir);
 
 // The walk of a call that makes, writes, removes, renames or replaces an entry for an
 // account: the directory it acts in is reached once, part by part beneath the root, and the
@@ -182,6 +185,7 @@ struct LookedEntry {
   std::string name;
   dev_t dev = 0;  // the entry's own (a link's with `followLast` false)
   ino_t ino = 0;
+  bool ownFile = false;  // a plain file that the account's uid owns
 };
 // 0 when the entry was looked at (missing included); 2 when a directory on the way is
 // missing; else why the walk could not look (13 a search denied, 20 a file named as a
@@ -207,8 +211,7 @@ int dirMakeCode(const HostInfo& h, const Account& a, const std::string& local);
 // The sticky directory's part of that answer for the entry `name` of the directory `dir`
 // (held open), or for an entry of status `entry` there: 0 the account may remove, rename
 // or replace it (or nothing is there), 13 not. As the system's rule has it, the account
-// may when its user owns the entry or the directory, or is root; a server that is not
-// root also lets through an entry of its own user.
+// may when its user owns the entry or the directory, or is root.
 int replaceCode(const Account& a, int dir, const char* name);
 int replaceCode(const Account& a, int dir, const struct stat& entry);
 

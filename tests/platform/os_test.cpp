@@ -1,9 +1,12 @@
 // Hosts, accounts, file services, file transfer and program starts of the platform: the
 // path mapping of "UNIX" and "WINDOWS" hosts, access answered from mode bits for the named
 // account (denials show although the tests run as root), and the record of every start.
+#include <grp.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -416,29 +419,54 @@ TEST_F(CopyRun, ARootPointedElsewhereBetweenTwoCopiesIsFollowed) {
   EXPECT_FALSE(fs::exists(dir_ + "/hosts/moved/dst/c"));
 }
 
-// A program that writes its working directory, account and arguments, one a line.
+// What `id -u`, `id -g` and `id -G` print, on one line, for a process that runs as the
+// account: its uid, its primary group, then that group and the others in the system's order.
+std::string idLine(const char* account) {
+  const passwd* pw = getpwnam(account);
+  if (!pw) return "no account " + std::string(account);
+  int n = 64;
+  std::vector<gid_t> groups(n);
+  if (getgrouplist(pw->pw_name, pw->pw_gid, groups.data(), &n) < 0) return "too many groups";
+  groups.resize(n);
+  std::sort(groups.begin(), groups.end());
+  std::string line = std::to_string(pw->pw_uid) + " " + std::to_string(pw->pw_gid) + " " + std::to_string(pw->pw_gid);
+  for (gid_t g : groups)
+    if (g != pw->pw_gid) line += " " + std::to_string(g);
+  return line;
+}
+
+// A program that writes its working directory, account, identity and arguments, one a
+// line, into a directory any account may write.
 class ExecTest : public OsTest {
  protected:
   void SetUp() override {
     OsTest::SetUp();
     script_ = dir_ + "/bin/recorder";
     spit(script_,
-         "#!/bin/sh\nout=\"$1\"; shift\n{ pwd; echo \"$PLT_HOST $PLT_ACCOUNT\"; for a in \"$@\"; do echo \"[$a]\"; done; } "
-         "> \"$out.part\"\nmv \"$out.part\" \"$out\"\nexit ${EXIT_WITH:-0}\n",
+         "#!/bin/sh\nout=\"$1\"; shift\n{ pwd; echo \"$PLT_HOST $PLT_ACCOUNT\"; echo $(id -u) $(id -g) $(id -G); "
+         "for a in \"$@\"; do echo \"[$a]\"; done; } > \"$out.part\"\nmv \"$out.part\" \"$out\"\n"
+         "exit ${EXIT_WITH:-0}\n",
          fs::perms(0755));
+    drop_ = dir_ + "/drop";
+    fs::create_directory(drop_);
+    fs::permissions(drop_, fs::perms::all);
+    plttest::openWayFor(dir_, drop_);
+    plttest::openWayFor(dir_, dir_ + "/bin");
   }
-  std::string script_;
+  std::string script_, drop_;
 };
 
 TEST_F(ExecTest, SyncStartsRunInTheHostRootWithTheVectorAsGivenAndAreRecorded) {
-  const std::string out = dir_ + "/out.txt";
-  std::vector<std::string> args = {"recorder", out, "a b", "$(touch " + dir_ + "/pwned)", ";", ""};
+  if (geteuid() != 0) GTEST_SKIP() << "needs root: the start runs as nobody";
+  const std::string out = drop_ + "/out.txt";
+  std::vector<std::string> args = {"recorder", out, "a b", "$(touch " + drop_ + "/pwned)", ";", ""};
   std::vector<char*> argv;
   for (std::string& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
   EXPECT_EQ(osExecuteSync("ux", "nobody", script_.c_str(), argv.data()), 0);
-  EXPECT_EQ(slurp(out), unix_ + "\nux nobody\n[a b]\n[$(touch " + dir_ + "/pwned)]\n[;]\n[]\n");
-  EXPECT_FALSE(fs::exists(dir_ + "/pwned"));
+  EXPECT_EQ(slurp(out),
+            unix_ + "\nux nobody\n" + idLine("nobody") + "\n[a b]\n[$(touch " + drop_ + "/pwned)]\n[;]\n[]\n");
+  EXPECT_FALSE(fs::exists(drop_ + "/pwned"));
 
   setenv("EXIT_WITH", "3", 1);
   EXPECT_EQ(osExecuteSync(nullptr, nullptr, script_.c_str(), argv.data()), 3);

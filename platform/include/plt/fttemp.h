@@ -36,9 +36,8 @@ typedef struct PLTftTemp* ftTemp_t;
  * search) and holds it open: *temp a new handle, null on failure. An entry already under
  * the name gives *ftstat 17; with `replace` non-zero one that is no directory is unlinked
  * first, never followed (13 when the directory has the sticky bit and the account's user
- * owns neither the entry nor the directory and is not root; a server that is not root also
- * lets its own user's entry go). A server running as root gives the file it makes in a
- * sticky directory the account's uid. */
+ * owns neither the entry nor the directory and is not root). A server running as root gives
+ * the file it makes in a sticky directory the account's uid. */
 PLTstatus ftTempCreate(PLTconstString host, PLTconstString account, PLTconstString path, int replace,
                        ftTemp_t* temp, ftStatus_t* ftstat);
 /* As ftTempCreate, the file made with the permission bits `mode` (less the umask, as

@@ -9,10 +9,17 @@
  * the code 24 where it answers a code), never "missing" nor an argument error: the file
  * may well be there. In a directory with the sticky bit, as the system's rule has it, an
  * entry is removed, renamed or replaced for the account only when the account's user owns
- * the entry or the directory, or is root; else it is refused. A server that is not root,
- * which makes every file as its own user, also lets its own user's entries go. A server
- * running as root gives each file and link it makes in a sticky directory for an account
- * that account's uid, so that the account's own earlier copy is its own. */
+ * the entry or the directory, or is root; else it is refused. A server running as root
+ * acts for another account under the account's whole file-system identity (its groups, its
+ * group and its uid), so that the system judges every act as the account's too, and what it
+ * makes is the account's; a root server that may not take that identity (a user namespace,
+ * a reduced set of capabilities) refuses the call. A server that is not root cannot take
+ * another account's identity, and its own judging cannot see all the system would (ACLs,
+ * security modules, mount options): it acts for no account but its own, named or not, and
+ * answers every call for another as a root server answers one whose account the system
+ * refuses (osAccess, osGetEntry and osCheckCreate 50 with code 13, osCheckRemove 0 with
+ * result 13, the other calls that reach a file 50, a program start -1). Where the password
+ * table does not know the server's uid, its own account is named by that uid in decimal. */
 #ifndef PLT_OS_H
 #define PLT_OS_H
 #include "plt/types.h"
@@ -120,6 +127,9 @@ typedef struct PLTosEntry {
    * entry found under the name later is this one; 0 when missing. */
   unsigned long long dev;
   unsigned long long ino;
+  /* 1 when the entry is a plain file (no link, directory, FIFO, device or socket) that the
+   * account's uid owns: what an earlier call of the account's own may have left there. */
+  integer ownFile;
 } PLTosEntry;
 PLTstatus osGetEntry(PLTconstString host, PLTconstString account, PLTconstString path, integer mode,
                      integer follow, PLTosEntry* entry);
@@ -148,7 +158,10 @@ PLTstatus osGetenv(PLTconstString host, PLTconstString account, PLTconstString n
 /* *local: a new platform string, the host's path as a program started on the host reads
  * it (the host's root joined with the path), so that the names handed to such a program
  * stay inside the host. A path leaving the root, an undeclared host or unknown account
- * gives 10 and null; an account not looked up for want of descriptors 50 and null. */
+ * gives 10 and null; an account not looked up for want of descriptors 50 and null, as is
+ * another account whose way to the host root is closed. The check that the path stays
+ * below the root walks under the account's identity: what stands in a directory the account
+ * may not search changes nothing of the answer. */
 PLTstatus osLocalPath(PLTconstString host, PLTconstString account, PLTconstString path, string* local);
 
 /* *real: a new platform string, the local path of the host's path (as osLocalPath gives
@@ -156,16 +169,27 @@ PLTstatus osLocalPath(PLTconstString host, PLTconstString account, PLTconstStrin
  * can tell where a file really lies; the part that does not exist is kept as written, a
  * dangling link is followed to where it points. A path leaving the root, a loop of links,
  * an undeclared host or unknown account gives 10 and null; a walk or an account lookup
- * that ran out of descriptors 50 and null. */
+ * that ran out of descriptors 50 and null, as is another account whose way to the host root
+ * is closed. The links are followed under the account's identity: a directory the account
+ * may not search is taken as written, as a missing part is. */
 PLTstatus osLocalRealPath(PLTconstString host, PLTconstString account, PLTconstString path, string* real);
 
 /* Programs start on this machine, never through a shell: `program` is the file to run
  * (found on PATH when it holds no "/"), `argv` the argument vector as given, ending in a
  * null entry; the working directory is the host's root, and the environment gains
- * PLT_HOST, PLT_HOST_ROOT and PLT_ACCOUNT. Every start is recorded (see osGetRun).
+ * PLT_HOST, PLT_HOST_ROOT and PLT_ACCOUNT. The program keeps the server's standard output
+ * and error, reads /dev/null, and gets no other descriptor of the server's. It runs as the
+ * account (null or empty: the server's own): a server running as root starts it for
+ * another account than root under the account's groups, primary group and uid, taken for
+ * good before the directory is entered, so that the system judges the way to the root, the
+ * root and the program as the account's; one that cannot take them, or enter the root,
+ * runs nothing. A server that is not root starts nothing for another account than its own.
+ * The product's own starts are for the session's user, the server's own. Every start is
+ * recorded (see osGetRun).
  * Sync: the program's exit code; -1 when it could not be started, was refused (undeclared
- * host, no program) or did not exit normally. Async: 0 when started, -1 otherwise; the
- * program is not waited for and leaves no child behind. */
+ * host, no program, an account the machine does not know or the server may not act for)
+ * or did not exit normally. Async: 0 when started, -1 otherwise; the program is not
+ * waited for and leaves no child behind. */
 PLTstatus osExecuteSync(PLTconstString host, PLTconstString account, PLTconstString program, char** argv);
 PLTstatus osExecuteAsync(PLTconstString host, PLTconstString account, PLTconstString program, char** argv);
 
