@@ -47,7 +47,7 @@ struct File {
   std::string local;
   const char* path = nullptr;
   plt::WalkedFile walked;
-  int walk() { return walked.walk(host, account, local); }
+  int walk(const plt::AsAccount& as) { return walked.walk(host, as, local); }
 };
 
 PLTstatus resolveFile(const char* host, const char* account, const char* path, File* f, integer* ftstat) {
@@ -83,8 +83,8 @@ PLTstatus enter(File& f, const plt::AsAccount& as, integer* ftstat) {
 }
 
 // 0 when the account may read the file.
-int readCode(File& f) {
-  if (f.walk() == plt::kOutOfDescriptors) return kFtFailed;
+int readCode(File& f, const plt::AsAccount& as) {
+  if (f.walk(as) == plt::kOutOfDescriptors) return kFtFailed;
   int code = f.walked.accessCode(PLT_OS_READ);
   if (code == 0 && !S_ISREG(f.walked.status()->st_mode)) code = kFtFailed;
   return code;
@@ -96,15 +96,15 @@ int readCode(File& f) {
 int openToRead(File& f, integer* ftstat, PLTstatus* status) {
   plt::AsAccount as(f.account);
   if ((*status = enter(f, as, ftstat)) || *ftstat) return -1;
-  if ((*ftstat = readCode(f))) return -1;
+  if ((*ftstat = readCode(f, as))) return -1;
   const int fd = f.walked.open(O_RDONLY);
   if (fd < 0) *ftstat = kFtFailed;
   return fd;
 }
 
 // 0 when the account may create or replace the file.
-int writeCode(File& f) {
-  const int code = f.walk();
+int writeCode(File& f, const plt::AsAccount& as) {
+  const int code = f.walk(as);
   if (code == plt::kOutOfDescriptors) return kFtFailed;
   if (const struct stat* st = f.walked.status()) {
     if (!S_ISREG(st->st_mode)) return kFtFailed;
@@ -329,7 +329,7 @@ PLTstatus ftWriteStringSet(PLTconstString host, PLTconstString account, PLTconst
   if (s || *ftstat) return s;
   plt::AsAccount as(f.account);
   if ((s = enter(f, as, ftstat)) || *ftstat) return s;
-  if ((*ftstat = writeCode(f))) return 0;
+  if ((*ftstat = writeCode(f, as))) return 0;
   const char* eol = f.host.windows ? "\r\n" : "\n";
   int i = 0;
   const int n = low_set_size(lines);
@@ -355,7 +355,7 @@ PLTstatus ftAppendStringSet(PLTconstString host, PLTconstString account, PLTcons
   plt::AsAccount as(f.account);
   if (!*ftstat && (s = enter(f, as, ftstat))) return s;
   // The file is judged and opened from the one walk.
-  const struct stat* seen = *ftstat ? nullptr : (f.walk(), f.walked.status());
+  const struct stat* seen = *ftstat ? nullptr : (f.walk(as), f.walked.status());
   if (!seen || !S_ISREG(seen->st_mode) || f.walked.accessCode(PLT_OS_WRITE) != 0) {
     *ftstat = 1;
     return 0;
@@ -397,7 +397,7 @@ PLTstatus ftWriteDataAsBinary(PLTconstString host, PLTconstString account, PLTco
   if (s || *ftstat) return s;
   plt::AsAccount as(f.account);
   if ((s = enter(f, as, ftstat)) || *ftstat) return s;
-  if ((*ftstat = writeCode(f))) return 0;
+  if ((*ftstat = writeCode(f, as))) return 0;
   const char* p = static_cast<const char*>(data);
   unsigned long long left = static_cast<unsigned long long>(size);
   bool ok = writeFile(f, [&](std::string* chunk) {
@@ -436,7 +436,7 @@ PLTstatus ftTransferAsBinary(PLTconstString sourceHost, PLTconstString sourceAcc
   {
     plt::AsAccount as(from.account);
     if ((s = enter(from, as, ftstat)) || *ftstat) return s;
-    if ((*ftstat = readCode(from))) return 0;
+    if ((*ftstat = readCode(from, as))) return 0;
     in = from.walked.open(O_RDONLY);  // a failed open fails the copy once the target is judged
   }
   const auto done = [&](integer code) {
@@ -449,10 +449,10 @@ PLTstatus ftTransferAsBinary(PLTconstString sourceHost, PLTconstString sourceAcc
     if (in >= 0) close(in);
     return s;
   }
-  to.walk();
+  to.walk(as);
   const struct stat *a = from.walked.status(), *b = to.walked.status();
   if (a && b && a->st_dev == b->st_dev && a->st_ino == b->st_ino) return done(0);  // copying a file onto itself would empty it
-  if (const int code = writeCode(to)) return done(code);
+  if (const int code = writeCode(to, as)) return done(code);
   bool made = false;
   int out = in < 0 ? -1 : openToWrite(to, &made);
   const plt::Beneath& at = to.walked.entry();

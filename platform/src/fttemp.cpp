@@ -223,7 +223,7 @@ int openSource(const char* host, const char* account, const char* path, int* fd,
     return -1;
   }
   plt::WalkedFile walked;
-  if (walked.walk(h, a, local) == plt::kOutOfDescriptors) return kFailed;
+  if (walked.walk(h, as, local) == plt::kOutOfDescriptors) return kFailed;
   int code = walked.accessCode(PLT_OS_READ);
   if (code == 0 && !S_ISREG(walked.status()->st_mode)) code = kFailed;
   if (code) return code;
@@ -251,7 +251,7 @@ void copyLine(PLTconstString line, void* data) {
 // already, its last writes failed, its name no longer leads to the file made where it
 // was asked (the directory's path leads elsewhere now), or the walk that tells could not
 // be made.
-bool closedAndOurs(PLTftTemp* temp, ftStatus_t* ftstat) {
+bool closedAndOurs(PLTftTemp* temp, const plt::AsAccount& inForce, ftStatus_t* ftstat) {
   if (temp->settled || !closeFile(temp)) {
     *ftstat = kFailed;
     return false;
@@ -262,7 +262,7 @@ bool closedAndOurs(PLTftTemp* temp, ftStatus_t* ftstat) {
   }
   // A walk that ran out of descriptors says nothing of where the directory is: a failure,
   // not a directory moved away.
-  if (!plt::stillLeadsTo(temp->host, temp->account, temp->local, temp->at.dir())) {
+  if (!plt::stillLeadsTo(temp->host, inForce, temp->account, temp->local, temp->at.dir())) {
     *ftstat = plt::outOfDescriptors() ? kFailed : errno == EACCES || errno == EPERM ? kRefused : FT_TEMP_MOVED;
     return false;
   }
@@ -301,13 +301,14 @@ bool actForAccount(PLTftTemp* t, PLTconstString account, std::optional<plt::AsAc
 // make there (a directory's name, the directory missing or outside, the walk refused).
 // The account's rights are judged on that walk: the directory's alone, or with `entry` also
 // whether the account may replace what stands under the name.
-bool reachForAccount(PLTftTemp* t, const std::string& local, bool entry, ftStatus_t* ftstat) {
+bool reachForAccount(PLTftTemp* t, const plt::AsAccount& as, const std::string& local, bool entry,
+                     ftStatus_t* ftstat) {
   if (plt::namesDirectory(local)) {
     *ftstat = kIsDir;
     return false;
   }
   plt::ChangeWalk walk(&t->at);
-  if (!walk.reach(t->host, t->account, local)) {
+  if (!walk.reach(t->host, as, local)) {
     *ftstat = errno == EXDEV || errno == EACCES || errno == EPERM ? kRefused
               : errno == ENOENT || errno == ENOTDIR          ? kMissing
                                                               : kFailed;
@@ -346,7 +347,7 @@ PLTstatus ftTempCreateMode(PLTconstString host, PLTconstString account, PLTconst
   if (!plt::resolveHost(host, &t->host)) return PLT_ERR_NOTFOUND;
   if (!actForAccount(t.get(), account, &as, ftstat)) return 0;
   if (!plt::mapPath(t->host, path, &local, false)) return PLT_ERR_NOTFOUND;
-  if (!reachForAccount(t.get(), local, false, ftstat)) return 0;
+  if (!reachForAccount(t.get(), *as, local, false, ftstat)) return 0;
   // An entry under the name is never written through: it is unlinked where the caller may
   // replace it, else the name is taken. A loser of a race with another maker sees EEXIST.
   t->name = t->at.name();
@@ -406,7 +407,7 @@ PLTstatus ftTempCreateBeside(PLTconstString host, PLTconstString account, PLTcon
   // The exchange replaces the entry under the name: the account must be let replace it.
   if (!actForAccount(t.get(), account, &as, ftstat)) return 0;
   if (!plt::mapPath(t->host, path, &local, false)) return PLT_ERR_NOTFOUND;
-  if (!reachForAccount(t.get(), local, true, ftstat)) return 0;
+  if (!reachForAccount(t.get(), *as, local, true, ftstat)) return 0;
   if (aside) {
     // The entry set aside under its own name would take the place of the file put there.
     if (std::strcmp(aside, t->at.name()) == 0) return PLT_ERR_ARG;
@@ -507,7 +508,7 @@ PLTstatus ftTempRename(ftTemp_t temp, PLTconstString newName, ftStatus_t* ftstat
   *ftstat = -1;
   if (!temp || badName(temp->host, newName)) return PLT_ERR_ARG;
   plt::AsAccount as(temp->account);
-  if (!acting(as, ftstat) || !closedAndOurs(temp, ftstat)) return 0;
+  if (!acting(as, ftstat) || !closedAndOurs(temp, as, ftstat)) return 0;
   if (const int code = replaceableCode(temp->account, temp->at.dir(), newName)) {
     *ftstat = code;
     return 0;
@@ -527,7 +528,7 @@ PLTstatus ftTempExchange(ftTemp_t temp, unsigned long long* dev, unsigned long l
   if (!temp || !dev || !ino || temp->beside.empty()) return PLT_ERR_ARG;
   *dev = *ino = 0;
   plt::AsAccount as(temp->account);
-  if (!acting(as, ftstat) || !closedAndOurs(temp, ftstat)) return 0;
+  if (!acting(as, ftstat) || !closedAndOurs(temp, as, ftstat)) return 0;
   const int dir = temp->at.dir();
   const char* own = temp->name.c_str();
   const char* name = temp->beside.c_str();
@@ -578,7 +579,7 @@ PLTstatus ftTempPlaceByRenames(ftTemp_t temp, unsigned long long dev, unsigned l
   if (!temp || temp->beside.empty()) return PLT_ERR_ARG;
   if (!temp->hasAside) return ftTempRename(temp, temp->beside.c_str(), ftstat);
   plt::AsAccount as(temp->account);
-  if (!acting(as, ftstat) || !closedAndOurs(temp, ftstat)) return 0;
+  if (!acting(as, ftstat) || !closedAndOurs(temp, as, ftstat)) return 0;
   const int dir = temp->at.dir();
   const char* own = temp->name.c_str();
   const char* name = temp->beside.c_str();
@@ -685,9 +686,10 @@ PLTstatus ftTempKeep(ftTemp_t temp, ftStatus_t* ftstat) {
   *ftstat = -1;
   if (!temp) return PLT_ERR_ARG;
   // Nothing is made, changed or handed over: the file stays where the account made it, and
-  // the look whether its name and directory still lead there needs no identity of the
-  // account's (a copy's file takes one switch less).
-  if (!closedAndOurs(temp, ftstat)) return 0;
+  // the look whether its name and directory still lead there is made as the server (a
+  // copy's file takes one switch less), judged for the account on the way it walks.
+  plt::AsServer own;
+  if (!closedAndOurs(temp, own, ftstat)) return 0;
   temp->settled = true;
   *ftstat = 0;
   return 0;

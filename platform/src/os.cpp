@@ -78,7 +78,7 @@ PLTstatus resolve(const char* host, const char* account, const char* path, Targe
 // file there is. The server's own account reaches it as it always did.
 bool rootRefused(const Target& t) {
   return plt::actsForOther(t.account) &&
-         plt::accessCode(t.host, t.account, t.host.root.empty() ? "/" : t.host.root, PLT_OS_EXISTS) == 13;
+         plt::accessCode(t.host, *t.as, t.host.root.empty() ? "/" : t.host.root, PLT_OS_EXISTS) == 13;
 }
 
 // The code of a check whose call could not be resolved: a refused identity is a refusal;
@@ -303,7 +303,7 @@ PLTstatus osAccess(PLTconstString host, PLTconstString account, PLTconstString p
     return PLT_ERR_IO;
   }
   if (!plt::mapPath(t.host, path, &t.local)) return PLT_ERR_ARG;
-  *code = plt::accessCode(t.host, t.account, t.local, mode);
+  *code = plt::accessCode(t.host, *t.as, t.local, mode);
   return *code == 0 ? 0 : PLT_ERR_IO;
 }
 
@@ -320,7 +320,7 @@ PLTstatus osCheckCreate(PLTconstString host, PLTconstString account, PLTconstStr
   }
   struct stat st{};
   plt::ChangeWalk walk;
-  const bool reached = walk.reach(t.host, t.account, t.local);
+  const bool reached = walk.reach(t.host, *t.as, t.local);
   // A directory the account may not search tells nothing of the names in it.
   if (walk.refused()) *code = 13;
   else if (reached && entryOf(walk.at(), &st)) *code = 17;
@@ -338,10 +338,10 @@ PLTstatus osGetSize(PLTconstString host, PLTconstString account, PLTconstString 
   *size = 0;
   Target t;
   if (const PLTstatus s = resolve(host, account, path, &t)) return s;
-  const int code = plt::accessCode(t.host, t.account, t.local, PLT_OS_EXISTS);
+  const int code = plt::accessCode(t.host, *t.as, t.local, PLT_OS_EXISTS);
   if (code == 2) return PLT_ERR_NOTFOUND;
   struct stat st{};
-  if (code != 0 || plt::statBeneath(t.host, t.local, &st) != 0 || !S_ISREG(st.st_mode)) return PLT_ERR_IO;
+  if (code != 0 || plt::statBeneath(t.host, *t.as, t.local, &st) != 0 || !S_ISREG(st.st_mode)) return PLT_ERR_IO;
   *size = static_cast<long long>(st.st_size);
   return 0;
 }
@@ -352,11 +352,11 @@ PLTstatus osGetModTime(PLTconstString host, PLTconstString account, PLTconstStri
   *date = *time = nullptr;
   Target t;
   if (const PLTstatus s = resolve(host, account, path, &t)) return s;
-  const int code = plt::accessCode(t.host, t.account, t.local, PLT_OS_EXISTS);
+  const int code = plt::accessCode(t.host, *t.as, t.local, PLT_OS_EXISTS);
   if (code == 2) return PLT_ERR_NOTFOUND;
   struct stat st{};
   std::tm tm{};
-  if (code != 0 || plt::statBeneath(t.host, t.local, &st) != 0 || !localtime_r(&st.st_mtime, &tm)) return PLT_ERR_IO;
+  if (code != 0 || plt::statBeneath(t.host, *t.as, t.local, &st) != 0 || !localtime_r(&st.st_mtime, &tm)) return PLT_ERR_IO;
   char d[32], h[32];
   std::snprintf(d, sizeof d, "%04d-%02d-%02d", tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday);
   std::snprintf(h, sizeof h, "%02d:%02d:%02d", tm.tm_hour, tm.tm_min, tm.tm_sec);
@@ -382,7 +382,7 @@ PLTstatus osCreateFile(PLTconstString host, PLTconstString account, PLTconstStri
   plt::ChangeWalk walk;
   // A file's name followed by "/" names no directory to make a file in: a failure, not a
   // directory missing.
-  const bool notDir = !walk.reach(t.host, t.account, t.local) && notDirectory(t.local);
+  const bool notDir = !walk.reach(t.host, *t.as, t.local) && notDirectory(t.local);
   const int dirCode = walk.changeCode();
   if (dirCode == 2) return notDir ? PLT_ERR_IO : PLT_ERR_NOTFOUND;
   if (dirCode != 0) return PLT_ERR_IO;
@@ -401,10 +401,10 @@ PLTstatus osGetFileType(PLTconstString host, PLTconstString account, PLTconstStr
   *type = 0;
   Target t;
   if (const PLTstatus s = resolve(host, account, path, &t)) return s;
-  const int code = plt::accessCode(t.host, t.account, t.local, PLT_OS_EXISTS);
+  const int code = plt::accessCode(t.host, *t.as, t.local, PLT_OS_EXISTS);
   if (code == 2) return PLT_ERR_NOTFOUND;
   struct stat st{};
-  if (code != 0 || plt::statBeneath(t.host, t.local, &st, false) != 0) return PLT_ERR_IO;
+  if (code != 0 || plt::statBeneath(t.host, *t.as, t.local, &st, false) != 0) return PLT_ERR_IO;
   *type = static_cast<integer>(st.st_mode & S_IFMT);
   return 0;
 }
@@ -421,7 +421,7 @@ PLTstatus osCheckRemove(PLTconstString host, PLTconstString account, PLTconstStr
   }
   struct stat st{};
   plt::ChangeWalk walk;
-  const bool reached = walk.reach(t.host, t.account, t.local);
+  const bool reached = walk.reach(t.host, *t.as, t.local);
   // A directory the account may not search tells nothing of the names in it.
   if (walk.refused()) *result = 13;
   else if (!reached || !entryOf(walk.at(), &st))
@@ -439,7 +439,7 @@ PLTstatus osRemove(PLTconstString host, PLTconstString account, PLTconstString p
   plt::ChangeWalk walk;
   plt::Beneath& at = walk.at();
   struct stat st{};
-  if (!walk.reach(t.host, t.account, t.local) || !entryOf(at, &st)) return missingOr(at);
+  if (!walk.reach(t.host, *t.as, t.local) || !entryOf(at, &st)) return missingOr(at);
   if (S_ISDIR(st.st_mode) || walk.changeCode() != 0) return PLT_ERR_IO;
   return unlinkat(at.dir(), at.name(), 0) == 0 ? 0 : PLT_ERR_IO;
 }
@@ -452,7 +452,7 @@ PLTstatus osRename(PLTconstString host, PLTconstString account, PLTconstString p
   plt::ChangeWalk walk;
   plt::Beneath& at = walk.at();
   struct stat st{};
-  if (!walk.reach(t.host, t.account, t.local) || !entryOf(at, &st)) return missingOr(at);
+  if (!walk.reach(t.host, *t.as, t.local) || !entryOf(at, &st)) return missingOr(at);
   // "link/" and "link/." name the directory the link leads to, which lies in another
   // directory than the one named: the system refuses to rename it (not a directory), and
   // so does this, rather than move what the link leads to.
@@ -488,7 +488,7 @@ PLTstatus osGetEntry(PLTconstString host, PLTconstString account, PLTconstString
     return PLT_ERR_IO;
   }
   plt::LookedEntry e;
-  const int looked = plt::lookEntry(t.host, t.account, t.local, static_cast<int>(mode), follow != 0, &e);
+  const int looked = plt::lookEntry(t.host, *t.as, t.local, static_cast<int>(mode), follow != 0, &e);
   entry->code = e.code;
   if (looked == 2) {
     entry->code = 2;
@@ -513,7 +513,7 @@ PLTstatus osGetTempName(PLTconstString host, PLTconstString account, PLTconstStr
   Target t;
   if (const PLTstatus s = resolve(host, account, dir, &t)) return s;
   struct stat st{};
-  const int d = plt::openBeneath(t.host, t.local, O_PATH | O_DIRECTORY);
+  const int d = plt::openBeneath(t.host, *t.as, t.local, O_PATH | O_DIRECTORY);
   // A directory the walk could not reach for want of descriptors, or was refused, may well
   // be there.
   const bool unknown = d < 0 && (plt::outOfDescriptors() || errno == EACCES || errno == EPERM);
@@ -547,7 +547,7 @@ PLTstatus osGetDirContents(PLTconstString host, PLTconstString account, PLTconst
   if (const PLTstatus s = resolve(host, account, dir, &t)) return s;
   // The directory judged is the one listed: opened from the walk that judged it.
   plt::WalkedFile walked;
-  walked.walk(t.host, t.account, t.local);
+  walked.walk(t.host, *t.as, t.local);
   const int code = walked.accessCode(PLT_OS_READ | PLT_OS_EXEC);
   if (code == 2) return PLT_ERR_NOTFOUND;
   if (code != 0) return PLT_ERR_IO;

@@ -24,7 +24,7 @@ PLTstatus osCreateDir(PLTconstString host, PLTconstString account, PLTconstStrin
   if (!plt::mapPath(h, path, &local)) return PLT_ERR_ARG;
   while (local.size() > 1 && local.back() == '/') local.pop_back();
   plt::ChangeWalk walk;
-  walk.reach(h, a, local);
+  walk.reach(h, as, local);
   const int dirCode = walk.changeCode();
   if (dirCode == 2) return PLT_ERR_NOTFOUND;
   if (dirCode != 0) return PLT_ERR_IO;

@@ -61,13 +61,13 @@ bool linkUnderFreshName(int dir, const std::string& target, Made* made) {
 // entry itself: its content walked beneath the root, each link on the way followed one at
 // a time, reaches the entry (a file under another spelling of its own path, or a link that
 // leads back to it). Such a link would replace the file by a loop.
-bool leadsToItself(const plt::HostInfo& h, std::string content, int dir, const char* name) {
+bool leadsToItself(const plt::HostInfo& h, const plt::AsAccount& as, std::string content, int dir, const char* name) {
   struct stat held{};
   if (fstat(dir, &held) != 0) return true;  // nothing known of the directory: no link is risked
   for (int hops = 0; hops <= 40; ++hops) {
     plt::Beneath at;
     // Leads nowhere below the root; a walk that ran out of descriptors knows nothing.
-    if (!at.reach(h, content, false)) return plt::outOfDescriptors();
+    if (!at.reach(h, as, content, false)) return plt::outOfDescriptors();
     struct stat d{}, e{};
     if (std::strcmp(at.name(), name) == 0 && fstat(at.dir(), &d) == 0 && d.st_dev == held.st_dev &&
         d.st_ino == held.st_ino)
@@ -112,17 +112,17 @@ PLTstatus osCreateSymLink(PLTconstString host, PLTconstString account, PLTconstS
   if (plt::namesDirectory(local)) return PLT_ERR_IO;   // a link is no directory
   plt::ChangeWalk walk;
   plt::Beneath& at = walk.at();
-  if (!walk.reach(h, a, local)) return errno == ENOENT || errno == ENOTDIR ? PLT_ERR_NOTFOUND : PLT_ERR_IO;
+  if (!walk.reach(h, as, local)) return errno == ENOENT || errno == ENOTDIR ? PLT_ERR_NOTFOUND : PLT_ERR_IO;
   if (std::strcmp(at.name(), ".") == 0) return PLT_ERR_IO;  // the root itself
   if (const int code = walk.changeCode()) return code == 2 ? PLT_ERR_NOTFOUND : PLT_ERR_IO;
-  if (leadsToItself(h, target, at.dir(), at.name())) return PLT_ERR_IO;
+  if (leadsToItself(h, as, target, at.dir(), at.name())) return PLT_ERR_IO;
   if (gLinkHook) {
     plt::AsServer own;  // the test's hook stands for another process, not the account
     gLinkHook(path, gLinkHookData);
   }
   Made made;
   if (!linkUnderFreshName(at.dir(), target, &made)) return PLT_ERR_IO;
-  if (stillMade(at.dir(), made) && plt::stillLeadsTo(h, a, local, at.dir()) &&
+  if (stillMade(at.dir(), made) && plt::stillLeadsTo(h, as, a, local, at.dir()) &&
       renameat(at.dir(), made.name.c_str(), at.dir(), at.name()) == 0)
     return 0;
   if (stillMade(at.dir(), made)) unlinkat(at.dir(), made.name.c_str(), 0);

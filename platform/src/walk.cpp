@@ -205,12 +205,13 @@ struct Trail {
 // it: 0; 13 when one of them denies it, or the walk was refused; 2 when a directory on the way or the entry itself
 // is missing; kOutOfDescriptors when the walk could not open the next directory for want
 // of descriptors (the process's or the machine's), the entry being there or not.
-int passCode(const plt::HostInfo& h, const plt::Account& a, const std::string& local, struct stat* st,
+int passCode(const plt::HostInfo& h, const plt::AsAccount& as, const std::string& local, struct stat* st,
              plt::Beneath* kept = nullptr, bool* found = nullptr, bool followLast = true) {
   std::vector<struct stat> passed;
   plt::Beneath own;
   plt::Beneath& b = kept ? *kept : own;
-  const bool reached = b.reach(h, local, followLast, &passed);
+  const plt::Account& a = as.account();
+  const bool reached = b.reach(h, as, local, followLast, &passed);
   if (!reached && errno == ENOTDIR && b.dirOnly()) return 20;  // "file/": not a directory
   // The system refused the walk under the identity in force (the way to the root, a
   // directory on the way), or the walk refused to go on from a directory it did not pass.
@@ -261,7 +262,8 @@ Beneath::~Beneath() {
   if (dir_ >= 0) close(dir_);
 }
 
-bool Beneath::reach(const HostInfo& h, const std::string& local, bool followLast, std::vector<struct stat>* passed) {
+bool Beneath::reach(const HostInfo& h, const AsAccount& /*as*/, const std::string& local, bool followLast,
+                    std::vector<struct stat>* passed) {
   if (dir_ >= 0) close(dir_);
   dir_ = -1;
   name_.clear();
@@ -413,9 +415,10 @@ static int openHeld(const Beneath& b, int flags, mode_t mode, struct stat* st = 
 }
 
 // The open of openBeneath, from `b` as a walk just left it when `walked`.
-static int openFrom(Beneath& b, bool walked, const HostInfo& h, const std::string& local, int flags, mode_t mode) {
+static int openFrom(Beneath& b, bool walked, const HostInfo& h, const AsAccount& as, const std::string& local, int flags,
+                    mode_t mode) {
   for (int tries = 0; tries <= kMaxLinks; ++tries) {
-    if ((tries > 0 || !walked) && !b.reach(h, local, true)) return -1;
+    if ((tries > 0 || !walked) && !b.reach(h, as, local, true)) return -1;
     const int fd = openHeld(b, flags, mode);
     if (fd >= 0 || errno != ELOOP) return fd;  // ELOOP: a link put there since the walk
   }
@@ -423,18 +426,19 @@ static int openFrom(Beneath& b, bool walked, const HostInfo& h, const std::strin
   return -1;
 }
 
-int openBeneath(const HostInfo& h, const std::string& local, int flags, mode_t mode, Beneath* at) {
+int openBeneath(const HostInfo& h, const AsAccount& as, const std::string& local, int flags, mode_t mode, Beneath* at) {
   Beneath own;
-  return openFrom(at ? *at : own, false, h, local, flags, mode);
+  return openFrom(at ? *at : own, false, h, as, local, flags, mode);
 }
 
-int WalkedFile::walk(const HostInfo& h, const Account& a, const std::string& local) {
+int WalkedFile::walk(const HostInfo& h, const AsAccount& as, const std::string& local) {
   if (walked_) return code_;
   h_ = &h;
-  a_ = &a;
+  as_ = &as;
+  a_ = &as.account();
   local_ = local;
   walked_ = true;
-  code_ = passCode(h, a, local, &st_, &b_, &there_);
+  code_ = passCode(h, as, local, &st_, &b_, &there_);
   reached_ = b_.dir() >= 0;
   reachHook(local_);
   return code_;
@@ -463,7 +467,7 @@ int WalkedFile::dirWriteCode() const {
   // link to nothing yet, the directory the link leads to, and that one is judged. Only the
   // root's own name is asked by its name.
   if (code_ == kOutOfDescriptors) return code_;  // nothing is known of the directory either
-  if (reached_ && (std::strcmp(b_.name(), ".") == 0 || local_ == h_->root)) return plt::dirWriteCode(*h_, *a_, local_);
+  if (reached_ && (std::strcmp(b_.name(), ".") == 0 || local_ == h_->root)) return plt::dirWriteCode(*h_, *as_, local_);
   int code = 0;
   struct stat st{};
   if (code_ == 13) code = 13;  // a directory on the way, or the one that holds it, denies the search
@@ -476,7 +480,7 @@ int WalkedFile::dirWriteCode() const {
 int WalkedFile::open(int flags, mode_t mode) {
   const bool fresh = walked_ && reached_ && !opened_;
   opened_ = true;
-  if (!fresh) return openFrom(b_, false, *h_, local_, flags, mode);
+  if (!fresh) return openFrom(b_, false, *h_, *as_, local_, flags, mode);
   // A link put under the name since the walk is walked again, and what it leads to judged
   // on that walk, as the first was: the right the open asks, and every directory passed.
   const int access = flags & O_ACCMODE;
@@ -498,7 +502,7 @@ int WalkedFile::open(int flags, mode_t mode) {
     }
     if (fd >= 0 || errno != ELOOP || (flags & O_PATH)) return fd;
     walked_ = false;
-    if (walk(*h_, *a_, std::string(local_)) != 0 || accessCode(want) != 0) {
+    if (walk(*h_, *as_, std::string(local_)) != 0 || accessCode(want) != 0) {
       errno = EACCES;
       return -1;
     }
@@ -545,10 +549,10 @@ int WalkedFile::openToWrite(bool append, bool* made) {
   return -1;
 }
 
-int statBeneath(const HostInfo& h, const std::string& local, struct stat* st, bool follow) {
+int statBeneath(const HostInfo& h, const AsAccount& as, const std::string& local, struct stat* st, bool follow) {
   Beneath b;
   for (int tries = 0; tries <= kMaxLinks; ++tries) {
-    if (!b.reach(h, local, follow)) return -1;
+    if (!b.reach(h, as, local, follow)) return -1;
     if (b.seen()) *st = *b.seen();
     else if (fstatat(b.dir(), b.name(), st, AT_SYMLINK_NOFOLLOW) != 0) return -1;
     if (!follow || !S_ISLNK(st->st_mode)) return 0;
@@ -557,39 +561,41 @@ int statBeneath(const HostInfo& h, const std::string& local, struct stat* st, bo
   return -1;
 }
 
-int accessCode(const HostInfo& h, const Account& a, const std::string& local, int mode) {
+int accessCode(const HostInfo& h, const AsAccount& as, const std::string& local, int mode) {
+  const Account& a = as.account();
   struct stat st{};
-  if (const int code = passCode(h, a, local, &st)) return code;
+  if (const int code = passCode(h, as, local, &st)) return code;
   int want = mode & (PLT_OS_READ | PLT_OS_WRITE | PLT_OS_EXEC);
   return (classBits(st, a) & want) == want ? 0 : 13;
 }
 
 // The directory's part of dirWriteCode, its status in `st`.
-static int directoryCode(const HostInfo& h, const Account& a, const std::string& local, struct stat* st) {
+static int directoryCode(const HostInfo& h, const AsAccount& as, const std::string& local, struct stat* st) {
+  const Account& a = as.account();
   const std::string dir = localDir(local);
   // The root's own directory lies outside it: it is asked by its name.
   if (local == h.root) {
     if (stat(dir.c_str(), st) != 0) return 2;
-  } else if (const int code = passCode(h, a, dir, st)) {
+  } else if (const int code = passCode(h, as, dir, st)) {
     return code;
   }
   if (!S_ISDIR(st->st_mode)) return 2;
   return (classBits(*st, a) & (PLT_OS_WRITE | PLT_OS_EXEC)) == (PLT_OS_WRITE | PLT_OS_EXEC) ? 0 : 13;
 }
 
-int dirMakeCode(const HostInfo& h, const Account& a, const std::string& local) {
+int dirMakeCode(const HostInfo& h, const AsAccount& as, const std::string& local) {
   struct stat st{};
-  return directoryCode(h, a, local, &st);
+  return directoryCode(h, as, local, &st);
 }
 
-int dirWriteCode(const HostInfo& h, const Account& a, const std::string& local) {
+int dirWriteCode(const HostInfo& h, const AsAccount& as, const std::string& local) {
   struct stat st{};
-  if (const int code = directoryCode(h, a, local, &st)) return code;
+  if (const int code = directoryCode(h, as, local, &st)) return code;
   // An entry already there is removed or replaced: a sticky directory asks whose it is.
   if (!(st.st_mode & S_ISVTX) || local == h.root) return 0;
   Beneath entry;
-  if (!entry.reach(h, local, false)) return outOfDescriptors() ? kOutOfDescriptors : 0;  // the call's own walk answers
-  return replaceCode(a, entry.dir(), entry.name());
+  if (!entry.reach(h, as, local, false)) return outOfDescriptors() ? kOutOfDescriptors : 0;  // the call's own walk answers
+  return replaceCode(as.account(), entry.dir(), entry.name());
 }
 
 int replaceCode(const Account& a, int dir, const char* name) {
@@ -604,13 +610,14 @@ int replaceCode(const Account& a, int dir, const struct stat& entry) {
   return stickyAllows(st, entry.st_uid, a) ? 0 : 13;
 }
 
-int lookEntry(const HostInfo& h, const Account& a, const std::string& local, int mode, bool followLast,
+int lookEntry(const HostInfo& h, const AsAccount& as, const std::string& local, int mode, bool followLast,
               LookedEntry* out) {
   *out = LookedEntry{};
   Beneath b;
   struct stat st{};
   bool there = false;
-  const int code = passCode(h, a, local, &st, &b, &there, followLast);
+  const plt::Account& a = as.account();
+  const int code = passCode(h, as, local, &st, &b, &there, followLast);
   if (b.dir() < 0) {
     const int err = errno;  // nothing since the walk has set it
     out->code = code;
@@ -647,7 +654,7 @@ int lookEntry(const HostInfo& h, const Account& a, const std::string& local, int
   // A link: where it leads is asked as the file services would follow it.
   struct stat led{};
   bool leads = false;
-  const int ledCode = passCode(h, a, local, &led, nullptr, &leads);
+  const int ledCode = passCode(h, as, local, &led, nullptr, &leads);
   // A follow that ran out of descriptors did not look: the link may well lead somewhere.
   if (ledCode == kOutOfDescriptors) {
     out->code = ledCode;
@@ -685,12 +692,14 @@ void setDrawHook(DrawHook hook, void* data) {
 
 void madeForAccount(int dir, const char* name) { callSeam(gMadeHook, gMadeHookData, dir, name); }
 
-bool ChangeWalk::reach(const HostInfo& h, const Account& a, const std::string& local, bool followLast) {
+bool ChangeWalk::reach(const HostInfo& h, const AsAccount& as, const std::string& local, bool followLast) {
   h_ = &h;
-  a_ = &a;
+  as_ = &as;
+  a_ = &as.account();
+  const Account& a = *a_;
   local_ = local;
   std::vector<struct stat> passed;
-  reached_ = at_->reach(h, local, followLast, &passed);
+  reached_ = at_->reach(h, as, local, followLast, &passed);
   err_ = reached_ ? 0 : errno;
   denied_ = false;
   for (const struct stat& d : passed)
@@ -713,7 +722,7 @@ int ChangeWalk::judge(bool entry) const {
     code = err_ == EMFILE || err_ == ENFILE ? kOutOfDescriptors : err_ == EACCES || err_ == EPERM ? 13 : 2;
   } else if (local_ == h_->root || std::strcmp(at_->name(), ".") == 0) {
     // The root itself lies in a directory outside it, which only its name reaches.
-    code = entry ? plt::dirWriteCode(*h_, *a_, h_->root) : plt::dirMakeCode(*h_, *a_, h_->root);
+    code = entry ? plt::dirWriteCode(*h_, *as_, h_->root) : plt::dirMakeCode(*h_, *as_, h_->root);
   } else {
     struct stat dir{};
     if (const struct stat* seen = at_->dirSeen()) dir = *seen;
@@ -747,7 +756,7 @@ bool freshName(const char* prefix, std::string* name) {
   return true;
 }
 
-bool stillLeadsTo(const HostInfo& h, const Account& a, const std::string& local, int dir) {
+bool stillLeadsTo(const HostInfo& h, const AsAccount& inForce, const Account& a, const std::string& local, int dir) {
   struct stat held{};
   if (fstat(dir, &held) != 0) return false;
   // Whether `fd` (closed here) holds the directory `dir` holds.
@@ -780,7 +789,7 @@ bool stillLeadsTo(const HostInfo& h, const Account& a, const std::string& local,
   // account may not search answers as one that leads elsewhere, whatever it would reach.
   Beneath again;
   std::vector<struct stat> passed;
-  if (!again.reach(h, local, false, &passed)) return false;
+  if (!again.reach(h, inForce, local, false, &passed)) return false;
   for (const struct stat& d : passed)
     if (!(classBits(d, a) & PLT_OS_EXEC)) {
       errno = 0;

@@ -35,7 +35,10 @@ class Beneath {
   // last part may be missing; a link there is followed only with `followLast`.
   // With `passed`, the status of every directory the walk went through below the root,
   // in its order, is added to it (the last part's own is not).
-  bool reach(const HostInfo& h, const std::string& local, bool followLast, std::vector<struct stat>* passed = nullptr);
+  // The walk is made under the identity in force, `as`: it is given so that no walk is made
+  // for an account whose identity was not taken.
+  bool reach(const HostInfo& h, const AsAccount& as, const std::string& local, bool followLast,
+             std::vector<struct stat>* passed = nullptr);
   int dir() const { return dir_; }
   // Whether the path named a directory ("a/"): the walk refused anything else there
   // (ENOTDIR), and nothing but a directory may be made in its place.
@@ -69,10 +72,11 @@ class Beneath {
 // last part between the walk and the open is walked again. `at`, when given, holds the
 // entry that was opened (so that a write can remove what it made). Opened for reading or
 // writing, it is a plain file or refused (EINVAL), and the open never waits for a peer.
-int openBeneath(const HostInfo& h, const std::string& local, int flags, mode_t mode = 0, Beneath* at = nullptr);
+int openBeneath(const HostInfo& h, const AsAccount& as, const std::string& local, int flags, mode_t mode = 0,
+                Beneath* at = nullptr);
 // The file status of `local`, its last link followed or not, reached beneath the root:
 // 0, or -1 with errno.
-int statBeneath(const HostInfo& h, const std::string& local, struct stat* st, bool follow = true);
+int statBeneath(const HostInfo& h, const AsAccount& as, const std::string& local, struct stat* st, bool follow = true);
 // Whether `local` walked again beneath the root still ends in the directory `dir` holds (the
 // same device and inode): false once that directory was moved away or another stands
 // under its name, so that nothing is put into a directory no longer where it was asked.
@@ -81,7 +85,7 @@ int statBeneath(const HostInfo& h, const std::string& local, struct stat* st, bo
 // force, and is judged for the account `a`: a way through a directory the account may not
 // search answers false (errno 0) whatever it reaches, so that nothing in such a directory
 // changes the answer.
-bool stillLeadsTo(const HostInfo& h, const Account& a, const std::string& local, int dir);
+bool stillLeadsTo(const HostInfo& h, const AsAccount& inForce, const Account& a, const std::string& local, int dir);
 
 // The walk of a call that makes, writes, removes, renames or replaces an entry for an
 // account: the directory it acts in is reached once, part by part beneath the root, and the
@@ -96,9 +100,10 @@ class ChangeWalk {
   explicit ChangeWalk(Beneath* at = nullptr) : at_(at ? at : &own_) {}
   ChangeWalk(const ChangeWalk&) = delete;
   ChangeWalk& operator=(const ChangeWalk&) = delete;
-  // As Beneath::reach, its last part followed with `followLast` (`h`, `a` must outlive the
-  // object): false, errno set, when it could not reach the directory.
-  bool reach(const HostInfo& h, const Account& a, const std::string& local, bool followLast = false);
+  // As Beneath::reach, its last part followed with `followLast`, for the account whose
+  // identity `as` holds (`h`, `as` must outlive the object): false, errno set, when it could
+  // not reach the directory.
+  bool reach(const HostInfo& h, const AsAccount& as, const std::string& local, bool followLast = false);
   Beneath& at() { return *at_; }
   // Whether the account may make entries in the directory held: 0 yes; 13 a directory
   // passed on the way denies the search, or the one held the write; 2 the walk reached no
@@ -118,6 +123,7 @@ class ChangeWalk {
   Beneath own_;
   Beneath* at_;
   const HostInfo* h_ = nullptr;
+  const AsAccount* as_ = nullptr;
   const Account* a_ = nullptr;
   std::string local_;
   bool reached_ = false;
@@ -140,10 +146,11 @@ void madeForAccount(int dir, const char* name);
 // its files once; the open walks again only for a link put at the entry since.
 class WalkedFile {
  public:
-  // The first call walks (`h`, `a` must outlive the object); later ones give its answer:
+  // The first call walks, for the account whose identity `as` holds (`h`, `as` must outlive
+  // the object); later ones give its answer:
   // 0 when every directory on the way grants search and the entry is there, else as
   // accessCode (2, 13, 20, kOutOfDescriptors).
-  int walk(const HostInfo& h, const Account& a, const std::string& local);
+  int walk(const HostInfo& h, const AsAccount& as, const std::string& local);
   // The entry's status as the walk saw it, its links followed; null when nothing is there.
   const struct stat* status() const { return there_ ? &st_ : nullptr; }
   // As accessCode and dirWriteCode, from the walk.
@@ -163,6 +170,7 @@ class WalkedFile {
 
  private:
   const HostInfo* h_ = nullptr;
+  const AsAccount* as_ = nullptr;
   const Account* a_ = nullptr;
   std::string local_;
   Beneath b_;
@@ -191,23 +199,23 @@ struct LookedEntry {
 // missing; else why the walk could not look (13 a search denied, 20 a file named as a
 // directory, kOutOfDescriptors also for the follow of a link there, or EXDEV, ELOOP: a
 // link on the way leads out or loops).
-int lookEntry(const HostInfo& h, const Account& a, const std::string& local, int mode, bool followLast,
+int lookEntry(const HostInfo& h, const AsAccount& as, const std::string& local, int mode, bool followLast,
               LookedEntry* out);
 
 // 0 granted, 2 missing, 13 denied, 20 a file named as a directory ("f.txt/"),
 // kOutOfDescriptors for `mode` (PLT_OS_* bits) on the local path, checking
 // the search right of every directory below the host's root on the way to the path (those
 // a link on the way leads through included).
-int accessCode(const HostInfo& h, const Account& a, const std::string& local, int mode);
+int accessCode(const HostInfo& h, const AsAccount& as, const std::string& local, int mode);
 // Whether the account may create or remove entries of the directory holding `local`, and
 // remove, rename or replace the entry `local` itself when it is there (its last link not
 // followed): 0 yes, 2 the directory is missing, 13 denied (in a directory with the sticky
 // bit also for an entry the account may not replace there: see replaceCode),
 // kOutOfDescriptors.
-int dirWriteCode(const HostInfo& h, const Account& a, const std::string& local);
+int dirWriteCode(const HostInfo& h, const AsAccount& as, const std::string& local);
 // As dirWriteCode, without asking about an entry already under the name: for a call that
 // judges that entry itself.
-int dirMakeCode(const HostInfo& h, const Account& a, const std::string& local);
+int dirMakeCode(const HostInfo& h, const AsAccount& as, const std::string& local);
 // The sticky directory's part of that answer for the entry `name` of the directory `dir`
 // (held open), or for an entry of status `entry` there: 0 the account may remove, rename
 // or replace it (or nothing is there), 13 not. As the system's rule has it, the account
