@@ -1,9 +1,10 @@
 // The DMU export's own files: each written to a temporary of its own beside it, made new
-// (a link planted under its name is unlinked, never written through), written through the
-// descriptor that made it (a link swapped in between two batches fails the export), and
-// both put into place only when both are written, the DMU file first; names of every
-// length that fits are taken; in a shared location another account's entry under a
-// temporary's name is passed by a fresh name.
+// (a link or a directory under its name stays as it is, never written through, and the
+// temporary takes a fresh name), written through the descriptor that made it (a link
+// swapped in between two batches fails the export), and both put into place only when
+// both are written, the DMU file first; names of every length that fits are taken; in a
+// shared location any entry under a temporary's name but the account's own leftover file
+// is passed by a fresh name.
 #include <pwd.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -13,11 +14,15 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <regex>
 #include <string>
+#include <vector>
 
 #include "dmu_fixture.h"
 #include "platform/msg/pltmess.h"
+#include "platform/src/seams.h"
+#include "support/fewfds.h"
 #include "vyd/src/x0WkBnch_dmu.h"
 
 namespace {
@@ -67,23 +72,35 @@ class DmuTemporaries : public dmu::DmuTest {
   }
 };
 
-// Links planted under both temporaries' names (and under the name the export once used)
-// are unlinked, wherever they lead (a file of another location, out of the host's root,
-// to themselves): the export writes both files, and the link's target stays as it was.
-TEST_F(DmuTemporaries, ALinkPlantedUnderATemporarysNameIsUnlinkedNeverFollowed) {
+// Links planted under both temporaries' names (and under the name the export once used),
+// wherever they lead (a file of another location, out of the host's root, to themselves),
+// are the account's own yet no file it left: they stay as they are, never followed, and
+// the export writes both files by way of fresh names, the link's target as it was.
+TEST_F(DmuTemporaries, ALinkPlantedUnderATemporarysNameStaysNeverFollowed) {
   model(part("R"), "x0CatCgr", "r.cgr", {"0", "0", "0", "1", "1", "1"});
   plttest::spit(dir_ + "/outside", "not the host's\n");
   for (const char* link : {"../vault/leaf.model", "../../../../outside", ""}) {  // "": each to itself
     SCOPED_TRACE(link);
-    for (const char* suffix : {".dmu", ".rpt"})
-      fs::create_symlink(*link ? link : x0wbdmu::temporaryName("R_A", suffix), temporary("R_A", suffix));
+    Strings planted;
+    for (const char* suffix : {".dmu", ".rpt"}) {
+      const std::string name = x0wbdmu::temporaryName("R_A", suffix);
+      planted.push_back(name);
+      fs::remove(vault() + name);
+      fs::create_symlink(*link ? link : name, vault() + name);
+    }
+    planted.push_back(".R_A.part");
     fs::remove(vault() + ".R_A.part");
     fs::create_symlink(*link ? link : ".R_A.part", vault() + ".R_A.part");
     const auto e = exportOf("R", "A");
     ASSERT_EQ(e.mfail, 0) << last();
     EXPECT_EQ(plttest::slurp(victim()), "model\n");
     EXPECT_EQ(plttest::slurp(dir_ + "/outside"), "not the host's\n");
-    EXPECT_EQ(files(), (Strings{".R_A.part", "R_A.dmu", "R_A.rpt"}));
+    Strings left = planted;
+    left.insert(left.end(), {"R_A.dmu", "R_A.rpt"});
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(files(), left) << "the links, and no temporary left";
+    for (const std::string& name : planted)
+      EXPECT_EQ(fs::read_symlink(vault() + name), *link ? fs::path(link) : fs::path(name)) << name;
     for (const char* name : {"R_A.dmu", "R_A.rpt"}) EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(vault() + name)));
     EXPECT_EQ(lines("R_A.dmu").size(), 1u);
     EXPECT_EQ(lines("R_A.rpt").back(), "* End DMU-Export");
@@ -147,24 +164,22 @@ TEST_F(DmuTemporaries, ATemporaryTakenAwayInBetweenTwoBatchesFailsTheExport) {
   }
 }
 
-// A directory under a temporary's name is never removed, so every export of the part fails
-// until someone takes it away: the text names the temporary and the directory standing
-// there, and the former files stay as they were.
-TEST_F(DmuTemporaries, ADirectoryUnderATemporarysNameIsNamed) {
+// A directory under a temporary's name is never removed, nor does it fail the export: the
+// temporary is made under a fresh name beside it, both files are written as where the
+// name is free, and the directory stays with what it holds.
+TEST_F(DmuTemporaries, ADirectoryUnderATemporarysNameIsPassedByAFreshName) {
   model(part("R"), "x0CatCgr", "r.cgr", {"0", "0", "0", "1", "1", "1"});
+  ASSERT_EQ(exportOf("R", "A").mfail, 0) << last();
+  const std::string dmuFile = plttest::slurp(vault() + "R_A.dmu");
+  const Strings protocol = lines("R_A.rpt");
   for (const char* suffix : {".dmu", ".rpt"}) {
     SCOPED_TRACE(suffix);
     formerFiles();
     fs::create_directories(temporary("R_A", suffix) + "/inside");
     const auto e = exportOf("R", "A");
-    EXPECT_EQ(e.mfail, 1001);
-    const std::string what = std::string(suffix) == ".dmu" ? "DMU file" : "protocol";
-    EXPECT_TRUE(shownAmongLast(1, "32Neighbour057", "FILE=/data/dmu/R_A" + std::string(suffix) + "\nWHAT=" + what))
-        << last();
-    EXPECT_TRUE(shownAmongLast(1, "32Neighbour057", "TEMP=/data/dmu/" + x0wbdmu::temporaryName("R_A", suffix)))
-        << last();
-    EXPECT_EQ(plttest::slurp(vault() + "R_A.dmu"), "former lines\n");
-    EXPECT_EQ(plttest::slurp(vault() + "R_A.rpt"), "former protocol\n");
+    ASSERT_EQ(e.mfail, 0) << last();
+    EXPECT_EQ(plttest::slurp(vault() + "R_A.dmu"), dmuFile);
+    EXPECT_EQ(lines("R_A.rpt"), protocol);
     EXPECT_TRUE(fs::is_directory(temporary("R_A", suffix) + "/inside"));
     EXPECT_EQ(files(), (Strings{x0wbdmu::temporaryName("R_A", suffix), "R_A.dmu", "R_A.rpt"}));
     fs::remove_all(temporary("R_A", suffix));
@@ -340,12 +355,49 @@ class DmuSharedLocation : public DmuTemporaries {
     model(part("R"), "x0CatCgr", "r.cgr", {"0", "0", "0", "1", "1", "1"});
   }
   std::string shared() const { return dir_ + "/hosts/ux/data/shared"; }
-  // A file of `owner` under the name of the temporary of the file with `suffix`.
-  void plant(const char* suffix, uid_t owner) {
-    const std::string path = shared() + "/" + x0wbdmu::temporaryName("R_A", suffix);
-    plttest::spit(path, std::string("their ") + suffix + "\n");
-    ASSERT_EQ(chown(path.c_str(), owner, owner), 0);
-    ASSERT_EQ(chmod(path.c_str(), 0644), 0);
+  std::string held(const char* suffix) const { return shared() + "/" + x0wbdmu::temporaryName("R_A", suffix); }
+  // What may stand under a temporary's name.
+  enum class Kind { kFile, kDirectory, kFifo, kLink };
+  // An entry of `owner` under the name of the temporary of the file with `suffix`: a file
+  // of its own text, a directory holding a file, a FIFO, or a link to the other location's
+  // file.
+  void plant(const char* suffix, uid_t owner, Kind kind = Kind::kFile) {
+    const std::string path = held(suffix);
+    switch (kind) {
+      case Kind::kFile:
+        plttest::spit(path, std::string("their ") + suffix + "\n");
+        break;
+      case Kind::kDirectory:
+        ASSERT_TRUE(fs::create_directory(path));
+        plttest::spit(path + "/inside", "kept\n");
+        ASSERT_EQ(chown((path + "/inside").c_str(), owner, owner), 0);
+        break;
+      case Kind::kFifo:
+        ASSERT_EQ(mkfifo(path.c_str(), 0644), 0);
+        break;
+      case Kind::kLink:
+        fs::create_symlink("../vault/leaf.model", path);
+        break;
+    }
+    ASSERT_EQ(lchown(path.c_str(), owner, owner), 0);
+    if (kind != Kind::kLink) {
+      ASSERT_EQ(chmod(path.c_str(), kind == Kind::kDirectory ? 0755 : 0644), 0);
+    }
+  }
+  // What stands under `path`, to tell that it is left as it was: the entry itself (inode,
+  // type and mode, owner) and what it holds or leads to.
+  static std::string entryAt(const std::string& path) {
+    struct stat st{};
+    if (lstat(path.c_str(), &st) != 0) return "nothing";
+    std::string what = std::to_string(st.st_ino) + " " + std::to_string(st.st_mode) + " " + std::to_string(st.st_uid);
+    if (S_ISREG(st.st_mode)) what += " " + plttest::slurp(path);
+    if (S_ISLNK(st.st_mode)) what += " -> " + fs::read_symlink(path).string();
+    if (S_ISDIR(st.st_mode))
+      for (const auto& e : fs::directory_iterator(path)) what += " " + e.path().filename().string() + ": " + entryAt(e.path());
+    return what;
+  }
+  void clearShared() const {
+    for (const auto& entry : fs::directory_iterator(shared())) fs::remove_all(entry.path());
   }
   // nobody's export into the shared location, the temporaries it wrote into recorded (as
   // the host names them), each once.
@@ -360,15 +412,25 @@ class DmuSharedLocation : public DmuTemporaries {
     x0wbdmu::setBatchHook(nullptr, nullptr);
     return e;
   }
+  // Whether the host's path `used` is a fresh name beside the temporary of `suffix`:
+  // ".FRESH", twelve hexadecimal digits, after the hash of its own name.
+  static bool freshBeside(const std::string& used, const char* suffix) {
+    const std::string own = "/data/shared/" + x0wbdmu::temporaryName("R_A", suffix);
+    const std::string tail = std::string(suffix) + ".part", stem = own.substr(0, own.size() - tail.size());
+    return used.size() == own.size() + 13 && used.compare(0, stem.size(), stem) == 0 &&
+           used.compare(used.size() - tail.size(), tail.size(), tail) == 0 &&
+           std::regex_match(used.substr(stem.size(), 13), std::regex(R"(\.[0-9a-f]{12})"));
+  }
   uid_t nobody_ = 0;
 };
 
-// A third account's file under a temporary's name cannot be removed by nobody in the sticky
-// location: that temporary is made under a fresh name beside it (".dmu-HASH.FRESH" before
-// the suffix and ".part"), and the export writes both files as it does where the name is
-// free, leaving the third account's files as they were. nobody's own leftover is taken over
-// under the temporary's own name, as ever.
-TEST_F(DmuSharedLocation, AnotherAccountsEntryUnderATemporarysNameIsPassedByAFreshName) {
+// A temporary's own name is taken over only where nobody's own leftover plain file stands
+// there. Anything else (a third account's file, directory, FIFO or link; nobody's own
+// directory, FIFO or link) stays as it is, in the sticky location as in one that would let
+// nobody remove the third account's entries (0777): that temporary is made under a fresh
+// name beside it (".dmu-HASH.FRESH" before the suffix and ".part"), and the export writes
+// both files, nobody's, byte for byte as where the names are free, leaving no temporary.
+TEST_F(DmuSharedLocation, AnythingButTheAccountsOwnLeftoverFileIsPassedByAFreshName) {
   Strings ignored;
   ASSERT_EQ(exportAsNobody(&ignored).mfail, 0) << last();
   const std::string dmuFile = plttest::slurp(shared() + "/R_A.dmu");
@@ -376,59 +438,132 @@ TEST_F(DmuSharedLocation, AnotherAccountsEntryUnderATemporarysNameIsPassedByAFre
   ASSERT_EQ(lines("R_A.dmu", "/hosts/ux/data/shared").size(), 1u);
   ASSERT_NE(dmuFile.find("{0};x0CatCgr "), std::string::npos) << dmuFile;
   ASSERT_EQ(protocol.back(), "* End DMU-Export");
-  struct Case {
+  struct Entry {
     const char* what;
-    Strings held;  // the suffixes whose temporaries' names are held
-    bool third;    // held by the third account, else by nobody
-  } cases[] = {
-      {"the DMU file's temporary", {".dmu"}, true},
-      {"the protocol's temporary", {".rpt"}, true},
-      {"both temporaries", {".dmu", ".rpt"}, true},
-      {"nobody's own leftovers", {".dmu", ".rpt"}, false},
+    Kind kind;
+    bool third;  // the third account's, else nobody's
+  } entries[] = {
+      {"a third account's file", Kind::kFile, true},
+      {"a third account's directory", Kind::kDirectory, true},
+      {"a third account's FIFO", Kind::kFifo, true},
+      {"a third account's link", Kind::kLink, true},
+      {"nobody's own directory", Kind::kDirectory, false},
+      {"nobody's own FIFO", Kind::kFifo, false},
+      {"nobody's own link", Kind::kLink, false},
+      {"nobody's own leftover file", Kind::kFile, false},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    for (const auto& entry : fs::directory_iterator(shared())) fs::remove(entry.path());
-    Strings left{"R_A.dmu", "R_A.rpt"};
-    for (const std::string& suffix : c.held) {
-      plant(suffix.c_str(), c.third ? kThirdAccount : nobody_);
-      if (c.third) left.push_back(x0wbdmu::temporaryName("R_A", suffix));
-    }
-    std::sort(left.begin(), left.end());
-    Strings temporaries;
-    const auto e = exportAsNobody(&temporaries);
-    ASSERT_EQ(e.mfail, 0) << last();
-    EXPECT_EQ(plttest::slurp(shared() + "/R_A.dmu"), dmuFile);
-    EXPECT_EQ(lines("R_A.rpt", "/hosts/ux/data/shared"), protocol);
-    for (const char* name : {"/R_A.dmu", "/R_A.rpt"}) {
-      struct stat st{};
-      ASSERT_EQ(lstat((shared() + name).c_str(), &st), 0) << name;
-      EXPECT_EQ(st.st_uid, nobody_) << name;
-    }
-    EXPECT_EQ(files("/hosts/ux/data/shared"), left) << "the third account's files, and no temporary left";
-    ASSERT_EQ(temporaries.size(), 2u);
-    for (const char* suffix : {".dmu", ".rpt"}) {
-      SCOPED_TRACE(suffix);
-      const std::string own = "/data/shared/" + x0wbdmu::temporaryName("R_A", suffix);
-      const bool held = c.third && std::find(c.held.begin(), c.held.end(), suffix) != c.held.end();
-      const std::string& used = temporaries[std::string(suffix) == ".dmu" ? 0 : 1];
-      if (held) {
-        const std::string tail = std::string(suffix) + ".part", stem = own.substr(0, own.size() - tail.size());
-        ASSERT_EQ(used.size(), own.size() + 13) << used;
-        EXPECT_EQ(used.substr(0, stem.size()), stem);
-        EXPECT_EQ(used.substr(used.size() - tail.size()), tail);
-        EXPECT_TRUE(std::regex_match(used.substr(stem.size(), 13), std::regex(R"(\.[0-9a-f]{12})"))) << used;
-        const std::string path = shared() + "/" + x0wbdmu::temporaryName("R_A", suffix);
-        struct stat st{};
-        ASSERT_EQ(lstat(path.c_str(), &st), 0);
-        EXPECT_TRUE(S_ISREG(st.st_mode));
-        EXPECT_EQ(st.st_uid, kThirdAccount);
-        EXPECT_EQ(st.st_mode & 07777, 0644u);
-        EXPECT_EQ(plttest::slurp(path), std::string("their ") + suffix + "\n");
-      } else {
-        EXPECT_EQ(used, own);
+  const std::vector<Strings> names{{".dmu"}, {".rpt"}, {".dmu", ".rpt"}};
+  for (const mode_t mode : {01777, 0777})
+    for (const Entry& entry : entries)
+      for (const Strings& suffixes : names) {
+        SCOPED_TRACE(std::string(entry.what) + " under " + suffixes.front() + (suffixes.size() > 1 ? " and .rpt" : "") +
+                     (mode == 01777 ? ", sticky" : ", not sticky"));
+        ASSERT_EQ(chmod(shared().c_str(), mode), 0);
+        clearShared();
+        const bool takenOver = !entry.third && entry.kind == Kind::kFile;
+        Strings left{"R_A.dmu", "R_A.rpt"};
+        std::map<std::string, std::string> before;
+        for (const std::string& suffix : suffixes) {
+          plant(suffix.c_str(), entry.third ? kThirdAccount : nobody_, entry.kind);
+          before[suffix] = entryAt(held(suffix.c_str()));
+          if (!takenOver) left.push_back(x0wbdmu::temporaryName("R_A", suffix));
+        }
+        std::sort(left.begin(), left.end());
+        Strings temporaries;
+        const auto e = exportAsNobody(&temporaries);
+        if (e.mfail != 0) {
+          ADD_FAILURE() << "the export failed: " << last();
+          continue;
+        }
+        EXPECT_EQ(plttest::slurp(shared() + "/R_A.dmu"), dmuFile);
+        EXPECT_EQ(lines("R_A.rpt", "/hosts/ux/data/shared"), protocol);
+        for (const char* name : {"/R_A.dmu", "/R_A.rpt"}) {
+          struct stat st{};
+          ASSERT_EQ(lstat((shared() + name).c_str(), &st), 0) << name;
+          EXPECT_TRUE(S_ISREG(st.st_mode)) << name;
+          EXPECT_EQ(st.st_uid, nobody_) << name;
+        }
+        EXPECT_EQ(files("/hosts/ux/data/shared"), left) << "the entries held, and no temporary left";
+        EXPECT_EQ(plttest::slurp(victim()), "model\n");
+        ASSERT_EQ(temporaries.size(), 2u);
+        for (const char* suffix : {".dmu", ".rpt"}) {
+          SCOPED_TRACE(suffix);
+          const std::string& used = temporaries[std::string(suffix) == ".dmu" ? 0 : 1];
+          const bool passed = !takenOver && before.count(suffix);
+          if (passed) {
+            EXPECT_TRUE(freshBeside(used, suffix)) << used;
+            EXPECT_EQ(entryAt(held(suffix)), before[suffix]);
+          } else {
+            EXPECT_EQ(used, "/data/shared/" + x0wbdmu::temporaryName("R_A", suffix));
+          }
+        }
       }
+}
+
+// What befalls a fresh name's make once its walk reached the location: no descriptor is
+// left beside those the walk holds, or the location is closed to nobody. The descriptors
+// come back at the next walk, so that what tells the failure may look.
+struct FreshMakeFault {
+  std::string stem;  // the fresh names of the temporary: stem, ".FRESH", tail
+  std::string tail;
+  std::string location;
+  bool descriptors = false;
+  bool met = false, limited = false;
+  static void atReach(const char* local, void* data) {
+    auto* f = static_cast<FreshMakeFault*>(data);
+    if (f->limited) f->limited = !plttest::restoreDescriptors();
+    const std::string path = local;
+    if (f->met || path.size() != f->stem.size() + 13 + f->tail.size() || path.compare(0, f->stem.size(), f->stem) ||
+        path.compare(path.size() - f->tail.size(), f->tail.size(), f->tail))
+      return;
+    f->met = true;
+    if (f->descriptors) {
+      f->limited = plttest::leaveFreeDescriptors(0);
+    } else {
+      chmod(f->location.c_str(), 0755);
     }
+  }
+};
+
+// A fresh name whose make fails for another cause than a name taken is told as that
+// failure, never as a temporary that no name takes (32Neighbour059): no descriptor left
+// for it is a file that could not be written (32Neighbour047), a location closed to
+// nobody by then one that nobody may not write (32Neighbour044). Nothing is put into
+// place, no temporary is left, and the third account's file stays as it was. (Closed at
+// the protocol's, the location would keep the DMU file's temporary, nobody's own leftover.)
+TEST_F(DmuSharedLocation, AFreshNameThatCannotBeMadeIsToldAsTheFailureItIs) {
+  const struct {
+    const char* what;
+    const char* suffix;
+    bool descriptors;
+    const char* id;
+  } cases[] = {
+      {"no descriptor left for the DMU file's fresh name", ".dmu", true, "32Neighbour047"},
+      {"no descriptor left for the protocol's fresh name", ".rpt", true, "32Neighbour047"},
+      {"the location closed at the DMU file's fresh name", ".dmu", false, "32Neighbour044"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_EQ(chmod(shared().c_str(), 01777), 0);
+    clearShared();
+    plant(c.suffix, kThirdAccount);
+    const std::string own = x0wbdmu::temporaryName("R_A", c.suffix), tail = std::string(c.suffix) + ".part";
+    FreshMakeFault fault{shared() + "/" + own.substr(0, own.size() - tail.size()), tail, shared(), c.descriptors};
+    plt::setReachHook(FreshMakeFault::atReach, &fault);
+    Strings ignored;
+    const size_t shownBefore = shownTexts().size();
+    const auto e = exportAsNobody(&ignored);
+    const size_t shown = shownTexts().size() - shownBefore;
+    plt::setReachHook(nullptr, nullptr);
+    ASSERT_TRUE(plttest::restoreDescriptors());
+    ASSERT_EQ(chmod(shared().c_str(), 01777), 0);
+    EXPECT_TRUE(fault.met) << "no fresh name was made";
+    EXPECT_EQ(e.mfail, 1001);
+    const std::string what = std::string(c.suffix) == ".dmu" ? "DMU file" : "protocol";
+    EXPECT_TRUE(shownAmongLast(1, c.id, "FILE=/data/shared/R_A" + std::string(c.suffix) + "\nWHAT=" + what)) << last();
+    EXPECT_FALSE(shownAmongLast(shown, "32Neighbour059", ""));
+    EXPECT_EQ(files("/hosts/ux/data/shared"), (Strings{own})) << "nothing put into place, no temporary left";
+    EXPECT_EQ(plttest::slurp(held(c.suffix)), std::string("their ") + c.suffix + "\n");
   }
 }
 

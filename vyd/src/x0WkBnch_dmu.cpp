@@ -5,9 +5,10 @@
 // part once, so that a structure too large for one file, or whose ways would pass what a
 // line may hold, is refused at once. Both files are written only into the DMU location,
 // each to a temporary file of its own beside it (made new, written through the descriptor
-// that made it; under a fresh name where another's entry holds its own), the DMU lines as
-// the walk makes them; only when both are written are they renamed over the old ones, the
-// DMU file first, so a failed or refused export keeps them.
+// that made it; under a fresh name where anything but the account's own leftover file
+// holds its own), the DMU lines as the walk makes them; only when both are written are
+// they renamed over the old ones, the DMU file first, so a failed or refused export keeps
+// them.
 #include "vyd/src/x0WkBnch_dmu.h"
 
 #include <sys/random.h>
@@ -369,9 +370,11 @@ bool drawFresh(std::string* fresh) {
 
 // How often a fresh name found taken is drawn again, as often as the platform does.
 constexpr int kFreshNameTries = 100;
-// The status of a temporary that no name takes: its own is held by an entry the account
-// may not remove, and none was made under a fresh name either.
+// The status of a temporary that no name takes: its own is held by an entry it does not
+// take over, and every fresh name drawn was found taken too.
 constexpr ftStatus_t kNoTemporary = -2;
+// A temporary's make that failed otherwise, as the platform answers it.
+constexpr ftStatus_t kMakeFailed = 5;
 
 PLTstatus showUnwritable(const Target& t, const char* suffix, const std::string& temporary, const char* user,
                          ftStatus_t why, integer* mfail);
@@ -382,10 +385,11 @@ x0wbdmu::BatchHook gBatchHook = nullptr;
 void* gBatchHookData = nullptr;
 
 // One file of the DMU location written by way of its temporary. The temporary is made new
-// at the first line (whatever stands under its name is unlinked, never followed: the name
-// is the export's own, and one left by an export that stopped is taken over; an entry
-// there that the account may not remove, as another's in a sticky directory, stays, and
-// the temporary is made under a fresh name beside it); every byte goes through the
+// at the first line, never through a link: under its own name where nothing stands there,
+// or over the account's own plain file there, which an export that stopped left behind;
+// anything else under that name (another account's entry, removable or not, or any link,
+// FIFO or directory, the account's own too) may be what someone keeps there, and stays:
+// the temporary is made under a fresh name beside it. Every byte goes through the
 // descriptor that made it, in batches, and the file is renamed into place only while the
 // temporary's name still leads to it. A temporary not renamed is removed. Each line goes
 // into the batch once, with the line end the temporary's string-set writer gives it, and
@@ -462,29 +466,53 @@ class TempFile {
       ftstat_ = -1;
       return;
     }
-    const PLTstatus st = ftTempCreate(target_.host.c_str(), user_, path_.c_str(), 1, &temp_, &ftstat_);
-    if (st && !ftstat_) ftstat_ = -1;
-    if (ftstat_ == 13) beginFresh();
+    if (!beginOwn()) beginFresh();
     if (ftstat_) return;
     dstat_ = x7ftTempLineEnd(temp_, &lineEnd_);
     lineEndSize_ = std::strlen(lineEnd_);
   }
 
-  // The temporary made under a fresh name, its own refused (13): either an entry the
-  // account may not remove holds it, or the directory refuses the account, which the fresh
-  // name meets again (13, told as before, of the temporary's own name). A name found taken
-  // is drawn again; where none is made the temporary is told as one that could not be made.
+  // The temporary's make under `path`, the entry there replaced or not: its transfer
+  // status, -1 where the call failed without one.
+  ftStatus_t make(const std::string& path, int replace) {
+    ftStatus_t ft = 0;
+    const PLTstatus st = ftTempCreate(target_.host.c_str(), user_, path.c_str(), replace, &temp_, &ft);
+    return st && !ft ? -1 : ft;
+  }
+
+  // The temporary made under its own name where nothing stands there, or over the
+  // account's own plain file there: false where anything else does, or came there between
+  // the look and the make (the name found taken, or a directory or an entry the account
+  // may not remove where its file was), for a fresh name. The make alone replaces, and
+  // only what the look found the account's own. A look that fails leaves it to the make,
+  // which replaces nothing, to tell why.
+  bool beginOwn() {
+    PLTosEntry entry{};
+    const bool looked = osGetEntry(target_.host.c_str(), user_, path_.c_str(), PLT_OS_EXISTS, 0, &entry) == 0;
+    if (looked && entry.type != PLT_ENTRY_MISSING && !entry.ownFile) return false;
+    const int replace = looked && entry.ownFile ? 1 : 0;
+    ftstat_ = make(path_, replace);
+    return !(ftstat_ == FT_TEMP_TAKEN || ftstat_ == 21 || (replace && ftstat_ == 13));
+  }
+
+  // The temporary made under a fresh name beside its own. A name found taken (by an entry
+  // of any kind) is drawn again; only where every name drawn was taken is the temporary
+  // told as one that no name takes. A make that fails otherwise (the directory refusing
+  // the account or gone, too few descriptors, the disk, no random source) is told as that
+  // failure, of the temporary's own name, as the directory answers it.
   void beginFresh() {
     std::string fresh;
     ftStatus_t ft = FT_TEMP_TAKEN;
     for (int tries = 0; tries < kFreshNameTries && (ft == FT_TEMP_TAKEN || ft == 21); ++tries) {
-      if (!drawFresh(&fresh)) break;
+      if (!drawFresh(&fresh)) {
+        ft = kMakeFailed;
+        break;
+      }
       const std::string path = freshTemporaryOf(target_, suffix_, fresh);
-      const PLTstatus st = ftTempCreate(target_.host.c_str(), user_, path.c_str(), 0, &temp_, &ft);
-      if (st && !ft) ft = -1;
+      ft = make(path, 0);
       if (ft == 0) path_ = path;
     }
-    ftstat_ = ft == 0 || ft == 13 || ft == 2 ? ft : kNoTemporary;
+    ftstat_ = ft == FT_TEMP_TAKEN || ft == 21 ? kNoTemporary : ft;
   }
 
   const Target target_;
@@ -1007,14 +1035,16 @@ PLTstatus showUnwritable(const Target& t, const char* suffix, const std::string&
   } else if (osAccess(host, user, t.dir.c_str(), PLT_OS_EXISTS, &code), code == 2) {
     id = "32Neighbour043";  // a directory of the machine is not one of the host unless it lies below its root
   } else if (why == kNoTemporary) {
-    id = "32Neighbour059";  // the directory takes files: it is the temporary's name that none was made under
+    id = "32Neighbour059";  // the directory takes files: every name drawn for the temporary was taken
   } else if (why == FT_TEMP_MOVED) {
     // The temporary is no longer the export's: someone else's entry under its name (a link
     // to nothing among them), or none (removed, or the location's directory moved away
     // with it).
     id = (osCheckCreate(host, user, temporary.c_str(), &code), code == 17) ? "32Neighbour055" : "32Neighbour056";
   } else if (why == 21 && entryType(host, user, temporary) == kDirectory) {
-    id = "32Neighbour057";  // never removed, so every export of the part fails until someone does
+    // A make answers no directory under the temporary's name (it passes one by a fresh
+    // name): this is for a call that still answers one there, and removes none.
+    id = "32Neighbour057";
   } else if (why == 13 || (osCheckCreate(host, user, temporary.c_str(), &code), code == 13)) {
     id = "32Neighbour044";
   }
