@@ -46,6 +46,7 @@ bool fillAccount(const passwd& pw, plt::Account* out) {
 // under this one. False with errno 0 when the table has no such entry, set when it could not
 // be read.
 bool lookUp(const char* name, uid_t uid, passwd* pw, std::vector<char>* buf) {
+  // The buffer is the caller's: a record rarely needs more than its first size.
   buf->resize(1024);
   for (;;) {
     passwd* found = nullptr;
@@ -168,9 +169,10 @@ struct ThreadIdentity {
 };
 thread_local ThreadIdentity tIdentity;
 
-// The server's effective uid, read once: it does not change while the server runs, and a
-// switch would read it at every call. A child of the server reads its own again.
-std::atomic<long long> gServerUid{-1};
+// The server's effective uid, read once as the library loads: it does not change while the
+// server runs, and a switch would read it at every call. A child of the server reads its
+// own again.
+std::atomic<long long> gServerUid{static_cast<long long>(geteuid())};
 void forgetServerUid() {
   gServerUid.store(-1, std::memory_order_relaxed);
   tIdentity = ThreadIdentity{};  // the child's own identity is read again too
