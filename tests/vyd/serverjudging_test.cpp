@@ -1,9 +1,11 @@
-// A server that is not root acts for an account under its own user's identity: the system
-// lets it reach, read and change whatever its own user may, and the platform's judging of
-// the one walk of a call is all that keeps the account from the server's user's files.
-// Each test runs the server as a user of its own in a child, acting for "nobody", and
-// changes what stands on the way between the walk and the act as another process of the
-// server's user may: the call acts on what its walk judged, judged on what the walk holds.
+// A server running as root acting for its own account (not named, or named "root") is let
+// through everything by the system: the platform's judging of the one walk of a call, by
+// the owner, group and mode bits of what that walk holds, is all that keeps the account
+// from another user's entries. Each test changes what stands on the way between the walk
+// and the act, as another process may (the platform's seams): the call acts on what its
+// walk judged, judged on what the walk holds. A server that is not root acts for no other
+// account: the same calls for "nobody", made by a server running as a user of its own in a
+// child, are refused before they walk, and every entry stands as it stood.
 #include <fcntl.h>
 #include <grp.h>
 #include <sys/stat.h>
@@ -12,12 +14,10 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
-#include <map>
 #include <string>
 
 #include "platform/src/seams.h"
 #include "plt/ft.h"
-#include "plt/fttemp.h"
 #include "plt/os.h"
 #include "plt/osdir.h"
 #include "plt/plt.h"
@@ -26,8 +26,6 @@
 #include "support/listing.h"
 #include "support/plthome.h"
 #include "support/testfiles.h"
-#include "vyd/vydutil/x7Funcs.h"
-#include "vyd/vydutil/x7TempFile.h"
 
 namespace {
 
@@ -35,11 +33,17 @@ namespace fs = std::filesystem;
 using plttest::slurp;
 using plttest::spit;
 
-constexpr uid_t kServer = 4243;  // the server's own user: neither root nor "nobody"
-constexpr uid_t kThird = 4242;   // neither the server's user nor "nobody"
+constexpr uid_t kThird = 4242;   // neither root nor "nobody": whose entries' mode bits close them to root's account
+constexpr uid_t kServer = 4243;  // the user of a server that is not root
 constexpr uid_t kNobody = 65534;
-constexpr int kNotAtSeam = 97;   // a child's answer: the seam never changed the way
-constexpr int kOtherBytes = 98;  // a child's answer: the call handed over what it must not
+constexpr int kAtSeam = 96;      // a call refused for the account walked as far as a seam
+constexpr int kNotAtSeam = 97;   // the seam never changed the way
+constexpr int kOtherBytes = 98;  // the call handed over what it must not
+
+// The names a root server's own account goes by: none, and its user's.
+const char* const kRootsOwn[] = {nullptr, "root"};
+
+std::string shownAccount(const char* account) { return account ? std::string("\"") + account + "\"" : "no account"; }
 
 // Runs `body` as a server that is not root: a child that took the server's user's identity
 // for good. The child's answer; 90 when it could not take it.
@@ -72,12 +76,12 @@ bool holdsOnly(SetOfStrings set, const std::string& text) {
   return low_set_size(set) == 1 && low_set_get_str(set, 0) && low_set_get_str(set, 0) == text;
 }
 
-// The lines of the host file `path` read for nobody: its ftstat, or kOtherBytes for a read
-// that handed over other lines than `expected`.
-int readFor(const std::string& path, const std::string& expected) {
+// The lines of the host file `path` read for `account`: its ftstat, or kOtherBytes for a
+// read that handed over other lines than `expected`.
+int readFor(const char* account, const std::string& path, const std::string& expected) {
   SetOfStrings lines = nullptr;
   ftStatus_t ft = -1;
-  ftReadStringSet("s", "nobody", path.c_str(), &lines, &ft);
+  ftReadStringSet("s", account, path.c_str(), &lines, &ft);
   const bool theLine = holdsOnly(lines, expected);
   const bool any = lines != nullptr;
   low_set_destroy(&lines);
@@ -92,11 +96,12 @@ class ServerJudging : public plttest::PltHomeTest {
   bool openInSetUp() const override { return false; }
   void SetUp() override {
     PltHomeTest::SetUp();
-    if (geteuid() != 0) GTEST_SKIP() << "the server's user and the accounts' entries are taken and given by root";
+    if (geteuid() != 0) GTEST_SKIP() << "the server's user and the other users' entries are taken and given by root";
     root_ = dir_ + "/hosts/s";
     fs::create_directories(root_);
     spit(root_ + "/src/m.CATPart", "new model");
     chmod((root_ + "/src").c_str(), 0755);
+    chmod((root_ + "/src/m.CATPart").c_str(), 0644);
     for (const std::string& d : {dir_, dir_ + "/hosts", root_}) chmod(d.c_str(), 0711);
     addConfig("[host s]\nPLT_HOST_ROOT=" + root_ + "\nPLT_HOST_OSTYPE=UNIX\n");
     openHome();
@@ -127,6 +132,59 @@ class ServerJudging : public plttest::PltHomeTest {
   std::string root_;
 };
 
+// One call for an account on an entry below the host directory `dir`, as one number: the os
+// calls' status or code, the ft calls' *ftstat (kOtherBytes for a read or listing that
+// handed over other lines or names than the ones asked for); and its answer to a refusal,
+// whether the account may not act there or the server not for the account.
+struct Call {
+  const char* name;
+  std::function<int(const char* account, const std::string& dir)> run;
+  int refused;
+};
+
+const Call kCheckCreate = {"osCheckCreate",
+                           [](const char* account, const std::string& d) {
+                             integer code = -1;
+                             osCheckCreate("s", account, (d + "/n.CATPart").c_str(), &code);
+                             return static_cast<int>(code);
+                           },
+                           13};
+const Call kCheckRemove = {"osCheckRemove",
+                           [](const char* account, const std::string& d) {
+                             integer result = -1;
+                             osCheckRemove("s", account, (d + "/t.CATPart").c_str(), &result);
+                             return static_cast<int>(result);
+                           },
+                           13};
+const Call kCreateFile = {"osCreateFile",
+                          [](const char* account, const std::string& d) {
+                            return static_cast<int>(osCreateFile("s", account, (d + "/n.CATPart").c_str(), 0644));
+                          },
+                          PLT_ERR_IO};
+const Call kWriteNew = {"ftWriteStringSet, a new file",
+                        [](const char* account, const std::string& d) {
+                          SetOfStrings lines = oneLine("line");
+                          ftStatus_t ft = -1;
+                          ftWriteStringSet("s", account, (d + "/n.CATPart").c_str(), lines, &ft);
+                          low_set_destroy(&lines);
+                          return static_cast<int>(ft);
+                        },
+                        13};
+const Call kWriteOver = {"ftWriteStringSet over a file",
+                         [](const char* account, const std::string& d) {
+                           SetOfStrings lines = oneLine("line");
+                           ftStatus_t ft = -1;
+                           ftWriteStringSet("s", account, (d + "/t.CATPart").c_str(), lines, &ft);
+                           low_set_destroy(&lines);
+                           return static_cast<int>(ft);
+                         },
+                         13};
+const Call kRead = {"ftReadStringSet",
+                    [](const char* account, const std::string& d) {
+                      return readFor(account, d + "/t.CATPart", "nobody's model");
+                    },
+                    13};
+
 // At the walk seam of the call on `at` (a machine path), once armed: the entries `a` and
 // `b` exchanged in one step.
 struct Exchange {
@@ -140,186 +198,154 @@ void exchangeAtWalk(const char* local, void* data) {
   if (renameat2(AT_FDCWD, x->a.c_str(), AT_FDCWD, x->b.c_str(), RENAME_EXCHANGE) == 0) x->armed = false;
 }
 
-// What a read or a listing handed over for nobody: nobody's entry's bytes or names, nothing,
-// or something else.
-enum class Handed { kNobodys, kNothing, kOther };
-
+// A read or a listing of the entry `asked`, which everyone may read (its run given the host
+// root as this machine names it), and the entry `closed` that the seam swaps in under its name.
 struct Reading {
-  const char* name;
-  const char* asked;  // nobody's entry, as the account names it
-  const char* own;    // the server's user's own, swapped in under that name
-  std::function<Handed(const std::string& root)> read;
+  Call call;
+  const char* asked;
+  const char* closed;
 };
 
 const Reading kReadings[] = {
-    {"ftReadStringSet", "/d/asked.txt", "/d/own.txt",
-     [](const std::string&) {
-       const int answer = readFor("/d/asked.txt", "nobody's line");
-       return answer == 0 ? Handed::kNobodys : answer == kOtherBytes ? Handed::kOther : Handed::kNothing;
-     }},
-    {"ftTransferAsBinary, the source", "/d/asked.txt", "/d/own.txt",
-     [](const std::string& root) {
-       const std::string copy = root + "/out/copy.txt";
-       ftStatus_t ft = -1;
-       ftTransferAsBinary("s", "nobody", "/d/asked.txt", "s", "nobody", "/out/copy.txt", &ft);
-       const bool made = fs::exists(fs::symlink_status(copy));
-       const std::string bytes = slurp(copy);
-       fs::remove(copy);
-       if (ft == 0) return bytes == "nobody's line\n" ? Handed::kNobodys : Handed::kOther;
-       return made ? Handed::kOther : Handed::kNothing;
-     }},
-    {"osGetDirContents", "/d/list", "/d/ownlist",
-     [](const std::string&) {
-       SetOfStrings entries = nullptr;
-       const PLTstatus s = osGetDirContents("s", "nobody", "/d/list", &entries);
-       const bool theNames = holdsOnly(entries, "/d/list/nobodys");
-       const bool any = entries != nullptr;
-       low_set_destroy(&entries);
-       if (s == 0) return theNames ? Handed::kNobodys : Handed::kOther;
-       return any ? Handed::kOther : Handed::kNothing;
-     }},
+    {{"ftReadStringSet",
+      [](const char* account, const std::string&) { return readFor(account, "/d/asked.txt", "the asked line"); }, 13},
+     "/d/asked.txt", "/d/closed.txt"},
+    {{"ftTransferAsBinary, the source",
+      [](const char* account, const std::string& root) {
+        const std::string copy = root + "/out/copy.txt";
+        ftStatus_t ft = -1;
+        ftTransferAsBinary("s", account, "/d/asked.txt", "s", account, "/out/copy.txt", &ft);
+        const bool made = fs::exists(fs::symlink_status(copy));
+        const std::string bytes = slurp(copy);
+        fs::remove(copy);
+        if (ft == 0) return bytes == "the asked line\n" ? 0 : kOtherBytes;
+        return made ? kOtherBytes : static_cast<int>(ft);
+      },
+      13},
+     "/d/asked.txt", "/d/closed.txt"},
+    {{"osGetDirContents",
+      [](const char* account, const std::string&) {
+        SetOfStrings entries = nullptr;
+        const PLTstatus s = osGetDirContents("s", account, "/d/list", &entries);
+        const bool theNames = holdsOnly(entries, "/d/list/asked");
+        const bool any = entries != nullptr;
+        low_set_destroy(&entries);
+        if (s == 0) return theNames ? 0 : kOtherBytes;
+        return any ? kOtherBytes : static_cast<int>(s);
+      },
+      PLT_ERR_IO},
+     "/d/list", "/d/closedlist"},
 };
 
-// "/d", the server's user's, holds nobody's file "asked.txt" and directory "list" that
-// everyone may read, and the server's user's own "own.txt" and "ownlist" that only it may.
-// At the walk seam the server's own is exchanged with nobody's under the name asked for:
-// the system would let the server open it, but it is not what the walk judged.
-TEST_F(ServerJudging, AReadOrAListingOpensOnlyWhatTheWalkJudged) {
+// "/d", of `closer`, holds nobody's file "asked.txt" and directory "list" that everyone may
+// read, and `closer`'s own "closed.txt" and "closedlist" that only it may.
+class ServerJudgingReads : public ServerJudging {
+ protected:
+  void makeReadings(uid_t closer) {
+    makeDir("/d", closer, 0755);
+    makeDir("/out", kNobody, 0777);
+    makeFile("/d/asked.txt", "the asked line\n", kNobody, 0644);
+    makeFile("/d/closed.txt", "the closed line\n", closer, 0600);
+    makeDir("/d/list", kNobody, 0755);
+    makeFile("/d/list/asked", "", kNobody, 0644);
+    makeDir("/d/closedlist", closer, 0700);
+    makeFile("/d/closedlist/closed", "", closer, 0600);
+  }
+};
+
+// The closed entries are a third user's: the system would let root open them, and only the
+// judging of what the call opens keeps them from root's own account. At the walk seam the
+// closed entry is exchanged with the asked one: a call that opened the name without asking
+// whether it holds what the walk judged would hand it over.
+TEST_F(ServerJudgingReads, AReadOrAListingForRootsOwnAccountOpensOnlyWhatTheWalkJudged) {
+  Exchange swap;
+  plt::setWalkHook(exchangeAtWalk, &swap);
+  for (const char* account : kRootsOwn) {
+    for (const Reading& r : kReadings) {
+      const std::string what = std::string(r.call.name) + " for " + shownAccount(account);
+      makeReadings(kThird);
+      ASSERT_EQ(r.call.run(account, root_), 0) << what << ": with nothing swapped, the asked entry is handed over";
+      swap = {root_ + r.asked, root_ + r.asked, root_ + r.closed, true};
+      const int answer = r.call.run(account, root_);
+      EXPECT_FALSE(swap.armed) << what << ": the seam never changed the way";
+      // Refused as a failed open (the walk granted what it judged), whatever its number.
+      EXPECT_NE(answer, 0) << what << ": the asked entry handed over, though swapped away";
+      EXPECT_NE(answer, kOtherBytes) << what << ": the closed entry handed over";
+      EXPECT_EQ(ownerOf(root_ + r.asked), kThird) << what << ": the closed entry stands under the asked name";
+    }
+  }
+}
+
+// The closed entries are the server's user's own, which the system would let the server
+// open. A call for "nobody" is refused before it walks: the seam is never reached, so the
+// entries stand where they stood, and nothing is handed over.
+TEST_F(ServerJudgingReads, AReadOrAListingForAnotherAccountByAServerThatIsNotRootIsRefused) {
   Exchange swap;
   plt::setWalkHook(exchangeAtWalk, &swap);
   for (const Reading& r : kReadings) {
-    makeDir("/d", kServer, 0755);
-    makeDir("/out", kNobody, 0777);
-    makeFile("/d/asked.txt", "nobody's line\n", kNobody, 0644);
-    makeFile("/d/own.txt", "the server's line\n", kServer, 0600);
-    makeDir("/d/list", kNobody, 0755);
-    makeFile("/d/list/nobodys", "", kNobody, 0644);
-    makeDir("/d/ownlist", kServer, 0700);
-    makeFile("/d/ownlist/servers", "", kServer, 0600);
-    swap = {root_ + r.asked, root_ + r.asked, root_ + r.own};
+    makeReadings(kServer);
+    const Listing d = listingOf(root_ + "/d");
+    swap = {root_ + r.asked, root_ + r.asked, root_ + r.closed, true};
     const int answer = asServersUser([&] {
-      if (r.read(root_) != Handed::kNobodys) return 1;  // as it stands, nobody's entry is handed over
-      swap.armed = true;
-      const Handed handed = r.read(root_);
-      return swap.armed ? kNotAtSeam : handed == Handed::kNothing ? 0 : handed == Handed::kOther ? 2 : 3;
+      const int a = r.call.run("nobody", root_);
+      return swap.armed ? a : kAtSeam;
     });
-    EXPECT_EQ(answer, 0) << r.name << ": 1 nobody's entry not handed over with nothing swapped; 2 the server's own "
-                                      "handed over; 3 nobody's handed over, though swapped away";
-    EXPECT_EQ(ownerOf(root_ + r.asked), kServer) << r.name << ": the server's own stands under the name asked for";
+    EXPECT_EQ(answer, r.call.refused) << r.call.name << ": " << kAtSeam << " the call walked to the seam; "
+                                      << kOtherBytes << " something handed over";
+    EXPECT_EQ(listingOf(root_ + "/d"), d) << r.call.name << ": " << shown(listingOf(root_ + "/d"));
+    EXPECT_EQ(ownerOf(root_ + r.asked), kNobody) << r.call.name << ": nobody's entry stands under its name";
+    EXPECT_TRUE(fs::is_empty(root_ + "/out")) << r.call.name << ": nothing copied";
   }
 }
 
-// One call for nobody on an entry below the host directory `dir`, as one number: the os
-// calls' status or code, the ft calls' *ftstat (kOtherBytes for a read or listing that
-// handed over another file's lines or another directory's names than nobody's).
-struct Call {
-  const char* name;
-  std::function<int(const std::string& dir)> run;
-};
+// The calls on an entry below "/a/mid".
+const Call kBelowMid[] = {kRead, kWriteOver, kWriteNew, kCheckCreate, kCheckRemove, kCreateFile};
 
-const Call kCheckCreate = {"osCheckCreate", [](const std::string& d) {
-                             integer code = -1;
-                             osCheckCreate("s", "nobody", (d + "/n.CATPart").c_str(), &code);
-                             return static_cast<int>(code);
-                           }};
-const Call kCheckRemove = {"osCheckRemove", [](const std::string& d) {
-                             integer result = -1;
-                             osCheckRemove("s", "nobody", (d + "/t.CATPart").c_str(), &result);
-                             return static_cast<int>(result);
-                           }};
-const Call kCreateFile = {"osCreateFile", [](const std::string& d) {
-                            return static_cast<int>(osCreateFile("s", "nobody", (d + "/n.CATPart").c_str(), 0644));
-                          }};
-const Call kWriteNew = {"ftWriteStringSet, a new file", [](const std::string& d) {
-                          SetOfStrings lines = oneLine("line");
-                          ftStatus_t ft = -1;
-                          ftWriteStringSet("s", "nobody", (d + "/n.CATPart").c_str(), lines, &ft);
-                          low_set_destroy(&lines);
-                          return static_cast<int>(ft);
-                        }};
-const Call kWriteOver = {"ftWriteStringSet over a file", [](const std::string& d) {
-                           SetOfStrings lines = oneLine("line");
-                           ftStatus_t ft = -1;
-                           ftWriteStringSet("s", "nobody", (d + "/t.CATPart").c_str(), lines, &ft);
-                           low_set_destroy(&lines);
-                           return static_cast<int>(ft);
-                         }};
-const Call kRead = {"ftReadStringSet",
-                    [](const std::string& d) { return readFor(d + "/t.CATPart", "nobody's model"); }};
-
-// "/a/mid" is the server's user's own, which only it may search: the account may reach
-// nothing below it, though "/a/mid/c" and its file are nobody's and everyone's to write.
-// The system lets the server pass; the walk's judging of every directory it passed must not.
-TEST_F(ServerJudging, ADirectoryPassedThatTheAccountMayNotSearchRefusesTheCall) {
-  const struct {
-    Call call;
-    int refused;  // its answer
-  } calls[] = {{kRead, 13},        {kWriteOver, 13},   {kWriteNew, 13},
-               {kCheckCreate, 13}, {kCheckRemove, 13}, {kCreateFile, PLT_ERR_IO}};
-  for (const auto& [call, refused] : calls) {
-    makeDir("/a", kServer, 0755);
-    makeDir("/a/mid", kServer, 0700);
+// "/a/mid" is `closer`'s own, with `mid` its mode (0700 by default: only `closer` may search
+// it, and the account may reach nothing below it), though "/a/mid/c" and its file are
+// nobody's and everyone's to write.
+class ServerJudgingPassed : public ServerJudging {
+ protected:
+  void makeWay(uid_t closer, mode_t mid = 0700) {
+    makeDir("/a", closer, 0755);
+    makeDir("/a/mid", closer, mid);
     makeDir("/a/mid/c", kNobody, 0777);
     makeFile("/a/mid/c/t.CATPart", "nobody's model\n", kNobody, 0666);
-    const Listing c = listingOf(root_ + "/a/mid/c");
-    const int answer = asServersUser([&] {
-      // The system lets the server's user pass "mid": only nobody's judging refuses.
-      if (slurp(root_ + "/a/mid/c/t.CATPart") != "nobody's model\n") return 1;
-      return call.run("/a/mid/c") == refused ? 0 : 2;
-    });
-    EXPECT_EQ(answer, 0) << call.name << ": 1 the server's user could not read below /a/mid; 2 not refused";
-    EXPECT_EQ(listingOf(root_ + "/a/mid/c"), c) << call.name << ": " << shown(listingOf(root_ + "/a/mid/c"));
+  }
+};
+
+// "/a/mid" is a third user's: root is neither its owner nor in its group, and its other bits
+// grant no search. The system lets root pass; the walk's judging of every directory it
+// passed must not: without it each call would act below "mid".
+TEST_F(ServerJudgingPassed, ADirectoryPassedThatClosesTheSearchToRootsOwnAccountRefusesTheCall) {
+  for (const char* account : kRootsOwn) {
+    for (const Call& call : kBelowMid) {
+      const std::string what = std::string(call.name) + " for " + shownAccount(account);
+      makeWay(kThird);
+      ASSERT_EQ(slurp(root_ + "/a/mid/c/t.CATPart"), "nobody's model\n") << "the system lets root pass \"mid\"";
+      const Listing c = listingOf(root_ + "/a/mid/c");
+      EXPECT_EQ(call.run(account, "/a/mid/c"), call.refused) << what;
+      EXPECT_EQ(listingOf(root_ + "/a/mid/c"), c) << what << ": " << shown(listingOf(root_ + "/a/mid/c"));
+    }
   }
 }
 
-// "/sticky" is a sticky directory of the server's user's, that everyone may write; "link",
-// a link of a third user's, leads to nobody's own file beside it. Whose the entry is, is
-// asked of the link itself: the third user's, which the account may not remove, rename or
-// replace there (the system would let the server, the directory's owner).
-TEST_F(ServerJudging, TheStickyRuleJudgesALinkAsTheLinkNotWhereItLeads) {
-  const struct {
-    const char* name;
-    std::function<bool()> refused;
-  } calls[] = {
-      {"osRemove", [] { return osRemove("s", "nobody", "/sticky/link") != 0; }},
-      {"osCheckRemove",
-       [] {
-         integer result = -1;
-         return osCheckRemove("s", "nobody", "/sticky/link", &result) == 0 && result == 13;
-       }},
-      {"osRename of it", [] { return osRename("s", "nobody", "/sticky/link", "moved") != 0; }},
-      {"osRename over it", [] { return osRename("s", "nobody", "/sticky/mine.CATPart", "link") != 0; }},
-      {"ftTempCreate replacing it",
-       [] {
-         x7::TempFile made;
-         ftStatus_t ft = -1;
-         return ftTempCreate("s", "nobody", "/sticky/link", 1, made.out(), &ft) == 0 && ft == 13 && !made.get();
-       }},
-      {"x7CopyWorklocDir onto it",
-       [] {
-         integer mfail = 0;
-         return x7CopyWorklocDir("s", "nobody", "s", "nobody", "/src/m.CATPart", "/sticky/link", nullptr, 0,
-                                 &mfail) == 0 &&
-                mfail != 0;
-       }},
-      {"x7CopyWorklocDir onto it, kept under a backup name",
-       [] {
-         integer mfail = 0;
-         return x7CopyWorklocDir("s", "nobody", "s", "nobody", "/src/m.CATPart", "/sticky/link", "link.bak", 0,
-                                 &mfail) == 0 &&
-                mfail != 0;
-       }},
-  };
-  chmod((root_ + "/src/m.CATPart").c_str(), 0644);
-  for (const auto& c : calls) {
-    makeDir("/sticky", kServer, 01777);
-    makeFile("/sticky/mine.CATPart", "nobody's model", kNobody, 0666);
-    makeLink("mine.CATPart", "/sticky/link", kThird);
-    const Listing sticky = listingOf(root_ + "/sticky");
-    const int answer = asServersUser([&] { return c.refused() ? 0 : 1; });
-    EXPECT_EQ(answer, 0) << c.name << ": not refused";
-    EXPECT_EQ(listingOf(root_ + "/sticky"), sticky) << c.name << ": " << shown(listingOf(root_ + "/sticky"));
-    EXPECT_EQ(ownerOf(root_ + "/sticky/link"), kThird) << c.name << ": the third user's link stays";
+// "/a/mid" is the server's user's own, which the system lets it pass; open to every user's
+// search (0755), the platform's judging would let "nobody" pass it too. The call for
+// "nobody" is refused all the same, before any walk, and nothing below it changes.
+TEST_F(ServerJudgingPassed, ACallForAnotherAccountByAServerThatIsNotRootIsRefusedWhereItsUserMayPass) {
+  for (const mode_t mid : {0700, 0755}) {
+    for (const Call& call : kBelowMid) {
+      const std::string what = std::string(call.name) + ", \"mid\" " + (mid == 0700 ? "closed" : "open");
+      makeWay(kServer, mid);
+      const Listing c = listingOf(root_ + "/a/mid/c");
+      const int answer = asServersUser([&] {
+        if (slurp(root_ + "/a/mid/c/t.CATPart") != "nobody's model\n") return 1;
+        return call.run("nobody", "/a/mid/c") == call.refused ? 0 : 2;
+      });
+      EXPECT_EQ(answer, 0) << what << ": 1 the server's user could not read below /a/mid; 2 not refused";
+      EXPECT_EQ(listingOf(root_ + "/a/mid/c"), c) << what << ": " << shown(listingOf(root_ + "/a/mid/c"));
+    }
   }
 }
 
@@ -339,90 +365,134 @@ void flipAtReach(const char* local, void* data) {
   if (symlink(f->to.c_str(), fresh.c_str()) == 0 && rename(fresh.c_str(), f->sub.c_str()) == 0) f->armed = false;
 }
 
-// A call of the reach table: its answer where the walk reached nobody's directory and what
-// that directory holds after it, and its answer where the walk reached the server's.
+// A call of the reach table: its answer where the walk reached the open directory and what
+// that directory holds after it; where the walk reached the closed one, it is refused.
 struct Reached {
   Call call;
-  int doneAtNobodys;
-  Listing nobodysThen;
-  int refusedAtServers;
+  int doneInOpen;
+  Listing openThen;
 };
 
-const Listing kNobodys = {{"t.CATPart", "file:nobody's model\n"}};
+const Listing kOpen = {{"t.CATPart", "file:nobody's model\n"}};
 
-// "/w/sub", a link of the server's user's, leads to nobody's directory "/w/nobodys" that
-// everyone may write, or to the server's "/w/servers" that the account may only search; it is
-// flipped to the other once the walk has reached the directory, before anything is judged.
-// The call acts where the walk reached, and is judged there: a judging that walked the name
-// again would judge the other directory.
-TEST_F(ServerJudging, ALinkFlippedOnceTheWalkReachedLeavesTheJudgingOnWhatTheWalkHolds) {
-  const Reached calls[] = {
-      {kCheckCreate, 0, kNobodys, 13},
-      {kCreateFile, 0, with(kNobodys, "n.CATPart", "file:"), PLT_ERR_IO},
-      {{"osCreateDir",
-        [](const std::string& d) { return static_cast<int>(osCreateDir("s", "nobody", (d + "/n").c_str(), 0755)); }},
-       0, with(kNobodys, "n", "dir"), PLT_ERR_IO},
-      {{"osRemove",
-        [](const std::string& d) { return static_cast<int>(osRemove("s", "nobody", (d + "/t.CATPart").c_str())); }},
-       0, {}, PLT_ERR_IO},
-      {{"osRename",
-        [](const std::string& d) {
-          return static_cast<int>(osRename("s", "nobody", (d + "/t.CATPart").c_str(), "r.CATPart"));
-        }},
-       0, {{"r.CATPart", "file:nobody's model\n"}}, PLT_ERR_IO},
-      {kWriteNew, 0, with(kNobodys, "n.CATPart", "file:line\n"), 13},
-      {kWriteOver, 0, {{"t.CATPart", "file:line\n"}}, 13},
-      {kRead, 0, kNobodys, 13},
-      {{"osGetDirContents",
-        [](const std::string& d) {
-          SetOfStrings entries = nullptr;
-          const PLTstatus s = osGetDirContents("s", "nobody", d.c_str(), &entries);
-          const bool nobodys = holdsOnly(entries, d + "/t.CATPart");
-          low_set_destroy(&entries);
-          return s != 0 ? static_cast<int>(s) : nobodys ? 0 : kOtherBytes;
-        }},
-       0, kNobodys, PLT_ERR_IO},
-  };
-  const struct {
-    const char* name;
-    const char* atWalk;   // where /w/sub leads as the walk goes
-    const char* flipped;  // where it leads once the walk reached
-    bool reachedNobodys;
-  } ways[] = {
-      {"flipped away from nobody's directory", "nobodys", "servers", true},
-      {"flipped to nobody's directory", "servers", "nobodys", false},
-  };
+const Reached kReachedCalls[] = {
+    {kCheckCreate, 0, kOpen},
+    {kCreateFile, 0, with(kOpen, "n.CATPart", "file:")},
+    {{"osCreateDir",
+      [](const char* account, const std::string& d) {
+        return static_cast<int>(osCreateDir("s", account, (d + "/n").c_str(), 0755));
+      },
+      PLT_ERR_IO},
+     0, with(kOpen, "n", "dir")},
+    {{"osRemove",
+      [](const char* account, const std::string& d) {
+        return static_cast<int>(osRemove("s", account, (d + "/t.CATPart").c_str()));
+      },
+      PLT_ERR_IO},
+     0, {}},
+    {{"osRename",
+      [](const char* account, const std::string& d) {
+        return static_cast<int>(osRename("s", account, (d + "/t.CATPart").c_str(), "r.CATPart"));
+      },
+      PLT_ERR_IO},
+     0, {{"r.CATPart", "file:nobody's model\n"}}},
+    {kWriteNew, 0, with(kOpen, "n.CATPart", "file:line\n")},
+    {kWriteOver, 0, {{"t.CATPart", "file:line\n"}}},
+    {kRead, 0, kOpen},
+    {{"osGetDirContents",
+      [](const char* account, const std::string& d) {
+        SetOfStrings entries = nullptr;
+        const PLTstatus s = osGetDirContents("s", account, d.c_str(), &entries);
+        const bool open = holdsOnly(entries, d + "/t.CATPart");
+        low_set_destroy(&entries);
+        return s != 0 ? static_cast<int>(s) : open ? 0 : kOtherBytes;
+      },
+      PLT_ERR_IO},
+     0, kOpen},
+};
+
+// Where "/w/sub" leads as the walk goes, and where it leads once the walk reached.
+struct Way {
+  const char* name;
+  const char* atWalk;
+  const char* flipped;
+  bool reachedOpen;
+};
+
+const Way kWays[] = {
+    {"flipped away from the open directory", "open", "closed", true},
+    {"flipped to the open directory", "closed", "open", false},
+};
+
+// "/w/sub", a link of `closer`'s, leads to nobody's directory "/w/open" that everyone may
+// write, or to `closer`'s "/w/closed" that the account may only search; it is flipped to
+// the other once the walk has reached the directory, before anything is judged.
+class ServerJudgingFlips : public ServerJudging {
+ protected:
+  void makeWay(uid_t closer, const Way& way) {
+    makeDir("/w", closer, 0755);
+    makeDir("/w/open", kNobody, 0777);
+    makeFile("/w/open/t.CATPart", "nobody's model\n", kNobody, 0666);
+    makeDir("/w/closed", closer, 0711);
+    makeFile("/w/closed/t.CATPart", "the closed model\n", closer, 0600);
+    makeFile("/w/closed/closed.mark", "", closer, 0600);
+    makeLink(way.atWalk, "/w/sub", closer);
+  }
+};
+
+// "/w/closed" is a third user's, which the system lets root change. The call acts where the
+// walk reached, and is judged there: a judging that walked the name again would judge the
+// other directory (refusing the open one, or letting root's account into the closed one),
+// and one skipped would let the system act in the closed one.
+TEST_F(ServerJudgingFlips, ALinkFlippedOnceTheWalkReachedLeavesTheJudgingOfRootsOwnAccountOnWhatTheWalkHolds) {
   Flip flip;
   plt::setReachHook(flipAtReach, &flip);
-  for (const auto& way : ways) {
-    for (const Reached& r : calls) {
-      const std::string what = std::string(r.call.name) + ", " + way.name;
-      makeDir("/w", kServer, 0755);
-      makeDir("/w/nobodys", kNobody, 0777);
-      makeFile("/w/nobodys/t.CATPart", "nobody's model\n", kNobody, 0666);
-      makeDir("/w/servers", kServer, 0711);
-      makeFile("/w/servers/t.CATPart", "the server's model\n", kServer, 0600);
-      makeFile("/w/servers/servers.mark", "", kServer, 0600);
-      makeLink(way.atWalk, "/w/sub", kServer);
-      const Listing servers = listingOf(root_ + "/w/servers");
-      flip = {root_ + "/w/sub", way.flipped};
-      const int answer = asServersUser([&] {
-        flip.armed = true;
-        const int a = r.call.run("/w/sub");
-        return flip.armed ? kNotAtSeam : a;
-      });
-      EXPECT_EQ(answer, way.reachedNobodys ? r.doneAtNobodys : r.refusedAtServers) << what;
-      const Listing nobodys = listingOf(root_ + "/w/nobodys");
-      EXPECT_EQ(nobodys, way.reachedNobodys ? r.nobodysThen : kNobodys) << what << ": " << shown(nobodys);
-      EXPECT_EQ(listingOf(root_ + "/w/servers"), servers) << what << ": " << shown(listingOf(root_ + "/w/servers"));
+  for (const char* account : kRootsOwn) {
+    for (const Way& way : kWays) {
+      for (const Reached& r : kReachedCalls) {
+        const std::string what = std::string(r.call.name) + " for " + shownAccount(account) + ", " + way.name;
+        makeWay(kThird, way);
+        const Listing closed = listingOf(root_ + "/w/closed");
+        flip = {root_ + "/w/sub", way.flipped, true};
+        const int a = r.call.run(account, "/w/sub");
+        EXPECT_EQ(flip.armed ? kNotAtSeam : a, way.reachedOpen ? r.doneInOpen : r.call.refused) << what;
+        const Listing open = listingOf(root_ + "/w/open");
+        EXPECT_EQ(open, way.reachedOpen ? r.openThen : kOpen) << what << ": " << shown(open);
+        EXPECT_EQ(listingOf(root_ + "/w/closed"), closed) << what << ": " << shown(listingOf(root_ + "/w/closed"));
+      }
     }
   }
 }
 
-// At the walk seam of the call on `at` (a machine path), once armed: the server's user's
-// own file made under that name, holding `bytes`, that everyone may read and only it write.
+// "/w/closed" is the server's user's own. A call for "nobody" is refused before it walks,
+// whichever way the link leads: the reach seam is never reached, the link leads where it
+// led, and neither directory changes.
+TEST_F(ServerJudgingFlips, ACallForAnotherAccountByAServerThatIsNotRootIsRefusedWhereverTheLinkLeads) {
+  Flip flip;
+  plt::setReachHook(flipAtReach, &flip);
+  for (const Way& way : kWays) {
+    for (const Reached& r : kReachedCalls) {
+      const std::string what = std::string(r.call.name) + ", " + way.name;
+      makeWay(kServer, way);
+      const Listing closed = listingOf(root_ + "/w/closed");
+      flip = {root_ + "/w/sub", way.flipped, true};
+      const int answer = asServersUser([&] {
+        const int a = r.call.run("nobody", "/w/sub");
+        return flip.armed ? a : kAtSeam;
+      });
+      EXPECT_EQ(answer, r.call.refused) << what << ": " << kAtSeam << " the call walked to the seam";
+      EXPECT_EQ(listingOf(root_ + "/w/open"), kOpen) << what << ": " << shown(listingOf(root_ + "/w/open"));
+      EXPECT_EQ(listingOf(root_ + "/w/closed"), closed) << what << ": " << shown(listingOf(root_ + "/w/closed"));
+      EXPECT_EQ(fs::read_symlink(root_ + "/w/sub"), way.atWalk) << what;
+    }
+  }
+}
+
+// At the walk seam of the call on `at` (a machine path), once armed: a file of `owner`'s
+// made under that name, holding `bytes`, that everyone may read and only its owner write.
 struct Make {
   std::string at, bytes;
+  uid_t owner = 0;
   bool armed = false;
 };
 
@@ -431,56 +501,76 @@ void makeAtWalk(const char* local, void* data) {
   if (!m->armed || m->at != local) return;
   const int fd = open(local, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
   if (fd < 0) return;
-  if (write(fd, m->bytes.data(), m->bytes.size()) == static_cast<ssize_t>(m->bytes.size())) m->armed = false;
-  fchmod(fd, 0644);
+  if (write(fd, m->bytes.data(), m->bytes.size()) == static_cast<ssize_t>(m->bytes.size()) &&
+      fchown(fd, m->owner, m->owner) == 0 && fchmod(fd, 0644) == 0)
+    m->armed = false;
   close(fd);
 }
 
+// The writes of a new file "/open/n.CATPart" (their run's directory unused).
+const Call kWrites[] = {
+    {"ftWriteStringSet",
+     [](const char* account, const std::string&) {
+       SetOfStrings lines = oneLine("line");
+       ftStatus_t ft = -1;
+       ftWriteStringSet("s", account, "/open/n.CATPart", lines, &ft);
+       low_set_destroy(&lines);
+       return static_cast<int>(ft);
+     },
+     13},
+    {"ftWriteDataAsBinary",
+     [](const char* account, const std::string&) {
+       ftStatus_t ft = -1;
+       ftWriteDataAsBinary("s", account, "/open/n.CATPart", 5, "bytes", &ft);
+       return static_cast<int>(ft);
+     },
+     13},
+    {"ftTransferAsBinary",
+     [](const char* account, const std::string&) {
+       ftStatus_t ft = -1;
+       ftTransferAsBinary("s", account, "/src/m.CATPart", "s", account, "/open/n.CATPart", &ft);
+       return static_cast<int>(ft);
+     },
+     13},
+};
+
 // "/open" is nobody's, that everyone may write: the walk of a write finds nothing under the
-// name, and the server's user makes its own file there before the write opens it. The file
-// is judged on its own before anything of it changes, its emptying included: the account
-// may not write it.
-TEST_F(ServerJudging, AFileMadeUnderTheNameAfterTheWalkIsJudgedBeforeItIsEmptied) {
-  const struct {
-    const char* name;
-    ftStatus_t (*write)();
-  } writes[] = {
-      {"ftWriteStringSet",
-       [] {
-         SetOfStrings lines = oneLine("line");
-         ftStatus_t ft = -1;
-         ftWriteStringSet("s", "nobody", "/open/n.CATPart", lines, &ft);
-         low_set_destroy(&lines);
-         return ft;
-       }},
-      {"ftWriteDataAsBinary",
-       [] {
-         ftStatus_t ft = -1;
-         ftWriteDataAsBinary("s", "nobody", "/open/n.CATPart", 5, "bytes", &ft);
-         return ft;
-       }},
-      {"ftTransferAsBinary",
-       [] {
-         ftStatus_t ft = -1;
-         ftTransferAsBinary("s", "nobody", "/src/m.CATPart", "s", "nobody", "/open/n.CATPart", &ft);
-         return ft;
-       }},
-  };
-  chmod((root_ + "/src/m.CATPart").c_str(), 0644);
+// name, and a third user's file is made there before the write opens it. The system lets
+// root write it; the file is judged on its own before anything of it changes, its emptying
+// included: root's own account may not write it.
+TEST_F(ServerJudging, AFileMadeUnderTheNameAfterTheWalkIsJudgedForRootsOwnAccountBeforeItIsEmptied) {
   Make make;
   plt::setWalkHook(makeAtWalk, &make);
   const std::string made = root_ + "/open/n.CATPart";
-  for (const auto& w : writes) {
+  for (const char* account : kRootsOwn) {
+    for (const Call& w : kWrites) {
+      const std::string what = std::string(w.name) + " for " + shownAccount(account);
+      makeDir("/open", kNobody, 0777);
+      make = {made, "the third user's bytes", kThird, true};
+      const int answer = w.run(account, "");
+      EXPECT_FALSE(make.armed) << what << ": the seam never made the file";
+      EXPECT_NE(answer, 0) << what << ": not refused";
+      EXPECT_EQ(slurp(made), "the third user's bytes") << what << ": the third user's file keeps its bytes";
+      EXPECT_EQ(ownerOf(made), kThird) << what;
+    }
+  }
+}
+
+// A write for "nobody" by a server that is not root is refused before it walks: the walk
+// seam that would make the server's user's file under the name is never reached, and
+// nothing is made there.
+TEST_F(ServerJudging, AWriteForAnotherAccountByAServerThatIsNotRootIsRefusedBeforeItWalks) {
+  Make make;
+  plt::setWalkHook(makeAtWalk, &make);
+  for (const Call& w : kWrites) {
     makeDir("/open", kNobody, 0777);
-    make = {made, "the server's bytes"};
+    make = {root_ + "/open/n.CATPart", "the server's bytes", kServer, true};
     const int answer = asServersUser([&] {
-      make.armed = true;
-      const ftStatus_t ft = w.write();
-      return make.armed ? kNotAtSeam : ft != 0 ? 0 : 1;
+      const int a = w.run("nobody", "");
+      return make.armed ? a : kAtSeam;
     });
-    EXPECT_EQ(answer, 0) << w.name << ": 1 not refused";
-    EXPECT_EQ(slurp(made), "the server's bytes") << w.name << ": the server's file keeps its bytes";
-    EXPECT_EQ(ownerOf(made), kServer) << w.name;
+    EXPECT_EQ(answer, w.refused) << w.name << ": " << kAtSeam << " the call walked to the seam";
+    EXPECT_TRUE(fs::is_empty(root_ + "/open")) << w.name << ": " << shown(listingOf(root_ + "/open"));
   }
 }
 

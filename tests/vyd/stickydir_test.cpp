@@ -3,8 +3,8 @@
 // only for an account whose user owns the entry or the directory, or is root, however the
 // entry's mode bits stand. A server running as root gives each file it makes there for an
 // account that account's uid, so that an account's own earlier copy is its own and no
-// other account's to remove; a server that is not root makes every file as its own user,
-// and lets any account replace its own user's files.
+// other account's to remove; a server that is not root acts for no other account, and so
+// replaces nothing for one, not even its own user's files.
 #include <sys/resource.h>
 #include <pwd.h>
 #include <sys/stat.h>
@@ -278,7 +278,9 @@ TEST_F(StickyDirectory, WhatTheServerMakesForAnAccountIsTheAccounts) {
   EXPECT_EQ(ownerOf(root_ + "/open/plain.txt"), kNobody);
 }
 
-TEST_F(StickyDirectory, AServerThatIsNotRootLetsAnAccountReplaceItsOwnFile) {
+// The server runs as nobody and acts for "daemon": the system would let it replace its own
+// user's file, which the sticky rule leaves to that user, but the account is not its own.
+TEST_F(StickyDirectory, AServerThatIsNotRootReplacesNotEvenItsOwnUsersFileForAnotherAccount) {
   for (const std::string& d : {dir_, dir_ + "/hosts", root_})
     chmod(d.c_str(), 0711);  // the host's root within reach of the server's own user
   makeFile("/shared/server.CATPart", "the server's file", kNobody);
@@ -287,12 +289,15 @@ TEST_F(StickyDirectory, AServerThatIsNotRootLetsAnAccountReplaceItsOwnFile) {
     x7::TempFile made;
     ftStatus_t ft = -1;
     if (ftTempCreate("s", "daemon", "/shared/theirs.CATPart", 1, made.out(), &ft) != 0 || ft != 13) return 1;
-    if (ftTempCreate("s", "daemon", "/shared/server.CATPart", 1, made.out(), &ft) != 0 || ft != 0) return 2;
-    if (ftTempKeep(made.get(), &ft) != 0 || ft != 0) return 3;
+    if (ftTempCreate("s", "daemon", "/shared/server.CATPart", 1, made.out(), &ft) != 0 || ft != 13 || made.get())
+      return 2;
     return 0;
   });
-  EXPECT_EQ(answer, 0) << "1: the third account's file not refused; 2, 3: the server's own file not replaced";
-  EXPECT_EQ(slurp(root_ + "/shared/server.CATPart"), "") << "replaced by the account's new file";
+  EXPECT_EQ(answer, 0) << "1: the third account's file not refused; 2: the server's own file not refused";
+  EXPECT_EQ(slurp(root_ + "/shared/server.CATPart"), "the server's file");
+  EXPECT_EQ(ownerOf(root_ + "/shared/server.CATPart"), kNobody);
+  EXPECT_EQ(namesIn(root_ + "/shared"), (std::vector<std::string>{"server.CATPart", "theirs.CATPart"}))
+      << "nothing left beside";
   expectTheirsUntouched("beside it");
 }
 
