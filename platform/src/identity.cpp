@@ -45,15 +45,22 @@ bool fillAccount(const passwd& pw, plt::Account* out) {
 // caller's: the reentrant lookups, so that another thread's lookup cannot change the record
 // under this one. False with errno 0 when the table has no such entry, set when it could not
 // be read.
-bool lookUp(const char* name, uid_t uid, passwd* pw, std::vector<char>* buf) {
-  // The buffer is the caller's: a record rarely needs more than its first size.
-  buf->resize(1024);
+// The strings of a password entry: on the stack, where nearly every entry fits, else on
+// the heap.
+struct EntryBuffer {
+  char stack[2048];
+  std::vector<char> heap;
+};
+bool lookUp(const char* name, uid_t uid, passwd* pw, EntryBuffer* buf) {
+  char* data = buf->stack;
+  size_t size = sizeof buf->stack;
   for (;;) {
     passwd* found = nullptr;
-    const int err = name ? getpwnam_r(name, pw, buf->data(), buf->size(), &found)
-                         : getpwuid_r(uid, pw, buf->data(), buf->size(), &found);
-    if (err == ERANGE && buf->size() < (size_t{1} << 20)) {
-      buf->resize(buf->size() * 2);
+    const int err = name ? getpwnam_r(name, pw, data, size, &found) : getpwuid_r(uid, pw, data, size, &found);
+    if (err == ERANGE && size < (size_t{1} << 20)) {
+      buf->heap.resize(size * 2);
+      data = buf->heap.data();
+      size = buf->heap.size();
       continue;
     }
     errno = found ? 0 : err;
@@ -80,14 +87,14 @@ bool unnamedOwn(plt::Account* out) {
 // The server's own account named by its number: only where the table does not know its uid.
 bool unnamedOwnOnly(plt::Account* out) {
   passwd pw{};
-  std::vector<char> buf;
+  EntryBuffer buf;
   return !lookUp(nullptr, geteuid(), &pw, &buf) && errno == 0 && unnamedOwn(out);
 }
 
 // The server's own account: its password entry, or where the table has none its number.
 bool ownAccount(plt::Account* out) {
   passwd pw{};
-  std::vector<char> buf;
+  EntryBuffer buf;
   if (lookUp(nullptr, geteuid(), &pw, &buf)) return fillAccount(pw, out);
   return errno == 0 && unnamedOwn(out);
 }
@@ -100,7 +107,7 @@ using namespace hostrun;
 
 std::string ownName() {
   passwd pw{};
-  std::vector<char> buf;
+  EntryBuffer buf;
   if (lookUp(nullptr, geteuid(), &pw, &buf)) return pw.pw_name;
   return std::to_string(geteuid());
 }
@@ -124,7 +131,7 @@ bool resolveAccount(const char* account, Account* out) {
     found = ownAccount(out);
   } else {
     passwd pw{};
-    std::vector<char> buf;
+    EntryBuffer buf;
     found = lookUp(account, 0, &pw, &buf) ? fillAccount(pw, out)
             // A name the table knows wins over a number; the server's own number alone names
             // an account beside them (its own), never another uid: a root server would act
