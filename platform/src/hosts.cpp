@@ -6,6 +6,7 @@
 #include "hosts.h"
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <linux/openat2.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -33,22 +34,22 @@ namespace plt::hostrun {
 // identity) is never another thread's. The main thread's is never destroyed, since the
 // end-of-message hook may run at exit; another thread's goes with the thread, its kept
 // descriptors closed.
+const pthread_t gMainThread = pthread_self();  // the library is loaded by the main thread
+
 Run& run() {
   static Run* const mainRun = new Run;
-  struct Owned {
-    std::unique_ptr<Run> run;
-    ~Owned() {
-      if (run)
-        for (const auto& [root, kept] : run->rootFds) close(kept.fd);
-    }
-  };
-  thread_local Owned owned;
   thread_local Run* r = nullptr;
   if (!r) {
-    if (gettid() == getpid()) {
+    if (pthread_equal(pthread_self(), gMainThread)) {
       r = mainRun;
     } else {
-      owned.run = std::make_unique<Run>();
+      struct Owned {
+        std::unique_ptr<Run> run = std::make_unique<Run>();
+        ~Owned() {
+          for (const auto& [root, kept] : run->rootFds) close(kept.fd);
+        }
+      };
+      thread_local Owned owned;
       r = owned.run.get();
     }
   }
