@@ -22,7 +22,7 @@ struct Ran {
 class DmuBatch : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = e2e::makeHome("dmubatch", config());
+    dir_ = e2e::makeHome("/tmp/vyddmubatch-", config());
     ASSERT_FALSE(dir_.empty());
     vault_ = std::filesystem::absolute(dir_).string() + "/dmu";
     std::filesystem::create_directories(vault_);
@@ -219,9 +219,9 @@ TEST_F(DmuBatch, AStructureTooLargeOrALocationGoneIsRefusedWithItsReason) {
 
 // Two levels of two uses with one model at the bottom, and links to a vault's model file
 // planted in the DMU location under the names of both temporaries and under the name the
-// export once wrote through: the export unlinks the two under its temporaries' names
-// (never following them), leaves the other alone, writes its four lines, and the model
-// file stays as it was.
+// export once wrote through: the export leaves all three as they are (never following
+// them), writes its four lines by way of temporaries under fresh names, and the model file
+// stays as it was.
 TEST_F(DmuBatch, LinksUnderTheTemporariesNamesLeadNoByteAway) {
   const std::string other = dir_ + "/vault";
   std::filesystem::create_directories(other);
@@ -243,7 +243,12 @@ TEST_F(DmuBatch, LinksUnderTheTemporariesNamesLeadNoByteAway) {
   const Ran r = run({"-p", "DAG-0", "-r", "A"});
   EXPECT_EQ(r.status, 0) << r.out << r.err;
   EXPECT_EQ(plttest::slurp(other + "/leaf.model"), "model\n");
-  EXPECT_EQ(files(), (std::vector<std::string>{".DAG-0_A.part", "DAG-0_A.dmu", "DAG-0_A.rpt"}));
+  std::vector<std::string> left = planted;
+  left.insert(left.end(), {"DAG-0_A.dmu", "DAG-0_A.rpt"});
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(files(), left) << "the links, and no temporary left";
+  for (const std::string& name : planted)
+    EXPECT_EQ(std::filesystem::read_symlink(vault_ + "/" + name), "../vault/leaf.model") << name;
   EXPECT_FALSE(std::filesystem::is_symlink(vault_ + "/DAG-0_A.dmu"));
   const std::string lines = plttest::slurp(vault_ + "/DAG-0_A.dmu");
   EXPECT_EQ(std::count(lines.begin(), lines.end(), '\n'), 4) << lines;

@@ -26,6 +26,7 @@
 #include "fep/msg/fepmethod.h"
 #include "platform/msg/pltmess.h"
 #include "plt/plt.h"
+#include "support/ownuser.h"
 #include "support/testfiles.h"
 #include "sysutil/sys_objset.h"
 #include "sysutil/sys_objset_form.h"
@@ -68,11 +69,9 @@ inline std::string relationObid(const std::map<std::string, std::string>& ids, i
   return num;
 }
 
-// The account the session's files are reached under.
-inline std::string user() {
-  const char* u = getenv("USER");
-  return u && *u ? u : "root";
-}
+// The account the session's files are reached under: the test process's own (the server's,
+// which is started by it), whatever $USER says.
+inline std::string user() { return plttest::ownUser(); }
 
 // An exchange file as the CAD side writes it, and as it reads the answer back: object key
 // -> slot -> value. Reading a file that is not there answers no objects.

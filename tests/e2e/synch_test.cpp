@@ -4,8 +4,6 @@
 // plays the CAD side: it writes a tree that creates one assembly relation from an existing
 // root part to an existing part, sends the synchronisation and reads the answer "syncout.vyd"
 // beside its file.
-#include <pwd.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <map>
@@ -70,7 +68,7 @@ class SynchEndToEnd : public ::testing::Test {
 };
 
 TEST_F(SynchEndToEnd, TheCadSidesTreeIsAppliedAndAnsweredBesideItsFile) {
-  const std::string me = getpwuid(geteuid())->pw_name;
+  const std::string me = e2e::user();
   // New product data goes into the user's product work location, here the vault's directory.
   auto ids = load("object vault VaultDir OwnerDirName=vault1 HostName=localhost OwnerName=" + me + " UsrName=" + me +
                   " FullPath=" + vault_ + "\n"
@@ -102,7 +100,7 @@ TEST_F(SynchEndToEnd, TheCadSidesTreeIsAppliedAndAnsweredBesideItsFile) {
 // A new part placed in the run and the root both bring their CATProduct: each becomes
 // product data of the product class, copied into the user's product work location.
 TEST_F(SynchEndToEnd, ProductsOfANewPartAndOfTheRootBecomeProductData) {
-  const std::string me = getpwuid(geteuid())->pw_name;
+  const std::string me = e2e::user();
   auto ids = load("object vault VaultDir OwnerDirName=vault1 HostName=localhost OwnerName=" + me + " UsrName=" + me +
                   " FullPath=" + vault_ + "\n"
                   "object work WorkSDir OwnerDirName=wux HostName=localhost OwnerName=" + me + " UsrName=" + me +
@@ -136,7 +134,7 @@ TEST_F(SynchEndToEnd, ProductsOfANewPartAndOfTheRootBecomeProductData) {
 // meets a node that fails: what was applied before the failing node stays, the failing
 // node leaves nothing, and the answer says the run failed.
 TEST_F(SynchEndToEnd, ANewOccurrenceADropAndAFailingNodeInOneRun) {
-  const std::string me = getpwuid(geteuid())->pw_name;
+  const std::string me = e2e::user();
   auto ids = load("object vault VaultDir OwnerDirName=vault1 HostName=localhost OwnerName=" + me + " UsrName=" + me +
                   " FullPath=" + vault_ + "\n"
                   "object work WorkSDir OwnerDirName=wux HostName=localhost OwnerName=" + me + " UsrName=" + me +

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "support/ownuser.h"
 #include "support/plthome.h"
 #include "support/testfiles.h"
 
@@ -116,12 +117,18 @@ TEST_F(FileServices, OsGetModTimeGivesTheLocalDateAndTimeOfTheFile) {
       {"nowhere", nullptr, "/data/a.CATPart", PLT_ERR_ARG},
   };
   char old[] = "old";
+  bool leftToRoot = false;
   for (const Case& c : cases) {
+    if (plttest::needsRootFor(c.account)) {
+      leftToRoot = true;
+      continue;
+    }
     date = time = old;
     EXPECT_EQ(osGetModTime(c.host, c.account, c.path, &date, &time), c.status) << c.path;
     EXPECT_EQ(date, nullptr);
     EXPECT_EQ(time, nullptr);
   }
+  if (leftToRoot) GTEST_SKIP() << "needs root: the row of \"nobody\" acts for another account";
 }
 
 TEST_F(FileServices, SysConvLocalToGMTUsesTheProcesssTimeZone) {

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "support/ownuser.h"
 #include "support/plthome.h"
 #include "support/testfiles.h"
 
@@ -222,12 +223,18 @@ TEST_F(OsTest, AccessIsAnsweredFromTheModeBitsOfTheNamedAccount) {
       {"root", "/closed/inside", PLT_OS_READ, 0},
       {"no-such-account-here", "/f/rw", 0, -1},
   };
+  bool leftToRoot = false;
   for (const Case& c : cases) {
+    if (plttest::needsRootFor(c.account)) {
+      leftToRoot = true;
+      continue;
+    }
     integer code = 99;
     PLTstatus st = osAccess("ux", c.account, c.path, c.mode, &code);
     EXPECT_EQ(code, c.code) << (c.account ? c.account : "own") << " " << c.path << " " << c.mode;
     EXPECT_EQ(st == 0, c.code == 0);
   }
+  if (leftToRoot) GTEST_SKIP() << "needs root: the rows of \"root\" and \"nobody\" act for other accounts";
 }
 
 TEST_F(OsTest, CreateCheckRemoveRenameAndTemporaryNames) {
@@ -295,7 +302,12 @@ TEST_F(OsTest, BinaryTransferCopiesBetweenHostsAndChecksBothAccounts) {
       {nullptr, "/src/model.CATPart", "/src/model.CATPart", 0},  // onto itself: untouched
   };
   fs::create_directories(unix_ + "/dst");
+  bool leftToRoot = false;
   for (const Case& c : cases) {
+    if (plttest::needsRootFor(c.sourceAccount)) {
+      leftToRoot = true;
+      continue;
+    }
     ftstat = 99;
     EXPECT_EQ(ftTransferAsBinary("ux", c.sourceAccount, c.source, "ux", nullptr, c.target, &ftstat), 0);
     EXPECT_EQ(ftstat, c.ftstat) << c.source << " -> " << c.target;
@@ -306,6 +318,7 @@ TEST_F(OsTest, BinaryTransferCopiesBetweenHostsAndChecksBothAccounts) {
   ASSERT_EQ(ftWriteDataAsBinary("ux", nullptr, "/dst/b", 6, bytes.data(), &ftstat), 0);
   EXPECT_EQ(ftstat, 0);
   EXPECT_EQ(slurp(unix_ + "/dst/b"), bytes);
+  if (leftToRoot) GTEST_SKIP() << "needs root: the row of \"nobody\" reads for another account";
 }
 
 // A host whose root lies on another file system (memory), where the kernel's copy between
@@ -387,6 +400,7 @@ class CopyRun : public OsTest {
 };
 
 TEST_F(CopyRun, AFileMadeUnreadableBetweenTwoCopiesIsRefused) {
+  if (!plttest::runsAsRoot()) GTEST_SKIP() << "needs root: the copies read for \"nobody\", another account";
   EXPECT_EQ(copy("nobody", "/dst/a"), 0);
   fs::permissions(unix_ + "/src/a", fs::perms(0600));
   EXPECT_EQ(copy("nobody", "/dst/b"), 13);
@@ -601,14 +615,16 @@ TEST_F(OsTest, ALinkUnderTheNameIsAnEntryForTheCreateAndRemoveChecks) {
     EXPECT_FALSE(fs::exists(fs::symlink_status(unix_ + path)));
   }
   // Refused by the directory as any entry is.
-  fs::create_symlink(outside + "/secret.txt", unix_ + "/d/shut");
-  fs::permissions(unix_ + "/d", fs::perms(0555));
   integer code = 99, result = 99;
-  EXPECT_EQ(osCheckCreate("ux", "nobody", "/d/shut", &code), PLT_ERR_IO);
-  EXPECT_EQ(code, 17);
-  EXPECT_EQ(osCheckRemove("ux", "nobody", "/d/shut", &result), 0);
-  EXPECT_EQ(result, 13);
-  fs::permissions(unix_ + "/d", fs::perms(0755));
+  if (plttest::runsAsRoot()) {
+    fs::create_symlink(outside + "/secret.txt", unix_ + "/d/shut");
+    fs::permissions(unix_ + "/d", fs::perms(0555));
+    EXPECT_EQ(osCheckCreate("ux", "nobody", "/d/shut", &code), PLT_ERR_IO);
+    EXPECT_EQ(code, 17);
+    EXPECT_EQ(osCheckRemove("ux", "nobody", "/d/shut", &result), 0);
+    EXPECT_EQ(result, 13);
+    fs::permissions(unix_ + "/d", fs::perms(0755));
+  }
   for (const char* path : {"/outdir/secret.txt", "/outdir/new.txt"}) {
     SCOPED_TRACE(path);
     EXPECT_EQ(osCheckCreate("ux", nullptr, path, &code), PLT_ERR_ARG);
@@ -617,6 +633,7 @@ TEST_F(OsTest, ALinkUnderTheNameIsAnEntryForTheCreateAndRemoveChecks) {
     EXPECT_EQ(result, -1);
   }
   EXPECT_EQ(slurp(outside + "/secret.txt"), "s\n");
+  if (!plttest::runsAsRoot()) GTEST_SKIP() << "needs root: the checks in a closed directory are \"nobody\"'s";
 }
 
 // Where a file really lies: every link on the way followed, on a host rooted at the

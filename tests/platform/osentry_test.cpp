@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 
+#include "support/ownuser.h"
 #include "support/plthome.h"
 #include "support/testfiles.h"
 
@@ -92,8 +93,10 @@ TEST_F(Entry, ALookThatCannotBeMadeIsNoMissingEntry) {
   fs::permissions(ux_ + "/shut", fs::perms(0700));
   plttest::openWayFor(dir_, ux_);  // the refusal is the one of /shut, not of the home
   PLTosEntry e{};
-  EXPECT_EQ(osGetEntry("ux", "nobody", "/shut/in/f", PLT_OS_EXISTS, 0, &e), PLT_ERR_IO);  // search refused
-  EXPECT_EQ(e.code, 13);
+  if (plttest::runsAsRoot()) {
+    EXPECT_EQ(osGetEntry("ux", "nobody", "/shut/in/f", PLT_OS_EXISTS, 0, &e), PLT_ERR_IO);  // search refused
+    EXPECT_EQ(e.code, 13);
+  }
   EXPECT_EQ(osGetEntry("ux", nullptr, "/none/f", PLT_OS_EXISTS, 0, &e), PLT_ERR_NOTFOUND);
   EXPECT_EQ(e.code, 2);
   // Followed, a link out of the root or a loop is a path that leaves it, as for every call;
@@ -104,6 +107,7 @@ TEST_F(Entry, ALookThatCannotBeMadeIsNoMissingEntry) {
   EXPECT_EQ(osGetEntry("ux", nullptr, "/d/loop/f", PLT_OS_EXISTS, 0, &e), PLT_ERR_ARG);
   EXPECT_EQ(osGetEntry("nowhere", nullptr, "/d/m.CATPart", PLT_OS_EXISTS, 0, &e), PLT_ERR_ARG);
   EXPECT_EQ(osGetEntry("ux", nullptr, "/d/m.CATPart", PLT_OS_EXISTS, 0, nullptr), PLT_ERR_ARG);
+  if (!plttest::runsAsRoot()) GTEST_SKIP() << "needs root: the refused search is one for \"nobody\", another account";
 }
 
 }  // namespace

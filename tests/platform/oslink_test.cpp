@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "support/ownuser.h"
 #include "support/plthome.h"
 #include "support/testfiles.h"
 
@@ -72,8 +73,13 @@ TEST_F(SymLink, ALinkThatCannotBeMadeLeavesEverythingAsItWas) {
       {nullptr, "/src/m.CATPart", "/../a.CATPart", PLT_ERR_ARG},
       {nullptr, "", "/dst/a.CATPart", PLT_ERR_ARG},
   };
+  bool leftToRoot = false;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
+    if (plttest::needsRootFor(c.account)) {
+      leftToRoot = true;
+      continue;
+    }
     EXPECT_EQ(osCreateSymLink("ux", c.account, c.source, c.path), c.want);
   }
   EXPECT_EQ(osCreateSymLink("nowhere", nullptr, "/src/m.CATPart", "/dst/a.CATPart"), PLT_ERR_ARG);
@@ -81,6 +87,7 @@ TEST_F(SymLink, ALinkThatCannotBeMadeLeavesEverythingAsItWas) {
   EXPECT_EQ(entries(ux_ + "/dst/dir"), std::vector<std::string>{"inside"});
   EXPECT_TRUE(entries(ux_ + "/locked").empty());
   EXPECT_FALSE(fs::exists(fs::symlink_status(dir_ + "/hosts/a.CATPart"))) << "nothing made out of the root";
+  if (leftToRoot) GTEST_SKIP() << "needs root: the row of \"nobody\" acts for another account";
 }
 
 // A second link-mode transfer onto one name: the link standing there is replaced, never

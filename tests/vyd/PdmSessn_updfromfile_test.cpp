@@ -34,7 +34,7 @@ class UpdateFromFile : public WorkbenchTest {
     // The models are files of a vault on the work host; CATIA's new geometry lies in its
     // exchange map.
     store("VaultDir", {{"OwnerDirName", "vault1"}, {"OwnerName", "vault1"}, {"HostName", "ux"},
-                       {"FullPath", "/vault"}, {"UsrName", "root"}});
+                       {"FullPath", "/vault"}, {"UsrName", plttest::ownUser().c_str()}});
     std::filesystem::create_directories(ux_ + "/vault");
     part_ = store("Part", {{"PartNumber", "P-1"}});
     for (const char* name : {"m1", "m2", "m3"}) {

@@ -16,6 +16,7 @@
 
 #include "fep/msg/fepmethod.h"
 #include "platform/msg/pltmess.h"
+#include "support/ownuser.h"
 #include "support/plthome.h"
 #include "support/testfiles.h"
 #include "plt/plt.h"

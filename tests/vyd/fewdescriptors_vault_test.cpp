@@ -79,6 +79,8 @@ class FewDescriptorsVault : public SynchTest {
     EXPECT_EQ(left(), std::set<std::string>{"m.CATPart"}) << free << " free";
   }
   std::string dir_, target_, source_;
+  // The session's own user, looked up while the descriptors are all there.
+  const std::string user_ = plttest::ownUser();
 };
 
 TEST_F(FewDescriptorsVault, TheFrameReplacementKeepsTheFormerFileWhateverTheLookAnswers) {
@@ -87,11 +89,11 @@ TEST_F(FewDescriptorsVault, TheFrameReplacementKeepsTheFormerFileWhateverTheLook
     const int child = clearedAfter([&](x7::SaveFrame& frame) {
       x7::TempFile fresh;  // the fresh file goes with its handle when it is not placed
       ftStatus_t ft = -1;
-      if (ftTempCreate("ux", "root", (dir_ + "/fresh.CATPart").c_str(), 0, fresh.out(), &ft) != 0 || ft ||
+      if (ftTempCreate("ux", user_.c_str(), (dir_ + "/fresh.CATPart").c_str(), 0, fresh.out(), &ft) != 0 || ft ||
           ftTempWriteData(fresh.get(), 9, "new model", &ft) != 0 || ft)
         _exit(kNoFrame);
       few(free);
-      return frame.replace("ux", "root", fresh.get(), target_) == 0 ? 1 : 0;
+      return frame.replace("ux", user_.c_str(), fresh.get(), target_) == 0 ? 1 : 0;
     });
     expectFormerAlone(free, child);
   }
@@ -120,9 +122,9 @@ TEST_F(FewDescriptorsVault, TheSavedFileCopyRefusesATargetItCouldNotLookAt) {
       const size_t shown = shownTexts().size();
       few(free);
       // The copy's own look at the target answers as this one: with as many descriptors.
-      osAccess("ux", "root", target_.c_str(), PLT_OS_EXISTS, &code);
-      const PLTstatus dstat =
-          g0save::copyToWorkloc("test", "ux", "ux", "root", source_.c_str(), target_.c_str(), nullptr, &mfail);
+      osAccess("ux", user_.c_str(), target_.c_str(), PLT_OS_EXISTS, &code);
+      const PLTstatus dstat = g0save::copyToWorkloc("test", "ux", "ux", user_.c_str(), source_.c_str(),
+                                                    target_.c_str(), nullptr, &mfail);
       if (!plttest::restoreDescriptors()) _exit(kNoLimit);
       const auto texts = shownTexts();
       const bool refused = dstat == 0 && mfail == 1001 && texts.size() == shown + 1 &&
@@ -174,8 +176,8 @@ TEST_F(FewDescriptorsVault, TheSavedFileCopyRecordsAKeepItCouldNotLookAtAfterwar
             out |= kNoFrame;
             return PLTstatus(0);
           }
-          const PLTstatus dstat =
-              g0save::copyToWorkloc("test", "ux", "ux", "root", source_.c_str(), target_.c_str(), c.backup, &mfail);
+          const PLTstatus dstat = g0save::copyToWorkloc("test", "ux", "ux", user_.c_str(), source_.c_str(),
+                                                        target_.c_str(), c.backup, &mfail);
           if (!plttest::restoreDescriptors()) out |= kNoLimit;
           if (dstat != 0 || mfail != 0) out |= kCopyFailed;
           if (c.clear) frame.clear();

@@ -66,7 +66,7 @@ TEST_F(ComponentSave, AFailedStorePutsBackTheFormerFileAndSaysNothing) {
 }
 
 TEST_F(ComponentSave, WithoutTheEditRightNothingIsCopiedStoredOrSaid) {
-  ASSERT_EQ(pltAddAccessRule("root", "x0CatPrt", "Edit"), 0);
+  ASSERT_EQ(pltAddAccessRule(plttest::ownUser().c_str(), "x0CatPrt", "Edit"), 0);
   integer mfail = 0;
   EXPECT_EQ(save("{{PATH} {/xmap/byPath.CATPart}}", &mfail, "{{MODEL_SIZE_DATA} {3}}"), 0);
   EXPECT_NE(mfail, 0);
@@ -133,7 +133,7 @@ TEST_F(ContainerSave, ARefusedEditOrAFailedStoreLeavesTheFormerFile) {
   EXPECT_EQ(vaultFile("p.CATProduct"), "former");
   EXPECT_EQ(vaultFiles(), std::set<std::string>{"p.CATProduct"});
   site_.restore("g0GenCntUpdateDbObject");
-  ASSERT_EQ(pltAddAccessRule("root", "g0GenCnt", "Edit"), 0);
+  ASSERT_EQ(pltAddAccessRule(plttest::ownUser().c_str(), "g0GenCnt", "Edit"), 0);
   mfail = 0;
   EXPECT_EQ(_x3SaveContainerAtClass(nullptr, 0, cnt_, "{{PATH} {/xmap/p.CATProduct}}", nullptr, &mfail), 0);
   EXPECT_NE(mfail, 0);

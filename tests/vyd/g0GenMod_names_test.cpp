@@ -83,7 +83,7 @@ TEST_F(Names, TheCgrFileGoesIntoTheReleaseMapWithItsSeparator) {
     EXPECT_EQ(mfail, 0);
     EXPECT_EQ(taken(path), c.path);
     EXPECT_EQ(taken(host), "ux");
-    EXPECT_EQ(taken(user), "root");
+    EXPECT_EQ(taken(user), plttest::ownUser());
   }
 }
 

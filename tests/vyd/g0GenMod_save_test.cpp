@@ -64,7 +64,7 @@ PLTstatus updateFails(void** a) {
 PLTstatus sizeUnreadable(void** a) {
   long long size = 0;
   *arg<integer*>(a, 1) = 0;
-  return osGetSize("ux", "root", "/vault/none", &size);  // as a file that went away
+  return osGetSize("ux", plttest::ownUser().c_str(), "/vault/none", &size);  // as a file that went away
 }
 PLTstatus projectRefused(void** a) {
   *arg<integer*>(a, 2) = 1001;
@@ -251,6 +251,7 @@ TEST_F(ModelSave, EmptyOrUnequalListsAreRefusedBeforeAnythingIsCopied) {
 }
 
 TEST_F(ModelSave, AnExchangeFileTheSessionUserMayNotReadIsNotCopied) {
+  if (!plttest::runsAsRoot()) GTEST_SKIP() << "needs root: the session's user is \"nobody\", another account";
   ASSERT_EQ(smSetSession("nobody", "ux", "local"), 0);
   plttest::openWayFor(dir_, ux_);  // the file's mode refuses the user, not the way to the root
   src_ = exchangeFile("m.CATPart", "private", 0600);
@@ -263,7 +264,7 @@ TEST_F(ModelSave, AnExchangeFileTheSessionUserMayNotReadIsNotCopied) {
 }
 
 TEST_F(ModelSave, WithoutTheEditRightNothingIsCopiedOrStored) {
-  ASSERT_EQ(pltAddAccessRule("root", "x0CatPrt", "Edit"), 0);
+  ASSERT_EQ(pltAddAccessRule(plttest::ownUser().c_str(), "x0CatPrt", "Edit"), 0);
   integer mfail = 0;
   EXPECT_EQ(save({obid_}, {src_}, &mfail), 0);
   EXPECT_NE(mfail, 0);

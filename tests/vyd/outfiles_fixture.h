@@ -5,7 +5,6 @@
 #ifndef TESTS_VYD_OUTFILES_FIXTURE_H
 #define TESTS_VYD_OUTFILES_FIXTURE_H
 
-#include <pwd.h>
 #include <unistd.h>
 
 #include <string>
@@ -25,10 +24,7 @@ T& arg(void** a, int i) {
 }
 
 // The account the tests run under: a real account that may read the test's files.
-inline std::string me() {
-  const passwd* pw = getpwuid(geteuid());
-  return pw ? pw->pw_name : "";
-}
+inline std::string me() { return plttest::ownUser(); }
 
 // An attribute's text, empty when it has none.
 inline std::string text(ObjectPtr o, const char* attr) {

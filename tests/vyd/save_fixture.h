@@ -1,6 +1,7 @@
 // Fixture of the model, component and container saves: a home with the hosts of the
-// exchange fixture, the product's table, a vault directory "/vault" on "ux" owned by
-// "root", stored CATIA file objects in it, exchange files on "ux" and the shown texts.
+// exchange fixture, the product's table, a vault directory "/vault" on "ux" of the
+// session's own user (the test process's account), stored CATIA file objects in it,
+// exchange files on "ux" and the shown texts.
 #ifndef TESTS_VYD_SAVE_FIXTURE_H
 #define TESTS_VYD_SAVE_FIXTURE_H
 
@@ -34,14 +35,14 @@ class SaveTest : public ExchTest {
     ExchTest::SetUp();
     open();
     registerLookup(getMethodPtr);
-    ASSERT_EQ(smSetSession("root", "ux", "local"), 0);
+    ASSERT_EQ(smSetSession(plttest::ownUser().c_str(), "ux", "local"), 0);
     ObjectPtr o = nullptr;
     ASSERT_EQ(objNew("VaultDir", &o), 0);
     objSetAttribute(o, "OwnerDirName", "vault1");
     objSetAttribute(o, "OwnerName", "vault1");
     objSetAttribute(o, "HostName", "ux");
     objSetAttribute(o, "FullPath", "/vault");
-    objSetAttribute(o, "UsrName", "root");
+    objSetAttribute(o, "UsrName", plttest::ownUser().c_str());
     ASSERT_EQ(dbStoreObject(o), 0);
     objDispose(o);
     fs::create_directories(ux_ + "/vault");

@@ -184,7 +184,7 @@ class SynchTest : public SaveTest {
   void configure(const std::string& line) {
     addConfig(line + "\n");
     reopen();
-    ASSERT_EQ(smSetSession("root", "ux", "local"), 0);
+    ASSERT_EQ(smSetSession(plttest::ownUser().c_str(), "ux", "local"), 0);
   }
   sysObj* node(const char* key) { return sys_objset_obj_get(tree_, key); }
   std::string slotOf(const char* key, const char* slot) {

@@ -9,7 +9,6 @@
 #ifndef TESTS_VYD_TRANSFER_FIXTURE_H
 #define TESTS_VYD_TRANSFER_FIXTURE_H
 
-#include <pwd.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -252,10 +251,7 @@ class TransferTest : public exits::ExitsTest {
     plttest::spit(ux_ + path, std::string("content of ") + id);
     return f;
   }
-  static std::string osUser() {
-    const passwd* pw = getpwuid(getuid());
-    return pw ? pw->pw_name : "";
-  }
+  static std::string osUser() { return plttest::ownUser(); }
   std::string mapFile(const std::string& name) { return plttest::slurp(ux_ + "/maps/s1/" + name); }
   std::string ux_;
   // The item's models as fetched already, each with its representation.

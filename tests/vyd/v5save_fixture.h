@@ -117,7 +117,7 @@ class V5SaveTest : public ExchTest {
     ExchTest::SetUp();
     open(config_);
     registerLookup(getMethodPtr);
-    ASSERT_EQ(smSetSession("root", "ux", "local"), 0);
+    ASSERT_EQ(smSetSession(plttest::ownUser().c_str(), "ux", "local"), 0);
     creation() = Creation{};
     site_.replace("g0GenModx3CreateFileForUpdtExt", &siteCreateFile);
     putExchVar("g0Exmap", "/xmap");  // as the save stored it from its request before the walk

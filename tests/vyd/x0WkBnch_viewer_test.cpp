@@ -4,7 +4,6 @@
 // viewer data removed, the start script's argument vector, the copy errors shown and the
 // filter preference put back. The viewer files and texts the site's exits hand out are
 // site rows; everything else is the landed code.
-#include <pwd.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -36,10 +35,7 @@ Files& files() {
   return f;
 }
 
-std::string account() {
-  const passwd* pw = getpwuid(getuid());
-  return pw ? pw->pw_name : "";
-}
+std::string account() { return plttest::ownUser(); }
 
 PLTstatus partFiles(void** args) {
   const std::string part = obidOf(arg<ObjectPtr>(args, 1));

@@ -171,6 +171,7 @@ TEST_F(StdFileToMap, AFileIsLinkedOrListedByTheSwitchOfItsSystemAndTheCallersWis
 }
 
 TEST_F(StdFileToMap, AFileThatCannotBeLinkedIsListedForCopying) {
+  if (!plttest::runsAsRoot()) GTEST_SKIP() << "needs root: the link is made for \"nobody\", another account";
   startWith("PLENT_ENABLE_LINK=YES");
   fs::permissions(dir_, fs::perms(0711));
   fs::permissions(src_, fs::perms(0600));

@@ -123,7 +123,7 @@ TEST_F(SynchComponent, AModelUpdateSavesTheFileUnlessItCannotBeFoundOrChanged) {
   };
   for (const auto& c : cases) {
     if (c.denyEdit) {
-      ASSERT_EQ(pltAddAccessRule("root", "x0CT4Fle", "Edit"), 0);
+      ASSERT_EQ(pltAddAccessRule(plttest::ownUser().c_str(), "x0CT4Fle", "Edit"), 0);
     }
     Objects::mapped_type model = c.model;
     model["OPCODE"] = "UPDATE";

@@ -204,7 +204,7 @@ TEST_F(SynchPosition, APermittedPositionIsWrittenInAFrameOfItsOwn) {
 }
 
 TEST_F(SynchPosition, ARefusedPositionIsNotWrittenButAnswered) {
-  ASSERT_EQ(pltAddAccessRule("root", "ProdBI", "g3UpdateTrafo"), 0);
+  ASSERT_EQ(pltAddAccessRule(plttest::ownUser().c_str(), "ProdBI", "g3UpdateTrafo"), 0);
   nodes(pos_, "front");
   const size_t shown = shownTexts().size();
   integer mfail = -1;

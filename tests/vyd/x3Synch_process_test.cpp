@@ -248,7 +248,7 @@ TEST_F(SynchProcess, AnUpdateThatCannotBeAppliedAnswersBothNodesNoAndClearsTheRu
   };
   for (const auto& c : cases) {
     if (c.denyEdit) {
-      ASSERT_EQ(pltAddAccessRule("root", "x0CatPrc", "Edit"), 0);
+      ASSERT_EQ(pltAddAccessRule(plttest::ownUser().c_str(), "x0CatPrc", "Edit"), 0);
     }
     updateNodes(c.part, c.process);
     low_set_destroy(&stats_);
@@ -295,7 +295,7 @@ TEST_F(SynchProcess, AnUnknownOsTypeLeavesTheLocationOutAndClearsTheRunFlag) {
   putExchVar("g0Exmap", "/xmap");
   existing();
   updateNodes();
-  ASSERT_EQ(smSetSession("root", "bare", "local"), 0);
+  ASSERT_EQ(smSetSession(plttest::ownUser().c_str(), "bare", "local"), 0);
   integer mfail = -1;
   ASSERT_EQ(run(&mfail), 0);
   EXPECT_EQ(mfail, 0);
@@ -338,6 +338,7 @@ TEST_F(ProcessCopy, TheTargetIsReplacedOrPlacedAndAFailedTransferKeepsIt) {
 }
 
 TEST_F(ProcessCopy, ADeniedTargetFailsWithNothingRemoved) {
+  if (!plttest::runsAsRoot()) GTEST_SKIP() << "needs root: the target is written for \"nobody\", another account";
   const std::string src = exchangeFile("p.CATProcess", "new");
   fs::create_directories(ux_ + "/vault/locked");
   spit(ux_ + "/vault/locked/p.CATProcess", "old");

@@ -165,7 +165,7 @@ TEST_F(SynchProduct, AnUpdateSavesTheContainerUnlessItCannotBeChanged) {
   };
   for (const auto& c : cases) {
     if (c.denyEdit) {
-      ASSERT_EQ(pltAddAccessRule("root", "g0GenCnt", "Edit"), 0);
+      ASSERT_EQ(pltAddAccessRule(plttest::ownUser().c_str(), "g0GenCnt", "Edit"), 0);
     }
     nodes({{"OPCODE", "UPDATE"}, {"OBID", part_}},
           {{"OPCODE", "UPDATE"}, {"OBID", c.obid}, {"CLASSNAME", c.cls}, {"DB_NAME", ""},

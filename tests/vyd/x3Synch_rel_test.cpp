@@ -197,7 +197,7 @@ TEST_F(SynchRel, EachOperationLeavesStoreResultAndLinesAsItsCaseSays) {
 
 TEST_F(SynchRel, ARefusedPositionIsNotWrittenButTheNodeAnswersApplied) {
   existingAssm(*this);
-  ASSERT_EQ(pltAddAccessRule("root", "Part", "g3UpdateTrafo"), 0);
+  ASSERT_EQ(pltAddAccessRule(plttest::ownUser().c_str(), "Part", "g3UpdateTrafo"), 0);
   nodes({{"OPCODE", "UPDATE"}, {"MATRIX", kM}, {"OBID", existing_}});
   const size_t shown = shownTexts().size();
   integer mfail = -1;

@@ -73,7 +73,7 @@ TEST_F(SynchSave, ADesignTableIsSavedWithoutModelInformation) {
 }
 
 TEST_F(SynchSave, ARefusedEditRightSavesNothingAndClearsTheRunFlag) {
-  ASSERT_EQ(pltAddAccessRule("root", "x0CatPrt", "Edit"), 0);
+  ASSERT_EQ(pltAddAccessRule(plttest::ownUser().c_str(), "x0CatPrt", "Edit"), 0);
   nodes({{"OBID", model_}, {"CLASSNAME", "x0CatPrt"}, {"DB_NAME", ""}});
   const size_t shown = shownTexts().size();
   integer mfail = -1;

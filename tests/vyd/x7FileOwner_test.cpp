@@ -150,7 +150,12 @@ TEST_F(FileOwner, AFileExistsWhenItIsReadableForTheAccount) {
       {"ux", PLT_TRUSTED_USER, "/../v/open.CATPart", 0},  // leaves the host's root
       {"ux", nullptr, nullptr, 0},
   };
+  bool leftToRoot = false;
   for (const Case& c : cases) {
+    if (plttest::needsRootFor(c.user)) {
+      leftToRoot = true;
+      continue;
+    }
     int exists = -1;
     integer mfail = -1;
     EXPECT_EQ(x7FileExists(c.host, c.user, c.path, &exists, &mfail), 0);
@@ -158,6 +163,7 @@ TEST_F(FileOwner, AFileExistsWhenItIsReadableForTheAccount) {
     EXPECT_EQ(exists, c.exists) << (c.host ? c.host : "-") << " " << (c.user ? c.user : "-") << " "
                                 << (c.path ? c.path : "-");
   }
+  if (leftToRoot) GTEST_SKIP() << "needs root: the rows of \"nobody\" act for another account";
 }
 
 // A look that runs out of descriptors says nothing of the file: it is never answered as

@@ -21,6 +21,7 @@
 #include "platform/src/seams.h"
 #include "plt/plt.h"
 #include "support/fewfds.h"
+#include "support/ownuser.h"
 #include "support/plthome.h"
 #include "support/testfiles.h"
 #include "vyd/vydutil/x7Funcs.h"
@@ -260,9 +261,13 @@ TEST_F(CopyOver, ABackupNameTheCopyMayNotTakeIsRefusedBeforeAnythingMoves) {
     const char* name;
     bool sticky;
   } cases[] = {{"a directory", false}, {"a third account's file", true}};
+  bool leftToRoot = false;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    if (c.sticky && geteuid() != 0) continue;  // the third account's file is made by chown
+    if (c.sticky && !plttest::runsAsRoot()) {
+      leftToRoot = true;
+      continue;
+    }
     lay(false);
     const char* account = nullptr;
     if (c.sticky) {
@@ -299,6 +304,7 @@ TEST_F(CopyOver, ABackupNameTheCopyMayNotTakeIsRefusedBeforeAnythingMoves) {
       EXPECT_EQ(slurp(a_ + "/w/m.bak/kept"), "kept");
     }
   }
+  if (leftToRoot) GTEST_SKIP() << "needs root: the third account's file is made by chown, the copy is nobody's";
 }
 
 // After the exchange: the former file cannot take the backup name (a directory put there

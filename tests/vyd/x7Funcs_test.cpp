@@ -202,6 +202,7 @@ TEST_F(Link, TheV5SwitchTurnsLinkingOffForV5Only) {
 }
 
 TEST_F(Link, ASourceTheTargetAccountCannotReadIsCopiedInstead) {
+  if (!plttest::runsAsRoot()) GTEST_SKIP() << "needs root: the target's account is \"nobody\", another account";
   openWith("PLENT_ENABLE_LINK=YES");
   fs::permissions(dir_, fs::perms(0711));
   fs::permissions(dir_ + "/lnk/dst", fs::perms(0777));

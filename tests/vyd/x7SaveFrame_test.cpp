@@ -25,10 +25,10 @@ class SaveFrame : public V5SaveTest {
   static PLTstatus replaceWithFresh(x7::SaveFrame& frame) {
     x7::TempFile fresh;
     ftStatus_t ft = -1;
-    PLTstatus st = ftTempCreate("ux", "root", "/vault/new.model", 1, fresh.out(), &ft);
+    PLTstatus st = ftTempCreate("ux", plttest::ownUser().c_str(), "/vault/new.model", 1, fresh.out(), &ft);
     if (st == 0 && ft == 0) st = ftTempWriteData(fresh.get(), 5, "fresh", &ft);
     if (st == 0 && ft != 0) st = PLT_ERR_IO;
-    return st ? st : frame.replace("ux", "root", fresh.get(), "/vault/m.model");
+    return st ? st : frame.replace("ux", plttest::ownUser().c_str(), fresh.get(), "/vault/m.model");
   }
   // Runs the step in a frame inside a message; `end` decides how the frame closes.
   void step(bool end, bool leaveOpen = false) {
@@ -39,7 +39,7 @@ class SaveFrame : public V5SaveTest {
           PLTstatus st = frame.begin("x0CTMod", &mfail);
           stored("x0CTMod", {{"x0ExMapName", "in-frame"}});
           if (st == 0) st = replaceWithFresh(frame);
-          frame.placed("ux", "root", "/vault/placed.model");
+          frame.placed("ux", plttest::ownUser().c_str(), "/vault/placed.model");
           if (st || leaveOpen) return st;  // the guard clears the frame
           if (end) return frame.end(&mfail);
           frame.clear();
@@ -89,7 +89,7 @@ TEST_F(SaveFrame, InsideACallersFrameTheFilesFollowTheCallersOutcome) {
             x7::SaveFrame frame;
             if (st == 0) st = frame.begin("x0CTMod", &mfail);
             if (st == 0) st = replaceWithFresh(frame);
-            frame.placed("ux", "root", "/vault/placed.model");
+            frame.placed("ux", plttest::ownUser().c_str(), "/vault/placed.model");
             if (st == 0) st = frame.end(&mfail);
           }
           // The step has ended its frame: the former file is still kept aside.

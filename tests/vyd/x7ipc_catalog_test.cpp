@@ -84,8 +84,8 @@ TEST_F(Catalog, AnEntryIsAnsweredWithItsPartAndItsOnlyProduct) {
 }
 
 TEST_F(Catalog, RefusedRightsAreAnsweredNotFailed) {
-  ASSERT_EQ(pltAddAccessRule("root", "Part", "UpdateItemDP"), 0);
-  ASSERT_EQ(pltAddAccessRule("root", "x0CatPrd", "Edit"), 0);
+  ASSERT_EQ(pltAddAccessRule(plttest::ownUser().c_str(), "Part", "UpdateItemDP"), 0);
+  ASSERT_EQ(pltAddAccessRule(plttest::ownUser().c_str(), "x0CatPrd", "Edit"), 0);
   data({{"P", parent(text(part_, "OBID"))}, {"PRD", {}}});
   integer mfail = -1;
   ASSERT_EQ(process(&mfail, "rights"), 0);

@@ -161,7 +161,7 @@ TEST_F(Component, APartHoldingAComponentGetsNoSecondOneAndAnUpdateNeedsTheEditRi
   EXPECT_EQ(takeLines(), V{line("23x0CatPrd007")});
   EXPECT_EQ(count("x0CatPrt"), 1);
 
-  ASSERT_EQ(pltAddAccessRule("root", "x0CatPrt", "Edit"), 0);
+  ASSERT_EQ(pltAddAccessRule(plttest::ownUser().c_str(), "x0CatPrt", "Edit"), 0);
   xmapFile(kFile, "component two");
   updateOk_ = 1;
   data3(parent(part_), component({{"OBID", made}, {"CLASSNAME", "x0CatPrt"}}));

@@ -127,7 +127,7 @@ TEST_F(Product, CasesLeftAloneOrRefusedMakeNothing) {
 
 TEST_F(Product, WithoutTheEditRightOrTheWorkbenchNothingIsSavedOrMade) {
   ObjectPtr cnt = stored("g0GenCnt", {{"RelativePath", "c.CATProduct"}});
-  ASSERT_EQ(pltAddAccessRule("root", "g0GenCnt", "Edit"), 0);
+  ASSERT_EQ(pltAddAccessRule(plttest::ownUser().c_str(), "g0GenCnt", "Edit"), 0);
   data({{"P", parent()}, {"PRD", product({{"OBID", text(cnt, "OBID")}, {"CLASSNAME", "g0GenCnt"}})}});
   integer mfail = -1;
   ASSERT_EQ(process(&mfail, "edit refused"), 0);

@@ -133,7 +133,7 @@ PLTstatus refusedRelation(void** a) {
 
 TEST_F(SessionProduct, CasesThatMakeNothing) {
   ObjectPtr cnt = stored("g0GenCnt", {{"RelativePath", "c.CATProduct"}});
-  ASSERT_EQ(pltAddAccessRule("root", "g0GenCnt", "Edit"), 0);
+  ASSERT_EQ(pltAddAccessRule(plttest::ownUser().c_str(), "g0GenCnt", "Edit"), 0);
   const std::string notFound = line("23x0CatPrd007");
   Slots notWritable = product();
   notWritable.erase("CHANGEABLE");

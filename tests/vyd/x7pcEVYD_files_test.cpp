@@ -93,7 +93,7 @@ TEST_F(EvydFiles, ARefusedUpdateSaysWhy) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     if (c.denyEdit) {
-      ASSERT_EQ(pltAddAccessRule("root", "x0CatPrt", "Edit"), 0);
+      ASSERT_EQ(pltAddAccessRule(plttest::ownUser().c_str(), "x0CatPrt", "Edit"), 0);
     }
     auto n = kFile;
     n["CLASSNAME"] = c.cls;
@@ -150,7 +150,7 @@ TEST_F(EvydPositions, TheMatrixIsWrittenOnlyWhole) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     if (c.refuse) {
-      ASSERT_EQ(pltAddAccessRule("root", "Part", "g3UpdateTrafo"), 0);
+      ASSERT_EQ(pltAddAccessRule(plttest::ownUser().c_str(), "Part", "g3UpdateTrafo"), 0);
     }
     data({{"N1", kFile}, {"TICKET_EVYD", {}}});
     EXPECT_EQ(position(c.relObid, c.matrix), c.answer);

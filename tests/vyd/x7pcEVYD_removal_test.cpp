@@ -4,6 +4,7 @@
 // change stays with its text.
 #include "frames_check.h"
 #include "positions_fixture.h"
+#include "support/ownuser.h"
 #include "sysutil/sys_objset.h"
 #include "vyd/vydutil/x7pcEVYD.h"
 
@@ -69,7 +70,7 @@ TEST_F(EvydRemoval, ARelationTheUserMayNotChangeStaysWithItsText) {
   integer mfail = 0;
   ObjectPtr rel = relation("AssmStrc", assembly, plate, "1", &mfail);
   ASSERT_NE(rel, nullptr);
-  ASSERT_EQ(pltAddAccessRule("root", "Part", "g3UpdateTrafo"), 0);
+  ASSERT_EQ(pltAddAccessRule(plttest::ownUser().c_str(), "Part", "g3UpdateTrafo"), 0);
   EXPECT_EQ(remove(assembly, plate, rel), "{The relation may not be changed (noText).}|");
   EXPECT_NE(reloaded(rel), nullptr) << "nothing removed";
 }
@@ -128,7 +129,7 @@ TEST_F(EvydMatrix, TheOccurrenceOfTheIndexTakesTheMatrixOnlyWholeAndOnlyWhenAllo
       << "a matrix of three values writes nothing";
   EXPECT_NE(rows(reloaded(rel))[0].m11, "7");
 
-  ASSERT_EQ(pltAddAccessRule("root", "Part", "g3UpdateTrafo"), 0);
+  ASSERT_EQ(pltAddAccessRule(plttest::ownUser().c_str(), "Part", "g3UpdateTrafo"), 0);
   EXPECT_EQ(update(rel, "0", kSeven, "plate.1"), "0") << "a refused matrix is no failure";
   EXPECT_NE(rows(reloaded(rel))[0].m11, "7");
 }
