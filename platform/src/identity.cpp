@@ -3,6 +3,7 @@
 // calling thread alone and set back on every path, and the mode bits an account may keep.
 #include "identity.h"
 
+#include <fcntl.h>
 #include <grp.h>
 #include <pthread.h>
 #include <pwd.h>
@@ -64,6 +65,14 @@ bool lookUp(const char* name, uid_t uid, passwd* pw, EntryBuffer* buf) {
       continue;
     }
     errno = found ? 0 : err;
+    // The name services answer "no such entry" too where they found no descriptor to read
+    // their table with: a lookup that finds nothing asks whether one is free, so that only
+    // an entry really missing is missing.
+    if (!found && !err) {
+      const int fd = open("/", O_PATH | O_CLOEXEC);
+      if (fd >= 0) close(fd);
+      errno = fd >= 0 ? 0 : errno;
+    }
     return found != nullptr;
   }
 }
