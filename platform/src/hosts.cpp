@@ -30,12 +30,12 @@ namespace fs = std::filesystem;
 
 namespace plt::hostrun {
 
+const pthread_t gMainThread = pthread_self();  // the library is loaded by the main thread
+
 // Each thread's own run: what one keeps (an account, a root's descriptor opened under an
 // identity) is never another thread's. The main thread's is never destroyed, since the
 // end-of-message hook may run at exit; another thread's goes with the thread, its kept
 // descriptors closed.
-const pthread_t gMainThread = pthread_self();  // the library is loaded by the main thread
-
 Run& run() {
   static Run* const mainRun = new Run;
   thread_local Run* r = nullptr;

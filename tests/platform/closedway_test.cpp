@@ -22,7 +22,7 @@
 #include "plt/osdir.h"
 #include "plt/plt.h"
 #include "plt/set.h"
-#include "support/fewfds.h"
+#include "support/asuser.h"
 #include "support/plthome.h"
 #include "support/testfiles.h"
 
@@ -348,8 +348,7 @@ TEST_F(ClosedWay, AServerThatIsNotRootActsForNoOtherAccount) {
   lay(kServer);
   const std::string name = getpwuid(kServer) ? getpwuid(kServer)->pw_name : std::to_string(kServer);
   for (const Row& r : rows()) {
-    const int refused = plttest::inChild([&] {
-      if (setgroups(0, nullptr) != 0 || setgid(kServer) != 0 || setuid(kServer) != 0) return 90;
+    const int refused = plttest::asUser(kServer, [&] {
       const Tree before = treeOf(open_);
       const int answer = r.call("open", "nobody");
       if (treeOf(open_) != before) return 91;
@@ -358,8 +357,7 @@ TEST_F(ClosedWay, AServerThatIsNotRootActsForNoOtherAccount) {
     EXPECT_EQ(refused, 0) << r.name << " for nobody: 91 the tree changed, 92 another answer than the refusal";
     for (const char* own : {static_cast<const char*>(nullptr), name.c_str()}) {
       lay(kServer);
-      const int done = plttest::inChild([&] {
-        if (setgroups(0, nullptr) != 0 || setgid(kServer) != 0 || setuid(kServer) != 0) return 90;
+      const int done = plttest::asUser(kServer, [&] {
         return r.call("open", own) == r.done ? 0 : 92;
       });
       EXPECT_EQ(done, 0) << r.name << " for the server's own account " << (own ? own : "(none named)");

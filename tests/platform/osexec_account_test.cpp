@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "plt/os.h"
-#include "support/fewfds.h"
+#include "support/asuser.h"
 #include "support/plthome.h"
 #include "support/testfiles.h"
 
@@ -206,8 +206,7 @@ TEST_F(OsExecAccount, AStartTheAccountCannotMakeRunsNothing) {
 
 TEST_F(OsExecAccount, AServerThatIsNotRootStartsNothingForAnotherAccount) {
   const std::string others = drop_ + "/nobodys", own = drop_ + "/own";
-  const int answer = plttest::inChild([&] {
-    if (setgroups(0, nullptr) != 0 || setgid(kServer) != 0 || setuid(kServer) != 0) return 90;
+  const int answer = plttest::asUser(kServer, [&] {
     if (start(true, "ux", "nobody", "mark", others) != -1) return 1;
     if (start(false, "ux", "nobody", "mark", others) != -1) return 2;
     if (start(true, "ux", nullptr, "seen", own) != 0) return 3;

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "exits_fixture.h"
+#include "support/ownuser.h"
 #include "support/testfiles.h"
 
 namespace dmu {
@@ -25,10 +26,8 @@ namespace dmu {
 using Strings = std::vector<std::string>;
 using Attrs = std::vector<std::pair<const char*, std::string>>;
 
-inline std::string osUser() {
-  const passwd* pw = getpwuid(getuid());
-  return pw ? pw->pw_name : "";
-}
+// The process's own account, as the platform names it (its number where the table has none).
+inline std::string osUser() { return plttest::ownUser(); }
 
 class DmuTest : public exits::ExitsTest {
  protected:

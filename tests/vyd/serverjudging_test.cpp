@@ -22,7 +22,7 @@
 #include "plt/osdir.h"
 #include "plt/plt.h"
 #include "plt/set.h"
-#include "support/fewfds.h"
+#include "support/asuser.h"
 #include "support/listing.h"
 #include "support/plthome.h"
 #include "support/testfiles.h"
@@ -49,10 +49,7 @@ std::string shownAccount(const char* account) { return account ? std::string("\"
 // for good. The child's answer; 90 when it could not take it.
 template <class Body>
 int asServersUser(Body body) {
-  return plttest::inChild([&] {
-    if (setgroups(0, nullptr) != 0 || setgid(kServer) != 0 || setuid(kServer) != 0) return 90;
-    return body();
-  });
+  return plttest::asUser(kServer, body);
 }
 
 uid_t ownerOf(const std::string& path) {
