@@ -71,7 +71,7 @@ PLTstatus resolveFile(const char* host, const char* account, const char* path, F
 // path that leaves the root the status PLT_ERR_NOTFOUND.
 PLTstatus enter(File& f, const plt::AsAccount& as, integer* ftstat) {
   if (!as.ok()) {
-    *ftstat = errno == EACCES || errno == EPERM ? 13 : kFtFailed;
+    *ftstat = as.refused() ? 13 : kFtFailed;
     return 0;
   }
   if (!plt::mapPath(f.host, f.path, &f.local)) {

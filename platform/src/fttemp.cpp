@@ -194,10 +194,6 @@ bool append(PLTftTemp* t, const char* p, size_t n) {
   return !t->failed;
 }
 
-// The status of an identity not taken (errno as its object left it): a refusal (13) where
-// the server may not act for the account or the system refused the switch, else `failed`.
-ftStatus_t refusedOr(ftStatus_t failed) { return errno == EACCES || errno == EPERM ? kRefused : failed; }
-
 // A source file of a copy into a temporary, opened for reading by its account: 0 and the
 // descriptor, or the transfer status that refuses it.
 int openSource(const char* host, const char* account, const char* path, int* fd, PLTstatus* s) {
@@ -217,7 +213,7 @@ int openSource(const char* host, const char* account, const char* path, int* fd,
   }
   if (!plt::resolveAccount(account, &a)) return plt::outOfDescriptors() ? kFailed : kRefused;
   plt::AsAccount as(a);  // the source's side under the source's account, its path mapped so
-  if (!as.ok()) return refusedOr(kFailed);
+  if (!as.ok()) return as.refused() ? kRefused : kFailed;
   if (!plt::mapPath(h, path, &local)) {
     *s = PLT_ERR_NOTFOUND;
     return -1;
@@ -269,10 +265,10 @@ bool closedAndOurs(PLTftTemp* temp, const plt::AsAccount& inForce, ftStatus_t* f
   return true;
 }
 
-// Whether the handle's account's identity was taken for the call: else *ftstat 5, nothing
-// done.
+// Whether the handle's account's identity was taken for the call: else *ftstat 13 for a
+// refused one, 5 else, nothing done.
 bool acting(const plt::AsAccount& as, ftStatus_t* ftstat) {
-  if (!as.ok()) *ftstat = refusedOr(kFailed);
+  if (!as.ok()) *ftstat = as.refused() ? kRefused : kFailed;
   return as.ok();
 }
 
@@ -292,7 +288,7 @@ bool actForAccount(PLTftTemp* t, PLTconstString account, std::optional<plt::AsAc
     return false;
   }
   as->emplace(t->account);
-  if (!(*as)->ok()) *ftstat = refusedOr(kFailed);
+  if (!(*as)->ok()) *ftstat = (*as)->refused() ? kRefused : kFailed;
   return (*as)->ok();
 }
 

@@ -11,10 +11,10 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <atomic>
 #include <mutex>
 #include <string>
 
@@ -24,8 +24,8 @@
 
 namespace {
 
-// The account of a password entry, its groups from the group database: false when the
-// groups cannot be read (errno set).
+// The account of a password entry, its groups from the group database (the primary one
+// alone where they cannot be read): true.
 bool fillAccount(const passwd& pw, plt::Account* out) {
   out->name = pw.pw_name;
   out->uid = pw.pw_uid;
@@ -42,16 +42,17 @@ bool fillAccount(const passwd& pw, plt::Account* out) {
   return true;
 }
 
-// The password entry of a name (or, with a null name, of a uid), read into a buffer of the
-// caller's: the reentrant lookups, so that another thread's lookup cannot change the record
-// under this one. False with errno 0 when the table has no such entry, set when it could not
-// be read.
 // The strings of a password entry: on the stack, where nearly every entry fits, else on
 // the heap.
 struct EntryBuffer {
   char stack[2048];
   std::vector<char> heap;
 };
+
+// The password entry of a name (or, with a null name, of a uid), read into a buffer of the
+// caller's: the reentrant lookups, so that another thread's lookup cannot change the record
+// under this one. False with errno 0 when the table has no such entry, set when it could not
+// be read.
 bool lookUp(const char* name, uid_t uid, passwd* pw, EntryBuffer* buf) {
   char* data = buf->stack;
   size_t size = sizeof buf->stack;
@@ -322,7 +323,8 @@ void tellRefusedSwitch(int err) {
 AsAccount::AsAccount(const Account* a) : account_(a) {
   ThreadIdentity& t = tIdentity;
   if (a && !mayActFor(*a)) {
-    ok_ = false;  // errno EACCES
+    ok_ = false;
+    err_ = errno;  // EACCES
     return;
   }
   const Account* wanted = a && actsForOther(*a) ? a : nullptr;
@@ -330,10 +332,12 @@ AsAccount::AsAccount(const Account* a) : account_(a) {
   if (wanted && wanted->groups.empty()) {
     errno = EPERM;
     ok_ = false;
+    err_ = errno;
     return;
   }
   if (!ownKnown()) {
     ok_ = false;
+    err_ = errno;
     return;
   }
   before_ = t.acting;
@@ -343,6 +347,7 @@ AsAccount::AsAccount(const Account* a) : account_(a) {
     if (wanted) tellRefusedSwitch(err);
     errno = err;
     ok_ = false;
+    err_ = err;
     return;
   }
   t.acting = wanted;

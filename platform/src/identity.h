@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <sys/types.h>
 
+#include <cerrno>
 #include <string>
 #include <vector>
 
@@ -50,6 +51,9 @@ class AsAccount {
   // False, errno set, when the identity could not be taken: the call then acts in nothing
   // (the one before is in force again).
   bool ok() const { return ok_; }
+  // Whether the identity was refused: the server may not act for the account, or the system
+  // refused a part of the switch. The call answers as one whose walk the system refused.
+  bool refused() const { return !ok_ && (err_ == EACCES || err_ == EPERM); }
   // The account the object was made for: what a walk under it judges.
   const Account& account() const { return *account_; }
 
@@ -58,6 +62,7 @@ class AsAccount {
   const Account* before_ = nullptr;  // the account acted for before; null the server
   bool switched_ = false;
   bool ok_ = true;
+  int err_ = 0;  // why the identity could not be taken
 };
 // The server's own identity while it lives, for the server's own files (its log) in the
 // middle of a call for an account.

@@ -53,7 +53,7 @@ struct Target {
   // be taken.
   bool act() {
     as.emplace(account);
-    refused = !as->ok() && (errno == EACCES || errno == EPERM);
+    refused = as->refused();
     return as->ok();
   }
 };

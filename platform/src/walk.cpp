@@ -773,18 +773,12 @@ bool stillLeadsTo(const HostInfo& h, const AsAccount& inForce, const Account& a,
   bool owned = true;
   const int root = local.size() < PATH_MAX ? openRoot(h, local, &rest, &owned) : -1;
   if (root >= 0) {
-    // The path of the entry's directory below the root ("" the root), none of its names
-    // "." or "..": the rest ("/a/b/name") names an entry below the root, and no directory.
+    // The path of the entry's directory below the root ("" the root itself), where the rest
+    // ("/a/b/name") names an entry: a mapped path holds no "." or "..".
     const size_t slash = rest.rfind('/');
-    bool plain = slash != std::string::npos && slash + 1 < rest.size();
-    std::string_view dirPath = plain ? std::string_view(rest).substr(0, slash) : std::string_view();
-    while (!dirPath.empty() && dirPath.front() == '/') dirPath.remove_prefix(1);
-    for (std::string_view left = dirPath; plain && !left.empty();) {
-      const size_t end = std::min(left.find('/'), left.size());
-      plain = left.substr(0, end) != "." && left.substr(0, end) != "..";
-      left.remove_prefix(std::min(end + 1, left.size()));
-    }
-    const int fd = plain ? kernelDir(root, std::string(dirPath), true) : -1;
+    const size_t from = std::min(rest.find_first_not_of('/'), slash);
+    const bool entry = slash != std::string::npos && slash + 1 < rest.size();
+    const int fd = entry ? kernelDir(root, rest.substr(from, slash - from), true) : -1;
     if (owned) close(root);
     if (fd >= 0) return same(fd);
   }
