@@ -12,6 +12,7 @@
 
 #include "files.h"
 #include "hosts.h"
+#include "identity.h"
 #include "internal.h"
 #include "plt/db.h"
 #include "plt/meta.h"
@@ -107,7 +108,9 @@ bool realPlace(const std::string& host, const std::string& path, std::string* re
   *known = plt::resolveHost(host.c_str(), &h);
   if (!*known) return true;
   std::string local;
-  return plt::mapPath(h, path.c_str(), &local) && local.size() < PATH_MAX && plt::followLinks(local, real);
+  const plt::AsServer server;  // where a location's files stand, as the server sees them
+  return server.ok() && plt::mapPath(h, server, path.c_str(), &local) && local.size() < PATH_MAX &&
+         plt::followLinks(local, real);
 }
 
 }  // namespace

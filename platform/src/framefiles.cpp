@@ -5,6 +5,7 @@
 #include "plt/db.h"
 
 #include "hosts.h"
+#include "identity.h"
 #include "internal.h"
 #include "plt/os.h"
 
@@ -57,9 +58,10 @@ PLTstatus dbKeepFile(PLTconstString host, PLTconstString account, PLTconstString
   if (!h) return PLT_ERR_NOTFOUND;
   plt::HostInfo info;
   std::string local, keptLocal;
-  if (!plt::resolveHost(host, &info) || !plt::mapPath(info, path, &local)) return PLT_ERR_ARG;
+  const plt::AsServer server;  // the paths mapped as the server's, whoever the account
+  if (!server.ok() || !plt::resolveHost(host, &info) || !plt::mapPath(info, server, path, &local)) return PLT_ERR_ARG;
   // The kept file comes back by a rename within the directory, as osRename makes one.
-  if (kept && (!plt::mapPath(info, kept, &keptLocal) || plt::localDir(keptLocal) != plt::localDir(local) ||
+  if (kept && (!plt::mapPath(info, server, kept, &keptLocal) || plt::localDir(keptLocal) != plt::localDir(local) ||
                keptLocal == local))
     return PLT_ERR_ARG;
   plt::FrameFile f{orEmpty(host), orEmpty(account), path, orEmpty(kept), local, plt::localName(local),
@@ -74,7 +76,8 @@ int dbFileKept(PLTconstString host, PLTconstString path) {
   plt::Home* h = plt::home();
   plt::HostInfo info;
   std::string local;
-  if (!h || !plt::resolveHost(host, &info) || !plt::mapPath(info, path, &local)) return 0;
+  const plt::AsServer server;  // a frame's files are the server's to tell, whatever account kept them
+  if (!h || !server.ok() || !plt::resolveHost(host, &info) || !plt::mapPath(info, server, path, &local)) return 0;
   for (const plt::FrameFile& f : h->frameFiles)
     if (f.local == local) return 1;
   return 0;

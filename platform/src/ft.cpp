@@ -74,7 +74,7 @@ PLTstatus enter(File& f, const plt::AsAccount& as, integer* ftstat) {
     *ftstat = as.refused() ? 13 : kFtFailed;
     return 0;
   }
-  if (!plt::mapPath(f.host, f.path, &f.local)) {
+  if (!plt::mapPath(f.host, as, f.path, &f.local)) {
     *ftstat = -1;
     return PLT_ERR_NOTFOUND;
   }

@@ -214,7 +214,7 @@ int openSource(const char* host, const char* account, const char* path, int* fd,
   if (!plt::resolveAccount(account, &a)) return plt::outOfDescriptors() ? kFailed : kRefused;
   plt::AsAccount as(a);  // the source's side under the source's account, its path mapped so
   if (!as.ok()) return as.refused() ? kRefused : kFailed;
-  if (!plt::mapPath(h, path, &local)) {
+  if (!plt::mapPath(h, as, path, &local)) {
     *s = PLT_ERR_NOTFOUND;
     return -1;
   }
@@ -342,7 +342,7 @@ PLTstatus ftTempCreateMode(PLTconstString host, PLTconstString account, PLTconst
   std::string local;
   if (!plt::resolveHost(host, &t->host)) return PLT_ERR_NOTFOUND;
   if (!actForAccount(t.get(), account, &as, ftstat)) return 0;
-  if (!plt::mapPath(t->host, path, &local, false)) return PLT_ERR_NOTFOUND;
+  if (!plt::mapPath(t->host, *as, path, &local, false)) return PLT_ERR_NOTFOUND;
   if (!reachForAccount(t.get(), *as, local, false, ftstat)) return 0;
   // An entry under the name is never written through: it is unlinked where the caller may
   // replace it, else the name is taken. A loser of a race with another maker sees EEXIST.
@@ -402,7 +402,7 @@ PLTstatus ftTempCreateBeside(PLTconstString host, PLTconstString account, PLTcon
   if (aside && badName(t->host, aside)) return PLT_ERR_ARG;
   // The exchange replaces the entry under the name: the account must be let replace it.
   if (!actForAccount(t.get(), account, &as, ftstat)) return 0;
-  if (!plt::mapPath(t->host, path, &local, false)) return PLT_ERR_NOTFOUND;
+  if (!plt::mapPath(t->host, *as, path, &local, false)) return PLT_ERR_NOTFOUND;
   if (!reachForAccount(t.get(), *as, local, true, ftstat)) return 0;
   if (aside) {
     // The entry set aside under its own name would take the place of the file put there.

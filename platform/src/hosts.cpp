@@ -360,7 +360,7 @@ void endResolveRun() {
 
 char hostSeparator(const HostInfo& h) { return h.windows ? '\\' : '/'; }
 
-bool mapPath(const HostInfo& h, const char* path, std::string* local, bool followLast) {
+bool mapPath(const HostInfo& h, const AsAccount& /*inForce*/, const char* path, std::string* local, bool followLast) {
   if (!path || !*path) return false;
   std::string p = path;
   if (h.windows) {

@@ -14,6 +14,8 @@
 
 namespace plt {
 
+class AsAccount;
+
 // The code of a file that a walk or an account lookup could not reach for want of
 // descriptors (the process's or the machine's): the system's code for too many open files.
 // The file may well be there: it is neither missing nor refused.
@@ -38,8 +40,11 @@ void endResolveRun();
 // The local path for a host's path; false for a path that leaves the host's root. A path
 // longer than the machine's own PATH_MAX is given unchecked: no call finds a file there.
 // Without `followLast` only the directories on the way must stay below the root: the
-// last part is an entry of its directory, whatever a link there leads to.
-bool mapPath(const HostInfo& h, const char* path, std::string* local, bool followLast = true);
+// last part is an entry of its directory, whatever a link there leads to. The check walks
+// under the identity in force, `inForce`: taken before the mapping, so that what stands in
+// a directory the account may not search is never told by a walk made as another.
+bool mapPath(const HostInfo& h, const AsAccount& inForce, const char* path, std::string* local,
+             bool followLast = true);
 // Whether a local path names a directory: mapPath keeps a "/" at its end for a path whose
 // name was followed by "/" or "/.", which only a directory answers to.
 bool namesDirectory(const std::string& local);

@@ -70,7 +70,7 @@ PLTstatus resolve(const char* host, const char* account, const char* path, Targe
   if (!plt::resolveHost(host, &t->host)) return PLT_ERR_ARG;
   if (!plt::resolveAccount(account, &t->account)) return plt::outOfDescriptors() ? PLT_ERR_IO : PLT_ERR_ARG;
   if (!t->act()) return PLT_ERR_IO;
-  return plt::mapPath(t->host, path, &t->local, followLast) ? 0 : PLT_ERR_ARG;
+  return plt::mapPath(t->host, *t->as, path, &t->local, followLast) ? 0 : PLT_ERR_ARG;
 }
 
 // Whether a call that hands out a path of the host, and reaches no file itself, is refused:
@@ -302,7 +302,7 @@ PLTstatus osAccess(PLTconstString host, PLTconstString account, PLTconstString p
     if (t.refused) *code = 13;
     return PLT_ERR_IO;
   }
-  if (!plt::mapPath(t.host, path, &t.local)) return PLT_ERR_ARG;
+  if (!plt::mapPath(t.host, *t.as, path, &t.local)) return PLT_ERR_ARG;
   *code = plt::accessCode(t.host, *t.as, t.local, mode);
   return *code == 0 ? 0 : PLT_ERR_IO;
 }
@@ -371,7 +371,8 @@ PLTstatus osCheckLocal(PLTconstString host, PLTconstString /*account*/, PLTconst
   if (!plt::resolveHost(host, &h)) return PLT_ERR_NOTFOUND;
   if (!isAbsolutePath(h, path)) return PLT_ERR_ARG;
   std::string local;
-  if (!plt::mapPath(h, path, &local)) return PLT_ERR_ARG;
+  const plt::AsServer server;  // the mapping as the server's, whoever the account
+  if (!server.ok() || !plt::mapPath(h, server, path, &local)) return PLT_ERR_ARG;
   if (valid) *valid = 1;
   return 0;
 }
@@ -481,7 +482,7 @@ PLTstatus osGetEntry(PLTconstString host, PLTconstString account, PLTconstString
     return PLT_ERR_IO;
   }
   errno = 0;
-  if (!plt::mapPath(t.host, path, &t.local, follow != 0)) {
+  if (!plt::mapPath(t.host, *t.as, path, &t.local, follow != 0)) {
     // A path is no less well-formed when its check ran out of descriptors.
     if (!plt::outOfDescriptors()) return PLT_ERR_ARG;
     entry->code = plt::kOutOfDescriptors;

@@ -21,7 +21,7 @@ PLTstatus osCreateDir(PLTconstString host, PLTconstString account, PLTconstStrin
   // The path is mapped under the account's identity: its check walks as the account.
   plt::AsAccount as(a);
   if (!as.ok()) return PLT_ERR_IO;
-  if (!plt::mapPath(h, path, &local)) return PLT_ERR_ARG;
+  if (!plt::mapPath(h, as, path, &local)) return PLT_ERR_ARG;
   while (local.size() > 1 && local.back() == '/') local.pop_back();
   plt::ChangeWalk walk;
   walk.reach(h, as, local);

@@ -107,7 +107,7 @@ PLTstatus osCreateSymLink(PLTconstString host, PLTconstString account, PLTconstS
   // The paths are mapped under the account's identity: their check walks as the account.
   plt::AsAccount as(a);
   if (!as.ok()) return PLT_ERR_IO;
-  if (!plt::mapPath(h, path, &local, false) || !plt::mapPath(h, source, &target)) return PLT_ERR_ARG;
+  if (!plt::mapPath(h, as, path, &local, false) || !plt::mapPath(h, as, source, &target)) return PLT_ERR_ARG;
   if (plt::namesDirectory(target)) target.pop_back();  // the place, as the system names it
   if (plt::namesDirectory(local)) return PLT_ERR_IO;   // a link is no directory
   plt::ChangeWalk walk;
