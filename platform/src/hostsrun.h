@@ -1,7 +1,7 @@
 // What the host table, the walk beneath a root and the account lookups share: the resolve
 // run that keeps accounts, real roots and the roots' descriptors, and the pieces of a path's
 // walk that the mapping by name and the walk beneath a descriptor both take. Private to
-// hosts.cpp, walk.cpp and identity.cpp.
+// hosts.cpp, walk.cpp, accounts.cpp and identity.cpp.
 #ifndef PLT_SRC_HOSTSRUN_H
 #define PLT_SRC_HOSTSRUN_H
 

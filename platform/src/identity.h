@@ -1,6 +1,5 @@
-// Accounts as the file services act for them: the account looked up by name, and the
-// file-system identity a server running as root takes for one, with the mode bits the
-// account may keep. Private to the platform library.
+// The file-system identity a server running as root takes for an account (accounts.h looks
+// it up), with the mode bits the account may keep. Private to the platform library.
 #ifndef PLT_SRC_IDENTITY_H
 #define PLT_SRC_IDENTITY_H
 
@@ -8,28 +7,10 @@
 #include <sys/types.h>
 
 #include <cerrno>
-#include <string>
-#include <vector>
+
+#include "accounts.h"
 
 namespace plt {
-
-struct Account {
-  std::string name;
-  uid_t uid = 0;
-  std::vector<gid_t> groups;  // the primary group first
-};
-
-// Null or empty: the server's own account. False for an account the machine does not know,
-// and for one it could not look up (outOfDescriptors() then tells when that was for want of
-// descriptors: the account is no less known for it).
-// Where the password table does not know the server's uid, its own account is that uid with
-// the process's groups, named by its number in decimal; an account named by exactly that
-// text is the server's own too. A name the table knows wins over the number, and no other
-// number names an account.
-bool resolveAccount(const char* account, Account* out);
-// The name of the server's own account: its user's name, or its uid in decimal where the
-// password table has none.
-std::string ownName();
 
 // What a call does on a host for the account, done under the account's file-system identity
 // while the object lives, when the server runs as root and the account is another
