@@ -146,6 +146,7 @@ bool resolveAccount(const char* account, Account* out) {
     if (outOfDescriptors()) logNoDescriptors("lookup of the account " + (own ? std::string("of the server") : key), errno);
     return false;
   }
+  out->own = own;
   if (r.depth) r.accounts.emplace(key, *out);
   return true;
 }

@@ -14,6 +14,7 @@ struct Account {
   std::string name;
   uid_t uid = 0;
   std::vector<gid_t> groups;  // the primary group first
+  bool own = false;           // asked for as the server's own (no name, or the trusted user)
 };
 
 // Null or empty: the server's own account. False for an account the machine does not know,

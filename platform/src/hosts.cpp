@@ -6,7 +6,6 @@
 #include "hosts.h"
 
 #include <fcntl.h>
-#include <pthread.h>
 #include <linux/openat2.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -19,7 +18,6 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <memory>
 #include <string_view>
 
 #include "hostsrun.h"
@@ -29,32 +27,6 @@
 namespace fs = std::filesystem;
 
 namespace plt::hostrun {
-
-const pthread_t gMainThread = pthread_self();  // the library is loaded by the main thread
-
-// Each thread's own run: what one keeps (an account, a root's descriptor opened under an
-// identity) is never another thread's. The main thread's is never destroyed, since the
-// end-of-message hook may run at exit; another thread's goes with the thread, its kept
-// descriptors closed.
-Run& run() {
-  static Run* const mainRun = new Run;
-  thread_local Run* r = nullptr;
-  if (!r) {
-    if (pthread_equal(pthread_self(), gMainThread)) {
-      r = mainRun;
-    } else {
-      struct Owned {
-        std::unique_ptr<Run> run = std::make_unique<Run>();
-        ~Owned() {
-          for (const auto& [root, kept] : run->rootFds) close(kept.fd);
-        }
-      };
-      thread_local Owned owned;
-      r = owned.run.get();
-    }
-  }
-  return *r;
-}
 
 bool lookedUp(std::unordered_set<std::string>* looked, const std::string& root) {
   return run().operations > 0 && !looked->insert(root).second;
@@ -180,13 +152,19 @@ namespace {
 
 using namespace plt::hostrun;
 
+// The end of a message drops the run of the thread that served it: a thread that made none
+// has nothing to drop, and most messages touch no file.
 void dropRun() {
-  Run& r = run();
+  plt::ThreadState* s = plt::threadStateIfAny();
+  if (!s) return;
+  Run& r = s->run;
   r.depth = 0;
-  r.accounts.clear();
-  r.roots.clear();
-  for (const auto& [root, kept] : r.rootFds) close(kept.fd);
-  r.rootFds.clear();
+  if (!r.accounts.empty()) r.accounts.clear();
+  if (!r.roots.empty()) r.roots.clear();
+  if (!r.rootFds.empty()) {
+    for (const auto& [root, kept] : r.rootFds) close(kept.fd);
+    r.rootFds.clear();
+  }
   r.operations = 0;
   // Most messages touch no file: clearing the sets anyway cost a message some 10 ns.
   if (!r.realLooked.empty()) r.realLooked.clear();

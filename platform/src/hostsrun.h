@@ -15,29 +15,13 @@
 
 #include "hosts.h"
 #include "identity.h"
+#include "threadstate.h"
 
 namespace plt::hostrun {
 
-// What a resolve run keeps: a copy of a file set asks for the same two accounts and host
-// roots at every file, and the account database's lookups (the user, then every group of
-// the machine for the user's groups) and the root's real path were most of a copy's time.
-struct Run {
-  int depth = 0;
-  std::unordered_map<std::string, plt::Account> accounts;  // by the name asked; "" the server's own
-  std::unordered_map<std::string, std::string> roots;      // a host root and its real path
-  struct RootFd {
-    int fd;
-    dev_t dev;
-    ino_t ino;
-  };
-  std::unordered_map<std::string, RootFd> rootFds;  // a host root (and account) and a descriptor of its directory
-  // In a file operation (they nest), the roots already looked up by name in it: their kept
-  // real path and descriptor serve the rest of the operation unasked.
-  int operations = 0;
-  std::unordered_set<std::string> realLooked, fdLooked;
-};
-
-Run& run();
+// This thread's resolve run: what one keeps (an account, a root's descriptor opened under an
+// identity) is never another thread's.
+inline Run& run() { return threadState().run; }
 // Whether the root was looked up by name in the file operation that runs; it is once asked.
 bool lookedUp(std::unordered_set<std::string>* looked, const std::string& root);
 // A walk or a lookup that ran out of descriptors says so in the platform's log: its callers

@@ -55,10 +55,17 @@ class AsServer : public AsAccount {
 const Account* actingFor();
 // Whether the server may act for the account at all: a server that is not root cannot take
 // another account's identity, and its own judging cannot see all the system would (ACLs,
-// security modules, mount options), so it acts for no account whose uid is not its own. False,
-// errno EACCES, for such an account; the platform's log says why once, with the remedy.
+// security modules, mount options), so it acts for no account whose uid is not its own
+// (errno EACCES). A root server whose capabilities the system keeps across a change of uid
+// (the secure bit no-setuid-fixup) would reach every file under the account's uid: it acts
+// for no account but root (errno EPERM). A server whose user namespace maps no uid of its
+// own has no account of its own: it acts for no named account, the overflow uid's included,
+// only for the server asked for as such (errno EPERM). The platform's log says why once,
+// with the remedy.
 bool mayActFor(const Account& a);
-// The server's effective uid, read once for the process (a child reads its own again).
+// The server's effective uid: read as the library loads, again in a forked child, and where
+// the system refuses a root server the groups of a switch (a process that took another uid
+// for good is served as that uid from then on).
 uid_t serverUid();
 // Whether a server running as root acts for the account under the account's identity: not
 // for root, nor for a server that is not root.

@@ -39,6 +39,9 @@ void setDrawHook(DrawHook hook, void* data);
 // of system calls may while answering that it did).
 using FsgidHook = bool (*)(unsigned gid, void* data);
 void setFsgidHook(FsgidHook hook, void* data);
+// The same for the system call that sets the thread's file-system user.
+using FsuidHook = bool (*)(unsigned uid, void* data);
+void setFsuidHook(FsuidHook hook, void* data);
 // Null (the default) for any of them: nothing is called.
 
 }  // namespace plt

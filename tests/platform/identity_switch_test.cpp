@@ -36,6 +36,7 @@
 #include "plt/plt.h"
 #include "plt/set.h"
 #include "plt/sm.h"
+#include "support/childsaid.h"
 #include "support/fewfds.h"
 #include "support/plthome.h"
 #include "support/testfiles.h"
@@ -43,6 +44,9 @@
 namespace {
 
 namespace fs = std::filesystem;
+using plttest::ChildAnswer;
+using plttest::inChildSaying;
+using plttest::Said;
 using plttest::slurp;
 using plttest::spit;
 
@@ -114,55 +118,6 @@ std::string shown(const std::vector<std::string>& v) {
   std::string s = "{";
   for (const std::string& e : v) s += " " + e;
   return s + " }";
-}
-
-// What a forked child found wrong, said through a pipe to the parent, which reports it.
-class Said {
- public:
-  explicit Said(int fd) : fd_(fd) {}
-  // Notes `what` when `ok` is false; answers `ok`.
-  bool check(bool ok, const std::string& what) {
-    if (!ok) {
-      say(what);
-      ++failed_;
-    }
-    return ok;
-  }
-  void say(const std::string& what) {
-    const std::string line = what + "\n";
-    ssize_t ignored = write(fd_, line.data(), line.size());
-    (void)ignored;
-  }
-  int failed() const { return failed_; }
-
- private:
-  int fd_;
-  int failed_ = 0;
-};
-
-struct ChildAnswer {
-  int status = -1;  // the child's exit status: 0 all as expected, 1 a check failed
-  std::string said;
-};
-
-// Runs body(Said&) in a forked child: its answer, or 1 when a check failed, and what it said.
-template <class Body>
-ChildAnswer inChildSaying(Body body) {
-  int p[2];
-  if (pipe2(p, O_CLOEXEC) != 0) return {-1, std::string("pipe: ") + std::strerror(errno)};
-  ChildAnswer a;
-  a.status = plttest::inChild([&] {
-    close(p[0]);
-    Said said(p[1]);
-    const int answer = body(said);
-    close(p[1]);
-    return answer ? answer : said.failed() ? 1 : 0;
-  });
-  close(p[1]);
-  char buf[4096];
-  for (ssize_t n; (n = read(p[0], buf, sizeof buf)) > 0;) a.said.append(buf, static_cast<size_t>(n));
-  close(p[0]);
-  return a;
 }
 
 // Runs a program of the system's (useradd and its kin) with no shell: whether it exited 0.
@@ -397,30 +352,48 @@ TEST_F(IdentitySwitch, ARootServerThatMayNotSetGroupsRefusesEveryOtherAccount) {
   EXPECT_EQ(a.status, 0) << a.said;
 }
 
-// ---- A group the system leaves unset.
+// ---- A part of the identity the system leaves unset.
 
-struct FsgidCalls {
+struct PartCalls {
   int calls = 0;
   int refuseFrom = 1;  // the first call refused, counting from 1
 };
 
 bool leaveUnsetFrom(unsigned, void* data) {
-  auto* c = static_cast<FsgidCalls*>(data);
+  auto* c = static_cast<PartCalls*>(data);
   return ++c->calls < c->refuseFrom;
 }
 
-// The group left unset on the way in (a filter of system calls that answers as if it had set
-// it): each call for nobody is refused and makes nothing; the child's identity is as before.
-// A switch that did not read the group back would go on under nobody's uid with root's group
-// and make the files; one that set back too little would leave nobody's groups in force.
-TEST_F(IdentitySwitch, AGroupTheSystemLeftUnsetRefusesTheCall) {
+// A seam of the switch: the call that sets the thread's file-system group, or its user.
+struct PartSeam {
+  const char* name;
+  void (*set)(plt::FsgidHook hook, void* data);
+};
+void PrintTo(const PartSeam& s, std::ostream* os) { *os << s.name; }
+const PartSeam kPartSeams[] = {{"Group", plt::setFsgidHook}, {"User", plt::setFsuidHook}};
+
+class IdentityPartLeftUnset : public IdentitySwitch, public ::testing::WithParamInterface<PartSeam> {
+ protected:
+  void TearDown() override {
+    plt::setFsuidHook(nullptr, nullptr);
+    IdentitySwitch::TearDown();
+  }
+};
+
+// The group or the user left unset on the way in (a filter of system calls that answers as
+// if it had set it): each call for nobody is refused and makes nothing; the child's identity
+// is as before. A switch that did not read the part back would go on with root's group or
+// root's uid and make the files; one that set back too little would leave nobody's groups or
+// group in force.
+TEST_P(IdentityPartLeftUnset, OnTheWayInRefusesTheCall) {
   file(root_ + "/r.txt", "everyone's line\n", 0, 0, 0644);
   make(root_ + "/open", 0, 0, 01777);
+  const PartSeam seam = GetParam();
   const ChildAnswer a = inChildSaying([&](Said& said) {
     const std::vector<gid_t> groups = groupsNow();
     const gid_t gid = fsgidNow();
-    FsgidCalls hook;
-    plt::setFsgidHook(leaveUnsetFrom, &hook);
+    PartCalls hook;
+    seam.set(leaveUnsetFrom, &hook);
     const PLTstatus created = osCreateFile("s", "nobody", "/open/c.txt", 0644);
     said.check(created == 50, "osCreateFile answered " + std::to_string(created) + ", expected 50");
     said.check(!there(root_ + "/open/c.txt"), "osCreateFile made the file");
@@ -431,40 +404,45 @@ TEST_F(IdentitySwitch, AGroupTheSystemLeftUnsetRefusesTheCall) {
     const integer code = accessCode("nobody", "/r.txt", &status);
     said.check(code == 13 && status == 50,
                "osAccess: status " + std::to_string(status) + " code " + std::to_string(code) + ", expected 50 and 13");
-    said.check(hook.calls > 0, "the group was never set through the seam");
+    said.check(hook.calls > 0, "the part was never set through the seam");
     said.check(fsgidNow() == gid, "the thread's fsgid is " + std::to_string(fsgidNow()) + ", not the server's");
     said.check(fsuidNow() == 0, "the thread's fsuid is " + std::to_string(fsuidNow()) + ", not the server's");
     said.check(groupsNow() == groups, "the thread's groups are not the server's");
-    plt::setFsgidHook(nullptr, nullptr);
+    seam.set(nullptr, nullptr);
     const bool made = osCreateFile("s", "nobody", "/open/c.txt", 0644) == 0;
     said.check(made && lstatOf(root_ + "/open/c.txt").st_uid == nobody_,
-               "with the group set, osCreateFile did not make nobody's file");
+               "with the part set, osCreateFile did not make nobody's file");
     return 0;
   });
   EXPECT_EQ(a.status, 0) << a.said;
 }
 
-using IdentitySwitchDeathTest = IdentitySwitch;
+using IdentityPartLeftUnsetDeathTest = IdentityPartLeftUnset;
 
-// The group set on the way in and left unset on the way back: the thread would go on as
-// nobody's group, so the process ends, and says why.
-TEST_F(IdentitySwitchDeathTest, AGroupLeftUnsetOnTheWayBackEndsTheProcess) {
+// The part set on the way in and left unset on the way back: the thread would go on as
+// nobody's group or uid, so the process ends, and says why.
+TEST_P(IdentityPartLeftUnsetDeathTest, OnTheWayBackEndsTheProcess) {
   make(root_ + "/open", 0, 0, 01777);
+  const PartSeam seam = GetParam();
   // A forked child, not a fresh run of the test: a fresh run would make a home of its own,
   // which the abort leaves behind.
   const std::string style = GTEST_FLAG_GET(death_test_style);
   GTEST_FLAG_SET(death_test_style, "fast");
   EXPECT_EXIT(
       {
-        FsgidCalls hook;
+        PartCalls hook;
         hook.refuseFrom = 2;
-        plt::setFsgidHook(leaveUnsetFrom, &hook);
+        seam.set(leaveUnsetFrom, &hook);
         osCreateFile("s", "nobody", "/open/c.txt", 0644);
         _exit(0);
       },
       ::testing::KilledBySignal(SIGABRT), "plt: the server's own file-system identity could not be set back");
   GTEST_FLAG_SET(death_test_style, style);
 }
+
+std::string partName(const ::testing::TestParamInfo<PartSeam>& info) { return info.param.name; }
+INSTANTIATE_TEST_SUITE_P(Parts, IdentityPartLeftUnset, ::testing::ValuesIn(kPartSeams), partName);
+INSTANTIATE_TEST_SUITE_P(Parts, IdentityPartLeftUnsetDeathTest, ::testing::ValuesIn(kPartSeams), partName);
 
 // ---- A uid the password table does not name.
 
