@@ -57,11 +57,17 @@ PLTstatus dbKeepFile(PLTconstString host, PLTconstString account, PLTconstString
   plt::Home* h = plt::home();
   if (!h) return PLT_ERR_NOTFOUND;
   plt::HostInfo info;
+  plt::Account a;
   std::string local, keptLocal;
-  const plt::AsServer server;  // the paths mapped as the server's, whoever the account
-  if (!server.ok() || !plt::resolveHost(host, &info) || !plt::mapPath(info, server, path, &local)) return PLT_ERR_ARG;
+  if (!plt::resolveHost(host, &info)) return PLT_ERR_ARG;
+  // Mapped as the account, as the calls that undo or apply the write map them: a name in a
+  // directory the account may not search is told as an absent one.
+  if (!plt::resolveAccount(account, &a)) return plt::outOfDescriptors() ? PLT_ERR_IO : PLT_ERR_ARG;
+  const plt::AsAccount as(a);
+  if (!as.ok()) return PLT_ERR_IO;
+  if (!plt::mapPath(info, as, path, &local)) return PLT_ERR_ARG;
   // The kept file comes back by a rename within the directory, as osRename makes one.
-  if (kept && (!plt::mapPath(info, server, kept, &keptLocal) || plt::localDir(keptLocal) != plt::localDir(local) ||
+  if (kept && (!plt::mapPath(info, as, kept, &keptLocal) || plt::localDir(keptLocal) != plt::localDir(local) ||
                keptLocal == local))
     return PLT_ERR_ARG;
   plt::FrameFile f{orEmpty(host), orEmpty(account), path, orEmpty(kept), local, plt::localName(local),

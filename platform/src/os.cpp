@@ -365,14 +365,19 @@ PLTstatus osGetModTime(PLTconstString host, PLTconstString account, PLTconstStri
   return 0;
 }
 
-PLTstatus osCheckLocal(PLTconstString host, PLTconstString /*account*/, PLTconstString path, integer* valid) {
+PLTstatus osCheckLocal(PLTconstString host, PLTconstString account, PLTconstString path, integer* valid) {
   if (valid) *valid = 0;
   plt::HostInfo h;
   if (!plt::resolveHost(host, &h)) return PLT_ERR_NOTFOUND;
   if (!isAbsolutePath(h, path)) return PLT_ERR_ARG;
+  // Mapped as the account, as every call that reaches the file maps it: a name in a
+  // directory the account may not search is told as an absent one, whatever stands there.
+  plt::Account a;
+  if (!plt::resolveAccount(account, &a)) return plt::outOfDescriptors() ? PLT_ERR_IO : PLT_ERR_ARG;
+  const plt::AsAccount as(a);
+  if (!as.ok()) return PLT_ERR_IO;
   std::string local;
-  const plt::AsServer server;  // the mapping as the server's, whoever the account
-  if (!server.ok() || !plt::mapPath(h, server, path, &local)) return PLT_ERR_ARG;
+  if (!plt::mapPath(h, as, path, &local)) return PLT_ERR_ARG;
   if (valid) *valid = 1;
   return 0;
 }
@@ -533,6 +538,9 @@ PLTstatus osGetTempName(PLTconstString host, PLTconstString account, PLTconstStr
     const std::string leaf = unique;
     nlsStrFree(unique);
     if (fstatat(d, leaf.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) continue;
+    // Only a name missing is unused: a directory the account may not search tells nothing
+    // of the names in it, and a look that failed otherwise did not look.
+    if (errno != ENOENT) break;
     *name = nlsStrDup(joinHostPath(t.host, dir, leaf).c_str());
     s = 0;
   }

@@ -1,7 +1,7 @@
 // What a call for an account tells of a directory the account may not search: nothing. The
 // check that a kept temporary's path still leads where it was made, the mapping's check
-// that a path stays below the root, and a host root the account may not search answer
-// alike whatever stands there.
+// that a path stays below the root (whichever call maps it), a temporary name drawn there
+// and a host root the account may not search answer alike whatever stands there.
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <string>
 
+#include "plt/db.h"
 #include "plt/fttemp.h"
 #include "plt/os.h"
 #include "plt/plt.h"
@@ -88,21 +89,80 @@ TEST_F(ClosedLook, AKeptTemporarysWayThroughAClosedDirectoryTellsNothingOfIt) {
   EXPECT_EQ(keptThrough("../priv/absent/../../w/D"), FT_TEMP_MOVED) << "through the third's directory, no name there";
 }
 
-// In the third's closed directory, a link out of the root and a name that is nowhere: the
-// mapping's check walks as nobody, so both answer alike.
+// In the third's closed directory, a link out of the root and a name that is nowhere: every
+// call that maps a path for nobody walks its check as nobody, so both answer alike.
+struct MappedBy {
+  const char* call;
+  // The call's status for the path, and what it handed out (the local path, the validity).
+  PLTstatus (*ask)(const char* account, const char* path, std::string* out);
+};
+
+PLTstatus localPath(const char* account, const char* path, std::string* out) {
+  string local = nullptr;
+  const PLTstatus s = osLocalPath("s", account, path, &local);
+  *out = local ? local : "";
+  nlsStrFree(local);
+  return s;
+}
+
+PLTstatus checkLocal(const char* account, const char* path, std::string* out) {
+  integer valid = -1;
+  const PLTstatus s = osCheckLocal("s", account, path, &valid);
+  *out = std::to_string(valid);
+  return s;
+}
+
+PLTstatus keepFile(const char* account, const char* path, std::string* out) {
+  int frame = 0;
+  if (dbBeginFrame(&frame) != 0) return -1;
+  const PLTstatus s = dbKeepFile("s", account, path, nullptr, 0);
+  out->clear();
+  dbEndFrame(frame);
+  return s;
+}
+
+const MappedBy kMappedBy[] = {{"osLocalPath", localPath}, {"osCheckLocal", checkLocal}, {"dbKeepFile", keepFile}};
+
 TEST_F(ClosedLook, TheMappingsCheckBelowTheRootTellsNothingOfAClosedDirectory) {
   fs::create_symlink("/etc", root_ + "/priv/out");
-  const char* const paths[] = {"/priv/out", "/priv/absent"};
-  for (const char* path : paths) {
-    string local = nullptr;
-    EXPECT_EQ(osLocalPath("s", "nobody", path, &local), 0) << path;
-    EXPECT_EQ(local ? std::string(local) : "", root_ + path) << path;
-    nlsStrFree(local);
+  // What a call handed out, with the path asked for named alike.
+  auto asked = [](std::string out, const std::string& path) {
+    const size_t at = out.find(path);
+    return at == std::string::npos ? out : out.replace(at, path.size(), "PATH");
+  };
+  for (const MappedBy& m : kMappedBy) {
+    std::string outLink, outAbsent;
+    const PLTstatus link = m.ask("nobody", "/priv/out", &outLink);
+    const PLTstatus absent = m.ask("nobody", "/priv/absent", &outAbsent);
+    EXPECT_EQ(link, 0) << m.call << " of the link";
+    EXPECT_EQ(absent, 0) << m.call << " of the absent name";
+    EXPECT_EQ(asked(outLink, "/priv/out"), asked(outAbsent, "/priv/absent")) << m.call;
+    // The server for itself still sees the link out of the root.
+    std::string own;
+    EXPECT_EQ(m.ask(nullptr, "/priv/out", &own), PLT_ERR_ARG) << m.call << " for the server";
   }
-  // The server for itself still sees the link out of the root.
-  string local = nullptr;
-  EXPECT_EQ(osLocalPath("s", nullptr, "/priv/out", &local), PLT_ERR_ARG);
-  nlsStrFree(local);
+  std::string local;
+  ASSERT_EQ(localPath("nobody", "/priv/absent", &local), 0);
+  EXPECT_EQ(local, root_ + "/priv/absent");
+}
+
+// A name drawn in the third's closed directory is no name found unused: nobody may not look
+// there, and the name may well be the third's file. Where nobody may look, and for the
+// server, a name is found.
+TEST_F(ClosedLook, NoTemporaryNameIsPromisedInAClosedDirectory) {
+  struct Case {
+    const char* account;
+    const char* dir;
+    PLTstatus status;
+  };
+  const Case cases[] = {{"nobody", "/priv", PLT_ERR_IO}, {"nobody", "/n", 0}, {nullptr, "/priv", 0}};
+  for (const Case& c : cases) {
+    string name = nullptr;
+    EXPECT_EQ(osGetTempName("s", c.account, c.dir, &name), c.status) << plttest::str(c.account) << " " << c.dir;
+    EXPECT_EQ(name != nullptr, c.status == 0) << plttest::str(c.account) << " " << c.dir;
+    if (name) EXPECT_EQ(std::string(name).rfind(std::string(c.dir) + "/plt", 0), 0u) << name;
+    nlsStrFree(name);
+  }
 }
 
 // A root nobody may not search is a refusal for the root itself, as for every name below

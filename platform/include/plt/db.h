@@ -38,8 +38,9 @@ int dbOpenFrames(void);
  * ends the file stays the enclosing frame's, and when the outermost open frame ends the
  * kept file is removed, unless `keepAfter` is 1 (a backup the user asked for, which then
  * stays). Outside any frame the write is applied at once: the kept file goes now (its
- * removal's status). An undeclared host, a path that cannot be mapped or a kept file in
- * another directory gives 10, no home 30. */
+ * removal's status). The paths are mapped as the account's walk finds them. An undeclared
+ * host, an unknown account, a path that cannot be mapped or a kept file in another directory
+ * gives 10, an account the server may not act for 50, no home 30. */
 PLTstatus dbKeepFile(PLTconstString host, PLTconstString account, PLTconstString path, PLTconstString kept,
                      int keepAfter);
 /* 1 when `path` on `host` was written under the open frames (dbKeepFile), so a second

@@ -61,8 +61,10 @@ PLTstatus osGetModTime(PLTconstString host, PLTconstString account, PLTconstStri
                        string* time);
 /* Whether `path` is a well-formed absolute path name of the host (none: the server's own):
  * "/..." on a "UNIX" host, a drive letter, ":" and a separator on a "WINDOWS" host, staying
- * inside the host's file system. The file need not exist. 0 when it is; else 10 (an
- * undeclared host 30). *valid (may be null) 1 or 0. */
+ * inside the host's file system as the account's walk finds it: a name in a directory the
+ * account may not search is judged as an absent one. The file need not exist. 0 when it is;
+ * else 10 (an undeclared host 30, an unknown account 10, an account the server may not act
+ * for 50). *valid (may be null) 1 or 0. */
 PLTstatus osCheckLocal(PLTconstString host, PLTconstString account, PLTconstString path, integer* valid);
 /* Creates the empty file with the permission bits `mode` (less the process's umask); an
  * existing entry is not touched. 0 when created; the directory missing 30; the file there
@@ -135,8 +137,9 @@ PLTstatus osGetEntry(PLTconstString host, PLTconstString account, PLTconstString
                      integer follow, PLTosEntry* entry);
 /* *name: a new platform string, the full path in the host's form of a file name that is
  * unused in `dir`, whose last component starts with "plt". The directory missing 30;
- * not reached (no descriptor left for the walk) or no name found 50; an undeclared host,
- * unknown account or bad path 10. */
+ * not reached (no descriptor left for the walk, the way refused), one the account may not
+ * search (nothing tells that a name is unused there) or no name found 50; an undeclared
+ * host, unknown account or bad path 10. */
 PLTstatus osGetTempName(PLTconstString host, PLTconstString account, PLTconstString dir,
                         string* name);
 /* *entries: a new string set of the entries of `dir` as full paths (the directory, the
