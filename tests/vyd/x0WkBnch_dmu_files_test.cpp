@@ -40,6 +40,7 @@ class DmuTemporaries : public dmu::DmuTest {
   }
   void TearDown() override {
     x0wbdmu::setBatchHook(nullptr, nullptr);
+    x0wbdmu::setFreshHook(nullptr, nullptr);
     dmu::DmuTest::TearDown();
   }
   std::string vault() const { return dir_ + "/hosts/ux/data/dmu/"; }
@@ -183,6 +184,150 @@ TEST_F(DmuTemporaries, ADirectoryUnderATemporarysNameIsPassedByAFreshName) {
     EXPECT_TRUE(fs::is_directory(temporary("R_A", suffix) + "/inside"));
     EXPECT_EQ(files(), (Strings{x0wbdmu::temporaryName("R_A", suffix), "R_A.dmu", "R_A.rpt"}));
     fs::remove_all(temporary("R_A", suffix));
+  }
+}
+
+// The fresh names drawn for a temporary whose own name is held, each handed over before
+// its make: the first `taken` of them get an entry planted there (the account's own file,
+// a directory, a FIFO, a link to the other location's file, in turn), and the one after
+// them meets `fault`: no descriptor left once its walk reached the location (they come
+// back at the next walk), or the location moved away.
+struct FreshNames {
+  enum class Fault { kNone, kDescriptors, kLocationGone };
+  std::string root;  // the host's root
+  int taken = 0;
+  Fault fault = Fault::kNone;
+  std::string location, away;
+  Strings drawn{};        // as the host names them
+  std::string limitAt{};  // the local path whose reach leaves no descriptor
+  bool limited = false;
+
+  static void atFresh(const char* temporary, void* data) {
+    auto* f = static_cast<FreshNames*>(data);
+    const int k = static_cast<int>(f->drawn.size());
+    f->drawn.push_back(temporary);
+    const std::string path = f->root + temporary;
+    if (k < f->taken) {
+      plant(path, k);
+    } else if (k == f->taken && f->fault == Fault::kDescriptors) {
+      f->limitAt = path;
+    } else if (k == f->taken && f->fault == Fault::kLocationGone) {
+      fs::rename(f->location, f->away);
+    }
+  }
+  static void atReach(const char* local, void* data) {
+    auto* f = static_cast<FreshNames*>(data);
+    if (f->limited) {
+      f->limited = !plttest::restoreDescriptors();
+    } else if (!f->limitAt.empty() && f->limitAt == local) {
+      f->limitAt.clear();
+      f->limited = plttest::leaveFreeDescriptors(0);
+    }
+  }
+  static void plant(const std::string& path, int k) {
+    switch (k % 4) {
+      case 0: plttest::spit(path, "planted\n"); break;
+      case 1: fs::create_directory(path); break;
+      case 2: mkfifo(path.c_str(), 0644); break;
+      default: fs::create_symlink("../vault/leaf.model", path); break;
+    }
+  }
+  // Whether the entry planted as the k-th stands in `dir` as it was put there.
+  static bool stands(const std::string& dir, const std::string& drawnName, int k) {
+    const std::string path = dir + "/" + fs::path(drawnName).filename().string();
+    const auto st = fs::symlink_status(path);
+    switch (k % 4) {
+      case 0: return fs::is_regular_file(st) && plttest::slurp(path) == "planted\n";
+      case 1: return fs::is_directory(st) && fs::is_empty(path);
+      case 2: return fs::is_fifo(st);
+      default: return fs::is_symlink(st) && fs::read_symlink(path) == "../vault/leaf.model";
+    }
+  }
+};
+
+// A temporary's own name held by a directory, so that fresh names are drawn. Only where
+// every name drawn, as many as are drawn, was found taken (whatever stands there) is the
+// temporary told as one that no name takes (32Neighbour059); with the last one free the
+// export writes both files by way of it. A last one whose make fails otherwise is told as
+// that failure, never 059: no descriptor left is a file that could not be written (047),
+// the location gone one that is missing (043). What was planted stays, no temporary is
+// left, and a failed export keeps the former files.
+TEST_F(DmuTemporaries, OnlyEveryFreshNameFoundTakenLeavesNoTemporary) {
+  using Fault = FreshNames::Fault;
+  constexpr int kAll = x0wbdmu::kFreshNameTries, kAllButLast = kAll - 1;
+  model(part("R"), "x0CatCgr", "r.cgr", {"0", "0", "0", "1", "1", "1"});
+  const struct {
+    const char* what;
+    const char* suffix;
+    int taken;
+    Fault fault;
+    const char* id;  // none: written
+  } cases[] = {
+      {"every fresh name of the DMU file's taken", ".dmu", kAll, Fault::kNone, "32Neighbour059"},
+      {"every fresh name of the protocol's taken", ".rpt", kAll, Fault::kNone, "32Neighbour059"},
+      {"all but the DMU file's last fresh name taken", ".dmu", kAllButLast, Fault::kNone, nullptr},
+      {"all but the protocol's last fresh name taken", ".rpt", kAllButLast, Fault::kNone, nullptr},
+      {"all but the last taken, no descriptor left for it", ".dmu", kAllButLast, Fault::kDescriptors, "32Neighbour047"},
+      {"all but the last taken, the location gone at it", ".dmu", kAllButLast, Fault::kLocationGone,
+       "32Neighbour043"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string away = dir_ + "/gone";
+    fs::remove_all(vault());
+    fs::remove_all(away);
+    fs::create_directories(temporary("R_A", c.suffix));
+    formerFiles();
+    FreshNames names{dir_ + "/hosts/ux", c.taken, c.fault, vault(), away};
+    Strings temporaries;
+    x0wbdmu::setFreshHook(FreshNames::atFresh, &names);
+    plt::setReachHook(FreshNames::atReach, &names);
+    x0wbdmu::setBatchHook(
+        [](const char* temporary, void* data) {
+          auto* seen = static_cast<Strings*>(data);
+          if (std::find(seen->begin(), seen->end(), temporary) == seen->end()) seen->push_back(temporary);
+        },
+        &temporaries);
+    const size_t shownBefore = shownTexts().size();
+    const auto e = exportOf("R", "A");
+    const size_t shown = shownTexts().size() - shownBefore;
+    x0wbdmu::setFreshHook(nullptr, nullptr);
+    plt::setReachHook(nullptr, nullptr);
+    x0wbdmu::setBatchHook(nullptr, nullptr);
+    ASSERT_TRUE(plttest::restoreDescriptors());
+    EXPECT_EQ(names.drawn.size(), static_cast<size_t>(kAll)) << "fresh names drawn";
+    EXPECT_TRUE(names.limitAt.empty()) << "the last fresh name's make was never reached";
+    const bool gone = fs::exists(away);
+    EXPECT_EQ(gone, c.fault == Fault::kLocationGone);
+    const std::string where = gone ? away : vault();
+    Strings left{"R_A.dmu", "R_A.rpt", x0wbdmu::temporaryName("R_A", c.suffix)};
+    for (int k = 0; k < c.taken && k < static_cast<int>(names.drawn.size()); ++k) {
+      EXPECT_TRUE(FreshNames::stands(where, names.drawn[k], k)) << names.drawn[k];
+      left.push_back(fs::path(names.drawn[k]).filename().string());
+    }
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(files(gone ? "/gone" : "/hosts/ux/data/dmu"), left)
+        << "what was planted, and no temporary left";
+    EXPECT_EQ(plttest::slurp(victim()), "model\n");
+    if (!c.id) {
+      if (e.mfail != 0) {
+        ADD_FAILURE() << "the export failed: " << last();
+        continue;
+      }
+      EXPECT_EQ(lines("R_A.dmu").size(), 1u);
+      EXPECT_EQ(lines("R_A.rpt").back(), "* End DMU-Export");
+      EXPECT_NE(std::find(temporaries.begin(), temporaries.end(), names.drawn.back()), temporaries.end())
+          << "written by way of the last fresh name";
+      continue;
+    }
+    EXPECT_EQ(e.mfail, 1001);
+    const std::string what = std::string(c.suffix) == ".dmu" ? "DMU file" : "protocol";
+    EXPECT_TRUE(shownAmongLast(1, c.id, "FILE=/data/dmu/R_A" + std::string(c.suffix) + "\nWHAT=" + what)) << last();
+    if (std::string(c.id) != "32Neighbour059") {
+      EXPECT_FALSE(shownAmongLast(shown, "32Neighbour059", ""));
+    }
+    EXPECT_EQ(plttest::slurp(where + "/R_A.dmu"), "former lines\n");
+    EXPECT_EQ(plttest::slurp(where + "/R_A.rpt"), "former protocol\n");
   }
 }
 

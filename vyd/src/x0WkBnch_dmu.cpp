@@ -368,8 +368,6 @@ bool drawFresh(std::string* fresh) {
   return true;
 }
 
-// How often a fresh name found taken is drawn again, as often as the platform does.
-constexpr int kFreshNameTries = 100;
 // The status of a temporary that no name takes: its own is held by an entry it does not
 // take over, and every fresh name drawn was found taken too.
 constexpr ftStatus_t kNoTemporary = -2;
@@ -383,6 +381,8 @@ constexpr size_t kLongestName = 255;  // bytes of a file name
 
 x0wbdmu::BatchHook gBatchHook = nullptr;
 void* gBatchHookData = nullptr;
+x0wbdmu::FreshHook gFreshHook = nullptr;
+void* gFreshHookData = nullptr;
 
 // One file of the DMU location written by way of its temporary. The temporary is made new
 // at the first line, never through a link: under its own name where nothing stands there,
@@ -503,12 +503,13 @@ class TempFile {
   void beginFresh() {
     std::string fresh;
     ftStatus_t ft = FT_TEMP_TAKEN;
-    for (int tries = 0; tries < kFreshNameTries && (ft == FT_TEMP_TAKEN || ft == 21); ++tries) {
+    for (int tries = 0; tries < x0wbdmu::kFreshNameTries && (ft == FT_TEMP_TAKEN || ft == 21); ++tries) {
       if (!drawFresh(&fresh)) {
         ft = kMakeFailed;
         break;
       }
       const std::string path = freshTemporaryOf(target_, suffix_, fresh);
+      if (gFreshHook) gFreshHook(path.c_str(), gFreshHookData);
       ft = make(path, 0);
       if (ft == 0) path_ = path;
     }
@@ -1334,4 +1335,9 @@ METHOD_ENTRY(vydx0WkBnchx3CreateDmuData)
 void x0wbdmu::setBatchHook(BatchHook hook, void* data) {
   gBatchHook = hook;
   gBatchHookData = data;
+}
+
+void x0wbdmu::setFreshHook(FreshHook hook, void* data) {
+  gFreshHook = hook;
+  gFreshHookData = data;
 }

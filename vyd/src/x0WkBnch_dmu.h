@@ -66,6 +66,17 @@ inline std::string temporaryName(std::string_view base, std::string_view suffix)
 using BatchHook = void (*)(const char* temporary, void* data);
 void setBatchHook(BatchHook hook, void* data);
 
+// How many fresh names are drawn for a temporary whose own name is held (each found taken
+// draws the next, as often as the platform draws its own) before the temporary is told as
+// one that no name takes.
+constexpr int kFreshNameTries = 100;
+
+// For tests: called with the path of each fresh name drawn for a temporary (as its host
+// names it), before the temporary is made under it, so that a test may put an entry there
+// first or change the directory. Null (the default): nothing is called.
+using FreshHook = void (*)(const char* temporary, void* data);
+void setFreshHook(FreshHook hook, void* data);
+
 }  // namespace x0wbdmu
 
 #endif
