@@ -6,6 +6,9 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <linux/capability.h>
+#include <pwd.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -182,13 +185,99 @@ pid_t waitFor(pid_t pid, int* wstatus) {
   return r;
 }
 
+// The kernel's highest capability, asked of the bounding set once for the process: the
+// child checks every ambient capability up to it, and reads nothing for it once forked.
+int lastCapability() {
+  static const int last = [] {
+    int c = 0;
+    while (c < 64 && prctl(PR_CAPBSET_READ, c, 0, 0, 0) >= 0) ++c;
+    return c - 1;
+  }();
+  return last;
+}
+
+// The environment of a program started for another account: the account's own home, names
+// and shell from its password entry, a fixed PATH, the server's locale and time zone, and
+// the home and session by which a listener it starts finds the server; nothing else of the
+// server's (its HOME, its secrets). False when the password table has no such entry now.
+bool accountEnvironment(const plt::Account& a, std::vector<std::string>* env) {
+  passwd pw{};
+  passwd* found = nullptr;
+  std::vector<char> buf(2048);
+  int err = 0;
+  while ((err = getpwnam_r(a.name.c_str(), &pw, buf.data(), buf.size(), &found)) == ERANGE &&
+         buf.size() < (size_t{1} << 20))
+    buf.resize(buf.size() * 2);
+  if (err || !found || pw.pw_uid != a.uid) return false;
+  const std::string name = orEmpty(pw.pw_name), shell = orEmpty(pw.pw_shell);
+  env->push_back("HOME=" + orEmpty(pw.pw_dir));
+  env->push_back("USER=" + name);
+  env->push_back("LOGNAME=" + name);
+  env->push_back("SHELL=" + (shell.empty() ? std::string("/bin/sh") : shell));  // the table's empty shell
+  env->push_back("PATH=/usr/local/bin:/usr/bin:/bin");
+  for (char** e = environ; e && *e; ++e) {
+    const std::string_view v(*e);
+    if (v.starts_with("LANG=") || v.starts_with("LC_") || v.starts_with("TZ=") || v.starts_with("PLT_HOME=") ||
+        v.starts_with("PLT_SESSION="))
+      env->emplace_back(v);
+  }
+  return true;
+}
+
+// What the child of a start needs, all of it prepared before the fork.
+struct Start {
+  const plt::Account* as;  // the account to become; null: the server's own
+  int lastCap;             // the kernel's highest capability, for the check of the ambient set
+  const char* dir;
+  const char* program;
+  char** argv;
+  char** envp;
+};
+
+// Child side, the standard three on /dev/null: nothing of the server's terminal, log or pipes.
+bool nullStandard() {
+  const int fd = open("/dev/null", O_RDWR);
+  if (fd < 0) return false;
+  bool ok = true;
+  for (int i = 0; i <= 2; ++i)
+    if (fd != i && dup2(fd, i) != i) ok = false;
+  if (fd > 2) close(fd);
+  return ok;
+}
+
+// Child side, no capability left to hand the program: the account's uid has emptied the
+// effective and permitted sets (unless the server's secure bits keep them), not the
+// inheritable one, which a program's file capabilities would turn into its own. All sets
+// are emptied, the ambient one too, and then checked, for a call that answers without
+// acting (a filter of system calls) must not let the program run with the server's.
+bool dropCapabilities(int lastCap) {
+  __user_cap_header_struct head{_LINUX_CAPABILITY_VERSION_3, 0};
+  __user_cap_data_struct sets[_LINUX_CAPABILITY_U32S_3] = {};
+  if (syscall(SYS_capset, &head, sets) != 0 || prctl(PR_CAP_AMBIENT, PR_CAP_AMBIENT_CLEAR_ALL, 0, 0, 0) != 0 ||
+      syscall(SYS_capget, &head, sets) != 0)
+    return false;
+  for (const __user_cap_data_struct& d : sets)
+    if (d.effective || d.permitted || d.inheritable) {
+      errno = EPERM;
+      return false;
+    }
+  for (int c = 0; c <= lastCap; ++c)
+    if (const int set = prctl(PR_CAP_AMBIENT, PR_CAP_AMBIENT_IS_SET, c, 0, 0); set != 0) {
+      if (set > 0) errno = EPERM;
+      return false;
+    }
+  return true;
+}
+
 // Child side: everything it needs was prepared before the fork, so it only makes
 // async-signal-safe calls. It takes the identity of `as` (null: the server's own) first,
 // so that the system judges the way to the directory and the program as the account's;
 // the server's descriptors stay with the server (the error pipe is close-on-exec already).
-// Whatever fails travels back through the pipe as an exec failure does, and nothing runs.
-[[noreturn]] void execChild(int errPipe, const plt::Account* as, const char* dir, const char* program, char** argv,
-                            char** envp) {
+// For another account it then stands apart from the server: a session of its own, so that
+// no controlling terminal leads to the server's, /dev/null for the standard three, and no
+// capability. Whatever fails travels back through the pipe as an exec failure does, and
+// nothing runs.
+[[noreturn]] void execChild(int errPipe, const Start& s) {
   // The account's identity for good: real, effective and saved alike, so that neither the
   // program nor anything it starts can take the server's back. By the system calls, which
   // act on the calling thread alone: the child of a fork has no other.
@@ -197,13 +286,20 @@ pid_t waitFor(pid_t pid, int* wstatus) {
     return syscall(SYS_setgroups, a.groups.size(), a.groups.data()) == 0 && syscall(SYS_setresgid, g, g, g) == 0 &&
            syscall(SYS_setresuid, a.uid, a.uid, a.uid) == 0;
   };
-  if ((!as || become(*as)) && close_range(3, ~0U, CLOSE_RANGE_CLOEXEC) == 0) {
+  // A server without its standard three may have been handed the pipe among them: it stands
+  // above them before they are taken.
+  if (errPipe <= 2) {
+    const int moved = fcntl(errPipe, F_DUPFD_CLOEXEC, 3);
+    if (moved >= 0) errPipe = moved;
+  }
+  const auto apart = [&] { return setsid() >= 0 && nullStandard() && dropCapabilities(s.lastCap); };
+  if ((!s.as || (become(*s.as) && apart())) && close_range(3, ~0U, CLOSE_RANGE_CLOEXEC) == 0) {
     int fd = open("/dev/null", O_RDONLY);
     if (fd >= 0 && fd != 0) {
       dup2(fd, 0);
       close(fd);
     }
-    if (chdir(dir) == 0) execvpe(program, argv, envp);
+    if (chdir(s.dir) == 0) execvpe(s.program, s.argv, s.envp);
   }
   int e = errno;
   ssize_t ignored = write(errPipe, &e, sizeof e);
@@ -230,8 +326,13 @@ int run(const char* host, const char* account, const char* program, char** argv,
   for (std::string& a : args) av.push_back(a.data());
   av.push_back(nullptr);
 
+  // Another account's program gets an environment of its own; the server's own the server's.
   std::vector<std::string> env;
-  for (char** e = environ; e && *e; ++e) {
+  if (as && !accountEnvironment(acct, &env)) {
+    recordRun(host, account, program, args, sync, -1);
+    return -1;
+  }
+  for (char** e = environ; !as && e && *e; ++e) {
     std::string_view v(*e);
     if (v.starts_with("PLT_HOST=") || v.starts_with("PLT_HOST_ROOT=") || v.starts_with("PLT_ACCOUNT=")) continue;
     env.emplace_back(*e);
@@ -243,6 +344,7 @@ int run(const char* host, const char* account, const char* program, char** argv,
   std::vector<char*> ev;
   for (std::string& e : env) ev.push_back(e.data());
   ev.push_back(nullptr);
+  const Start start{as, as ? lastCapability() : -1, dir.c_str(), program, av.data(), ev.data()};
 
   int result = -1;
   int pipefd[2];
@@ -251,12 +353,13 @@ int run(const char* host, const char* account, const char* program, char** argv,
     if (pid == 0) {
       close(pipefd[0]);
       if (!sync) {
-        // The program runs as a grandchild, adopted by init, so nothing is left to reap.
+        // The program runs as a grandchild, adopted by init, so nothing is left to reap; for
+        // another account it takes a session of its own again (execChild), as a sync start's does.
         setsid();
         pid_t grand = fork();
         if (grand != 0) _exit(grand > 0 ? 0 : 127);
       }
-      execChild(pipefd[1], as, dir.c_str(), program, av.data(), ev.data());
+      execChild(pipefd[1], start);
     }
     close(pipefd[1]);
     if (pid > 0) {

@@ -180,15 +180,24 @@ PLTstatus osLocalRealPath(PLTconstString host, PLTconstString account, PLTconstS
 /* Programs start on this machine, never through a shell: `program` is the file to run
  * (found on PATH when it holds no "/"), `argv` the argument vector as given, ending in a
  * null entry; the working directory is the host's root, and the environment gains
- * PLT_HOST, PLT_HOST_ROOT and PLT_ACCOUNT. The program keeps the server's standard output
- * and error, reads /dev/null, and gets no other descriptor of the server's. It runs as the
- * account (null or empty: the server's own): a server running as root starts it for
- * another account than root under the account's groups, primary group and uid, taken for
- * good before the directory is entered, so that the system judges the way to the root, the
- * root and the program as the account's; one that cannot take them, or enter the root,
- * runs nothing. A server that is not root starts nothing for another account than its own.
- * The product's own starts are for the session's user, the server's own. Every start is
- * recorded (see osGetRun).
+ * PLT_HOST, PLT_HOST_ROOT and PLT_ACCOUNT. The program reads /dev/null and gets no other
+ * descriptor of the server's than its standard output and error. It runs as the account
+ * (null or empty: the server's own): a server running as root starts it for another
+ * account than root under the account's groups, primary group and uid, taken for good
+ * before the directory is entered, so that the system judges the way to the root, the root
+ * and the program as the account's; one that cannot take them, or enter the root, runs
+ * nothing. Such a program runs apart from the server: in a session of its own with no
+ * controlling terminal, /dev/null as its standard input, output and error (nothing of the
+ * server's terminal, log or pipes: a site's program that wants a log writes its own), no
+ * capability in its effective, permitted, inheritable or ambient set (a child that cannot
+ * clear them runs nothing), and an environment of its own in place of the server's: HOME,
+ * USER, LOGNAME and SHELL of the account's password entry, PATH=/usr/local/bin:/usr/bin:/bin,
+ * the server's LANG, LC_* and TZ, its PLT_HOME and PLT_SESSION (by which a listener it
+ * starts finds the server's session), and the three above. Starts for root and for the
+ * server's own account keep the server's standard output and error and its environment, a
+ * sync one its session too. A server that is not root starts nothing for another account
+ * than its own. The product's own starts are for the session's user, the server's own.
+ * Every start is recorded (see osGetRun).
  * Sync: the program's exit code; -1 when it could not be started, was refused (undeclared
  * host, no program, an account the machine does not know or the server may not act for)
  * or did not exit normally. Async: 0 when started, -1 otherwise; the program is not
