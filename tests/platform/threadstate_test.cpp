@@ -70,6 +70,13 @@ void lateCalls() {
   if (!said.failed()) said.say("served");
 }
 
+// The late calls as an exit handler, the process's last: it ends there, so that nothing of
+// the test process the child copied is judged at its exit (the sanitizer's leak check).
+void lateCallsThenEnd() {
+  lateCalls();
+  _exit(0);
+}
+
 // A thread-local of the program's whose destructor calls the file services.
 struct CallsAtItsEnd {
   bool armed = false;
@@ -137,12 +144,12 @@ TEST_P(ThreadState, ACallMadeLateIsServed) {
     switch (c.where) {
       case Where::AtExitOnAWorker:
         made = [] {
-          atexit(lateCalls);
+          atexit(lateCallsThenEnd);
           exit(0);
         };
         break;
       case Where::AtExitOnTheFirst:
-        atexit(lateCalls);
+        atexit(lateCallsThenEnd);
         break;
       case Where::ThreadLocalEnd:
         // Made before the library's first call on the thread: destroyed after whatever the
@@ -163,7 +170,7 @@ TEST_P(ThreadState, ACallMadeLateIsServed) {
             // handlers are served.
             said.check(osCreateDir("s", nullptr, "/forked", 0755) == 0, "osCreateDir in the forked child failed");
             said.check(fs::is_directory(root_ + "/forked"), "the forked child's directory is not there");
-            atexit(lateCalls);
+            atexit(lateCallsThenEnd);
             exit(0);
           }
           int status = -1;

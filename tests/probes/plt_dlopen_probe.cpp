@@ -23,7 +23,11 @@ void ask(const char* when) {
   std::fflush(stdout);
 }
 
-void afterMain() { ask("after main"); }
+// The process's last handler: it ends there, as the library's state is the process's to the end.
+void afterMain() {
+  ask("after main");
+  std::_Exit(0);
+}
 
 }  // namespace
 
