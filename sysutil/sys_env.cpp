@@ -8,7 +8,6 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
-#include <sys/time.h>
 #include <time.h>
 
 #include <algorithm>
@@ -221,15 +220,21 @@ char* sys_which(const char* program) {
   return nullptr;
 }
 
-long sys_time_actual(void) { return static_cast<long>(time(nullptr)); }
+// Both read the precise wall clock: time() reads a coarser one that can still stand a second
+// behind it, so a time taken after another could come out earlier.
+long sys_time_actual(void) {
+  struct timespec ts {};
+  clock_gettime(CLOCK_REALTIME, &ts);
+  return static_cast<long>(ts.tv_sec);
+}
 
 void sys_time_actual_usec(long* seconds, long* microseconds) {
-  struct timeval tv {};
-  gettimeofday(&tv, nullptr);
+  struct timespec ts {};
+  clock_gettime(CLOCK_REALTIME, &ts);
   if (seconds)
-    *seconds = tv.tv_sec;
+    *seconds = ts.tv_sec;
   if (microseconds)
-    *microseconds = tv.tv_usec;
+    *microseconds = ts.tv_nsec / 1000;
 }
 
 double sys_time_usec_diff(long s1, long u1, long s2, long u2) {

@@ -39,12 +39,21 @@ TEST_F(Clock, APinnedMomentIsWhatEveryDateAndTimeCallAnswers) {
 TEST_F(Clock, LetGoTheClockRunsAgain) {
   ASSERT_EQ(sysPinClock(2001, 1, 2, 3, 4, 5), 0);
   ASSERT_EQ(sysPinClock(0, 0, 0, 0, 0, 0), 0);
+  // The platform reads the precise wall clock; std::time reads a coarser one that can stand a
+  // second behind it, so the year is read around the call on the platform's own clock.
+  const auto yearNow = [] {
+    timespec ts{};
+    clock_gettime(CLOCK_REALTIME, &ts);
+    std::tm tm{};
+    localtime_r(&ts.tv_sec, &tm);
+    return tm.tm_year + 1900;
+  };
+  const int before = yearNow();
   integer month = 0, day = 0, year = 0, hour = 0, minutes = 0, seconds = 0;
   ASSERT_EQ(sysDateTimeI(&month, &day, &year, &hour, &minutes, &seconds), 0);
-  std::time_t now = std::time(nullptr);
-  std::tm tm{};
-  localtime_r(&now, &tm);
-  EXPECT_EQ(year, tm.tm_year + 1900);
+  const int after = yearNow();
+  EXPECT_GE(year, before);
+  EXPECT_LE(year, after);
 }
 
 }  // namespace

@@ -2,9 +2,10 @@
 // account: a server running as root acts under the account's identity for the whole call,
 // the walk included, so each call answers a refusal and changes nothing, though the
 // platform's own judging (of the directories below the root) would let it through. The
-// same table run by a server that is not root, for another account on a way open to all:
-// such a server acts for no account but its own, so every call answers as the refusal and
-// changes nothing, while its own account's calls work as they always did.
+// same table run by a server that is not root (the test process where it is not root, a
+// user of its own in a child under root), for another account on a way open to all: such a
+// server acts for no account but its own, so every call answers as the refusal and changes
+// nothing, while its own account's calls work as they always did.
 #include <grp.h>
 #include <pwd.h>
 #include <sys/stat.h>
@@ -31,8 +32,6 @@ namespace {
 namespace fs = std::filesystem;
 using plttest::slurp;
 using plttest::spit;
-
-constexpr uid_t kServer = 4243;  // the user of a server that is not root: neither root nor "nobody"
 
 // Every entry below `dir`, by its path there: "dir", "link:" and its target, or "file:" with
 // its bytes, owner and mode, so that any change shows.
@@ -302,7 +301,6 @@ class ClosedWay : public plttest::PltHomeTest {
   bool openInSetUp() const override { return false; }
   void SetUp() override {
     PltHomeTest::SetUp();
-    if (geteuid() != 0) GTEST_SKIP() << "the accounts' identities are taken, and the way closed to them, only by root";
     if (!getpwnam("nobody")) GTEST_SKIP() << "no account \"nobody\" on this machine";
     closed_ = dir_ + "/shut/closed";
     open_ = dir_ + "/way/open";
@@ -311,13 +309,15 @@ class ClosedWay : public plttest::PltHomeTest {
     openHome();
     ASSERT_EQ(smSetSession(nullptr, "open", "local"), 0);
   }
-  // Both trees laid afresh, `owner` owning what stands in them.
+  // Both trees laid afresh, `owner` owning what stands in them (the process, where it is not
+  // root).
   void lay(uid_t owner) {
     for (const std::string& root : {closed_, open_}) {
       fs::remove_all(root);
       fs::create_directories(root + "/pub");
       spit(root + "/pub/f.txt", "a line\n");
-      for (const std::string& p : {root, root + "/pub", root + "/pub/f.txt"}) ASSERT_EQ(chown(p.c_str(), owner, owner), 0);
+      for (const std::string& p : {root, root + "/pub", root + "/pub/f.txt"})
+        ASSERT_TRUE(plttest::giveTo(p, owner)) << p;
       chmod(root.c_str(), 0755);
       chmod((root + "/pub").c_str(), 0777);
       chmod((root + "/pub/f.txt").c_str(), 0666);
@@ -330,6 +330,8 @@ class ClosedWay : public plttest::PltHomeTest {
 };
 
 TEST_F(ClosedWay, EveryCallForAnAccountWhoseWayTheSystemClosesIsRefusedAndChangesNothing) {
+  if (!plttest::runsAsRoot())
+    GTEST_SKIP() << "the accounts' identities are taken, and the way closed to them, only by root";
   for (const Row& r : rows()) {
     lay(0);
     // Where the way is open, the call does what it asks: the closure alone refuses it.
@@ -341,23 +343,25 @@ TEST_F(ClosedWay, EveryCallForAnAccountWhoseWayTheSystemClosesIsRefusedAndChange
   }
 }
 
-// A server that is not root for "nobody", on the way open to all: the system would let it
-// do everything, and it does nothing. For its own account, named or not, every call as
-// always.
+// A server that is not root for another account ("nobody"), on the way open to all: the
+// system would let it do everything, and it does nothing. For its own account, named or not,
+// every call as always.
 TEST_F(ClosedWay, AServerThatIsNotRootActsForNoOtherAccount) {
-  lay(kServer);
-  const std::string name = getpwuid(kServer) ? getpwuid(kServer)->pw_name : std::to_string(kServer);
+  const uid_t server = plttest::serverUid();
+  const std::string name = plttest::serverAccount();
+  const char* other = plttest::anotherAccount();
+  lay(server);
   for (const Row& r : rows()) {
-    const int refused = plttest::asUser(kServer, [&] {
+    const int refused = plttest::asServerThatIsNotRoot([&] {
       const Tree before = treeOf(open_);
-      const int answer = r.call("open", "nobody");
+      const int answer = r.call("open", other);
       if (treeOf(open_) != before) return 91;
       return answer == r.refused ? 0 : 92;
     });
-    EXPECT_EQ(refused, 0) << r.name << " for nobody: 91 the tree changed, 92 another answer than the refusal";
+    EXPECT_EQ(refused, 0) << r.name << " for " << other << ": 91 the tree changed, 92 another answer than the refusal";
     for (const char* own : {static_cast<const char*>(nullptr), name.c_str()}) {
-      lay(kServer);
-      const int done = plttest::asUser(kServer, [&] {
+      lay(server);
+      const int done = plttest::asServerThatIsNotRoot([&] {
         return r.call("open", own) == r.done ? 0 : 92;
       });
       EXPECT_EQ(done, 0) << r.name << " for the server's own account " << (own ? own : "(none named)");

@@ -264,9 +264,9 @@ namespace {
 // owner's alone.
 TEST(HomeFiles, ANewHomeAndItsFilesAreReadableByTheirOwnerAlone) {
   namespace fs = std::filesystem;
-  const std::string dir = plttest::makeTempDir("/tmp/plthome-");
-  ASSERT_FALSE(dir.empty());
-  const std::string home = dir + "/home";
+  const plttest::ScopedTree dir(plttest::makeTempDir("/tmp/plthome-"));
+  ASSERT_FALSE(dir.path().empty());
+  const std::string home = dir.path() + "/home";
   const mode_t old = umask(0022);
   ASSERT_EQ(pltHomeCreate(home.c_str(), "h1"), 0);
   umask(old);
@@ -283,7 +283,6 @@ TEST(HomeFiles, ANewHomeAndItsFilesAreReadableByTheirOwnerAlone) {
   pltHomeClose();
   for (const char* f : {"plt.cfg", "home.db", "journal.db", "journal.db-wal"})
     EXPECT_TRUE(seen.count(f)) << f << " was not written";
-  plttest::removeTree(dir);
 }
 
 TEST(HomeFiles, AHomeIsNotMadeWithoutAPath) { EXPECT_EQ(pltHomeCreate("", "h1"), PLT_ERR_ARG); }

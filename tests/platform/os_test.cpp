@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -328,7 +330,8 @@ class OtherFileSystem : public OsTest {
   void SetUp() override {
     OsTest::SetUp();
     char tmpl[] = "/dev/shm/plt-os-test-XXXXXX";
-    if (!fs::is_directory("/dev/shm") || !mkdtemp(tmpl)) GTEST_SKIP() << "no memory file system";
+    if (!fs::is_directory("/dev/shm")) GTEST_SKIP() << "no memory file system";
+    if (!mkdtemp(tmpl)) GTEST_SKIP() << "no directory can be made in /dev/shm: " << std::strerror(errno);
     shm_ = tmpl;
     std::ofstream(dir_ + "/plt.cfg", std::ios::app) << "\n[host shm]\nPLT_HOST_ROOT=" << shm_ << "\nPLT_HOST_OSTYPE=UNIX\n";
     reopen();

@@ -26,8 +26,6 @@ namespace fs = std::filesystem;
 using plttest::slurp;
 using plttest::spit;
 
-constexpr uid_t kServer = 4243;  // a server's user that is neither root nor "nobody"
-
 // Who the program ran as and what it held open, as it recorded them: its real, effective,
 // saved and file-system uid and gid, its groups in the system's order, and its descriptors.
 struct Seen {
@@ -104,7 +102,6 @@ class OsExecAccount : public plttest::PltHomeTest {
   bool openInSetUp() const override { return false; }
   void SetUp() override {
     PltHomeTest::SetUp();
-    if (geteuid() != 0) GTEST_SKIP() << "starts for another account are made by a server running as root";
     ux_ = dir_ + "/hosts/ux";
     drop_ = dir_ + "/drop";
     bin_ = dir_ + "/bin";
@@ -152,6 +149,7 @@ bool appears(const std::string& path) {
 }
 
 TEST_F(OsExecAccount, AProgramRunsAsItsAccountAndHoldsNoDescriptorOfTheServers) {
+  if (!plttest::runsAsRoot()) GTEST_SKIP() << "starts for another account are made by a server running as root";
   // Open without close-on-exec, as a library's file may be: the program must not get it.
   const int held = open("/dev/null", O_RDONLY);
   ASSERT_GE(held, 3);
@@ -179,6 +177,7 @@ TEST_F(OsExecAccount, AProgramRunsAsItsAccountAndHoldsNoDescriptorOfTheServers) 
 }
 
 TEST_F(OsExecAccount, AStartTheAccountCannotMakeRunsNothing) {
+  if (!plttest::runsAsRoot()) GTEST_SKIP() << "starts for another account are made by a server running as root";
   struct Case {
     const char* what;
     const char* host;
@@ -204,17 +203,22 @@ TEST_F(OsExecAccount, AStartTheAccountCannotMakeRunsNothing) {
     }
 }
 
+// The server is the test process where it is not root, a user of its own with no other group
+// in a child under root: its own start runs as it runs.
 TEST_F(OsExecAccount, AServerThatIsNotRootStartsNothingForAnotherAccount) {
-  const std::string others = drop_ + "/nobodys", own = drop_ + "/own";
-  const int answer = plttest::asUser(kServer, [&] {
-    if (start(true, "ux", "nobody", "mark", others) != -1) return 1;
-    if (start(false, "ux", "nobody", "mark", others) != -1) return 2;
+  const std::string others = drop_ + "/others", own = drop_ + "/own";
+  const char* other = plttest::anotherAccount();
+  const int answer = plttest::asServerThatIsNotRoot([&] {
+    if (start(true, "ux", other, "mark", others) != -1) return 1;
+    if (start(false, "ux", other, "mark", others) != -1) return 2;
     if (start(true, "ux", nullptr, "seen", own) != 0) return 3;
     return ::testing::Test::HasFailure() ? 4 : 0;
   });
-  EXPECT_EQ(answer, 0) << "1/2 a start for nobody was not refused; 3 the server's own did not run; 4 not recorded so";
+  EXPECT_EQ(answer, 0) << "1/2 a start for " << other
+                       << " was not refused; 3 the server's own did not run; 4 not recorded so";
   EXPECT_FALSE(fs::exists(others));
-  EXPECT_EQ(seenIn(slurp(own)), runAs(kServer, kServer, {})) << slurp(own);
+  const Seen server = plttest::runsAsRoot() ? runAs(plttest::kServerUser, plttest::kServerUser, {}) : serverRun();
+  EXPECT_EQ(seenIn(slurp(own)), server) << slurp(own);
 }
 
 }  // namespace

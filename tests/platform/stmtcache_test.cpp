@@ -2,11 +2,11 @@
 // step still reads, a statement that failed part-way, a table changed under a kept
 // statement, a schema with a new class, and the connections of a home opened again and of
 // another home in the same process.
-#include <filesystem>
 #include <string>
 
 #include "platform/src/internal.h"
 #include "support/plthome.h"
+#include "support/testfiles.h"
 
 namespace {
 
@@ -148,16 +148,15 @@ TEST_F(StmtCache, QueriesAnswerTheStoreOfAHomeOpenedAgainAndOfAnotherHome) {
   EXPECT_EQ(query("tstCTSub", "/v/*"), "tstCTSub:/v/sub");
   closeHome();
 
-  char tmpl[] = "/tmp/plthome-other-XXXXXX";
-  ASSERT_NE(mkdtemp(tmpl), nullptr);
-  const std::string other = tmpl;
+  const plttest::ScopedTree otherHome(plttest::makeTempDir("/tmp/plthome-other-"));
+  const std::string& other = otherHome.path();
+  ASSERT_FALSE(other.empty());
   ASSERT_EQ(pltHomeCreate(other.c_str(), "pltlocal"), 0);
   ASSERT_EQ(pltHomeOpen(other.c_str(), schemaDir_.c_str()), 0);
   EXPECT_EQ(query("x0CTMod", "/v/*"), "null");
   store("tstCTSub", "/v/other");
   EXPECT_EQ(query("x0CTMod", "/v/*"), "tstCTSub:/v/other");
   pltHomeClose();
-  std::filesystem::remove_all(other);
 
   openHome();
   EXPECT_EQ(query("x0CTMod", "/v/*"), "x0CTMod:/v/a tstCTSub:/v/sub");

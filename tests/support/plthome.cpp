@@ -23,9 +23,9 @@ std::string& liveHome() {
 }
 }  // namespace
 
+// Removed whatever its test closed in it (plttest::removeTree).
 void removeLiveHome() {
-  std::error_code ec;
-  if (!liveHome().empty()) std::filesystem::remove_all(liveHome(), ec);
+  if (!liveHome().empty()) removeTree(liveHome());
   liveHome().clear();
 }
 

@@ -1,5 +1,6 @@
 // Helpers for tests that keep files of their own: a whole file read or written at once, a
-// temporary directory made and removed, and a library text that may be null shown as one.
+// temporary directory made and removed (whatever its tests closed in it), and a library
+// text that may be null shown as one.
 #ifndef TESTS_SUPPORT_TESTFILES_H
 #define TESTS_SUPPORT_TESTFILES_H
 
@@ -12,6 +13,7 @@
 #include <stdexcept>
 #include <string>
 #include <system_error>
+#include <utility>
 
 namespace plttest {
 
@@ -35,11 +37,42 @@ inline std::string makeTempDir(const std::string& prefix) {
   return mkdtemp(path.data()) ? path : std::string();
 }
 
-// Removes the directory and all below it; a missing one is no error.
+// Gives the owner every right on the directory `dir` and each directory below it, walking
+// down (never through a link): a test that closed one (0555, 0000) may remove what it holds.
+// Entries of other users are left as they stand: only root may remove those, and root needs
+// no right.
+inline void openTree(const std::string& dir) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  if (!fs::is_directory(fs::symlink_status(dir, ec))) return;
+  fs::permissions(dir, fs::perms::owner_all, fs::perm_options::add, ec);
+  for (fs::directory_iterator it(dir, ec); !ec && it != fs::directory_iterator(); it.increment(ec))
+    openTree(it->path().string());
+}
+
+// Removes the directory and all below it, opened first as openTree does; a missing one is
+// no error.
 inline void removeTree(const std::string& dir) {
   std::error_code ec;
+  openTree(dir);
   std::filesystem::remove_all(dir, ec);
 }
+
+// A directory of a test's own, removed as removeTree does when the scope that holds it ends,
+// however it ends: an assertion that leaves the test early leaves no tree behind.
+class ScopedTree {
+ public:
+  explicit ScopedTree(std::string dir) : dir_(std::move(dir)) {}
+  ~ScopedTree() {
+    if (!dir_.empty()) removeTree(dir_);
+  }
+  ScopedTree(const ScopedTree&) = delete;
+  ScopedTree& operator=(const ScopedTree&) = delete;
+  const std::string& path() const { return dir_; }
+
+ private:
+  std::string dir_;
+};
 
 // Lets every account search `from` and each directory below it down to `to` (`to` itself
 // included), the other bits kept: a server acting for an account reaches a host root

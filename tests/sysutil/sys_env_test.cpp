@@ -128,7 +128,8 @@ TEST(SysEnv, PathHomeUser) {
 }
 
 TEST(SysEnv, WhichSearchesThePathByFileName) {
-  const std::string root = plttest::makeTempDir(testing::TempDir() + "syswhich");
+  const plttest::ScopedTree made(plttest::makeTempDir(testing::TempDir() + "syswhich"));
+  const std::string& root = made.path();
   ASSERT_FALSE(root.empty());
   std::string empty_dir = root + "/a", tool_dir = root + "/b";
   ASSERT_EQ(mkdir(empty_dir.c_str(), 0755), 0);
@@ -141,7 +142,6 @@ TEST(SysEnv, WhichSearchesThePathByFileName) {
   EXPECT_EQ(sys_which("mytoo"), nullptr);
   EXPECT_EQ(sys_which("/opt/tools/"), nullptr);
   EXPECT_EQ(sys_which(""), nullptr);
-  plttest::removeTree(root);
 }
 
 class SysTime : public ::testing::Test {

@@ -13,6 +13,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdint>
@@ -682,8 +683,11 @@ TEST(LineProtocol, FtpLoginCheckAgainstAScriptedServer) {
   sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
   sa.sin_port = htons(21);
   if (bind(l, reinterpret_cast<sockaddr*>(&sa), sizeof sa) != 0) {
+    const int err = errno;
     close(l);
-    GTEST_SKIP() << "port 21 of the loopback is not free";
+    if (err == EACCES || err == EPERM) GTEST_SKIP() << "port 21 is below 1024, which needs root to bind";
+    if (err == EADDRINUSE) GTEST_SKIP() << "port 21 of the loopback is not free";
+    GTEST_SKIP() << "port 21 of the loopback cannot be bound: " << strerror(err);
   }
   listen(l, 2);
   struct Case {

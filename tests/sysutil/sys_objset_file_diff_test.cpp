@@ -132,7 +132,8 @@ std::string random_file(std::mt19937& rng) {
 }
 
 TEST(SysObjFormFileReader, GivesWhatTheLineByLineReaderGivesOnRandomFiles) {
-  std::string dir = plttest::makeTempDir("/tmp/objsetdiff");
+  const plttest::ScopedTree made(plttest::makeTempDir("/tmp/objsetdiff"));
+  const std::string& dir = made.path();
   ASSERT_FALSE(dir.empty());
   const std::string path = dir + "/in.txt";
   std::mt19937 rng(20261226);
@@ -145,7 +146,6 @@ TEST(SysObjFormFileReader, GivesWhatTheLineByLineReaderGivesOnRandomFiles) {
     ASSERT_EQ(got.printed, want.printed) << "round " << round;
     ASSERT_EQ(got.messages, want.messages) << "round " << round;
   }
-  plttest::removeTree(dir);
 }
 
 }  // namespace

@@ -4,8 +4,9 @@
 // from another user's entries. Each test changes what stands on the way between the walk
 // and the act, as another process may (the platform's seams): the call acts on what its
 // walk judged, judged on what the walk holds. A server that is not root acts for no other
-// account: the same calls for "nobody", made by a server running as a user of its own in a
-// child, are refused before they walk, and every entry stands as it stood.
+// account: the same calls for "nobody", made by such a server (the test process where it is
+// not root, a user of its own in a child under root), are refused before they walk, and every
+// entry stands as it stood.
 #include <fcntl.h>
 #include <grp.h>
 #include <sys/stat.h>
@@ -34,7 +35,6 @@ using plttest::slurp;
 using plttest::spit;
 
 constexpr uid_t kThird = 4242;   // neither root nor "nobody": whose entries' mode bits close them to root's account
-constexpr uid_t kServer = 4243;  // the user of a server that is not root
 constexpr uid_t kNobody = 65534;
 constexpr int kAtSeam = 96;      // a call refused for the account walked as far as a seam
 constexpr int kNotAtSeam = 97;   // the seam never changed the way
@@ -45,16 +45,15 @@ const char* const kRootsOwn[] = {nullptr, "root"};
 
 std::string shownAccount(const char* account) { return account ? std::string("\"") + account + "\"" : "no account"; }
 
-// Runs `body` as a server that is not root: a child that took the server's user's identity
-// for good. The child's answer; 90 when it could not take it.
-template <class Body>
-int asServersUser(Body body) {
-  return plttest::asUser(kServer, body);
-}
-
 uid_t ownerOf(const std::string& path) {
   struct stat st{};
   return lstat(path.c_str(), &st) == 0 ? st.st_uid : static_cast<uid_t>(-1);
+}
+
+// Which entry stands under the name: its inode, 0 for none.
+ino_t entryOf(const std::string& path) {
+  struct stat st{};
+  return lstat(path.c_str(), &st) == 0 ? st.st_ino : 0;
 }
 
 using plttest::Listing;
@@ -93,7 +92,6 @@ class ServerJudging : public plttest::PltHomeTest {
   bool openInSetUp() const override { return false; }
   void SetUp() override {
     PltHomeTest::SetUp();
-    if (geteuid() != 0) GTEST_SKIP() << "the server's user and the other users' entries are taken and given by root";
     root_ = dir_ + "/hosts/s";
     fs::create_directories(root_);
     spit(root_ + "/src/m.CATPart", "new model");
@@ -109,22 +107,23 @@ class ServerJudging : public plttest::PltHomeTest {
     plt::setReachHook(nullptr, nullptr);
     PltHomeTest::TearDown();
   }
-  // The host directory `path`, made afresh and empty, of `owner` with `mode`.
+  // The host directory `path`, made afresh and empty, of `owner` with `mode`: every entry is
+  // the process's own where it is not root (plttest::giveTo).
   void makeDir(const std::string& path, uid_t owner, mode_t mode) {
     fs::remove_all(root_ + path);
     fs::create_directories(root_ + path);
-    ASSERT_EQ(chown((root_ + path).c_str(), owner, owner), 0);
+    ASSERT_TRUE(plttest::giveTo(root_ + path, owner)) << path;
     chmod((root_ + path).c_str(), mode);
   }
   void makeFile(const std::string& path, const std::string& content, uid_t owner, mode_t mode) {
     spit(root_ + path, content);
-    ASSERT_EQ(chown((root_ + path).c_str(), owner, owner), 0);
+    ASSERT_TRUE(plttest::giveTo(root_ + path, owner)) << path;
     chmod((root_ + path).c_str(), mode);
   }
   void makeLink(const std::string& target, const std::string& path, uid_t owner) {
     fs::remove(root_ + path);
     fs::create_symlink(target, root_ + path);
-    ASSERT_EQ(lchown((root_ + path).c_str(), owner, owner), 0);
+    ASSERT_TRUE(plttest::giveTo(root_ + path, owner)) << path;
   }
   std::string root_;
 };
@@ -255,6 +254,7 @@ class ServerJudgingReads : public ServerJudging {
 // closed entry is exchanged with the asked one: a call that opened the name without asking
 // whether it holds what the walk judged would hand it over.
 TEST_F(ServerJudgingReads, AReadOrAListingForRootsOwnAccountOpensOnlyWhatTheWalkJudged) {
+  if (!plttest::runsAsRoot()) GTEST_SKIP() << "root's own account is judged, and a third user's entries given, by root";
   Exchange swap;
   plt::setWalkHook(exchangeAtWalk, &swap);
   for (const char* account : kRootsOwn) {
@@ -280,17 +280,18 @@ TEST_F(ServerJudgingReads, AReadOrAListingForAnotherAccountByAServerThatIsNotRoo
   Exchange swap;
   plt::setWalkHook(exchangeAtWalk, &swap);
   for (const Reading& r : kReadings) {
-    makeReadings(kServer);
+    makeReadings(plttest::serverUid());
     const Listing d = listingOf(root_ + "/d");
+    const ino_t asked = entryOf(root_ + r.asked);
     swap = {root_ + r.asked, root_ + r.asked, root_ + r.closed, true};
-    const int answer = asServersUser([&] {
-      const int a = r.call.run("nobody", root_);
+    const int answer = plttest::asServerThatIsNotRoot([&] {
+      const int a = r.call.run(plttest::anotherAccount(), root_);
       return swap.armed ? a : kAtSeam;
     });
     EXPECT_EQ(answer, r.call.refused) << r.call.name << ": " << kAtSeam << " the call walked to the seam; "
                                       << kOtherBytes << " something handed over";
     EXPECT_EQ(listingOf(root_ + "/d"), d) << r.call.name << ": " << shown(listingOf(root_ + "/d"));
-    EXPECT_EQ(ownerOf(root_ + r.asked), kNobody) << r.call.name << ": nobody's entry stands under its name";
+    EXPECT_EQ(entryOf(root_ + r.asked), asked) << r.call.name << ": nobody's entry stands under its name";
     EXPECT_TRUE(fs::is_empty(root_ + "/out")) << r.call.name << ": nothing copied";
   }
 }
@@ -315,6 +316,7 @@ class ServerJudgingPassed : public ServerJudging {
 // grant no search. The system lets root pass; the walk's judging of every directory it
 // passed must not: without it each call would act below "mid".
 TEST_F(ServerJudgingPassed, ADirectoryPassedThatClosesTheSearchToRootsOwnAccountRefusesTheCall) {
+  if (!plttest::runsAsRoot()) GTEST_SKIP() << "root's own account is judged, and a third user's entries given, by root";
   for (const char* account : kRootsOwn) {
     for (const Call& call : kBelowMid) {
       const std::string what = std::string(call.name) + " for " + shownAccount(account);
@@ -334,11 +336,11 @@ TEST_F(ServerJudgingPassed, ACallForAnotherAccountByAServerThatIsNotRootIsRefuse
   for (const mode_t mid : {0700, 0755}) {
     for (const Call& call : kBelowMid) {
       const std::string what = std::string(call.name) + ", \"mid\" " + (mid == 0700 ? "closed" : "open");
-      makeWay(kServer, mid);
+      makeWay(plttest::serverUid(), mid);
       const Listing c = listingOf(root_ + "/a/mid/c");
-      const int answer = asServersUser([&] {
+      const int answer = plttest::asServerThatIsNotRoot([&] {
         if (slurp(root_ + "/a/mid/c/t.CATPart") != "nobody's model\n") return 1;
-        return call.run("nobody", "/a/mid/c") == call.refused ? 0 : 2;
+        return call.run(plttest::anotherAccount(), "/a/mid/c") == call.refused ? 0 : 2;
       });
       EXPECT_EQ(answer, 0) << what << ": 1 the server's user could not read below /a/mid; 2 not refused";
       EXPECT_EQ(listingOf(root_ + "/a/mid/c"), c) << what << ": " << shown(listingOf(root_ + "/a/mid/c"));
@@ -442,6 +444,7 @@ class ServerJudgingFlips : public ServerJudging {
 // other directory (refusing the open one, or letting root's account into the closed one),
 // and one skipped would let the system act in the closed one.
 TEST_F(ServerJudgingFlips, ALinkFlippedOnceTheWalkReachedLeavesTheJudgingOfRootsOwnAccountOnWhatTheWalkHolds) {
+  if (!plttest::runsAsRoot()) GTEST_SKIP() << "root's own account is judged, and a third user's entries given, by root";
   Flip flip;
   plt::setReachHook(flipAtReach, &flip);
   for (const char* account : kRootsOwn) {
@@ -470,11 +473,11 @@ TEST_F(ServerJudgingFlips, ACallForAnotherAccountByAServerThatIsNotRootIsRefused
   for (const Way& way : kWays) {
     for (const Reached& r : kReachedCalls) {
       const std::string what = std::string(r.call.name) + ", " + way.name;
-      makeWay(kServer, way);
+      makeWay(plttest::serverUid(), way);
       const Listing closed = listingOf(root_ + "/w/closed");
       flip = {root_ + "/w/sub", way.flipped, true};
-      const int answer = asServersUser([&] {
-        const int a = r.call.run("nobody", "/w/sub");
+      const int answer = plttest::asServerThatIsNotRoot([&] {
+        const int a = r.call.run(plttest::anotherAccount(), "/w/sub");
         return flip.armed ? a : kAtSeam;
       });
       EXPECT_EQ(answer, r.call.refused) << what << ": " << kAtSeam << " the call walked to the seam";
@@ -485,11 +488,13 @@ TEST_F(ServerJudgingFlips, ACallForAnotherAccountByAServerThatIsNotRootIsRefused
   }
 }
 
-// At the walk seam of the call on `at` (a machine path), once armed: a file of `owner`'s
-// made under that name, holding `bytes`, that everyone may read and only its owner write.
+// At the walk seam of the call on `at` (a machine path), once armed: a file of `owner`'s and
+// `group`'s made under that name, holding `bytes`, that everyone may read and only its owner
+// write.
 struct Make {
   std::string at, bytes;
   uid_t owner = 0;
+  gid_t group = 0;
   bool armed = false;
 };
 
@@ -499,7 +504,7 @@ void makeAtWalk(const char* local, void* data) {
   const int fd = open(local, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
   if (fd < 0) return;
   if (write(fd, m->bytes.data(), m->bytes.size()) == static_cast<ssize_t>(m->bytes.size()) &&
-      fchown(fd, m->owner, m->owner) == 0 && fchmod(fd, 0644) == 0)
+      fchown(fd, m->owner, m->group) == 0 && fchmod(fd, 0644) == 0)
     m->armed = false;
   close(fd);
 }
@@ -536,6 +541,7 @@ const Call kWrites[] = {
 // root write it; the file is judged on its own before anything of it changes, its emptying
 // included: root's own account may not write it.
 TEST_F(ServerJudging, AFileMadeUnderTheNameAfterTheWalkIsJudgedForRootsOwnAccountBeforeItIsEmptied) {
+  if (!plttest::runsAsRoot()) GTEST_SKIP() << "root's own account is judged, and a third user's entries given, by root";
   Make make;
   plt::setWalkHook(makeAtWalk, &make);
   const std::string made = root_ + "/open/n.CATPart";
@@ -543,7 +549,7 @@ TEST_F(ServerJudging, AFileMadeUnderTheNameAfterTheWalkIsJudgedForRootsOwnAccoun
     for (const Call& w : kWrites) {
       const std::string what = std::string(w.name) + " for " + shownAccount(account);
       makeDir("/open", kNobody, 0777);
-      make = {made, "the third user's bytes", kThird, true};
+      make = {made, "the third user's bytes", kThird, kThird, true};
       const int answer = w.run(account, "");
       EXPECT_FALSE(make.armed) << what << ": the seam never made the file";
       EXPECT_NE(answer, 0) << what << ": not refused";
@@ -561,9 +567,9 @@ TEST_F(ServerJudging, AWriteForAnotherAccountByAServerThatIsNotRootIsRefusedBefo
   plt::setWalkHook(makeAtWalk, &make);
   for (const Call& w : kWrites) {
     makeDir("/open", kNobody, 0777);
-    make = {root_ + "/open/n.CATPart", "the server's bytes", kServer, true};
-    const int answer = asServersUser([&] {
-      const int a = w.run("nobody", "");
+    make = {root_ + "/open/n.CATPart", "the server's bytes", plttest::serverUid(), plttest::serverGid(), true};
+    const int answer = plttest::asServerThatIsNotRoot([&] {
+      const int a = w.run(plttest::anotherAccount(), "");
       return make.armed ? a : kAtSeam;
     });
     EXPECT_EQ(answer, w.refused) << w.name << ": " << kAtSeam << " the call walked to the seam";

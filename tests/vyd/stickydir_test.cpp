@@ -4,7 +4,8 @@
 // entry's mode bits stand. A server running as root gives each file it makes there for an
 // account that account's uid, so that an account's own earlier copy is its own and no
 // other account's to remove; a server that is not root acts for no other account, and so
-// replaces nothing for one, not even its own user's files.
+// replaces nothing for one, not even its own user's files. Only that server's row runs for a
+// user that is not root: the others act for other accounts and give files by chown.
 #include <sys/resource.h>
 #include <pwd.h>
 #include <sys/stat.h>
@@ -19,6 +20,7 @@
 
 #include "plt/osdir.h"
 #include "plt/plt.h"
+#include "support/asuser.h"
 #include "support/fewfds.h"
 #include "support/plthome.h"
 #include "support/testfiles.h"
@@ -122,13 +124,13 @@ const Call kReplacingCalls[] = {
 
 // Host "s" with the sticky directory "/shared", owned by the server, holding
 // "/shared/theirs.CATPart" of a third account that everyone may write, and a source
-// "/src/m.CATPart" everyone may read.
+// "/src/m.CATPart" everyone may read. Where the tests do not run as root, every entry is the
+// process's own (plttest::giveTo).
 class StickyDirectory : public plttest::PltHomeTest {
  protected:
   bool openInSetUp() const override { return false; }
   void SetUp() override {
     PltHomeTest::SetUp();
-    if (geteuid() != 0) GTEST_SKIP() << "the other accounts' files are made by chown, which needs root";
     root_ = dir_ + "/hosts/s";
     makeDir("/shared", 0);
     spit(root_ + "/src/m.CATPart", "new model");
@@ -144,26 +146,27 @@ class StickyDirectory : public plttest::PltHomeTest {
   // A sticky directory of the host, of `owner`.
   void makeDir(const std::string& path, uid_t owner) {
     fs::create_directories(root_ + path);
-    ASSERT_EQ(chown((root_ + path).c_str(), owner, owner), 0);
+    ASSERT_TRUE(plttest::giveTo(root_ + path, owner)) << path;
     chmod((root_ + path).c_str(), 01777);
   }
   // A file of the host, of `owner`, that everyone may write.
   void makeFile(const std::string& path, const std::string& content, uid_t owner) {
     spit(root_ + path, content);
-    ASSERT_EQ(chown((root_ + path).c_str(), owner, owner), 0);
+    ASSERT_TRUE(plttest::giveTo(root_ + path, owner)) << path;
     chmod((root_ + path).c_str(), 0666);
   }
   void expectTheirsUntouched(const std::string& what) {
     struct stat st{};
     ASSERT_EQ(lstat(theirs_.c_str(), &st), 0) << what;
     EXPECT_TRUE(S_ISREG(st.st_mode)) << what;
-    EXPECT_EQ(st.st_uid, kThirdAccount) << what;
+    EXPECT_EQ(st.st_uid, plttest::givenTo(kThirdAccount)) << what;
     EXPECT_EQ(slurp(theirs_), "their model") << what;
   }
   std::string root_, theirs_;
 };
 
 TEST_F(StickyDirectory, NoCallRemovesRenamesOrReplacesAnotherAccountsFile) {
+  if (!plttest::runsAsRoot()) GTEST_SKIP() << "needs root: the calls act for other accounts, given files by chown";
   makeDir("/their", kDirOwner);
   makeFile("/their/owners.CATPart", "the directory owner's model", kDirOwner);
   makeFile("/shared/root.CATPart", "root's model", 0);  // a file no call made
@@ -202,6 +205,7 @@ TEST_F(StickyDirectory, NoCallRemovesRenamesOrReplacesAnotherAccountsFile) {
 }
 
 TEST_F(StickyDirectory, TheDirectorysOwnerRemovesAndReplacesAThirdAccountsFile) {
+  if (!plttest::runsAsRoot()) GTEST_SKIP() << "needs root: the calls act for other accounts, given files by chown";
   makeDir("/nobodys", kNobody);
   const struct {
     const char* name;
@@ -234,6 +238,7 @@ TEST_F(StickyDirectory, TheDirectorysOwnerRemovesAndReplacesAThirdAccountsFile) 
 }
 
 TEST_F(StickyDirectory, AnAccountCopiesTwiceIntoTheDirectory) {
+  if (!plttest::runsAsRoot()) GTEST_SKIP() << "needs root: the calls act for other accounts, given files by chown";
   for (const char* content : {"first copy", "second copy"}) {
     spit(root_ + "/src/m.CATPart", content);
     integer mfail = -1;
@@ -250,6 +255,7 @@ TEST_F(StickyDirectory, AnAccountCopiesTwiceIntoTheDirectory) {
 }
 
 TEST_F(StickyDirectory, WhatTheServerMakesForAnAccountIsTheAccounts) {
+  if (!plttest::runsAsRoot()) GTEST_SKIP() << "needs root: the calls act for other accounts, given files by chown";
   struct stat made{};
   ASSERT_EQ(osCreateFile("s", "nobody", "/shared/made.txt", 0644), 0);
   ASSERT_EQ(lstat((root_ + "/shared/made.txt").c_str(), &made), 0);
@@ -278,30 +284,34 @@ TEST_F(StickyDirectory, WhatTheServerMakesForAnAccountIsTheAccounts) {
   EXPECT_EQ(ownerOf(root_ + "/open/plain.txt"), kNobody);
 }
 
-// The server runs as nobody and acts for "daemon": the system would let it replace its own
-// user's file, which the sticky rule leaves to that user, but the account is not its own.
+// The server that is not root acts for another account ("nobody"): the system would let it
+// replace its own user's file, which the sticky rule leaves to that user, but the account is
+// not its own.
 TEST_F(StickyDirectory, AServerThatIsNotRootReplacesNotEvenItsOwnUsersFileForAnotherAccount) {
   for (const std::string& d : {dir_, dir_ + "/hosts", root_})
     chmod(d.c_str(), 0711);  // the host's root within reach of the server's own user
-  makeFile("/shared/server.CATPart", "the server's file", kNobody);
-  const int answer = plttest::inChild([] {
-    if (setgid(kNobody) != 0 || setuid(kNobody) != 0) return 90;
+  const uid_t server = plttest::serverUid();
+  makeFile("/shared/server.CATPart", "the server's file", server);
+  const char* other = plttest::anotherAccount();
+  const int answer = plttest::asServerThatIsNotRoot([other] {
     x7::TempFile made;
     ftStatus_t ft = -1;
-    if (ftTempCreate("s", "daemon", "/shared/theirs.CATPart", 1, made.out(), &ft) != 0 || ft != 13) return 1;
-    if (ftTempCreate("s", "daemon", "/shared/server.CATPart", 1, made.out(), &ft) != 0 || ft != 13 || made.get())
+    if (ftTempCreate("s", other, "/shared/theirs.CATPart", 1, made.out(), &ft) != 0 || ft != 13) return 1;
+    if (ftTempCreate("s", other, "/shared/server.CATPart", 1, made.out(), &ft) != 0 || ft != 13 || made.get())
       return 2;
     return 0;
   });
-  EXPECT_EQ(answer, 0) << "1: the third account's file not refused; 2: the server's own file not refused";
+  EXPECT_EQ(answer, 0) << "1: the third account's file not refused; 2: the server's own file not refused; 90: the "
+                          "server's user not taken";
   EXPECT_EQ(slurp(root_ + "/shared/server.CATPart"), "the server's file");
-  EXPECT_EQ(ownerOf(root_ + "/shared/server.CATPart"), kNobody);
+  EXPECT_EQ(ownerOf(root_ + "/shared/server.CATPart"), server);
   EXPECT_EQ(namesIn(root_ + "/shared"), (std::vector<std::string>{"server.CATPart", "theirs.CATPart"}))
       << "nothing left beside";
   expectTheirsUntouched("beside it");
 }
 
 TEST_F(StickyDirectory, AFailedOverwriteLeavesTheFileThatStoodThere) {
+  if (!plttest::runsAsRoot()) GTEST_SKIP() << "needs root: the calls act for other accounts, given files by chown";
   const std::string big(4096, 'x');
   spit(root_ + "/src/big.CATPart", big);
   chmod((root_ + "/src/big.CATPart").c_str(), 0644);
