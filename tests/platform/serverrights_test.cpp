@@ -5,7 +5,8 @@
 // refusal is told once in the platform's log, by its true cause.
 //
 // Each server is a forked child: what it sets (a secure bit, a namespace, a uid) is its own
-// for good, and so is the once of its log.
+// for good, and so is the once of its log. A server that is not root from its start tells
+// its own cause once too.
 #include <fcntl.h>
 #include <grp.h>
 #include <linux/securebits.h>
@@ -25,6 +26,7 @@
 #include "plt/osdir.h"
 #include "plt/plt.h"
 #include "plt/set.h"
+#include "support/asuser.h"
 #include "support/childsaid.h"
 #include "support/plthome.h"
 #include "support/testfiles.h"
@@ -170,6 +172,51 @@ TEST_F(ServerRights, AProcessThatTookAnotherUidForGoodIsServedAsIt) {
   chmod(dir_.c_str(), 0700);
   if (a.status == kChildSkips) GTEST_SKIP() << "the child could not take uid " << kDropped;
   EXPECT_EQ(a.status, 0) << a.said;
+}
+
+// A server that is not root, for another account: every call refused, and the log tells why
+// once, with the remedy, however many calls it refused.
+class NotRootLog : public plttest::PltHomeTest {
+ protected:
+  bool openInSetUp() const override { return false; }
+  void SetUp() override {
+    PltHomeTest::SetUp();
+    root_ = dir_ + "/hosts/s";
+    fs::create_directories(root_);
+    plttest::openWayFor(dir_, root_);
+    spit(root_ + "/r.txt", "everyone's line\n");
+    chmod((root_ + "/r.txt").c_str(), 0644);
+    addConfig("[host s]\nPLT_HOST_ROOT=" + root_ + "\nPLT_HOST_OSTYPE=UNIX\n");
+    openHome();
+    // The log the stand-in writes, where the tests run as root: in a home it may write in.
+    if (plttest::runsAsRoot()) {
+      chmod(dir_.c_str(), 01777);
+      if (fs::exists(dir_ + "/plt.log")) chmod((dir_ + "/plt.log").c_str(), 0666);
+    }
+  }
+  void TearDown() override {
+    chmod(dir_.c_str(), 0700);
+    PltHomeTest::TearDown();
+  }
+  std::string root_;
+};
+
+TEST_F(NotRootLog, AServerThatIsNotRootTellsOnceWhyItActsForNoOtherAccount) {
+  const std::string other = plttest::anotherAccount();
+  const int answer = plttest::asServerThatIsNotRoot([&] {
+    for (int i = 0; i < 3; ++i) {
+      integer code = -1;
+      if (osAccess("s", other.c_str(), "/r.txt", PLT_OS_READ, &code) != PLT_ERR_IO || code != 13) return 1;
+      if (osCreateDir("s", other.c_str(), "/d", 0755) != PLT_ERR_IO) return 2;
+    }
+    integer code = -1;
+    return osAccess("s", nullptr, "/r.txt", PLT_OS_READ, &code) == 0 ? 0 : 3;
+  });
+  ASSERT_EQ(answer, 0) << "1: osAccess, 2: osCreateDir for " << other << " not refused; 3: its own refused";
+  const std::string text = plttest::slurp(dir_ + "/plt.log");
+  EXPECT_EQ(timesIn(text, "a server that is not root acts for no other account than its own"), 1) << text;
+  EXPECT_EQ(timesIn(text, "runs as root"), 1) << text;
+  EXPECT_FALSE(fs::exists(root_ + "/d"));
 }
 
 }  // namespace
