@@ -4,6 +4,8 @@
 // every frame that contains the write and not only to the one that made it.
 #include "plt/db.h"
 
+#include <optional>
+
 #include "hosts.h"
 #include "identity.h"
 #include "internal.h"
@@ -61,14 +63,19 @@ PLTstatus dbKeepFile(PLTconstString host, PLTconstString account, PLTconstString
   std::string local, keptLocal;
   if (!plt::resolveHost(host, &info)) return PLT_ERR_ARG;
   // Mapped as the account, as the calls that undo or apply the write map them: a name in a
-  // directory the account may not search is told as an absent one.
-  if (!plt::resolveAccount(account, &a)) return plt::outOfDescriptors() ? PLT_ERR_IO : PLT_ERR_ARG;
-  const plt::AsAccount as(a);
-  if (!as.ok()) return PLT_ERR_IO;
-  if (!plt::mapPath(info, as, path, &local)) return PLT_ERR_ARG;
+  // directory the account may not search is told as an absent one. An account that could not
+  // be looked up for want of descriptors is no less known, and its write must still follow
+  // the frames: no walk could be made for it now either, so its paths are taken as written.
+  const bool starved = !plt::resolveAccount(account, &a);
+  if (starved && !plt::outOfDescriptors()) return PLT_ERR_ARG;
+  std::optional<plt::AsAccount> as;
+  if (!starved && !as.emplace(a).ok()) return PLT_ERR_IO;
+  const auto map = [&](const char* p, std::string* out) {
+    return as ? plt::mapPath(info, *as, p, out) : plt::mapPathAsWritten(info, p, out);
+  };
+  if (!map(path, &local)) return PLT_ERR_ARG;
   // The kept file comes back by a rename within the directory, as osRename makes one.
-  if (kept && (!plt::mapPath(info, as, kept, &keptLocal) || plt::localDir(keptLocal) != plt::localDir(local) ||
-               keptLocal == local))
+  if (kept && (!map(kept, &keptLocal) || plt::localDir(keptLocal) != plt::localDir(local) || keptLocal == local))
     return PLT_ERR_ARG;
   plt::FrameFile f{orEmpty(host), orEmpty(account), path, orEmpty(kept), local, plt::localName(local),
                    keepAfter != 0, h->frames.size()};

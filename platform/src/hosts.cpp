@@ -338,7 +338,12 @@ void endResolveRun() {
 
 char hostSeparator(const HostInfo& h) { return h.windows ? '\\' : '/'; }
 
-bool mapPath(const HostInfo& h, const AsAccount& /*inForce*/, const char* path, std::string* local, bool followLast) {
+namespace {
+
+// The local path for a host's path by its names alone: false for a path that names nothing
+// or climbs above the root by "..". *entry: whether its last part is a name whose link is
+// not followed (without `followLast`).
+bool mapByName(const HostInfo& h, const char* path, bool followLast, std::string* local, bool* entry) {
   if (!path || !*path) return false;
   std::string p = path;
   if (h.windows) {
@@ -374,12 +379,27 @@ bool mapPath(const HostInfo& h, const AsAccount& /*inForce*/, const char* path, 
   for (const std::string_view c : parts) (out += '/') += c;
   if (out.empty()) out = "/";
   else if (dirOnly) out += '/';
+  *entry = !followLast && !dirOnly && !parts.empty();
+  *local = std::move(out);
+  return true;
+}
+
+}  // namespace
+
+bool mapPath(const HostInfo& h, const AsAccount& /*inForce*/, const char* path, std::string* local, bool followLast) {
+  std::string out;
+  bool entry = false;
+  if (!mapByName(h, path, followLast, &out, &entry)) return false;
   // A path longer than the machine can name is no file of it: every call answers it as a
   // missing one at once, without a walk.
-  const bool entry = !followLast && !dirOnly && !parts.empty();  // a name whose link is not followed
   if (!h.root.empty() && out.size() < PATH_MAX && !staysBelow(h, entry ? localDir(out) : out)) return false;
   *local = std::move(out);
   return true;
+}
+
+bool mapPathAsWritten(const HostInfo& h, const char* path, std::string* local) {
+  bool entry = false;
+  return mapByName(h, path, true, local, &entry);
 }
 
 bool namesDirectory(const std::string& local) { return local.size() > 1 && local.back() == '/'; }

@@ -45,6 +45,11 @@ void endResolveRun();
 // a directory the account may not search is never told by a walk made as another.
 bool mapPath(const HostInfo& h, const AsAccount& inForce, const char* path, std::string* local,
              bool followLast = true);
+// The local path for a host's path as its names write it, with no walk to check its links:
+// for a caller that could not look up the account it acts for, for want of descriptors, so
+// that no walk could be made now either (a walk without a descriptor takes every part as
+// written). False for a path that names nothing or climbs above the root by "..".
+bool mapPathAsWritten(const HostInfo& h, const char* path, std::string* local);
 // Whether a local path names a directory: mapPath keeps a "/" at its end for a path whose
 // name was followed by "/" or "/.", which only a directory answers to.
 bool namesDirectory(const std::string& local);

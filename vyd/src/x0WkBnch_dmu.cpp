@@ -1024,8 +1024,9 @@ PLTstatus showUnwritable(const Target& t, const char* suffix, const std::string&
   const char* host = t.host.c_str();
   const char* id = "32Neighbour047";  // the write itself failed
   integer valid = 0, code = 0;
-  osCheckLocal(host, user, t.dir.c_str(), &valid);
-  if (!valid) {
+  // A check the server could not make for the user (it may not act for the account, or ran
+  // out of descriptors: 50) tells nothing of the path's form.
+  if (osCheckLocal(host, user, t.dir.c_str(), &valid) != PLT_ERR_IO && !valid) {
     id = "32Neighbour042";
   } else if (t.sep.find_first_of("/\\") != std::string::npos) {
     id = "32Neighbour058";  // the separator brought it in: the other parts are refused such names
@@ -1096,9 +1097,10 @@ bool fitsLocation(ObjectPtr loc, const std::string& base, const std::string& sep
   if (dir.empty()) return misfit("32Neighbour052");
   if (locHost != host) return misfit("32Neighbour048");
   // A relative directory would be taken from wherever the host's paths begin.
+  // A check the server could not make for the user (50) tells nothing of the path's form: the
+  // user's own fit is told next.
   integer absolute = 0;
-  osCheckLocal(host, user, dir.c_str(), &absolute);
-  if (!absolute) return misfit("32Neighbour042");
+  if (osCheckLocal(host, user, dir.c_str(), &absolute) != PLT_ERR_IO && !absolute) return misfit("32Neighbour042");
   std::vector<std::string> users;
   accountsOf(loc, users);
   bool userFits = false;

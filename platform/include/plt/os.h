@@ -64,7 +64,8 @@ PLTstatus osGetModTime(PLTconstString host, PLTconstString account, PLTconstStri
  * inside the host's file system as the account's walk finds it: a name in a directory the
  * account may not search is judged as an absent one. The file need not exist. 0 when it is;
  * else 10 (an undeclared host 30, an unknown account 10, an account the server may not act
- * for 50). *valid (may be null) 1 or 0. */
+ * for, or could not look up for want of descriptors, 50: nothing is told of the path's
+ * form). *valid (may be null) 1 or 0. */
 PLTstatus osCheckLocal(PLTconstString host, PLTconstString account, PLTconstString path, integer* valid);
 /* Creates the empty file with the permission bits `mode` (less the process's umask); an
  * existing entry is not touched. 0 when created; the directory missing 30; the file there
