@@ -294,10 +294,13 @@ bool dropCapabilities(int lastCap) {
   }
   const auto apart = [&] { return setsid() >= 0 && nullStandard() && dropCapabilities(s.lastCap); };
   if ((!s.as || (become(*s.as) && apart())) && close_range(3, ~0U, CLOSE_RANGE_CLOEXEC) == 0) {
-    int fd = open("/dev/null", O_RDONLY);
-    if (fd >= 0 && fd != 0) {
-      dup2(fd, 0);
-      close(fd);
+    // The server's own program reads /dev/null too; another account's has it on all three.
+    if (!s.as) {
+      int fd = open("/dev/null", O_RDONLY);
+      if (fd >= 0 && fd != 0) {
+        dup2(fd, 0);
+        close(fd);
+      }
     }
     if (chdir(s.dir) == 0) execvpe(s.program, s.argv, s.envp);
   }

@@ -58,17 +58,15 @@ class ServerRights : public plttest::PltHomeTest {
     PltHomeTest::SetUp();
     if (geteuid() != 0) GTEST_SKIP() << "the subject is a server running as root";
     if (!getpwnam("nobody")) GTEST_SKIP() << "no account \"nobody\" on this machine";
-    root_ = dir_ + "/hosts/s";
+    root_ = addOpenHost("s");
     fs::create_directories(root_ + "/open");
     fs::create_directories(root_ + "/rootonly");
-    plttest::openWayFor(dir_, root_);
     chmod((root_ + "/open").c_str(), 01777);
     chmod((root_ + "/rootonly").c_str(), 0700);
     spit(root_ + "/r.txt", "everyone's line\n");
     chmod((root_ + "/r.txt").c_str(), 0644);
     spit(root_ + "/secret.txt", "root's line\n");
     chmod((root_ + "/secret.txt").c_str(), 0600);
-    addConfig("[host s]\nPLT_HOST_ROOT=" + root_ + "\nPLT_HOST_OSTYPE=UNIX\n");
     openHome();
   }
   std::string log() const { return plttest::slurp(dir_ + "/plt.log"); }
@@ -181,12 +179,9 @@ class NotRootLog : public plttest::PltHomeTest {
   bool openInSetUp() const override { return false; }
   void SetUp() override {
     PltHomeTest::SetUp();
-    root_ = dir_ + "/hosts/s";
-    fs::create_directories(root_);
-    plttest::openWayFor(dir_, root_);
+    root_ = addOpenHost("s");
     spit(root_ + "/r.txt", "everyone's line\n");
     chmod((root_ + "/r.txt").c_str(), 0644);
-    addConfig("[host s]\nPLT_HOST_ROOT=" + root_ + "\nPLT_HOST_OSTYPE=UNIX\n");
     openHome();
     // The log the stand-in writes, where the tests run as root: in a home it may write in.
     if (plttest::runsAsRoot()) {

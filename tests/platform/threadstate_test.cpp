@@ -112,10 +112,7 @@ class ThreadState : public plttest::PltHomeTest, public ::testing::WithParamInte
   bool openInSetUp() const override { return false; }
   void SetUp() override {
     PltHomeTest::SetUp();
-    root_ = dir_ + "/hosts/s";
-    fs::create_directories(root_);
-    plttest::openWayFor(dir_, root_);
-    addConfig("[host s]\nPLT_HOST_ROOT=" + root_ + "\nPLT_HOST_OSTYPE=UNIX\n");
+    root_ = addOpenHost("s");
     openHome();
   }
   std::string root_;

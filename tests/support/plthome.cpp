@@ -75,6 +75,14 @@ void PltHomeTest::addConfig(const std::string& lines) {
   std::ofstream(path, std::ios::trunc) << text;
 }
 
+std::string PltHomeTest::addOpenHost(const std::string& name) {
+  const std::string root = dir_ + "/hosts/" + name;
+  std::filesystem::create_directories(root);
+  openWayFor(dir_, root);
+  addConfig("[host " + name + "]\nPLT_HOST_ROOT=" + root + "\nPLT_HOST_OSTYPE=UNIX\n");
+  return root;
+}
+
 void PltHomeTest::reopen() {
   closeHome();
   openHome();

@@ -49,6 +49,10 @@ class PltHomeTest : public ::testing::Test {
   // Adds lines to plt.cfg before its host sections (before openHome(), or followed by
   // reopen()).
   void addConfig(const std::string& lines);
+  // Declares the "UNIX" host `name` (before openHome()) with its root at hosts/NAME of the
+  // home, made, and searchable on the way from the home to it, as a site opens it to the
+  // accounts it serves: the root's path.
+  std::string addOpenHost(const std::string& name);
   void reopen();
   // Uses a copy of the source schema with `text` added as one more schema file (before
   // openHome()).

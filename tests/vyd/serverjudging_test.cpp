@@ -157,23 +157,19 @@ const Call kCreateFile = {"osCreateFile",
                             return static_cast<int>(osCreateFile("s", account, (d + "/n.CATPart").c_str(), 0644));
                           },
                           PLT_ERR_IO};
+// The ftstat of a line written to the host file `path` for `account`.
+int writeFor(const char* account, const std::string& path) {
+  SetOfStrings lines = oneLine("line");
+  ftStatus_t ft = -1;
+  ftWriteStringSet("s", account, path.c_str(), lines, &ft);
+  low_set_destroy(&lines);
+  return static_cast<int>(ft);
+}
 const Call kWriteNew = {"ftWriteStringSet, a new file",
-                        [](const char* account, const std::string& d) {
-                          SetOfStrings lines = oneLine("line");
-                          ftStatus_t ft = -1;
-                          ftWriteStringSet("s", account, (d + "/n.CATPart").c_str(), lines, &ft);
-                          low_set_destroy(&lines);
-                          return static_cast<int>(ft);
-                        },
+                        [](const char* account, const std::string& d) { return writeFor(account, d + "/n.CATPart"); },
                         13};
 const Call kWriteOver = {"ftWriteStringSet over a file",
-                         [](const char* account, const std::string& d) {
-                           SetOfStrings lines = oneLine("line");
-                           ftStatus_t ft = -1;
-                           ftWriteStringSet("s", account, (d + "/t.CATPart").c_str(), lines, &ft);
-                           low_set_destroy(&lines);
-                           return static_cast<int>(ft);
-                         },
+                         [](const char* account, const std::string& d) { return writeFor(account, d + "/t.CATPart"); },
                          13};
 const Call kRead = {"ftReadStringSet",
                     [](const char* account, const std::string& d) {
