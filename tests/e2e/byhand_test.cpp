@@ -90,12 +90,21 @@ class ByHand : public ::testing::Test {
     plttest::spit(dir_ + "/byhand.sh", lines);
   }
   void TearDown() override {
-    if (left_ > 0) kill(left_, SIGTERM);
+    using namespace std::chrono_literals;
+    if (left_ > 0) {
+      kill(left_, SIGTERM);
+      for (int i = 0; i < 100 && runs(left_); ++i) std::this_thread::sleep_for(50ms);
+    }
     if (stranger_ > 0) {
       kill(stranger_, SIGTERM);
       waitpid(stranger_, nullptr, 0);
     }
-    plttest::removeTree(dir_);
+    // What the lines started is ended by their shell as it exits, and a server or listener
+    // may still write its log as it stops: the tree goes once nothing makes anything in it.
+    for (int i = 0; i < 100 && fs::exists(dir_); ++i) {
+      plttest::removeTree(dir_);
+      if (fs::exists(dir_)) std::this_thread::sleep_for(50ms);
+    }
   }
 
   // Plays `script` in a shell of the user's own, as a new user would paste it: HOME their
