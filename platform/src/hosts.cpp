@@ -133,15 +133,15 @@ int openRoot(const plt::HostInfo& h, const std::string& local, std::string* rest
   return fd;
 }
 
-void logLine(const std::string& line) {
+bool logLine(const std::string& line) {
   const plt::Home* h = plt::home();
-  if (!h) return;
+  if (!h) return false;
   plt::AsServer own;  // the log is the server's, whoever the call acts for
-  if (!own.ok()) return;
-  if (FILE* f = std::fopen((h->dir + "/plt.log").c_str(), "ae")) {
-    std::fprintf(f, "%s\n", line.c_str());
-    std::fclose(f);
-  }
+  if (!own.ok()) return false;
+  FILE* f = std::fopen((h->dir + "/plt.log").c_str(), "ae");
+  if (!f) return false;
+  const bool written = std::fprintf(f, "%s\n", line.c_str()) > 0;
+  return std::fclose(f) == 0 && written;
 }
 
 void logNoDescriptors(const std::string& what, int err) { logLine(what + ": " + std::strerror(err)); }

@@ -27,8 +27,9 @@ bool lookedUp(std::unordered_set<std::string>* looked, const std::string& root);
 // A walk or a lookup that ran out of descriptors says so in the platform's log: its callers
 // answer a mere failure, which would not tell why.
 void logNoDescriptors(const std::string& what, int err);
-// A line of the platform's log (the home's plt.log), written as the server.
-void logLine(const std::string& line);
+// A line of the platform's log (the home's plt.log), written as the server: false where it
+// could not be written (no home, or a thread that may not write the server's files now).
+bool logLine(const std::string& line);
 
 // Whether the path `ps` is `rs` or lies below it.
 bool within(const std::string& ps, const std::string& rs);

@@ -53,16 +53,18 @@ void setFsuid(uid_t uid) {
 
 ThreadIdentity& threadIdentity() { return threadState().identity; }
 
-// What the server is, read as the library loads (a child of the server reads its own again):
-// its effective uid; whether the system keeps its capabilities across a change of uid (the
-// secure bit no-setuid-fixup), so that a root server under an account's uid still reaches
-// every file; and whether its user namespace maps no uid of the server's, so that the uid it
-// is told (the overflow uid) is nobody's it may act as. None changes while the server runs
-// but for a process that takes another uid for good: a switch refused reads the uid again.
-struct Server {
-  uid_t uid = 0;
+// What the library reads of the server once, as it loads (a forked child reads its own
+// again, at its first need): whether the system keeps its capabilities across a change of
+// uid (the secure bit no-setuid-fixup), so that a root server under an account's uid still
+// reaches every file; and of its user namespace, the overflow uid, whether the map holds it,
+// and whether it holds every uid. Secure bits a server sets later are not seen. The
+// server's uids are no part of it: each thread has its own, read at the call that judges
+// them.
+struct Loaded {
   bool keepsCaps = false;
-  bool unmapped = false;
+  uid_t overflow = 65534;
+  bool overflowHeld = false;
+  bool everyUid = false;
 };
 
 // The first number of a small file of the system's: false where it cannot be read.
@@ -80,117 +82,139 @@ bool readNumber(const char* path, unsigned long long* out) {
   return end != buf && errno == 0;
 }
 
-// Whether the uid the process is told is no uid of its user namespace: the overflow uid, and
-// no range of the namespace's map holds it (or the map cannot be read).
-bool unmappedUid(uid_t uid) {
+// A map that cannot be read holds nothing: a server that cannot tell what its namespace
+// maps tells no uid apart it reads as the overflow uid.
+Loaded readLoaded() {
+  Loaded l;
+  const int bits = prctl(PR_GET_SECUREBITS, 0, 0, 0, 0);
+  l.keepsCaps = bits > 0 && (bits & SECBIT_NO_SETUID_FIXUP) != 0;
   unsigned long long overflow = 65534;
   readNumber("/proc/sys/kernel/overflowuid", &overflow);
-  if (uid != overflow) return false;
+  l.overflow = static_cast<uid_t>(overflow);
   FILE* f = std::fopen("/proc/self/uid_map", "re");
-  if (!f) return true;
-  bool held = false;
-  unsigned long long inside = 0, outside = 0, count = 0;
-  while (!held && std::fscanf(f, "%llu %llu %llu", &inside, &outside, &count) == 3)
-    held = uid >= inside && uid - inside < count;
+  if (!f) return l;
+  // The kernel's ranges never overlap: together they hold every uid (all but -1) where
+  // their counts add up to as many.
+  unsigned long long inside = 0, outside = 0, count = 0, held = 0;
+  while (std::fscanf(f, "%llu %llu %llu", &inside, &outside, &count) == 3) {
+    l.overflowHeld = l.overflowHeld || (l.overflow >= inside && l.overflow - inside < count);
+    held += count;
+  }
   std::fclose(f);
-  return !held;
+  l.everyUid = held >= 0xffffffffULL;
+  return l;
 }
-
-Server readServer(uid_t uid) {
-  Server s;
-  s.uid = uid;
-  if (uid == 0) {
-    const int bits = prctl(PR_GET_SECUREBITS, 0, 0, 0, 0);
-    s.keepsCaps = bits > 0 && (bits & SECBIT_NO_SETUID_FIXUP) != 0;
-  } else {
-    s.unmapped = unmappedUid(uid);
-  }
-  return s;
+// What was read as one word, so that every thread reads it whole: the overflow uid, then
+// the flags; 0 in the top bit where it is still to be read (a forked child).
+constexpr uint64_t kKnown = uint64_t{1} << 63, kKeepsCaps = uint64_t{1} << 32, kOverflowHeld = uint64_t{1} << 33,
+                   kEveryUid = uint64_t{1} << 34;
+uint64_t packed(const Loaded& l) {
+  return kKnown | l.overflow | (l.keepsCaps ? kKeepsCaps : 0) | (l.overflowHeld ? kOverflowHeld : 0) |
+         (l.everyUid ? kEveryUid : 0);
 }
+std::atomic<uint64_t> gLoaded{packed(readLoaded())};
 
-// The server as one word, so that every thread reads it whole: the uid, then the two flags;
-// 0 in the top bit where it is still to be read (a forked child).
-constexpr uint64_t kKnown = uint64_t{1} << 63, kKeepsCaps = uint64_t{1} << 32, kUnmapped = uint64_t{1} << 33;
-uint64_t packed(const Server& s) {
-  return kKnown | s.uid | (s.keepsCaps ? kKeepsCaps : 0) | (s.unmapped ? kUnmapped : 0);
-}
-std::atomic<uint64_t> gServer{packed(readServer(geteuid()))};
-
-Server server() {
-  uint64_t v = gServer.load(std::memory_order_relaxed);
+Loaded loaded() {
+  uint64_t v = gLoaded.load(std::memory_order_relaxed);
   if (!(v & kKnown)) {
-    v = packed(readServer(geteuid()));
-    gServer.store(v, std::memory_order_relaxed);
+    v = packed(readLoaded());
+    gLoaded.store(v, std::memory_order_relaxed);
   }
-  return {static_cast<uid_t>(v & 0xffffffffu), (v & kKeepsCaps) != 0, (v & kUnmapped) != 0};
-}
-
-// Whether the process took another uid for good since the server was read: from then on it
-// is served as that uid, its own identity on this thread read again.
-bool tookAnotherUid() {
-  const uid_t now = geteuid();
-  if (now == server().uid) return false;
-  gServer.store(packed(readServer(now)), std::memory_order_relaxed);
-  threadIdentity().known = false;
-  return true;
+  return {(v & kKeepsCaps) != 0, static_cast<uid_t>(v & 0xffffffffu), (v & kOverflowHeld) != 0,
+          (v & kEveryUid) != 0};
 }
 
 void forgetServer() {
-  gServer.store(0, std::memory_order_relaxed);
+  gLoaded.store(0, std::memory_order_relaxed);
   // The child's own identity is read again too; the thread that forked acts for nobody in it.
   if (ThreadState* s = threadStateIfAny()) s->identity = ThreadIdentity{};
 }
 [[maybe_unused]] const int kForgetAtFork = pthread_atfork(nullptr, nullptr, forgetServer);
 
-// Each reason a server acts for no other account, told once in its log.
-void tellOnce(std::once_flag& told, const char* why) {
-  std::call_once(told, [why] { logLine(why); });
+// A reason the server acts for no other account, told once in its log. Where the line could
+// not be written (a thread that took another uid for a moment may not write the server's
+// own files) it waits for the next refusal, or for flush() on a thread that may write it.
+class Reason {
+ public:
+  explicit Reason(const char* why) : why_(why) {}
+  void tell() {
+    if (state_.load(std::memory_order_acquire) == kTold) return;
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (state_.load(std::memory_order_relaxed) != kTold)
+      state_.store(logLine(why_) ? kTold : kPending, std::memory_order_release);
+  }
+  void flush() {
+    if (state_.load(std::memory_order_relaxed) == kPending) tell();
+  }
+
+ private:
+  enum { kUntold, kPending, kTold };
+  const char* why_;
+  std::atomic<int> state_{kUntold};
+  std::mutex mutex_;
+};
+
+Reason gMoment(
+    "a thread of the server took another uid for a moment (its real, effective and saved uids differ): while it"
+    " lasts, every call and start of that thread for a named account is refused; code in the server that takes"
+    " another uid sets it back before it calls the file services");
+Reason gUnmapped(
+    "a server whose user namespace maps no uid of its own has no account to act as: every call for a named"
+    " account is refused; a server that serves other accounts' vaults runs outside such a namespace");
+Reason gKeepsCaps(
+    "a server running as root with the secure bit no-setuid-fixup keeps its capabilities under an account's"
+    " uid: it refuses every call for another account; a server that serves other accounts' vaults runs without"
+    " that bit");
+Reason gNotRoot(
+    "a server that is not root acts for no other account than its own: every call for another is refused; a"
+    " server that serves other accounts' vaults runs as root");
+
+Acting refuse(int err) {
+  errno = err;
+  return Acting::kRefused;
 }
 
 }  // namespace
 
-uid_t serverUid() { return server().uid; }
+bool mapsEveryUid() { return loaded().everyUid; }
+uid_t overflowUid() { return loaded().overflow; }
 
-bool mayActFor(const Account& a) {
-  const Server s = server();
-  if (s.unmapped && !a.own) {
-    static std::once_flag told;
-    tellOnce(told,
-             "a server whose user namespace maps no uid of its own has no account to act as: every call for a named"
-             " account is refused; a server that serves other accounts' vaults runs outside such a namespace");
-    errno = EPERM;
-    return false;
+Acting actFor(const Account& a) {
+  if (a.own) return Acting::kAsThreadIs;
+  uid_t real = 0, effective = 0, saved = 0;
+  if (getresuid(&real, &effective, &saved) != 0) return refuse(EPERM);
+  if (real != effective || effective != saved) {
+    gMoment.tell();
+    return refuse(EPERM);
   }
-  if (s.uid == 0) {
-    if (!s.keepsCaps || a.uid == 0) return true;
-    static std::once_flag told;
-    tellOnce(told,
-             "a server running as root with the secure bit no-setuid-fixup keeps its capabilities under an account's"
-             " uid: it refuses every call for another account; a server that serves other accounts' vaults runs"
-             " without that bit");
-    errno = EPERM;
-    return false;
+  // A reason a thread in a moment, or one that dropped for good, could not write is told by
+  // the next thread that judges sound.
+  for (Reason* r : {&gMoment, &gUnmapped, &gKeepsCaps, &gNotRoot}) r->flush();
+  const Loaded l = loaded();
+  if (effective == l.overflow && !l.overflowHeld) {
+    gUnmapped.tell();
+    return refuse(EPERM);
   }
-  if (a.uid == s.uid) return true;
-  static std::once_flag told;
-  tellOnce(told,
-           "a server that is not root acts for no other account than its own: every call for another is refused;"
-           " a server that serves other accounts' vaults runs as root");
-  errno = EACCES;
-  return false;
+  if (effective == 0) {
+    if (a.uid == 0) return Acting::kAsThreadIs;
+    if (!l.keepsCaps) return Acting::kAsAccount;
+    gKeepsCaps.tell();
+    return refuse(EPERM);
+  }
+  if (a.uid == effective) return Acting::kAsThreadIs;
+  gNotRoot.tell();
+  return refuse(EACCES);
 }
 
-bool actsForOther(const Account& a) { return a.uid != 0 && serverUid() == 0; }
+mode_t keptMode(const AsAccount& as, mode_t mode) { return as.other() ? mode & ~(S_ISUID | S_ISGID) : mode; }
 
-mode_t keptMode(const Account& a, mode_t mode) { return actsForOther(a) ? mode & ~(S_ISUID | S_ISGID) : mode; }
-
-bool dropPrivilegeBits(const Account& a, int fd, const struct stat& st) {
+bool dropPrivilegeBits(const AsAccount& as, int fd, const struct stat& st) {
   const mode_t mode = st.st_mode & 07777;
-  if (keptMode(a, mode) == mode) return true;
+  if (keptMode(as, mode) == mode) return true;
   // Under the account's identity the system clears them itself at the write into a file the
   // account does not own, and would refuse the account the change of its mode.
-  if (st.st_uid != a.uid) return true;
-  return fchmod(fd, keptMode(a, mode)) == 0;
+  if (st.st_uid != as.account().uid) return true;
+  return fchmod(fd, keptMode(as, mode)) == 0;
 }
 
 namespace {
@@ -284,45 +308,38 @@ void tellRefusedSwitch(int err) {
 
 AsAccount::AsAccount(const Account* a) : account_(a) {
   ThreadIdentity& t = threadIdentity();
-  // Once more where the process took another uid for good since it was read: the groups are
-  // refused to it as to any server that is not root, and it is served as that uid.
-  for (bool again = true; again;) {
-    again = false;
-    if (a && !mayActFor(*a)) {
-      ok_ = false;
-      err_ = errno;  // EACCES or EPERM
-      return;
-    }
-    const Account* wanted = a && actsForOther(*a) ? a : nullptr;
-    if (sameIdentity(wanted, t.acting)) return;
-    if (wanted && wanted->groups.empty()) {
-      errno = EPERM;
-      ok_ = false;
-      err_ = errno;
-      return;
-    }
-    if (!ownKnown()) {
-      ok_ = false;
-      err_ = errno;
-      return;
-    }
-    before_ = t.acting;
-    if (const Took took = take(wanted); took != kAll) {
-      const int err = errno;
-      takeBack(before_, took);
-      if (took == kNothing && err == EPERM && !before_ && tookAnotherUid()) {
-        again = true;
-        continue;
-      }
-      if (wanted) tellRefusedSwitch(err);
-      errno = err;
-      ok_ = false;
-      err_ = err;
-      return;
-    }
-    t.acting = wanted;
-    switched_ = true;
+  const Acting acting = a ? actFor(*a) : Acting::kAsThreadIs;
+  if (acting == Acting::kRefused) {
+    ok_ = false;
+    err_ = errno;  // EACCES or EPERM
+    return;
   }
+  const Account* wanted = acting == Acting::kAsAccount ? a : nullptr;
+  other_ = wanted != nullptr;
+  if (sameIdentity(wanted, t.acting)) return;
+  if (wanted && wanted->groups.empty()) {
+    errno = EPERM;
+    ok_ = false;
+    err_ = errno;
+    return;
+  }
+  if (!ownKnown()) {
+    ok_ = false;
+    err_ = errno;
+    return;
+  }
+  before_ = t.acting;
+  if (const Took took = take(wanted); took != kAll) {
+    const int err = errno;
+    takeBack(before_, took);
+    if (wanted) tellRefusedSwitch(err);
+    errno = err;
+    ok_ = false;
+    err_ = err;
+    return;
+  }
+  t.acting = wanted;
+  switched_ = true;
 }
 
 AsAccount::~AsAccount() {

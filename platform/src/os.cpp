@@ -65,7 +65,7 @@ PLTstatus resolve(const char* host, const char* account, const char* path, Targe
 // for another account whose way to the host root is closed, as every call that reaches a
 // file there is. The server's own account reaches it as it always did.
 bool rootRefused(const Target& t) {
-  return plt::actsForOther(t.account) &&
+  return t.as->other() &&
          plt::accessCode(t.host, *t.as, t.host.root.empty() ? "/" : t.host.root, PLT_OS_EXISTS) == 13;
 }
 
@@ -242,7 +242,7 @@ PLTstatus osCreateFile(PLTconstString host, PLTconstString account, PLTconstStri
   plt::Beneath& at = walk.at();
   // A file made for another account never keeps the setuid and setgid bits: the account
   // could not have set them itself.
-  const mode_t bits = plt::keptMode(t.account, static_cast<mode_t>(mode & 07777));
+  const mode_t bits = plt::keptMode(*t.as, static_cast<mode_t>(mode & 07777));
   const int fd = !at.dirOnly() ? openat(at.dir(), at.name(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, bits)
                                : -1;
   if (fd < 0) return PLT_ERR_IO;

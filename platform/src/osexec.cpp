@@ -181,12 +181,6 @@ bool dropCapabilities(int lastCap) {
     return syscall(SYS_setgroups, a.groups.size(), a.groups.data()) == 0 && syscall(SYS_setresgid, g, g, g) == 0 &&
            syscall(SYS_setresuid, a.uid, a.uid, a.uid) == 0;
   };
-  // A server without its standard three may have been handed the pipe among them: it stands
-  // above them before they are taken.
-  if (errPipe <= 2) {
-    const int moved = fcntl(errPipe, F_DUPFD_CLOEXEC, 3);
-    if (moved >= 0) errPipe = moved;
-  }
   const auto apart = [&] { return setsid() >= 0 && nullStandard() && dropCapabilities(s.lastCap); };
   if ((!s.as || (become(*s.as) && apart())) && close_range(3, ~0U, CLOSE_RANGE_CLOEXEC) == 0) {
     // The server's own program reads /dev/null too; another account's has it on all three.
@@ -210,15 +204,17 @@ int run(const char* host, const char* account, const char* program, char** argv,
   for (char** a = argv; a && *a; ++a) args.emplace_back(*a);
   plt::HostInfo h;
   plt::Account acct;
-  // An account the machine does not know has no identity to run under, and a server that
-  // is not root cannot take another's: such a start runs nothing.
+  // An account the machine does not know has no identity to run under, and a thread that
+  // is not root (for good or for a moment) cannot take another's: such a start runs nothing.
+  // The calling thread is judged as it is now: another thread's ids are no part of it.
+  plt::Acting acting = plt::Acting::kRefused;
   if (!program || !*program || !plt::resolveHost(host, &h) || !plt::resolveAccount(account, &acct) ||
-      acct.groups.empty() || !plt::mayActFor(acct)) {
+      acct.groups.empty() || (acting = plt::actFor(acct)) == plt::Acting::kRefused) {
     recordRun(host, account, program, args, sync, -1);
     return -1;
   }
-  // Root and the server's own account run as the server is; any other as itself.
-  const plt::Account* as = plt::actsForOther(acct) ? &acct : nullptr;
+  // Root and the server's own account run as the thread is; any other as itself.
+  const plt::Account* as = acting == plt::Acting::kAsAccount ? &acct : nullptr;
   std::vector<char*> av;
   if (args.empty()) av.push_back(const_cast<char*>(program));
   for (std::string& a : args) av.push_back(a.data());
@@ -245,8 +241,19 @@ int run(const char* host, const char* account, const char* program, char** argv,
   const Start start{as, as ? lastCapability() : -1, dir.c_str(), program, av.data(), ev.data()};
 
   int result = -1;
-  int pipefd[2];
-  if (pipe2(pipefd, O_CLOEXEC) == 0) {
+  int pipefd[2] = {-1, -1};
+  bool piped = pipe2(pipefd, O_CLOEXEC) == 0;
+  // A server without its standard three may be handed the pipe among them, where the child's
+  // /dev/null would take the end it reports through: that end stands above them before the
+  // fork, or nothing is started.
+  if (piped && pipefd[1] <= 2) {
+    const int moved = fcntl(pipefd[1], F_DUPFD_CLOEXEC, 3);
+    close(pipefd[1]);
+    pipefd[1] = moved;
+    piped = moved >= 0;
+    if (!piped) close(pipefd[0]);
+  }
+  if (piped) {
     pid_t pid = fork();
     if (pid == 0) {
       close(pipefd[0]);

@@ -535,7 +535,7 @@ int WalkedFile::openToWrite(bool append, bool* made) {
     const bool judged = !there || (there_ && st.st_dev == st_.st_dev && st.st_ino == st_.st_ino);
     if (!err && !judged && !(classBits(st, *a_) & PLT_OS_WRITE)) err = EACCES;
     if (!err && there && !append && st.st_size > 0 && ftruncate(fd, 0) != 0) err = errno;
-    if (!err && !dropPrivilegeBits(*a_, fd, st)) err = errno;
+    if (!err && !dropPrivilegeBits(*as_, fd, st)) err = errno;
     if (err) {
       close(fd);
       if (!there) unlinkat(b_.dir(), b_.name(), 0);  // made by this call an instant ago

@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <pwd.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -17,6 +18,7 @@
 
 #include "plt/os.h"
 #include "support/asuser.h"
+#include "support/childsaid.h"
 #include "support/plthome.h"
 #include "support/testfiles.h"
 
@@ -219,6 +221,50 @@ TEST_F(OsExecAccount, AServerThatIsNotRootStartsNothingForAnotherAccount) {
   EXPECT_FALSE(fs::exists(others));
   const Seen server = plttest::runsAsRoot() ? runAs(plttest::kServerUser, plttest::kServerUser, {}) : serverRun();
   EXPECT_EQ(seenIn(slurp(own)), server) << slurp(own);
+}
+
+// A server started without its standard three whose table is full above them: the start's
+// pipe is handed 0 and 1, and no descriptor above 2 is free to move it to. The child's
+// /dev/null would take the end it reports through, so a failed start would be told as
+// started: nothing starts, the answer is -1, and the pipe is closed again.
+TEST_F(OsExecAccount, AStartWhosePipeCannotStandAboveTheStandardThreeRunsNothing) {
+  struct Case {
+    const char* account;
+    const char* program;
+  } cases[] = {{"nobody", "mark"}, {"nobody", "missing"}, {nullptr, "mark"}, {nullptr, "missing"}};
+  int n = 0;
+  for (const Case& c : cases)
+    for (const bool sync : {true, false}) {
+      const std::string what = std::string(c.account ? c.account : "the server's own") + ", " + c.program +
+                               (sync ? ", sync" : ", async");
+      SCOPED_TRACE(what);
+      if (c.account && !plttest::runsAsRoot()) continue;  // a start for another account needs a root server
+      const std::string marker = drop_ + "/full" + std::to_string(n++), program = bin_ + "/" + c.program;
+      const plttest::ChildAnswer a = plttest::inChildSaying([&](plttest::Said& said) {
+        std::string script = program;
+        std::vector<char*> argv = {script.data(), const_cast<char*>(marker.c_str()), nullptr};
+        const rlimit low{64, 64};
+        if (setrlimit(RLIMIT_NOFILE, &low) != 0) return 77;
+        while (open("/dev/null", O_RDONLY | O_CLOEXEC) >= 0) {
+        }
+        for (int fd = 0; fd <= 2; ++fd) close(fd);
+        const int answer = sync ? osExecuteSync("ux", c.account, program.c_str(), argv.data())
+                                : osExecuteAsync("ux", c.account, program.c_str(), argv.data());
+        said.check(answer == -1, "the start answered " + std::to_string(answer));
+        // The journal's store puts /dev/null on a free descriptor below 3 itself: only a pipe
+        // there is the start's.
+        for (const char* fd : {"/proc/self/fd/0", "/proc/self/fd/1"}) {
+          char to[256] = "";
+          const ssize_t len = readlink(fd, to, sizeof to - 1);
+          said.check(len < 0 || std::string(to, static_cast<size_t>(len)).rfind("pipe:", 0) != 0,
+                     std::string("the start's pipe is still open on ") + fd);
+        }
+        return 0;
+      });
+      EXPECT_EQ(a.status, 0) << a.said;
+      if (!sync) usleep(100000);  // an async program that was started after all has had its time
+      EXPECT_FALSE(fs::exists(marker));
+    }
 }
 
 }  // namespace

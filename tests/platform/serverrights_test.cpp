@@ -2,7 +2,9 @@
 // account: one whose secure bits keep its capabilities across a change of uid, and one whose
 // user namespace maps no uid of its own (it is told the overflow uid, nobody's). A process
 // that takes another uid for good after it loaded the library is served as that uid. Each
-// refusal is told once in the platform's log, by its true cause.
+// refusal is told once in the platform's log, by its true cause. A thread that takes another
+// uid for a moment acts for no named account while it lasts, and leaves nothing behind: the
+// server is what the calling thread is at each call.
 //
 // Each server is a forked child: what it sets (a secure bit, a namespace, a uid) is its own
 // for good, and so is the once of its log. A server that is not root from its start tells
@@ -14,12 +16,17 @@
 #include <sched.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <map>
+#include <sstream>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "plt/ft.h"
 #include "plt/os.h"
@@ -152,6 +159,11 @@ TEST_F(ServerRights, AProcessThatTookAnotherUidForGoodIsServedAsIt) {
     if (setgroups(0, nullptr) != 0 || setresgid(kDropped, kDropped, kDropped) != 0 ||
         setresuid(kDropped, kDropped, kDropped) != 0)
       return kChildSkips;
+    // Its own program starts at once, before any file call could have told it the drop.
+    char prog[] = "/bin/true";
+    char* argv[] = {prog, nullptr};
+    const int started = osExecuteSync("s", nullptr, "/bin/true", argv);
+    said.check(started == 0, "its own start answered " + std::to_string(started));
     said.check(osCreateDir("s", nullptr, "/open/mine", 0755) == 0, "osCreateDir for its own account failed");
     struct stat st{};
     said.check(lstat((root_ + "/open/mine").c_str(), &st) == 0 && st.st_uid == kDropped,
@@ -171,6 +183,144 @@ TEST_F(ServerRights, AProcessThatTookAnotherUidForGoodIsServedAsIt) {
   if (a.status == kChildSkips) GTEST_SKIP() << "the child could not take uid " << kDropped;
   EXPECT_EQ(a.status, 0) << a.said;
 }
+
+// The ways code in a root server's process takes another uid on a thread: the process's
+// effective uid for a moment (the C library changes every thread's), one worker thread's
+// alone by the system call for a moment, and one worker's for good while the others stay
+// root.
+enum class Taken { kProcessMoment, kThreadMoment, kWorkerForGood };
+
+struct TakenRow {
+  const char* name;
+  Taken taken;
+};
+
+class ThreadUid : public ServerRights, public ::testing::WithParamInterface<TakenRow> {};
+
+// The uids and capability sets of a program started for nobody, as it wrote them.
+struct Started {
+  std::vector<long> uid;
+  std::map<std::string, std::string> caps;
+};
+Started startedIn(const std::string& text) {
+  Started s;
+  std::istringstream lines(text);
+  for (std::string line; std::getline(lines, line);) {
+    std::istringstream fields(line);
+    std::string key;
+    fields >> key;
+    if (key == "Uid:")
+      for (long n; fields >> n;) s.uid.push_back(n);
+    else if (key.starts_with("Cap"))
+      fields >> s.caps[key];
+  }
+  return s;
+}
+
+// What the thread's calls for nobody do while its uids differ: refused and nothing made; the
+// call reached by the thread that took the moment.
+void refusedInTheMoment(Said& said, const std::string& root) {
+  integer code = -1;
+  const PLTstatus access = osAccess("s", "nobody", "/r.txt", PLT_OS_READ, &code);
+  said.check(access == PLT_ERR_IO && code == 13, "osAccess in the moment: " + std::to_string(access));
+  said.check(osCreateDir("s", "nobody", "/open/moment", 0755) == PLT_ERR_IO, "osCreateDir in the moment was served");
+  said.check(!fs::exists(root + "/open/moment"), "osCreateDir in the moment made the directory");
+  char prog[] = "/bin/true";
+  char* argv[] = {prog, nullptr};
+  said.check(osExecuteSync("s", "nobody", "/bin/true", argv) == -1, "a start for nobody in the moment ran");
+}
+
+// Raw system calls: each acts on the calling thread alone, where the C library's act on all.
+bool takeForThread(uid_t real, uid_t effective, uid_t saved) {
+  return syscall(SYS_setresuid, real, effective, saved) == 0;
+}
+bool dropThreadForGood(uid_t uid) {
+  return syscall(SYS_setgroups, 0, nullptr) == 0 && syscall(SYS_setresgid, uid, uid, uid) == 0 &&
+         syscall(SYS_setresuid, uid, uid, uid) == 0;
+}
+
+// After the thread took another uid and the process's first thread is root as before, the
+// server is root as before: nobody's program runs as nobody with no capability, nobody's
+// files are nobody's without the setuid bit, and daemon and the server's own account are
+// served as themselves. Only the cause that held is told in the log, once.
+TEST_P(ThreadUid, AThreadThatTookAnotherUidLeavesTheServerAsItWas) {
+  const passwd* daemonPw = getpwnam("daemon");
+  if (!daemonPw) GTEST_SKIP() << "no account \"daemon\" on this machine";
+  const uid_t daemonUid = daemonPw->pw_uid, nobodyUid = getpwnam("nobody")->pw_uid;
+  const Taken taken = GetParam().taken;
+  const ChildAnswer a = inChildSaying([&](Said& said) {
+    integer code = -1;
+    said.check(osAccess("s", "nobody", "/r.txt", PLT_OS_READ, &code) == 0, "osAccess for nobody failed at first");
+    if (taken == Taken::kProcessMoment) {
+      if (seteuid(nobodyUid) != 0) return kChildSkips;
+      refusedInTheMoment(said, root_);
+      said.check(seteuid(0) == 0, "seteuid back failed");
+    } else {
+      std::thread worker([&] {
+        if (taken == Taken::kThreadMoment) {
+          if (!takeForThread(-1, nobodyUid, -1)) return said.say("the thread could not take nobody's uid");
+          refusedInTheMoment(said, root_);
+          said.check(takeForThread(-1, 0, -1), "the thread could not take root's uid back");
+          return;
+        }
+        if (!dropThreadForGood(kDropped)) return said.say("the thread could not take uid 4243 for good");
+        said.check(osCreateDir("s", nullptr, "/open/dropped", 0755) == 0, "the dropped thread's own call failed");
+        struct stat st{};
+        said.check(lstat((root_ + "/open/dropped").c_str(), &st) == 0 && st.st_uid == kDropped,
+                   "the dropped thread's directory is not its uid's");
+        said.check(osCreateDir("s", "nobody", "/open/moment", 0755) == PLT_ERR_IO,
+                   "the dropped thread acted for nobody");
+      });
+      worker.join();
+    }
+    said.check(geteuid() == 0, "the first thread is not root again");
+
+    char sh[] = "/bin/sh", c[] = "-c";
+    std::string script = "grep -E '^(Uid|Cap(Inh|Prm|Eff|Amb)):' /proc/self/status > " + root_ + "/open/started";
+    char* argv[] = {sh, c, script.data(), nullptr};
+    const int ran = osExecuteSync("s", "nobody", "/bin/sh", argv);
+    said.check(ran == 0, "the start for nobody answered " + std::to_string(ran));
+    const Started st = startedIn(plttest::slurp(root_ + "/open/started"));
+    const std::vector<long> nobodyUids(4, static_cast<long>(nobodyUid));
+    said.check(st.uid == nobodyUids, "nobody's program did not run as nobody");
+    said.check(st.caps.size() == 4, "nobody's program told no capability sets");
+    for (const auto& [set, hex] : st.caps)
+      said.check(hex.find_first_not_of('0') == std::string::npos, "nobody's program has " + set + " " + hex);
+
+    said.check(osCreateFile("s", "nobody", "/open/f", 04755) == 0, "osCreateFile for nobody failed");
+    said.check(osCreateDir("s", "nobody", "/open/d", 0755) == 0, "osCreateDir for nobody failed");
+    said.check(osCreateDir("s", "daemon", "/open/daemons", 0755) == 0, "osCreateDir for daemon failed");
+    said.check(osCreateDir("s", nullptr, "/open/own", 0755) == 0, "osCreateDir for the server failed");
+    const auto owner = [&](const char* name) {
+      struct stat st{};
+      if (lstat((root_ + "/open/" + name).c_str(), &st) != 0) st.st_uid = st.st_gid = static_cast<uid_t>(-1);
+      return st;
+    };
+    said.check(owner("f").st_uid == nobodyUid && (owner("f").st_mode & 06000) == 0,
+               "nobody's file is not nobody's without the setuid bit");
+    said.check(owner("d").st_uid == nobodyUid && owner("d").st_gid == getpwnam("nobody")->pw_gid,
+               "nobody's directory is not nobody's");
+    said.check(owner("daemons").st_uid == daemonUid, "daemon's directory is not daemon's");
+    said.check(owner("own").st_uid == 0, "the server's directory is not root's");
+
+    const std::string text = log();
+    const bool moment = taken != Taken::kWorkerForGood;
+    said.check(timesIn(text, "a thread of the server took another uid for a moment") == (moment ? 1 : 0),
+               "the log does not tell the moment as it held: " + text);
+    said.check(timesIn(text, "a server that is not root acts for no other account") == (moment ? 0 : 1),
+               "the log does not tell the dropped thread as it held: " + text);
+    said.check(timesIn(text, "could not take an account's identity") == 0, "the log blames the switch: " + text);
+    return 0;
+  });
+  if (a.status == kChildSkips) GTEST_SKIP() << "the process could not take nobody's uid";
+  EXPECT_EQ(a.status, 0) << a.said;
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, ThreadUid,
+                         ::testing::Values(TakenRow{"TheProcessForAMoment", Taken::kProcessMoment},
+                                           TakenRow{"OneThreadForAMoment", Taken::kThreadMoment},
+                                           TakenRow{"OneWorkerForGood", Taken::kWorkerForGood}),
+                         [](const ::testing::TestParamInfo<TakenRow>& i) { return std::string(i.param.name); });
 
 // A server that is not root, for another account: every call refused, and the log tells why
 // once, with the remedy, however many calls it refused.

@@ -179,8 +179,10 @@ PLTstatus osLocalPath(PLTconstString host, PLTconstString account, PLTconstStrin
 PLTstatus osLocalRealPath(PLTconstString host, PLTconstString account, PLTconstString path, string* real);
 
 /* Programs start on this machine, never through a shell: `program` is the file to run
- * (found on PATH when it holds no "/"), `argv` the argument vector as given, ending in a
- * null entry; the working directory is the host's root, and the environment gains
+ * (one named without a "/" is looked up in the server's own PATH, the C library's execvpe,
+ * whichever account it runs as; one for another account is told the fixed PATH below),
+ * `argv` the argument vector as given, ending in a null entry; the working directory is
+ * the host's root, and the environment gains
  * PLT_HOST, PLT_HOST_ROOT and PLT_ACCOUNT. The program reads /dev/null and gets no other
  * descriptor of the server's than its standard output and error. It runs as the account
  * (null or empty: the server's own): a server running as root starts it for another
@@ -194,10 +196,15 @@ PLTstatus osLocalRealPath(PLTconstString host, PLTconstString account, PLTconstS
  * clear them runs nothing), and an environment of its own in place of the server's: HOME,
  * USER, LOGNAME and SHELL of the account's password entry, PATH=/usr/local/bin:/usr/bin:/bin,
  * the server's LANG, LC_* and TZ, its PLT_HOME and PLT_SESSION (by which a listener it
- * starts finds the server's session), and the three above. Starts for root and for the
+ * starts finds the server's session), and the three above; it keeps of the server's what a
+ * process keeps across an exec: its signal mask and ignored signals, resource limits, umask,
+ * personality and bounding set. Starts for root and for the
  * server's own account keep the server's standard output and error and its environment, a
  * sync one its session too. A server that is not root starts nothing for another account
- * than its own. The product's own starts are for the session's user, the server's own.
+ * than its own, and the calling thread is judged as it is at the start: one that took
+ * another uid for a moment (its real, effective and saved uids differ) starts nothing for a
+ * named account while it lasts. A start whose pipe to the child cannot stand above the
+ * standard three (a server started without them, its table full) starts nothing. The product's own starts are for the session's user, the server's own.
  * Every start is recorded (see osGetRun).
  * Sync: the program's exit code; -1 when it could not be started, was refused (undeclared
  * host, no program, an account the machine does not know or the server may not act for)
