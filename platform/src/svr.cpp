@@ -31,6 +31,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "identity.h"
 #include "internal.h"
 #include "plt/cfg.h"
 #include "plt/home.h"
@@ -338,6 +339,7 @@ struct Server {
   long long idleCloseMs = kIdleCloseMs;
   long long acceptPausedUntil = 0;  // out of descriptors: the listener rests until then
   bool toldOutOfFds = false;
+  bool toldUntold = false;  // a peer that reads as the overflow uid was refused
 
   ~Server() {
     for (Client& c : clients) close(c.fd);
@@ -569,6 +571,18 @@ struct Server {
     socklen_t len = sizeof cred;
     if (getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &len) != 0) {
       say("refused a connection: its peer is unknown (%s)", std::strerror(errno));
+      close(fd);
+      return;
+    }
+    // Where the server's user namespace does not map every uid, each uid it does not map
+    // reads as the overflow uid: such a peer is no one the server can tell from another.
+    if (cred.uid == plt::overflowUid() && !plt::mapsEveryUid()) {
+      if (!toldUntold)
+        say("refused a connection of uid %u (pid %d): the server's user namespace does not map every uid, so"
+            " this uid stands for every user it does not map; such peers are refused (run the server outside"
+            " such a namespace, or in one that maps every uid a client has)",
+            static_cast<unsigned>(cred.uid), static_cast<int>(cred.pid));
+      toldUntold = true;
       close(fd);
       return;
     }
@@ -970,6 +984,15 @@ extern "C" int pltServerMain(int argc, char** argv, getMethodPtr_t own) {
   if (home.empty()) {
     say("no platform home: give --home DIR or set PLT_HOME");
     return 2;
+  }
+  // Its peers are told apart by their uid alone: a server that reads as the overflow uid,
+  // in a namespace that leaves uids unmapped, shares its uid with every user it does not map.
+  if (geteuid() == plt::overflowUid() && !plt::mapsEveryUid()) {
+    say("not serving: this server runs as uid %u, the overflow uid, in a user namespace that does not map every"
+        " uid, so it could tell no client from another, itself included; give the namespace a map that holds the"
+        " server's uid apart (e.g. unshare --map-root-user), or run it outside such a namespace",
+        static_cast<unsigned>(geteuid()));
+    return 1;
   }
   std::error_code ec;
   fs::path abs = fs::canonical(home, ec);

@@ -976,6 +976,108 @@ TEST_F(E2eServer, PeerOfAnotherUserIsRefused) {
   EXPECT_NE(serverLog().find("refused a connection of uid 65534"), std::string::npos) << serverLog();
 }
 
+// The uid map a server's own user namespace is given before it starts, as the server writes
+// it itself ("inside outside count"); null: the namespace maps nothing.
+const char* gUidMap = nullptr;
+constexpr int kNoNamespace = 77;  // the child could not make the namespace
+
+void intoNamespace() {
+  if (unshare(CLONE_NEWUSER) != 0) _exit(kNoNamespace);
+  if (!gUidMap) return;
+  const int fd = open("/proc/self/uid_map", O_WRONLY | O_CLOEXEC);
+  const bool mapped = fd >= 0 && write(fd, gUidMap, std::strlen(gUidMap)) == static_cast<ssize_t>(std::strlen(gUidMap));
+  if (fd >= 0) close(fd);
+  if (!mapped) _exit(kNoNamespace);
+}
+
+// Where the server's namespace does not map every uid, each uid it does not map reads as the
+// overflow uid: a server that reads as that uid itself could tell no peer from another, so it
+// does not start, and says why and what to do.
+TEST_F(E2eServer, AServerThatCannotTellItsPeersApartDoesNotStart) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root: the namespace maps root's uid to the overflow uid";
+  struct Case {
+    const char* what;
+    const char* map;
+  } cases[] = {{"a namespace with no map", nullptr}, {"root mapped to the overflow uid", "65534 0 1\n"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string log = dir_ + "/untold.log";
+    fs::remove(log);
+    gUidMap = c.map;
+    const pid_t pid = spawn({VYD_BIN_DIR "/vydsvr", "--home", dir_}, log, 0, intoNamespace);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == kNoNamespace) GTEST_SKIP() << "no user namespace could be made (they may be off here)";
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    const std::string said = slurp(log);
+    EXPECT_NE(said.find("could tell no client from another"), std::string::npos) << said;
+    EXPECT_NE(said.find("unshare --map-root-user"), std::string::npos) << said;
+    EXPECT_EQ(said.find("serving /"), std::string::npos) << said;
+  }
+  // The server of the home serves on.
+  int fd = connectTo(sock());
+  ASSERT_GE(fd, 0);
+  close(fd);
+}
+
+// A server whose namespace maps its own uid apart (root's, as unshare --map-root-user does)
+// starts; a peer that reads as the overflow uid there stands for every user the namespace
+// does not map, and is refused, the log saying why once.
+TEST_F(E2eServer, APeerThatReadsAsTheOverflowUidIsRefused) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to connect as another user";
+  ASSERT_EQ(stopServer(), 0);
+  gUidMap = "0 0 1\n";
+  const std::string log = dir_ + "/server.log";
+  fs::remove(log);  // the first server's lines
+  server_ = spawn({VYD_BIN_DIR "/vydsvr", "--home", dir_}, log, 0, intoNamespace);
+  bool up = false;
+  for (int i = 0; i < 1000 && !up; ++i) {
+    int status = 0;
+    if (waitpid(server_, &status, WNOHANG) == server_) {
+      server_ = -1;
+      if (WIFEXITED(status) && WEXITSTATUS(status) == kNoNamespace) GTEST_SKIP() << "no user namespace could be made";
+      FAIL() << "the server ended at start:\n" << serverLog();
+    }
+    up = slurp(log).find("serving ") != std::string::npos;
+    if (!up) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  ASSERT_TRUE(up) << serverLog();
+  for (int round = 0; round < 2; ++round) {
+    pid_t child = fork();
+    if (child == 0) {
+      // uid 65534 outside, which the namespace does not map: the server reads it as its overflow uid.
+      prctl(PR_SET_KEEPCAPS, 1);
+      if (setresgid(65534, 65534, 65534) != 0 || setresuid(65534, 65534, 65534) != 0) _exit(3);
+      __user_cap_header_struct hdr{_LINUX_CAPABILITY_VERSION_3, 0};
+      __user_cap_data_struct data[2] = {};
+      data[0].effective = data[0].permitted = 1u << CAP_DAC_OVERRIDE;
+      if (syscall(SYS_capset, &hdr, data) != 0) _exit(4);
+      int fd = connectTo(sock());
+      if (fd < 0) _exit(5);
+      sendAll(fd, countsRequest());
+      bool closed = false;
+      readAnswer(fd, &closed);
+      _exit(closed ? 0 : 6);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "child step failed in round " << round;
+  }
+  const std::string said = serverLog();
+  size_t told = 0;
+  for (size_t at = said.find("does not map every uid"); at != std::string::npos; at = said.find("does not map every uid", at + 1))
+    ++told;
+  EXPECT_EQ(told, 1u) << said;
+  // Root, mapped, is served as before.
+  int fd = connectTo(sock());
+  ASSERT_GE(fd, 0);
+  bool closed = false;
+  ASSERT_TRUE(sendAll(fd, countsRequest()));
+  EXPECT_EQ(readAnswer(fd, &closed), kCountsAnswer);
+  close(fd);
+}
 
 // ---- clients that are slow, greedy or wrong do not take the server from the others
 
