@@ -2,7 +2,9 @@
 // thread still runs code is served (an atexit handler or a static destructor after exit() on
 // any thread, a destructor of the program's thread-locals, a child forked from any thread,
 // the library loaded by a thread other than the process's first), with the server's own
-// identity and groups exactly as before; and one thread's resolve run never serves another.
+// identity and groups exactly as before; one thread's resolve run never serves another, and
+// a thread's end closes the descriptors its run kept.
+#include <dirent.h>
 #include <grp.h>
 #include <pthread.h>
 #include <pwd.h>
@@ -13,8 +15,11 @@
 
 #include <condition_variable>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <functional>
+#include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -22,6 +27,7 @@
 
 #include "platform/src/accounts.h"
 #include "platform/src/hosts.h"
+#include "platform/src/identity.h"
 #include "plt/os.h"
 #include "plt/osdir.h"
 #include "support/childsaid.h"
@@ -275,6 +281,126 @@ TEST(ResolveRun, EachThreadKeepsItsOwn) {
       said.check(!found, "the first thread's account outlived its run");
     });
     plttest::restoreDescriptors();
+    return 0;
+  });
+  EXPECT_EQ(a.status, 0) << a.said;
+}
+
+// The process's open descriptors and where each leads, the listing's own left out.
+std::map<int, std::string> openDescriptors() {
+  std::map<int, std::string> open;
+  DIR* d = opendir("/proc/self/fd");
+  if (!d) return open;
+  const int own = dirfd(d);
+  while (const dirent* e = readdir(d)) {
+    if (e->d_name[0] == '.') continue;
+    const int fd = std::atoi(e->d_name);
+    if (fd == own) continue;
+    char target[4096];
+    const ssize_t n = readlinkat(own, e->d_name, target, sizeof target - 1);
+    open[fd] = n < 0 ? "?" : std::string(target, static_cast<size_t>(n));
+  }
+  closedir(d);
+  return open;
+}
+
+std::string shown(const std::map<int, std::string>& fds) {
+  std::string out;
+  for (const auto& [fd, target] : fds) out += " " + std::to_string(fd) + "->" + target;
+  return out;
+}
+
+// A thread that ends in a resolve run, the host root's descriptor kept in it: the run goes
+// with the thread, and so does the descriptor. A server whose worker threads come and go
+// would otherwise lose a descriptor with each, until it has none to open a file with.
+TEST_F(ThreadState, AThreadsEndClosesTheRootDescriptorsItsRunKept) {
+  plttest::spit(root_ + "/f", "x");
+  const std::string realRoot = fs::canonical(root_).string();
+  const ChildAnswer a = inChildSaying([&](Said& said) {
+    const std::map<int, std::string> before = openDescriptors();
+    std::thread worker([&] {
+      plt::beginResolveRun();
+      integer code = -1;
+      said.check(osAccess("s", nullptr, "/f", PLT_OS_EXISTS, &code) == 0 && code == 0,
+                 "osAccess in the run: code " + std::to_string(code));
+      // The root's descriptor is there while the run lasts: what the thread's end must close.
+      std::map<int, std::string> kept = openDescriptors();
+      for (const auto& [fd, target] : before) kept.erase(fd);
+      said.check(kept.size() == 1 && kept.begin()->second == realRoot,
+                 "the run kept no descriptor of the root but:" + shown(kept));
+    });
+    worker.join();
+    const std::map<int, std::string> after = openDescriptors();
+    said.check(after == before, "descriptors before the thread:" + shown(before) + "\nafter it ended:" + shown(after));
+    return 0;
+  });
+  EXPECT_EQ(a.status, 0) << a.said;
+}
+
+// A child forked from a worker that never called the library, while the parent's first
+// thread is in a resolve run and, where the server is root, acts for nobody: the child's
+// first state is its own. A copy of the first thread's would serve the child the account the
+// parent's run kept, and take the child's thread, which acts as the server, for one acting
+// for nobody: a call for nobody would then take no identity and make what is the server's,
+// and a call for the server would end by setting nobody's identity on the thread.
+TEST_F(ThreadState, AChildForkedFromAWorkerThatNeverCalledIsServedAsTheServer) {
+  if (!getpwnam("daemon")) GTEST_SKIP() << "no account \"daemon\" on this machine";
+  // A file below a directory only the server may search, and a directory every account may
+  // write to.
+  plttest::spit(root_ + "/closed/f", "x");
+  fs::permissions(root_ + "/closed", fs::perms::owner_all);
+  fs::create_directory(root_ + "/open");
+  fs::permissions(root_ + "/open", fs::perms::all);
+  const bool asRoot = geteuid() == 0 && getpwnam("nobody") != nullptr;
+  const ChildAnswer a = inChildSaying([&](Said& said) {
+    // Started before the first thread acts for nobody: a thread starts with the identity of
+    // the thread that made it.
+    Worker worker;
+    plt::beginResolveRun();
+    plt::Account daemon, nobody;
+    said.check(plt::resolveAccount("daemon", &daemon), "the first thread found no account \"daemon\"");
+    if (asRoot && !said.check(plt::resolveAccount("nobody", &nobody), "no account \"nobody\"")) return 1;
+    std::unique_ptr<plt::AsAccount> acting;
+    if (asRoot) {
+      acting = std::make_unique<plt::AsAccount>(nobody);
+      if (!said.check(acting->ok(), "the first thread could not act for nobody")) return 1;
+    }
+    worker.run([&] {
+      const pid_t child = fork();
+      if (child == 0) {
+        // The child's only thread ends with _exit: nothing of the copied test process is
+        // judged at its exit.
+        if (asRoot) {
+          const PLTstatus made = osCreateDir("s", "nobody", "/open/made", 0755);
+          struct stat st{};
+          said.check(made == 0 && stat((root_ + "/open/made").c_str(), &st) == 0 && st.st_uid == nobody.uid,
+                     "what a call for nobody made in the child is not nobody's: status " + std::to_string(made) +
+                         ", owner " + std::to_string(st.st_uid));
+          integer code = -1;
+          said.check(osAccess("s", nullptr, "/closed/f", PLT_OS_EXISTS, &code) == 0 && code == 0,
+                     "a call for the server in the child did not reach the server's file: " + std::to_string(code));
+          said.check(syscall(SYS_setfsuid, -1) == static_cast<long>(geteuid()),
+                     "the child's thread acts for another than the server after a call for the server");
+        }
+        // No descriptor left to read the account database with: only a kept account is found,
+        // and the child has kept none.
+        if (said.check(plttest::leaveFreeDescriptors(0), "the child's descriptors could not be limited")) {
+          plt::Account found;
+          const bool kept = plt::resolveAccount("daemon", &found);
+          const bool starved = plt::outOfDescriptors();
+          plttest::restoreDescriptors();
+          said.check(!kept && starved, "the child was served the account the parent's first thread kept");
+        }
+        _exit(said.failed() ? 1 : 0);
+      }
+      int status = -1;
+      const bool waited = child > 0 && waitpid(child, &status, 0) == child;
+      said.check(waited && WIFEXITED(status) && WEXITSTATUS(status) == 0,
+                 waited ? "the forked child did not exit 0 (status " + std::to_string(status) + ")"
+                        : std::string("no forked child to wait for: ") + std::strerror(errno));
+    });
+    acting.reset();
+    plt::endResolveRun();
     return 0;
   });
   EXPECT_EQ(a.status, 0) << a.said;
