@@ -951,9 +951,9 @@ TEST_F(E2eServer, SocketIsForTheServersUserOnly) {
 }
 
 // A peer of another uid: as root, a child takes uid 65534 and keeps only the right to
-// pass the socket's file mode, so that the server itself must refuse it.
-TEST_F(E2eServer, PeerOfAnotherUserIsRefused) {
-  if (geteuid() != 0) GTEST_SKIP() << "needs root to connect as another user";
+// pass the socket's file mode, so that the server itself must refuse it. The child's exit
+// status: 0 when the server closed the connection unanswered, else the step that failed.
+int requestAsNobody(const std::string& sock) {
   pid_t child = fork();
   if (child == 0) {
     prctl(PR_SET_KEEPCAPS, 1);
@@ -962,7 +962,7 @@ TEST_F(E2eServer, PeerOfAnotherUserIsRefused) {
     __user_cap_data_struct data[2] = {};
     data[0].effective = data[0].permitted = 1u << CAP_DAC_OVERRIDE;
     if (syscall(SYS_capset, &hdr, data) != 0) _exit(4);
-    int fd = connectTo(sock());
+    int fd = connectTo(sock);
     if (fd < 0) _exit(5);
     sendAll(fd, countsRequest());
     bool closed = false;
@@ -970,9 +970,13 @@ TEST_F(E2eServer, PeerOfAnotherUserIsRefused) {
     _exit(closed ? 0 : 6);
   }
   int status = 0;
-  waitpid(child, &status, 0);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0) << "child step failed";
+  if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
+  return WEXITSTATUS(status);
+}
+
+TEST_F(E2eServer, PeerOfAnotherUserIsRefused) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to connect as another user";
+  EXPECT_EQ(requestAsNobody(sock()), 0) << "child step failed";
   EXPECT_NE(serverLog().find("refused a connection of uid 65534"), std::string::npos) << serverLog();
 }
 
@@ -985,7 +989,8 @@ void intoNamespace() {
   if (unshare(CLONE_NEWUSER) != 0) _exit(kNoNamespace);
   if (!gUidMap) return;
   const int fd = open("/proc/self/uid_map", O_WRONLY | O_CLOEXEC);
-  const bool mapped = fd >= 0 && write(fd, gUidMap, std::strlen(gUidMap)) == static_cast<ssize_t>(std::strlen(gUidMap));
+  const ssize_t length = static_cast<ssize_t>(std::strlen(gUidMap));
+  const bool mapped = fd >= 0 && write(fd, gUidMap, static_cast<size_t>(length)) == length;
   if (fd >= 0) close(fd);
   if (!mapped) _exit(kNoNamespace);
 }
@@ -1044,31 +1049,13 @@ TEST_F(E2eServer, APeerThatReadsAsTheOverflowUidIsRefused) {
   }
   ASSERT_TRUE(up) << serverLog();
   for (int round = 0; round < 2; ++round) {
-    pid_t child = fork();
-    if (child == 0) {
-      // uid 65534 outside, which the namespace does not map: the server reads it as its overflow uid.
-      prctl(PR_SET_KEEPCAPS, 1);
-      if (setresgid(65534, 65534, 65534) != 0 || setresuid(65534, 65534, 65534) != 0) _exit(3);
-      __user_cap_header_struct hdr{_LINUX_CAPABILITY_VERSION_3, 0};
-      __user_cap_data_struct data[2] = {};
-      data[0].effective = data[0].permitted = 1u << CAP_DAC_OVERRIDE;
-      if (syscall(SYS_capset, &hdr, data) != 0) _exit(4);
-      int fd = connectTo(sock());
-      if (fd < 0) _exit(5);
-      sendAll(fd, countsRequest());
-      bool closed = false;
-      readAnswer(fd, &closed);
-      _exit(closed ? 0 : 6);
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "child step failed in round " << round;
+    // uid 65534 outside, which the namespace does not map: the server reads it as its overflow uid.
+    EXPECT_EQ(requestAsNobody(sock()), 0) << "child step failed in round " << round;
   }
   const std::string said = serverLog();
+  const std::string why = "does not map every uid";
   size_t told = 0;
-  for (size_t at = said.find("does not map every uid"); at != std::string::npos; at = said.find("does not map every uid", at + 1))
-    ++told;
+  for (size_t at = said.find(why); at != std::string::npos; at = said.find(why, at + 1)) ++told;
   EXPECT_EQ(told, 1u) << said;
   // Root, mapped, is served as before.
   int fd = connectTo(sock());
