@@ -20,12 +20,26 @@
 #                       the limits (defaults 1000, 2000, 3000, 4000; set empty to send
 #                       an empty slot)
 #   XT0_STANDIN_RECORD  file that receives the arguments ("argv" line) and, in
-#                       RECORD.answer, every byte the server sends back until it closes
+#                       RECORD.answer, every byte the server sends back until it closes;
+#                       before either, the run appends "PID STARTTIME" to RECORD.pids (its
+#                       process id and its start time, the 22nd field of /proc/PID/stat,
+#                       empty where that cannot be read), so that whoever removes the
+#                       record's directory can first wait for every run to have ended
 export LC_ALL=C
 command=$1 host=$2 port=$3
 mode=${XT0_STANDIN_MODE:-ok}
 record=${XT0_STANDIN_RECORD:-}
-[ -n "$record" ] && printf 'argv %s %s %s\n' "$command" "$host" "$port" >"$record"
+if [ -n "$record" ]; then
+  started=
+  if { read -r stat </proc/$$/stat; } 2>/dev/null; then
+    set -f
+    fields=(${stat##*) })
+    set +f
+    started=${fields[19]:-}
+  fi
+  printf '%s %s\n' "$$" "$started" >>"$record.pids"
+  printf 'argv %s %s %s\n' "$command" "$host" "$port" >"$record"
+fi
 [ "$mode" = none ] && exit 0
 [ -n "${XT0_STANDIN_DELAY:-}" ] && sleep "$XT0_STANDIN_DELAY"
 

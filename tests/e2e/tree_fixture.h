@@ -21,6 +21,7 @@
 #include "fep/msg/fepdynmess.h"
 #include "fep/msg/fepmethod.h"
 #include "plt/plt.h"
+#include "support/standins.h"
 #include "support/testfiles.h"
 #include "sysutil/sys_objset.h"
 #include "sysutil/sys_objset_form.h"
@@ -64,7 +65,15 @@ class TreeRoad : public ::testing::Test {
     forgetHome();
     for (const char* v : {"XT0_STANDIN_RECORD", "XT0_STANDIN_EXMAP"}) unsetenv(v);
     setenv("PATH", oldPath_.c_str(), 1);
-    plttest::removeTree(dir_);
+    // The request scripts the server started write into the home until the server closed,
+    // as programs apart from it and from this process: each wrote its pid before it called
+    // back, and the home goes once each has ended, and once nothing more is made in it.
+    const std::string left = plttest::waitForStandIns(dir_ + "/xt0.rec", 0);
+    if (!left.empty()) ADD_FAILURE() << left;
+    for (int i = 0; i < 100 && std::filesystem::exists(dir_); ++i) {
+      plttest::removeTree(dir_);
+      if (std::filesystem::exists(dir_)) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
   }
   // The listener's record once it holds `answers` whole answers, or as it is after 10 s.
   std::string record(size_t answers) const {

@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -87,13 +88,18 @@ TEST(RequestScript, SendsTheHandshakeObjectManager) {
   ASSERT_EQ(net_psend_objset(run.client, answer), 1);
   sys_objset_rm(&answer);
   serv_client_close(&run.client);
+  const pid_t script = run.pid;
   EXPECT_EQ(reap(run.pid), 0);
   run.pid = -1;
   EXPECT_EQ(slurp(record), "argv READ 127.0.0.1 " + std::to_string(run.port) + "\n");
   const std::string bytes = slurp(record + ".answer");
   EXPECT_EQ(bytes, std::string("\x04\x06\x01\x00" "A\x01\x02\x05", 8));
-  unlink(record.c_str());
-  unlink((record + ".answer").c_str());
+  // The run names itself beside its record, so that whoever removes the record's directory
+  // can wait for it: its pid, then its start time.
+  const std::string pids = slurp(record + ".pids");
+  EXPECT_EQ(pids.substr(0, pids.find(' ')), std::to_string(script)) << pids;
+  EXPECT_EQ(std::count(pids.begin(), pids.end(), '\n'), 1) << pids;
+  for (const char* suffix : {"", ".answer", ".pids"}) unlink((record + suffix).c_str());
 }
 
 TEST(RequestScript, RefusesWithCodeAndMessage) {

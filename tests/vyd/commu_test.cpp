@@ -10,6 +10,7 @@
 #include "support/loopback.h"
 #include "support/plthome.h"
 #include "support/sitetable.h"
+#include "support/standins.h"
 #include "support/testfiles.h"
 #include "sysutil/sysutil.h"
 
@@ -247,6 +248,10 @@ class Handshake : public plttest::PltHomeTest {
   void TearDown() override {
     serv_client_close(&client_);
     serv_close(&server_);
+    // The request scripts the road started write into the home until the server closes, as
+    // programs apart from this process: the home goes once each has ended.
+    const std::string left = plttest::waitForStandIns(record_, plttest::asyncStartsOf("xt0request.sh"));
+    if (!left.empty()) ADD_FAILURE() << left;
     for (const char* k : {"XT0_STANDIN_MODE", "XT0_STANDIN_DELAY", "XT0_STANDIN_MESSAGE",
                           "XT0_STANDIN_MAX_ACTIVE_DATA", "XT0_STANDIN_SESSION_MANAGER_KBYTES",
                           "XT0_STANDIN_RECORD", "XT0_STANDIN_EXMAP"})

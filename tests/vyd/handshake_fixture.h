@@ -15,6 +15,7 @@
 
 #include "exch_fixture.h"
 #include "support/plthome.h"
+#include "support/standins.h"
 #include "support/testfiles.h"
 #include "sysutil/sys_net.h"
 
@@ -39,6 +40,10 @@ class HandshakeHome : public plttest::PltHomeTest {
     setenv("XT0_STANDIN_RECORD", record_.c_str(), 1);
   }
   void TearDown() override {
+    // The request scripts the senders started write into the home until the sender closed
+    // its sockets, as programs apart from this process: the home goes once each has ended.
+    const std::string left = plttest::waitForStandIns(record_, plttest::asyncStartsOf("xt0request.sh"));
+    if (!left.empty()) ADD_FAILURE() << left;
     for (const char* k : {"XT0_STANDIN_RECORD", "XT0_STANDIN_MODE", "XT0_STANDIN_VCODE", "XT0_STANDIN_EXMAP"})
       unsetenv(k);
     setenv("PATH", oldPath_.c_str(), 1);
