@@ -2,6 +2,7 @@
 // loaded) on a fresh home: each command-line case with its output and exit status, the
 // configuration cases (vault location, separator, context), the files it has the server
 // write, and no server at all.
+#include <pwd.h>
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -272,6 +273,29 @@ TEST_F(DmuBatchNoVault, AnUnknownVaultLocationIsRefused) {
   const Ran r = run({"-p", "4711", "-r", "B"});
   EXPECT_EQ(r.status, 3) << r.out << r.err;
   EXPECT_NE(r.err.find("32Neighbour010 [VAULT_LOC=v9]"), std::string::npos) << r.err;
+}
+
+// The DMU location "v2" and its owner "stranger" are written as a user the machine does not
+// know. The location's directory is an absolute path of the host, as its form tells whoever
+// the user: the user is told the write's own refusal, never that the location is no
+// absolute path (32Neighbour042).
+class DmuBatchUnknownUser : public DmuBatch {
+  std::string config() const override { return "VYD_DMU_VAULT_LOC=v2\n"; }
+};
+
+TEST_F(DmuBatchUnknownUser, AUserTheMachineDoesNotKnowIsToldTheWritesOwnRefusal) {
+  const std::string unknown = "vyd-dmu-unknown-user";
+  if (getpwnam(unknown.c_str())) GTEST_SKIP() << "the machine knows " << unknown;
+  e2e::loadDataSet(dir_, "object v2 VaultDir OwnerDirName=v2 OwnerName=stranger HostName=localhost UsrName=" +
+                             unknown + " FullPath=" + vault_ +
+                             "\nobject o2 Owner OwnerDirName=own2 OwnerName=stranger UsrName=" + unknown + "\n");
+  const Ran r = run({"-p", "4711", "-r", "Z"});
+  EXPECT_EQ(r.status, 4) << r.out << r.err;
+  EXPECT_NE(r.err.find("32Neighbour044 [FILE=" + vault_ + "/4711_Z.rpt"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("may not be written by " + unknown), std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find("32Neighbour042"), std::string::npos) << r.err;
+  EXPECT_TRUE(files().empty());
+  EXPECT_TRUE(e2e::noSendUnanswered(dir_));
 }
 
 class DmuBatchNoVaultKey : public DmuBatch {

@@ -2,14 +2,20 @@
 // drawing left out, a product line, a part used twice, a unit of 25.4, names and box
 // values that would break a line), the protocol, the files only in the DMU location, a
 // failed write that keeps the old file, a cycle, and the placement matrices.
+#include <pwd.h>
+
+#include <cctype>
 #include <clocale>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <ostream>
+#include <string>
 
 #include "dmu_fixture.h"
 #include "fep/msg/fepmethod.h"
 #include "platform/msg/pltmess.h"
+#include "support/asuser.h"
 #include "vyd/src/x0WkBnch_dmu.h"
 #include "vyd/vydutil/x7DMUFnc.h"
 
@@ -155,6 +161,117 @@ TEST_F(DmuExport, FilesGoOnlyIntoTheDmuLocation) {
   EXPECT_TRUE(files().empty());
   EXPECT_EQ(e.protocol.back(), "* No Boundingbox found - No DMU File created!");
 }
+
+// A user the machine does not know: no entry of its password table has the name.
+constexpr const char* kUnknownUser = "vyd-dmu-unknown-user";
+
+// Whose a DMU location is, or for whom its export is asked: the process's own account,
+// another account of the machine (one a server that is not root may not act for), or a user
+// the machine does not know.
+enum class Who { kOwn, kOther, kUnknown };
+
+std::string accountOf(Who who) {
+  switch (who) {
+    case Who::kOwn:
+      return dmu::osUser();
+    case Who::kOther:
+      return plttest::anotherAccount();
+    case Who::kUnknown:
+      break;
+  }
+  return kUnknownUser;
+}
+
+// A DMU location on "ux" (its FullPath and whose it is) and an export into it asked for a
+// user, of the server that runs the tests or of one that is not root (in a child of the
+// tests, where they run as root as elsewhere): what the user is told (32NeighbourID).
+// Whether the location is an absolute path of the host is judged by its form alone for every
+// user, the machine's own or not, and whether it stays inside the host's file system as the
+// user's walk finds it; a user the check cannot be made for (the machine does not know the
+// user, or the server may not act for the account) is told the user's own fit (049), or the
+// write's own refusal where the location is the user's (044).
+struct Judged {
+  const char* what;
+  const char* fullPath;
+  Who writer;  // the location's UsrName
+  Who user;    // the export's
+  bool notRoot;
+  int id;
+};
+void PrintTo(const Judged& j, std::ostream* os) { *os << j.what; }
+
+class DmuLocationJudged : public dmu::DmuTest, public ::testing::WithParamInterface<Judged> {
+ protected:
+  DmuLocationJudged() { config_ = "VYD_DMU_VAULT_LOC=vj\n"; }
+  void SetUp() override {
+    dmu::DmuTest::SetUp();
+    if (getpwnam(kUnknownUser)) GTEST_SKIP() << "the machine knows " << kUnknownUser;
+    // A link of the host's that leads out of its root, to the directory of the hosts.
+    std::filesystem::create_directory_symlink("../..", dir_ + "/hosts/ux/data/out");
+    store("VaultDir", {{"OwnerDirName", "vj"}, {"OwnerName", "vault"}, {"HostName", "ux"},
+                       {"FullPath", GetParam().fullPath}, {"UsrName", accountOf(GetParam().writer)}});
+  }
+  // What the export told: the number of its text 32NeighbourNNN, which names the location
+  // and the user; 1 for an export that did not fail with 1001, 2 for no such text, 3 for a
+  // text that names another location or user.
+  int told(const Export& e, const std::string& dir, const std::string& user) const {
+    if (e.st != 0 || e.mfail != 1001) return 1;
+    const std::string prefix = "32Neighbour";
+    const auto texts = shownTexts();
+    if (texts.empty() || texts.back().id.compare(0, prefix.size(), prefix) != 0) return 2;
+    const std::string inserts = "\n" + texts.back().inserts + "\n";
+    if (inserts.find("\nDIR=" + dir + "\n") == std::string::npos ||
+        inserts.find("\nUSER=" + user + "\n") == std::string::npos)
+      return 3;
+    return std::stoi(texts.back().id.substr(prefix.size()));
+  }
+};
+
+TEST_P(DmuLocationJudged, TheUserIsToldTheLocationsFormOnlyWhereItIsNotTheHostsAbsolutePath) {
+  const Judged& j = GetParam();
+  const std::string full = j.fullPath, user = accountOf(j.user);
+  const std::string stem = full + (full.rfind('/', 0) == 0 ? "/" : "\\") + "4711_B";
+  const auto ask = [&] {
+    const Export e = exportTo("4711", "B", stem + ".dmu", stem + ".rpt", "ux", user);
+    return told(e, full, user);
+  };
+  EXPECT_EQ(j.notRoot ? plttest::asServerThatIsNotRoot(ask) : ask(), j.id)
+      << j.what << ": 1 the export did not fail with 1001; 2 no 32Neighbour text; 3 a text of another location or "
+      << "user; 90 the server's user not taken";
+  EXPECT_TRUE(files().empty()) << j.what;
+  EXPECT_TRUE(files("/hosts/ux").size() == 1 && files("/hosts/ux")[0] == "data") << j.what << ": nothing beside";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Users, DmuLocationJudged,
+    ::testing::Values(
+        Judged{"an absolute location, for an account the server may not act for", "/data/dmu", Who::kOwn, Who::kOther,
+               true, 49},
+        Judged{"a relative location, for an account the server may not act for", "dmu", Who::kOwn, Who::kOther, true,
+               42},
+        Judged{"a WINDOWS host's location, for an account the server may not act for", "D:\\dmu", Who::kOwn,
+               Who::kOther, true, 42},
+        Judged{"the location of an account the server may not act for, for it", "/data/dmu", Who::kOther, Who::kOther,
+               true, 44},
+        Judged{"an absolute location, for a user the machine does not know", "/data/dmu", Who::kOwn, Who::kUnknown,
+               false, 49},
+        Judged{"a relative location, for a user the machine does not know", "dmu", Who::kOwn, Who::kUnknown, false,
+               42},
+        Judged{"a WINDOWS host's location, for a user the machine does not know", "D:\\dmu", Who::kOwn, Who::kUnknown,
+               false, 42},
+        Judged{"the location of a user the machine does not know, for it", "/data/dmu", Who::kUnknown, Who::kUnknown,
+               false, 44},
+        Judged{"the location of a user the machine does not know, climbing above the host's root", "/data/../../dmu",
+               Who::kUnknown, Who::kUnknown, false, 42},
+        Judged{"a location climbing above the host's root, for its own user", "/data/../../dmu", Who::kOwn, Who::kOwn,
+               false, 42},
+        Judged{"a location whose link leads out of the host's root, for its own user", "/data/out/dmu", Who::kOwn,
+               Who::kOwn, false, 42}),
+    [](const ::testing::TestParamInfo<Judged>& i) {
+      std::string name;
+      for (const char* c = i.param.what; *c; ++c) name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+      return name;
+    });
 
 TEST_F(DmuExport, AMissingPartWritesTheProtocolAloneAndAFailedWriteKeepsTheOldFile) {
   auto e = exportOf("4711", "Z");

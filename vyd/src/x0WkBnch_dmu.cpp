@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -1016,6 +1017,58 @@ integer entryType(const char* host, const char* user, const std::string& path) {
   return osGetFileType(host, user, path.c_str(), &type) == 0 ? type : 0;
 }
 
+// Whether `dir` is written as an absolute path of the host, by its names alone, as the
+// platform reads a path of the host for every account alike: "/..." (on a host that
+// declares no OS type too), or on a "WINDOWS" host a drive letter, ":" and "\\" or "/"; no
+// control character; no ".." that climbs above the host's root (a WINDOWS host's drive is
+// the first name below it). An undeclared host has no path. The form is no account's
+// secret: it is told to every user, whether the machine knows the user or not, and whether
+// the server may act for the account or not.
+bool writtenAsHostsAbsolute(const char* host, const std::string& dir) {
+  string expanded = nullptr;  // only the host's format is asked for
+  integer format = -1;
+  const PLTstatus st = osExpandPath(host, nullptr, dir.c_str(), &expanded, &format);
+  nlsStrFree(expanded);
+  if (st || dir.empty()) return false;
+  for (const char c : dir)
+    if (static_cast<unsigned char>(c) < 0x20) return false;
+  const bool windows = format == PLT_PATH_WINDOWS;
+  if (windows ? !(dir.size() >= 3 && std::isalpha(static_cast<unsigned char>(dir[0])) && dir[1] == ':' &&
+                  (dir[2] == '\\' || dir[2] == '/'))
+              : dir[0] != '/')
+    return false;
+  int depth = 0;  // the names below the root the path has reached
+  for (size_t i = 0; i <= dir.size();) {
+    const size_t end = std::min(dir.find_first_of(windows ? "/\\" : "/", i), dir.size());
+    const std::string_view name = std::string_view(dir).substr(i, end - i);
+    i = end + 1;
+    if (name == "..") {
+      if (depth == 0) return false;
+      --depth;
+    } else if (!name.empty() && name != ".") {
+      ++depth;
+    }
+  }
+  return true;
+}
+
+// Whether the DMU location `dir` is no absolute path of the host for `user`: not written as
+// one, or leaving the host's file system as the user's walk finds it (osCheckLocal), which is
+// told only where that check could be made for the user. A server that may not act for the
+// account, or that ran out of descriptors, answers 50; a user the machine does not know
+// answers 10, as a path that leaves the host does. The host's root ("/", or on a WINDOWS host
+// "D:\\..", the drive's directory and back) is left by no walk: asked for the user, it
+// answers 0 only where the check of the location could be made, so that a 10 of the location
+// then tells that it leaves the host. Elsewhere the form alone is told: such a user is told
+// the user's own fit, or the write's own refusal.
+bool notHostsAbsolute(const char* host, const char* user, const std::string& dir) {
+  if (!writtenAsHostsAbsolute(host, dir)) return true;
+  integer valid = 0;
+  if (osCheckLocal(host, user, dir.c_str(), &valid) != PLT_ERR_ARG) return false;  // 0, or no check (50)
+  const std::string root = dir[0] == '/' ? "/" : dir.substr(0, 3) + "..";
+  return osCheckLocal(host, user, root.c_str(), &valid) == 0;
+}
+
 // Why the file of `t` with `suffix` could not be written (`why`, the transfer status of
 // its temporary `temporary`), shown with the file: mfail 1001.
 PLTstatus showUnwritable(const Target& t, const char* suffix, const std::string& temporary, const char* user,
@@ -1023,10 +1076,8 @@ PLTstatus showUnwritable(const Target& t, const char* suffix, const std::string&
   const std::string file = fileOf(t, suffix);
   const char* host = t.host.c_str();
   const char* id = "32Neighbour047";  // the write itself failed
-  integer valid = 0, code = 0;
-  // A check the server could not make for the user (it may not act for the account, or ran
-  // out of descriptors: 50) tells nothing of the path's form.
-  if (osCheckLocal(host, user, t.dir.c_str(), &valid) != PLT_ERR_IO && !valid) {
+  integer code = 0;
+  if (notHostsAbsolute(host, user, t.dir)) {
     id = "32Neighbour042";
   } else if (t.sep.find_first_of("/\\") != std::string::npos) {
     id = "32Neighbour058";  // the separator brought it in: the other parts are refused such names
@@ -1096,11 +1147,9 @@ bool fitsLocation(ObjectPtr loc, const std::string& base, const std::string& sep
   };
   if (dir.empty()) return misfit("32Neighbour052");
   if (locHost != host) return misfit("32Neighbour048");
-  // A relative directory would be taken from wherever the host's paths begin.
-  // A check the server could not make for the user (50) tells nothing of the path's form: the
-  // user's own fit is told next.
-  integer absolute = 0;
-  if (osCheckLocal(host, user, dir.c_str(), &absolute) != PLT_ERR_IO && !absolute) return misfit("32Neighbour042");
+  // A relative directory would be taken from wherever the host's paths begin. A user the
+  // check of the walk cannot be made for is told the user's own fit next.
+  if (notHostsAbsolute(host, user, dir)) return misfit("32Neighbour042");
   std::vector<std::string> users;
   accountsOf(loc, users);
   bool userFits = false;
