@@ -123,6 +123,15 @@ std::string countsRequest() {
       .frame();
 }
 const std::string kCountsAnswer = i32s({0, 0, 42, 1, 0});
+// What Counts answers on a connection of its own: "" where none could be made or sent on.
+std::string countsOnANewConnection(const std::string& sock) {
+  const int fd = connectTo(sock);
+  if (fd < 0) return "";
+  bool closed = false;
+  const std::string answer = sendAll(fd, countsRequest()) ? readAnswer(fd, &closed) : "";
+  close(fd);
+  return answer;
+}
 
 class E2eServer : public ::testing::Test {
  protected:
@@ -625,11 +634,7 @@ TEST_F(E2eServer, OversizedRequestIsRefusedAndTheConnectionClosed) {
   readAnswer(fd, &closed);
   EXPECT_TRUE(closed);
   close(fd);
-  fd = connectTo(sock());
-  ASSERT_GE(fd, 0);
-  ASSERT_TRUE(sendAll(fd, countsRequest()));
-  EXPECT_EQ(readAnswer(fd, &closed), kCountsAnswer);
-  close(fd);
+  EXPECT_EQ(countsOnANewConnection(sock()), kCountsAnswer);
   EXPECT_NE(serverLog().find("oversized request"), std::string::npos);
 }
 
@@ -935,12 +940,7 @@ TEST_F(E2eServer, SecondServerOnTheSameHomeIsRefused) {
             std::string::npos)
       << slurp(dir_ + "/second.log");
   // The first one still serves.
-  int fd = connectTo(sock());
-  ASSERT_GE(fd, 0);
-  bool closed = false;
-  ASSERT_TRUE(sendAll(fd, countsRequest()));
-  EXPECT_EQ(readAnswer(fd, &closed), kCountsAnswer);
-  close(fd);
+  EXPECT_EQ(countsOnANewConnection(sock()), kCountsAnswer);
 }
 
 TEST_F(E2eServer, SocketIsForTheServersUserOnly) {
@@ -1058,12 +1058,7 @@ TEST_F(E2eServer, APeerThatReadsAsTheOverflowUidIsRefused) {
   for (size_t at = said.find(why); at != std::string::npos; at = said.find(why, at + 1)) ++told;
   EXPECT_EQ(told, 1u) << said;
   // Root, mapped, is served as before.
-  int fd = connectTo(sock());
-  ASSERT_GE(fd, 0);
-  bool closed = false;
-  ASSERT_TRUE(sendAll(fd, countsRequest()));
-  EXPECT_EQ(readAnswer(fd, &closed), kCountsAnswer);
-  close(fd);
+  EXPECT_EQ(countsOnANewConnection(sock()), kCountsAnswer);
 }
 
 // ---- clients that are slow, greedy or wrong do not take the server from the others
