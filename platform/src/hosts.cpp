@@ -64,11 +64,13 @@ void appendPart(std::string* path, const std::string& part) {
 }
 
 // Whether the real path kept for a root still names the directory the root leads to: a
-// root moved or pointed elsewhere in a run is looked up again.
+// root moved or pointed elsewhere in a run is looked up again. A root written as its real
+// path leads to itself wherever it is a directory: one look at it tells all.
 bool sameDirectory(const std::string& root, const std::string& real) {
   struct stat a{}, b{};
-  return stat(root.c_str(), &a) == 0 && stat(real.c_str(), &b) == 0 && S_ISDIR(a.st_mode) && a.st_dev == b.st_dev &&
-         a.st_ino == b.st_ino;
+  if (stat(root.c_str(), &a) != 0 || !S_ISDIR(a.st_mode)) return false;
+  if (real == root) return true;
+  return stat(real.c_str(), &b) == 0 && a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
 bool realRootOf(const std::string& root, fs::path* realRoot) {
