@@ -308,24 +308,26 @@ void tellRefusedSwitch(int err) {
 
 AsAccount::AsAccount(const Account* a) : account_(a) {
   ThreadIdentity& t = threadIdentity();
+  // The identity before is in force again, errno set: the call acts in nothing.
+  const auto fail = [this](int err) {
+    errno = err;
+    ok_ = false;
+    err_ = err;
+  };
   const Acting acting = a ? actFor(*a) : Acting::kAsThreadIs;
   if (acting == Acting::kRefused) {
-    ok_ = false;
-    err_ = errno;  // EACCES or EPERM
+    fail(errno);  // EACCES or EPERM
     return;
   }
   const Account* wanted = acting == Acting::kAsAccount ? a : nullptr;
   other_ = wanted != nullptr;
   if (sameIdentity(wanted, t.acting)) return;
   if (wanted && wanted->groups.empty()) {
-    errno = EPERM;
-    ok_ = false;
-    err_ = errno;
+    fail(EPERM);
     return;
   }
   if (!ownKnown()) {
-    ok_ = false;
-    err_ = errno;
+    fail(errno);
     return;
   }
   before_ = t.acting;
@@ -333,9 +335,7 @@ AsAccount::AsAccount(const Account* a) : account_(a) {
     const int err = errno;
     takeBack(before_, took);
     if (wanted) tellRefusedSwitch(err);
-    errno = err;
-    ok_ = false;
-    err_ = err;
+    fail(err);
     return;
   }
   t.acting = wanted;
